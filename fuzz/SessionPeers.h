@@ -5,15 +5,65 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "CreatureWorld.h"
 #include "DroppingTransport.h"
+#include "core/QuDimm.h"
 #include "net/QuNetwork.h"
 #include "net/dpwrapper.h"
 
 namespace fuzzworld {
 
 constexpr int32_t PEER_THIRD = 11;
+
+inline void ReceiveFrom(int slot, const std::vector<uint8_t>& message);
+
+// The host of a client session: every area file the client demands (a client loads the host's
+// copy of each area and waits for it) is answered with the bytes this process serves, none for
+// an area it does not know, so no input leaves a client waiting.
+inline void AnswerAreaDemands() {
+    constexpr uint32_t AREA = 1010;
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    if (network.m_bHosting || network.m_pPlayerID[0] == 0) return;
+    CNetworkWindow& window = network.m_pSlidingWindow[0];
+    std::vector<cnetworkwindow_queueentry_st*> entries;
+    while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue())
+        entries.push_back(entry);
+    std::vector<std::string> names;
+    for (cnetworkwindow_queueentry_st* entry : entries) {
+        const uint8_t* data = entry->data;
+        if (entry->size > 7 && data[1] == 'R' && data[2] == 'D' && data[3] == (AREA & 0xFF) && data[4] == (AREA >> 8) &&
+            data[5] == 0 && data[6] == 0) {
+            names.emplace_back(reinterpret_cast<const char*>(data) + 7, entry->size - 7);
+            delete[] entry->data;
+        } else {
+            window.AddToOutgoingQueue(entry->from, entry->to, entry->data, entry->size, entry->flags);
+        }
+        delete entry;
+    }
+    for (const std::string& name : names) {
+        std::vector<uint8_t> bytes;
+        if (CRes* res = dimmGetResObject(CResRef(name.c_str()), AREA, false))
+            if (const auto* data = static_cast<const uint8_t*>(res->Demand())) bytes.assign(data, data + res->m_nSize);
+        std::vector<uint8_t> reply = {CNetwork::SPEC_MSG_FLAG_ENABLED, 'R', 'R', static_cast<uint8_t>(name.size())};
+        reply.insert(reply.end(), name.begin(), name.end());
+        for (uint32_t value : {AREA, static_cast<uint32_t>(bytes.size())})
+            for (int i = 0; i < 4; ++i)
+                reply.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        ReceiveFrom(0, reply);
+    }
+}
+
+class CAnsweringHostProvider : public CStayingProvider {
+  public:
+    bool Pump(DP_Event&) override {
+        AnswerAreaDemands();
+        return false;
+    }
+};
 
 // The three players, this machine the host or a client; every window emptied.
 inline void RestoreSession(bool hosting) {
@@ -23,7 +73,7 @@ inline void RestoreSession(bool hosting) {
     DPWrapper* wrapper = network.GetDirectPlayInterface();
     if (!made) {
         made = true;
-        wrapper->SetProvider(DP_PROVIDER_ENET, new CStayingProvider);
+        wrapper->SetProvider(DP_PROVIDER_ENET, new CAnsweringHostProvider);
     }
     wrapper->DestroyPlayers();
     const int32_t ids[3] = {PEER_HOST, PEER_CLIENT, PEER_THIRD};

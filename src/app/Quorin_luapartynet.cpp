@@ -31,9 +31,9 @@ uint8_t SignalByte(lua_State* L, int index) {
 
 } // namespace
 
-// Vantorix_PartySlots() -> {{slot, id, controller, name, area, x, y}, ...}: every character slot
-// 0..5 that holds a character here, in slot order (controller: the creature's controlling player
-// id; area: its area's name, "" in none).
+// Vantorix_PartySlots() -> {{slot, id, controller, remote, name, area, x, y}, ...}: every
+// character slot 0..5 that holds a character here, in slot order (controller and remote: the
+// creature's controlling player id and its object id there; area: its area's name, "" in none).
 int Vantorix_PartySlots(lua_State* L) {
     lua_newtable(L);
     CVanGame* game = Game();
@@ -51,6 +51,8 @@ int Vantorix_PartySlots(lua_State* L) {
         lua_setfield(L, -2, "id");
         lua_pushinteger(L, creature->m_remotePlayerID);
         lua_setfield(L, -2, "controller");
+        lua_pushinteger(L, creature->m_remoteObjectID);
+        lua_setfield(L, -2, "remote");
         lua_pushstring(L, text.szText);
         lua_setfield(L, -2, "name");
         const CString area = creature->m_pArea != nullptr ? creature->m_pArea->m_resRef.GetResRefStr() : CString();

@@ -1014,7 +1014,19 @@ class CVanGame {
     // game file read (its size checked before the header), campaign and world map restored.
     // False (logged) when the folder, the archive or the game file is missing or damaged or the
     // game does not read; the session then holds no game and m_bInLoadGame is clear.
+    // On a client of a session it loads the host's game instead: the game file the host sent
+    // (the resource "KORVAN"), each area asked from the host as it loads.
     bool LoadGame(uint8_t loadingScreen, uint8_t progressOnly);
+    // The host of a session rebuilds its running game from its own game file, its areas as
+    // they stand, as every client builds it: the objects then carry the same ids on every
+    // machine. False (logged, the game as it was when nothing was given up yet) when an area or
+    // the file cannot be written or the game does not read again.
+    bool ReloadGame(uint8_t progress);
+    // The part of a load after the files were read: the running game ends, the temporary
+    // override is emptied when dropTemporary, the area archive (when given) unpacked, the file
+    // read. what names the game in log lines.
+    bool LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_t>* archive, bool dropTemporary,
+                      uint8_t progress, const CString& what);
     // Starts a new game from the initial game, the resource "KORVAN" (1013): a running game ends
     // first, "CHAPTER" and "DREAM" are -1, the world map is "WORLDMAP"; m_saveGameName becomes
     // "default" and the reputation REPUTATION_NOT_SET. False, with no game, when there is no

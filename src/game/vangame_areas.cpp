@@ -18,6 +18,7 @@
 #include "game/csavedgamepartycreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 #include "screens/vanscreenload.h"
 
 const char* const CVanGame::AREA_ARCHIVE = "KORVAN.SAV";
@@ -52,6 +53,8 @@ CGameArea* LoadInto(uint8_t slot, const CString& name) {
 }
 
 constexpr int RESOURCE_NAME_LENGTH = 8;
+// The bar's waiting text while a client waits for the host's copy of an area.
+constexpr int32_t WAITING_FOR_AREA = 0xF001F8;
 constexpr int CREATURE_RESOURCE_TYPE = 1009;
 // Creature-file flag: the creature is never replaced by a higher-level version nor given
 // another portrait.
@@ -139,10 +142,35 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
                           : static_cast<uint8_t>(std::rand() % CCacheStatus::NUM_RANDOM_SCREENS);
     const bool ownBar = bar != nullptr && loadingScreen == 1 && progressOnly == 0;
     if (bar != nullptr && progressOnly == 1 && loadingScreen == 0) ProgressBarCallback(0, 0);
+    // A client plays the host's copy of every area: it asks for the area file first, raises
+    // its bar, then waits for the host's bytes, which replace its own in the resource manager.
+    CKorvanMessage* host = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting() &&
+                                   g_pKorvanQuorin != nullptr
+                               ? &g_pKorvanQuorin->m_cKorvanMessage
+                               : nullptr;
+    bool fetched =
+        host == nullptr || host->DemandResourceFromServer(areaName, CGameArea::RESOURCE_TYPE_AREA, 1, 0, 1);
     if (ownBar) {
         bar->m_nActionProgress = 0;
         bar->m_nActionTarget = static_cast<int32_t>(PROGRESSBAR_LOAD_AREA);
         bar->m_bShown = 1;
+    }
+    if (host != nullptr && fetched) {
+        const bool shows = bar != nullptr && (loadingScreen != 0 || progressOnly != 0);
+        if (shows) {
+            bar->m_bWaiting = 1;
+            bar->m_nWaitingReason = WAITING_FOR_AREA;
+        }
+        fetched = host->DemandResourceFromServer(areaName, CGameArea::RESOURCE_TYPE_AREA, 0, 1, 1);
+        if (shows) bar->m_bWaiting = 0;
+        g_pKorvanQuorin->m_cCacheStatus.InvalidateScreen();
+    }
+    if (!fetched) {
+        // Without the host's copy this machine cannot go on in the host's game.
+        SDL_Log("Area %s not loaded: the host did not send it", static_cast<const char*>(areaName));
+        if (g_pQuorin->IsMultiplayer()) g_pQuorin->m_cNetwork.CloseSession(1);
+        if (ownBar) bar->m_bShown = 0;
+        return nullptr;
     }
     CAreaFile file{CResRef(areaName)};
     const uint8_t* data = file.GetData();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "core/QuDimm.h"
 #include "core/QuSafeName.h"
 #include "core/QuIni.h"
@@ -56,6 +57,19 @@ bool EndsWith(const std::string& text, const char* suffix) {
 } // namespace
 
 bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
+    const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
+    // A client of a session plays the host's game: the file the host sent, areas from the host.
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting()) {
+        CRes* resource = dimmGetResObject(CResRef(GAME_FILE), GAME_FILE_TYPE, false);
+        const void* data = resource != nullptr ? dimmDemand(resource) : nullptr;
+        if (data == nullptr) {
+            SDL_Log("The host's game not loaded: no game file came from the host");
+            return false;
+        }
+        std::vector<uint8_t> file(static_cast<const uint8_t*>(data),
+                                  static_cast<const uint8_t*>(data) + resource->m_nSize);
+        return LoadGameFile(file, nullptr, true, progress, "the host's game");
+    }
     const CString folder = GetDirSave();
     if (folder.IsEmpty()) return false;
     RecoverSaves(GetDirSaveRoot(0, HOME));
@@ -63,34 +77,64 @@ bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
     // The game file is read and checked before the running game is given up: a save that does
     // not read leaves everything as it was.
     std::vector<uint8_t> file;
-    CSavedGameImage image;
-    const char* error = nullptr;
     if (!ReadFile(path + "/" + GAME_FILE_NAME, file)) {
         SDL_Log("Save %s not loaded: its game file cannot be read", static_cast<const char*>(m_saveGameName));
         return false;
     }
+    std::vector<uint8_t> archive;
+    CSavedGameImage image;
+    const char* error = nullptr;
     if (!ParseSavedGame(file.data(), file.size(), image, error)) {
         SDL_Log("Save %s not loaded: %s", static_cast<const char*>(m_saveGameName), error);
         return false;
     }
-    std::vector<uint8_t> archive;
     if (!ReadFile(path + "/" + AREA_ARCHIVE_NAME, archive)) {
         SDL_Log("Save %s not loaded: its area archive cannot be read", static_cast<const char*>(m_saveGameName));
         return false;
     }
-    const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
+    return LoadGameFile(file, &archive, true, progress, CString("Save ") + m_saveGameName);
+}
+
+bool CVanGame::ReloadGame(uint8_t progress) {
+    if (m_bGameLoaded == 0) return false;
+    // The areas as they stand go into their resources, where the rebuilt game finds them (and
+    // the clients ask for them); the party and the kept creatures go with the game file.
+    for (CGameArea* area : m_gameAreas) {
+        if (area != nullptr && area->Marshal() == 0) {
+            SDL_Log("Game not rebuilt: the area %s could not be written",
+                    static_cast<const char*>(area->m_resRef.GetResRefStr()));
+            return false;
+        }
+    }
+    std::vector<uint8_t> file;
+    if (!MarshalGameFile(file)) {
+        SDL_Log("Game not rebuilt: its game file could not be written");
+        return false;
+    }
+    return LoadGameFile(file, nullptr, false, progress, "The rebuilt game");
+}
+
+bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_t>* archive, bool dropTemporary,
+                            uint8_t progress, const CString& what) {
+    CSavedGameImage image;
+    const char* error = nullptr;
+    if (!ParseSavedGame(file.data(), file.size(), image, error)) {
+        SDL_Log("%s not loaded: %s", static_cast<const char*>(what), error);
+        return false;
+    }
     if (m_bGameLoaded != 0) DestroyGame(0, 0);
     m_bInLoadGame = 1;
     InitGame(0, 0);
     m_bStartNewGame = 0;
-    const auto failed = [this](const char* why) {
-        SDL_Log("Save %s not loaded: %s", static_cast<const char*>(m_saveGameName), why);
+    const auto failed = [this, &what](const char* why) {
+        SDL_Log("%s not loaded: %s", static_cast<const char*>(what), why);
         DestroyGame(0, 0);
         m_bInLoadGame = 0;
         return false;
     };
-    dimmDumpAllInTempOverride();
-    if (!dimmUncompressResourcesFromMemory(archive.data(), archive.size())) return failed("its area archive is damaged");
+    if (dropTemporary) dimmDumpAllInTempOverride();
+    if (archive != nullptr && !dimmUncompressResourcesFromMemory(archive->data(), archive->size()))
+        return failed("its area archive is damaged");
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.OpenOverride();
     // The host serves the saved game to joining players from the resource.
     dimmServiceFromMemory(dimmGetResObject(CResRef(GAME_FILE), GAME_FILE_TYPE, true), file.data(),
@@ -118,7 +162,9 @@ bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
     const bool read = Unmarshal(file.data(), static_cast<int>(file.size()), progress);
     if (!read) return failed("the game does not read");
     m_bPlayerJoined = 0;
-    if (g_pQuorin != nullptr && g_pQuorin->IsHosting()) m_remoteObjectArray.ChangeControlOnLoadedGame();
+    // Every machine of a session built the same objects in the same order from this file: the
+    // control table names them alike everywhere.
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer()) m_remoteObjectArray.ChangeControlOnLoadedGame();
     m_bInLoadGame = 0;
     m_loadTime = m_worldTimer.m_gameTime;
     if (m_bExpansionCampaign != 0) UpdatePartyToExpansionPack(0, 0, -1);

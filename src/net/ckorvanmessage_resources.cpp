@@ -191,9 +191,16 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     } else {
         const CResRef resource(name);
         if (type == RESOURCE_TYPE_STORE && game != nullptr) game->DemandServerStore(resource, 1);
-        CRes* res = dimmGetResObject(resource, static_cast<int>(type), false);
-        const uint8_t* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
-        if (bytes != nullptr) data.assign(bytes, bytes + res->m_nSize);
+        // The game itself is written from the running game, so a client gets the party, the
+        // kept creatures and the variables as they stand now, not the file the game began from.
+        const bool liveGame = type == RESOURCE_TYPE_GAME && resource == CResRef(CVanGame::GAME_FILE) &&
+                              game != nullptr && game->m_bGameLoaded != 0;
+        if (!liveGame || !game->MarshalGameFile(data)) {
+            data.clear();
+            CRes* res = dimmGetResObject(resource, static_cast<int>(type), false);
+            const uint8_t* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
+            if (bytes != nullptr) data.assign(bytes, bytes + res->m_nSize);
+        }
         if (type == RESOURCE_TYPE_GAME) RefreshGameResource(data.data(), static_cast<uint32_t>(data.size()));
     }
     const std::vector<uint8_t> reply = ReplyPayload(name, type, data.data(), static_cast<uint32_t>(data.size()));

@@ -23,6 +23,12 @@ constexpr int16_t SLOT_HANDED_OVER = 34;
 bool SessionOpen() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 bool Hosting() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsHosting(); }
 int32_t LocalPlayer() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer : 0; }
+// The host's player id; 0 without a known host.
+int32_t HostPlayerId() {
+    if (g_pKorvanQuorin == nullptr) return 0;
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    return network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+}
 
 CGameObject* Live(int handle) {
     CGameObject* object = nullptr;
@@ -161,25 +167,38 @@ bool CGameRemoteObjectArray::ChangeControlOnLoadArea(CGameArea* area) {
 }
 
 bool CGameRemoteObjectArray::ChangeControlOnLoadedGame() {
-    if (!Hosting()) return false;
+    if (!SessionOpen()) return false;
+    // A client that built the host's game from the host's file makes the host's changes itself:
+    // its objects carry the host's ids, and a change the host sends before this machine has the
+    // game would find nothing here.
+    const int32_t host = Hosting() ? LocalPlayer() : HostPlayerId();
+    if (host == 0) return false;
+    // On a client the objects its areas made while the game loaded go to the host as well: the
+    // host took them over when the same areas loaded there, in the same order.
     std::vector<int32_t> handles;
     for (const std::forward_list<CEntry>& bucket : m_buckets)
         for (const CEntry& entry : bucket)
-            if (entry.m_remotePlayerId == 0) handles.push_back(entry.m_localId);
+            if (entry.m_remotePlayerId == 0 || (!Hosting() && entry.m_remotePlayerId < 0))
+                handles.push_back(entry.m_localId);
     for (int32_t handle : handles) {
         CGameObject* object = Live(handle);
-        if (object == nullptr || object->m_remotePlayerID != 0) continue;
-        const uint8_t toHost = object->GetVertListType() == CGameObject::LIST_FLIGHT ? 1 : 0;
-        ChangeControl(0, object->m_remoteObjectID, LocalPlayer(), handle, toHost);
+        if (object == nullptr) continue;
+        if (!Hosting() && object->m_remotePlayerID < 0) {
+            ChangeControl(object->m_remotePlayerID, object->m_remoteObjectID, host, handle, 0);
+            continue;
+        }
+        if (object->m_remotePlayerID != 0) continue;
+        const uint8_t toHost = Hosting() && object->GetVertListType() == CGameObject::LIST_FLIGHT ? 1 : 0;
+        ChangeControl(0, object->m_remoteObjectID, host, handle, toHost);
     }
 
     CVanGame* game = Game();
     if (game == nullptr) return true;
     for (int j = 0; j < game->m_nCharacters && j < CVanGame::MAX_PARTY; ++j) {
         CGameObject* character = Live(game->m_characterPortraits[j]);
-        if (character == nullptr || character->m_remotePlayerID != LocalPlayer()) continue;
+        if (character == nullptr || character->m_remotePlayerID != host) continue;
         const int32_t controller = game->m_multiplayerSettings.m_characterControllers[j];
-        ChangeControl(LocalPlayer(), character->m_remoteObjectID, controller, character->m_remoteObjectID, 0);
+        ChangeControl(host, character->m_remoteObjectID, controller, character->m_remoteObjectID, 0);
     }
     return true;
 }

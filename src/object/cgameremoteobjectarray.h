@@ -89,8 +89,12 @@ class CGameRemoteObjectArray {
     // every object created while it loaded. False when an invalid handle stops the
     // reassignment. When six areas are already recorded, the queued changes are sent first.
     bool ChangeControlOnLoadArea(CGameArea* area);
-    // Host only (false elsewhere): takes over the objects created while the game was set up and
-    // gives each party character to the player the multiplayer settings assign to it.
+    // In a session (false elsewhere): the host takes over the objects created while the game
+    // was set up and gives each party character to the player the multiplayer settings assign
+    // to it; a client that built the same game makes the same changes under the host's id, the
+    // objects its areas made while the game loaded (under the areas' pseudo ids) included, as
+    // the host took those over when the same areas loaded there (nothing is queued on a
+    // client). False without a known host.
     bool ChangeControlOnLoadedGame();
     // Writes the changed areas and the queued control changes into a new buffer (the caller
     // releases it with delete[]) and empties both; false, with nothing written and nothing

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuDimm.h"
+#include "game/csavedgame.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -18,6 +22,29 @@ bool SessionOpen() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMul
 const char* const HOST_GAME = "KORVAN";
 const char* const HOST_WORLDMAP = "WORLDMAP";
 const char* const HOST_OVERRIDES = "DEFAULT";
+// The area a party record names for a member in no area.
+const char* const NO_AREA = "NO_AREA";
+
+// The world's pause as it was before the game was built again: ending a game pauses the world,
+// which a start that began unpaused gives back.
+// The creatures a load placed join their areas' lists at once, not at the areas' next update, so
+// the first frame of the game finds them there.
+void SortAreaLists(CVanGame& game) {
+    for (CGameArea* area : game.m_gameAreas)
+        if (area != nullptr) area->SortLists();
+}
+
+class CKeptPause {
+  public:
+    CKeptPause() : m_world(g_pKorvanQuorin->GetEngineWorld()), m_bPaused(m_world != nullptr && m_world->m_bPaused) {}
+    ~CKeptPause() {
+        if (m_world != nullptr && m_world->m_bPaused && !m_bPaused) m_world->TogglePauseGame(0, 1, 0, 1, 0);
+    }
+
+  private:
+    CScreenWorld* m_world;
+    bool m_bPaused;
+};
 
 } // namespace
 
@@ -45,10 +72,32 @@ bool CScreenMultiPlayer::OnMainDoneButtonClick() {
         m_nStartStep = START_IDLE;
         return false;
     }
-    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
-    layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME);
-    BeginHostWait("Waiting for client start game (loaded) signal(s)...");
-    m_nStartStep = START_HOST_WAIT_LOADED;
+    // The game is rebuilt from its own file at the next step, once the characters chosen with
+    // this click are in their slots.
+    m_nStartStep = START_HOST_REBUILD;
+    return true;
+}
+
+bool CScreenMultiPlayer::RebuildGameHost() {
+    CVanGame& game = *Game();
+    const CGameArea* shown = game.GetVisibleArea();
+    const CString shownName = shown != nullptr ? shown->m_resRef.GetResRefStr() : CString();
+    const CKeptPause pause;
+    if (!game.ReloadGame(0)) {
+        SDL_Log("The game not started: it could not be rebuilt from its game file");
+        return false;
+    }
+    // A game without a party in an area brings no area back: the one shown before is loaded
+    // again (from its resource, as it stood), as the clients load it.
+    if (!shownName.IsEmpty() && game.GetArea(shownName) == nullptr) {
+        CGameArea* area = game.LoadArea(shownName, CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+        if (area == nullptr) {
+            SDL_Log("The game not started: its area %s does not load again", static_cast<const char*>(shownName));
+            return false;
+        }
+        game.SetVisibleArea(area->m_areaSlot);
+    }
+    SortAreaLists(game);
     return true;
 }
 
@@ -82,15 +131,59 @@ bool CScreenMultiPlayer::StartNewGameHost() {
     return true;
 }
 
+bool CScreenMultiPlayer::ReadHostGameFile(CString& startArea, CString& worldMap) {
+    startArea.Empty();
+    worldMap = HOST_WORLDMAP;
+    CRes* res = dimmGetResObject(CResRef(HOST_GAME), CKorvanMessage::RESOURCE_TYPE_GAME, false);
+    const auto* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
+    CSavedGameImage image;
+    const char* error = nullptr;
+    if (bytes == nullptr || !ParseSavedGame(bytes, res->m_nSize, image, error)) {
+        SDL_Log("The host's game file does not read: %s", error != nullptr ? error : "no bytes");
+        return false;
+    }
+    const auto field = [](const uint8_t* name) {
+        char text[9] = {};
+        std::memcpy(text, name, 8);
+        return CString(text);
+    };
+    const auto inArea = [&](const CSavedGameImage::CCreature& member) {
+        const CString area = field(member.m_record.m_area);
+        return area.IsEmpty() || area == NO_AREA ? CString() : area;
+    };
+    // The area the host shows: its party's shown member's, else the first member's in an area,
+    // else the game's master area.
+    const int shown = image.m_header.m_visibleAreaRecord;
+    if (shown >= 0 && static_cast<size_t>(shown) < image.m_party.size()) startArea = inArea(image.m_party[shown]);
+    for (size_t i = 0; i < image.m_party.size() && startArea.IsEmpty(); ++i)
+        startArea = inArea(image.m_party[i]);
+    if (startArea.IsEmpty()) startArea = field(image.m_header.m_masterArea);
+    const CString map = field(image.m_header.m_worldMap);
+    if (!map.IsEmpty()) worldMap = map;
+    return true;
+}
+
 bool CScreenMultiPlayer::LoadHostGameClient() {
     CVanGame& game = *Game();
-    if (game.m_bGameLoaded == 0) game.InitGame();
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
-    if (!layer.DemandResourceFromServer(HOST_GAME, CKorvanMessage::RESOURCE_TYPE_GAME, 1, 1, 0) ||
-        !layer.DemandResourceFromServer(HOST_WORLDMAP, CKorvanMessage::RESOURCE_TYPE_WORLDMAP, 1, 1, 0) ||
-        !layer.DemandResourceFromServer(HOST_OVERRIDES, CKorvanMessage::RESOURCE_TYPE_OVERRIDE, 1, 1, 0))
+    if (!layer.DemandResourceFromServer(HOST_GAME, CKorvanMessage::RESOURCE_TYPE_GAME, 1, 1, 1)) return false;
+    // The host's game names the area its party stands in and the world map it plays on.
+    CString name;
+    CString worldMap;
+    if (!ReadHostGameFile(name, worldMap)) return false;
+    if (!layer.DemandResourceFromServer(worldMap, CKorvanMessage::RESOURCE_TYPE_WORLDMAP, 1, 1, 0)) return false;
+    // The game is built here as the host rebuilt its own: the same objects in the same order,
+    // under the same ids; each area comes from the host as it loads.
+    {
+        const CKeptPause pause;
+        if (!game.LoadGame(0, 1)) return false;
+    }
+    SortAreaLists(game);
+    // The names the host gave its characters, which the load's fresh override table lacks.
+    if (!layer.DemandResourceFromServer(HOST_OVERRIDES, CKorvanMessage::RESOURCE_TYPE_OVERRIDE, 1, 1, 0))
         return false;
-    const CString& name = game.m_multiplayerSettings.m_creationLocationArea;
+    // A game without a party in an area yet starts where the host's new characters appear.
+    if (name.IsEmpty()) name = game.m_multiplayerSettings.m_creationLocationArea;
     CGameArea* area = name.IsEmpty() ? nullptr : game.LoadArea(name, CVanGame::RANDOM_LOADING_SCREEN, 1, 0);
     if (area == nullptr) {
         SDL_Log("The host's game not joined: its area \"%s\" does not load here", static_cast<const char*>(name));
@@ -161,9 +254,19 @@ void CScreenMultiPlayer::StartGameStep() {
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
     switch (m_nStartStep) {
+    case START_HOST_REBUILD:
+        if (!RebuildGameHost()) {
+            m_bStartingGame = 0;
+            m_nStartStep = START_IDLE;
+            return;
+        }
+        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME);
+        BeginHostWait("Waiting for client start game (loaded) signal(s)...");
+        m_nStartStep = START_HOST_WAIT_LOADED;
+        return;
     case START_HOST_WAIT_LOADED:
+        // Every client has built the party from the game file: no record needs to go.
         if (!HostWaitPass(SIGNAL_START_LOADED)) return;
-        layer.BroadcastDemandCharacterSlotReply(1, 0, 1);
         layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_PARTY);
         BeginHostWait("Waiting for client start game (entered) signal(s)...");
         m_nStartStep = START_HOST_WAIT_ENTERED;

@@ -24,12 +24,14 @@ class CScreenMultiPlayer : public CKorvanEngine {
     void StartMultiPlayer(int mode);
 
     // -- Starting the game from the lobby. The host starts a new game of m_sCampaign in the
-    // campaign's multiplayer start area, where new characters appear, and tells the clients
-    // (SIGNAL_START_GAME); each client fetches the host's game, world map and string overrides,
-    // loads that area and answers SIGNAL_START_LOADED; the host then sends every character's
-    // record and lets the clients in (SIGNAL_START_PARTY); each enters the world and answers
-    // SIGNAL_START_ENTERED, and the host enters last. A client that does not answer within the
-    // signal time-out is removed from the session.
+    // campaign's multiplayer start area, where new characters appear; at the next step it
+    // rebuilds the game from its own game file and tells the clients (SIGNAL_START_GAME); each
+    // client fetches the host's game and world map, builds the same game from that file (each
+    // area fetched from the host as it loads), fetches the string overrides, shows the party's
+    // area (or the creation location) and answers SIGNAL_START_LOADED. Every object then has
+    // the same id on every machine. The host lets the clients in (SIGNAL_START_PARTY); each
+    // enters the world and answers SIGNAL_START_ENTERED, and the host enters last. A client
+    // that does not answer within the signal time-out is removed from the session.
     static constexpr uint8_t SIGNAL_START_GAME = 64;    // '@', host to clients
     static constexpr uint8_t SIGNAL_START_LOADED = 65;  // 'A', client to host
     static constexpr uint8_t SIGNAL_START_PARTY = 66;   // 'B', host to clients
@@ -41,6 +43,7 @@ class CScreenMultiPlayer : public CKorvanEngine {
         START_CLIENT_WAIT_GAME,  // client: waiting for the host's SIGNAL_START_GAME
         START_CLIENT_WAIT_PARTY, // client: waiting for the host's SIGNAL_START_PARTY
         START_IN_WORLD,          // the game started; the world screen is active
+        START_HOST_REBUILD,      // host: the game is rebuilt from its file, then the clients hear
     };
     // The done button. Host of an open session: the new game starts (false, logged, when its
     // campaign or start area does not load), or, in the arbitration of a game under way
@@ -67,8 +70,17 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // Host: the new game of the campaign in its multiplayer start area (or its start area),
     // the character creation location set there. False when it cannot be made.
     bool StartNewGameHost();
-    // Client: the host's resources and the area its characters appear in.
+    // Host: the running game rebuilt from its own game file, its shown area kept. False
+    // (logged) when that fails.
+    bool RebuildGameHost();
+    // Client: the host's resources, the host's game built from its file, and the area its
+    // party stands in (or where its characters appear).
     bool LoadHostGameClient();
+    // Client: from the host's game file (the resource "KORVAN" as the host sent it), the area
+    // its party stands in (empty when no member is in an area and there is no master area) and
+    // the world map it names ("WORLDMAP" when it names none). False, logged, when the file
+    // does not read.
+    bool ReadHostGameFile(CString& startArea, CString& worldMap);
     // Host: one pass of a wait for every client's signal; true once all are in.
     // Past the time-out the silent players are removed. Each pass shows the seconds left on
     // the progress bar (its time-out count) and sends the progress status to every client

@@ -738,6 +738,7 @@ TEST_F(CreatureLeaveSession, AClientAsksTheHostOnceAndWaitsForTheMoveItGrants) {
     EXPECT_EQ(traveller->m_bTransitionGranted, 1);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL)
         << "waits for the area";
+    HostSendsArea(UNLOADED);
     ASSERT_NE(m_game->LoadArea(UNLOADED, 0, 0, 0), nullptr);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(traveller->m_bTransitionGranted, 0);
@@ -765,6 +766,7 @@ TEST_F(CreatureLeaveSession, TheHostsOtherAnswersFailRetryOrLetTheClientMove) {
     EXPECT_EQ(Requests().size(), 3u) << "asked again after the pause";
 
     ASSERT_TRUE(Answer(CKorvanMessage::LEAVEAREALUA_DONTCARE));
+    HostSendsArea(UNLOADED);
     EXPECT_EQ(leave(0), CGameAIBase::ACTION_DONE);
     ASSERT_NE(traveller->m_pArea, nullptr);
     EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
@@ -773,6 +775,7 @@ TEST_F(CreatureLeaveSession, TheHostsOtherAnswersFailRetryOrLetTheClientMove) {
     EXPECT_EQ(traveller->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE)
         << "a loaded area needs no permission";
     ServeArea("AR0400", "LEAVEWD");
+    HostSendsArea("AR0400");
     EXPECT_EQ(traveller->LeaveAreaLUA("AR0400", CPoint(40, 30), 0, CResRef(), 1), CGameAIBase::ACTION_DONE);
     EXPECT_TRUE(Requests().empty()) << "the no-permission flag asks nobody";
     EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef("AR0400"));

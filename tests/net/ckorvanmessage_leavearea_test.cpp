@@ -123,6 +123,7 @@ TEST_F(LeaveAreaLuaExchange, MessagesFromTheWrongMachineOrDamagedAreRefused) {
 // on the nearest open cell to the point with the facing, selected.
 TEST_F(LeaveAreaLuaExchange, TheClientCarriesOutTheHostsAnnouncement) {
     OpenSession(false);
+    HostSendsArea(TARGET);
     const std::vector<uint8_t> announcement = Record(CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT);
     EXPECT_TRUE(m_app->m_cKorvanMessage.OnLeaveAreaLuaAnnouncement(HOST_PLAYER, announcement.data(),
                                                                    static_cast<uint32_t>(announcement.size())));

@@ -151,6 +151,7 @@ TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndLoadOnlyPlainNam
     EXPECT_FALSE(layer.OnResourceSuggestLoad(HOST_PLAYER, path.data(), path.size()));
     EXPECT_TRUE(log.HasPart("not a plain name"));
     EXPECT_EQ(m_game->GetArea("ARSUG"), nullptr);
+    HostSendsArea("ARSUG");
     ASSERT_TRUE(layer.OnResourceSuggestLoad(HOST_PLAYER, suggestion.data(), suggestion.size()));
     EXPECT_NE(m_game->GetArea("ARSUG"), nullptr) << "the suggested area is loaded here too";
 }

@@ -235,3 +235,64 @@ TEST_F(ResourceTransfer, ALoadSuggestionLoadsOnlyAreasAndWaitsWhileTheLobbyStart
     EXPECT_FALSE(Layer().ResourceSuggestLoad("AR0200", 1010, 0));
     EXPECT_TRUE(Sent('R', 'S').empty());
 }
+
+// A client plays the host's copy of an area: it demands the area file and waits for it, so an
+// area only the host has loads here; the bar says why it waits meanwhile.
+TEST_F(ResourceTransfer, AClientLoadsTheHostsCopyOfAnArea) {
+    ServeAreaLayout("HOSTWD");
+    ServeArea("HOSTAR", "HOSTWD");
+    const std::vector<uint8_t> hostCopy = Bytes("HOSTAR", 1010);
+    ASSERT_FALSE(hostCopy.empty());
+    // This machine's own copy of the area is no area file at all.
+    ServeImage("HOSTAR", 1010, {'n', 'o', 'n', 'e'});
+    Open(false);
+    std::vector<std::string> asked;
+    m_hostArea = [&](const std::string& name) {
+        asked.push_back(name);
+        return hostCopy;
+    };
+    int32_t reasonWhileWaiting = 0;
+    m_provider->m_onPump = [&] {
+        if (m_app->m_cProgressBar.m_bWaiting != 0) reasonWhileWaiting = m_app->m_cProgressBar.m_nWaitingReason;
+    };
+    CGameArea* area = m_game->LoadArea("HOSTAR", 0, 1, 0);
+    ASSERT_NE(area, nullptr) << Log();
+    EXPECT_EQ(Bytes("HOSTAR", 1010), hostCopy);
+    EXPECT_EQ(asked, std::vector<std::string>{"HOSTAR"}) << "one demand";
+    EXPECT_EQ(reasonWhileWaiting, 0xF001F8) << "the bar shows the wait for the area";
+    EXPECT_EQ(m_app->m_cProgressBar.m_bWaiting, 0);
+    EXPECT_NE(Log().find("Waiting for resource HOSTAR.are (0)..."), std::string::npos) << Log();
+    EXPECT_TRUE(m_app->m_cNetwork.m_bSessionOpen);
+    // The host loads its own copy and asks nobody.
+    ServeArea("HOSTOWN", "HOSTWD");
+    Open(true);
+    ClearSentMessages();
+    ASSERT_NE(m_game->LoadArea("HOSTOWN", 0, 1, 0), nullptr);
+    EXPECT_TRUE(Sent('R', 'D').empty());
+}
+
+// When the session ends before the host's copy comes, nothing is loaded, no slot is taken and
+// the client leaves the session; the kit's host answers every other client's loads.
+TEST_F(ResourceTransfer, AClientWithoutTheHostsCopyLoadsNothingAndLeaves) {
+    ServeAreaLayout("GONEWD");
+    ServeArea("GONEAR", "GONEWD");
+    Open(false);
+    m_bAnswerAreas = false;
+    m_provider->m_pumpsLeft = 3;
+    int areas = 0;
+    for (CGameArea* loaded : m_game->m_gameAreas)
+        areas += loaded != nullptr ? 1 : 0;
+    EXPECT_EQ(m_game->LoadArea("GONEAR", 0, 1, 0), nullptr);
+    int after = 0;
+    for (CGameArea* loaded : m_game->m_gameAreas)
+        after += loaded != nullptr ? 1 : 0;
+    EXPECT_EQ(after, areas);
+    EXPECT_NE(Log().find("Failed to get resource from host"), std::string::npos) << Log();
+    EXPECT_FALSE(m_app->m_cNetwork.m_bSessionOpen);
+    EXPECT_EQ(m_app->m_cProgressBar.m_bShown, 0);
+
+    m_bAnswerAreas = true;
+    Open(false);
+    ASSERT_NE(m_game->LoadArea("GONEAR", 0, 1, 0), nullptr) << "the kit's host sends its copy";
+    EXPECT_TRUE(m_app->m_cNetwork.m_bSessionOpen);
+}

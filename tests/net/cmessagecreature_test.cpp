@@ -616,6 +616,7 @@ TEST_F(SpriteUpdateAreas, AGlobalCreatureInNoAreaIsPlacedInTheNamedAreaLoadedFor
     ServeArea("AR0200", "LAYOUT2");
     auto update = Naming("AR0200", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION);
     update->m_pos = CPoint(40, 30);
+    HostSendsArea("AR0200");
     update->Run();
     CGameArea* loaded = m_game->GetArea(CString("AR0200"));
     ASSERT_NE(loaded, nullptr) << "loaded for it";

@@ -168,7 +168,41 @@ TEST_F(CRemoteObjectTableTest, OnlyTheHostQueuesChangesAndDeletions) {
     EXPECT_EQ(m_table->GetDeletionCount(), 0);
     CGameArea area(1);
     EXPECT_FALSE(m_table->ChangeControlOnLoadArea(&area));
-    EXPECT_FALSE(m_table->ChangeControlOnLoadedGame());
+    m_table->ChangeControlOnLoadedGame();
+    EXPECT_EQ(m_table->GetControlChangeCount(), 0);
+}
+
+// A client that built the host's game from its file names the objects as the host does after
+// its own load: what was set up under 0 is the host's, a party character its controller's.
+TEST_F(CRemoteObjectTableTest, AClientThatBuiltTheHostsGameNamesItsObjectsAsTheHostDoes) {
+    OpenSession(false);
+    m_game->m_bInLoadGame = 1;
+    CGameAIBase* door = Make<CGameAIBase>();
+    CGameSprite* member = Make<CGameSprite>(CPoint(10, 10));
+    // An area that loaded with the game made this one.
+    m_game->m_bInLoadArea = 1;
+    m_game->m_nLoadAreaPlayerId = -1;
+    CGameAIBase* chest = Make<CGameAIBase>();
+    m_game->m_bInLoadArea = 0;
+    m_game->m_bInLoadGame = 0;
+    ASSERT_EQ(chest->m_remotePlayerID, -1);
+    ASSERT_EQ(door->m_remotePlayerID, 0);
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    m_game->m_multiplayerSettings.m_characterControllers[0] = CLIENT_PLAYER;
+    ASSERT_TRUE(m_table->ChangeControlOnLoadedGame());
+    int local = -1;
+    ASSERT_TRUE(m_table->Find(HOST_PLAYER, door->m_id, local));
+    EXPECT_EQ(local, door->m_id);
+    EXPECT_EQ(door->m_remotePlayerID, HOST_PLAYER);
+    EXPECT_EQ(door->m_remoteObjectID, door->m_id);
+    ASSERT_TRUE(m_table->Find(CLIENT_PLAYER, member->m_id, local));
+    EXPECT_EQ(local, member->m_id);
+    EXPECT_EQ(member->m_remotePlayerID, CLIENT_PLAYER);
+    ASSERT_TRUE(m_table->Find(HOST_PLAYER, chest->m_id, local));
+    EXPECT_EQ(local, chest->m_id);
+    EXPECT_EQ(chest->m_remotePlayerID, HOST_PLAYER);
+    EXPECT_EQ(m_table->GetControlChangeCount(), 0) << "a client sends no changes";
 }
 
 TEST_F(CRemoteObjectTableTest, NewObjectsAreRegisteredAndForgottenInASession) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "SessionKit.h"
 #include "app/Quorin.h"
 #include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
+#include "game/csavedgame.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 
@@ -39,6 +41,11 @@ class LobbyStart : public CSessionKitTest {
                                  .Text());
         m_game->SetStartArea2DA("STARTARE");
         m_game->m_bGameLoaded = 1;
+        // The area can be loaded again from its resource: the host rebuilds its game from its
+        // own file, and a client builds the same game.
+        ServeAreaLayout("AR01WD");
+        ServeArea("AR0100", "AR01WD");
+        std::memcpy(m_area->m_header.m_areaWED, "AR01WD", 6);
     }
     void TearDown() override {
         m_app->m_pActiveEngine = nullptr;
@@ -96,6 +103,20 @@ TEST_F(LobbyStart, TheHostStartsInTheMultiplayerStartAreaAndMeetsEveryClientTwic
     EXPECT_STREQ(Settings().m_creationLocationArea, "AR0100");
     EXPECT_EQ(Settings().m_creationLocationX, 100);
     EXPECT_EQ(Settings().m_creationLocationY, 120);
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_REBUILD);
+    EXPECT_EQ(SentAt('S', 'S'), -1) << "the clients hear once the game is rebuilt";
+    // The game is rebuilt from its own file: the fighter is a new object in its slot, in the
+    // area shown again.
+    Steps();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
+    const CGameSprite* rebuilt = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(rebuilt->m_pArea, nullptr);
+    EXPECT_STREQ(rebuilt->m_pArea->m_resRef.GetResRefStr(), "AR0100");
+    ASSERT_NE(m_game->GetVisibleArea(), nullptr);
+    EXPECT_STREQ(m_game->GetVisibleArea()->m_resRef.GetResRefStr(), "AR0100");
+    EXPECT_EQ(rebuilt->m_remotePlayerID, HOST_PLAYER) << "the host controls what the game file made";
+    EXPECT_EQ(m_app->GetEngineWorld()->m_bPaused, 0) << "the rebuild leaves the world as it was";
     const long settings = SentAt('M', 'S');
     const long start = SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_GAME);
     ASSERT_NE(start, -1);
@@ -111,11 +132,8 @@ TEST_F(LobbyStart, TheHostStartsInTheMultiplayerStartAreaAndMeetsEveryClientTwic
     Receive(THIRD_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
     Steps();
     ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
-    const long record = SentAt('P', 'd');
-    const long party = SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_PARTY);
-    ASSERT_NE(record, -1) << "every character's record goes before the clients are let in";
-    EXPECT_LT(record, party);
-    EXPECT_EQ(Sent('P', 'd').size(), 2u) << "one record for each client";
+    EXPECT_NE(SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_PARTY), -1);
+    EXPECT_EQ(SentAt('P', 'd'), -1) << "the clients built the party from the game file";
 
     for (int slot : {CLIENT_SLOT, THIRD_SLOT})
         Receive(slot, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
@@ -129,6 +147,8 @@ TEST_F(LobbyStart, AClientSilentPastTheTimeOutIsRemovedAndTheStartGoesOn) {
     Open(true);
     Settings().InitializeSettings();
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
     Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
     m_lobby->StartGameStep();
     g_clock += static_cast<uint32_t>(Layer().m_nSignalSecondsToTimeout) * 1000u - 1;
@@ -152,6 +172,8 @@ TEST_F(LobbyStart, TheWaitsCountDownOnTheBarAndEveryClientIsTold) {
     const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
     ASSERT_GT(timeout, 3);
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
     EXPECT_EQ(bar.m_bTimeoutActive, 1);
     EXPECT_EQ(bar.m_nTimeoutCounter, timeout);
     Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
@@ -208,22 +230,29 @@ TEST_F(LobbyStart, AHostWithoutAStartAreaStartsNothing) {
     EXPECT_FALSE(m_lobby->OnMainDoneButtonClick());
 }
 
-TEST_F(LobbyStart, AClientStartsInTheHostsAreaWithTheHostsParty) {
-    // The host's character, as its record travels.
+TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
+    // The host's game: its fighter in slot 0 in AR0100. The host rebuilds it from its own file,
+    // as its start does, and serves that game.
     Open(true);
     Settings().InitializeSettings();
     CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
-    fighter->m_bGlobal = 1;
-    ASSERT_TRUE(m_game->SetCharacterSlot(0, fighter->m_id));
-    ClearSentMessages();
-    Layer().DemandCharacterSlotReply("client", 0, 1);
-    ASSERT_EQ(Sent('P', 'd').size(), 1u);
-    const std::vector<uint8_t> record = Sent('P', 'd')[0].m_data;
-    m_game->ClearCharacterSlot(0);
-    ASSERT_EQ(m_game->GetCharacterSlot(0), -1);
+    ASSERT_TRUE(m_game->AddCharacterToParty(fighter->m_id, 0));
+    ASSERT_TRUE(m_game->ReloadGame(0));
+    const CGameSprite* hostFighter = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    ASSERT_NE(hostFighter, nullptr);
+    const int32_t hostId = hostFighter->m_id;
+    const int32_t hostController = hostFighter->m_remotePlayerID;
+    const int32_t hostRemote = hostFighter->m_remoteObjectID;
+    std::vector<uint8_t> hostGame;
+    ASSERT_TRUE(m_game->MarshalGameFile(hostGame));
+    const int32_t controller = Settings().m_characterControllers[0];
+    // Ending the game paused the world; this machine's start begins unpaused.
+    m_app->GetEngineWorld()->m_bPaused = 0;
 
     Open(false);
     Settings().InitializeSettings();
+    // The host's settings, as they reached this machine before the start.
+    Settings().m_characterControllers[0] = controller;
     // The host has let this player in: its messages run here.
     Settings().m_readyPlayers[0] = CLIENT_PLAYER;
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
@@ -235,39 +264,48 @@ TEST_F(LobbyStart, AClientStartsInTheHostsAreaWithTheHostsParty) {
     m_lobby->StartGameStep();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
 
-    // The host's start: where new characters appear, then the signal and its three resources.
-    Settings().m_creationLocationArea = "AR0100";
+    // The host's start: the signal, its game, world map and string overrides on demand. New
+    // characters would appear elsewhere, but the party stands in AR0100, which the game says.
+    Settings().m_creationLocationArea = "ELSEWHR";
     CTlkFileOverride& overrides = m_app->m_cTlkTable.m_override;
     std::vector<uint8_t> bundle(static_cast<size_t>(overrides.GetFileSizes()) + 8, 0);
     overrides.StoreFilesInMessage(bundle.data(), static_cast<unsigned>(bundle.size()));
+    m_hostResources = {{"KORVAN", hostGame}, {"WORLDMAP", {5}}, {"DEFAULT", bundle}};
     Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
-    Receive(HOST_SLOT, Reply("KORVAN", CKorvanMessage::RESOURCE_TYPE_GAME, {1, 2, 3, 4}));
-    Receive(HOST_SLOT, Reply("WORLDMAP", CKorvanMessage::RESOURCE_TYPE_WORLDMAP, {5}));
-    Receive(HOST_SLOT, Reply("DEFAULT", CKorvanMessage::RESOURCE_TYPE_OVERRIDE, bundle));
     Steps();
     const std::string log = Log();
     for (const char* wanted : {"Waiting for resource KORVAN.gam (1)", "Waiting for resource WORLDMAP.wmp (1)",
-                               "Waiting for resource DEFAULT"})
+                               "Waiting for resource AR0100.are", "Waiting for resource DEFAULT"})
         EXPECT_NE(log.find(wanted), std::string::npos) << wanted << "\n" << log;
-    EXPECT_EQ(m_game->m_visibleArea, m_area->m_areaSlot);
+    EXPECT_LT(log.find("AR0100.are"), log.find("Waiting for resource DEFAULT")) << "the overrides after the game";
     ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_PARTY);
+    ASSERT_NE(m_game->GetVisibleArea(), nullptr);
+    EXPECT_STREQ(m_game->GetVisibleArea()->m_resRef.GetResRefStr(), "AR0100");
     EXPECT_EQ(m_lobby->m_bStartingGame, 1);
     const std::vector<CSentMessage> loaded = Sent('S', 'S');
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_STREQ(loaded[0].m_sPlayer, "host");
     EXPECT_EQ(loaded[0].m_data, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
 
-    // The party's records come before the host lets the client in.
+    // The fighter was built from the host's file under the host's id and pair, and a message
+    // that names the host's fighter reaches it here.
+    const CGameSprite* built = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    ASSERT_NE(built, nullptr) << "the host's fighter came with its game";
+    EXPECT_EQ(built->m_id, hostId);
+    EXPECT_EQ(built->m_remotePlayerID, hostController);
+    EXPECT_EQ(built->m_remoteObjectID, hostRemote);
+    int local = -1;
+    ASSERT_TRUE(m_game->m_remoteObjectArray.Find(hostController, hostRemote, local));
+    EXPECT_EQ(local, built->m_id);
+    EXPECT_EQ(m_app->GetEngineWorld()->m_bPaused, 0);
+
+    // The host lets the client in.
     ClearSentMessages();
-    Receive(HOST_SLOT, record);
     Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_PARTY}));
-    Pump();
     Steps();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
     EXPECT_TRUE(InWorld());
-    const CGameSprite* built = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
-    EXPECT_NE(built, nullptr) << "the host's fighter came";
-    EXPECT_NE(built, fighter);
+    EXPECT_EQ(m_game->GetCharacterSlot(0), hostId);
     const std::vector<CSentMessage> entered = Sent('S', 'S');
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_EQ(entered[0].m_data, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
@@ -288,5 +326,53 @@ TEST_F(LobbyStart, AClientWhoseHostLeavesReturnsToTheLobby) {
     m_lobby->StartGameStep();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
     EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_FALSE(InWorld());
+}
+
+// The host answers the demand for its game with the game as it stands, refreshed: a member who
+// moved since the game began is where it is now.
+TEST_F(LobbyStart, TheHostServesItsRunningGame) {
+    Open(true);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, fighter->m_id));
+    fighter->m_pos = CPoint(300, 240);
+    m_game->m_nRealTime = 77;
+    std::vector<uint8_t> demand = {static_cast<uint8_t>(CKorvanMessage::RESOURCE_TYPE_GAME),
+                                   static_cast<uint8_t>(CKorvanMessage::RESOURCE_TYPE_GAME >> 8), 0, 0};
+    for (char c : std::string("KORVAN"))
+        demand.push_back(static_cast<uint8_t>(c));
+    const std::vector<uint8_t> message = Message('R', 'D', demand);
+    ASSERT_TRUE(Layer().OnResourceDemanded(CLIENT_PLAYER, message.data(), static_cast<uint32_t>(message.size())));
+    const std::vector<CSentMessage> replies = Sent('R', 'R');
+    ASSERT_EQ(replies.size(), 1u);
+    const std::vector<uint8_t>& reply = replies[0].m_data;
+    const size_t at = 3 + 1 + 6 + 8; // header, name length, name, type, size
+    ASSERT_GT(reply.size(), at);
+    CSavedGameImage image;
+    const char* error = nullptr;
+    ASSERT_TRUE(ParseSavedGame(reply.data() + at, reply.size() - at, image, error)) << error;
+    ASSERT_EQ(image.m_party.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.m_party[0].m_record.m_area), 6), "AR0100");
+    EXPECT_EQ(image.m_party[0].m_record.m_posX, 300);
+    EXPECT_EQ(image.m_party[0].m_record.m_posY, 240);
+    EXPECT_EQ(image.m_header.m_realTime, 77u);
+}
+
+// A client whose host's game file does not read starts nothing and asks for nothing more.
+TEST_F(LobbyStart, AClientRefusesAGameFileThatDoesNotRead) {
+    Open(false);
+    Settings().InitializeSettings();
+    Settings().m_readyPlayers[0] = CLIENT_PLAYER;
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    Settings().m_creationLocationArea = "AR0100";
+    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
+    Receive(HOST_SLOT, Reply("KORVAN", CKorvanMessage::RESOURCE_TYPE_GAME, {1, 2, 3, 4}));
+    Steps();
+    m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
+    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_EQ(Log().find("Waiting for resource WORLDMAP"), std::string::npos) << Log();
+    EXPECT_TRUE(Sent('S', 'S').empty()) << "the host does not hear the client loaded";
     EXPECT_FALSE(InWorld());
 }

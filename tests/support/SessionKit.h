@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "NetLoopback.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
+#include "core/QuDimm.h"
 #include "net/QuNetwork.h"
 #include "net/dpwrapper.h"
 
@@ -22,10 +24,13 @@ class CClosingProvider : public CConnectedProvider {
     bool IsConnected() override { return m_pumpsLeft != 0; }
     bool Pump(DP_Event&) override {
         if (m_pumpsLeft > 0) --m_pumpsLeft;
+        if (m_host) m_host();
         if (m_onPump) m_onPump();
         return false;
     }
     int m_pumpsLeft = -1;
+    // The kit's host: what it does on every pump before the test's own step.
+    std::function<void()> m_host;
     std::function<void()> m_onPump;
 };
 
@@ -69,6 +74,8 @@ class CSessionKitTest : public CWorldTest {
         wrapper->SetProvider(DP_PROVIDER_ENET, m_provider);
         wrapper->DestroyPlayers();
         OpenSession(hosting);
+        m_nDeliveredSeen = m_peers[HOST_SLOT].m_sent.size();
+        if (!hosting) m_provider->m_host = [this] { AnswerAreaDemands(); };
         wrapper->AddPlayer(HOST_PLAYER, "host", "", 0, &m_peers[0]);
         wrapper->AddPlayer(CLIENT_PLAYER, "client", "", 0, &m_peers[1]);
         if (machines == 3) {
@@ -119,6 +126,72 @@ class CSessionKitTest : public CWorldTest {
                 found.emplace_back(packet->data + 8, packet->data + packet->size);
         return found;
     }
+
+    // The kit's host on a client: every area file this machine demands (a client loads the
+    // host's copy of each area) is answered with the bytes the resource manager holds here,
+    // none for an area it does not know, as a host would; a demand for a name of
+    // m_hostResources (any type) with those bytes. Other demands stay where they are.
+    // m_bAnswerAreas false stops it for areas.
+    void AnswerAreaDemands() {
+        CNetwork& network = m_app->m_cNetwork;
+        if (network.m_bHosting || network.m_pPlayerID[HOST_SLOT] == 0) return;
+        struct CDemand {
+            uint32_t type;
+            std::string name;
+        };
+        std::vector<CDemand> demands;
+        const auto answered = [this, &demands](const uint8_t* data, size_t size) {
+            if (size <= 7 || data[0] != 0xFF || data[1] != 'R' || data[2] != 'D') return false;
+            const uint32_t type = data[3] | data[4] << 8 | data[5] << 16 | static_cast<uint32_t>(data[6]) << 24;
+            const std::string name(reinterpret_cast<const char*>(data) + 7, size - 7);
+            if (!(type == AREA_TYPE && m_bAnswerAreas) && m_hostResources.count(name) == 0) return false;
+            demands.push_back({type, name});
+            return true;
+        };
+        CNetworkWindow& window = network.m_pSlidingWindow[HOST_SLOT];
+        std::vector<cnetworkwindow_queueentry_st*> entries;
+        while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue())
+            entries.push_back(entry);
+        for (cnetworkwindow_queueentry_st* entry : entries) {
+            // A demand the host takes leaves the queue; everything else stays as it was.
+            if (answered(entry->data, entry->size))
+                delete[] entry->data;
+            else
+                window.AddToOutgoingQueue(entry->from, entry->to, entry->data, entry->size, entry->flags);
+            delete entry;
+        }
+        // Demands the window already handed to the transport.
+        const std::vector<DP_Packet*>& delivered = m_peers[HOST_SLOT].m_sent;
+        for (; m_nDeliveredSeen < delivered.size(); ++m_nDeliveredSeen) {
+            const DP_Packet* packet = delivered[m_nDeliveredSeen];
+            if (packet->size > 8) answered(packet->data + 8, packet->size - 8);
+        }
+        for (const CDemand& demand : demands) {
+            std::vector<uint8_t> bytes;
+            const auto listed = m_hostResources.find(demand.name);
+            if (listed != m_hostResources.end()) {
+                bytes = listed->second;
+            } else if (m_hostArea) {
+                bytes = m_hostArea(demand.name);
+            } else if (CRes* res = dimmGetResObject(CResRef(demand.name.c_str()), AREA_TYPE, false)) {
+                if (const auto* data = static_cast<const uint8_t*>(res->Demand())) bytes.assign(data, data + res->m_nSize);
+            }
+            std::vector<uint8_t> reply = {0xFF, 'R', 'R', static_cast<uint8_t>(demand.name.size())};
+            reply.insert(reply.end(), demand.name.begin(), demand.name.end());
+            for (uint32_t value : {demand.type, static_cast<uint32_t>(bytes.size())})
+                for (int i = 0; i < 4; ++i)
+                    reply.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            reply.insert(reply.end(), bytes.begin(), bytes.end());
+            Receive(HOST_SLOT, reply);
+        }
+    }
+    static constexpr uint32_t AREA_TYPE = 1010;
+    bool m_bAnswerAreas = true;
+    // The host's copy of an area, when it is not the one this process serves.
+    std::function<std::vector<uint8_t>(const std::string&)> m_hostArea;
+    // What the kit's host sends for a demand of that name, whatever its type.
+    std::map<std::string, std::vector<uint8_t>> m_hostResources;
+    size_t m_nDeliveredSeen = 0;
 
     CClosingProvider* m_provider = nullptr;
     CRecordingPeer m_peers[3];

@@ -19,6 +19,7 @@
 #include "SentMessages.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuDimm.h"
 #include "game/vangame.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
@@ -26,6 +27,7 @@
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -211,6 +213,29 @@ class CWorldTest : public CRuleTablesTest {
         network.m_bSessionOpen = 1;
         network.m_bHosting = hosting ? 1 : 0;
         network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
+    }
+
+    // The host of a client session has sent the area file of that name, the bytes served here
+    // (none when there are none): the reply waits in the host's window, where a client's
+    // LoadArea, which waits for the host's copy, finds it.
+    void HostSendsArea(const char* name) {
+        CNetwork& network = m_app->m_cNetwork;
+        const int slot = network.FindPlayerLocationByID(HOST_PLAYER, 0);
+        if (slot == -1) return;
+        std::vector<uint8_t> bytes;
+        if (CRes* res = dimmGetResObject(CResRef(name), CGameArea::RESOURCE_TYPE_AREA, false))
+            if (const auto* data = static_cast<const uint8_t*>(res->Demand())) bytes.assign(data, data + res->m_nSize);
+        const std::string text = static_cast<const char*>(CResRef(name).GetResRefStr());
+        std::vector<uint8_t> reply = {0xFF, 'R', 'R', static_cast<uint8_t>(text.size())};
+        reply.insert(reply.end(), text.begin(), text.end());
+        for (uint32_t value : {static_cast<uint32_t>(CGameArea::RESOURCE_TYPE_AREA), static_cast<uint32_t>(bytes.size())})
+            for (int i = 0; i < 4; ++i)
+                reply.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        auto* copy = new unsigned char[reply.size()];
+        std::copy(reply.begin(), reply.end(), copy);
+        network.m_pSlidingWindow[slot].AddToIncomingQueue(HOST_PLAYER, network.m_idLocalPlayer, copy,
+                                                          static_cast<unsigned>(reply.size()));
     }
 
     // What this machine has handed on for the other machines and not yet sent (SentMessages.h).

@@ -25,6 +25,15 @@ local function partyLine()
 	return table.concat(parts, ' ')
 end
 
+-- Each slot's object id, controlling player and its id there: the same on both machines.
+local function idLine()
+	local parts = {}
+	for _, entry in ipairs(Vantorix_PartySlots()) do
+		parts[#parts + 1] = string.format('%d=%d/%d/%d', entry.slot, entry.id, entry.controller, entry.remote)
+	end
+	return table.concat(parts, ',')
+end
+
 e2e.run(function(frames)
 	e2e.check(frames < 8000, 'stuck while ' .. stage)
 	if stage == 'joining' then
@@ -76,6 +85,7 @@ e2e.run(function(frames)
 		end
 		partySince = frames
 		heldParty = party
+		print('join-game client: party ids [' .. idLine() .. ']')
 		print('join-game client: the party came, the save signal 2 is answered')
 		return nil
 	end

@@ -25,6 +25,15 @@ local function partyLine()
 	return table.concat(parts, ' ')
 end
 
+-- Each slot's object id, controlling player and its id there: the same on both machines.
+local function idLine()
+	local parts = {}
+	for _, entry in ipairs(Vantorix_PartySlots()) do
+		parts[#parts + 1] = string.format('%d=%d/%d/%d', entry.slot, entry.id, entry.controller, entry.remote)
+	end
+	return table.concat(parts, ',')
+end
+
 e2e.run(function(frames)
 	e2e.check(frames < 6000, 'stuck while ' .. stage)
 	if stage == 'hosting' then
@@ -97,6 +106,9 @@ e2e.run(function(frames)
 			return nil
 		end
 		e2e.check(inWorld, 'the host started the game but shows no world')
+		local party = partyLine()
+		e2e.check(party == '0:Hall Fighter 1:Hall Mage', 'the host started with the party ' .. party)
+		print('join-game host: party ids [' .. idLine() .. ']')
 		print('join-game host: the client is in, waiting for the save signal 2')
 		e2e.check(Vantorix_MpRequestSignal('2'), 'the save signal could not be asked for')
 		stage = 'waiting for the save signal'
