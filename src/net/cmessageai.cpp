@@ -398,9 +398,6 @@ void CMessageUpdateScript::Run() {
     if (CGameAIBase::ScriptSlot(m_level) < 0) delete script;
 }
 
-namespace {
-
-// The target's object header; false, with nothing written, when the handle names nothing here.
 bool PutTargetHeader(std::vector<uint8_t>& out, int32_t handle) {
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr) return false;
@@ -415,7 +412,6 @@ void HandOrNothing(bool written, const std::vector<uint8_t>& out, uint8_t** data
     if (written) HandOver(out, data, length);
 }
 
-// The payload of a received message, its target read strictly: only a pair this machine knows.
 bool ReadTargetHeader(const uint8_t* message, uint32_t length, CByteReader& reader, int32_t& target) {
     if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
     reader = CByteReader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
@@ -428,10 +424,7 @@ bool ReadTargetHeader(const uint8_t* message, uint32_t length, CByteReader& read
     return true;
 }
 
-// Whole and nothing left over.
-bool Finished(const CByteReader& reader) { return reader.Ok() && reader.Remaining() == 0; }
-
-} // namespace
+bool ReadToEnd(const CByteReader& reader) { return reader.Ok() && reader.Remaining() == 0; }
 
 void CMessageAddAction::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
@@ -444,7 +437,7 @@ int CMessageAddAction::UnmarshalMessage(const uint8_t* message, uint32_t length)
     CByteReader reader;
     int32_t target = -1;
     CAIAction action;
-    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !Finished(reader))
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !ReadToEnd(reader))
         return 0;
     m_targetId = m_callerId = target;
     m_action = action;
@@ -460,7 +453,7 @@ void CMessageClearActions::MarshalMessage(uint8_t** data, uint32_t* length) {
 int CMessageClearActions::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadTargetHeader(message, length, reader, target) || !Finished(reader)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target) || !ReadToEnd(reader)) return 0;
     m_targetId = m_callerId = target;
     return 1;
 }
@@ -473,7 +466,7 @@ void CMessageClearTriggers::MarshalMessage(uint8_t** data, uint32_t* length) {
 int CMessageClearTriggers::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadTargetHeader(message, length, reader, target) || !Finished(reader)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target) || !ReadToEnd(reader)) return 0;
     m_targetId = m_callerId = target;
     return 1;
 }
@@ -520,7 +513,7 @@ int CMessageInsertResponse::UnmarshalMessage(const uint8_t* message, uint32_t le
         if (!UnmarshalAction(reader, action)) return 0;
         response.Add(action);
     }
-    if (!Finished(reader)) return 0;
+    if (!ReadToEnd(reader)) return 0;
     m_targetId = m_callerId = target;
     m_skip = skip;
     m_clear = clear;
@@ -544,7 +537,7 @@ int CMessageSetTrigger::UnmarshalMessage(const uint8_t* message, uint32_t length
     CByteReader reader;
     int32_t target = -1;
     CAITrigger trigger(0, 0);
-    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalTrigger(reader, trigger) || !Finished(reader))
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalTrigger(reader, trigger) || !ReadToEnd(reader))
         return 0;
     m_targetId = m_callerId = target;
     m_trigger = trigger;
@@ -563,7 +556,7 @@ int CMessageInsertAction::UnmarshalMessage(const uint8_t* message, uint32_t leng
     CByteReader reader;
     int32_t target = -1;
     CAIAction action;
-    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !Finished(reader))
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !ReadToEnd(reader))
         return 0;
     m_targetId = m_callerId = target;
     m_action = action;
@@ -582,7 +575,7 @@ int CMessageSetInCutScene::UnmarshalMessage(const uint8_t* message, uint32_t len
     int32_t target = -1;
     if (!ReadTargetHeader(message, length, reader, target)) return 0;
     const auto value = static_cast<int32_t>(reader.U32());
-    if (!Finished(reader)) return 0;
+    if (!ReadToEnd(reader)) return 0;
     m_targetId = m_callerId = target;
     m_value = value;
     return 1;
@@ -600,7 +593,7 @@ int CMessageSetLastAttacker::UnmarshalMessage(const uint8_t* message, uint32_t l
     int32_t target = -1;
     CAIObjectType attacker;
     if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalSelector(reader, attacker) ||
-        !Finished(reader))
+        !ReadToEnd(reader))
         return 0;
     m_targetId = m_callerId = target;
     m_attacker.Set(attacker);
@@ -620,7 +613,7 @@ int CMessageSetLastObject::UnmarshalMessage(const uint8_t* message, uint32_t len
     CAIObjectType object;
     int16_t triggerId = 0;
     if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalSelector(reader, object, triggerId) ||
-        !Finished(reader))
+        !ReadToEnd(reader))
         return 0;
     m_targetId = m_callerId = target;
     m_object.Set(object);

@@ -52,6 +52,17 @@ bool UnmarshalTrigger(CByteReader& reader, CAITrigger& trigger);
 void MarshalShortName(std::vector<uint8_t>& out, const CString& name);
 bool UnmarshalShortName(CByteReader& reader, CResRef& name);
 
+// The object header a message about one object starts with: the object's (controlling player,
+// remote object id). False, with nothing written, when the handle names nothing here.
+bool PutTargetHeader(std::vector<uint8_t>& out, int32_t handle);
+// Hands the built message over when it was written, else nothing (null, 0).
+void HandOrNothing(bool written, const std::vector<uint8_t>& out, uint8_t** data, uint32_t* length);
+// The payload of a received message after its object header, the target read strictly: only a
+// pair this machine knows gives its local handle.
+bool ReadTargetHeader(const uint8_t* message, uint32_t length, CByteReader& reader, int32_t& target);
+// Whole and nothing left over.
+bool ReadToEnd(const CByteReader& reader);
+
 // Wire forms of the classes below: the target's object header (its controlling player id and
 // its id there), then the class's fields. A target that does not resolve when marshalling gives
 // an empty payload (nothing is sent); a received header this machine does not know drops the

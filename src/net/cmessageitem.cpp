@@ -11,6 +11,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessageai.h"
 #include "core/QuDimm.h"
 #include "net/QuNetwork.h"
 #include "net/cmessagecombat.h"
@@ -47,35 +48,6 @@ CItem* UnmarshalItemRecord(CByteReader& reader) {
 
 namespace {
 
-// The target's object header; false, with nothing written, when the handle names nothing here.
-bool PutItemTarget(std::vector<uint8_t>& out, int32_t handle) {
-    CGameObject* object = nullptr;
-    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr) return false;
-    PutWire<int32_t>(out, object->m_remotePlayerID);
-    PutWire<int32_t>(out, object->m_remoteObjectID);
-    return true;
-}
-
-void HandItemMessage(bool written, const std::vector<uint8_t>& out, uint8_t** data, uint32_t* length) {
-    *data = nullptr;
-    *length = 0;
-    if (written) HandOver(out, data, length);
-}
-
-// The payload of a received message, its target read strictly.
-bool ReadItemTarget(const uint8_t* message, uint32_t length, CByteReader& reader, int32_t& target) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
-    reader = CByteReader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
-    const auto player = static_cast<int32_t>(reader.U32());
-    const auto object = static_cast<int32_t>(reader.U32());
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    int local = -1;
-    if (reader.Failed() || game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return false;
-    target = local;
-    return true;
-}
-
-bool ReadToEnd(const CByteReader& reader) { return reader.Ok() && reader.Remaining() == 0; }
 
 bool ValidSlot(int16_t slot) { return slot >= 0 && slot < CGameSpriteEquipment::SLOTS; }
 
@@ -163,15 +135,15 @@ void CMessageAddItem::Run() {
 
 void CMessageAddItem::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    const bool written = m_item != nullptr && PutItemTarget(out, m_targetId);
+    const bool written = m_item != nullptr && PutTargetHeader(out, m_targetId);
     if (written) MarshalItemRecord(out, *m_item);
-    HandItemMessage(written, out, data, length);
+    HandOrNothing(written, out, data, length);
 }
 
 int CMessageAddItem::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadItemTarget(message, length, reader, target)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
     CItem* item = UnmarshalItemRecord(reader);
     if (item == nullptr || !ReadToEnd(reader)) {
         delete item;
@@ -246,19 +218,19 @@ void CMessageReplaceItem::Run() {
 
 void CMessageReplaceItem::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    const bool written = m_item != nullptr && PutItemTarget(out, m_targetId);
+    const bool written = m_item != nullptr && PutTargetHeader(out, m_targetId);
     if (written) {
         MarshalItemRecord(out, *m_item);
         const unsigned char* name = m_oldName.GetResRef();
         out.insert(out.end(), name, name + 8);
     }
-    HandItemMessage(written, out, data, length);
+    HandOrNothing(written, out, data, length);
 }
 
 int CMessageReplaceItem::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadItemTarget(message, length, reader, target)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
     CItem* item = UnmarshalItemRecord(reader);
     char oldName[9] = {};
     if (item == nullptr || !reader.Name8(oldName) || !ReadToEnd(reader) ||
@@ -317,15 +289,15 @@ void CMessageRemoveItem::Run() {
 
 void CMessageRemoveItem::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    const bool written = PutItemTarget(out, m_targetId);
+    const bool written = PutTargetHeader(out, m_targetId);
     if (written) PutWire<int16_t>(out, m_slot);
-    HandItemMessage(written, out, data, length);
+    HandOrNothing(written, out, data, length);
 }
 
 int CMessageRemoveItem::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadItemTarget(message, length, reader, target)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
     const auto slot = static_cast<int16_t>(reader.U16());
     if (!ReadToEnd(reader)) return 0;
     if (!ValidSlot(slot)) {
@@ -362,19 +334,19 @@ void CMessageUseItemCharges::Run() {
 
 void CMessageUseItemCharges::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    const bool written = PutItemTarget(out, m_targetId);
+    const bool written = PutTargetHeader(out, m_targetId);
     if (written) {
         PutWire<int16_t>(out, m_slot);
         PutWire<uint16_t>(out, m_uses);
         PutWire<int16_t>(out, m_ability);
     }
-    HandItemMessage(written, out, data, length);
+    HandOrNothing(written, out, data, length);
 }
 
 int CMessageUseItemCharges::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadItemTarget(message, length, reader, target)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
     const auto slot = static_cast<int16_t>(reader.U16());
     const uint16_t uses = reader.U16();
     const auto ability = static_cast<int16_t>(reader.U16());
@@ -392,20 +364,20 @@ int CMessageUseItemCharges::UnmarshalMessage(const uint8_t* message, uint32_t le
 
 void CMessageTransformItem::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    const bool written = PutItemTarget(out, m_targetId);
+    const bool written = PutTargetHeader(out, m_targetId);
     for (const CResRef* name : {&m_newName, &m_oldName}) {
         const CString text = name->GetResRefStr();
         out.push_back(static_cast<uint8_t>(text.GetLength()));
         const char* bytes = text;
         out.insert(out.end(), bytes, bytes + text.GetLength());
     }
-    HandItemMessage(written, out, data, length);
+    HandOrNothing(written, out, data, length);
 }
 
 int CMessageTransformItem::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader;
     int32_t target = -1;
-    if (!ReadItemTarget(message, length, reader, target)) return 0;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
     char names[2][9] = {};
     for (char* name : names) {
         const uint8_t count = reader.U8();
