@@ -142,19 +142,23 @@ void BM_SaveList(benchmark::State& state) {
     }
     const std::string root = dimmResolveFileName(game.GetDirSaveRoot(0, "home:/"));
     const std::vector<uint8_t> file = ReadAll(SaveFolder(game) + "/KORVAN.gam");
+    // What the root already lists (this save, the load benchmark's copy when it ran first, and the
+    // folders of an earlier run of this benchmark, which the library calls again to pick a count).
+    const size_t before = game.GetSaveGames(0, 0, 0, 0, 0, 0).size();
+    size_t created = 0;
     for (int i = 0; i < LISTED_SAVES; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%09d-Save", i + 2);
         const std::string folder = root + "/" + name;
-        mkdir(folder.c_str(), 0755);
+        if (mkdir(folder.c_str(), 0755) == 0) ++created;
         WriteAllSynced(folder + "/KORVAN.gam", file);
     }
     CBenchRatio ratio;
     for (auto _ : state) {
         size_t listed = 0;
         ratio.Measured([&] { listed = game.GetSaveGames(0, 0, 0, 0, 0, 0).size(); });
-        if (listed != LISTED_SAVES + 1) {
-            state.SkipWithError("the list does not hold every save");
+        if (listed != before + created) {
+            state.SkipWithError(("the list does not hold every save: " + std::to_string(listed) + " of " + std::to_string(before + created)).c_str());
             return;
         }
         ratio.Reference([&] {
