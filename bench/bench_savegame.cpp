@@ -65,15 +65,28 @@ bool StartGame(CBenchSampleInstallation& sample) {
 
 std::string SaveFolder(CVanGame& game) { return dimmResolveFileName(game.GetDirSave(0, SAVE, 0)); }
 
-void BM_SaveGame(benchmark::State& state) {
+// The benchmarks' game under the benchmarks' save name, saved once when asked; null, with the
+// benchmark skipped, when the installation, its new game or the save fails.
+CVanGame* BenchGame(benchmark::State& state, bool saved) {
     CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
-    if (sample == nullptr) return;
+    if (sample == nullptr) return nullptr;
     if (!StartGame(*sample)) {
         state.SkipWithError("the sample's new game did not start with its areas");
-        return;
+        return nullptr;
     }
     CVanGame& game = sample->Game();
     game.m_saveGameName = SAVE;
+    if (saved && !game.SaveGame(0, 0, 0, 0)) {
+        state.SkipWithError("the game was not saved");
+        return nullptr;
+    }
+    return &game;
+}
+
+void BM_SaveGame(benchmark::State& state) {
+    CVanGame* started = BenchGame(state, false);
+    if (started == nullptr) return;
+    CVanGame& game = *started;
     CBenchRatio ratio;
     const std::string folder = SaveFolder(game);
     const std::string copy = folder + "-copy";
@@ -95,18 +108,9 @@ void BM_SaveGame(benchmark::State& state) {
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LoadGame(benchmark::State& state) {
-    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
-    if (sample == nullptr) return;
-    if (!StartGame(*sample)) {
-        state.SkipWithError("the sample's new game did not start with its areas");
-        return;
-    }
-    CVanGame& game = sample->Game();
-    game.m_saveGameName = SAVE;
-    if (!game.SaveGame(0, 0, 0, 0)) {
-        state.SkipWithError("the game was not saved");
-        return;
-    }
+    CVanGame* started = BenchGame(state, true);
+    if (started == nullptr) return;
+    CVanGame& game = *started;
     const std::string folder = SaveFolder(game);
     const std::string copy = folder + "-copy";
     mkdir(copy.c_str(), 0755);
@@ -128,18 +132,9 @@ void BM_LoadGame(benchmark::State& state) {
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SaveList(benchmark::State& state) {
-    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
-    if (sample == nullptr) return;
-    if (!StartGame(*sample)) {
-        state.SkipWithError("the sample's new game did not start with its areas");
-        return;
-    }
-    CVanGame& game = sample->Game();
-    game.m_saveGameName = SAVE;
-    if (!game.SaveGame(0, 0, 0, 0)) {
-        state.SkipWithError("the game was not saved");
-        return;
-    }
+    CVanGame* started = BenchGame(state, true);
+    if (started == nullptr) return;
+    CVanGame& game = *started;
     const std::string root = dimmResolveFileName(game.GetDirSaveRoot(0, "home:/"));
     const std::vector<uint8_t> file = ReadAll(SaveFolder(game) + "/KORVAN.gam");
     // What the root already lists (this save, the load benchmark's copy when it ran first, and the
