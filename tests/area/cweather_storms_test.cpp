@@ -169,7 +169,7 @@ TEST_F(Storms, AnEmptyViewMakesParticlesWithoutDividing) {
     // from there for the few ticks of its fall.
     const int64_t left = static_cast<int64_t>(View().left) << SHIFT;
     for (int i = 0; i < CRainStorm::DROPS_ADVANCED; ++i) {
-        EXPECT_EQ(rain.m_pDrops[i].m_bounces, 0) << i;
+        EXPECT_EQ(rain.m_pDrops[i].m_trailLength, 0) << i;
         EXPECT_GE(rain.m_pDrops[i].m_x, left) << i;
         EXPECT_LE(rain.m_pDrops[i].m_x, left + 20000) << i;
         EXPECT_LE(rain.m_pDrops[i].m_z, 100 << SHIFT) << i;
