@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
 
+#include "FixedPipelineWindow.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "object/cgameobjectarray.h"
@@ -288,4 +290,83 @@ TEST_F(SparkleCluster, ALightningStrokeLastsItsActionsTicks) {
         ++ticks;
     }
     EXPECT_EQ(ticks, 4) << "three ticks of the stroke, gone on the fourth";
+}
+
+namespace {
+
+class SparkleDraw : public SparkleCluster {
+  protected:
+    static constexpr int SIZE = 64;
+    void SetUp() override {
+        SparkleCluster::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        m_window.Close();
+        SparkleCluster::TearDown();
+    }
+    // The pixels of the frame whose channels lie within 40 of the colour (0x00BBGGRR).
+    static int Near(const std::vector<uint32_t>& frame, uint32_t colour) {
+        int count = 0;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                const uint32_t p = FramePixel(frame, SIZE, x, y);
+                bool near = true;
+                for (int shift = 0; shift < 24; shift += 8)
+                    near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                            static_cast<int>((colour >> shift) & 0xFF)) <= 40;
+                if (near) ++count;
+            }
+        return count;
+    }
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+} // namespace
+
+TEST_F(SparkleDraw, AClusterDrawsItsSparklesWhereThePartySeesIt) {
+    // Kind 9 reads row 3: a light blue first colour.
+    auto* cluster = new CSparkleCluster(CSparkle::COLORTYPE_ICE, CSparkleCluster::TYPE_TRAVEL, 25);
+    cluster->AddToArea(m_area, CPoint(30, 40), 20, CGameObject::LIST_FRONT);
+    ExploreArea(true);
+    DrawClear();
+    cluster->Render(m_area, &m_mode);
+    std::vector<uint32_t> frame = ReadFrame(SIZE);
+    const int lit = Near(frame, 0xFF9664) + Near(frame, 0xFA8C5A);
+    EXPECT_GE(lit, 3) << "the fourteen sparkles, some on the same pixel";
+    EXPECT_EQ(cluster->m_particles.GetHead()->m_colour & 0xFFFFFF, cluster->m_particles.GetHead()->m_colour)
+        << "the colour is given back after the draw";
+
+    // Explored but out of sight: nothing.
+    ExploreArea(false);
+    DrawClear();
+    cluster->Render(m_area, &m_mode);
+    frame = ReadFrame(SIZE);
+    EXPECT_EQ(Near(frame, 0xFF9664) + Near(frame, 0xFA8C5A), 0);
+    cluster->RemoveFromArea();
+}
+
+TEST_F(SparkleDraw, ALightningStrokeDrawsInItsThreeColours) {
+    auto* caster = Make<CGameSprite>(CPoint(10, 10));
+    auto* target = Make<CGameSprite>(CPoint(50, 50));
+    CAIAction action;
+    action.m_int1 = 5;
+    CLightning* stroke = CLightning::Cast(m_area, caster, target, &action, 0, 0);
+    ASSERT_NE(stroke, nullptr);
+    DrawClear();
+    stroke->Render(m_area, &m_mode);
+    const std::vector<uint32_t> frame = ReadFrame(SIZE);
+    EXPECT_GT(Near(frame, CLightning::INNER_COLOR), 0);
+    EXPECT_GT(Near(frame, CLightning::OUTTER_COLOR), 0);
+    // While it waits it draws nothing.
+    stroke->m_delay = 2;
+    DrawClear();
+    stroke->Render(m_area, &m_mode);
+    const std::vector<uint32_t> quiet = ReadFrame(SIZE);
+    EXPECT_EQ(Near(quiet, CLightning::INNER_COLOR) + Near(quiet, CLightning::OUTTER_COLOR), 0);
 }
