@@ -142,11 +142,13 @@ void BurningCreatures(benchmark::State& state) {
         const uint16_t f = bam.AddFrame(frame);
         bam.AddCycle(std::vector<uint16_t>(6, f));
         const CImageBytes bytes = bam.Build();
-        world.m_resources.Serve(name, 1000, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        world.m_resources.Serve(name, 1000,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     std::vector<CGameSprite*> burning;
     for (int i = 0; i < 20; ++i) {
-        burning.push_back(world.Place(CPoint(2 + i, 5), 128, new CBenchBody()));
+        CGameAnimationType* body = new CBenchBody();
+        burning.push_back(world.Place<CGameSprite>(CPoint(2 + i, 5), 128, body));
     }
     CBenchRatio ratio;
     int placed = 0;

@@ -231,8 +231,8 @@ class CFuzzBody : public CGameAnimationType {
 // The sprite effects' pictures: a few sequences of a few frames each.
 void ServeSpritePictures() {
     static std::vector<std::vector<uint8_t>> pictures;
-    static const char* const NAMES[] = {"SPFIRIMP", "SPBURN", "SPSHKIMP", "SPSPARKS", "BLOODS", "BLOODM", "BLOODL",
-                                        "BLOODCR"};
+    static const char* const NAMES[] = {"SPFIRIMP", "SPBURN", "SPSHKIMP", "SPSPARKS",
+                                        "BLOODS",   "BLOODM", "BLOODL",   "BLOODCR"};
     if (pictures.empty()) {
         for (int i = 0; i < 8; ++i) {
             CBamWriter bam;

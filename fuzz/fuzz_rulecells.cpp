@@ -12,10 +12,10 @@
 // limits, the contingency conditions and targets, the voice slot table and the custom voice
 // suffixes. Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
+#include "fx/csparkle.h"
 #include "rules/c2darray.h"
 #include "rules/cabilitycells.h"
 #include "rules/crulecells.h"
-#include "fx/csparkle.h"
 #include "rules/cruletables.h"
 #include "rules/cstateicons.h"
 
@@ -264,8 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // nothing, never the star.
     CResRef impacts[CRuleTables::DAMAGE_TYPE_COUNT];
     CResRef particles[CRuleTables::DAMAGE_TYPE_COUNT];
-    const std::string overrideText = "2DA V1.0\n" + token + "\n ID NAME GROUP STRREF\nFIRE x " + token + " " +
-                                     token + " 1\nPIERCING * * * 5\n";
+    const std::string overrideText =
+        "2DA V1.0\n" + token + "\n ID NAME GROUP STRREF\nFIRE x " + token + " " + token + " 1\nPIERCING * * * 5\n";
     C2DArray overrides;
     overrides.LoadText(overrideText.c_str(), overrideText.size());
     CRuleTables::ReadDamageTypeOverrides(overrides, impacts, particles);
@@ -277,8 +277,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     // The sparkle colour table: every colour kind's five colours hold 24 bits; a cell that reads
     // as a colour gives its channels' low bytes, any other keeps the previous colour.
-    const std::string sparkleText = "2DA V1.0\n" + token + "\n A B C D E\nR0 " + token + " RGB(1,2,3) " + token +
-                                    " x " + token + "\n";
+    const std::string sparkleText =
+        "2DA V1.0\n" + token + "\n A B C D E\nR0 " + token + " RGB(1,2,3) " + token + " x " + token + "\n";
     C2DArray sparkles;
     sparkles.LoadText(sparkleText.c_str(), sparkleText.size());
     for (int16_t kind = -1; kind <= 13; ++kind) {

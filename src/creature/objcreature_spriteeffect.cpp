@@ -133,7 +133,8 @@ void CGameSprite::StartSpriteEffect(uint8_t kind, uint8_t intensity, uint8_t ext
         m_particleSequences = 1;
         m_particleRows = static_cast<uint8_t>(m_vcParticle.GetSequenceLength(0));
         m_particleSpreadMode = 1;
-        const CColumns columns = cold ? CColumns{COLD_INTENSITY_LOW_BASE, COLD_INTENSITY_LOW_RANDOM} : ColumnsOf(intensity);
+        const CColumns columns =
+            cold ? CColumns{COLD_INTENSITY_LOW_BASE, COLD_INTENSITY_LOW_RANDOM} : ColumnsOf(intensity);
         m_particleColumnsBase = columns.base;
         m_particleColumnsRandom = columns.random;
         break;
@@ -184,7 +185,8 @@ void CGameSprite::StartSpriteEffect(uint8_t kind, uint8_t intensity, uint8_t ext
         m_pParticleOffsets = std::make_unique<CPoint[]>(static_cast<size_t>(entries));
     }
     if (m_particleRows != 0) {
-        const int impactLength = m_vcImpact.GetRes() != nullptr ? m_vcImpact.GetSequenceLength(m_vcImpact.m_currentSequence) : 0;
+        const int impactLength =
+            m_vcImpact.GetRes() != nullptr ? m_vcImpact.GetSequenceLength(m_vcImpact.m_currentSequence) : 0;
         m_bEffectOn = static_cast<uint8_t>(m_particleRows + extra - 2 + impactLength);
     }
     if (m_animation != nullptr) m_animation->CalculateFxRect(m_rEffectBody, m_ptEffectReference, m_posZ);

@@ -33,8 +33,8 @@ class CParticle {
     // A particle just below the ground, so that it lands on its first update: everything 0 but
     // z -1, the default gravity, ballistic flight and an infinite lifespan.
     CParticle() = default;
-    CParticle(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, uint32_t colour,
-              int16_t trailLength, int32_t gravity, uint16_t velocityMode);
+    CParticle(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, uint32_t colour, int16_t trailLength,
+              int32_t gravity, uint16_t velocityMode);
     // A copy of every field but the no-splash mark, which a copy never carries.
     CParticle(const CParticle& other);
     CParticle& operator=(const CParticle& other) = default;

@@ -10,9 +10,9 @@
 
 #include "core/base.h"
 #include "core/list_p.h"
-#include "rules/c2darray.h"
 #include "fx/cparticle.h"
 #include "object/cgameobject.h"
+#include "rules/c2darray.h"
 
 class CAIAction;
 class CGameArea;

@@ -49,7 +49,8 @@ class CMessageStartVEF : public CMessageOf<86, CMessage::BROADCAST_OTHERS> {
 // n, the name (n, at most 8).
 class CMessageAddVVCInternal : public CMessageOf<83, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    CMessageAddVVCInternal(int32_t creatureId, const CResRef& name) : CMessageOf(creatureId, creatureId), m_name(name) {}
+    CMessageAddVVCInternal(int32_t creatureId, const CResRef& name)
+        : CMessageOf(creatureId, creatureId), m_name(name) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId; false, with
     // nothing kept, unless it is whole with a name of at most 8 characters. A creature the

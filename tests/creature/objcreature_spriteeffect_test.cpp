@@ -71,8 +71,8 @@ TEST_F(SpriteEffects, BloodStrengthsPickTheirPictureAndTheExplodingDeathSprays) 
     };
     for (const char* name : {"BLOODS", "BLOODM", "BLOODL", "BLOODCR"})
         ServePicture(name, 1, 4);
-    for (const Case& c : {Case{5, "BLOODS"}, Case{4, "BLOODM"}, Case{3, "BLOODL"}, Case{6, "BLOODCR"},
-                          Case{2, nullptr}, Case{0, nullptr}}) {
+    for (const Case& c : {Case{5, "BLOODS"}, Case{4, "BLOODM"}, Case{3, "BLOODL"}, Case{6, "BLOODCR"}, Case{2, nullptr},
+                          Case{0, nullptr}}) {
         SCOPED_TRACE(c.strength);
         creature->StartSpriteEffect(CGameSprite::EFFECT_FLAMES, 0, 0); // something running before
         creature->m_bEffectOn = 9;
@@ -110,10 +110,11 @@ TEST_F(SpriteEffects, FireFrostAndSparksTakeTheirColumnsByIntensity) {
         int base, random;
         bool particles;
     };
-    for (const Case& c : {Case{CGameSprite::EFFECT_FLAMES, 0, -2, 4, true}, Case{CGameSprite::EFFECT_FLAMES, 1, -1, 3, true},
-                          Case{CGameSprite::EFFECT_FLAMES, 2, 0, 2, true}, Case{CGameSprite::EFFECT_FLAMES, 3, 0, 1, false},
-                          Case{CGameSprite::EFFECT_COLD, 0, 0, 1, false}, Case{CGameSprite::EFFECT_COLD, 2, 0, 1, false},
-                          Case{CGameSprite::EFFECT_SPARKS, 1, -1, 3, true}}) {
+    for (const Case& c :
+         {Case{CGameSprite::EFFECT_FLAMES, 0, -2, 4, true}, Case{CGameSprite::EFFECT_FLAMES, 1, -1, 3, true},
+          Case{CGameSprite::EFFECT_FLAMES, 2, 0, 2, true}, Case{CGameSprite::EFFECT_FLAMES, 3, 0, 1, false},
+          Case{CGameSprite::EFFECT_COLD, 0, 0, 1, false}, Case{CGameSprite::EFFECT_COLD, 2, 0, 1, false},
+          Case{CGameSprite::EFFECT_SPARKS, 1, -1, 3, true}}) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << "/" << int(c.intensity));
         creature->StartSpriteEffect(c.kind, c.intensity, 0);
         EXPECT_EQ(creature->m_particleColumnsBase, c.base);

@@ -220,8 +220,8 @@ namespace {
 // Every cluster standing in the area.
 std::vector<CSparkleCluster*> ClustersIn(CGameArea* area) {
     std::vector<CSparkleCluster*> found;
-    for (const CList<int32_t, int32_t>* list : {&area->m_lVertSortFront, &area->m_lVertSortFrontAdd,
-                                                &area->m_lVertSortBack, &area->m_lVertSortBackAdd})
+    for (const CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortFrontAdd, &area->m_lVertSortBack, &area->m_lVertSortBackAdd})
         for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
             CGameObject* object = nullptr;
             if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
