@@ -47,6 +47,8 @@ TEST_F(Storms, OnlyTheFirstThirdOfTheDropsAdvance) {
     rain.GenerateDrops(Position(), CRect(0, 0, VIEW, VIEW));
     ASSERT_EQ(rain.m_nDrops, 750);
     const CRainDrop later = rain.m_pDrops[250];
+    // Well above the ground: a drop that lands keeps its vertical speed.
+    rain.m_pDrops[249].m_z = 50 << SHIFT;
     rain.AsynchronousUpdate();
     EXPECT_EQ(rain.m_pDrops[0].m_vx, CRainDrop::VELOCITY_LIGHT_WIND_INC);
     EXPECT_EQ(rain.m_pDrops[249].m_vz, -CParticle::GRAVITY) << "it falls";
