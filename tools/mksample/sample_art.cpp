@@ -1331,16 +1331,6 @@ bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uin
 
 namespace {
 
-// A whole number of at most four digits from low to high, or nullopt.
-std::optional<int> DescriptionNumber(const std::string& word, int low, int high) {
-    if (word.empty() || word.size() > 4 ||
-        !std::all_of(word.begin(), word.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
-        return std::nullopt;
-    const int value = std::stoi(word);
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
 // The colour of a "<keyword> <RRGGBB>" line, or nullopt.
 std::optional<uint32_t> DescriptionColour(const std::vector<std::string>& fields) {
     const bool hex = fields.size() == 2 && fields[1].size() == 6 &&
@@ -1367,16 +1357,16 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
     while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         if (keyword == "size") {
-            const std::optional<int> w =
-                fields.size() == 3 ? DescriptionNumber(fields[1], SMALLEST, LARGEST) : std::nullopt;
-            const std::optional<int> h =
-                fields.size() == 3 ? DescriptionNumber(fields[2], SMALLEST, LARGEST) : std::nullopt;
+            const std::optional<long> w =
+                fields.size() == 3 ? SourceNumber(fields[1], SMALLEST, LARGEST) : std::nullopt;
+            const std::optional<long> h =
+                fields.size() == 3 ? SourceNumber(fields[2], SMALLEST, LARGEST) : std::nullopt;
             if (!w || !h) {
                 error = where + "a size line is \"size <width 8 to 256> <height 8 to 256>\"";
                 return std::nullopt;
             }
-            width = *w;
-            height = *h;
+            width = static_cast<int>(*w);
+            height = static_cast<int>(*h);
         } else if (std::find(std::begin(parts), std::end(parts), keyword) != std::end(parts)) {
             const std::optional<uint32_t> colour = DescriptionColour(fields);
             if (!colour) {
@@ -1442,14 +1432,14 @@ std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, con
     while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         if (keyword == "size") {
-            const std::optional<int> w = fields.size() == 3 ? DescriptionNumber(fields[1], 2, 256) : std::nullopt;
-            const std::optional<int> h = fields.size() == 3 ? DescriptionNumber(fields[2], 2, 256) : std::nullopt;
+            const std::optional<long> w = fields.size() == 3 ? SourceNumber(fields[1], 2, 256) : std::nullopt;
+            const std::optional<long> h = fields.size() == 3 ? SourceNumber(fields[2], 2, 256) : std::nullopt;
             if (!w || !h) {
                 error = where + "a size line is \"size <width 2 to 256> <height 2 to 256>\"";
                 return std::nullopt;
             }
-            width = *w;
-            height = *h;
+            width = static_cast<int>(*w);
+            height = static_cast<int>(*h);
         } else if (keyword == "colour") {
             colour = DescriptionColour(fields);
             if (!colour) {
@@ -1457,12 +1447,12 @@ std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, con
                 return std::nullopt;
             }
         } else if (keyword == "soft") {
-            const std::optional<int> pixels = fields.size() == 2 ? DescriptionNumber(fields[1], 1, 128) : std::nullopt;
+            const std::optional<long> pixels = fields.size() == 2 ? SourceNumber(fields[1], 1, 128) : std::nullopt;
             if (!pixels) {
                 error = where + "a soft line is \"soft <1 to 128 pixels>\"";
                 return std::nullopt;
             }
-            soft = *pixels;
+            soft = static_cast<int>(*pixels);
         } else {
             error = where + "expected size, colour or soft, not \"" + line + "\"";
             return std::nullopt;
