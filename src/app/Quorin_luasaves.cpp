@@ -8,7 +8,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
-#include "game/vangame_saves.h"
+#include "game/csavegameslot.h"
 
 namespace {
 
@@ -40,8 +40,9 @@ int Vantorix_SaveGame(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
+    const bool pictures = lua_toboolean(L, 2) != 0;
     game->m_saveGameName = name;
-    lua_pushboolean(L, game->SaveGame(0, 0, 0, 0) ? 1 : 0);
+    lua_pushboolean(L, game->SaveGame(0, 0, pictures ? 1 : 0, 0) ? 1 : 0);
     return 1;
 }
 
@@ -75,9 +76,9 @@ int Vantorix_SaveGameSlots(lua_State* L) {
     if (game == nullptr) return 1;
     int n = 0;
     for (const CString& name : game->GetSaveGames(0, 0, 0, 0, 0, 0)) {
-        std::unique_ptr<CSaveGameSlot> slot(BuildGameSlot(*game, name, CString(), false));
+        std::unique_ptr<CSaveGameSlot> slot(game->BuildGameSlot(name, CString(), false));
         if (slot == nullptr) continue;
-        PushGameSlot(*game, slot.get(), n, L);
+        game->PushGameSlot(slot.get(), n, L);
         lua_rawseti(L, -2, ++n);
     }
     return 1;
