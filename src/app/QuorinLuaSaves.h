@@ -13,8 +13,8 @@ int Vantorix_NewGame(lua_State* L);
 // save's at once, any other's on the next frame); false for a refused name or a save that
 // failed, nil without a game.
 int Vantorix_SaveGame(lua_State* L);
-// Lua: Vantorix_LoadGame(name) loads the save folder name (CVanGame::LoadGame); true when it
-// loaded.
+// Lua: Vantorix_LoadGame(name) loads the save folder name (CVanGame::LoadGame) and, as the load
+// screen does, makes the world screen the active engine; true when it loaded.
 int Vantorix_LoadGame(lua_State* L);
 // Lua: Vantorix_SaveGames() answers the save folders of the game being played as the load
 // screen lists them, in order: a list of names.

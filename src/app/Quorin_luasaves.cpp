@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "app/ckorvanquorin.h"
-#include "game/vangame.h"
 #include "game/csavegameslot.h"
+#include "game/vangame.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -54,7 +55,11 @@ int Vantorix_LoadGame(lua_State* L) {
         return 1;
     }
     game->m_saveGameName = name;
-    lua_pushboolean(L, game->LoadGame(0, 0) ? 1 : 0);
+    const bool loaded = game->LoadGame(0, 0);
+    // As after the load screen, the loaded game is played on the world screen.
+    CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+    if (loaded && world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
+    lua_pushboolean(L, loaded ? 1 : 0);
     return 1;
 }
 
