@@ -18,6 +18,7 @@
 #include "LogCapture.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
+#include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "WorldTest.h"
 #include "app/ccachestatus.h"
@@ -677,4 +678,112 @@ TEST_F(SaveFolders, TheCloudCopyNeedsThePlatformsCloud) {
     ASSERT_TRUE(Save("000000001-Quick", 3));
     EXPECT_FALSE(m_game->WriteCloudCopy());
     EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave"));
+}
+
+namespace {
+
+// Saves drawn for real into a hidden window the size of a small screen (640 x 640, one drawable
+// pixel per pixel of the virtual screen).
+class SavePictures : public SaveFolders {
+  protected:
+    static constexpr int SCREEN = 640;
+    void SetUp() override {
+        SaveFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SCREEN));
+        m_width = CVidMode::SCREENWIDTH;
+        m_height = CVidMode::SCREENHEIGHT;
+        CVidMode::SCREENWIDTH = CVidMode::SCREENHEIGHT = SCREEN;
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        CVidMode::SCREENWIDTH = m_width;
+        CVidMode::SCREENHEIGHT = m_height;
+        m_window.Close();
+        SaveFolders::TearDown();
+    }
+    void ServeRuleTables() override {
+        SaveFolders::ServeRuleTables();
+        CBmpImage red{20, 30, 24, {}, {}, 0};
+        red.pixels.assign(20 * 30, 0xE02010);
+        ServeImage("PORTRED", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(red));
+    }
+    // Width, height and bits of a bitmap file; the colour of its middle pixel (0xRRGGBB).
+    static std::vector<uint32_t> Picture(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
+        const auto at = [&b](size_t i, int n) {
+            uint32_t v = 0;
+            for (int k = n - 1; k >= 0; --k)
+                v = v << 8 | b[i + static_cast<size_t>(k)];
+            return v;
+        };
+        const uint32_t w = at(18, 4), h = at(22, 4), bits = at(28, 2);
+        const size_t row = (w * 3 + 3) & ~3u;
+        const size_t middle = 54 + (h / 2) * row + (w / 2) * 3;
+        if (middle + 3 > b.size()) return {w, h, bits};
+        return {w, h, bits, static_cast<uint32_t>(b[middle + 2]) << 16 | b[middle + 1] << 8 | b[middle]};
+    }
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SCREEN, SCREEN, false, false};
+    uint16_t m_width = 0, m_height = 0;
+};
+
+} // namespace
+
+// A party of four whose second member's portrait draws nothing (no picture, no silhouette) gives
+// the pictures PORTRT0..PORTRT2, each 54 x 84, numbered without a gap; in the expansion the first
+// is also the marker "QMATEMP", which the lists then see.
+TEST_F(SavePictures, EachDrawablePortraitIsAPicture) {
+    CGameArea* area = m_game->m_gameAreas[m_game->m_visibleArea];
+    std::vector<CGameSprite*> party{CGameSprite::FindByHandle(m_game->m_characterPortraits[0])};
+    for (int i = 1; i < 4; ++i) {
+        party.push_back(Make<CGameSprite>());
+        party.back()->AddToArea(area, CPoint(40 + 20 * i, 40), 0, CGameObject::LIST_FRONT);
+        m_game->m_characterPortraits[i] = party.back()->m_id;
+    }
+    m_game->m_nCharacters = 4;
+    for (size_t i = 0; i < party.size(); ++i) {
+        ASSERT_NE(party[i], nullptr);
+        party[i]->m_baseStats.m_hitPoints = 10;
+        std::memcpy(party[i]->m_baseStats.m_portraitSmall, i == 1 ? "NOPIC\0\0\0" : "PORTRED\0", 8);
+    }
+    m_game->m_options.m_bShowCharacterHP = 0;
+    for (const bool expansion : {false, true}) {
+        SCOPED_TRACE(expansion);
+        m_game->m_bExpansionCampaign = expansion ? 1 : 0;
+        const char* name = expansion ? "000000002-Isles" : "000000001-Camp";
+        m_game->m_saveGameName = name;
+        ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+        const fs::path folder = SaveRoot() / name;
+        std::vector<std::string> expected{"KORVAN.SAV", "KORVAN.gam", "PORTRT0.bmp", "PORTRT1.bmp", "PORTRT2.bmp"};
+        if (expansion) expected.push_back("QMATEMP.bmp");
+        EXPECT_EQ(Entries(folder), expected);
+        for (const char* picture : {"PORTRT0.bmp", "PORTRT1.bmp", "PORTRT2.bmp"}) {
+            SCOPED_TRACE(picture);
+            const std::vector<uint32_t> read = Picture(folder / picture);
+            ASSERT_EQ(read.size(), 4u);
+            EXPECT_EQ(read[0], 54u);
+            EXPECT_EQ(read[1], 84u);
+            EXPECT_EQ(read[2], 24u);
+            // The red picture, as the portrait draws it (its texture's colour depth), in the middle.
+            EXPECT_GE(read[3] >> 16, 0xC0u) << std::hex << read[3];
+            EXPECT_LT(read[3] & 0xFFFF, 0x4040u) << std::hex << read[3];
+        }
+        EXPECT_EQ(m_game->QMAFileExists(name, 0, 0), expansion);
+    }
+    m_game->m_bExpansionCampaign = 0;
+    // The list of the expansion shows only its own saves, the other list only the others.
+    KVWritePrivateProfileString("Game Options", "Filter Games", "1");
+    const auto listed = [this](int mode, int value) {
+        std::vector<std::string> out;
+        for (const CString& entry : m_game->GetSaveGames(0, 0, 0, mode, value, 0))
+            out.emplace_back(entry);
+        return out;
+    };
+    EXPECT_EQ(listed(0, 1), std::vector<std::string>{"000000002-Isles"});
+    EXPECT_EQ(listed(1, 0), std::vector<std::string>{"000000001-Camp"});
+    KVWritePrivateProfileString("Game Options", "Filter Games", "0");
+    EXPECT_EQ(listed(1, 0), (std::vector<std::string>{"000000001-Camp", "000000002-Isles"}));
 }
