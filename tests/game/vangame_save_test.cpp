@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -786,4 +787,35 @@ TEST_F(SavePictures, EachDrawablePortraitIsAPicture) {
     EXPECT_EQ(listed(1, 0), std::vector<std::string>{"000000001-Camp"});
     KVWritePrivateProfileString("Game Options", "Filter Games", "0");
     EXPECT_EQ(listed(1, 0), (std::vector<std::string>{"000000001-Camp", "000000002-Isles"}));
+}
+
+// The screenshot: 170 x 128, the middle of the screen reduced by 3. A named save takes it on the
+// next frame's step, the automatic save at once (and not again on the next frame).
+TEST_F(SavePictures, TheScreenshotIsTakenOnceForEachSave) {
+    CTlkWriter tlk;
+    tlk.AddText("");
+    tlk.AddText("Auto-Save");
+    const fs::path tlkPath = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tlkPath.c_str())));
+    m_game->m_saveGameName = "000000003-View";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path named = SaveRoot() / "000000003-View";
+    EXPECT_FALSE(fs::exists(named / "KORVAN.bmp")) << "not before the next frame";
+    m_game->SynchronousUpdate();
+    const std::vector<uint32_t> shot = Picture(named / "KORVAN.bmp");
+    ASSERT_GE(shot.size(), 3u);
+    EXPECT_EQ(shot[0], 170u);
+    EXPECT_EQ(shot[1], 128u);
+    EXPECT_EQ(shot[2], 24u);
+
+    m_game->m_saveGameName = m_game->GetSaveGameName(0, 1);
+    ASSERT_EQ(std::string(m_game->m_saveGameName), "Auto-Save");
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path automatic = SaveRoot() / "Auto-Save" / "KORVAN.bmp";
+    ASSERT_TRUE(fs::exists(automatic)) << "taken with the save";
+    const auto taken = fs::last_write_time(automatic);
+    fs::last_write_time(automatic, taken - std::chrono::hours(1));
+    m_game->SynchronousUpdate();
+    EXPECT_EQ(fs::last_write_time(automatic), taken - std::chrono::hours(1)) << "not taken again";
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0);
 }
