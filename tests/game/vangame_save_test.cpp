@@ -3,6 +3,7 @@
 // recovery of a root after a crash, loading a save back, the list of saves, and a new game from
 // the initial game.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "WorldTest.h"
+#include "../app/fake_steam/FakeSteamControl.h"
 #include "app/ccachestatus.h"
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
@@ -818,4 +820,61 @@ TEST_F(SavePictures, TheScreenshotIsTakenOnceForEachSave) {
     m_game->SynchronousUpdate();
     EXPECT_EQ(fs::last_write_time(automatic), taken - std::chrono::hours(1)) << "not taken again";
     EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0);
+}
+
+namespace {
+
+// Saves with the platform's cloud: the application's Steam layer connected to the stand-in
+// library, with cloud storage enabled.
+class SaveToCloud : public SaveFolders {
+  protected:
+    void SetUp() override {
+        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(m_library, nullptr) << SDL_GetError();
+        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
+        ASSERT_NE(control, nullptr);
+        m_fake = control();
+        m_fake->Reset();
+        setenv("QU_STEAM_LIBRARY", QU_FAKE_STEAM_LIBRARY, 1);
+        SaveFolders::SetUp();
+        unsetenv("QU_STEAM_LIBRARY");
+    }
+    void TearDown() override {
+        SaveFolders::TearDown();
+        if (m_library != nullptr) SDL_UnloadObject(m_library);
+    }
+    int32_t RemoteSize(const char* name) const {
+        char byte = 0;
+        return m_fake->GetRemoteFile(name, &byte, 1);
+    }
+    void* m_library = nullptr;
+    const FakeSteamControl* m_fake = nullptr;
+};
+
+} // namespace
+
+// A save with pictures is zipped into the cloud folder and sent to the cloud under
+// "save_<name>" on the next frame; deleting the save deletes its cloud copy too.
+TEST_F(SaveToCloud, ASaveIsCopiedToTheCloudAndDeletedFromIt) {
+    ASSERT_TRUE(m_app->m_cSteam.IsConnected());
+    m_game->m_saveGameName = "000000001-Quick";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path copy = m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud";
+    EXPECT_FALSE(fs::exists(copy)) << "not before the next frame";
+    CLogCapture log;
+    m_game->SynchronousUpdate();
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(log.HasPart("Cloud save path: "));
+    std::ifstream in(copy, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK") << "a zip archive";
+    EXPECT_EQ(RemoteSize("save_000000001-Quick.cloud"), static_cast<int32_t>(fs::file_size(copy)));
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud.part"));
+
+    EXPECT_TRUE(m_game->DeleteSaveGame("000000001-Quick"));
+    EXPECT_EQ(RemoteSize("save_000000001-Quick.cloud"), -1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud.meta"));
+    EXPECT_FALSE(fs::exists(SaveRoot() / "000000001-Quick"));
 }
