@@ -39,6 +39,7 @@
 
 class CItem;
 class CGameArea;
+class CGameContainer;
 class CGameSprite;
 
 // The session's save state, as far as the screens read it: the input mode.
@@ -354,8 +355,13 @@ class CVanGame {
     // slots items with an ability to use, the weapon slots weapons (one launcher of each kind,
     // none beside an off-hand weapon), the pack anything and the fist nothing. 1 when it fits;
     // 0 with reason the engine string of the refusal (0xF00028 for a slot outside 0..38). A
-    // null item fits every slot but the fist.
+    // null item fits every slot but the fist. The creature must also be able to use the item
+    // (CheckItemUsable) and not be barred from equipping it or its type (the list's string).
     int CheckItemSlot(CGameSprite* creature, int16_t slot, CItem*& item, uint32_t& reason);
+    // The same for the party member at the portrait position (0xF00047 for no character).
+    int CheckItemSlot(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& reason);
+    // The slot rules alone (no usability, no equip immunity).
+    int CheckItemFitsSlot(CGameSprite* creature, int16_t slot, CItem*& item, uint32_t& reason);
     // -- Multiplayer control of objects.
     // Which machine controls each object; the object table registers and forgets objects in it.
     CGameRemoteObjectArray m_remoteObjectArray{CGameRemoteObjectArray::DEFAULT_BUCKETS};
@@ -581,6 +587,12 @@ class CVanGame {
     // The same for the party member at that portrait position, which must also not be immune to
     // equipping the item's type (that refusal leaves strRef as the creature test left it).
     int CheckItemUsable(int16_t partyIndex, CItem* item, uint32_t& strRef, int) const;
+    // The parts of the test: 1 when the item's usability records, the alignment, race or kit
+    // bars refuse it; the engine string of the last minimum (level, abilities) the creature
+    // lacks (charisma first, alone), -1 for none; the class test (0 with 0xF00029).
+    int ItemBarredFrom(CGameSprite* creature, CItem* item) const;
+    static uint32_t ItemMinimumFailed(CGameSprite* creature, CItem* item);
+    static int ItemClassAllows(CGameSprite* creature, CItem* item, uint32_t& strRef);
     // The stock of every entry of the item (only identified ones with identifiedOnly).
     int FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly);
     // Takes up to count units of the item, entry by entry; TAKE_ALL empties every entry of it.
@@ -612,6 +624,25 @@ class CVanGame {
     CItem* GetItemFromStore(const CResRef& store, const CResRef& item);
     std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
     uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
+
+    // -- Items changing hands (vangame_iteminfo.cpp, vangame_swap.cpp). A party index is a
+    // position in the portrait order; one past the party or whose creature is gone is no
+    // character. Refusals give 0 with strRef an engine string (-1: nothing to say).
+    // The container of that id, or null.
+    static CGameContainer* GetContainer(int32_t containerId);
+    // The item in the container's slot with its generic name, icon, resource and stack count
+    // (0 for an item that does not stack); the outputs start as -1, empty, empty and 0, and
+    // item is set only when the container resolves.
+    void InventoryInfoGround(int32_t containerId, int16_t slot, CItem*& item, uint32_t& nameRef, CResRef& icon,
+                             CResRef& itemRes, uint16_t& count);
+    // The same for a party member's slot (0..38); item is set only for a member and a slot.
+    void InventoryInfoPersonal(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& nameRef, CResRef& icon,
+                               CResRef& itemRes, uint16_t& count);
+    // 1 (strRef 0xF003CF) when the item is exclusive ("itemexcl") and another exclusive item is
+    // worn in a ring, armour, cloak or amulet slot other than slot.
+    int CheckItemExclusive(CGameSprite* creature, int slot, CItem* item, uint32_t& strRef);
+    // The member's quick weapon slots; 0 for no character.
+    int GetNumQuickWeaponSlots(int16_t partyIndex);
 
     // -- Exported characters.
     // The folder exported characters are written to.
