@@ -1122,7 +1122,8 @@ class CVanGame {
     bool CleanUpSave();
     // The per-frame step of every in-game screen: a save with pictures taken on the previous
     // frame gets its screenshot (unless it was the automatic save, photographed at once) and its
-    // portraits, written into the finished save folder; then the cloud copy of that save.
+    // portraits, written into the finished save folder; then the cloud copy of that save. Last,
+    // the disposable items are freed (DestroyDisposableItems).
     void SynchronousUpdate();
     // A save with pictures waits for its screenshot and portraits (SynchronousUpdate), of the
     // area m_sSaveScreenshotArea; cleared by the update that serves it and by DestroyGame.

@@ -282,8 +282,8 @@ TEST_F(ItemSwaps, GroundPilesAreMadeOnceOnTheSearchCellAndTakeTheHandItemByMessa
     RunMessages();
     ASSERT_EQ(m_game->GetNumGroundSlots(pileId), 1);
     EXPECT_EQ(pile->PeekItem(0)->GetResRef(), CResRef(SWORD));
-    m_game->DestroyDisposableItems();
-    EXPECT_TRUE(m_game->GetDisposableItems().empty());
+    m_game->SynchronousUpdate();
+    EXPECT_TRUE(m_game->GetDisposableItems().empty()) << "the frame's end frees them";
 
     // Picking it up empties the slot; compressing closes the gap.
     ASSERT_EQ(m_game->SwapItemGround(pileId, 0, hand, why, ALL, 0), 1);
