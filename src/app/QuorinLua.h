@@ -172,10 +172,9 @@ int Vantorix_CreatureItems(lua_State* L);
 // reference (-1 for none), the held item's resource name (nil for none) and its count.
 // Automation only.
 int Vantorix_SwapItem(lua_State* L);
-// Lua: Vantorix_GroundItems(area, x, y) answers the item resource names of the ground pile on the
-// search cell of the point in the loaded area of that name, in slot order; nil for no pile.
-// Automation only.
-int Vantorix_GroundItems(lua_State* L);
+// Lua: Vantorix_GroundItems(area, x, y) (three arguments) answers the item resource names of the
+// ground pile on the search cell of the point in the loaded area of that name, in slot order; nil
+// for no pile. Automation only. (With one argument, see below.)
 // Lua: Vantorix_CreatureLevelUp(scriptName) answers the level-up flag of the creature of the
 // visible area so named (1 while the notice of a new level it may take has been given, else 0)
 // and its first level; nil for no such creature. A name that is no string raises an error.

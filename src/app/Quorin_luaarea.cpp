@@ -1044,8 +1044,13 @@ int Vantorix_FloatingText(lua_State* L) {
     return 4;
 }
 
+namespace {
+int PileItemsAt(lua_State* L);
+} // namespace
+
 int Vantorix_GroundItems(lua_State* L) {
-    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GroundItems(scriptName)");
+    if (lua_gettop(L) >= 3) return PileItemsAt(L);
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GroundItems(scriptName) or Vantorix_GroundItems(area, x, y)");
     CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;
     creature->UpdateVisibleGroundItems();
@@ -1121,7 +1126,9 @@ int Vantorix_SwapItem(lua_State* L) {
     return 4;
 }
 
-int Vantorix_GroundItems(lua_State* L) {
+namespace {
+
+int PileItemsAt(lua_State* L) {
     if (!lua_isstring(L, 1) || !lua_isnumber(L, 2) || !lua_isnumber(L, 3))
         return luaL_error(L, "Vantorix_GroundItems(area, x, y)");
     CVanGame* game = RunningGame();
@@ -1147,3 +1154,5 @@ int Vantorix_GroundItems(lua_State* L) {
     }
     return 1;
 }
+
+} // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -213,6 +214,36 @@ TEST_F(ItemSwaps, TheSwapsRefusals) {
     EXPECT_EQ(m_game->CheckItemUsable(member, hand, queried, 0), 1);
     EXPECT_EQ(Personal(20, hand, why), 0);
     EXPECT_EQ(why, 0xF00038u);
+}
+
+TEST_F(ItemSwaps, TheItemUseRowsBindItemsToTheirNamedWearer) {
+    const char rows[] = "2DA V1.0\n0\n  ITEM USER STRREF FLAG\nMINE SW1H18 Rowan 700 2\nSTUCK HELM01 * 701 3\n"
+                        "CARRY XBOW01 Rowan 702 5\n";
+    m_game->m_ruleTables.m_itemUse.LoadText(rows, sizeof rows - 1);
+    Stat(member, CDerivedStats::OFFSET_STR, 18);
+    std::strncpy(member->m_scriptName, "Mira", sizeof member->m_scriptName);
+    std::unique_ptr<CItem> sword(New("SW1H18"));
+    CItem* hand = sword.get();
+    uint32_t why = 0;
+    EXPECT_EQ(Personal(36, hand, why), 0) << "only Rowan may put it on";
+    EXPECT_EQ(why, 700u);
+    EXPECT_EQ(Personal(20, hand, why), 1) << "anyone may carry it";
+    EXPECT_EQ(hand, nullptr);
+    hand = Slot(20);
+    Slot(20) = nullptr;
+    std::strncpy(member->m_scriptName, "ROWAN", sizeof member->m_scriptName);
+    EXPECT_EQ(Personal(36, hand, why), 1) << "names match without regard to case";
+    Slot(36) = nullptr;
+    // Never taken out of its slot.
+    Slot(6) = New(HELMET);
+    EXPECT_EQ(Personal(6, hand, why), 0);
+    EXPECT_EQ(why, 701u);
+    // Carried only by its named creature.
+    std::unique_ptr<CItem> crossbow(New("XBOW01"));
+    CItem* other = crossbow.get();
+    std::strncpy(member->m_scriptName, "Mira", sizeof member->m_scriptName);
+    EXPECT_EQ(Pack(21, other, why), 0);
+    EXPECT_EQ(why, 702u);
 }
 
 TEST_F(ItemSwaps, ACursedRingStaysAndIsIdentifiedAndTheDeadMoveNothing) {
