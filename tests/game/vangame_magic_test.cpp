@@ -91,7 +91,9 @@ TEST_F(MagicTargets, EachKindBecomesItsOrderOnObjectsAndOnTheGround) {
         EXPECT_EQ(m_game->UseMagicOnGround(CPoint(200, 120)), 1);
         ASSERT_EQ(Queue(), std::vector<int16_t>{c.onGround});
         EXPECT_EQ(leader->m_queuedActions.GetHead()->m_point, CPoint(200, 120));
-        if (c.kind != 2) EXPECT_EQ(CString(leader->m_queuedActions.GetHead()->m_string1), CString("SPWI112"));
+        if (c.kind != 2) {
+            EXPECT_EQ(CString(leader->m_queuedActions.GetHead()->m_string1), CString("SPWI112"));
+        }
         EXPECT_TRUE(m_game->m_targetPoints.IsEmpty());
     }
 }
