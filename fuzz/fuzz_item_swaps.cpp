@@ -25,9 +25,13 @@ namespace {
 constexpr int TYPE_ITEM = 1005;
 constexpr int TYPE_STORE = 1014;
 
+// The served bytes of the input being run: the resource manager reads the caller's buffer.
+std::vector<std::string> g_servedBytes;
+
 // Exactly the bytes, as the resource of that name and type.
 void ServeBytes(const char* name, int type, const std::string& bytes) {
-    static std::vector<std::string> kept; // the resource manager reads the caller's buffer
+    std::vector<std::string>& kept = g_servedBytes;
+    kept.reserve(4);
     kept.push_back(bytes);
     CRes* res = dimmGetResObject(CResRef(name), type, true);
     dimmServiceFromMemory(res, kept.back().data(), static_cast<int>(kept.back().size()), false, true);
@@ -48,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::CreatureWorld();
     if (size > 1 << 15) return 0;
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    g_servedBytes.clear();
     CByteReader reader(data, size);
     const std::string tables = Take(reader);
     const std::string itemFile = Take(reader);
