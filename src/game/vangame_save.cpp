@@ -520,6 +520,8 @@ void CVanGame::SynchronousUpdate() {
         }
         m_sSaveScreenshotArea = CString();
     }
+    // The items that left the world during the frame are freed now that nothing points at them.
+    DestroyDisposableItems();
 }
 
 CString CVanGame::GetCloudSaveName(const CString& name) const {
