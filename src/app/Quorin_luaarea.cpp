@@ -233,10 +233,18 @@ CGameSprite* CreatureNamed(CGameArea* area, const CString& wanted) {
 }
 
 // The creature of the visible area whose script name is the hook's first argument (a string the
-// hook has checked); null, with nil pushed as the hook's answer, when there is none.
+// hook has checked), or, for a number, whose object id it is (where two creatures share a name,
+// as a party character and the area's own copy of it may); null, with nil pushed as the hook's
+// answer, when there is none.
 CGameSprite* NamedCreatureOrNil(lua_State* L) {
     CGameArea* area = VisibleArea();
-    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    CGameSprite* creature = nullptr;
+    if (area != nullptr && lua_type(L, 1) == LUA_TNUMBER) {
+        creature = CGameSprite::FindByHandle(static_cast<int32_t>(lua_tointeger(L, 1)));
+        if (creature != nullptr && creature->m_pArea != area) creature = nullptr;
+    } else if (area != nullptr) {
+        creature = CreatureNamed(area, CString(lua_tostring(L, 1)));
+    }
     if (creature == nullptr) lua_pushnil(L);
     return creature;
 }

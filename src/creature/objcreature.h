@@ -1096,9 +1096,12 @@ class CGameSprite : public CGameAIBase {
     // The local creature's end: the random-spawn share, the base's leaving and, when asked,
     // its deletion. True when the object is gone (or goes once its AI step is over).
     bool LeaveAsLocal(CGameArea* area, bool alwaysDestroy);
-    void ReplaceProtagonistPortraits();
 
   public:
+    // A creature that is alive, keeps no portrait of its own (FLAG_KEEP_PORTRAIT), is not in
+    // the party and is not the protagonist trades each of its two portraits that is the
+    // protagonist's for that portrait's entry in the "Portrait" table (not with engine mode 2).
+    void ReplaceProtagonistPortraits();
     // -- Walking along paths, bumping and the per-tick update (objcreature_walk.cpp,
     // objcreature_bump.cpp, objcreature_tick.cpp). Cells are the search map's (16 x 12 pixels);
     // a path step is the cell number CPathSearch::CellNumber.
