@@ -751,7 +751,11 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
         if (jump) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
         creature.SetSequence(m_sequence);
         if (!creature.SetPath(m_path.data(), pathLength)) return;
-        if (keepIndex) creature.m_nPathIndex = m_nPathIndex;
+        // The sender heads for step m_nPathIndex - 1. A new path heads for where the copy stands,
+        // and the copy takes the next step once it is there: one step back, so that step is the
+        // sender's (with the sender's own index the copy would take its last step as reached and
+        // stop where it stands).
+        if (keepIndex) creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
         creature.InitializeWalkingSound();
     };
     if (walks && walking) {

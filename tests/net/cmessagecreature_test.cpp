@@ -279,6 +279,51 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
     EXPECT_EQ(m_copy->m_baseStats.m_hitPoints, 23);
 }
 
+// A walk already heading for its last step when its update goes out: the copy walks that step to
+// the walker's end, whether it stood at the walk's start (no jump) or far off (it jumps to the
+// walker's point first). Taking the walker's step index as it stands, the copy would read its
+// last step as reached and stop.
+TEST_F(SpriteUpdateWire, ACopyWalksTheLastStepOfAWalkToTheWalkersEnd) {
+    OpenSession(false);
+    const CPoint start(10, 10);
+    const CPoint end(15, 10);
+    const int32_t steps[2] = {CPathSearch::CellNumber(start), CPathSearch::CellNumber(end)};
+    const struct {
+        const char* what;
+        CPoint copyCell;
+    } cases[] = {{"the copy stands at the start", start}, {"the copy stands far off", CPoint(30, 30)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_creature->JumpToPoint(Centre(start), 1, 1, 0, 0);
+        m_copy->JumpToPoint(Centre(c.copyCell), 1, 1, 0, 0);
+        // Only the living walk.
+        m_creature->m_baseStats.m_hitPoints = 10;
+        m_copy->m_baseStats.m_hitPoints = 10;
+        m_creature->m_lastUpdate.Initialize(1);
+        ASSERT_FALSE(Update().empty());
+        ASSERT_TRUE(m_creature->SetPath(steps, 2));
+        // Two ticks: the walker has left its start and heads for the last step.
+        m_creature->AIUpdateWalk();
+        m_creature->AIUpdateWalk();
+        ASSERT_EQ(m_creature->m_nPathIndex, 2);
+        ASSERT_NE(m_creature->m_pos, Centre(start));
+        const std::vector<uint8_t> body = Update();
+        CMessageSpriteUpdate in(nullptr, -1, -1);
+        ASSERT_TRUE(in.UnmarshalBody(body.data(), static_cast<uint32_t>(body.size())));
+        ASSERT_NE(in.m_flags & CMessageSpriteUpdate::FLAG_MOVEMENT, 0);
+        in.Run();
+        ASSERT_EQ(m_copy->m_nSequence, CGameSprite::SEQ_WALK);
+        for (int tick = 0; tick < 200 && (m_creature->m_pPath != nullptr || m_copy->m_pPath != nullptr); ++tick) {
+            m_creature->AIUpdateWalk();
+            m_copy->AIUpdateWalk();
+        }
+        EXPECT_EQ(m_creature->m_pos, Centre(end));
+        EXPECT_EQ(m_copy->m_pos, Centre(end)) << "the copy walked to the walker's end";
+        EXPECT_NE(m_copy->m_nSequence, CGameSprite::SEQ_WALK);
+        m_creature->m_pos = Centre(start);
+    }
+}
+
 TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
     OpenSession(true);
     ClearSentMessages();

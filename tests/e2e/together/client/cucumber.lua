@@ -1,0 +1,110 @@
+-- The client of the together case: joins the host on the case's port, is ready, and enters the
+-- host's game in the multiplayer hall with the host's fighter and mage, built under the host's
+-- ids. It tells the host that it holds the party (signal '5'); once the host has handed it the
+-- mage (character 1: the settings and the mage's controlling player are this player), it walks
+-- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
+-- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
+-- signal '4'; it passes once the host has ended the session.
+dofile(contentPath .. '../../harness.lua')
+dofile(contentPath .. '../walks.lua')
+
+local ERROR_NONE, ERROR_CONNECTING = 0, 5
+local IN_WORLD = 5
+local stage = 'joining'
+local settled = nil
+
+e2e.run(function(frames)
+	e2e.check(frames < 3000, 'stuck while ' .. stage)
+	if stage == 'joining' then
+		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
+		if code == ERROR_CONNECTING then
+			return nil
+		end
+		e2e.check(code == ERROR_NONE, 'joining gave error ' .. code)
+		e2e.check(Vantorix_NetCreatePlayer() == ERROR_NONE, 'the player could not be created')
+		stage = 'asking to be ready'
+		return nil
+	end
+	local players, open = Vantorix_NetPlayers()
+	if stage == 'asking to be ready' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if players[1] ~= 'alice' then
+			return nil
+		end
+		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
+		stage = 'waiting to be ready'
+		return nil
+	end
+	if stage == 'waiting to be ready' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not Vantorix_MpSettings().ready then
+			return nil
+		end
+		e2e.check(Vantorix_MpStartGame(), 'the lobby could not wait for the host')
+		stage = 'waiting for the host to start'
+		return nil
+	end
+	if stage == 'waiting for the host to start' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		local step, inWorld = Vantorix_MpStartState()
+		if step ~= IN_WORLD then
+			return nil
+		end
+		e2e.check(inWorld, 'the game started but the client shows no world')
+		print('in the world (client)')
+		stage = 'waiting for the party'
+		return nil
+	end
+	if stage == 'waiting for the party' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if together.walkers() == nil then
+			return nil
+		end
+		together.once('client')
+		together.area('client')
+		e2e.check(Vantorix_MpSignal('S', '5'), 'the party\'s signal did not go')
+		stage = 'waiting for the mage'
+		return nil
+	end
+	if stage == 'waiting for the mage' then
+		-- The host hands character 1 over: the settings say so, then the control change names this
+		-- player the mage's controller.
+		e2e.check(open, 'the session closed while ' .. stage)
+		local own = Vantorix_MpSettings()
+		local mage = together.seen(1)
+		if own.controllers[1] ~= own.id or mage == nil or mage.controller ~= own.id then
+			if frames % 300 == 0 then
+				print(string.format('client %d waits for the mage: character 1 is player %d\'s', own.id, own.controllers[1]))
+				together.trace('client')
+			end
+			return nil
+		end
+		e2e.check(Vantorix_CreatureAction(together.walkers()[1], together.order(1), false), 'the mage was not sent')
+		print('the mage is this player\'s and walks (client)')
+		stage = 'walking'
+		return nil
+	end
+	if stage == 'walking' then
+		if frames % 300 == 0 then
+			together.trace('client')
+		end
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not together.standing() then
+			settled = nil
+			return nil
+		end
+		settled = settled or frames
+		if frames - settled < 60 then
+			return nil
+		end
+		together.report('client')
+		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
+		e2e.check(Vantorix_MpSignal('S', '4'), 'the report\'s signal did not go')
+		stage = 'waiting for the end'
+		return nil
+	end
+	if open then
+		return nil
+	end
+	return 'walked the mage while the host walked the fighter; both games see both where they stopped'
+end)

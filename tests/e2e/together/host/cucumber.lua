@@ -1,0 +1,101 @@
+-- The host of the together case: hosts "Together" on the case's port; once the client's player (2)
+-- is ready it starts a new game of campaign "SAMPLE" (the multiplayer hall MPHALL) and puts the
+-- fighter and the mage into party slots 0 and 1. Once the client holds the party (its signal '5')
+-- it hands the mage (character 1) to the client's player and walks its own fighter to its cell;
+-- the client walks the mage once the control change has named it the mage's controller, and the
+-- creature updates carry each walk to the other game. Once both stand still at their cells here,
+-- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
+-- screenshot and waits for the client's signal '4' that the client has printed its own view;
+-- check.cmake compares the two.
+dofile(contentPath .. '../../harness.lua')
+dofile(contentPath .. '../walks.lua')
+
+local PORT = e2e.pairPort(47660)
+local IN_WORLD = 5
+local stage = 'hosting'
+local settled = nil
+
+e2e.run(function(frames)
+	e2e.check(frames < 3000, 'stuck while ' .. stage)
+	if stage == 'hosting' then
+		e2e.check(Vantorix_NetHost('Together', '', 'alice', PORT), 'the session could not be hosted')
+		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
+		stage = 'waiting for the client'
+		return nil
+	end
+	local players, open, hosting = Vantorix_NetPlayers()
+	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
+	if stage == 'waiting for the client' then
+		if players[2] ~= 'bob' or not Vantorix_MpPlayerReady(2) then
+			return nil
+		end
+		e2e.check(Vantorix_MpStartGame('SAMPLE'), 'the new game of SAMPLE did not start')
+		e2e.check(Vantorix_MpTakeIntoSlot(0, 'HallFighter'), 'the fighter did not take slot 0')
+		e2e.check(Vantorix_MpTakeIntoSlot(1, 'HallMage'), 'the mage did not take slot 1')
+		print('the game started (host)')
+		stage = 'starting the game'
+		return nil
+	end
+	if stage == 'starting the game' then
+		local step, inWorld = Vantorix_MpStartState()
+		if step ~= IN_WORLD then
+			return nil
+		end
+		e2e.check(inWorld, 'the host started the game but shows no world')
+		print('in the world (host)')
+		stage = 'waiting for the client\'s party'
+		return nil
+	end
+	if stage == 'waiting for the client\'s party' then
+		-- The walks start once the client holds the party (its signal '5').
+		local came = Vantorix_MpWaitSignal('S', '5')
+		e2e.check(came ~= 255, 'the session ended before the client had the party')
+		if came == 0 then
+			return nil
+		end
+		e2e.check(together.walkers() ~= nil, 'the host has no party')
+		together.once('host')
+		-- Character 1, the mage, goes to the client's player.
+		e2e.check(Vantorix_MpSetController(1, Vantorix_MpSlotOf(2)), 'the mage could not be handed over')
+		print('the mage goes to the client (host)')
+		stage = 'handing over'
+		return nil
+	end
+	if stage == 'handing over' then
+		-- Once the control change has named the client the mage's controller, the client walks it
+		-- and the host walks its fighter.
+		local mage = together.seen(1)
+		if mage == nil or mage.controller ~= 2 then
+			return nil
+		end
+		together.area('host')
+		e2e.check(Vantorix_CreatureAction(together.walkers()[0], together.order(0), false), 'the fighter was not sent')
+		print('the client holds the mage; the fighter walks (host)')
+		stage = 'walking'
+		return nil
+	end
+	if stage == 'walking' then
+		if frames % 300 == 0 then
+			together.trace('host')
+			together.area('host')
+		end
+		if not together.standing() then
+			settled = nil
+			return nil
+		end
+		settled = settled or frames
+		if frames - settled < 60 then
+			return nil
+		end
+		together.report('host')
+		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
+		stage = 'waiting for the client\'s view'
+		return nil
+	end
+	local seen = Vantorix_MpWaitSignal('S', '4')
+	e2e.check(seen ~= 255, 'the session ended before the client reported')
+	if seen == 0 then
+		return nil
+	end
+	return 'walked the fighter while the client walked the mage; both games see both where they stopped'
+end)
