@@ -489,6 +489,8 @@ class CGameArea {
     static constexpr const char* GROUND_PILE_NEAR_AREA = "AR6300";
     static constexpr int16_t GROUND_PILE_NEAR_RANGE = 150;
     int32_t GetGroundPile(const CPoint& point);
+    // The same without making one: -1 when there is none.
+    int32_t FindGroundPile(const CPoint& point);
     // Carries every ground pile that holds items to the area of that name: into a loaded one with
     // the point (0, 0) each to the container over its own position there (or a new pile built
     // from it), with any other point all of them to the container at the point (the first pile,

@@ -37,17 +37,22 @@ std::vector<CGameContainer*> Piles(std::initializer_list<CList<int32_t, int32_t>
 
 } // namespace
 
-int32_t CGameArea::GetGroundPile(const CPoint& point) {
+int32_t CGameArea::FindGroundPile(const CPoint& point) {
     const CPoint cell = Cell(point);
     for (CGameContainer* pile : Piles({&m_lVertSortBack, &m_lVertSortBackAdd})) {
         if (Cell(pile->m_pos) == cell) return pile->m_id;
     }
     // In this one area items dropped near a container go into it: the nearest container in sight
     // within GROUND_PILE_NEAR_RANGE pixels.
-    if (m_resRef == GROUND_PILE_NEAR_AREA) {
-        const int32_t near = GetNearestPile(point, GROUND_PILE_NEAR_RANGE, CGameObject::DEFAULT_TERRAIN_TABLE, 1, 1, 0);
-        if (near != -1) return near;
-    }
+    if (m_resRef == GROUND_PILE_NEAR_AREA)
+        return GetNearestPile(point, GROUND_PILE_NEAR_RANGE, CGameObject::DEFAULT_TERRAIN_TABLE, 1, 1, 0);
+    return -1;
+}
+
+int32_t CGameArea::GetGroundPile(const CPoint& point) {
+    const int32_t found = FindGroundPile(point);
+    if (found != -1) return found;
+    const CPoint cell = Cell(point);
     CGameContainer* pile = new CGameContainer();
     pile->m_containerType = CGameContainer::TYPE_PILE;
     const CPoint corner(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY);

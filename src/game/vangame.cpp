@@ -832,7 +832,20 @@ int32_t CVanGame::GetGroundPile(int32_t handle) {
     if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
         object->m_pArea == nullptr)
         return -1;
-    return object->m_pArea->GetGroundPile(object->m_pos);
+    const int32_t found = object->m_pArea->FindGroundPile(object->m_pos);
+    if (found != -1) return found;
+    // A new pile centred on the search-map cell, half a cell on each side (one more to the right
+    // and below).
+    const int32_t halfX = CPathSearch::GRID_SQUARE_SIZEX / 2;
+    const int32_t halfY = CPathSearch::GRID_SQUARE_SIZEY / 2;
+    const int32_t x = object->m_pos.x - object->m_pos.x % CPathSearch::GRID_SQUARE_SIZEX + halfX;
+    const int32_t y = object->m_pos.y - object->m_pos.y % CPathSearch::GRID_SQUARE_SIZEY + halfY;
+    auto* pile = new CGameContainer(object->m_pArea, CRect(x - halfX, y - halfY, x + halfX + 1, y + halfY + 1));
+    if (pile->m_id == -1 || pile->m_pArea == nullptr) {
+        delete pile;
+        return -1;
+    }
+    return pile->m_id;
 }
 
 void CVanGame::AddDisposableItem(CItem* item) {

@@ -39,6 +39,7 @@
 
 class CItem;
 class CGameArea;
+class CGameContainer;
 class CGameSprite;
 
 // The session's save state, as far as the screens read it: the input mode.
@@ -354,8 +355,13 @@ class CVanGame {
     // slots items with an ability to use, the weapon slots weapons (one launcher of each kind,
     // none beside an off-hand weapon), the pack anything and the fist nothing. 1 when it fits;
     // 0 with reason the engine string of the refusal (0xF00028 for a slot outside 0..38). A
-    // null item fits every slot but the fist.
+    // null item fits every slot but the fist. The creature must also be able to use the item
+    // (CheckItemUsable) and not be barred from equipping it or its type (the list's string).
     int CheckItemSlot(CGameSprite* creature, int16_t slot, CItem*& item, uint32_t& reason);
+    // The same for the party member at the portrait position (0xF00047 for no character).
+    int CheckItemSlot(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& reason);
+    // The slot rules alone (no usability, no equip immunity).
+    int CheckItemFitsSlot(CGameSprite* creature, int16_t slot, CItem*& item, uint32_t& reason);
     // -- Multiplayer control of objects.
     // Which machine controls each object; the object table registers and forgets objects in it.
     CGameRemoteObjectArray m_remoteObjectArray{CGameRemoteObjectArray::DEFAULT_BUCKETS};
@@ -581,6 +587,12 @@ class CVanGame {
     // The same for the party member at that portrait position, which must also not be immune to
     // equipping the item's type (that refusal leaves strRef as the creature test left it).
     int CheckItemUsable(int16_t partyIndex, CItem* item, uint32_t& strRef, int) const;
+    // The parts of the test: 1 when the item's usability records, the alignment, race or kit
+    // bars refuse it; the engine string of the last minimum (level, abilities) the creature
+    // lacks (charisma first, alone), -1 for none; the class test (0 with 0xF00029).
+    int ItemBarredFrom(CGameSprite* creature, CItem* item) const;
+    static uint32_t ItemMinimumFailed(CGameSprite* creature, CItem* item);
+    static int ItemClassAllows(CGameSprite* creature, CItem* item, uint32_t& strRef);
     // The stock of every entry of the item (only identified ones with identifiedOnly).
     int FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly);
     // Takes up to count units of the item, entry by entry; TAKE_ALL empties every entry of it.
@@ -593,6 +605,11 @@ class CVanGame {
     // Adds one copy of the item (its charges, wear and flags; the item stays the caller's) to the
     // store's stock. 1, or 0 when the item has no resource or the store cannot be had.
     int AddItemToStore(const CResRef& store, CItem& item);
+    // Puts the item into a bag (a store of the bag type): 0 with 0xF00340 when the store is no
+    // bag or does not take the item's kind, 0xF0033F when its capacity (0: none) would be passed
+    // by its units plus the item's stack. The item's value to the bag goes to the party gold.
+    // 1 on success; the item stays the caller's, who disposes of it.
+    int AddItemToStore(const CResRef& store, CItem* item, uint32_t& strRef);
     // Takes one unit of the first stocked entry of oldItem out of the store and puts an item of
     // newItem in its place with the unit's charges, wear and flags. 1, or 0 (nothing changed)
     // when newItem names no item resource or the store holds no unit of oldItem.
@@ -611,7 +628,78 @@ class CVanGame {
     // caller owns; null when the store holds none (or a client cannot have the store).
     CItem* GetItemFromStore(const CResRef& store, const CResRef& item);
     std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
-    uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
+    // The holds on each held store (wide enough that no count of holders wraps).
+    uint32_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
+
+    // -- Items changing hands (vangame_iteminfo.cpp, vangame_swap.cpp). A party index is a
+    // position in the portrait order; one past the party or whose creature is gone is no
+    // character. Refusals give 0 with strRef an engine string (-1: nothing to say).
+    // The container of that id, or null.
+    static CGameContainer* GetContainer(int32_t containerId);
+    // The item in the container's slot with its generic name, icon, resource and stack count
+    // (0 for an item that does not stack); the outputs start as -1, empty, empty and 0, and
+    // item is set only when the container resolves.
+    void InventoryInfoGround(int32_t containerId, int16_t slot, CItem*& item, uint32_t& nameRef, CResRef& icon,
+                             CResRef& itemRes, uint16_t& count);
+    // The same for a party member's slot (0..38); item is set only for a member and a slot.
+    void InventoryInfoPersonal(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& nameRef, CResRef& icon,
+                               CResRef& itemRes, uint16_t& count);
+    // 1 (strRef 0xF003CF) when the item is exclusive ("itemexcl") and another exclusive item is
+    // worn in a ring, armour, cloak or amulet slot other than slot.
+    int CheckItemExclusive(CGameSprite* creature, int slot, CItem* item, uint32_t& strRef);
+    // The member's quick weapon slots; 0 for no character.
+    int GetNumQuickWeaponSlots(int16_t partyIndex);
+    // The container's item count (0 for a bad id), its type (-1 for a bad id); closing the gaps
+    // of its item list.
+    int GetNumGroundSlots(int32_t containerId);
+    int GetContainerType(int32_t containerId);
+    void CompressContainer(int32_t containerId);
+    // The hand item (item) exchanged with equipment slot 0..38 of the member (or of creature
+    // when given): the usability rules (the use-any-item statistic lifts the bars, never the
+    // minimums, each with its string), the slot's kind, the magic weapon, exclusive items, the
+    // "ITEM_USE" rows, cursed and fixed items (identified on the spot), then a stack split
+    // (count of it), a merge of the same item and identification (up to the stack's maximum),
+    // or an exchange with the equipping it asks. A dead creature refuses (0xF00382), another
+    // machine's creature too without local (0xF00030). Non-zero on success, with the hand
+    // holding what came out of the slot.
+    int SwapItemPersonal(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& strRef, uint16_t count,
+                         uint8_t local, CGameSprite* creature);
+    // The same for backpack slot 18..33 without equipping; SLOT 0x7FFF puts the hand item where
+    // it goes (stacks topped up first with autoStack, then the first empty slot; with none the
+    // inventory-full voice and 0xF0003A, top-ups kept). A bag in the slot takes the hand item
+    // into its store; makeRoom looks for an empty slot instead of an exchange and drops the
+    // occupant on the ground when there is none.
+    int SwapItemPersonalInventory(int16_t partyIndex, CItem*& item, int16_t slot, uint32_t& strRef, uint16_t count,
+                                  uint8_t local, int autoStack, int makeRoom);
+    // The same for a container slot (0x7FFF: appended). The hand item travels as a copy in a
+    // container message (which puts it in) and stays valid, as a disposable item, until the
+    // frame ends. A bad container fails with strRef untouched.
+    int SwapItemGround(int32_t containerId, int16_t slot, CItem*& item, uint32_t& strRef, uint16_t count,
+                       uint8_t local);
+    // Finds room for an item that must not be lost: a critical one goes to the creature's last
+    // empty backpack slot, else over its last non-critical backpack item (disposed); anything
+    // else is disposed. A creature id that does not resolve leaves the item alone.
+    void PanicRescueItem(CItem* item, int32_t creatureId);
+    // Drops the item from the disposable items (the caller owns it again); deletes them all.
+    void RemoveDisposableItem(CItem* item);
+    void DestroyDisposableItems();
+
+  private:
+    // Splits slotItem (hand empty, count below its stack) or merges hand into it (same item
+    // and identification); done tells whether either happened.
+    bool MergeOrSplit(CItem*& slotItem, CItem*& hand, uint16_t count, uint32_t splitFlags, bool& done);
+    // The "ITEM_USE" refusal (its string) of taking inSlot out of slot and putting placed in;
+    // -1 when allowed. backpack: the carrying rules (flags 5 and 7) for placed.
+    uint32_t ItemUseRefusal(CGameSprite& creature, const CItem* inSlot, const CItem* placed, int16_t slot,
+                            bool backpack) const;
+    void ExchangeEquipment(CGameSprite& creature, int16_t slot, CItem*& hand);
+    static int FindEmptyBackpackSlot(const CGameSprite& creature);
+    // Tops up the backpack stacks of the hand's item; the slot the rest fits into, else -1.
+    static int StackWalk(CGameSprite& creature, CItem& hand);
+    // The backpack slot's item onto the creature's ground pile; true when it went.
+    bool DropOnGround(CGameSprite& creature, int16_t slot);
+
+  public:
 
     // -- Exported characters.
     // The folder exported characters are written to.

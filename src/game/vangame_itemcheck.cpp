@@ -13,6 +13,14 @@ namespace {
 constexpr uint32_t STRREF_NOT_USABLE = 0xF00029;
 constexpr uint32_t STRREF_NO_CHARACTER = 0xF00047;
 constexpr uint32_t NO_STRING = 0xFFFFFFFF;
+// The minimum each item asks that the creature lacks.
+constexpr uint32_t STRREF_LOW_CHR = 0xF00033;
+constexpr uint32_t STRREF_LOW_CON = 0xF00034;
+constexpr uint32_t STRREF_LOW_DEX = 0xF00035;
+constexpr uint32_t STRREF_LOW_INT = 0xF00036;
+constexpr uint32_t STRREF_LOW_LEVEL = 0xF00037;
+constexpr uint32_t STRREF_LOW_STR = 0xF00038;
+constexpr uint32_t STRREF_LOW_WIS = 0xF00039;
 
 // The creature-file flags of a fallen paladin and a fallen ranger: they are barred from the
 // items barred to fighters too.
@@ -108,61 +116,66 @@ int CVanGame::CheckItemUsableByClass(CItem* item, uint8_t classId, uint8_t activ
     return 0;
 }
 
-int CVanGame::CheckItemUsable(CGameSprite* creature, CItem* item, uint32_t& strRef, int) const {
-    strRef = NO_STRING;
-    if (item == nullptr) return 1;
-    if (creature == nullptr) return 0;
-    const CDerivedStats& stats = creature->GetActiveStats();
-    const bool anyItem = stats.GetAtOffset(CDerivedStats::OFFSET_USEANYITEM) != 0;
-    const auto answer = [&](int result) { return anyItem ? 1 : result; };
-    const auto refuse = [&] {
-        strRef = STRREF_NOT_USABLE;
-        return false;
-    };
-    bool usable = true;
+int CVanGame::ItemBarredFrom(CGameSprite* creature, CItem* item) const {
     // Every usability record of the item must let the creature use it.
+    bool barred = false;
     for (POSITION pos = item->GetUsabilityList().GetHeadPosition(); pos != nullptr;) {
         const auto* record = dynamic_cast<const CGameEffectUsability*>(item->GetUsabilityList().GetNext(pos));
-        if (record != nullptr && record->CheckUsability(creature) == 0) usable = refuse();
+        if (record != nullptr && record->CheckUsability(creature) == 0) barred = true;
     }
     const CAIObjectType& type = creature->m_typeAI;
     const uint32_t word = item->GetNotUsableBy();
-    if (m_ruleTables.IsUsableByAlignment(word, type.m_alignment) == 0) usable = refuse();
-    for (const CRaceBar& bar : RACE_BARS) {
-        if ((word & bar.m_bit) == 0 || type.m_race != bar.m_race) continue;
-        usable = refuse();
-        if (bar.m_final) return answer(0);
-    }
-    if (!usable) return answer(0);
-    if ((item->GetNotUsableBy2() & static_cast<uint32_t>(creature->GetKitMask())) != 0) {
-        refuse();
-        return answer(0);
-    }
-    if (stats.GetAverageLevel(type.GetClass()) < item->GetMinLevelRequired()) usable = refuse();
+    if (m_ruleTables.IsUsableByAlignment(word, type.m_alignment) == 0) barred = true;
+    for (const CRaceBar& bar : RACE_BARS)
+        if ((word & bar.m_bit) != 0 && type.m_race == bar.m_race) barred = true;
+    if ((item->GetNotUsableBy2() & static_cast<uint32_t>(creature->GetKitMask())) != 0) barred = true;
+    return barred ? 1 : 0;
+}
+
+uint32_t CVanGame::ItemMinimumFailed(CGameSprite* creature, CItem* item) {
+    const CDerivedStats& stats = creature->GetActiveStats();
+    // Charisma is judged first: it ends the check at once.
+    if (stats.GetAtOffset(CDerivedStats::OFFSET_CHR) < item->GetMinCHRRequired()) return STRREF_LOW_CHR;
+    uint32_t failed = NO_STRING;
+    if (stats.GetAverageLevel(creature->m_typeAI.GetClass()) < item->GetMinLevelRequired()) failed = STRREF_LOW_LEVEL;
     const struct {
         short m_stat;
         uint8_t m_minimum;
+        uint32_t m_strRef;
     } minimums[] = {
-        {CDerivedStats::OFFSET_STR, item->GetMinSTRRequired()},
-        {CDerivedStats::OFFSET_STREXTRA, item->GetMinSTRBonusRequired()},
-        {CDerivedStats::OFFSET_INT, item->GetMinINTRequired()},
-        {CDerivedStats::OFFSET_DEX, item->GetMinDEXRequired()},
-        {CDerivedStats::OFFSET_WIS, item->GetMinWISRequired()},
-        {CDerivedStats::OFFSET_CON, item->GetMinCONRequired()},
+        {CDerivedStats::OFFSET_STR, item->GetMinSTRRequired(), STRREF_LOW_STR},
+        {CDerivedStats::OFFSET_STREXTRA, item->GetMinSTRBonusRequired(), STRREF_LOW_STR},
+        {CDerivedStats::OFFSET_INT, item->GetMinINTRequired(), STRREF_LOW_INT},
+        {CDerivedStats::OFFSET_DEX, item->GetMinDEXRequired(), STRREF_LOW_DEX},
+        {CDerivedStats::OFFSET_WIS, item->GetMinWISRequired(), STRREF_LOW_WIS},
+        {CDerivedStats::OFFSET_CON, item->GetMinCONRequired(), STRREF_LOW_CON},
     };
     for (const auto& minimum : minimums)
-        if (stats.GetAtOffset(minimum.m_stat) < minimum.m_minimum) usable = refuse();
-    if (stats.GetAtOffset(CDerivedStats::OFFSET_CHR) < item->GetMinCHRRequired()) {
-        refuse();
-        return answer(0);
-    }
-    if (!usable) return answer(0);
+        if (stats.GetAtOffset(minimum.m_stat) < minimum.m_minimum) failed = minimum.m_strRef;
+    return failed;
+}
+
+int CVanGame::ItemClassAllows(CGameSprite* creature, CItem* item, uint32_t& strRef) {
+    const CAIObjectType& type = creature->m_typeAI;
     uint8_t active = 0;
     uint8_t inactive = 0;
     type.GetActiveInactiveClasses(active, inactive);
     const int inactiveUsable = active != inactive ? type.IsUsableSubClass(inactive, 1) : 0;
-    return answer(CheckItemUsableByClass(item, type.GetClass(), active, inactive, inactiveUsable, strRef,
-                                         creature->m_baseStats.m_flags));
+    return CheckItemUsableByClass(item, type.GetClass(), active, inactive, inactiveUsable, strRef,
+                                  creature->m_baseStats.m_flags);
+}
+
+int CVanGame::CheckItemUsable(CGameSprite* creature, CItem* item, uint32_t& strRef, int) const {
+    strRef = NO_STRING;
+    if (item == nullptr) return 1;
+    if (creature == nullptr) return 0;
+    const bool anyItem = creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_USEANYITEM) != 0;
+    const auto answer = [&](int result) { return anyItem ? 1 : result; };
+    if (ItemBarredFrom(creature, item) != 0 || ItemMinimumFailed(creature, item) != NO_STRING) {
+        strRef = STRREF_NOT_USABLE;
+        return answer(0);
+    }
+    return answer(ItemClassAllows(creature, item, strRef));
 }
 
 int CVanGame::CheckItemUsable(int16_t partyIndex, CItem* item, uint32_t& strRef, int flags) const {

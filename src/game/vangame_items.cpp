@@ -3,6 +3,8 @@
 
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "effect/cimmunities.h"
 #include "game/vangame.h"
 
 namespace {
@@ -17,6 +19,7 @@ constexpr uint32_t STRREF_RANGED_OFFHAND = 0xF00042;
 constexpr uint32_t STRREF_LAUNCHER_WITH_OFFHAND = 0xF00043;
 constexpr uint32_t STRREF_RANGED_WITH_OFFHAND = 0xF00046;
 constexpr uint32_t STRREF_WRONG_SLOT = 0xF0004B;
+constexpr uint32_t STRREF_SLOT_NO_CHARACTER = 0xF00047;
 
 constexpr uint8_t ABILITY_RANGED = 2;
 constexpr uint8_t ABILITY_LAUNCHER = 4;
@@ -42,6 +45,33 @@ int CVanGame::CheckItemSlot(CGameSprite* creature, int16_t slot, CItem*& item, u
         reason = STRREF_NO_SUCH_SLOT;
         return 0;
     }
+    if (creature != nullptr && CheckItemUsable(creature, item, reason, 0) == 0) return 0;
+    if (CheckItemFitsSlot(creature, slot, item, reason) == 0) return 0;
+    if (creature == nullptr || item == nullptr) return 1;
+    // The creature may be barred from equipping this very item or its kind.
+    CDerivedStats& stats = creature->GetActiveStats();
+    uint32_t listed = 0xFFFFFFFF;
+    CGameEffect* instead = nullptr;
+    bool immune = stats.m_cImmunitiesItemEquip.OnList(item->GetResRef(), listed, instead);
+    delete instead;
+    instead = nullptr;
+    if (!immune) immune = stats.m_cImmunitiesItemTypeEquip.OnList(item->GetItemType(), listed, instead);
+    delete instead;
+    if (!immune) return 1;
+    reason = listed;
+    return 0;
+}
+
+int CVanGame::CheckItemSlot(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& reason) {
+    CGameSprite* creature = GetPartyMember(partyIndex);
+    if (creature == nullptr) {
+        reason = STRREF_SLOT_NO_CHARACTER;
+        return 0;
+    }
+    return CheckItemSlot(creature, slot, item, reason);
+}
+
+int CVanGame::CheckItemFitsSlot(CGameSprite* creature, int16_t slot, CItem*& item, uint32_t& reason) {
     if (item == nullptr) {
         if (slot != CGameSpriteEquipment::SLOT_FIST) return 1;
         reason = STRREF_WRONG_SLOT;

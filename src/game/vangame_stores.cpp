@@ -15,6 +15,10 @@
 
 namespace {
 
+// A bag refuses an item: not of a kind it takes, or no room left.
+constexpr uint32_t STRREF_BAG_FULL = 0xF0033F;
+constexpr uint32_t STRREF_BAG_REFUSES_KIND = 0xF00340;
+
 enum class CStoreRole { SINGLE, HOST, CLIENT };
 
 CStoreRole Role() {
@@ -103,7 +107,7 @@ void CVanGame::DemandServerStore(const CResRef& store, int refresh) {
     for (int slot = 0; slot < MAX_SERVER_STORES; ++slot) {
         if (m_serverStores[slot] == nullptr || m_serverStores[slot]->GetResRef() != store) continue;
         if (refresh != 0) m_serverStores[slot]->Marshal();
-        if (m_serverStoreRefs[slot] < 0xFF) ++m_serverStoreRefs[slot];
+        if (m_serverStoreRefs[slot] < UINT32_MAX) ++m_serverStoreRefs[slot];
         return;
     }
     for (int slot = 0; slot < MAX_SERVER_STORES; ++slot) {
@@ -237,6 +241,25 @@ int CVanGame::AddItemToStore(const CResRef& store, CItem& item) {
         work.m_bChanged = true;
     }
     return 1;
+}
+
+int CVanGame::AddItemToStore(const CResRef& store, CItem* item, uint32_t& strRef) {
+    strRef = 0xFFFFFFFF;
+    if (item == nullptr || !item->GetResRef().IsValid()) return 0;
+    CStore bag(store);
+    if (!Loaded(bag) || !bag.IsBag() || !bag.IsValidSellType(*item)) {
+        strRef = STRREF_BAG_REFUSES_KIND;
+        return 0;
+    }
+    const uint32_t stack = item->GetMaxStackable() > 1 ? item->m_useCount1 : 1;
+    const int32_t held = bag.GetNumItems();
+    if (bag.GetCapacity() != 0 && static_cast<int64_t>(held) + stack > bag.GetCapacity()) {
+        strRef = STRREF_BAG_FULL;
+        return 0;
+    }
+    const uint32_t value = bag.GetItemSellValue(*item);
+    if (value != 0) AddPartyGold(static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)));
+    return AddItemToStore(store, *item);
 }
 
 int CVanGame::ReplaceItemInStore(const CResRef& store, const CResRef& oldItem, const CResRef& newItem) {
