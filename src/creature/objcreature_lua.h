@@ -12,6 +12,9 @@
 
 namespace creaturelua {
 
+// The string reference of no text.
+inline constexpr uint32_t NO_REFERENCE = 0xFFFFFFFF;
+
 inline void SetNumber(lua_State* L, const char* key, lua_Integer value) {
     lua_pushinteger(L, value);
     lua_setfield(L, -2, key);

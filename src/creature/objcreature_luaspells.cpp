@@ -14,7 +14,7 @@
 #include "game/vangame.h"
 #include "screens/vanscreeninventory.h"
 
-using namespace creaturelua;
+namespace cl = creaturelua;
 
 namespace {
 
@@ -109,11 +109,11 @@ void PushHeldList(lua_State* L, const char* key, const CContingencyList& list, b
         if ((entry->m_flags & CContingency::FLAG_USE_ONCE) == 0) continue;
         lua_newtable(L);
         if (contingencies) {
-            SetReference(L, "condition", static_cast<uint32_t>(entry->m_conditionText));
-            SetReference(L, "target", static_cast<uint32_t>(entry->m_targetText));
+            cl::SetReference(L, "condition", static_cast<uint32_t>(entry->m_conditionText));
+            cl::SetReference(L, "target", static_cast<uint32_t>(entry->m_targetText));
         }
-        SetText(L, "resref", entry->m_ownerEffect.m_sourceRes.GetResRefStr());
-        SetBoolean(L, "dispellable", contingencies);
+        cl::SetText(L, "resref", entry->m_ownerEffect.m_sourceRes.GetResRefStr());
+        cl::SetBoolean(L, "dispellable", contingencies);
         PushHeldSpells(L, *entry);
         lua_rawseti(L, -2, next++);
     }
@@ -126,16 +126,16 @@ void pushSpell(const char* icon, int32_t name, int32_t description, int32_t memo
                int32_t level, int32_t index, int32_t memorizedIndex, const CResRef& resref, const CResRef& masterResref) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
-    SetText(L, "icon", icon);
-    SetNumber(L, "name", name);
-    SetNumber(L, "description", description);
-    SetNumber(L, "memorizedCount", memorizedCount);
-    SetNumber(L, "castableCount", castableCount);
-    SetNumber(L, "level", level);
-    SetNumber(L, "index", index);
-    SetNumber(L, "memorizedIndex", memorizedIndex);
-    SetText(L, "resref", resref.GetResRefStr());
-    SetText(L, "masterResref", masterResref.GetResRefStr());
+    cl::SetText(L, "icon", icon);
+    cl::SetNumber(L, "name", name);
+    cl::SetNumber(L, "description", description);
+    cl::SetNumber(L, "memorizedCount", memorizedCount);
+    cl::SetNumber(L, "castableCount", castableCount);
+    cl::SetNumber(L, "level", level);
+    cl::SetNumber(L, "index", index);
+    cl::SetNumber(L, "memorizedIndex", memorizedIndex);
+    cl::SetText(L, "resref", resref.GetResRefStr());
+    cl::SetText(L, "masterResref", masterResref.GetResRefStr());
 }
 
 void CGameSprite::UpdateLuaSpells() {
@@ -187,10 +187,10 @@ void CGameSprite::UpdateLuaSpells() {
         for (int k = 0; k < book.levels; ++k) {
             const CCreatureFileMemorizedSpellLevel* record = m_memorization[book.first + k];
             lua_newtable(L);
-            SetNumber(L, "maxMemorized", record != nullptr ? record->m_count : 0);
+            cl::SetNumber(L, "maxMemorized", record != nullptr ? record->m_count : 0);
             const int remaining =
                 book.priest ? ShamanSpellCount(k + 1, CResRef()) : SorcererSpellCount(k + 1, CResRef());
-            SetNumber(L, "slotsRemaining", remaining & 0xFF);
+            cl::SetNumber(L, "slotsRemaining", remaining & 0xFF);
             lua_rawseti(L, -2, k + 1);
         }
         lua_setfield(L, -2, book.details);
@@ -201,11 +201,11 @@ void CGameSprite::UpdateLuaSpells() {
     PushHeldList(L, "sequencerSpells", stats.m_sequencerList, false);
 
     auto usable = [this](uint8_t classId) { return m_liveTypeAI.IsUsableSubClass(classId, 1) != 0; };
-    SetBoolean(L, "hasMageBook", usable(T::C_MAGE) || usable(T::C_BARD));
-    SetBoolean(L, "hasSorcererBook", usable(T::C_SORCERER));
-    SetBoolean(L, "hasClericBook", usable(T::C_CLERIC) || usable(T::C_DRUID) || usable(T::C_RANGER) ||
+    cl::SetBoolean(L, "hasMageBook", usable(T::C_MAGE) || usable(T::C_BARD));
+    cl::SetBoolean(L, "hasSorcererBook", usable(T::C_SORCERER));
+    cl::SetBoolean(L, "hasClericBook", usable(T::C_CLERIC) || usable(T::C_DRUID) || usable(T::C_RANGER) ||
                                        (usable(T::C_PALADIN) && (GetKitMask() & 0x10) == 0));
-    SetBoolean(L, "hasShamanBook", usable(T::C_SHAMAN));
+    cl::SetBoolean(L, "hasShamanBook", usable(T::C_SHAMAN));
     lua_settop(L, top);
 }
 
@@ -215,6 +215,12 @@ void CGameSprite::UpdateLuaEquipment() {
     const int top = lua_gettop(L);
     CScreenInventory* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineInventory() : nullptr;
 
+    // The ground slots show while the inventory screen is up with a pile under its character.
+    CVanGame* game = Game();
+    int32_t pile = -1;
+    if (screen != nullptr && game != nullptr && g_pKorvanQuorin->GetActiveEngine() == screen)
+        pile = screen->FetchGroundPile(screen->m_nSelectedCharacter, 0);
+
     lua_newtable(L);
     for (int id = 0; id <= LAST_BUTTON; ++id) {
         CSlotLook look;
@@ -223,8 +229,15 @@ void CGameSprite::UpdateLuaEquipment() {
         CResRef icon;
         uint32_t tooltip = look.tooltip;
         if (id >= FIRST_GROUND_BUTTON) {
-            // The ground pile's slots come with the pile's reader of the game session.
-            continue;
+            if (pile == -1) continue;
+            CItem* ground = nullptr;
+            uint32_t name = cl::NO_REFERENCE;
+            CResRef resource;
+            uint16_t count = 0;
+            game->InventoryInfoGround(pile, static_cast<int16_t>(screen->m_nTopGroundItem + (id - FIRST_GROUND_BUTTON)),
+                                      ground, name, icon, resource, count);
+            item = ground;
+            tooltip = item != nullptr ? name : STRREF_NO_GROUND_ITEM;
         } else {
             const int slot = CScreenInventory::MapButtonIdToInventoryId(id);
             if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS) continue;
@@ -245,18 +258,18 @@ void CGameSprite::UpdateLuaEquipment() {
             item->PushToLua(0);
         } else {
             lua_newtable(L);
-            SetText(L, "icon", icon.GetResRefStr());
+            cl::SetText(L, "icon", icon.GetResRefStr());
         }
         lua_setfield(L, -2, "item");
-        SetText(L, "slotName", slotName);
-        SetText(L, "tooltip", CKorvanEngine::FetchString(tooltip));
-        SetNumber(L, "id", id);
-        SetNumber(L, "empty", icon == picture ? 1 : 0);
+        cl::SetText(L, "slotName", slotName);
+        cl::SetText(L, "tooltip", CKorvanEngine::FetchString(tooltip));
+        cl::SetNumber(L, "id", id);
+        cl::SetNumber(L, "empty", icon == picture ? 1 : 0);
         if (screen != nullptr) {
-            SetNumber(L, "abilityMode", screen->IsAbilitiesButtonActive(id));
-            SetNumber(L, "useMode", screen->GetUseButtonMode(id));
-            SetNumber(L, "valid", screen->IsSlotValid(static_cast<unsigned>(id)));
-            SetNumber(L, "highlight", screen->GetSlotHighlight(id));
+            cl::SetNumber(L, "abilityMode", screen->IsAbilitiesButtonActive(id));
+            cl::SetNumber(L, "useMode", screen->GetUseButtonMode(id));
+            cl::SetNumber(L, "valid", screen->IsSlotValid(static_cast<unsigned>(id)));
+            cl::SetNumber(L, "highlight", screen->GetSlotHighlight(id));
         }
         // Which ability is marked: a launcher's by the selected weapon slot, other weapons' (and
         // the personal slots') by their quick data's ability, any other slot its first.
@@ -280,12 +293,12 @@ void CGameSprite::UpdateLuaEquipment() {
             for (size_t i = 0; i < abilities->size() && i < 3; ++i) {
                 const CScreenInventory::CAbilityEntry& entry = (*abilities)[i];
                 lua_newtable(L);
-                SetText(L, "icon", entry.m_icon.GetResRefStr());
-                SetText(L, "text", CKorvanEngine::FetchString(entry.m_description));
-                SetNumber(L, "itemNum", static_cast<int16_t>(entry.m_itemNumber));
+                cl::SetText(L, "icon", entry.m_icon.GetResRefStr());
+                cl::SetText(L, "text", CKorvanEngine::FetchString(entry.m_description));
+                cl::SetNumber(L, "itemNum", static_cast<int16_t>(entry.m_itemNumber));
                 const bool selected = markedItem != -1 ? entry.m_itemNumber == markedItem
                                                        : static_cast<int>(i) == markedPosition;
-                SetNumber(L, "selected", selected ? 1 : 0);
+                cl::SetNumber(L, "selected", selected ? 1 : 0);
                 lua_rawseti(L, -2, static_cast<int>(i) + 1);
             }
         }

@@ -18,7 +18,7 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
-using namespace creaturelua;
+namespace cl = creaturelua;
 
 namespace {
 
@@ -27,21 +27,20 @@ using T = CAIObjectType;
 
 // The biography's string reference in the voice set's block of the creature record.
 constexpr int SPEECH_BIOGRAPHY = 74;
-constexpr uint32_t NO_REFERENCE = 0xFFFFFFFF;
 constexpr uint32_t STATE_HASTE_DISPLAY = 0x8000;
 constexpr uint32_t STATE_SAVE_PENALTY = 0x400000;
 constexpr uint32_t WEAPON_FLAG_NO_OFFHAND_SPLIT = 0x2000;
 constexpr uint16_t ITEM_TYPE_SHIELD = 12;
 
-CString Text(uint32_t reference) { return CKorvanEngine::FetchString(reference); }
+CString RecordText(uint32_t reference) { return CKorvanEngine::FetchString(reference); }
 
-CString Decimal(int value) {
+CString RecordDecimal(int value) {
     CString text;
     text.Format("%d", value);
     return text;
 }
 
-void SetToken(const char* token, const CString& value) {
+void RecordToken(const char* token, const CString& value) {
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.m_tokens[token] = value;
 }
 
@@ -64,15 +63,15 @@ CString UiString(lua_State* L, const char* key) {
 void SetSplitDetails(lua_State* L, const CString& text) {
     const int at = text.Find("\n\n");
     if (at < 0) {
-        SetText(L, "details", text);
+        cl::SetText(L, "details", text);
         return;
     }
-    SetText(L, "details", text.Left(at));
-    SetText(L, "detailsOffhand", text.Mid(at + 2));
+    cl::SetText(L, "details", text.Left(at));
+    cl::SetText(L, "detailsOffhand", text.Mid(at + 2));
 }
 
 // A cell of a rule table read as a decimal number (the table's default for a cell outside it).
-int Cell(const C2DArray& table, int column, int row) {
+int RecordCell(const C2DArray& table, int column, int row) {
     return table.GetAtLong(CPoint(column, row));
 }
 
@@ -97,22 +96,22 @@ uint32_t AlignmentReference(uint8_t code) {
     case 0x33:
         return 0xF00386;
     default:
-        return NO_REFERENCE;
+        return cl::NO_REFERENCE;
     }
 }
 
 uint32_t GenderReference(uint8_t code) {
     static const uint32_t REFERENCES[] = {0xF00455, 0xF003E3, 0xF002D1, 0xF002C2, 0xF00213};
-    return code >= 1 && code <= 5 ? REFERENCES[code - 1] : NO_REFERENCE;
+    return code >= 1 && code <= 5 ? REFERENCES[code - 1] : cl::NO_REFERENCE;
 }
 
 uint32_t Percent(uint32_t own, uint32_t sum) { return sum == 0 ? 0 : own * 100u / sum; }
 
 void SetStatusEffect(lua_State* L, const char* name, const CString& bam, uint32_t strRef, int32_t current) {
     lua_newtable(L);
-    SetNumber(L, "current", current);
-    SetText(L, "bam", bam);
-    SetReference(L, "strRef", strRef);
+    cl::SetNumber(L, "current", current);
+    cl::SetText(L, "bam", bam);
+    cl::SetReference(L, "strRef", strRef);
     lua_setfield(L, -2, name);
 }
 
@@ -127,12 +126,12 @@ void CGameSprite::SetLuaAttr(const char* name, uint32_t strRef, int32_t current,
     lua_State* L = g_lua;
     if (L == nullptr) return;
     lua_newtable(L);
-    SetNumber(L, "current", current);
-    SetReference(L, "strRef", strRef);
-    SetNumber(L, "base", base);
+    cl::SetNumber(L, "current", current);
+    cl::SetReference(L, "strRef", strRef);
+    cl::SetNumber(L, "base", base);
     if (CString(name) == "str") {
-        SetNumber(L, "extra", extra);
-        SetNumber(L, "extraBase", extraBase);
+        cl::SetNumber(L, "extra", extra);
+        cl::SetNumber(L, "extraBase", extraBase);
     }
     lua_setfield(L, -2, name);
 }
@@ -141,9 +140,9 @@ void CGameSprite::SetLuaPro(const char* name, uint32_t strRef, const CString& cu
     lua_State* L = g_lua;
     if (L == nullptr) return;
     lua_newtable(L);
-    SetText(L, "current", current);
-    SetReference(L, "strRef", strRef);
-    SetReference(L, "helpStrRef", helpStrRef);
+    cl::SetText(L, "current", current);
+    cl::SetReference(L, "strRef", strRef);
+    cl::SetReference(L, "helpStrRef", helpStrRef);
     lua_setfield(L, -2, name);
 }
 
@@ -151,9 +150,9 @@ void CGameSprite::SetLuaOrderedPro(int index, uint32_t strRef, const CString& cu
     lua_State* L = g_lua;
     if (L == nullptr) return;
     lua_createtable(L, 0, 6);
-    SetText(L, "current", current);
-    SetReference(L, "strRef", strRef);
-    SetReference(L, "helpStrRef", helpStrRef);
+    cl::SetText(L, "current", current);
+    cl::SetReference(L, "strRef", strRef);
+    cl::SetReference(L, "helpStrRef", helpStrRef);
     lua_rawseti(L, -2, index);
 }
 
@@ -193,7 +192,7 @@ void CGameSprite::UpdateLuaStats() {
     UpdateLuaEquipment();
     UpdateLuaSpells();
 
-    SetText(L, "portrait", CResRef(m_baseStats.m_portraitLarge).GetResRefStr());
+    cl::SetText(L, "portrait", CResRef(m_baseStats.m_portraitLarge).GetResRefStr());
 
     lua_newtable(L);
     const int strength = stats.GetAtOffset(D::OFFSET_STR);
@@ -215,52 +214,52 @@ void CGameSprite::UpdateLuaStats() {
     const int acMods[4] = {stats.GetAtOffset(D::OFFSET_ACCRUSHINGMOD), stats.GetAtOffset(D::OFFSET_ACMISSILEMOD),
                            stats.GetAtOffset(D::OFFSET_ACPIERCINGMOD), stats.GetAtOffset(D::OFFSET_ACSLASHINGMOD)};
     lua_newtable(L);
-    SetNumber(L, "current", stats.GetAtOffset(D::OFFSET_ARMORCLASS));
-    SetNumber(L, "crushing", acMods[0]);
-    SetNumber(L, "missile", acMods[1]);
-    SetNumber(L, "piercing", acMods[2]);
-    SetNumber(L, "slashing", acMods[3]);
-    SetText(L, "details", acText);
+    cl::SetNumber(L, "current", stats.GetAtOffset(D::OFFSET_ARMORCLASS));
+    cl::SetNumber(L, "crushing", acMods[0]);
+    cl::SetNumber(L, "missile", acMods[1]);
+    cl::SetNumber(L, "piercing", acMods[2]);
+    cl::SetNumber(L, "slashing", acMods[3]);
+    cl::SetText(L, "details", acText);
     lua_setfield(L, -2, "AC");
 
     lua_newtable(L);
-    SetNumber(L, "current", m_baseStats.m_hitPoints);
-    SetNumber(L, "max", stats.GetAtOffset(D::OFFSET_MAXHITPOINTS));
-    SetText(L, "details", hpText);
+    cl::SetNumber(L, "current", m_baseStats.m_hitPoints);
+    cl::SetNumber(L, "max", stats.GetAtOffset(D::OFFSET_MAXHITPOINTS));
+    cl::SetText(L, "details", hpText);
     lua_setfield(L, -2, "HP");
 
     lua_newtable(L);
-    SetNumber(L, "current", GetTHAC0());
-    if (offhand) SetNumber(L, "offhand", GetOffhandTHAC0());
+    cl::SetNumber(L, "current", GetTHAC0());
+    if (offhand) cl::SetNumber(L, "offhand", GetOffhandTHAC0());
     SetSplitDetails(L, thac0Text);
     lua_setfield(L, -2, "THAC0");
 
     lua_newtable(L);
-    SetNumber(L, "min", GetMinDamage(0));
-    SetNumber(L, "max", GetMaxDamage(0));
+    cl::SetNumber(L, "min", GetMinDamage(0));
+    cl::SetNumber(L, "max", GetMaxDamage(0));
     if (offhand) {
-        SetNumber(L, "minOffhand", GetMinDamage(1));
-        SetNumber(L, "maxOffhand", GetMaxDamage(1));
+        cl::SetNumber(L, "minOffhand", GetMinDamage(1));
+        cl::SetNumber(L, "maxOffhand", GetMaxDamage(1));
     }
     SetSplitDetails(L, damageText);
     lua_setfield(L, -2, "damage");
 
-    SetText(L, "name", m_baseStats.m_name != NO_REFERENCE ? Text(m_baseStats.m_name) : GetName(0));
+    cl::SetText(L, "name", m_baseStats.m_name != cl::NO_REFERENCE ? RecordText(m_baseStats.m_name) : GetName(0));
     CString className;
     if (game != nullptr)
         game->m_ruleTables.GetClassStringMixed(m_liveTypeAI.m_class, m_baseStats.GetKit(), m_baseStats.m_flags,
                                                className, this);
-    SetText(L, "class", className);
-    SetNumber(L, "race",
+    cl::SetText(L, "class", className);
+    cl::SetNumber(L, "race",
               game != nullptr ? static_cast<int32_t>(game->m_ruleTables.GetRaceTextMixed(m_liveTypeAI.m_race)) : -1);
-    SetReference(L, "alignment", AlignmentReference(m_liveTypeAI.m_alignment));
-    SetReference(L, "gender", GenderReference(m_liveTypeAI.m_gender));
-    SetReference(L, "gold", game != nullptr ? game->m_nPartyGold : 0);
+    cl::SetReference(L, "alignment", AlignmentReference(m_liveTypeAI.m_alignment));
+    cl::SetReference(L, "gender", GenderReference(m_liveTypeAI.m_gender));
+    cl::SetReference(L, "gold", game != nullptr ? game->m_nPartyGold : 0);
     SetLuaColors();
-    SetNumber(L, "PC", (m_baseStats.m_flags & FLAG_CREATED_CHARACTER) != 0 ? 1 : 0);
-    SetReference(L, "biography", m_baseStats.m_speech[SPEECH_BIOGRAPHY]);
-    SetText(L, "kitDesc", GetKitDescription());
-    if (weapon != nullptr) SetText(L, "weaponName", Text(weapon->GetGenericName()));
+    cl::SetNumber(L, "PC", (m_baseStats.m_flags & FLAG_CREATED_CHARACTER) != 0 ? 1 : 0);
+    cl::SetReference(L, "biography", m_baseStats.m_speech[SPEECH_BIOGRAPHY]);
+    cl::SetText(L, "kitDesc", GetKitDescription());
+    if (weapon != nullptr) cl::SetText(L, "weaponName", RecordText(weapon->GetGenericName()));
 
     lua_newtable(L);
     for (int32_t icon : m_portraitIcons) {
@@ -269,9 +268,9 @@ void CGameSprite::UpdateLuaStats() {
         PortraitIconPicture(icon, picture, sequence);
         const uint32_t description =
             game != nullptr ? static_cast<uint32_t>(std::atoi(game->m_ruleTables.m_characterStateDescription.GetAt(
-                                  CString("DESCRIPTION"), Decimal(icon))))
-                            : NO_REFERENCE;
-        SetStatusEffect(L, Decimal(icon), picture.GetResRefStr(), description, sequence);
+                                  CString("DESCRIPTION"), RecordDecimal(icon))))
+                            : cl::NO_REFERENCE;
+        SetStatusEffect(L, RecordDecimal(icon), picture.GetResRefStr(), description, sequence);
     }
     lua_setfield(L, -2, "statusEffects");
 
@@ -291,9 +290,9 @@ void CGameSprite::UpdateLuaStats() {
             sums[2] += member->m_gameStats.m_chapterKillsCount;
             sums[3] += member->m_gameStats.m_gameKillsCount;
         }
-        unsigned int strongest = NO_REFERENCE;
+        unsigned int strongest = cl::NO_REFERENCE;
         history.GetStrongestKill(strongest);
-        SetLuaPro("bestenemy", 11947, Text(strongest), 0);
+        SetLuaPro("bestenemy", 11947, RecordText(strongest), 0);
         unsigned int ticks = 0;
         history.GetTimeWithParty(ticks);
         CString spent;
@@ -304,7 +303,7 @@ void CGameSprite::UpdateLuaStats() {
         CString spellName;
         if (favourite.IsValid()) {
             CSpell spell(favourite);
-            spellName = spell.Demand() != nullptr ? Text(spell.GetGenericName()) : CString("Bad spell resref");
+            spellName = spell.Demand() != nullptr ? RecordText(spell.GetGenericName()) : CString("Bad spell resref");
         }
         SetLuaPro("favspell", 11949, spellName, 0);
         history.GetFavouriteWeapon(favourite);
@@ -314,15 +313,15 @@ void CGameSprite::UpdateLuaStats() {
             if (item.GetResRef().IsValid() && item.Demand()) {
                 const uint16_t type = item.GetItemType();
                 const uint32_t sentence = type == 14 ? 0xF004D8 : type == 31 ? 0xF004D9 : type == 5 ? 0xF004D6 : 0xF004D7;
-                SetToken("WEAPONNAME", Text(item.GetGenericName()));
-                weaponSentence = Text(sentence);
+                RecordToken("WEAPONNAME", RecordText(item.GetGenericName()));
+                weaponSentence = RecordText(sentence);
             }
         }
         SetLuaPro("favweapon", 11950, weaponSentence, 0);
-        SetLuaPro("chapxpvalue", 11953, Decimal(static_cast<int>(history.m_chapterKillsXP)), 0);
-        SetLuaPro("gamexpvalue", 11953, Decimal(static_cast<int>(history.m_gameKillsXP)), 0);
-        SetLuaPro("chapkills", 11954, Decimal(static_cast<int>(history.m_chapterKillsCount)), 0);
-        SetLuaPro("gamekills", 11954, Decimal(static_cast<int>(history.m_gameKillsCount)), 0);
+        SetLuaPro("chapxpvalue", 11953, RecordDecimal(static_cast<int>(history.m_chapterKillsXP)), 0);
+        SetLuaPro("gamexpvalue", 11953, RecordDecimal(static_cast<int>(history.m_gameKillsXP)), 0);
+        SetLuaPro("chapkills", 11954, RecordDecimal(static_cast<int>(history.m_chapterKillsCount)), 0);
+        SetLuaPro("gamekills", 11954, RecordDecimal(static_cast<int>(history.m_gameKillsCount)), 0);
         const uint32_t shares[4] = {Percent(history.m_chapterKillsXP, sums[0]), Percent(history.m_gameKillsXP, sums[1]),
                                     Percent(history.m_chapterKillsCount, sums[2]),
                                     Percent(history.m_gameKillsCount, sums[3])};
@@ -334,7 +333,7 @@ void CGameSprite::UpdateLuaStats() {
     lua_setfield(L, -2, "Stats");
 
     CString details;
-    if ((state & STATE_DEAD) != 0) details = Text(0xF003AB) + "\n";
+    if ((state & STATE_DEAD) != 0) details = RecordText(0xF003AB) + "\n";
     details += GetExperience() + "\n";
 
     lua_newtable(L); // proficiencies
@@ -359,9 +358,9 @@ void CGameSprite::UpdateLuaStats() {
         const int colon = base.Find(':');
         if (colon >= 0) base = base.Mid(colon + 2);
         const int baseValue = static_cast<int>(std::strtol(base, nullptr, 10));
-        details += Text(0xF00478) + "\n";
+        details += RecordText(0xF00478) + "\n";
         CString line2;
-        line2.Format("%s: %d\n", static_cast<const char*>(Text(0xF00344)), baseValue);
+        line2.Format("%s: %d\n", static_cast<const char*>(RecordText(0xF00344)), baseValue);
         details += line2;
         SetLuaPro("baseTHAC0", 0xF00344, base, 0);
         const int right = stats.GetAtOffset(D::OFFSET_THAC0) - stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - hitAdjustment;
@@ -371,16 +370,16 @@ void CGameSprite::UpdateLuaStats() {
                                 weapon != nullptr && (weapon->GetFlagsFile() & WEAPON_FLAG_NO_OFFHAND_SPLIT) == 0;
         CString text;
         if (twoWeapons) {
-            text.Format("%s: %d\n", static_cast<const char*>(Text(15729853)), right);
+            text.Format("%s: %d\n", static_cast<const char*>(RecordText(15729853)), right);
             details += text;
-            text.Format("%s: %d\n", static_cast<const char*>(Text(0xF004BC)), left);
+            text.Format("%s: %d\n", static_cast<const char*>(RecordText(0xF004BC)), left);
             details += text;
-            SetLuaPro("THAC0Right", 15729853, Decimal(right), 0);
-            SetLuaPro("THAC0Left", 0xF004BC, Decimal(left), 0);
+            SetLuaPro("THAC0Right", 15729853, RecordDecimal(right), 0);
+            SetLuaPro("THAC0Left", 0xF004BC, RecordDecimal(left), 0);
         } else {
-            text.Format("%s: %d\n", static_cast<const char*>(Text(0xF004BB)), right);
+            text.Format("%s: %d\n", static_cast<const char*>(RecordText(0xF004BB)), right);
             details += text;
-            SetLuaPro("THAC0Right", 15729853, Decimal(right), 0);
+            SetLuaPro("THAC0Right", 15729853, RecordDecimal(right), 0);
         }
     }
     {
@@ -403,9 +402,9 @@ void CGameSprite::UpdateLuaStats() {
     {
         const int lore = stats.GetAtOffset(D::OFFSET_LORE);
         CString line;
-        line.Format("%s: %d\n", static_cast<const char*>(Text(0xF0044D)), lore);
+        line.Format("%s: %d\n", static_cast<const char*>(RecordText(0xF0044D)), lore);
         details += line;
-        SetLuaPro("lore", 0xF0044D, Decimal(lore), 0);
+        SetLuaPro("lore", 0xF0044D, RecordDecimal(lore), 0);
     }
     {
         int reputation = game != nullptr ? game->m_nReputation / 10 : 0;
@@ -414,12 +413,12 @@ void CGameSprite::UpdateLuaStats() {
                 if (CGameSprite* member = FindByHandle(game->GetCharacterSlot(slot)))
                     reputation = game->m_ruleTables.GetStartingReputation(member->m_liveTypeAI.m_alignment);
         }
-        CString text = game != nullptr ? Text(game->m_ruleTables.GetReputationDescription(static_cast<short>(reputation)))
+        CString text = game != nullptr ? RecordText(game->m_ruleTables.GetReputationDescription(static_cast<short>(reputation)))
                                        : CString();
         CString number;
         number.Format(" (%d)", reputation);
         text += number;
-        details += Text(0xF00483) + ": " + text + "\n";
+        details += RecordText(0xF00483) + ": " + text + "\n";
         SetLuaPro("reputation", 0xF00483, text, 0);
     }
     {
@@ -446,49 +445,49 @@ void CGameSprite::UpdateLuaStats() {
         for (const CSkill& skill : SKILLS) {
             if (game == nullptr || game->m_ruleTables.GetThiefSkillPercentage(this, skill.name, 0) == 0) continue;
             const int value = stats.GetAtOffset(skill.statistic);
-            details += Text(skill.label) + ": " + Decimal(value) + "\n";
-            entry(skill.label, Decimal(value), skill.help);
+            details += RecordText(skill.label) + ": " + RecordDecimal(value) + "\n";
+            entry(skill.label, RecordDecimal(value), skill.help);
         }
         auto backstab = [&] {
             CString line;
             if (game == nullptr || game->m_options.m_b3EThiefSneakAttack == 0) {
                 const int multiplier = stats.GetAtOffset(D::OFFSET_BACKSTABDAMAGEMULTIPLIER);
-                line.Format("%s: x%d\n", static_cast<const char*>(Text(0xF0033C)), multiplier);
+                line.Format("%s: x%d\n", static_cast<const char*>(RecordText(0xF0033C)), multiplier);
                 details += line;
-                entry(0xF0033C, Decimal(multiplier), 0);
+                entry(0xF0033C, RecordDecimal(multiplier), 0);
             } else if (game != nullptr) {
                 const int sneak = game->m_ruleTables.GetSneakAttack(m_liveTypeAI, stats, m_baseStats.GetKit());
                 const int crippling = game->m_ruleTables.GetCripplingStrike(m_liveTypeAI, stats, m_baseStats.GetKit());
-                line.Format("%s: %dd%d\n%s: %d\n", static_cast<const char*>(Text(0xF00325)), sneak, 6,
-                            static_cast<const char*>(Text(0xF003A6)), crippling);
+                line.Format("%s: %dd%d\n%s: %d\n", static_cast<const char*>(RecordText(0xF00325)), sneak, 6,
+                            static_cast<const char*>(RecordText(0xF003A6)), crippling);
                 details += line;
                 CString dice;
                 dice.Format(" %dd%d", sneak, 6);
                 entry(0xF00325, dice, 0);
-                entry(0xF003A6, Decimal(crippling), 0);
+                entry(0xF003A6, RecordDecimal(crippling), 0);
             }
         };
         if (usable(T::C_THIEF)) backstab();
         if (usable(T::C_RANGER) && game != nullptr) {
-            const CString hated = Text(game->m_ruleTables.GetRangerHatedRaceStrrefFromIds(m_baseStats.m_favoredEnemy));
-            details += Text(0xF003F9) + ": " + hated + "\n";
+            const CString hated = RecordText(game->m_ruleTables.GetRangerHatedRaceStrrefFromIds(m_baseStats.m_favoredEnemy));
+            details += RecordText(0xF003F9) + ": " + hated + "\n";
             entry(0xF003F9, hated, 0);
             if ((kitMask & 0x10000) != 0) backstab();
         }
         if (m_liveTypeAI.m_class == T::C_PALADIN) {
             const int turn = stats.GetAtOffset(D::OFFSET_TURNUNDEADLEVEL);
-            details += Text(0xF004C8) + ": " + Decimal(turn) + "\n";
-            entry(0xF004C8, Decimal(turn), 0);
+            details += RecordText(0xF004C8) + ": " + RecordDecimal(turn) + "\n";
+            entry(0xF004C8, RecordDecimal(turn), 0);
             if ((kitMask & 0x20) == 0 && (kitMask & 0x10) == 0) {
                 const int hands = stats.GetAtOffset(D::OFFSET_LAYONHANDSAMOUNT);
-                details += Text(0xF0043D) + ": " + Decimal(hands) + "\n";
-                entry(0xF0043D, Decimal(hands), 0);
+                details += RecordText(0xF0043D) + ": " + RecordDecimal(hands) + "\n";
+                entry(0xF0043D, RecordDecimal(hands), 0);
             }
         }
         if (usable(T::C_CLERIC)) {
             const int turn = stats.GetAtOffset(D::OFFSET_TURNUNDEADLEVEL);
-            details += Text(0xF004C8) + ": " + Decimal(turn) + "\n";
-            entry(0xF004C8, Decimal(turn), 0);
+            details += RecordText(0xF004C8) + ": " + RecordDecimal(turn) + "\n";
+            entry(0xF004C8, RecordDecimal(turn), 0);
         }
         lua_setfield(L, -2, "class_skills");
     }
@@ -508,8 +507,8 @@ void CGameSprite::UpdateLuaStats() {
             if (colon >= 0) script = script.Left(colon);
             script.MakeLowerUTF8();
         }
-        SetText(L, "currentScript", script);
-        details += Text(0xF00331) + ": " + script + "\n \n" + Text(0xF004A0) + "\n";
+        cl::SetText(L, "currentScript", script);
+        details += RecordText(0xF00331) + ": " + script + "\n \n" + RecordText(0xF004A0) + "\n";
     }
     {
         struct CSave {
@@ -532,7 +531,7 @@ void CGameSprite::UpdateLuaStats() {
             value.Format("%d (%d)", base, current);
             SetLuaPro(SAVES[i].key, SAVES[i].label, value, 0);
         }
-        SetText(L, "savingThrows", saves);
+        cl::SetText(L, "savingThrows", saves);
         details += saves + "\n";
     }
     if (game != nullptr) {
@@ -559,10 +558,10 @@ void CGameSprite::UpdateLuaStats() {
         };
         const CString weapons = proficiencyLines(0, D::OFFSET_PROFICIENCY2HANDED, true);
         if (!weapons.IsEmpty()) details += "\n" + UiString(L, "PROFICIENCIES_LABEL") + "\n" + weapons + "\n";
-        SetLuaPro("weapons", NO_REFERENCE, weapons, 0);
+        SetLuaPro("weapons", cl::NO_REFERENCE, weapons, 0);
         const CString styles = proficiencyLines(D::OFFSET_PROFICIENCY2HANDED, D::OFFSET_PROFICIENCY2WEAPON, false);
         if (!styles.IsEmpty()) details += "\n" + UiString(L, "FIGHTING_STYLES_LABEL") + "\n" + styles + "\n";
-        SetLuaPro("fightingstyles", NO_REFERENCE, styles, 0);
+        SetLuaPro("fightingstyles", cl::NO_REFERENCE, styles, 0);
     }
     {
         static const struct {
@@ -570,18 +569,18 @@ void CGameSprite::UpdateLuaStats() {
             uint32_t label;
         } MODS[] = {{"crushingACMod", 0xF00327}, {"missileACMod", 0xF00328}, {"piercingACMod", 0xF00329},
                     {"slashingACMod", 0xF0032A}};
-        if (acMods[0] != 0 || acMods[1] != 0 || acMods[2] != 0 || acMods[3] != 0) details += "\n" + Text(0xF00337) + "\n";
+        if (acMods[0] != 0 || acMods[1] != 0 || acMods[2] != 0 || acMods[3] != 0) details += "\n" + RecordText(0xF00337) + "\n";
         for (int i = 0; i < 4; ++i) {
             if (acMods[i] == 0) continue;
             CString value;
             value.Format("%+d", acMods[i]);
-            details += Text(MODS[i].label) + ": " + value + "\n";
+            details += RecordText(MODS[i].label) + ": " + value + "\n";
             SetLuaPro(MODS[i].key, MODS[i].label, value, 0);
         }
     }
     if (game != nullptr) {
         CRuleTables& rules = game->m_ruleTables;
-        details += "\n" + Text(0xF00326) + "\n";
+        details += "\n" + RecordText(0xF00326) + "\n";
         lua_newtable(L);
         int next = 1;
         auto entry = [&](uint32_t label, const CString& text, bool toDetails) {
@@ -590,22 +589,22 @@ void CGameSprite::UpdateLuaStats() {
         };
         auto labelled = [&](uint32_t label, int value) {
             CString text;
-            text.Format("%s: %d", static_cast<const char*>(Text(label)), value);
+            text.Format("%s: %d", static_cast<const char*>(RecordText(label)), value);
             return text;
         };
         const int str = stats.GetAtOffset(D::OFFSET_STR);
         const int strExtra = stats.GetAtOffset(D::OFFSET_STREXTRA);
         const int dex = stats.GetAtOffset(D::OFFSET_DEX);
         auto strength = [&](int column) {
-            return Cell(rules.m_strengthModifiers, column, str) + Cell(rules.m_strengthExtraModifiers, column, strExtra);
+            return RecordCell(rules.m_strengthModifiers, column, str) + RecordCell(rules.m_strengthExtraModifiers, column, strExtra);
         };
         entry(0xF004C2, GetAbilityBonus(strength(0), 0xF004C2), true);
         entry(0xF003A8, GetAbilityBonus(strength(1), 0xF003A8), true);
         entry(0xF0046B, labelled(0xF0046B, strength(2)), true);
         entry(0xF004DB, labelled(0xF004DB, strength(3)), true);
-        entry(0xF00336, labelled(0xF00336, Cell(rules.m_dexterityModifiers, 2, dex)), true);
-        entry(0xF00458, GetAbilityBonus(Cell(rules.m_dexterityModifiers, 1, dex), 0xF00458), true);
-        entry(0xF0047F, GetAbilityBonus(Cell(rules.m_dexterityModifiers, 0, dex), 0xF0047F), true);
+        entry(0xF00336, labelled(0xF00336, RecordCell(rules.m_dexterityModifiers, 2, dex)), true);
+        entry(0xF00458, GetAbilityBonus(RecordCell(rules.m_dexterityModifiers, 1, dex), 0xF00458), true);
+        entry(0xF0047F, GetAbilityBonus(RecordCell(rules.m_dexterityModifiers, 0, dex), 0xF0047F), true);
         {
             uint8_t classId = m_liveTypeAI.m_class;
             uint8_t activeClass = 0, inactiveClass = 0;
@@ -616,18 +615,18 @@ void CGameSprite::UpdateLuaStats() {
             entry(0xF003FC, GetAbilityBonus(bonus, 0xF003FC), true);
         }
         if (usable(T::C_MAGE)) {
-            entry(NO_REFERENCE, labelled(0xF0052F, rules.GetMaxSpellLevel(stats)), false);
-            entry(NO_REFERENCE, labelled(0xF00530, rules.GetMaxSpellsPerLevel(stats)), false);
+            entry(cl::NO_REFERENCE, labelled(0xF0052F, rules.GetMaxSpellLevel(stats)), false);
+            entry(cl::NO_REFERENCE, labelled(0xF00530, rules.GetMaxSpellsPerLevel(stats)), false);
         }
         if (usable(T::C_MAGE) || usable(T::C_BARD)) {
             CString text;
-            text.Format("%s: %d%%", static_cast<const char*>(Text(0xF0043E)),
-                        Cell(rules.m_intelligenceModifiers, 0, stats.GetAtOffset(D::OFFSET_INT)));
+            text.Format("%s: %d%%", static_cast<const char*>(RecordText(0xF0043E)),
+                        RecordCell(rules.m_intelligenceModifiers, 0, stats.GetAtOffset(D::OFFSET_INT)));
             entry(0xF0043E, text, true);
         }
         entry(0xF00480,
-              GetAbilityBonus(Cell(rules.m_reactionModCharisma, stats.GetAtOffset(D::OFFSET_CHR) - 1, 0) +
-                                  Cell(rules.m_reactionModReputation, game->m_nReputation / 10 - 1, 0),
+              GetAbilityBonus(RecordCell(rules.m_reactionModCharisma, stats.GetAtOffset(D::OFFSET_CHR) - 1, 0) +
+                                  RecordCell(rules.m_reactionModReputation, game->m_nReputation / 10 - 1, 0),
                               0xF00480),
               true);
         if (usable(T::C_CLERIC) || usable(T::C_DRUID) || usable(T::C_SHAMAN) || usable(T::C_RANGER) ||
@@ -635,12 +634,12 @@ void CGameSprite::UpdateLuaStats() {
             int bonus = 0;
             int value = rules.GetMaxMemorizedSpellsPriest(m_liveTypeAI, stats, 1, bonus);
             if (value > 0) {
-                details += "\n" + Text(0xF00475) + "\n";
-                SetLuaOrderedPro(next++, 0xF00475, Text(0xF00475), 0);
+                details += "\n" + RecordText(0xF00475) + "\n";
+                SetLuaOrderedPro(next++, 0xF00475, RecordText(0xF00475), 0);
                 for (int level = 1; level <= 7 && value > 0; ++level) {
-                    SetToken("SPELLLEVEL", Decimal(level));
+                    RecordToken("SPELLLEVEL", RecordDecimal(level));
                     CString text;
-                    text.Format("%s: +%d", static_cast<const char*>(Text(0xF00476)), value);
+                    text.Format("%s: +%d", static_cast<const char*>(RecordText(0xF00476)), value);
                     SetLuaOrderedPro(next++, 0xF00476, text, 0);
                     details += GetAbilityBonus(value, 0xF00476) + "\n";
                     if (level < 7) value = rules.GetMaxMemorizedSpellsPriest(m_liveTypeAI, stats, level + 1, bonus);
@@ -650,7 +649,7 @@ void CGameSprite::UpdateLuaStats() {
         lua_setfield(L, -2, "ability");
     }
     {
-        details += "\n" + Text(0xF00485) + "\n";
+        details += "\n" + RecordText(0xF00485) + "\n";
         CString resistances;
         bool any = false;
         static const short IDS[] = {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 73, 74};
@@ -659,24 +658,24 @@ void CGameSprite::UpdateLuaStats() {
             if (value == 0) continue;
             any = true;
             CString line;
-            line.Format("%s: %d\n", static_cast<const char*>(Text(static_cast<uint32_t>(GetResistanceString(id)))), value);
+            line.Format("%s: %d\n", static_cast<const char*>(RecordText(static_cast<uint32_t>(GetResistanceString(id)))), value);
             resistances += line;
         }
-        if (!any) resistances = Text(0xF00486) + "\n";
+        if (!any) resistances = RecordText(0xF00486) + "\n";
         details += resistances;
         resistances.TrimRight();
-        SetText(L, "resistances", resistances);
+        cl::SetText(L, "resistances", resistances);
     }
     {
         int level = 0;
         const int style = GetActiveWeaponStyleAndLevel(level);
         if (style != -1 && level >= 1) {
             const CString bonus = GetStyleBonus(style, level);
-            SetText(L, "weaponStyleBonus", bonus);
-            details += "\n" + Text(0xF004D5) + "\n" + bonus;
+            cl::SetText(L, "weaponStyleBonus", bonus);
+            details += "\n" + RecordText(0xF004D5) + "\n" + bonus;
         }
     }
-    SetText(L, "details", details);
+    cl::SetText(L, "details", details);
     lua_setfield(L, -2, "proficiencies");
     lua_settop(L, top);
     lua_gc(L, LUA_GCCOLLECT, 0);

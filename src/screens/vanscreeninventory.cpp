@@ -6,6 +6,7 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 
@@ -34,6 +35,16 @@ void CScreenInventory::SetErrorString(int strref, uint32_t /*colour*/) {
     entry.cSound.SetChannel(0, 0);
     entry.cSound.Play(0);
 }
+
+namespace {
+
+// The party member of a portrait slot; null for an empty slot.
+CGameSprite* PartyMember(CVanGame* game, int16_t slot) {
+    if (game == nullptr || slot < 0 || slot >= game->m_nCharacters || slot >= CVanGame::MAX_PARTY) return nullptr;
+    return CGameSprite::FindByHandle(game->m_characterPortraits[slot]);
+}
+
+} // namespace
 
 CString CScreenInventory::GetButtonString(int id) {
     static const char* const WORN[] = {"armor", "gauntlets", "helmet", "amulet"};   // 11..14
@@ -71,7 +82,7 @@ CScreenInventory::CAbilityList* CScreenInventory::GetAbilitiesList(int id, CGame
 int CScreenInventory::IsAbilitiesButtonActive(int id) const {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr || id < 1 || id > 7) return 0;
-    CGameSprite* creature = CGameSprite::FindByHandle(game->GetCharacterSlot(m_nSelectedCharacter));
+    CGameSprite* creature = PartyMember(game, m_nSelectedCharacter);
     CAbilityList* list = GetAbilitiesList(id, creature);
     const int active = list != nullptr && list->size() > 1 ? 1 : 0;
     delete list;
@@ -83,3 +94,10 @@ int CScreenInventory::GetUseButtonMode(int) const { return 0; }
 int CScreenInventory::IsSlotValid(unsigned) const { return 1; }
 
 int CScreenInventory::GetSlotHighlight(int) const { return 0; }
+
+int32_t CScreenInventory::FetchGroundPile(int16_t character, int make) const {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameSprite* member = PartyMember(game, character);
+    if (member == nullptr || member->m_pArea == nullptr) return -1;
+    return make != 0 ? member->m_pArea->GetGroundPile(member->m_pos) : member->m_pArea->FindGroundPile(member->m_pos);
+}

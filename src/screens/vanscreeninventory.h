@@ -91,7 +91,11 @@ class CScreenInventory : public CKorvanEngine {
     int IsSlotValid(unsigned id) const;
     int GetSlotHighlight(int id) const;
 
-    // The party slot of the character the screen shows, and the first ground-pile position its
+    // The ground pile under the party member of that portrait slot; with make, one is
+    // made there when none lies there. -1 without a pile, a member or its area.
+    int32_t FetchGroundPile(int16_t character, int make) const;
+
+    // The portrait slot of the character the screen shows, and the first ground-pile position its
     // ground slots show.
     int16_t m_nSelectedCharacter = 0;
     int16_t m_nTopGroundItem = 0;

@@ -19,6 +19,9 @@
 #include "app/ckorvanquorin.h"
 #include "effect/ccontingencylist.h"
 #include "net/cmessagelooks.h"
+#include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "screens/vanscreeninventory.h"
 #include "video/QuVidPal.h"
 
 namespace {
@@ -36,7 +39,7 @@ class LuaRecord : public CCastTest {
         std::copy(std::begin(CGameSprite::CLOTH_COLORS), std::end(CGameSprite::CLOTH_COLORS), m_cloth);
         const std::map<uint32_t, const char*> labels = {
             {0xF0047B, "Weapon slot"}, {0xF003F5, "Backpack"}, {0xF003AB, "DEAD"},    {0xF00486, "No resistances"},
-            {0xF00489, "Fire"},        {0xF00344, "Base"},     {0xF004BB, "Right"},   {15729853, "Main"},
+            {0xF00489, "Fire"},        {0xF003F4, "Ground"},        {0xF00344, "Base"},     {0xF004BB, "Right"},   {15729853, "Main"},
             {0xF004BC, "Left"},
         };
         CTlkWriter tlk;
@@ -301,6 +304,34 @@ TEST_F(LuaRecord, EquipmentShowsEmptySlotPicturesAndWornItemsAndARebuildReplaces
     EXPECT_EQ(Read("E.weaponName"), "nil");
     EXPECT_EQ(Read("E.THAC0.current"), "0");
     EXPECT_EQ(Read("E.equipment.weapon0.empty"), "1");
+}
+
+TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {
+    JoinParty(creature);
+    CScreenInventory screen;
+    m_app->m_pEngineInventory = &screen;
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "the screen is not up";
+    EXPECT_EQ(Read("E.equipment.weapon0.valid"), "1") << "the screen's keys while it exists";
+    m_app->m_pActiveEngine = &screen;
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "no pile under the character";
+    const int32_t pileId = m_area->GetGroundPile(creature->m_pos);
+    CGameContainer* pile = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(pileId, reinterpret_cast<CGameObject**>(&pile)), CGameObjectArray::SUCCESS);
+    pile->PlaceItemInBlankSlot(new CItem(CResRef("LSWORD"), 0, 0, 0, 0, 0));
+    EXPECT_EQ(screen.FetchGroundPile(0, 0), pileId);
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.ground0.item.name"), "Sword");
+    EXPECT_EQ(Read("E.equipment.ground0.tooltip"), "Sword");
+    EXPECT_EQ(Read("E.equipment.ground0.empty"), "0");
+    EXPECT_EQ(Read("E.equipment.ground1.tooltip"), "Ground");
+    EXPECT_EQ(Read("E.equipment.ground1.empty"), "1");
+    EXPECT_EQ(Read("E.equipment.ground7.id"), "75");
+    m_app->m_pActiveEngine = nullptr;
+    m_app->m_pEngineInventory = nullptr;
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.weapon0.valid"), "nil") << "no screen, no screen keys";
 }
 
 TEST_F(LuaRecord, StatisticsRecordsAndTheRecordText) {
