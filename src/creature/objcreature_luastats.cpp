@@ -17,6 +17,7 @@
 #include "game/ctimerworld.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
+#include "rules/crulecells.h"
 
 namespace cl = creaturelua;
 
@@ -267,7 +268,7 @@ void CGameSprite::UpdateLuaStats() {
         int32_t sequence = 0;
         PortraitIconPicture(icon, picture, sequence);
         const uint32_t description =
-            game != nullptr ? static_cast<uint32_t>(std::atoi(game->m_ruleTables.m_characterStateDescription.GetAt(
+            game != nullptr ? static_cast<uint32_t>(CRuleCell::Decimal(game->m_ruleTables.m_characterStateDescription.GetAt(
                                   CString("DESCRIPTION"), RecordDecimal(icon))))
                             : cl::NO_REFERENCE;
         SetStatusEffect(L, RecordDecimal(icon), picture.GetResRefStr(), description, sequence);
@@ -357,7 +358,7 @@ void CGameSprite::UpdateLuaStats() {
         if (line >= 0) base = base.Left(line);
         const int colon = base.Find(':');
         if (colon >= 0) base = base.Mid(colon + 2);
-        const int baseValue = static_cast<int>(std::strtol(base, nullptr, 10));
+        const int baseValue = CRuleCell::Decimal(base);
         details += RecordText(0xF00478) + "\n";
         CString line2;
         line2.Format("%s: %d\n", static_cast<const char*>(RecordText(0xF00344)), baseValue);

@@ -1,0 +1,65 @@
+-- The character record the interface reads: in the woods the premade fighter Brann
+-- (sample/creatures/PREMADE1.cre.txt: 40 hit points, THAC0 18, the bandit blade BANDBLD in his
+-- first weapon slot) joins the party and is selected by his portrait. The case calls the game's
+-- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
+-- name, hit points, strength, THAC0 and first weapon slot; then Vantorix_SetMajorColor and
+-- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
+-- leaves a table that holds only fresh values.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
+local MAJOR = 100
+local HAIR = 40 -- past the hair list's end: the last entry, position 32
+
+local function entry() return characters[id] end
+
+local steps = {
+	{ name = 'Brann joins in the woods and is selected', frames = 60,
+		start = function()
+			check(Vantorix_LoadArea('WOODS') == true, 'the woods did not load')
+			check(Vantorix_JoinParty('PREMADE1', 100, 224) ~= nil, 'Brann did not join')
+		end,
+		done = function() return Vantorix_Party('select', 'Brann') ~= nil end },
+	{ name = 'his record is rebuilt and read', frames = 1,
+		done = function()
+			Vantorix_UpdateLuaStats()
+			local e = entry()
+			check(type(e) == 'table', 'characters[id] was not written')
+			check(e.name == 'Brann', 'the name is ' .. tostring(e.name))
+			check(e.HP.current == 40, 'the hit points are ' .. tostring(e.HP.current))
+			check(type(e.attr.str.current) == 'number', 'no strength')
+			check(type(e.THAC0.current) == 'number' and e.THAC0.current > 0, 'the THAC0 is ' .. tostring(e.THAC0.current))
+			check(e.equipment.weapon0.empty == 0, 'the first weapon slot shows empty')
+			check(e.equipment.weapon1.item.icon == 'STONWEAP', 'an empty weapon slot shows ' .. tostring(e.equipment.weapon1.item.icon))
+			check(e.weaponName ~= nil, 'no weapon name with a weapon in hand')
+			check(type(e.proficiencies.details) == 'string' and #e.proficiencies.details > 0, 'no record text')
+			return true
+		end },
+	{ name = 'the colour buttons recolour him', frames = 1,
+		done = function()
+			Vantorix_SetMajorColor(MAJOR)
+			Vantorix_SetHairColor(HAIR)
+			local colors = entry().colors
+			check(colors.major == MAJOR, 'the major colour reads ' .. tostring(colors.major))
+			check(colors.hair == 32, 'the hair colour reads ' .. tostring(colors.hair))
+			Vantorix_UpdateLuaStats()
+			check(entry().colors.major == MAJOR, 'a rebuild lost the major colour')
+			return true
+		end },
+}
+
+local step, started = 1, 0
+e2e.run(function(frames)
+	local current = steps[step]
+	if current == nil then return 'the record was read, recoloured and rebuilt' end
+	if started == 0 then
+		started = frames
+		if current.start ~= nil then current.start() end
+	end
+	check(frames - started <= current.frames, 'step "' .. current.name .. '" did not finish')
+	if current.done() then
+		step, started = step + 1, 0
+	end
+	return nil
+end)
