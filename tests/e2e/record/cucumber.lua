@@ -4,7 +4,9 @@
 -- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
 -- name, hit points, strength, THAC0 and first weapon slot; then Vantorix_SetMajorColor and
 -- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
--- leaves a table that holds only fresh values.
+-- leaves a table that holds only fresh values. Last the sample's record panel (menu RECORD)
+-- opens: its first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the
+-- slot, the second the empty slot's stone picture (STONWEAP, grey 505050).
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -14,16 +16,43 @@ local HAIR = 40 -- past the hair list's end: the last entry, position 32
 
 local function entry() return characters[id] end
 
+-- The pixels of a rectangle of the kept frame within 12 of a colour.
+local function count(left, top, right, bottom, colour)
+	local n = 0
+	for y = top, bottom do
+		for x = left, right do
+			local r, g, b = Vantorix_ReadPixel(x, y)
+			if r ~= nil and math.abs(r - colour[1]) <= 12 and math.abs(g - colour[2]) <= 12
+				and math.abs(b - colour[3]) <= 12 then n = n + 1 end
+		end
+	end
+	return n
+end
+local STEEL = {0xF0, 0xF0, 0xFF}
+local STONE = {0x50, 0x50, 0x50}
+-- The panel's two weapon slots (sample/resources/UI.menu).
+local SLOT0 = {100, 134, 151, 185}
+local SLOT1 = {160, 134, 211, 185}
+
 local steps = {
 	{ name = 'Brann joins in the woods and is selected', frames = 60,
 		start = function()
 			check(Vantorix_LoadArea('WOODS') == true, 'the woods did not load')
 			check(Vantorix_JoinParty('PREMADE1', 100, 224) ~= nil, 'Brann did not join')
 		end,
-		done = function() return Vantorix_Party('select', 'Brann') ~= nil end },
-	{ name = 'his record is rebuilt and read', frames = 1,
 		done = function()
+			-- A click on his portrait toggles his selection: click until it holds.
+			local brann = Vantorix_Party().portraits[1]
+			if brann == nil then return false end
+			if brann.selected then return true end
+			check(Vantorix_Party('select', 'Brann') ~= nil, 'Brann\'s portrait did not answer')
+			return false
+		end },
+	{ name = 'his record is rebuilt and read', frames = 30,
+		done = function()
+			-- The portrait's click selects him through the message queue, on a later frame.
 			Vantorix_UpdateLuaStats()
+			if id == nil then return false end
 			local e = entry()
 			check(type(e) == 'table', 'characters[id] was not written')
 			check(e.name == 'Brann', 'the name is ' .. tostring(e.name))
@@ -47,6 +76,22 @@ local steps = {
 			check(entry().colors.major == MAJOR, 'a rebuild lost the major colour')
 			return true
 		end },
+	{ name = 'the record panel draws the slot icons', frames = 10,
+		start = function()
+			Vantorix_PushMenu('RECORD')
+		end,
+		done = function(frames)
+			if frames < 3 then
+				Vantorix_CaptureFrame()
+				return false
+			end
+			local steel = count(SLOT0[1], SLOT0[2], SLOT0[3], SLOT0[4], STEEL)
+			check(steel >= 20, string.format('the first slot shows %d pixels of the blade', steel))
+			local stone = count(SLOT1[1], SLOT1[2], SLOT1[3], SLOT1[4], STONE)
+			check(stone >= 400, string.format('the empty slot shows %d pixels of its stone', stone))
+			check(count(SLOT1[1], SLOT1[2], SLOT1[3], SLOT1[4], STEEL) == 0, 'the empty slot shows the blade')
+			return true
+		end },
 }
 
 local step, started = 1, 0
@@ -58,7 +103,7 @@ e2e.run(function(frames)
 		if current.start ~= nil then current.start() end
 	end
 	check(frames - started <= current.frames, 'step "' .. current.name .. '" did not finish')
-	if current.done() then
+	if current.done(frames - started) then
 		step, started = step + 1, 0
 	end
 	return nil
