@@ -181,7 +181,9 @@ void CGameSprite::UpdateLuaStats() {
     CItem* shield = m_equipment.m_items[CGameSpriteEquipment::SLOT_SHIELD];
     const bool offhand = shield != nullptr && shield->GetItemType() != ITEM_TYPE_SHIELD &&
                          shield->GetAbility(0) != nullptr && !DisableOffhand(shield->GetItemType());
-    CItem* weapon = m_equipment.m_selectedWeapon < CGameSpriteEquipment::SLOTS
+    // The bare fist names no weapon: the record shows a weapon's name only for one in hand.
+    CItem* weapon = m_equipment.m_selectedWeapon < CGameSpriteEquipment::SLOTS &&
+                            m_equipment.m_selectedWeapon != CGameSpriteEquipment::SLOT_FIST
                         ? m_equipment.m_items[m_equipment.m_selectedWeapon]
                         : nullptr;
 

@@ -304,6 +304,11 @@ TEST_F(LuaRecord, EquipmentShowsEmptySlotPicturesAndWornItemsAndARebuildReplaces
     EXPECT_EQ(Read("E.weaponName"), "nil");
     EXPECT_EQ(Read("E.THAC0.current"), "0");
     EXPECT_EQ(Read("E.equipment.weapon0.empty"), "1");
+    // The bare fist in hand names no weapon either.
+    Give(creature, CGameSpriteEquipment::SLOT_FIST, "LSWORD");
+    Wield(creature, CGameSpriteEquipment::SLOT_FIST);
+    Rebuild();
+    EXPECT_EQ(Read("E.weaponName"), "nil");
 }
 
 TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {

@@ -4,9 +4,10 @@
 -- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
 -- name, hit points, strength, THAC0 and first weapon slot; then Vantorix_SetMajorColor and
 -- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
--- leaves a table that holds only fresh values. Last the sample's record panel (menu RECORD)
--- opens: its first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the
--- slot, the second the empty slot's stone picture (STONWEAP, grey 505050).
+-- leaves a table that holds only fresh values. The sample's record panel (menu RECORD) opens: its
+-- first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the slot, the
+-- second the empty slot's stone (STONWEAP, grey 505050). Brann drops his blade: the next rebuild
+-- has no weapon name and the panel's first slot shows the stone.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -90,6 +91,29 @@ local steps = {
 			local stone = count(SLOT1[1], SLOT1[2], SLOT1[3], SLOT1[4], STONE)
 			check(stone >= 400, string.format('the empty slot shows %d pixels of its stone', stone))
 			check(count(SLOT1[1], SLOT1[2], SLOT1[3], SLOT1[4], STEEL) == 0, 'the empty slot shows the blade')
+			return true
+		end },
+	{ name = 'Brann drops his blade and the next rebuild has no weapon name', frames = 120,
+		start = function()
+			check(Vantorix_CreatureAction('Brann', 'DropItem("BANDBLD",[150.224])', true) == true,
+				'Brann was not ordered to drop his blade')
+		end,
+		done = function()
+			Vantorix_UpdateLuaStats()
+			local e = entry()
+			if e.equipment.weapon0.empty ~= 1 then return false end
+			check(e.weaponName == nil, 'a weapon name without a weapon: ' .. tostring(e.weaponName))
+			return true
+		end },
+	{ name = 'the panel shows the emptied slot', frames = 10,
+		done = function(frames)
+			if frames < 3 then
+				Vantorix_CaptureFrame()
+				return false
+			end
+			check(count(SLOT0[1], SLOT0[2], SLOT0[3], SLOT0[4], STEEL) == 0, 'the dropped blade still shows')
+			local stone = count(SLOT0[1], SLOT0[2], SLOT0[3], SLOT0[4], STONE)
+			check(stone >= 400, string.format('the emptied slot shows %d pixels of its stone', stone))
 			return true
 		end },
 }
