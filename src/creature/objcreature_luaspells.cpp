@@ -219,7 +219,7 @@ void CGameSprite::UpdateLuaEquipment() {
     CVanGame* game = Game();
     int32_t pile = -1;
     if (screen != nullptr && game != nullptr && g_pKorvanQuorin->GetActiveEngine() == screen)
-        pile = screen->FetchGroundPile(screen->m_nSelectedCharacter, 0);
+        pile = screen->FetchGroundPile(static_cast<int16_t>(screen->m_nSelectedCharacter), 0);
 
     lua_newtable(L);
     for (int id = 0; id <= LAST_BUTTON; ++id) {
@@ -265,17 +265,19 @@ void CGameSprite::UpdateLuaEquipment() {
         cl::SetText(L, "tooltip", CKorvanEngine::FetchString(tooltip));
         cl::SetNumber(L, "id", id);
         cl::SetNumber(L, "empty", icon == picture ? 1 : 0);
-        if (screen != nullptr) {
-            cl::SetNumber(L, "abilityMode", screen->IsAbilitiesButtonActive(id));
-            cl::SetNumber(L, "useMode", screen->GetUseButtonMode(id));
-            cl::SetNumber(L, "valid", screen->IsSlotValid(static_cast<unsigned>(id)));
-            cl::SetNumber(L, "highlight", screen->GetSlotHighlight(id));
+        // The five keys of the inventory screen, while it exists.
+        if (screen == nullptr) {
+            lua_setfield(L, -2, slotName);
+            continue;
         }
+        cl::SetNumber(L, "abilityMode", screen->IsAbilitiesButtonActive(id));
+        cl::SetNumber(L, "useMode", screen->GetUseButtonMode(id));
+        cl::SetNumber(L, "valid", screen->IsSlotValid(static_cast<unsigned>(id)));
+        cl::SetNumber(L, "highlight", screen->GetSlotHighlight(id));
         // Which ability is marked: a launcher's by the selected weapon slot, other weapons' (and
         // the personal slots') by their quick data's ability, any other slot its first.
         lua_newtable(L);
-        std::unique_ptr<CScreenInventory::CAbilityList> abilities(
-            screen != nullptr ? screen->GetAbilitiesList(id, this) : nullptr);
+        std::unique_ptr<CScreenInventory::CAbilityList> abilities(screen->GetAbilitiesList(id, this));
         if (abilities != nullptr) {
             int markedPosition = 0;
             int markedItem = -1;

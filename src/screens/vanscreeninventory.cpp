@@ -82,7 +82,7 @@ CScreenInventory::CAbilityList* CScreenInventory::GetAbilitiesList(int id, CGame
 int CScreenInventory::IsAbilitiesButtonActive(int id) const {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr || id < 1 || id > 7) return 0;
-    CGameSprite* creature = PartyMember(game, m_nSelectedCharacter);
+    CGameSprite* creature = PartyMember(game, static_cast<int16_t>(m_nSelectedCharacter));
     CAbilityList* list = GetAbilitiesList(id, creature);
     const int active = list != nullptr && list->size() > 1 ? 1 : 0;
     delete list;

@@ -95,9 +95,8 @@ class CScreenInventory : public CKorvanEngine {
     // made there when none lies there. -1 without a pile, a member or its area.
     int32_t FetchGroundPile(int16_t character, int make) const;
 
-    // The portrait slot of the character the screen shows, and the first ground-pile position its
-    // ground slots show.
-    int16_t m_nSelectedCharacter = 0;
+    // The first ground-pile position the ground slots show (the character shown is the
+    // engine's m_nSelectedCharacter, a portrait slot).
     int16_t m_nTopGroundItem = 0;
 
     // The item on the mouse cursor (owned; null for none). Whoever puts another item there

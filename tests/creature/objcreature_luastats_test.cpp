@@ -62,6 +62,7 @@ class LuaRecord : public CCastTest {
         sword.type = 20;
         sword.identifiedName = sword.unidentifiedName = m_swordName;
         sword.abilities = {Melee(1, 8)};
+        sword.abilities[0].placement = 1; // offered among the weapons
         sword.icon = "ISWORD";
         ServeItemFile("LSWORD", sword);
     }
@@ -313,11 +314,18 @@ TEST_F(LuaRecord, EquipmentShowsEmptySlotPicturesAndWornItemsAndARebuildReplaces
 
 TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {
     JoinParty(creature);
+    Give(creature, 35, "LSWORD");
+    Wield(creature, 35);
     CScreenInventory screen;
     m_app->m_pEngineInventory = &screen;
     Rebuild();
     EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "the screen is not up";
     EXPECT_EQ(Read("E.equipment.weapon0.valid"), "1") << "the screen's keys while it exists";
+    EXPECT_EQ(Read("type(E.equipment.group3.abilities)"), "table");
+    EXPECT_EQ(Read("#E.equipment.weapon0.abilities"), "1");
+    EXPECT_EQ(Read("E.equipment.weapon0.abilities[1].itemNum"), "35");
+    EXPECT_EQ(Read("E.equipment.weapon0.abilities[1].selected"), "1");
+    EXPECT_EQ(Read("#E.equipment.group0.abilities"), "0") << "no list for a backpack slot";
     m_app->m_pActiveEngine = &screen;
     Rebuild();
     EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "no pile under the character";
@@ -337,6 +345,7 @@ TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {
     m_app->m_pEngineInventory = nullptr;
     Rebuild();
     EXPECT_EQ(Read("E.equipment.weapon0.valid"), "nil") << "no screen, no screen keys";
+    EXPECT_EQ(Read("E.equipment.weapon0.abilities"), "nil");
 }
 
 TEST_F(LuaRecord, StatisticsRecordsAndTheRecordText) {
