@@ -37,7 +37,6 @@ using benchview::HEIGHT;
 using benchview::ShowArea;
 using benchview::WIDTH;
 constexpr int32_t CELLS = 40;
-constexpr int BAM_TYPE = 1000;
 constexpr int INI_TYPE = 2050;
 constexpr uint16_t OLD_OGRE = 0x7001;   // "MOGN"
 constexpr uint16_t LARGE_OGRE = 0x9000; // "MOGR"
@@ -47,30 +46,6 @@ constexpr uint8_t ENEMY = 255;
 constexpr int CELLS_BOUND = 52;
 
 using K = CGameAnimationTypeMonsterKestrane;
-
-// A picture of 48 cycles of four 24 x 20 frames, each of one colour with a clear rim.
-void ServePicture(const std::string& name) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = 24;
-    frame.height = 20;
-    frame.centerX = 12;
-    frame.centerY = 18;
-    frame.pixels.assign(24 * 20, 2);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x)
-            if (x == 0 || y == 0 || x == 23 || y == 19) frame.pixels[static_cast<size_t>(y * 24 + x)] = 0;
-    const uint16_t index = bam.AddFrame(frame);
-    for (int cycle = 0; cycle < 48; ++cycle)
-        bam.AddCycle({index, index, index, index});
-    CPaletteColours palette(256, 0);
-    palette[2] = 0x909080;
-    bam.SetPalette(palette);
-    static std::vector<CImageBytes> kept;
-    kept.push_back(bam.Build());
-    CTextResources::Serve(name.c_str(), BAM_TYPE,
-                          std::string_view(reinterpret_cast<const char*>(kept.back().data()), kept.back().size()));
-}
 
 // Every file the three kinds read: the group files with their east files, the lizard's actions
 // and its weapon's of the code "S".
@@ -83,19 +58,19 @@ std::vector<std::string> ServeAll() {
     std::vector<std::string> lizard;
     for (const char* code : {"G1", "G2"})
         for (const char* end : {"", "E"})
-            ServePicture(std::string("MOGN") + code + end);
+            benchview::ServeRimmedPicture(std::string("MOGN") + code + end, 48);
     for (const char* code : {"G1", "G2", "G3"})
         for (const char* end : {"", "E"})
-            ServePicture(std::string("MOGR") + code + end);
+            benchview::ServeRimmedPicture(std::string("MOGR") + code + end, 48);
     for (const char* code : K::ACTION_CODES)
         for (const char* end : {"", "E"}) {
             lizard.push_back(std::string("MLiz") + code + end);
-            ServePicture(lizard.back());
+            benchview::ServeRimmedPicture(lizard.back(), 48);
         }
     for (K::Action action : K::WEAPON_ACTIONS)
         for (const char* end : {"", "E"}) {
             lizard.push_back(std::string("MLizS") + K::ACTION_CODES[action] + end);
-            ServePicture(lizard.back());
+            benchview::ServeRimmedPicture(lizard.back(), 48);
         }
     return lizard;
 }

@@ -36,40 +36,17 @@ using benchview::HEIGHT;
 using benchview::ShowArea;
 using benchview::WIDTH;
 constexpr int32_t CELLS = 40;
-constexpr int BAM_TYPE = 1000;
 constexpr uint16_t WOLF = 0x7B07;  // a standard monster of joint files MWLFG1 and MWLFG2
 constexpr uint16_t BLOOD = 0x0200; // the built-in blood row, SPBLOOD
 constexpr int16_t SEQ_WALK = 10;
 constexpr uint32_t RENDER_TINTED = 0x30000;
 constexpr uint8_t ENEMY = 255;
 
-// A picture of groups x 9 cycles of four 24 x 20 frames, each of one colour with a clear rim.
-void ServePicture(const char* name, int groups) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = 24;
-    frame.height = 20;
-    frame.centerX = 12;
-    frame.centerY = 18;
-    frame.pixels.assign(24 * 20, 2);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x)
-            if (x == 0 || y == 0 || x == 23 || y == 19) frame.pixels[static_cast<size_t>(y * 24 + x)] = 0;
-    const uint16_t index = bam.AddFrame(frame);
-    for (int cycle = 0; cycle < 9 * groups; ++cycle)
-        bam.AddCycle({index, index, index, index});
-    CPaletteColours palette(256, 0);
-    palette[2] = 0x909080;
-    bam.SetPalette(palette);
-    const CImageBytes bytes = bam.Build();
-    CTextResources::Serve(name, BAM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 void DrawnWolves(benchmark::State& state) {
     if (!benchview::OpenWindow(state, "bench_monsters")) return;
     CBenchCreatureWorld world(CELLS);
-    ServePicture("MWLFG1", 8);
-    ServePicture("MWLFG2", 7);
+    benchview::ServeRimmedPicture("MWLFG1", 9 * 8);
+    benchview::ServeRimmedPicture("MWLFG2", 9 * 7);
     world.m_game->m_options.m_bUseSpriteOutlines = 1;
     CVidMode mode(WIDTH, HEIGHT, false, false);
     ShowArea(world, mode);
@@ -111,7 +88,7 @@ void DrawnWolves(benchmark::State& state) {
 void SteppedEffects(benchmark::State& state) {
     if (!benchview::OpenWindow(state, "bench_monsters")) return;
     CBenchCreatureWorld world(CELLS);
-    ServePicture("SPBLOOD", 1);
+    benchview::ServeRimmedPicture("SPBLOOD", 9);
     CVidMode mode(WIDTH, HEIGHT, false, false);
     ShowArea(world, mode);
     struct CPlaced {

@@ -21,14 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double FRAME_MS = 33.0;
 constexpr int MONSTERS = 50;
 using benchview::HEIGHT;
 using benchview::ShowArea;
@@ -77,19 +75,6 @@ void ServeWyvern() {
         for (int piece = 0; piece < 4; ++piece)
             ServePiece("MWYVG" + std::to_string(group) + static_cast<char>('1' + piece), 80,
                        static_cast<int16_t>(6 - 6 * piece));
-}
-
-// The first point that shows the cleared black, or -1 when every one shows something.
-int FirstMissing(const std::vector<CPoint>& points) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
-    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CPoint& at = points[i];
-        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return static_cast<int>(i);
-        if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 // The pieces of the group a monster draws now.
@@ -144,36 +129,18 @@ void DrawnPiecesFrame(benchmark::State& state) {
     };
     DrawClear();
     drawAll();
-    if (const int missing = FirstMissing(feet); missing >= 0) {
+    if (const int missing = benchview::FirstNotLanded(feet); missing >= 0) {
         const std::string what = "the pieces of monster " + std::to_string(missing) + " (" +
                                  (missing % 2 == 0 ? "dragon" : "wyvern") + ") did not land on the screen";
         state.SkipWithError(what.c_str());
         world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
         return;
     }
-    const CRect screen(0, 0, WIDTH, HEIGHT);
-    CBenchRatio ratio;
-    double fastest = 1e9;
-    for (auto _ : state) {
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            DrawClear();
-            drawAll();
-            DrawFlip();
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] {
-            DrawClear();
-            for (const CPlaced& placed : monsters)
-                for (CVidCell* piece : DrawnPieces(placed.animation.get()))
-                    piece->Render(placed.at.x, placed.at.y, screen, nullptr, 0, 0, -1);
-            DrawFlip();
-        });
-    }
-    ratio.Report(state);
-    state.counters["frame_share"] = fastest / FRAME_MS;
-    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+    benchview::TimeFrames(state, world, drawAll, [&](const CRect& screen) {
+        for (const CPlaced& placed : monsters)
+            for (CVidCell* piece : DrawnPieces(placed.animation.get()))
+                piece->Render(placed.at.x, placed.at.y, screen, nullptr, 0, 0, -1);
+    });
 }
 
 void SplitRebinding(benchmark::State& state) {

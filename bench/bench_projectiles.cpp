@@ -13,6 +13,7 @@
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
+#include "BenchAreaView.h"
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "BenchWindow.h"
@@ -213,39 +214,12 @@ void ServeDrawnAnimation() {
 }
 
 void DrawnProjectiles(benchmark::State& state) {
-    static bool opened = false;
-    static SDL_Window* window = nullptr;
-    static std::string error;
-    if (!opened) {
-        opened = true;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_projectiles", WINDOW, WINDOW, window, context, error)) window = nullptr;
-    }
-    if (window == nullptr) {
-        state.SkipWithError(("no OpenGL window: " + error).c_str());
-        return;
-    }
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
-        state.SkipWithError("the renderer did not start");
-        return;
-    }
-    DrawSetScreenMetrics(WINDOW, WINDOW, WINDOW, WINDOW);
-    DrawResetDevice(WINDOW, WINDOW, false);
-    DrawViewport(0, 0, WINDOW, WINDOW);
-    DrawOrtho(0, WINDOW, WINDOW, 0, 0);
-
+    if (!benchview::OpenWindow(state, "bench_projectiles", WINDOW, WINDOW)) return;
     CProjectileWorld world;
     ServeDrawnAnimation();
     CVidMode mode(WINDOW, WINDOW, false, false);
-    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
+    benchview::ShowArea(world, mode, WINDOW, WINDOW);
     CGameArea* area = world.m_area;
-    area->m_visibility.Init(area);
-    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
-        area->m_visibility.m_pMap[tile] = 0x8001;
-    area->m_cVantorix.InitViewPort(CRect(0, 0, WINDOW, WINDOW));
-    area->m_cVantorix.SetViewPosition(0, 0, 1);
     std::vector<std::unique_ptr<CProjectileBAM>> projectiles;
     for (int i = 0; i < DRAWN; ++i) {
         auto projectile = std::make_unique<CProjectileBAM>(CResRef("BENCHPRO"));
@@ -264,18 +238,15 @@ void DrawnProjectiles(benchmark::State& state) {
     // (The fixed pipeline puts a palette frame's colour in one channel, so the check is for
     // anything drawn, not for the frame's own orange.)
     DrawClear();
-    for (const auto& projectile : projectiles)
-        projectile->Render(area, &mode);
-    std::vector<uint32_t> pixels(static_cast<size_t>(WINDOW) * WINDOW);
-    DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
+    std::vector<CPoint> spots;
     for (const auto& projectile : projectiles) {
-        const uint32_t pixel = pixels[static_cast<size_t>(WINDOW - 1 - projectile->m_pos.y) * WINDOW +
-                                      static_cast<size_t>(projectile->m_pos.x)];
-        if ((pixel & 0xFFFFFF) == 0) {
-            state.SkipWithError("a projectile's frame did not land on the screen");
-            world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-            return;
-        }
+        projectile->Render(area, &mode);
+        spots.push_back(projectile->m_pos);
+    }
+    if (!benchview::AllLanded(spots, WINDOW, WINDOW)) {
+        state.SkipWithError("a projectile's frame did not land on the screen");
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
     }
     CBenchRatio ratio;
     double fastest = 1e9;

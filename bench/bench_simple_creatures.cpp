@@ -32,7 +32,6 @@ using benchview::HEIGHT;
 using benchview::ShowArea;
 using benchview::WIDTH;
 constexpr int32_t CELLS = 40;
-constexpr int BAM_TYPE = 1000;
 constexpr uint32_t RENDER_TINTED = 0x30000;
 constexpr int16_t SEQ_READY = 7;
 constexpr int16_t SEQ_WALK = 10;
@@ -51,39 +50,18 @@ void ServeGradients() {
     CTextResources::Serve("MPALETTE", 1, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// A picture of `cycles` cycles of four 24 x 20 frames, each of one colour with a clear rim. The
-// colour is entry 10, in the first colour range, so that a false-colour palette gives it too.
-void ServePicture(const char* name, int cycles) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = 24;
-    frame.height = 20;
-    frame.centerX = 12;
-    frame.centerY = 18;
-    frame.pixels.assign(24 * 20, 10);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x)
-            if (x == 0 || y == 0 || x == 23 || y == 19) frame.pixels[static_cast<size_t>(y * 24 + x)] = 0;
-    const uint16_t index = bam.AddFrame(frame);
-    for (int cycle = 0; cycle < cycles; ++cycle)
-        bam.AddCycle({index, index, index, index});
-    CPaletteColours palette(256, 0);
-    palette[10] = 0x909080;
-    bam.SetPalette(palette);
-    const CImageBytes bytes = bam.Build();
-    CTextResources::Serve(name, BAM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 void SteppedSimpleCreatures(benchmark::State& state) {
     if (!benchview::OpenWindow(state, "bench_simple_creatures")) return;
     CBenchCreatureWorld world(CELLS);
     ServeGradients();
-    ServePicture("SNOMC", 80);
-    ServePicture("ACOWG1", 40);
-    ServePicture("ACOWG1E", 40);
-    ServePicture("ACATG1", 48);
-    ServePicture("ACATG1E", 48);
-    ServePicture("AEAGG1", 18);
+    // The pictures' colour is entry 10, in the first colour range, so that a false-colour palette
+    // gives it too.
+    benchview::ServeRimmedPicture("SNOMC", 80, 10);
+    benchview::ServeRimmedPicture("ACOWG1", 40, 10);
+    benchview::ServeRimmedPicture("ACOWG1E", 40, 10);
+    benchview::ServeRimmedPicture("ACATG1", 48, 10);
+    benchview::ServeRimmedPicture("ACATG1E", 48, 10);
+    benchview::ServeRimmedPicture("AEAGG1", 18, 10);
     CVidMode mode(WIDTH, HEIGHT, false, false);
     ShowArea(world, mode);
     struct CPlaced {

@@ -13,6 +13,7 @@
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
+#include "BenchAreaView.h"
 #include "BenchCreatureWorld.h"
 #include "BenchDrawWindow.h"
 #include "BenchRatio.h"
@@ -77,38 +78,13 @@ void ServeAnimations() {
     CTextResources::Serve("BENCHVEF", 1020, View(WriteVef(five)));
 }
 
-bool OpenWindow(benchmark::State& state) {
-    static bool opened = false;
-    static SDL_Window* window = nullptr;
-    static std::string error;
-    if (!opened) {
-        opened = true;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_visualeffects", WINDOW, WINDOW, window, context, error)) window = nullptr;
-    }
-    if (window == nullptr) {
-        state.SkipWithError(("no OpenGL window: " + error).c_str());
-        return false;
-    }
-    if (!StartBenchDrawing(WINDOW, WINDOW)) {
-        state.SkipWithError("the renderer did not start");
-        return false;
-    }
-    return true;
-}
-
 void DrawnEffectAnimations(benchmark::State& state) {
-    if (!OpenWindow(state)) return;
+    if (!benchview::OpenWindow(state, "bench_visualeffects", WINDOW, WINDOW)) return;
     CBenchCreatureWorld world(CELLS);
     ServeAnimations();
     CVidMode mode(WINDOW, WINDOW, false, false);
-    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
+    benchview::ShowArea(world, mode, WINDOW, WINDOW);
     CGameArea* area = world.m_area;
-    area->m_visibility.Init(area);
-    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
-        area->m_visibility.m_pMap[tile] = 0x8001;
-    area->m_cVantorix.InitViewPort(CRect(0, 0, WINDOW, WINDOW));
-    area->m_cVantorix.SetViewPosition(0, 0, 1);
     static const char* const KINDS[] = {"BENCHLIT", "BENCHTWO", "BENCHALP"};
     std::vector<std::unique_ptr<CVEFVidCell>> cells;
     for (int i = 0; i < ANIMATIONS; ++i) {
@@ -125,18 +101,15 @@ void DrawnEffectAnimations(benchmark::State& state) {
     const CRect screen(0, 0, WINDOW, WINDOW);
     // Each animation's frame covers the cleared black where it stands once drawn.
     DrawClear();
-    for (const auto& cell : cells)
-        cell->Render(area, &mode);
-    std::vector<uint32_t> pixels(static_cast<size_t>(WINDOW) * WINDOW);
-    DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
+    std::vector<CPoint> spots;
     for (const auto& cell : cells) {
-        const uint32_t pixel =
-            pixels[static_cast<size_t>(WINDOW - 1 - cell->m_pos.y) * WINDOW + static_cast<size_t>(cell->m_pos.x)];
-        if ((pixel & 0xFFFFFF) == 0) {
-            state.SkipWithError("an effect animation's frame did not land on the screen");
-            world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-            return;
-        }
+        cell->Render(area, &mode);
+        spots.push_back(cell->m_pos);
+    }
+    if (!benchview::AllLanded(spots, WINDOW, WINDOW)) {
+        state.SkipWithError("an effect animation's frame did not land on the screen");
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
     }
     CBenchRatio ratio;
     double fastest = 1e9;

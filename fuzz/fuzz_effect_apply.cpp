@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "ImageWriters.h"
+#include "animation/objanimation.h"
 #include "area/careafile.h"
 #include "area/cgamestatic.h"
 #include "core/ByteReader.h"
@@ -214,6 +216,42 @@ void CheckLimits(const CDerivedStats& stats) {
     if (static_cast<uint32_t>(stats.GetAtOffset(CDerivedStats::OFFSET_NUMBEROFATTACKS)) > 10) __builtin_trap();
 }
 
+// A body whose effect rectangle and reference point are the input's.
+class CFuzzBody : public CGameAnimationType {
+  public:
+    CFuzzBody(const CRect& rect, const CPoint& reference) : m_rect(rect), m_reference(reference) {}
+    void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int) override {
+        rectFx = m_rect;
+        ptReference = m_reference;
+    }
+    CRect m_rect;
+    CPoint m_reference;
+};
+
+// The sprite effects' pictures: a few sequences of a few frames each.
+void ServeSpritePictures() {
+    static std::vector<std::vector<uint8_t>> pictures;
+    static const char* const NAMES[] = {"SPFIRIMP", "SPBURN", "SPSHKIMP", "SPSPARKS",
+                                        "BLOODS",   "BLOODM", "BLOODL",   "BLOODCR"};
+    if (pictures.empty()) {
+        for (int i = 0; i < 8; ++i) {
+            CBamWriter bam;
+            CBamFrame frame;
+            frame.width = frame.height = 3;
+            frame.pixels.assign(9, 1);
+            const uint16_t f = bam.AddFrame(frame);
+            for (int s = 0; s < 1 + i % 3; ++s)
+                bam.AddCycle(std::vector<uint16_t>(static_cast<size_t>(2 + i), f));
+            const CImageBytes bytes = bam.Build();
+            pictures.emplace_back(bytes.begin(), bytes.end());
+        }
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        CRes* res = dimmGetResObject(CResRef(NAMES[i]), 1000, true);
+        dimmServiceFromMemory(res, pictures[i].data(), static_cast<int>(pictures[i].size()), false, true);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -227,6 +265,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     creature->m_startTypeAI.Set(creature->m_typeAI);
     creature->m_liveTypeAI.Set(creature->m_typeAI);
     const int32_t id = creature->m_id;
+    if (size >= 8) {
+        int16_t v[4];
+        std::memcpy(v, data, sizeof v);
+        delete creature->m_animation.m_animation;
+        creature->m_animation = new CFuzzBody(CRect(v[0], v[1], v[2], v[3]), CPoint(v[1], v[3]));
+    }
     auto* other = new CGameSprite(noImage, 0, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(140, 100), 0, 0);
     other->AddToArea(area, CPoint(140, 100), 0, CGameObject::LIST_FRONT);
     other->m_typeAI.m_instance = other->m_id;
@@ -247,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServeEffectFiles(data, size);
     ServeItems();
     ServeForms();
+    ServeSpritePictures();
     ServeSummons(*g_pKorvanQuorin->m_pObjectGame);
     CByteReader in(data, size);
     for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
@@ -311,6 +356,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         creature->ProcessEffectList(0);
         CheckLimits(creature->m_derivedStats);
         g_sink = creature->m_baseStats.m_hitPoints;
+    }
+    for (uint32_t tick = 0; tick < 12 && CGameSprite::FindByHandle(id) == creature; ++tick) {
+        g_pKorvanQuorin->m_pObjectGame->m_worldTimer.m_gameTime += 1;
+        creature->UpdateSpriteEffect();
     }
     RemoveOthers(area, id);
     if (CGameSprite::FindByHandle(id) == creature && creature->m_pArea != nullptr) creature->RemoveFromArea();

@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as a message from another machine that starts a visual effect or removes
-// a creature's effect animation, gives
+// Reads arbitrary bytes as a message from another machine that starts a visual effect, adds or
+// removes a creature's effect animation, gives
 // a creature new looks, switches the cut-scene modes, or sends a kept creature to another area. The first byte chooses
 // the message; the rest is its body, taken whole or not at all.
 // A portrait taken must name one that can stand as a file name (or none).
@@ -19,7 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     volatile uint32_t sink = 0;
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
+    case 9: {
+        CMessageAddVVCInternal message(5, CResRef("KEEPV"));
+        if (fuzzReadReceived(message, body, length, 7)) {
+            const CString name = message.m_name.GetResRefStr();
+            if (name.GetLength() > 8) __builtin_trap();
+            sink = sink ^ static_cast<uint32_t>(name.GetLength());
+        } else if (message.m_targetId != 5 || !(message.m_name == CResRef("KEEPV"))) {
+            __builtin_trap();
+        }
+        break;
+    }
     case 8: {
         CMessageRemoveVVCInternal message(5, -1, CResRef("KEEPV"), 1);
         if (fuzzReadReceived(message, body, length, 7)) {

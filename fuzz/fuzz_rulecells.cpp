@@ -12,6 +12,7 @@
 // limits, the contingency conditions and targets, the voice slot table and the custom voice
 // suffixes. Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
+#include "fx/csparkle.h"
 #include "rules/c2darray.h"
 #include "rules/cabilitycells.h"
 #include "rules/crulecells.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -257,6 +259,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const CString name = sounds[row].GetResRefStr();
         if (!name.IsEmpty() && (!inside || name == "*" || !dimmIsSafeResourceName(name))) __builtin_trap();
         g_cellSink = g_cellSink + static_cast<uint32_t>(name.GetLength());
+    }
+    // The sprite-effect overrides of the damage types (columns 1 and 2): a resource name or
+    // nothing, never the star.
+    CResRef impacts[CRuleTables::DAMAGE_TYPE_COUNT];
+    CResRef particles[CRuleTables::DAMAGE_TYPE_COUNT];
+    const std::string overrideText =
+        "2DA V1.0\n" + token + "\n ID NAME GROUP STRREF\nFIRE x " + token + " " + token + " 1\nPIERCING * * * 5\n";
+    C2DArray overrides;
+    overrides.LoadText(overrideText.c_str(), overrideText.size());
+    CRuleTables::ReadDamageTypeOverrides(overrides, impacts, particles);
+    for (int row = 0; row < CRuleTables::DAMAGE_TYPE_COUNT; ++row)
+        for (const CResRef* names : {impacts, particles}) {
+            const CString name = names[row].GetResRefStr();
+            if (!name.IsEmpty() && (row >= overrides.m_rowCount || name == "*" || !dimmIsSafeResourceName(name)))
+                __builtin_trap();
+        }
+    // The sparkle colour table: every colour kind's five colours hold 24 bits; a cell that reads
+    // as a colour gives its channels' low bytes, any other keeps the previous colour.
+    const std::string sparkleText =
+        "2DA V1.0\n" + token + "\n A B C D E\nR0 " + token + " RGB(1,2,3) " + token + " x " + token + "\n";
+    C2DArray sparkles;
+    sparkles.LoadText(sparkleText.c_str(), sparkleText.size());
+    for (int16_t kind = -1; kind <= 13; ++kind) {
+        uint32_t colours[CSparkleCluster::COLOURS] = {0xA5A5A5A5, 0xA5A5A5A5, 0xA5A5A5A5, 0xA5A5A5A5, 0xA5A5A5A5};
+        CSparkleCluster::ReadColours(sparkles, kind, colours);
+        if (kind < 1 || kind > 12) {
+            for (uint32_t colour : colours)
+                if (colour != 0xA5A5A5A5) __builtin_trap();
+            continue;
+        }
+        uint32_t previous = 0;
+        for (int column = 0; column < CSparkleCluster::COLOURS; ++column) {
+            if ((colours[column] & 0xFF000000u) != 0) __builtin_trap();
+            unsigned r = 0, g = 0, b = 0;
+            const CString& cell = sparkles.GetAtPoint(CPoint(column, kind == 2 ? 0 : 99));
+            const uint32_t expected = std::sscanf(cell, "RGB(%u,%u,%u)", &r, &g, &b) == 3
+                                          ? ((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16)
+                                          : previous;
+            if (colours[column] != expected) __builtin_trap();
+            previous = expected;
+        }
     }
     const std::string effectText = "2DA V1.0\n" + token + "\n STRREF\n12 " + token + "\n13 -1\n";
     C2DArray effects;

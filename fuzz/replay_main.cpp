@@ -59,15 +59,17 @@ int main(int argc, char** argv) {
             const uintmax_t size = std::filesystem::file_size(input, error);
             std::vector<char> bytes(error ? 0 : static_cast<size_t>(size));
             std::ifstream file(input, std::ios::binary);
-            if (error || !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+            if (error || !file ||
+                (!bytes.empty() && !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))) {
                 std::fprintf(stderr, "cannot read %s\n", input.c_str());
                 return 1;
             }
             std::printf("%s\n", input.c_str());
             std::fflush(stdout);
             // As libFuzzer hands it over: a block of exactly the input's size, never null.
+            // An empty input's vector has no block at all (data() may be null), so nothing is copied.
             std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
-            std::memcpy(data.get(), bytes.data(), bytes.size());
+            if (!bytes.empty()) std::memcpy(data.get(), bytes.data(), bytes.size());
             target->entry(data.get(), bytes.size());
             ++count;
         }

@@ -149,7 +149,8 @@ int Vantorix_CreatureStat(lua_State* L);
 // what the machines of a session must agree on: x, y, cellX, cellY, sequence, facing, controller
 // (the controlling player id), gold (the party's), items (resource names by slot, only the slots
 // that hold one) and selectedWeapon; nil for no such creature. A name that is no string raises
-// an error.
+// an error. This hook, Vantorix_CreatureAction and Vantorix_CreatureOrder also take the object id
+// of a creature of the visible area in place of its name (two creatures may share a name).
 int Vantorix_CreatureState(lua_State* L);
 // Lua: Vantorix_CreatureSpells(scriptName) answers the wizard spells the creature of the visible
 // area so named knows, as a list of resource names in book order (level 1 first); nil for no

@@ -28,8 +28,8 @@
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
-#include "fx/cgametext.h"
 #include "effect/cgameeffectlist.h"
+#include "fx/cgametext.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgamedialog.h"
@@ -41,6 +41,18 @@
 namespace {
 
 CVanGame* RunningGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+// Pushes the value of the variable the hook's argument at nameIndex names (a string the hook
+// has checked) in table, nil when there is no table or no such variable; returns 1.
+int PushVariable(lua_State* L, CVariableHash* table, int nameIndex) {
+    CVariable* variable =
+        table != nullptr ? table->FindKey(CVariableHash::StoredName(CString(lua_tostring(L, nameIndex)))) : nullptr;
+    if (variable == nullptr)
+        lua_pushnil(L);
+    else
+        lua_pushinteger(L, variable->m_intValue);
+    return 1;
+}
 
 // A save's folder name is one plain level of "home:/save": letters, digits, '_' and '-' only,
 // so a script can never name a path outside it.
@@ -86,14 +98,7 @@ int Vantorix_AreaVariable(lua_State* L) {
     if (!lua_isstring(L, 1) || !lua_isstring(L, 2)) return luaL_error(L, "Vantorix_AreaVariable(area, name)");
     CVanGame* game = RunningGame();
     CGameArea* area = game != nullptr ? game->GetArea(CString(lua_tostring(L, 1))) : nullptr;
-    CVariable* variable =
-        area != nullptr ? area->m_variables.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 2)))) : nullptr;
-    if (variable == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushinteger(L, variable->m_intValue);
-    return 1;
+    return PushVariable(L, area != nullptr ? &area->m_variables : nullptr, 2);
 }
 
 int Vantorix_SaveAreas(lua_State* L) {
@@ -131,6 +136,20 @@ template <class Visit> void ForEachListed(CGameArea* area, Visit visit) {
             if (visit(list->GetNext(pos))) return;
         }
     }
+}
+
+// The object of that script name (blanks and case ignored) in the visible area, of the type
+// wanted; null for none.
+CGameObject* NamedObject(lua_State* L, uint8_t type) {
+    CGameArea* area = VisibleArea();
+    const CVariable* entry =
+        area != nullptr ? area->m_namedCreatures.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1))))
+                        : nullptr;
+    CGameObject* object = nullptr;
+    if (entry == nullptr || CGameObjectArray::GetShare(entry->m_intValue, &object) != CGameObjectArray::SUCCESS ||
+        object == nullptr || object->GetObjectType() != type)
+        return nullptr;
+    return object;
 }
 
 } // namespace
@@ -214,10 +233,18 @@ CGameSprite* CreatureNamed(CGameArea* area, const CString& wanted) {
 }
 
 // The creature of the visible area whose script name is the hook's first argument (a string the
-// hook has checked); null, with nil pushed as the hook's answer, when there is none.
+// hook has checked), or, for a number, whose object id it is (where two creatures share a name,
+// as a party character and the area's own copy of it may); null, with nil pushed as the hook's
+// answer, when there is none.
 CGameSprite* NamedCreatureOrNil(lua_State* L) {
     CGameArea* area = VisibleArea();
-    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    CGameSprite* creature = nullptr;
+    if (area != nullptr && lua_type(L, 1) == LUA_TNUMBER) {
+        creature = CGameSprite::FindByHandle(static_cast<int32_t>(lua_tointeger(L, 1)));
+        if (creature != nullptr && creature->m_pArea != area) creature = nullptr;
+    } else if (area != nullptr) {
+        creature = CreatureNamed(area, CString(lua_tostring(L, 1)));
+    }
     if (creature == nullptr) lua_pushnil(L);
     return creature;
 }
@@ -304,14 +331,7 @@ int Vantorix_CreatureIcon(lua_State* L) {
 int Vantorix_GlobalVariable(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GlobalVariable(name)");
     CVanGame* game = RunningGame();
-    CVariable* variable =
-        game != nullptr ? game->m_variables.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1)))) : nullptr;
-    if (variable == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushinteger(L, variable->m_intValue);
-    return 1;
+    return PushVariable(L, game != nullptr ? &game->m_variables : nullptr, 1);
 }
 
 int Vantorix_PartyGold(lua_State* L) {
@@ -389,17 +409,11 @@ int Vantorix_AdvanceTime(lua_State* L) {
 
 int Vantorix_DoorState(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_DoorState(scriptName)");
-    CGameArea* area = VisibleArea();
-    const CVariable* entry =
-        area != nullptr ? area->m_namedCreatures.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1))))
-                        : nullptr;
-    CGameObject* object = nullptr;
-    if (entry == nullptr || CGameObjectArray::GetShare(entry->m_intValue, &object) != CGameObjectArray::SUCCESS ||
-        object == nullptr || object->GetObjectType() != CGameObject::TYPE_DOOR) {
+    const auto* door = static_cast<const CGameDoor*>(NamedObject(L, CGameObject::TYPE_DOOR));
+    if (door == nullptr) {
         lua_pushnil(L);
         return 1;
     }
-    const auto* door = static_cast<const CGameDoor*>(object);
     lua_pushboolean(L, (door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? 1 : 0);
     lua_pushboolean(L, (door->m_dwFlags & CGameDoor::FLAG_LOCKED) != 0 ? 1 : 0);
     lua_pushinteger(L, static_cast<lua_Integer>(door->m_dwFlags));
@@ -815,24 +829,6 @@ int Vantorix_SelectCreature(lua_State* L) {
     lua_pushboolean(L, creature->m_bSelected != 0 ? 1 : 0);
     return 1;
 }
-
-namespace {
-
-// The object of that script name (blanks and case ignored) in the visible area, of the type
-// wanted; null for none.
-CGameObject* NamedObject(lua_State* L, uint8_t type) {
-    CGameArea* area = VisibleArea();
-    const CVariable* entry =
-        area != nullptr ? area->m_namedCreatures.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1))))
-                        : nullptr;
-    CGameObject* object = nullptr;
-    if (entry == nullptr || CGameObjectArray::GetShare(entry->m_intValue, &object) != CGameObjectArray::SUCCESS ||
-        object == nullptr || object->GetObjectType() != type)
-        return nullptr;
-    return object;
-}
-
-} // namespace
 
 int Vantorix_CreatureAction(lua_State* L) {
     if (!lua_isstring(L, 1) || !lua_isstring(L, 2) || (!lua_isnoneornil(L, 3) && !lua_isboolean(L, 3)))

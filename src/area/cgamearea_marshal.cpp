@@ -63,7 +63,11 @@ void Collect(CGameObject* object, uint32_t writes, CCollected& out) {
         if (writes & WRITES_SPAWNING) out.m_spawnPoints.push_back(static_cast<CGameSpawning*>(object)->Marshal());
         break;
     case CGameObject::TYPE_SPRITE: {
-        const bool global = game != nullptr && game->IsGlobalCreature(object->m_id);
+        // The game file writes every creature of a character slot, a member or not yet one (a
+        // multiplayer slot filled before the game starts): the area leaves them to it, or the
+        // game read back would hold such a character twice.
+        const bool global = game != nullptr &&
+                            (game->IsGlobalCreature(object->m_id) || game->GetCharacterSlotFromId(object->m_id) != -1);
         if ((writes & WRITES_ANY_CREATURE) || ((writes & WRITES_LOCAL_CREATURE) && !global)) {
             out.m_actors.emplace_back();
             static_cast<CGameSprite*>(object)->Marshal(&out.m_actors.back());

@@ -20,7 +20,8 @@
 class CGameArea;
 class CVidMode;
 
-// A rain drop: a particle made at rest, falling faster each tick, that bounces once.
+// A rain drop: a particle made at rest, falling faster each tick, that lies one tick on the
+// ground (its trail of one counting down) before it ends.
 class CRainDrop : public CParticle {
   public:
     static constexpr int32_t VELOCITY_LIGHT_WIND = 1024; // the drift a drop picks up

@@ -73,7 +73,7 @@ bool Scrolled(const CRect& view, const CRect& old) {
 
 } // namespace
 
-CRainDrop::CRainDrop() { m_bounces = 1; }
+CRainDrop::CRainDrop() { m_trailLength = 1; }
 
 CSnowFlake::CSnowFlake() : m_driftPeriod(0), m_driftCounter(0), m_meltCountdown(DEFAULT_MELT_TIME), m_driftVelocity(0) {
     m_velocityMode = CONSTANT_VELOCITY;
@@ -112,7 +112,7 @@ void CRainStorm::AsynchronousUpdate() {
         if (scrolled) Fold(drop, view, m_rOldView);
         if (drop.m_vx < CRainDrop::VELOCITY_LIGHT_WIND) drop.m_vx += CRainDrop::VELOCITY_LIGHT_WIND_INC;
         if (!moving || drop.AsynchronousUpdate() != CParticle::DEAD) continue;
-        // Recycled without its bounce: it ends as soon as it lands.
+        // Recycled without its landing tick: it ends as soon as it lands.
         drop.m_vx = 0;
         drop.m_vy = 0;
         drop.m_vz = 0;

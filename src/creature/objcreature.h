@@ -1117,9 +1117,12 @@ class CGameSprite : public CGameAIBase {
     // The local creature's end: the random-spawn share, the base's leaving and, when asked,
     // its deletion. True when the object is gone (or goes once its AI step is over).
     bool LeaveAsLocal(CGameArea* area, bool alwaysDestroy);
-    void ReplaceProtagonistPortraits();
 
   public:
+    // A creature that is alive, keeps no portrait of its own (FLAG_KEEP_PORTRAIT), is not in
+    // the party and is not the protagonist trades each of its two portraits that is the
+    // protagonist's for that portrait's entry in the "Portrait" table (not with engine mode 2).
+    void ReplaceProtagonistPortraits();
     // -- Walking along paths, bumping and the per-tick update (objcreature_walk.cpp,
     // objcreature_bump.cpp, objcreature_tick.cpp). Cells are the search map's (16 x 12 pixels);
     // a path step is the cell number CPathSearch::CellNumber.
@@ -1739,20 +1742,74 @@ class CGameSprite : public CGameAIBase {
     // leaves unless kept. False when the creature left its area (a local one is deleted).
     bool CompressTime(uint32_t ticks) override;
     int32_t m_weaponExpiryCountdown = 0; // ticks until a summoned weapon vanishes
-    uint8_t m_spriteEffect = 0;          // the running sprite effect; 0 none
-    // The sprite effects a hit of a damage type starts on the creature, and their intensity.
+    // ---- Sprite effects (objcreature_spriteeffect.cpp): the short-lived pictures of what hits
+    // the creature, blood, fire, sparks, frost and acid, drawn over its body.
+    uint8_t m_spriteEffect = 0; // the kind last started (an EFFECT_ constant)
+    static constexpr uint8_t EFFECT_BLOOD = 0;
     static constexpr uint8_t EFFECT_FLAMES = 1;
     static constexpr uint8_t EFFECT_SPARKS = 2;
     static constexpr uint8_t EFFECT_COLD = 3;
     static constexpr uint8_t EFFECT_ACID = 4;
     static constexpr uint8_t INTENSITY_LOW = 0;
-    // Starts a sprite effect of that kind (an EFFECT_ constant) and intensity for length updates.
-    void StartSpriteEffect(uint8_t effect, uint8_t intensity, uint8_t length);
-    uint8_t m_spriteEffectIntensity = 0;
-    uint8_t m_spriteEffectLength = 0;
-    // Puts a blood spray on the creature (its blood list owns it) at a height above the ground,
-    // towards a direction 0..15, of a gush size (CBlood::GUSH_).
-    void AddBlood(int16_t height, int16_t direction, uint8_t gush);
+    static constexpr uint8_t INTENSITY_MEDIUM = 1;
+    static constexpr uint8_t INTENSITY_HIGH = 2;
+    // Particle columns (base, random) by intensity; fire and sparks share them, frost has (0, 1).
+    static constexpr int8_t FLAMES_INTENSITY_LOW_BASE = -2;
+    static constexpr uint8_t FLAMES_INTENSITY_LOW_RANDOM = 4;
+    static constexpr int8_t FLAMES_INTENSITY_MEDIUM_BASE = -1;
+    static constexpr uint8_t FLAMES_INTENSITY_MEDIUM_RANDOM = 3;
+    static constexpr int8_t FLAMES_INTENSITY_HIGH_BASE = 0;
+    static constexpr uint8_t FLAMES_INTENSITY_HIGH_RANDOM = 2;
+    static constexpr int8_t SPARKS_INTENSITY_LOW_BASE = -2;
+    static constexpr uint8_t SPARKS_INTENSITY_LOW_RANDOM = 4;
+    static constexpr int8_t SPARKS_INTENSITY_MEDIUM_BASE = -1;
+    static constexpr uint8_t SPARKS_INTENSITY_MEDIUM_RANDOM = 3;
+    static constexpr int8_t SPARKS_INTENSITY_HIGH_BASE = 0;
+    static constexpr uint8_t SPARKS_INTENSITY_HIGH_RANDOM = 2;
+    static constexpr int8_t COLD_INTENSITY_LOW_BASE = 0;
+    static constexpr int8_t COLD_INTENSITY_MEDIUM_BASE = 0;
+    static constexpr int8_t COLD_INTENSITY_HIGH_BASE = 0;
+    static constexpr uint8_t COLD_INTENSITY_LOW_RANDOM = 1;
+    static constexpr uint8_t COLD_INTENSITY_MEDIUM_RANDOM = 1;
+    static constexpr uint8_t COLD_INTENSITY_HIGH_RANDOM = 1;
+    // Rows of the damage-type table whose overrides the effects read.
+    static constexpr int DAMAGE_ROW_FIRE = 0;
+    static constexpr int DAMAGE_ROW_SPARKS = 5;
+    static constexpr int DAMAGE_ROW_COLD = 6;
+    static constexpr int DAMAGE_ROW_ACID = 8;
+    static constexpr uint32_t PARTICLE_FLAGS_OVERRIDE = 0x208;
+    static constexpr uint32_t SPARKS_FLAGS = 0x8;
+    static constexpr uint8_t COVER_SOUND_CHANNEL = 14;
+    // Starts a sprite effect of a kind, replacing the running one: for blood the intensity is the
+    // blood strength (CBlood's GUSH_ and PULSATING_ARTERY kinds; others start nothing), for fire,
+    // sparks and frost the particle columns; extra lengthens the effect (kept in 8 bits).
+    void StartSpriteEffect(uint8_t kind, uint8_t intensity, uint8_t extra);
+    // Blood on the creature: the exploding death sprays particles from the body (its blood list
+    // owns the spray); any other strength is a blood sprite effect. The first argument is unused.
+    void AddBlood(int16_t unused, int16_t direction, int16_t strength);
+    // Attaches an effect animation to the creature through a damage-effect block: a visual
+    // effect (opcode 215) of one tick sent to it.
+    void AddVVCInEffect(const CResRef& name);
+    // Frees the particle grid.
+    void FreeSpriteEffectParticles();
+    uint8_t m_bEffectOn = 0; // ticks the effect still lives; 0 off
+    CVidCell m_vcImpact;
+    CVidPalette m_impactPalette{CVidPalette::TYPE_RANGE};
+    uint32_t m_impactFlags = 0;
+    CVidCell m_vcParticle;
+    CVidPalette m_particlePalette{CVidPalette::TYPE_RANGE};
+    uint32_t m_particleFlags = 0;
+    uint8_t m_particleSequences = 0;
+    uint8_t m_particleRows = 1;
+    int8_t m_particleColumnsBase = 0;
+    uint8_t m_particleColumnsRandom = 1;
+    uint8_t m_particleSpreadMode = 0;
+    std::unique_ptr<uint16_t[]> m_pParticleCodes; // sequence << 8 | frame; 0xFFFF empty
+    std::unique_ptr<CPoint[]> m_pParticleOffsets; // from the body's reference point
+    CRect m_rEffectBody;
+    CPoint m_ptEffectReference;
+    // The sound of the protective covers (sanctuary and the globes), looping on channel 14.
+    CSound m_sndSpriteCover;
     // The body breaking apart at a death: SHATTER_ICE and SHATTER_STONE a heap of pieces and a
     // shower of 10..25 flying ones, SHATTER_GORE a blood splash, seven flying blood pieces and the
     // exploding spray, SHATTER_DISINTEGRATE the heap alone. The body is lifted to half its height
@@ -1837,8 +1894,10 @@ class CGameSprite : public CGameAIBase {
     void UpdateFlashes(uint32_t counter);
     // The colour (0x00BBGGRR) of the pulse at a phase 0..PICKED_FLASH_PERIOD - 1.
     static uint32_t PulseColor(int32_t phase);
-    // Effects shown on the creature follow its state; nothing is drawn by it yet.
-    void UpdateSpriteEffect() {}
+    // Once per AI tick: the protective covers animate (sanctuary and the globes with their
+    // looping sound), then the sprite effect: its impact plays, then its particles are renewed
+    // row by row over the body until the effect runs out.
+    void UpdateSpriteEffect();
     // One step of the animation sequence machine; the walking sequences walk and fly.
     void UpdateSequence(bool dialogHold);
     // The end of a death: the twitches (spaced at random), then a dead party member other than
@@ -2614,8 +2673,11 @@ class CGameSprite : public CGameAIBase {
     // The weight the creature carries: every item's file weight, a stack's times its count.
     uint32_t GetCarriedWeight() const;
 
-    // Attaches a state overlay (a protection glow) for as long as the effects keep attaching it:
-    // every rebuild starts without them. One of each name.
+    // Attaches an effect animation (a VVC, else a BAM of that name) to the creature's holder,
+    // making the holder on first use; once per name. A holder made, or an animation added, is
+    // told to the other machines unless another player owns the creature. Nothing outside an
+    // area or for a name that is neither. The name is also kept as a state overlay for as long
+    // as the effects keep attaching it: every rebuild starts without them.
     void AddVVC(const CResRef& name);
     // Removes the first animation of that name from the creature's holder: kind 1 compares VVC
     // names, 2 BAM names. Nothing without a holder.

@@ -301,16 +301,6 @@ uint32_t CGameSprite::GetCarriedWeight() const {
     return weight;
 }
 
-void CGameSprite::AddVVC(const CResRef& name) {
-    if (std::find(m_stateOverlays.begin(), m_stateOverlays.end(), name) == m_stateOverlays.end())
-        m_stateOverlays.push_back(name);
-    if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->CheckAndAdd(name);
-}
-
-void CGameSprite::RemoveVVC(const CResRef& name, uint8_t kind) {
-    if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->Remove(name, kind);
-}
-
 int CGameSprite::Rebuild(bool& immunitiesChanged) {
     CVanGame* game = Game();
     const bool here = ControlledHere();

@@ -105,11 +105,13 @@ void CGameSpriteEquipment::Unmarshal(CCreatureFileEquipment* table, const CCreat
         if (word <= 8 || word == WORD_CLOAK) item->Equip(*owner, slot, 0);
     }
 
-    // A selected-weapon word outside 1000 and -1..3 names no weapon slot: the fist.
+    // The selected-weapon word is the slot - 35: -1..3 for slots 34..38, and -24..-21 for the
+    // quivers 11..14, which a creature shooting from a launcher has selected when it is written.
+    // Any other word names no slot a weapon is selected from: the fist.
     const int16_t selected = static_cast<int16_t>(table->m_words[CCreatureFileEquipment::WORD_SELECTED]);
     const uint16_t ability = table->m_words[CCreatureFileEquipment::WORD_SELECTED_ABILITY];
-    if (selected >= -1 && selected <= 3) {
-        const int16_t slot = static_cast<int16_t>(SLOT_WEAPON + selected);
+    const int16_t slot = static_cast<int16_t>(SLOT_WEAPON + selected);
+    if ((slot >= SLOT_LAST_MISC && slot < SLOTS) || (slot >= SLOT_AMMO && slot < SLOT_MISC)) {
         const CItem* item = m_items[slot];
         if (item != nullptr && ability < item->GetAbilityCount()) {
             m_selectedWeapon = static_cast<uint8_t>(slot);
@@ -123,6 +125,10 @@ void CGameSpriteEquipment::Unmarshal(CCreatureFileEquipment* table, const CCreat
         CItem* launcher = owner->GetLauncher(selectedItem->GetAbility(m_selectedWeaponAbility), launcherSlot);
         if (launcher != nullptr) launcher->Equip(*owner, launcherSlot, 0);
         selectedItem->Equip(*owner, m_selectedWeapon, 0);
+        // A launcher selected by itself shoots nothing: the ammunition it fits is selected.
+        const Item_ability_st* first = selectedItem->GetAbility(0);
+        if (first != nullptr && first->m_bytes[0] == CItemAbilityFields::TYPE_LAUNCHER)
+            owner->EquipNextAmmo(selectedItem, CResRef());
     }
 
     for (CItem* item : treasure) {

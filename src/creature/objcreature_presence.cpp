@@ -456,16 +456,3 @@ void CGameSprite::MarshalMessage(uint8_t** data, uint32_t* size) {
     *data = out;
     *size = at;
 }
-
-void CGameSprite::StartSpriteEffect(uint8_t effect, uint8_t intensity, uint8_t length) {
-    m_spriteEffect = effect;
-    m_spriteEffectIntensity = intensity;
-    m_spriteEffectLength = length;
-}
-
-void CGameSprite::AddBlood(int16_t height, int16_t direction, uint8_t gush) {
-    // A heavier gush (a smaller size number) runs longer.
-    constexpr int32_t UPDATES_PER_STEP = 10;
-    const int32_t life = std::max(1, CBlood::GUSH_LOW + 1 - static_cast<int32_t>(gush)) * UPDATES_PER_STEP;
-    m_lBlood.AddTail(new CBlood(life, gush, direction, height));
-}

@@ -32,29 +32,47 @@ int ToInt(int64_t value) {
 
 } // namespace
 
+CParticle::CParticle(int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz, uint32_t colour,
+                     int16_t trailLength, int32_t gravity, uint16_t velocityMode)
+    : m_trailLength(trailLength), m_colour(colour), m_velocityMode(velocityMode), m_x(x), m_y(y), m_z(z), m_vx(vx),
+      m_vy(vy), m_vz(vz), m_gravity(gravity) {}
+
+CParticle::CParticle(const CParticle& other)
+    : m_stepCount(other.m_stepCount), m_trailLength(other.m_trailLength), m_startDelay(other.m_startDelay),
+      m_colour(other.m_colour), m_velocityMode(other.m_velocityMode), m_lifespan(other.m_lifespan), m_bNoSplash(0),
+      m_x(other.m_x), m_y(other.m_y), m_z(other.m_z), m_vx(other.m_vx), m_vy(other.m_vy), m_vz(other.m_vz),
+      m_gravity(other.m_gravity) {}
+
 uint8_t CParticle::AsynchronousUpdate() {
-    if (m_lifespan == 0) return DEAD;
-    if (m_lifespan > 0) --m_lifespan;
-    if (m_velocityMode == CONSTANT_VELOCITY) {
-        m_vz = 0;
-        m_z -= m_gravity;
+    const int32_t lifespan = m_lifespan;
+    if (m_lifespan != INT32_MIN) --m_lifespan;
+    if (lifespan == 0) return DEAD;
+    // Worked in 64 bits: a far fall must not wrap round to a great height.
+    int64_t vz = 0;
+    int64_t z = 0;
+    if ((m_velocityMode & CONSTANT_VELOCITY) != 0) {
+        z = static_cast<int64_t>(m_z) - m_gravity;
     } else {
-        m_vz -= m_gravity;
-        m_z += m_vz;
+        vz = static_cast<int64_t>(m_vz) - m_gravity;
+        z = static_cast<int64_t>(m_z) + vz;
     }
-    if (m_z < 0) m_z = 0;
-    if (m_z > 0) {
+    z = std::clamp<int64_t>(z, 0, INT32_MAX);
+    m_z = static_cast<int32_t>(z);
+    if (z > 0) {
+        m_vz = ToInt(vz);
+        if (m_stepCount < INT16_MAX) ++m_stepCount;
         m_x += m_vx;
         m_y += m_vy;
-        if (m_stepCount < INT16_MAX) ++m_stepCount;
         return AIRBORN;
     }
-    if (m_bounces > 0) {
-        --m_bounces;
+    if (m_trailLength != 0) {
+        --m_trailLength;
         return GROUNDED;
     }
     return DEAD;
 }
+
+void CParticle::Render(unsigned short*, int, const CRect&, unsigned short, unsigned short) const {}
 
 int CParticle::GetParticleSize(unsigned short size) {
     switch (size) {

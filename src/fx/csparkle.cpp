@@ -1,6 +1,7 @@
 #include "fx/csparkle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
+#include "script/caiaction.h"
 #include "video/QuVideo.h"
 
 namespace {
@@ -45,8 +47,11 @@ CSparkleCluster::CSparkleCluster(int16_t colourType, uint16_t clusterType, uint1
     : m_clusterType(clusterType), m_duration(duration) {
     m_AISpeed = AI_SPEED_HASTED;
     const CVanGame* game = Game();
-    if (game == nullptr || colourType < 1 || colourType > 12) return;
-    const C2DArray& table = game->m_ruleTables.m_sparkleColorFile;
+    if (game != nullptr) ReadColours(game->m_ruleTables.m_sparkleColorFile, colourType, m_colours);
+}
+
+void CSparkleCluster::ReadColours(const C2DArray& table, int16_t colourType, uint32_t (&colours)[COLOURS]) {
+    if (colourType < 1 || colourType > 12) return;
     const int row = COLOUR_ROWS[colourType - 1];
     // A cell that is no colour keeps the channels of the one before it.
     unsigned int red = 0, green = 0, blue = 0;
@@ -58,7 +63,7 @@ CSparkleCluster::CSparkleCluster(int16_t colourType, uint16_t clusterType, uint1
             green = g & 0xFF;
             blue = b & 0xFF;
         }
-        m_colours[column] = red | green << 8 | blue << 16;
+        colours[column] = red | green << 8 | blue << 16;
     }
 }
 
@@ -205,6 +210,178 @@ bool CSparkleCluster::CanSaveGame(uint32_t& reason, int, int) {
 }
 
 void CSparkleCluster::RemoveFromArea() {
+    CGameObject::RemoveFromArea();
+    if (CGameObjectArray::Delete(m_id) == CGameObjectArray::SUCCESS) delete this;
+}
+
+namespace {
+
+// Whether the party sees the visibility square under the point now.
+bool SparkleSquareSeen(const CGameArea* area, const CPoint& point) {
+    const CVisibilityMap& map = area->m_visibility;
+    if (map.m_pMap == nullptr || map.m_nWidth == 0) return false;
+    const auto index = static_cast<int16_t>((point.y / CVisibilityMap::SQUARE_SIZEY) * map.m_nWidth +
+                                            point.x / CVisibilityMap::SQUARE_SIZEX);
+    if (index < 0 || static_cast<uint32_t>(index) >= map.m_nTiles) return false;
+    return (map.m_pMap[index] & CVisibilityMap::VISIBILITY_MASK) != 0;
+}
+
+CGameSprite* SparkleTarget(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->GetObjectType() != CGameObject::TYPE_SPRITE)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+// The caster's position moved by (stepX, stepY) towards the target.
+CPoint TowardsTarget(const CPoint& from, const CPoint& to, int stepX, int stepY) {
+    return CPoint(to.x >= from.x ? from.x + stepX : from.x - stepX, to.y >= from.y ? from.y + stepY : from.y - stepY);
+}
+
+} // namespace
+
+void CSparkleCluster::Render(CGameArea* /*area*/, CVidMode* /*mode*/) {
+    CGameArea* area = m_pArea;
+    if (area == nullptr || !SparkleSquareSeen(area, m_pos)) return;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    area->m_cVantorix.GetViewPosition(viewX, viewY);
+    const CRect& port = area->m_cVantorix.m_rectViewPort;
+    if (viewX >= m_rBounding.right || viewX + port.Width() < m_rBounding.left || viewY >= m_rBounding.bottom ||
+        viewY + port.Height() < m_rBounding.top)
+        return;
+    const CPoint origin(viewX - port.left, viewY - port.top);
+    for (POSITION pos = m_particles.GetHeadPosition(); pos != nullptr;) {
+        CParticle* particle = m_particles.GetNext(pos);
+        const uint32_t colour = particle->m_colour;
+        particle->m_colour = Shown(colour);
+        particle->Render(origin, port, CParticle::DOTS, 5);
+        particle->m_colour = colour;
+    }
+}
+
+CSparkle* CSparkle::Cast(CGameArea* area, CGameSprite* caster, CGameSprite* target, CAIAction* action, int height,
+                         int16_t colourType) {
+    if (area == nullptr || caster == nullptr || target == nullptr) return nullptr;
+    auto* sparkle = new CSparkle();
+    sparkle->m_casterId = caster->m_id;
+    sparkle->m_targetId = target->m_id;
+    sparkle->m_action = action;
+    const CPoint start = TowardsTarget(caster->m_pos, target->m_pos, 10, 10);
+    if (CGameObjectArray::Add(&sparkle->m_id, sparkle, 0) != CGameObjectArray::SUCCESS) {
+        delete sparkle;
+        return nullptr;
+    }
+    sparkle->CGameObject::AddToArea(area, start, height, LIST_BACK);
+    sparkle->m_colorType = colourType;
+    sparkle->m_exactX = start.x * 1024;
+    sparkle->m_exactY = ((start.y * 4) / 3) * 1024;
+    auto* cluster = new CSparkleCluster(colourType, CSparkleCluster::TYPE_CONJURE,
+                                        static_cast<uint16_t>(sparkle->m_conjureDuration));
+    cluster->AddToArea(area, start, height, LIST_FRONT);
+    return sparkle;
+}
+
+void CSparkle::AIUpdate() {
+    if (m_tickCount++ < m_conjureDuration) return;
+    CGameSprite* target = SparkleTarget(m_targetId);
+    if (target == nullptr || m_pArea == nullptr) return;
+    if (m_pos.x / 16 == m_ptTarget.x / 16 && m_pos.y / 12 == m_ptTarget.y / 12) {
+        OnArrival();
+        return;
+    }
+    if (target->m_pos != m_ptTarget) {
+        const int64_t dx = static_cast<int64_t>(target->m_pos.x) - m_pos.x;
+        const int64_t dy = static_cast<int64_t>(target->m_pos.y) * 4 / 3 - static_cast<int64_t>(m_pos.y) * 4 / 3;
+        const auto length = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)) + 0.5);
+        // A target standing on the sparkle gives no direction: it waits for the next move.
+        m_vx = length != 0 ? static_cast<int32_t>(dx * 1024 * m_speed / length) : 0;
+        m_vy = length != 0 ? static_cast<int32_t>(dy * 1024 * m_speed / length) : 0;
+        m_ptTarget = target->m_pos;
+    }
+    m_exactX += m_vx;
+    m_exactY += m_vy;
+    m_pos = CPoint(m_exactX >> 10, static_cast<int32_t>((static_cast<int64_t>(m_exactY) * 3 / 4) >> 10));
+    auto* trail = new CSparkleCluster(m_colorType, CSparkleCluster::TYPE_TRAVEL, DEFAULT_CONJURE_DURATION);
+    trail->AddToArea(m_pArea, m_pos, m_posZ, LIST_FRONT);
+}
+
+void CSparkle::OnArrival() {
+    auto* burst = new CSparkleCluster(m_colorType, CSparkleCluster::TYPE_EXPLOSION, DEFAULT_CONJURE_DURATION);
+    burst->m_ptReference = CPoint(-m_vx, -m_vy);
+    burst->AddToArea(m_pArea, m_pos, m_posZ, LIST_FRONT);
+    End();
+}
+
+bool CSparkle::CanSaveGame(uint32_t& reason, int, int) {
+    reason = 0xFFFFFFFF;
+    return true;
+}
+
+void CSparkle::End() {
+    CGameObject::RemoveFromArea();
+    if (CGameObjectArray::Delete(m_id) == CGameObjectArray::SUCCESS) delete this;
+}
+
+CLightning* CLightning::Cast(CGameArea* area, CGameSprite* caster, CGameSprite* target, CAIAction* action, int height,
+                             int16_t) {
+    if (area == nullptr || caster == nullptr || target == nullptr) return nullptr;
+    auto* stroke = new CLightning();
+    stroke->m_casterId = caster->m_id;
+    stroke->m_targetId = target->m_id;
+    stroke->m_action = action;
+    if (action != nullptr) stroke->m_duration = static_cast<int16_t>(action->m_int1);
+    stroke->m_ptEnd = target->m_pos;
+    stroke->m_ptStart = TowardsTarget(caster->m_pos, target->m_pos, 15, 11);
+    if (CGameObjectArray::Add(&stroke->m_id, stroke, 0) != CGameObjectArray::SUCCESS) {
+        delete stroke;
+        return nullptr;
+    }
+    stroke->CGameObject::AddToArea(
+        area, CPoint(stroke->m_ptEnd.x - stroke->m_ptStart.x, stroke->m_ptEnd.y - stroke->m_ptStart.y), height,
+        LIST_FRONT);
+    return stroke;
+}
+
+void CLightning::AIUpdate() {
+    if (m_delay > 0) {
+        if (--m_delay == 0) {
+            if (CGameSprite* target = SparkleTarget(m_targetId))
+                m_ptEnd = target->m_pos;
+            else
+                m_delay = 1;
+        }
+        return;
+    }
+    if (m_duration <= 0) {
+        End();
+        return;
+    }
+    --m_duration;
+}
+
+void CLightning::Render(CGameArea* area, CVidMode* /*mode*/) {
+    if (m_delay > 0 || area == nullptr) return;
+    CVantorix& view = area->m_cVantorix;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    view.GetViewPosition(viewX, viewY);
+    CRect port = view.m_rectViewPort;
+    const int ox = port.left - viewX;
+    const int oy = port.top - viewY;
+    view.RenderLightning(port, m_ptStart.x + ox, m_ptStart.y + oy - m_posZ, m_ptEnd.x + ox, m_ptEnd.y + oy - m_posZ,
+                         INNER_COLOR, MIDDLE_COLOR, OUTTER_COLOR);
+}
+
+void CLightning::OnArrival() { End(); }
+
+bool CLightning::CanSaveGame(uint32_t& reason, int, int) {
+    reason = 0xFFFFFFFF;
+    return true;
+}
+
+void CLightning::End() {
     CGameObject::RemoveFromArea();
     if (CGameObjectArray::Delete(m_id) == CGameObjectArray::SUCCESS) delete this;
 }

@@ -12,11 +12,16 @@
 #include "core/list_p.h"
 #include "fx/cparticle.h"
 #include "object/cgameobject.h"
+#include "rules/c2darray.h"
 
+class CAIAction;
 class CGameArea;
+class CGameSprite;
+class CVidMode;
 
-// The travelling sparkle of a spell. For now it holds the colour kinds and the conjure time that
-// the sparkle makers (the sparkle and death effects, the bouncing projectiles) use.
+// The travelling sparkle of a spell: it conjures sparkles beside its caster for a while, then
+// flies at its target leaving a trail of sparkles, and bursts into an explosion of sparkles when
+// it arrives. It enters the object table and its area itself and deletes itself at the end.
 class CSparkle : public CGameObject {
   public:
     // Colour kinds: rows of the sparkle colour table.
@@ -26,6 +31,66 @@ class CSparkle : public CGameObject {
     static constexpr int16_t COLORTYPE_ICE = 9;
     static constexpr int16_t COLORTYPE_STONE = 10;
     static constexpr uint16_t DEFAULT_CONJURE_DURATION = 25;
+    static constexpr uint8_t MOVE_SCALE = 20; // pixels a tick
+
+    // Starts a sparkle 10 pixels from the caster towards the target, height pixels up, with its
+    // conjuring cluster. On a full object table the sparkle deletes itself: the caller must not
+    // touch the result unless it is non-null.
+    static CSparkle* Cast(CGameArea* area, CGameSprite* caster, CGameSprite* target, CAIAction* action, int height,
+                          int16_t colourType);
+    // After the conjuring: towards the target (followed when it moves) with a trail cluster each
+    // tick; at its search cell the sparkle arrives. Nothing while the target does not resolve.
+    void AIUpdate() override;
+    // The explosion of sparkles back along the flight, and the sparkle leaves and deletes itself.
+    void OnArrival();
+    bool CanSaveGame(uint32_t& reason, int, int) override;
+
+    int16_t m_colorType = 0;
+    int32_t m_exactX = 0, m_exactY = 0; // x * 1024 and y * 1024 * 4 / 3
+    int32_t m_vx = 0, m_vy = 0;
+    CPoint m_ptTarget = CPoint(-1, -1); // where the target last stood
+    uint8_t m_speed = MOVE_SCALE;
+    int16_t m_conjureDuration = static_cast<int16_t>(DEFAULT_CONJURE_DURATION);
+    int32_t m_tickCount = 0;
+    int32_t m_targetId = -1;
+    int32_t m_casterId = -1;
+    CAIAction* m_action = nullptr; // not owned
+
+  private:
+    CSparkle() = default;
+    // Leaves the area and the table and deletes itself.
+    void End();
+};
+
+// A lightning stroke from a caster to a target for the duration of the action that cast it,
+// drawn by the area view in white, orange and red.
+class CLightning : public CGameObject {
+  public:
+    static constexpr int16_t DEFAULT_DURATION = 10;
+    static constexpr uint32_t INNER_COLOR = 0xFFFFFF;
+    static constexpr uint32_t MIDDLE_COLOR = 0xFF7800;
+    static constexpr uint32_t OUTTER_COLOR = 0xFF0000;
+
+    // A stroke from near the caster to the target, lasting the action's first number of ticks;
+    // null when the object table refuses it (it deletes itself then).
+    static CLightning* Cast(CGameArea* area, CGameSprite* caster, CGameSprite* target, CAIAction* action, int height,
+                            int16_t);
+    void AIUpdate() override;
+    void Render(CGameArea* area, CVidMode* mode) override;
+    void OnArrival();
+    bool CanSaveGame(uint32_t& reason, int, int) override;
+
+    CPoint m_ptEnd;
+    CPoint m_ptStart;
+    int16_t m_delay = 0;
+    int16_t m_duration = DEFAULT_DURATION;
+    int32_t m_targetId = -1;
+    int32_t m_casterId = -1;
+    CAIAction* m_action = nullptr; // not owned
+
+  private:
+    CLightning() = default;
+    void End();
 };
 
 class CSparkleCluster : public CGameObject {
@@ -64,11 +129,18 @@ class CSparkleCluster : public CGameObject {
     // leaves its area and deletes itself. A conjure cluster then emits again while its duration
     // lasts.
     void AIUpdate() override;
+    // Draws the particles as dots where the party sees the cluster's square and its rectangle
+    // meets the view.
+    void Render(CGameArea* area, CVidMode* mode) override;
     // A cluster never stands in the way of saving.
     bool CanSaveGame(uint32_t& reason, int, int) override;
     // Leaves the area and the object table and deletes itself (skipped time, an area emptied).
     void RemoveFromArea() override;
 
+    // The five colours of a colour kind's row of a sparkle colour table: "RGB(r,g,b)" cells, the
+    // low 8 bits of each channel; a cell that is no colour keeps the previous cell's channels (0
+    // for the first); a kind outside 1..12 leaves the colours as they are.
+    static void ReadColours(const C2DArray& table, int16_t colourType, uint32_t (&colours)[COLOURS]);
     // The explosion's 42 particles: three fans of 14 towards the reference point's direction
     // and 45 degrees to either side.
     void GenerateExplosion();

@@ -538,7 +538,10 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
         return false;
     }
     creature->SetResRef(resRef);
+    // Only the new creature's own handle goes: nothing leaves the world, so no machine is told.
+    m_bInObjectDelete = 1;
     CGameObjectArray::Delete(creature->m_id);
+    m_bInObjectDelete = 0;
     m_bInObjectAdd = 1;
     const uint8_t changed = CGameObjectArray::ChangeEntry(oldId, creature);
     m_bInObjectAdd = 0;

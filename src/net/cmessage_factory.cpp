@@ -179,6 +179,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageSetTimeStop(0, -1, -1);
     case CMessageStartVEF::MSG_SUBTYPE:
         return new CMessageStartVEF({}, {}, {}, {}, 0, -1, -1);
+    case CMessageAddVVCInternal::MSG_SUBTYPE:
+        return new CMessageAddVVCInternal(-1, {});
     case CMessageRemoveVVCInternal::MSG_SUBTYPE:
         return new CMessageRemoveVVCInternal(-1, -1, {}, 0);
     case CMessageUseItemCharges::MSG_SUBTYPE:

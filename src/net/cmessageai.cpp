@@ -426,19 +426,32 @@ bool ReadTargetHeader(const uint8_t* message, uint32_t length, CByteReader& read
 
 bool ReadToEnd(const CByteReader& reader) { return reader.Ok() && reader.Remaining() == 0; }
 
-void CMessageAddAction::MarshalMessage(uint8_t** data, uint32_t* length) {
+void MarshalTargetedAction(int32_t target, const CAIAction& action, uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    const bool written = PutTargetHeader(out, m_targetId);
-    if (written) MarshalAction(out, m_action);
+    const bool written = PutTargetHeader(out, target);
+    if (written) MarshalAction(out, action);
     HandOrNothing(written, out, data, length);
 }
 
-int CMessageAddAction::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+bool UnmarshalTargetedAction(const uint8_t* message, uint32_t length, int32_t& target, CAIAction& action) {
     CByteReader reader;
+    int32_t found = -1;
+    CAIAction read;
+    if (!ReadTargetHeader(message, length, reader, found) || !UnmarshalAction(reader, read) || !ReadToEnd(reader))
+        return false;
+    target = found;
+    action = read;
+    return true;
+}
+
+void CMessageAddAction::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalTargetedAction(m_targetId, m_action, data, length);
+}
+
+int CMessageAddAction::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     int32_t target = -1;
     CAIAction action;
-    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !ReadToEnd(reader))
-        return 0;
+    if (!UnmarshalTargetedAction(message, length, target, action)) return 0;
     m_targetId = m_callerId = target;
     m_action = action;
     m_senderPlayerId = CMessage::m_senderPlayerId;
@@ -546,18 +559,13 @@ int CMessageSetTrigger::UnmarshalMessage(const uint8_t* message, uint32_t length
 }
 
 void CMessageInsertAction::MarshalMessage(uint8_t** data, uint32_t* length) {
-    std::vector<uint8_t> out;
-    const bool written = PutTargetHeader(out, m_targetId);
-    if (written) MarshalAction(out, m_action);
-    HandOrNothing(written, out, data, length);
+    MarshalTargetedAction(m_targetId, m_action, data, length);
 }
 
 int CMessageInsertAction::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    CByteReader reader;
     int32_t target = -1;
     CAIAction action;
-    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !ReadToEnd(reader))
-        return 0;
+    if (!UnmarshalTargetedAction(message, length, target, action)) return 0;
     m_targetId = m_callerId = target;
     m_action = action;
     return 1;

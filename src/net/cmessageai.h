@@ -62,6 +62,11 @@ void HandOrNothing(bool written, const std::vector<uint8_t>& out, uint8_t** data
 bool ReadTargetHeader(const uint8_t* message, uint32_t length, CByteReader& reader, int32_t& target);
 // Whole and nothing left over.
 bool ReadToEnd(const CByteReader& reader);
+// The form of the messages that hand one action to one object (add and insert): the target's
+// object header, then the action record. Written as HandOrNothing writes; read whole, false
+// (target and action unchanged) for anything else.
+void MarshalTargetedAction(int32_t target, const CAIAction& action, uint8_t** data, uint32_t* length);
+bool UnmarshalTargetedAction(const uint8_t* message, uint32_t length, int32_t& target, CAIAction& action);
 
 // Wire forms of the classes below: the target's object header (its controlling player id and
 // its id there), then the class's fields. A target that does not resolve when marshalling gives

@@ -832,7 +832,12 @@ void CMessageMoveGlobal::Run() {
             point = protagonist->m_pos;
         }
     }
+    // Alone, a creature that goes elsewhere does not keep the protagonist's face.
+    if (!InMultiplayerSession()) creature->ReplaceProtagonistPortraits();
+    // A creature moved on to another area stays there: it is never taken out for its time.
+    creature->m_removalTime = 0xFFFFFFFF;
     creature->LeaveAreaGlobal(area, point);
+    creature->m_bEffectsChanged = 1;
 }
 
 void CMessageMakeGlobal::Run() {

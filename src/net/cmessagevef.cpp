@@ -115,3 +115,38 @@ void CMessageRemoveVVCInternal::Run() {
     if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Effect animation removal")) return;
     static_cast<CGameSprite*>(object)->RemoveVVC(m_name, m_kind);
 }
+
+void CMessageAddVVCInternal::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    const CString name = m_name.GetResRefStr();
+    const int n = std::min(name.GetLength(), static_cast<int>(MAX_NAME));
+    out.push_back(static_cast<uint8_t>(n));
+    const char* characters = name;
+    out.insert(out.end(), characters, characters + n);
+    HandOver(out, data, length);
+}
+
+bool CMessageAddVVCInternal::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const uint8_t n = reader.U8();
+    if (n > MAX_NAME) return false;
+    char text[MAX_NAME + 1] = {};
+    reader.Read(text, n);
+    if (reader.Failed() || reader.Remaining() != 0) return false;
+    m_callerId = target;
+    m_targetId = target;
+    m_name = CResRef(CString(text));
+    m_name.MakeUpper();
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageAddVVCInternal::Run() {
+    CGameObject* object = FindObject(m_targetId);
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Effect animation")) return;
+    static_cast<CGameSprite*>(object)->AddVVC(m_name);
+}

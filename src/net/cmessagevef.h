@@ -40,6 +40,28 @@ class CMessageStartVEF : public CMessageOf<86, CMessage::BROADCAST_OTHERS> {
     int16_t m_height;
 };
 
+// Subtype 83 (BROADCAST_FORCED_OTHERS): an effect animation was attached to a creature on the
+// sending machine; the others attach it too (CGameSprite::AddVVC). From another machine it runs
+// only for the host or the player who controls the creature; the name is only ever looked up as
+// a resource name.
+//
+// Wire form: the creature's head (MarshalObjectRef; (0, -1) when the sender cannot find it), u8
+// n, the name (n, at most 8).
+class CMessageAddVVCInternal : public CMessageOf<83, CMessage::BROADCAST_FORCED_OTHERS> {
+  public:
+    CMessageAddVVCInternal(int32_t creatureId, const CResRef& name)
+        : CMessageOf(creatureId, creatureId), m_name(name) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId; false, with
+    // nothing kept, unless it is whole with a name of at most 8 characters. A creature the
+    // receiver does not know becomes -1.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
+    void Run() override;
+
+    CResRef m_name;
+};
+
 // Subtype 84 (BROADCAST_FORCED_OTHERS): an animation of a creature's holder was let go on the
 // sending machine (its effects no longer attach it); the others remove the first animation of
 // that name from the creature's holder: kind 1 a VVC name, 2 a BAM name. From another machine

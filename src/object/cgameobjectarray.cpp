@@ -151,6 +151,11 @@ uint8_t CGameObjectArray::Delete(int handle) {
     const int16_t next = m_nextObjectId;
     const uint8_t result = GetShare(handle, &object);
     if (result != SUCCESS) return result;
+    // In a session the machine that controls the object has it removed everywhere: a client asks
+    // the host, the host queues it for every client. A removal the host ordered is not asked again.
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
+        g_pKorvanQuorin->m_cKorvanMessage.m_bInObjectDelete == 0)
+        g_pKorvanQuorin->m_cKorvanMessage.ObjectDeleteRequest(handle);
     const int32_t slot = SlotOf(handle);
     m_pArray[slot] = CEntry{};
     if (slot >= FIRST_ORDINARY && next > CRITICAL_SERIAL) m_deletedListHead = static_cast<int16_t>(slot);

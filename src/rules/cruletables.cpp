@@ -101,6 +101,7 @@ void CRuleTables::LoadDerived() {
     C2DArray damageTypes;
     damageTypes.Load(CResRef(DAMAGETYPES));
     ReadDamageTypes(damageTypes, m_damageTypeStrrefs, m_damageTypeSounds);
+    ReadDamageTypeOverrides(damageTypes, m_damageTypeImpacts, m_damageTypeParticles);
 
     C2DArray speech;
     speech.Load(CResRef(SPEECH));

@@ -1479,6 +1479,10 @@ class CRuleTables {
     int32_t m_damageTypeStrrefs[DAMAGE_TYPE_COUNT];
     // The hit sound of each damage type (column 0); an empty name for none.
     CResRef m_damageTypeSounds[DAMAGE_TYPE_COUNT];
+    // The impact and particle animations a damage type's sprite effect takes in place of its own
+    // (columns 1 and 2); an empty name where the cell is "*" or no resource name.
+    CResRef m_damageTypeImpacts[DAMAGE_TYPE_COUNT];
+    CResRef m_damageTypeParticles[DAMAGE_TYPE_COUNT];
     // GetEffectText's reading of a table.
     static int32_t ReadEffectTextStrref(const C2DArray& table, int32_t opcode);
     // The line a dispel by school or secondary type shows ("MSCHOOL", "MSECTYPE"): column 0 of the
@@ -1488,6 +1492,8 @@ class CRuleTables {
     // is no resource name) and type-name reference (column 3), at most DAMAGE_TYPE_COUNT rows;
     // the rest are left as they are.
     static void ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResRef* sounds);
+    // The impact and particle overrides of the rows (columns 1 and 2), likewise.
+    static void ReadDamageTypeOverrides(const C2DArray& table, CResRef* impacts, CResRef* particles);
     // First sound entry and number of entries of each speech kind of a character sound set.
     int32_t m_speechFirst[SPEECH_KIND_COUNT];
     int32_t m_speechCount[SPEECH_KIND_COUNT];

@@ -314,6 +314,17 @@ void CRuleTables::ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResR
     }
 }
 
+void CRuleTables::ReadDamageTypeOverrides(const C2DArray& table, CResRef* impacts, CResRef* particles) {
+    const int rows = std::min<int>(table.m_rowCount, DAMAGE_TYPE_COUNT);
+    for (int row = 0; row < rows; ++row) {
+        for (int column : {1, 2}) {
+            const CString& name = table.GetAtPoint(CPoint(column, row));
+            (column == 1 ? impacts : particles)[row] =
+                name != "*" && dimmIsSafeResourceName(name) ? CResRef(name) : CResRef();
+        }
+    }
+}
+
 bool CRuleTables::ReadTrackingText(const C2DArray& table, const CString& area, int32_t& text, bool& verbatim) {
     const CString& cell = table.GetAt(STRREF_STR, area);
     const int prefix = TRACKING_OVERRIDE.GetLength();

@@ -570,13 +570,15 @@ TEST_F(AreaFiles, ASavedAreaLoadsBackEqual) {
     EXPECT_EQ(variables[0].m_intValue, 7);
 }
 
-// Party members belong to the game and are saved with it; creatures in flight are saved whatever
-// they are; tiled objects and the area's script object never.
+// Party members belong to the game and are saved with it, and so do characters in a character
+// slot that have not joined yet (a multiplayer slot before the game starts); creatures in flight
+// are saved whatever they are; tiled objects and the area's script object never.
 TEST_F(AreaFiles, OnlyTheAreasOwnObjectsAreWritten) {
     CAreaWriter writer = Writer();
     writer.Actor(Actor(10, 10), CreatureBytes(2));
     writer.Actor(Actor(20, 20), CreatureBytes(2));
     writer.Actor(Actor(30, 30), CreatureBytes(255));
+    writer.Actor(Actor(40, 40), CreatureBytes(2));
     writer.TiledObject(CAreaFileTiledObject{}, {}, {});
     std::vector<uint8_t> image = writer.Build();
     ASSERT_EQ(Load(image), 1);
@@ -586,11 +588,13 @@ TEST_F(AreaFiles, OnlyTheAreasOwnObjectsAreWritten) {
     while (pos != nullptr)
         if (CGameSprite* creature = CGameSprite::FindByHandle(m_area->m_lVertSortFront.GetNext(pos)))
             creatures.push_back(creature);
-    ASSERT_EQ(creatures.size(), 3u);
-    // The first is in the party and stays in the front list; the second is in the party and flies.
+    ASSERT_EQ(creatures.size(), 4u);
+    // The first is in the party and stays in the front list; the second is in the party and flies;
+    // the fourth only fills a character slot.
     m_game->m_characterPortraits[0] = creatures[0]->m_id;
     m_game->m_characterPortraits[1] = creatures[1]->m_id;
     m_game->m_nCharacters = 2;
+    ASSERT_TRUE(m_game->SetCharacterSlot(3, creatures[3]->m_id));
     m_area->m_lVertSortFront.RemoveAt(m_area->m_lVertSortFront.Find(creatures[1]->m_id));
     creatures[1]->SetVertListPos(m_area->m_lVertSortFlight.AddHead(creatures[1]->m_id));
 

@@ -47,6 +47,8 @@ TEST_F(Storms, OnlyTheFirstThirdOfTheDropsAdvance) {
     rain.GenerateDrops(Position(), CRect(0, 0, VIEW, VIEW));
     ASSERT_EQ(rain.m_nDrops, 750);
     const CRainDrop later = rain.m_pDrops[250];
+    // Well above the ground: a drop that lands keeps its vertical speed.
+    rain.m_pDrops[249].m_z = 50 << SHIFT;
     rain.AsynchronousUpdate();
     EXPECT_EQ(rain.m_pDrops[0].m_vx, CRainDrop::VELOCITY_LIGHT_WIND_INC);
     EXPECT_EQ(rain.m_pDrops[249].m_vz, -CParticle::GRAVITY) << "it falls";
@@ -169,7 +171,7 @@ TEST_F(Storms, AnEmptyViewMakesParticlesWithoutDividing) {
     // from there for the few ticks of its fall.
     const int64_t left = static_cast<int64_t>(View().left) << SHIFT;
     for (int i = 0; i < CRainStorm::DROPS_ADVANCED; ++i) {
-        EXPECT_EQ(rain.m_pDrops[i].m_bounces, 0) << i;
+        EXPECT_EQ(rain.m_pDrops[i].m_trailLength, 0) << i;
         EXPECT_GE(rain.m_pDrops[i].m_x, left) << i;
         EXPECT_LE(rain.m_pDrops[i].m_x, left + 20000) << i;
         EXPECT_LE(rain.m_pDrops[i].m_z, 100 << SHIFT) << i;

@@ -289,4 +289,55 @@ TEST_F(CreatureEquipment, ASelectedMissileTakesItsLauncherIntoUse) {
     }
 }
 
+// A creature file that selects a bow selects the arrows of its quiver instead (a launcher by
+// itself shoots nothing), and a selected quiver (word 38 = slot - 35, -24 for slot 11) is read
+// back as it was written.
+TEST_F(CreatureEquipment, ABowSelectedInTheFileShootsTheArrowsOfItsQuiver) {
+    ServeItem("FIST");
+    ServeItem("BOW", 15, 1, 1, 4);       // a launcher ability on a bow (item type 15)
+    ServeItem("ARROWS", 5, 1, 0, 2, 1);  // a missile ability shot from a bow
+    ServeItem("BULLETS", 5, 1, 0, 2, 3); // a missile ability shot from a sling
+    struct Case {
+        const char* quiver; // in the second quiver slot (word 14); null: none
+        uint16_t selected;
+        int slot;
+    };
+    const Case cases[] = {
+        {"ARROWS", 0, 12},                          // the bow: its arrows
+        {"ARROWS", static_cast<uint16_t>(-23), 12}, // the quiver itself
+        {"BULLETS", 0, 10},                         // nothing the bow shoots: the fist
+        {nullptr, 0, 10},                           //
+        {"ARROWS", static_cast<uint16_t>(-25), 10}, // slot 10: never a selection of the file
+        {"ARROWS", static_cast<uint16_t>(-20), 10}, // slot 15: no weapon
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.quiver != nullptr ? c.quiver : "-") << " " << c.selected);
+        CCreatureWriter writer;
+        writer.m_header.m_stats.m_hitPoints = 1;
+        writer.Item(9, CreatureItem("BOW"));
+        if (c.quiver != nullptr) writer.Item(14, CreatureItem(c.quiver, 20));
+        writer.m_slots.m_words[38] = c.selected;
+        std::unique_ptr<CGameSprite> sprite = Make(writer.Build());
+        EXPECT_EQ(sprite->m_equipment.m_selectedWeapon, c.slot);
+        EXPECT_EQ(sprite->m_equipment.m_selectedWeaponAbility, 0);
+        const std::vector<uint8_t> written = Write(*sprite);
+        EXPECT_EQ(SlotsOf(written).m_words[38], c.slot == 10 ? 1000 : static_cast<uint16_t>(c.slot - 35));
+        // Read again, the creature has the same selection, and its image is the same.
+        std::unique_ptr<CGameSprite> again = Make(written);
+        EXPECT_EQ(again->m_equipment.m_selectedWeapon, c.slot);
+        std::vector<uint8_t> rewritten = Write(*again);
+        PokeU32(rewritten, 0x27C, static_cast<uint32_t>(sprite->m_id));
+        EXPECT_EQ(rewritten, written);
+        if (c.slot != 12) continue;
+        // The arrows are shot from the bow: both take effect, the bow's equipping effect with them.
+        int16_t launcherSlot = 0;
+        EXPECT_NE(sprite->GetLauncher(sprite->m_equipment.m_items[12]->GetAbility(0), launcherSlot), nullptr);
+        EXPECT_EQ(launcherSlot, 35);
+        std::vector<int> slots;
+        for (POSITION pos = sprite->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
+            slots.push_back(sprite->m_equippedEffects.GetNext(pos)->m_sourceSlot);
+        EXPECT_EQ(slots, std::vector<int>{35});
+    }
+}
+
 } // namespace

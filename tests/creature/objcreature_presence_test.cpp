@@ -442,7 +442,7 @@ TEST_F(CreaturePresence, LeavingStopsTheWalkAndTheBumpAndDropsThePath) {
     walker->m_nPath = 3;
     walker->m_nDirection = 5;
     walker->m_nNewDirection = 9;
-    walker->m_lBlood.AddTail(new CBlood(10));
+    walker->m_lBlood.AddTail(new CBlood(nullptr, 20, 20, 10, 0, CBlood::EXPLODING_DEATH, 20));
     walker->RemoveFromArea();
     EXPECT_EQ(walker->m_nSequence, CGameSprite::SEQ_READY);
     EXPECT_EQ(walker->m_pPath, nullptr);

@@ -408,20 +408,23 @@ TEST_F(TickSequence, FlashesFadeAndBloodThatHasEndedIsRemoved) {
     sprite->m_nHpFlash = 12;
     sprite->m_nPulseFlash = 2;
     sprite->m_nPortraitHurtLevel = 12;
-    sprite->m_lBlood.AddTail(new CBlood(2));
-    sprite->m_lBlood.AddTail(new CBlood(0));
+    sprite->m_lBlood.AddTail(new CBlood(nullptr, 20, 20, 10, 0, CBlood::EXPLODING_DEATH, 20));
+    sprite->m_lBlood.AddTail(new CBlood(nullptr, 20, 20, 10, 0, CBlood::SQUIRT_HIGH, 20));
     m_app->m_nFrameCount = 26;
     sprite->AIUpdate();
     EXPECT_EQ(sprite->m_nHpFlash, 7);
     EXPECT_EQ(sprite->m_nPulseFlash, 1);
     EXPECT_EQ(sprite->m_nPortraitHurtLevel, 7) << "the portrait's hurt red fades by 5 an update";
     EXPECT_EQ(sprite->m_pulseColor, CGameSprite::PulseColor(6));
-    EXPECT_EQ(sprite->m_lBlood.GetCount(), 1) << "the spray without life went at once";
+    EXPECT_EQ(sprite->m_lBlood.GetCount(), 1) << "the spray without particles went at once";
     sprite->AIUpdate();
     sprite->AIUpdate();
     EXPECT_EQ(sprite->m_nHpFlash, 0) << "never below 0";
     EXPECT_EQ(sprite->m_nPulseFlash, 0);
     EXPECT_EQ(sprite->m_nPortraitHurtLevel, 0);
+    // The spray's drops fly, land, splash and end within a few dozen ticks.
+    for (int tick = 0; tick < 200 && !sprite->m_lBlood.IsEmpty(); ++tick)
+        sprite->AIUpdate();
     EXPECT_TRUE(sprite->m_lBlood.IsEmpty());
 }
 

@@ -334,10 +334,8 @@ TEST_F(DamageEffect, HitSoundsTakeTheirLetterFromTheArmourForThePhysicalTypes) {
 TEST_F(DamageEffect, SpritesAndBloodShowTheHit) {
     Hurt(4, Damage::TYPE_FIRE);
     EXPECT_EQ(victim->m_spriteEffect, CGameSprite::EFFECT_FLAMES);
-    EXPECT_EQ(victim->m_spriteEffectLength, 12);
-    const int sprays = victim->m_lBlood.GetCount();
     Hurt(4, Damage::TYPE_PIERCING);
-    EXPECT_EQ(victim->m_lBlood.GetCount(), sprays + 1);
+    EXPECT_EQ(victim->m_spriteEffect, CGameSprite::EFFECT_BLOOD) << "a gush is a blood sprite effect";
     EXPECT_EQ(victim->m_bDamageIndicator, 1);
     EXPECT_EQ(victim->m_nPortraitHurtLevel, CGameSprite::PORTRAIT_HURT_LEVEL) << "the portrait turns red";
 }

@@ -430,9 +430,12 @@ class DeathBurst : public DeathEffect {
         }
         return sounds;
     }
-    bool Bled(uint8_t gush) const {
+    // The exploding death sprays particles from the body; a lesser strength is a blood sprite
+    // effect on it.
+    bool Bled(uint8_t strength) const {
+        if (strength != CBlood::EXPLODING_DEATH) return victim->m_spriteEffect == CGameSprite::EFFECT_BLOOD;
         for (POSITION pos = victim->m_lBlood.GetHeadPosition(); pos != nullptr;)
-            if (victim->m_lBlood.GetNext(pos)->m_gush == gush) return true;
+            if (victim->m_lBlood.GetNext(pos)->m_kind == strength) return true;
         return false;
     }
 };

@@ -535,8 +535,9 @@ TEST_F(LookOpcodes, DamageVisualsStartTheirSpriteEffectByKind) {
             })));
         if (c.shown) {
             EXPECT_EQ(run.sprite->m_spriteEffect, c.effect);
-            EXPECT_EQ(run.sprite->m_spriteEffectIntensity, c.intensity);
-            EXPECT_EQ(run.sprite->m_spriteEffectLength, 128);
+            // The sparks' intensity picks their particle columns.
+            if (c.effect == CGameSprite::EFFECT_SPARKS)
+                EXPECT_EQ(run.sprite->m_particleColumnsBase, static_cast<int>(c.intensity) - 2);
         } else {
             EXPECT_EQ(run.sprite->m_spriteEffect, 99);
         }

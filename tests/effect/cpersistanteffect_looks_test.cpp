@@ -140,7 +140,6 @@ TEST_F(PersistentLooks, AFieryDeathTwitchesGreysAndLeavesTheBodyCharred) {
     EXPECT_EQ(m_colors->m_colors[1], 0xE9E9E9u) << "255 less 180 / 8 a pulse";
     EXPECT_EQ(m_colors->m_colors.back(), 0x4B4B4Bu);
     EXPECT_EQ(m_creature->m_spriteEffect, CGameSprite::EFFECT_FLAMES);
-    EXPECT_EQ(m_creature->m_spriteEffectLength, 32);
 
     CPersistantEffectBurningDeath::Start(m_creature, true);
     m_creature->m_persistentEffects.AIUpdate(m_creature, 1);

@@ -82,6 +82,20 @@ TEST_F(ParticleRender, DotsAndBlobsDrawTheTrailOpaqueRelativeToTheLockedOrigin) 
     }
 }
 
+TEST_F(ParticleRender, AFreshParticleDrawsOnePointAndAFlownOneItsTrail) {
+    // Launched at area (50, 60), 10 pixels up, 4 pixels a tick to the right, rising.
+    CParticle particle(50 << CParticle::RESOLUTION_INC, (60 * 4 / 3) << CParticle::RESOLUTION_INC,
+                       10 << CParticle::RESOLUTION_INC, 4 << CParticle::RESOLUTION_INC, 0,
+                       3 << CParticle::RESOLUTION_INC, 0x000000FFu, 2, CParticle::GRAVITY, CParticle::NORMAL_VELOCITY);
+    m_mode->BKRender(&particle, SCREEN, CParticle::DOTS, 5);
+    EXPECT_EQ(Drawn(ReadFrame()), 1);
+    for (int tick = 0; tick < 5; ++tick)
+        ASSERT_EQ(particle.AsynchronousUpdate(), CParticle::AIRBORN);
+    Background();
+    m_mode->BKRender(&particle, SCREEN, CParticle::BLOB, 5);
+    EXPECT_EQ(Drawn(ReadFrame()), 3) << "the trail of 2 behind the current point";
+}
+
 TEST_F(ParticleRender, TheTrailRisesBackAlongTheFixedGravity) {
     // Rising at 4 pixels a tick now; a tick earlier the height was 4 lower, and before that
     // 4 + 1 lower again (gravity is one pixel a tick whatever the particle's own).
@@ -156,12 +170,13 @@ TEST(ParticleSize, BlobPointSizesFollowTheSizeArgument) {
 
 } // namespace
 
-TEST(ParticleMotion, FallingBouncingSinkingAndRunningOut) {
-    // Falling from 10 pixels with one bounce: faster each tick, moving sideways while up.
+TEST(ParticleMotion, FallingLandingSinkingAndRunningOut) {
+    // Falling from 10 pixels with a trail of one: faster each tick, moving sideways while up,
+    // one tick on the ground.
     CParticle drop;
     drop.m_z = 10 << CParticle::RESOLUTION_INC;
     drop.m_vx = 7;
-    drop.m_bounces = 1;
+    drop.m_trailLength = 1;
     std::vector<uint8_t> results;
     for (int tick = 0; tick < 6; ++tick)
         results.push_back(drop.AsynchronousUpdate());
@@ -189,4 +204,63 @@ TEST(ParticleMotion, FallingBouncingSinkingAndRunningOut) {
     EXPECT_EQ(spark.AsynchronousUpdate(), CParticle::AIRBORN);
     EXPECT_EQ(spark.AsynchronousUpdate(), CParticle::AIRBORN);
     EXPECT_EQ(spark.AsynchronousUpdate(), CParticle::DEAD);
+}
+
+TEST(ParticleMotion, LifeCyclesByTrailLifespanAndVelocityMode) {
+    using R = std::vector<uint8_t>;
+    constexpr uint8_t A = CParticle::AIRBORN, G = CParticle::GROUNDED, D = CParticle::DEAD;
+    struct Case {
+        const char* label;
+        CParticle particle;
+        R results;
+    };
+    CParticle trail3;
+    trail3.m_z = 0;
+    trail3.m_trailLength = 3;
+    CParticle mortal;
+    mortal.m_z = 1 << 20;
+    mortal.m_lifespan = 0;
+    // Constant mode: 1500 -> 1000 -> 500 -> ground, whatever the vertical speed it had.
+    CParticle sinking(0, 0, 1500, 0, 0, 9999, 0, 0, 500, CParticle::CONSTANT_VELOCITY);
+    // Bit 0 alone decides the mode: 3 sinks, 0 flies.
+    CParticle odd(0, 0, 1500, 0, 0, 0, 0, 0, 500, 3);
+    CParticle even(0, 0, 1500, 0, 0, 0, 0, 0, 500, 0);
+    const Case cases[] = {
+        {"a default particle lands below the ground at once", CParticle(), R{D}},
+        {"a trail of 3 lies three ticks", trail3, R{G, G, G, D}},
+        {"lifespan 0 ends even in flight", mortal, R{D}},
+        {"constant mode sinks by its gravity", sinking, R{A, A, D}},
+        {"an odd mode word sinks", odd, R{A, A, D}},
+        {"an even mode word flies and falls faster", even, R{A, D}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CParticle particle = c.particle;
+        R got;
+        for (size_t i = 0; i < c.results.size(); ++i)
+            got.push_back(particle.AsynchronousUpdate());
+        EXPECT_EQ(got, c.results);
+    }
+    EXPECT_EQ(sinking.m_velocityMode, CParticle::CONSTANT_VELOCITY);
+    CParticle s = sinking;
+    s.AsynchronousUpdate();
+    s.AsynchronousUpdate();
+    EXPECT_EQ(s.m_z, 500);
+    EXPECT_EQ(s.m_vz, 0);
+    EXPECT_EQ(s.m_stepCount, 2);
+    s.AsynchronousUpdate();
+    EXPECT_EQ(s.m_z, 0);
+    EXPECT_EQ(s.m_stepCount, 2) << "a landing tick does not count as flown";
+
+    // Defaults, and a copy never carries the no-splash mark.
+    CParticle fresh;
+    EXPECT_EQ(fresh.m_z, -1);
+    EXPECT_EQ(fresh.m_gravity, CParticle::GRAVITY);
+    EXPECT_EQ(fresh.m_velocityMode, CParticle::NORMAL_VELOCITY);
+    EXPECT_EQ(fresh.m_lifespan, CParticle::LIFESPAN_INFINITE);
+    fresh.m_bNoSplash = 1;
+    fresh.m_startDelay = 7;
+    const CParticle copy(fresh);
+    EXPECT_EQ(copy.m_bNoSplash, 0);
+    EXPECT_EQ(copy.m_startDelay, 7);
 }

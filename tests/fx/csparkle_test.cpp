@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
 
+#include "FixedPipelineWindow.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "object/cgameobjectarray.h"
+#include "script/caiaction.h"
+#include <vector>
 
 namespace {
 
@@ -209,4 +213,160 @@ TEST_F(SparkleCluster, SkippedTimeEndsACluster) {
     const int32_t id = cluster->m_id;
     EXPECT_FALSE(cluster->CompressTime(100));
     EXPECT_FALSE(Exists(id));
+}
+
+namespace {
+
+// Every cluster standing in the area.
+std::vector<CSparkleCluster*> ClustersIn(CGameArea* area) {
+    std::vector<CSparkleCluster*> found;
+    for (const CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortFrontAdd, &area->m_lVertSortBack, &area->m_lVertSortBackAdd})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                if (auto* cluster = dynamic_cast<CSparkleCluster*>(object)) found.push_back(cluster);
+        }
+    return found;
+}
+
+} // namespace
+
+TEST_F(SparkleCluster, ASparkleConjuresThenFliesToItsTargetAndBursts) {
+    auto* caster = Make<CGameSprite>(CPoint(100, 120));
+    auto* target = Make<CGameSprite>(CPoint(300, 120));
+    CSparkle* sparkle = CSparkle::Cast(m_area, caster, target, nullptr, 40, CSparkle::COLORTYPE_BLUE);
+    ASSERT_NE(sparkle, nullptr);
+    const int32_t id = sparkle->m_id;
+    EXPECT_EQ(sparkle->m_pos, CPoint(110, 130)) << "10 pixels towards the target, the lower y counting as towards";
+    EXPECT_EQ(sparkle->m_posZ, 40);
+    std::vector<CSparkleCluster*> clusters = ClustersIn(m_area);
+    ASSERT_EQ(clusters.size(), 1u);
+    EXPECT_EQ(clusters[0]->m_clusterType, CSparkleCluster::TYPE_CONJURE);
+    EXPECT_EQ(clusters[0]->m_particles.GetCount(), 14);
+    EXPECT_EQ(clusters[0]->m_colours[0], 0x000001u) << "blue is row 0";
+    // The conjuring: nothing moves for 25 ticks.
+    for (int tick = 0; tick < CSparkle::DEFAULT_CONJURE_DURATION; ++tick)
+        sparkle->AIUpdate();
+    EXPECT_EQ(sparkle->m_pos, CPoint(110, 130));
+    // Then 20 pixels a tick at the target, a trail cluster each tick.
+    sparkle->AIUpdate();
+    // From (110, 130) to (300, 120): dx 190, dy in stretched depth 160 - 173 = -13, length 190.
+    EXPECT_EQ(sparkle->m_vx, 190 * 1024 * 20 / 190);
+    EXPECT_EQ(sparkle->m_vy, -13 * 1024 * 20 / 190);
+    EXPECT_EQ(sparkle->m_ptTarget, target->m_pos);
+    EXPECT_GT(sparkle->m_pos.x, 110);
+    int ticks = 0;
+    CGameObject* object = nullptr;
+    while (CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && ticks < 100) {
+        sparkle->AIUpdate();
+        ++ticks;
+    }
+    EXPECT_LT(ticks, 20) << "about 190 pixels at 20 a tick";
+    bool burst = false;
+    for (CSparkleCluster* cluster : ClustersIn(m_area))
+        if (cluster->m_clusterType == CSparkleCluster::TYPE_EXPLOSION) {
+            burst = true;
+            EXPECT_EQ(cluster->m_particles.GetCount(), 42);
+        }
+    EXPECT_TRUE(burst) << "the arrival bursts";
+}
+
+TEST_F(SparkleCluster, ALightningStrokeLastsItsActionsTicks) {
+    auto* caster = Make<CGameSprite>(CPoint(100, 120));
+    auto* target = Make<CGameSprite>(CPoint(60, 200));
+    CAIAction action;
+    action.m_int1 = 3;
+    CLightning* stroke = CLightning::Cast(m_area, caster, target, &action, 30, 0);
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(stroke->m_ptStart, CPoint(85, 131));
+    EXPECT_EQ(stroke->m_ptEnd, CPoint(60, 200));
+    EXPECT_EQ(stroke->m_duration, 3);
+    const int32_t id = stroke->m_id;
+    int ticks = 0;
+    CGameObject* object = nullptr;
+    while (CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && ticks < 50) {
+        stroke->AIUpdate();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 4) << "three ticks of the stroke, gone on the fourth";
+}
+
+namespace {
+
+class SparkleDraw : public SparkleCluster {
+  protected:
+    static constexpr int SIZE = 64;
+    void SetUp() override {
+        SparkleCluster::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        m_window.Close();
+        SparkleCluster::TearDown();
+    }
+    // The pixels of the frame whose channels lie within 40 of the colour (0x00BBGGRR).
+    static int Near(const std::vector<uint32_t>& frame, uint32_t colour) {
+        int count = 0;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                const uint32_t p = FramePixel(frame, SIZE, x, y);
+                bool near = true;
+                for (int shift = 0; shift < 24; shift += 8)
+                    near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                            static_cast<int>((colour >> shift) & 0xFF)) <= 40;
+                if (near) ++count;
+            }
+        return count;
+    }
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+} // namespace
+
+TEST_F(SparkleDraw, AClusterDrawsItsSparklesWhereThePartySeesIt) {
+    // Kind 9 reads row 3: a light blue first colour.
+    auto* cluster = new CSparkleCluster(CSparkle::COLORTYPE_ICE, CSparkleCluster::TYPE_TRAVEL, 25);
+    cluster->AddToArea(m_area, CPoint(30, 40), 20, CGameObject::LIST_FRONT);
+    ExploreArea(true);
+    DrawClear();
+    cluster->Render(m_area, &m_mode);
+    std::vector<uint32_t> frame = ReadFrame(SIZE);
+    const int lit = Near(frame, 0xFF9664) + Near(frame, 0xFA8C5A);
+    EXPECT_GE(lit, 3) << "the fourteen sparkles, some on the same pixel";
+    EXPECT_EQ(cluster->m_particles.GetHead()->m_colour & 0xFFFFFF, cluster->m_particles.GetHead()->m_colour)
+        << "the colour is given back after the draw";
+
+    // Explored but out of sight: nothing.
+    ExploreArea(false);
+    DrawClear();
+    cluster->Render(m_area, &m_mode);
+    frame = ReadFrame(SIZE);
+    EXPECT_EQ(Near(frame, 0xFF9664) + Near(frame, 0xFA8C5A), 0);
+    cluster->RemoveFromArea();
+}
+
+TEST_F(SparkleDraw, ALightningStrokeDrawsInItsThreeColours) {
+    auto* caster = Make<CGameSprite>(CPoint(10, 10));
+    auto* target = Make<CGameSprite>(CPoint(50, 50));
+    CAIAction action;
+    action.m_int1 = 5;
+    CLightning* stroke = CLightning::Cast(m_area, caster, target, &action, 0, 0);
+    ASSERT_NE(stroke, nullptr);
+    DrawClear();
+    stroke->Render(m_area, &m_mode);
+    const std::vector<uint32_t> frame = ReadFrame(SIZE);
+    EXPECT_GT(Near(frame, CLightning::INNER_COLOR), 0);
+    EXPECT_GT(Near(frame, CLightning::OUTTER_COLOR), 0);
+    // While it waits it draws nothing.
+    stroke->m_delay = 2;
+    DrawClear();
+    stroke->Render(m_area, &m_mode);
+    const std::vector<uint32_t> quiet = ReadFrame(SIZE);
+    EXPECT_EQ(Near(quiet, CLightning::INNER_COLOR) + Near(quiet, CLightning::OUTTER_COLOR), 0);
 }

@@ -196,10 +196,15 @@ TEST_F(GameFile, ASaveReadBackWritesTheSameBytes) {
     m_game->m_visibleArea = area->m_areaSlot;
     m_game->m_pGameAreaMaster = area;
     CGameSprite* first = Member(area, 0, CPoint(40, 40), "ANNA");
-    Member(area, 1, CPoint(60, 40), "BODO");
+    CGameSprite* second = Member(area, 1, CPoint(60, 40), "BODO");
+    // The dialogue members without a join dialogue of their own have, as joining gives it.
+    for (CGameSprite* member : {first, second})
+        member->m_dialog = CResRef("MULTIG");
     // A kept creature waiting in no area, remembered in the save's area.
     CGameSprite* kept = Make<CGameSprite>();
     std::strncpy(kept->m_scriptName, "KEPT", sizeof kept->m_scriptName);
+    // Alive: a creature without hit points is read back dead.
+    kept->m_baseStats.m_hitPoints = kept->m_baseStats.m_maxHitPointsBase = 9;
     kept->m_bGlobal = 1;
     kept->m_currentArea = CResRef("ARAWAY");
     kept->m_pos = CPoint(100, 60);
@@ -257,8 +262,25 @@ TEST_F(GameFile, ASaveReadBackWritesTheSameBytes) {
     for (size_t record = 0; record < 2; ++record)
         for (std::vector<uint8_t>* bytes : {&again, &file})
             SetFileU32(*bytes, 180 + 352 * record + 0x24, 0);
+    // The creature images, each the same but for the instance it was written with (the
+    // creature's handle in its session, which the reader ignores).
+    const uint32_t keptRecord = FileU32(file, 0x30);
+    for (const size_t record : {size_t{180}, size_t{180 + 352}, size_t{keptRecord}}) {
+        SCOPED_TRACE(record);
+        const uint32_t at = FileU32(file, record + 0x04);
+        const uint32_t size = FileU32(file, record + 0x08);
+        ASSERT_EQ(FileU32(again, record + 0x04), at);
+        ASSERT_EQ(FileU32(again, record + 0x08), size);
+        ASSERT_GE(size, 0x280u);
+        ASSERT_LE(static_cast<size_t>(at) + size, file.size());
+        std::vector<uint8_t> written(file.begin() + at, file.begin() + at + size);
+        std::vector<uint8_t> rewritten(again.begin() + at, again.begin() + at + size);
+        SetFileU32(written, 0x27C, 0);
+        SetFileU32(rewritten, 0x27C, 0);
+        EXPECT_EQ(FirstDifference(rewritten, written), size);
+    }
     // Header and party records (with each image's place and size), then every block from the
-    // variables on. The creature images themselves are the creature's own round trip.
+    // variables on.
     const size_t records = 180 + 2 * 352;
     EXPECT_EQ(FirstDifference(again, file), std::max(records, FirstDifference(again, file)));
     EXPECT_GE(FirstDifference(again, file), records);

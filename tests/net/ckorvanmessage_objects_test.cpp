@@ -299,6 +299,94 @@ TEST_F(ObjectMessages, ADeleteRequestGoesOnlyForTheLocalPlayersObject) {
     EXPECT_EQ(SentMessages()[0].m_sPlayer, CString("host"));
 }
 
+// A creature that leaves its area for good, as a script's removal does: out of the table and gone.
+void RemoveForGood(CGameSprite* creature) {
+    creature->m_bDestroyOnRemoval = 1;
+    creature->RemoveFromArea();
+}
+
+TEST_F(ObjectMessages, AClientRemovingItsOwnObjectAsksTheHostAndNoOtherRemovalGoesOut) {
+    OpenSession(false);
+    CGameSprite* own = Creature(CPoint(3, 3));
+    ASSERT_EQ(own->m_remotePlayerID, CLIENT_PLAYER);
+    const int32_t ownRemote = own->m_remoteObjectID;
+    CGameSprite* theirs = Creature(CPoint(6, 6));
+    theirs->m_remotePlayerID = HOST_PLAYER;
+    theirs->m_remoteObjectID = REMOTE_ID;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, theirs->m_id, 0);
+    CGameSprite* ordered = Creature(CPoint(9, 9));
+    ordered->m_remotePlayerID = HOST_PLAYER;
+    ordered->m_remoteObjectID = REMOTE_ID + 1;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID + 1, ordered->m_id, 0);
+    ClearSentMessages();
+
+    const int32_t ownHandle = own->m_id;
+    RemoveForGood(own);
+    EXPECT_FALSE(Present(ownHandle));
+    const std::vector<CSentMessage> out = SentMessages();
+    ASSERT_EQ(out.size(), 1u);
+    const std::vector<uint8_t>& sent = out[0].m_data;
+    EXPECT_EQ(out[0].m_sPlayer, CString("host"));
+    const std::vector<uint8_t> expected = [&] {
+        std::vector<uint8_t> payload;
+        PutI32(payload, CLIENT_PLAYER);
+        PutI32(payload, ownRemote);
+        return Message(CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_REQUEST, payload);
+    }();
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 1, sent.end()),
+              std::vector<uint8_t>(expected.begin() + 1, expected.end()));
+    ClearSentMessages();
+
+    // The host's object goes here without a word: its removal is the host's to order.
+    const int32_t theirsHandle = theirs->m_id;
+    RemoveForGood(theirs);
+    EXPECT_FALSE(Present(theirsHandle));
+    EXPECT_TRUE(SentMessages().empty());
+
+    // A removal the host ordered is not asked for again, even of an object controlled here.
+    ordered->m_remotePlayerID = CLIENT_PLAYER;
+    const int32_t orderedHandle = ordered->m_id;
+    std::vector<uint8_t> list = {1, 0};
+    PutI32(list, HOST_PLAYER);
+    PutI32(list, REMOTE_ID + 1);
+    EXPECT_TRUE(Receive(&CKorvanMessage::OnObjectDelete, HOST_PLAYER,
+                        Message(CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE, list)));
+    EXPECT_FALSE(Present(orderedHandle));
+    EXPECT_TRUE(SentMessages().empty());
+}
+
+TEST_F(ObjectMessages, TheHostRemovingItsOwnObjectQueuesItForEveryClient) {
+    OpenSession(true);
+    CGameSprite* own = Creature(CPoint(3, 3));
+    ASSERT_EQ(own->m_remotePlayerID, HOST_PLAYER);
+    CGameSprite* theirs = Creature(CPoint(6, 6));
+    theirs->m_remotePlayerID = CLIENT_PLAYER;
+    ClearSentMessages();
+    const int32_t ownHandle = own->m_id;
+    RemoveForGood(own);
+    EXPECT_FALSE(Present(ownHandle));
+    EXPECT_EQ(m_game->m_remoteObjectArray.GetDeletionCount(), 1);
+    // A client's creature removed on the host is that client's to announce.
+    RemoveForGood(theirs);
+    EXPECT_EQ(m_game->m_remoteObjectArray.GetDeletionCount(), 1);
+    EXPECT_TRUE(SentMessages().empty()) << "nothing goes before the frame's broadcast";
+    Layer().ObjectControl();
+    ASSERT_EQ(SentMessages().size(), 1u);
+    const std::vector<uint8_t>& sent = SentMessages()[0].m_data;
+    ASSERT_EQ(sent.size(), 3u + 2u + 8u);
+    EXPECT_EQ(sent[2], CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE);
+    EXPECT_EQ(sent[3] | (sent[4] << 8), 1);
+}
+
+TEST_F(ObjectMessages, WithoutASessionARemovalStaysOnThisMachine) {
+    CGameSprite* creature = Creature(CPoint(3, 3));
+    const int32_t handle = creature->m_id;
+    RemoveForGood(creature);
+    EXPECT_FALSE(Present(handle));
+    EXPECT_TRUE(SentMessages().empty());
+    EXPECT_EQ(m_game->m_remoteObjectArray.GetDeletionCount(), 0);
+}
+
 TEST_F(ObjectMessages, TheHostsDeletionListRemovesKnownObjectsOnly) {
     OpenSession(false);
     CGameSprite* creature = Creature(CPoint(3, 3));

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "RuleTextWriters.h"
 #include "SpriteWorldTest.h"
 #include "area/cpathsearch.h"
 #include "net/cmessagecreature.h"
@@ -209,4 +211,45 @@ TEST_F(PathWire, AFamiliarMovedGloballyFollowsTheProtagonist) {
     EXPECT_EQ(m_walker->m_pArea, m_area);
     EXPECT_LE(std::abs(m_walker->m_pos.x - protagonist->m_pos.x), 4 * CPathSearch::GRID_SQUARE_SIZEX);
     EXPECT_LE(std::abs(m_walker->m_pos.y - protagonist->m_pos.y), 4 * CPathSearch::GRID_SQUARE_SIZEY);
+}
+
+TEST_F(PathWire, AGlobalMoveAloneGivesUpTheProtagonistsPortraitsAndNeverExpires) {
+    const std::string table =
+        C2DAWriter("DEFPORT", {"REPLACEMENT"}).Row("HEROS", {"HEROALTS"}).Row("HEROL", {"HEROALTL"}).Text();
+    m_game->m_ruleTables.m_portraitReplacement.LoadText(table.data(), table.size());
+    CGameSprite* protagonist = Creature(CPoint(20, 12), PC);
+    m_game->m_characterFixedOrder[0] = protagonist->m_id;
+    CResRef("HEROS").GetResRef(protagonist->m_baseStats.m_portraitSmall);
+    CResRef("HEROL").GetResRef(protagonist->m_baseStats.m_portraitLarge);
+    const struct {
+        bool session;
+        const char* large; // the walker's large portrait; its small one is the protagonist's
+        const char* smallAfter;
+        const char* largeAfter;
+    } cases[] = {
+        {false, "HEROL", "HEROALTS", "HEROALTL"}, // both are the protagonist's
+        {false, "OWNL", "HEROALTS", "OWNL"},      // only the small one is
+        {true, "HEROL", "HEROS", "HEROL"},        // in a session the portraits stay
+    };
+    for (const auto& c : cases) {
+        if (c.session) OpenSession(true);
+        CGameSprite* walker = Creature(CPoint(8, 8));
+        walker->m_bGlobal = 1;
+        walker->m_removalTime = 5000;
+        CResRef("HEROS").GetResRef(walker->m_baseStats.m_portraitSmall);
+        CResRef(c.large).GetResRef(walker->m_baseStats.m_portraitLarge);
+        walker->m_bEffectsChanged = 0;
+        CMessageMoveGlobal move(m_area->m_resRef.GetResRefStr(), Centre(CPoint(10, 8)), walker->m_id, walker->m_id);
+        move.Run();
+        EXPECT_EQ(std::string(CResRef(walker->m_baseStats.m_portraitSmall).GetResRefStr()), c.smallAfter) << c.large;
+        EXPECT_EQ(std::string(CResRef(walker->m_baseStats.m_portraitLarge).GetResRefStr()), c.largeAfter) << c.large;
+        EXPECT_EQ(walker->m_removalTime, 0xFFFFFFFFu) << c.large;
+        EXPECT_EQ(walker->m_bEffectsChanged, 1) << c.large;
+        EXPECT_EQ(walker->m_pArea, m_area);
+    }
+    // The protagonist itself keeps its own.
+    CMessageMoveGlobal self(m_area->m_resRef.GetResRefStr(), Centre(CPoint(21, 12)), protagonist->m_id,
+                            protagonist->m_id);
+    self.Run();
+    EXPECT_EQ(std::string(CResRef(protagonist->m_baseStats.m_portraitSmall).GetResRefStr()), "HEROS");
 }

@@ -577,3 +577,54 @@ TEST_F(SampleArt, APortraitIsDrawnFromItsSizeAndColours) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
+
+// A disc description becomes a 32-bit bitmap of its size that the engine reads: the colour,
+// opaque at the middle, clear in the corners and part clear on the fading rim.
+TEST_F(SampleArt, ADiscIsDrawnOpaqueInItsMiddleAndClearOutside) {
+    std::string error;
+    const std::optional<std::vector<unsigned char>> bytes =
+        BuildDisc("# a test disc\nsize 32 32\ncolour 40C0FF\nsoft 2\n", "D.disc.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    Keep("DTEST", 1, std::string(bytes->begin(), bytes->end()));
+    CVidBitmap bitmap{CResRef("DTEST")};
+    CSize size(0, 0);
+    ASSERT_TRUE(bitmap.GetImageDimensions(size));
+    EXPECT_EQ(size, CSize(32, 32));
+    EXPECT_EQ(bitmap.GetBitCount(), 32);
+    // Rows are stored from the bottom, four bytes a pixel: blue, green, red, alpha.
+    const uint32_t pixels = static_cast<uint32_t>((*bytes)[10]) | static_cast<uint32_t>((*bytes)[11]) << 8 |
+                            static_cast<uint32_t>((*bytes)[12]) << 16 | static_cast<uint32_t>((*bytes)[13]) << 24;
+    ASSERT_EQ(bytes->size(), pixels + 32u * 32u * 4u);
+    const auto pixel = [&](int x, int y) {
+        const size_t at = pixels + (static_cast<size_t>(31 - y) * 32 + static_cast<size_t>(x)) * 4;
+        return static_cast<uint32_t>((*bytes)[at + 3]) << 24 | static_cast<uint32_t>((*bytes)[at + 2]) << 16 |
+               static_cast<uint32_t>((*bytes)[at + 1]) << 8 | (*bytes)[at];
+    };
+    EXPECT_EQ(pixel(16, 16), 0xFF40C0FFu) << "the middle";
+    EXPECT_EQ(pixel(16, 2), 0xFF40C0FFu) << "two pixels in from the top";
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{31, 0}, std::pair{0, 31}, std::pair{31, 31}})
+        EXPECT_EQ(pixel(x, y) >> 24, 0u) << "the corner " << x << ", " << y;
+    const uint32_t rim = pixel(16, 0) >> 24;
+    EXPECT_GT(rim, 0u);
+    EXPECT_LT(rim, 255u);
+    // Left and right halves are mirror images, as the line's two round ends need.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(pixel(x, y), pixel(31 - x, y)) << x << ", " << y;
+
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"size 1 32\ncolour FFFFFF\n", "size"},
+        {"size 32 32\ncolour FFFFF\n", "a colour line"},
+        {"size 32 32\ncolour FFFFFF\nsoft 0\n", "a soft line"},
+        {"size 32 32\n", "a disc gives its size and its colour"},
+        {"size 32 32\ncolour FFFFFF\nring 2\n", "expected size, colour or soft"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(BuildDisc(c.text, "D.disc.txt", error).has_value()) << c.text;
+        EXPECT_NE(error.find("D.disc.txt"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}

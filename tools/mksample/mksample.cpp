@@ -23,7 +23,8 @@
 //                            row by row) resources of the same archive; <name>.draw.txt is a
 //                            tileset painted from a few shapes (format in sample/README.md);
 //                            <name>.portrait.txt a portrait bitmap (type 1) drawn from its size
-//                            and colours (see sample_art.h)
+//                            and colours, <name>.disc.txt a disc bitmap (type 1, with alpha) from
+//                            its size, colour and soft rim (see sample_art.h)
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
 //   scripts/                 script sources, <name>.baf, compiled by the engine's own script
@@ -519,27 +520,31 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const std::string stem = fileName.substr(0, dot);
         const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
         if (fileName == ART_GRADIENTS_FILE) continue; // the colour gradients, made by CollectArt
-        if (extension == ".portrait.txt") {
+        // Bitmaps drawn from a short description: portraits and discs.
+        const auto drawnBitmap = extension == ".portrait.txt" ? BuildPortrait
+                                 : extension == ".disc.txt"   ? BuildDisc
+                                                              : nullptr;
+        if (drawnBitmap != nullptr) {
             if (!IsResourceName(stem)) {
                 Fail(path.string() + ": a resource name has 1 to 8 letters, digits or underscores");
                 return false;
             }
             std::optional<std::string> text = ReadWholeFile(path);
             std::string problem;
-            std::optional<std::vector<unsigned char>> portrait =
-                text ? BuildPortrait(*text, path.string(), problem) : std::nullopt;
-            if (!portrait) {
+            std::optional<std::vector<unsigned char>> bitmap =
+                text ? drawnBitmap(*text, path.string(), problem) : std::nullopt;
+            if (!bitmap) {
                 Fail(text ? problem : "cannot read " + path.string());
                 return false;
             }
             resources.push_back(
-                CSampleResource{Upper(stem), TYPE_BITMAP, std::string(portrait->begin(), portrait->end()), path});
+                CSampleResource{Upper(stem), TYPE_BITMAP, std::string(bitmap->begin(), bitmap->end()), path});
             continue;
         }
         if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt" &&
             extension != ".draw.txt") {
             Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt, "
-                                 "<name>.tis.txt, <name>.draw.txt or <name>.portrait.txt");
+                                 "<name>.tis.txt, <name>.draw.txt, <name>.portrait.txt or <name>.disc.txt");
             return false;
         }
         if (!IsResourceName(stem)) {

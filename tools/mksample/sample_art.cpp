@@ -932,7 +932,6 @@ bool BurrowArt(const CArt& art, const CPaletteColours& palette, const std::map<s
     return true;
 }
 
-
 // The monsters drawn in pieces: every frame is drawn whole, then cut into a grid of `pieces`
 // cells (as many columns as the square root, rounded up), each cell a file of its own whose frame
 // centres put it back in its place when every piece is drawn at the creature's point.
@@ -944,8 +943,8 @@ struct CPieceBlock {
 // One piece's file of the blocks [first, blocks.size()), `facings` cycles a block in the joint
 // numbering (cycle facings x block + facing; the cycles of the blocks before `first` are empty).
 std::vector<unsigned char> BuildPieceFile(const CArt& art, const CPaletteColours& palette,
-                                          const std::vector<CPieceBlock>& blocks, size_t first, int facings,
-                                          int piece, int pieces) {
+                                          const std::vector<CPieceBlock>& blocks, size_t first, int facings, int piece,
+                                          int pieces) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pieces))));
     const int rows = (pieces + columns - 1) / columns;
     const int side = 2 * art.size;
@@ -993,8 +992,7 @@ std::vector<unsigned char> BuildPieceFile(const CArt& art, const CPaletteColours
 }
 
 // The description's resref (upper-cased) and piece count: the class's own section keys.
-bool PieceKeys(const std::map<std::string, std::string>& keys, std::string& resref, int& pieces,
-               std::string& problem) {
+bool PieceKeys(const std::map<std::string, std::string>& keys, std::string& resref, int& pieces, std::string& problem) {
     const auto found = keys.find("resref");
     resref = found != keys.end() ? Upper(found->second) : "";
     const auto quadrants = keys.find("quadrants");
@@ -1017,9 +1015,9 @@ bool MultiNewArt(const CArt& art, const CPaletteColours& palette, const std::map
     if (!PieceKeys(keys, resref, pieces, problem)) return false;
     const auto split = keys.find("split_bams");
     const bool splitting = split != keys.end() && split->second != "0";
-    const std::vector<CPieceBlock> g1 = {{Pose::WALK, art.g1Frames[0]},   {Pose::STAND, art.g1Frames[1]},
-                                         {Pose::TURN, art.g1Frames[2]},   {Pose::FLINCH, art.g1Frames[3]},
-                                         {Pose::FALL, art.g1Frames[4]},   {Pose::TWITCH, art.g1Frames[5]}};
+    const std::vector<CPieceBlock> g1 = {{Pose::WALK, art.g1Frames[0]}, {Pose::STAND, art.g1Frames[1]},
+                                         {Pose::TURN, art.g1Frames[2]}, {Pose::FLINCH, art.g1Frames[3]},
+                                         {Pose::FALL, art.g1Frames[4]}, {Pose::TWITCH, art.g1Frames[5]}};
     std::vector<CPieceBlock> g2;
     for (int group = 0; group < G2_GROUPS; ++group)
         g2.push_back({G2_POSES[group], art.g2Frames[group]});
@@ -1206,7 +1204,7 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         // A named reference: the fuzz build's clang does not let a lambda capture a structured
         // binding.
         const std::string& key = entry.first;
-        static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye",   "nose", "armor",
+        static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye",    "nose", "armor",
                                             "blade",  "bow",  "disc", "cap",  "robe", "ground", "omit"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
@@ -1231,8 +1229,7 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         return files;
     }
     if (const auto quadrant = sections.find("monster_quadrant"); quadrant != sections.end()) {
-        if (!QuadrantArt(art, palette, quadrant->second, files, problem))
-            return fail("[monster_quadrant] " + problem);
+        if (!QuadrantArt(art, palette, quadrant->second, files, problem)) return fail("[monster_quadrant] " + problem);
         return files;
     }
     if (std::optional<std::string> big = BigMonsterArt(art, palette, sections, keys, files)) {
@@ -1332,6 +1329,19 @@ bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uin
     return true;
 }
 
+namespace {
+
+// The colour of a "<keyword> <RRGGBB>" line, or nullopt.
+std::optional<uint32_t> DescriptionColour(const std::vector<std::string>& fields) {
+    const bool hex = fields.size() == 2 && fields[1].size() == 6 &&
+                     std::all_of(fields[1].begin(), fields[1].end(),
+                                 [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+    if (!hex) return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(fields[1], nullptr, 16));
+}
+
+} // namespace
+
 std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text, const std::string& fileName,
                                                         std::string& error) {
     constexpr int SMALLEST = 8;
@@ -1344,35 +1354,26 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
     std::string line;
     std::string where;
     std::vector<std::string> fields;
-    const auto number = [](const std::string& word, int low, int high) -> std::optional<int> {
-        if (word.empty() || word.size() > 4 || !std::all_of(word.begin(), word.end(), [](char ch) {
-                return std::isdigit(static_cast<unsigned char>(ch));
-            }))
-            return std::nullopt;
-        const int value = std::stoi(word);
-        if (value < low || value > high) return std::nullopt;
-        return value;
-    };
     while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         if (keyword == "size") {
-            const std::optional<int> w = fields.size() == 3 ? number(fields[1], SMALLEST, LARGEST) : std::nullopt;
-            const std::optional<int> h = fields.size() == 3 ? number(fields[2], SMALLEST, LARGEST) : std::nullopt;
+            const std::optional<long> w =
+                fields.size() == 3 ? SourceNumber(fields[1], SMALLEST, LARGEST) : std::nullopt;
+            const std::optional<long> h =
+                fields.size() == 3 ? SourceNumber(fields[2], SMALLEST, LARGEST) : std::nullopt;
             if (!w || !h) {
                 error = where + "a size line is \"size <width 8 to 256> <height 8 to 256>\"";
                 return std::nullopt;
             }
-            width = *w;
-            height = *h;
+            width = static_cast<int>(*w);
+            height = static_cast<int>(*h);
         } else if (std::find(std::begin(parts), std::end(parts), keyword) != std::end(parts)) {
-            const bool hex = fields.size() == 2 && fields[1].size() == 6 &&
-                             std::all_of(fields[1].begin(), fields[1].end(),
-                                         [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
-            if (!hex) {
+            const std::optional<uint32_t> colour = DescriptionColour(fields);
+            if (!colour) {
                 error = where + "a " + keyword + " line is \"" + keyword + " <RRGGBB>\"";
                 return std::nullopt;
             }
-            colours[keyword] = static_cast<uint32_t>(std::stoul(fields[1], nullptr, 16));
+            colours[keyword] = *colour;
         } else {
             error = where + "expected size, background, skin, hair or clothes, not \"" + line + "\"";
             return std::nullopt;
@@ -1414,6 +1415,72 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
     for (const int eyeX : {static_cast<int>(cx - rx * 0.45), static_cast<int>(cx + rx * 0.45)})
         if (eyeX >= 0 && eyeX < width && eyeY >= 0 && eyeY < height)
             image.pixels[static_cast<size_t>(eyeY) * static_cast<size_t>(width) + static_cast<size_t>(eyeX)] = EYES;
+    const CImageBytes bytes = CBmpWriter::Build(image);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, const std::string& fileName,
+                                                    std::string& error) {
+    int width = 0;
+    int height = 0;
+    int soft = 1;
+    std::optional<uint32_t> colour;
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
+        const std::string& keyword = fields[0];
+        if (keyword == "size") {
+            const std::optional<long> w = fields.size() == 3 ? SourceNumber(fields[1], 2, 256) : std::nullopt;
+            const std::optional<long> h = fields.size() == 3 ? SourceNumber(fields[2], 2, 256) : std::nullopt;
+            if (!w || !h) {
+                error = where + "a size line is \"size <width 2 to 256> <height 2 to 256>\"";
+                return std::nullopt;
+            }
+            width = static_cast<int>(*w);
+            height = static_cast<int>(*h);
+        } else if (keyword == "colour") {
+            colour = DescriptionColour(fields);
+            if (!colour) {
+                error = where + "a colour line is \"colour <RRGGBB>\"";
+                return std::nullopt;
+            }
+        } else if (keyword == "soft") {
+            const std::optional<long> pixels = fields.size() == 2 ? SourceNumber(fields[1], 1, 128) : std::nullopt;
+            if (!pixels) {
+                error = where + "a soft line is \"soft <1 to 128 pixels>\"";
+                return std::nullopt;
+            }
+            soft = static_cast<int>(*pixels);
+        } else {
+            error = where + "expected size, colour or soft, not \"" + line + "\"";
+            return std::nullopt;
+        }
+    }
+    if (width == 0 || !colour) {
+        error = fileName + ": a disc gives its size and its colour";
+        return std::nullopt;
+    }
+    CBmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = 32;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const double cx = width / 2.0;
+    const double cy = height / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // How far inside the ellipse the pixel's centre lies, in pixels of the nearer radius.
+            const double dx = (x + 0.5 - cx) / cx;
+            const double dy = (y + 0.5 - cy) / cy;
+            const double inside = (1.0 - std::sqrt(dx * dx + dy * dy)) * std::min(cx, cy);
+            const double cover = std::clamp(inside / soft, 0.0, 1.0);
+            const auto alpha = static_cast<uint32_t>(std::lround(cover * 255.0));
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                alpha << 24 | (*colour & 0xFFFFFF);
+        }
+    }
     const CImageBytes bytes = CBmpWriter::Build(image);
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }

@@ -82,3 +82,13 @@ bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uin
 // set to "<fileName>:<line>: what is wrong".
 std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text, const std::string& fileName,
                                                         std::string& error);
+
+// A disc bitmap (32 bits, with alpha) from its description, one line each:
+//   size <width> <height>   2 to 256 pixels each (required)
+//   colour <RRGGBB>         the disc's colour (required)
+//   soft <pixels>           how far in from its edge the disc fades in, 1 to 128 (default 1)
+// The disc fills the picture (an ellipse when it is not square) in its colour, opaque but for
+// the fading rim; the ground outside is clear. nullopt with error set to "<fileName>:<line>: what
+// is wrong".
+std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, const std::string& fileName,
+                                                    std::string& error);

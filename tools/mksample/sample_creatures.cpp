@@ -11,20 +11,6 @@
 
 #include "CreatureWriter.h"
 
-namespace {
-
-// A whole decimal number within [low, high].
-std::optional<long> Number(const std::string& text, long low, long high) {
-    if (text.empty() || text.size() > 10 ||
-        !std::all_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
-        return std::nullopt;
-    const long value = std::stol(text);
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
-} // namespace
-
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
                                                       const std::vector<std::string>& scripts, std::string& error,
                                                       const std::vector<std::string>& items,
@@ -67,9 +53,9 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             return fail("\"" + keyword + "\" is given twice");
         if (keyword == "hp") {
             // "hp <current>" for a creature unhurt, "hp <current> <maximum>" for a hurt one.
-            const std::optional<long> hp = fields.size() >= 2 ? Number(fields[1], 1, 32767) : std::nullopt;
-            const std::optional<long> most =
-                fields.size() == 3 && hp ? Number(fields[2], *hp, 32767) : (fields.size() == 2 ? hp : std::nullopt);
+            const std::optional<long> hp = fields.size() >= 2 ? SourceNumber(fields[1], 1, 32767) : std::nullopt;
+            const std::optional<long> most = fields.size() == 3 && hp ? SourceNumber(fields[2], *hp, 32767)
+                                                                      : (fields.size() == 2 ? hp : std::nullopt);
             if (!hp || !most || fields.size() > 3)
                 return fail("a hp line is \"hp <1 to 32767> [<maximum, at least the current>]\"");
             stats.m_hitPoints = static_cast<int16_t>(*hp);
@@ -82,11 +68,11 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 return fail("an animation line is \"animation <four hex digits>\"");
             stats.m_animationType = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
         } else if (keyword == "name") {
-            const std::optional<long> reference = Number(value, 0, 0x7FFFFFFF);
+            const std::optional<long> reference = SourceNumber(value, 0, 0x7FFFFFFF);
             if (!reference) return fail("a name line is \"name <string reference>\"");
             stats.m_name = static_cast<uint32_t>(*reference);
         } else if (keyword == "level") {
-            const std::optional<long> level = Number(value, 1, 100);
+            const std::optional<long> level = SourceNumber(value, 1, 100);
             if (!level) return fail("a level line is \"level <1 to 100>\"");
             stats.m_level[0] = static_cast<uint8_t>(*level);
         } else if (keyword == "script") {
@@ -114,7 +100,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
         } else if (keyword == "ammo") {
             // "ammo <name> [<count>]": the first quiver slot (slot-table word 13), a stack of count.
             const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
-            const std::optional<long> count = fields.size() == 3 ? Number(fields[2], 1, 65535) : std::optional<long>(0);
+            const std::optional<long> count =
+                fields.size() == 3 ? SourceNumber(fields[2], 1, 65535) : std::optional<long>(0);
             if (!IsResourceName(name) || fields.size() > 3 || !count)
                 return fail(
                     "an ammo line is \"ammo <name of 1 to 8 letters, digits or _> [<1 to 65535 in the stack>]\"");
@@ -126,7 +113,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // to 20), holding count uses (a stack's size). The item lines fill the slots after the
             // quick items, so every quick item comes first.
             const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
-            const std::optional<long> count = fields.size() == 3 ? Number(fields[2], 1, 65535) : std::optional<long>(0);
+            const std::optional<long> count =
+                fields.size() == 3 ? SourceNumber(fields[2], 1, 65535) : std::optional<long>(0);
             if (!IsResourceName(name) || fields.size() > 3 || !count)
                 return fail(
                     "a quickitem line is \"quickitem <name of 1 to 8 letters, digits or _> [<1 to 65535 uses>]\"");
@@ -161,7 +149,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
         } else if (keyword == "spell") {
             // "spell <name>" memorises it once, "spell <name> <times>" that many times.
             const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
-            const std::optional<long> times = fields.size() == 3 ? Number(fields[2], 1, 9) : std::optional<long>(1);
+            const std::optional<long> times =
+                fields.size() == 3 ? SourceNumber(fields[2], 1, 9) : std::optional<long>(1);
             if (!IsResourceName(name) || fields.size() > 3 || !times)
                 return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _> [<1 to 9 times>]\"");
             if (std::find(spells.begin(), spells.end(), name) == spells.end())
@@ -175,7 +164,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (fields.size() != 6)
                 return fail("a saves line is \"saves <death> <wands> <polymorph> <breath> <spell>\", each 0 to 20");
             for (size_t i = 0; i < 5; ++i) {
-                const std::optional<long> save = Number(fields[i + 1], 0, 20);
+                const std::optional<long> save = SourceNumber(fields[i + 1], 0, 20);
                 if (!save)
                     return fail("a saves line is \"saves <death> <wands> <polymorph> <breath> <spell>\", each 0 to 20");
                 stats.m_saveVs[i] = static_cast<uint8_t>(*save);
@@ -183,11 +172,12 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
         } else if (keyword == "resistfire") {
             // The fire resistance in percent, a signed byte of the file (creature-file offset 0x59).
             const bool negative = !value.empty() && value[0] == '-';
-            const std::optional<long> percent = Number(negative ? value.substr(1) : value, 0, negative ? 128 : 127);
+            const std::optional<long> percent =
+                SourceNumber(negative ? value.substr(1) : value, 0, negative ? 128 : 127);
             if (!percent) return fail("a resistfire line is \"resistfire <-128 to 127>\"");
             stats.m_resist[0] = static_cast<int8_t>(negative ? -*percent : *percent);
         } else if (keyword == "attacks" || keyword == "thac0" || keyword == "ac") {
-            const std::optional<long> number = Number(value, 0, keyword == "attacks" ? 10 : 127);
+            const std::optional<long> number = SourceNumber(value, 0, keyword == "attacks" ? 10 : 127);
             if (!number)
                 return fail("a " + keyword + " line is \"" + keyword + " <0 to " +
                             (keyword == "attacks" ? "10" : "127") + ">\"");
@@ -206,13 +196,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
         } else if (keyword == "intelligence") {
             // The intelligence score (creature-file offset 0x23A), which sets how well the creature
             // learns spells.
-            const std::optional<long> score = Number(value, 0, 25);
+            const std::optional<long> score = SourceNumber(value, 0, 25);
             if (!score) return fail("an intelligence line is \"intelligence <0 to 25>\"");
             stats.m_INT = static_cast<uint8_t>(*score);
         } else if (keyword == "gold" || keyword == "xp") {
             // The gold carried (creature-file offset 0x1C), dropped with the creature's items when
             // it dies, and the experience its killers' party earns (offset 0x14).
-            const std::optional<long> number = Number(value, 0, 0x7FFFFFFF);
+            const std::optional<long> number = SourceNumber(value, 0, 0x7FFFFFFF);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 2147483647>\"");
             (keyword == "gold" ? stats.m_gold : stats.m_xpValue) = static_cast<uint32_t>(*number);
         } else if (keyword == "colours") {
@@ -221,7 +211,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const char* form = "a colours line is \"colours <seven gradient rows 0 to 255>\"";
             if (fields.size() != 8) return fail(form);
             for (size_t i = 0; i < 7; ++i) {
-                const std::optional<long> row = Number(fields[i + 1], 0, 255);
+                const std::optional<long> row = SourceNumber(fields[i + 1], 0, 255);
                 if (!row) return fail(form);
                 stats.m_colors[i] = static_cast<uint8_t>(*row);
             }
@@ -230,8 +220,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // offset 0x0A4 + 4 x entry); the slot table "SPEECH" says which slot an entry speaks for.
             const char* form = "a voice line is \"voice <entry 0 to 99> <string reference>\"";
             if (fields.size() != 3) return fail(form);
-            const std::optional<long> entry = Number(fields[1], 0, 99);
-            const std::optional<long> reference = Number(fields[2], 1, 0x7FFFFFFF);
+            const std::optional<long> entry = SourceNumber(fields[1], 0, 99);
+            const std::optional<long> reference = SourceNumber(fields[2], 1, 0x7FFFFFFF);
             if (!entry || !reference) return fail(form);
             stats.m_speech[*entry] = static_cast<uint32_t>(*reference);
         } else if (keyword == "portrait") {
@@ -256,7 +246,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                             "animation, not "
                             "\"" +
                             line + "\"");
-            const std::optional<long> byte = Number(value, 0, 255);
+            const std::optional<long> byte = SourceNumber(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
             *identityBytes[key - std::begin(identityKeys)] = static_cast<uint8_t>(*byte);
         }

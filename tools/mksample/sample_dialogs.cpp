@@ -8,15 +8,6 @@
 
 namespace {
 
-std::optional<long> Number(const std::string& text, long low, long high) {
-    if (text.empty() || text.size() > 10 ||
-        !std::all_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
-        return std::nullopt;
-    const long value = std::stol(text);
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
 // The line after its keyword, without the white space around it.
 std::string Rest(const std::string& line, const std::string& keyword) {
     const size_t start = line.find(keyword) + keyword.size();
@@ -59,11 +50,12 @@ std::optional<std::vector<uint8_t>> BuildTextDialog(const std::string& text, con
         if (keyword == "flags") {
             if (flags) return fail("\"flags\" is given twice");
             if (!states.empty()) return fail("the flags come before the first state");
-            const std::optional<long> value = fields.size() == 2 ? Number(fields[1], 0, 255) : std::nullopt;
+            const std::optional<long> value = fields.size() == 2 ? SourceNumber(fields[1], 0, 255) : std::nullopt;
             if (!value) return fail("a flags line is \"flags <0 to 255>\"");
             flags = static_cast<uint32_t>(*value);
         } else if (keyword == "state") {
-            const std::optional<long> reference = fields.size() == 2 ? Number(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
+            const std::optional<long> reference =
+                fields.size() == 2 ? SourceNumber(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
             if (!reference) return fail("a state line is \"state <string reference>\"");
             CTextState state;
             state.text = static_cast<uint32_t>(*reference);
@@ -80,8 +72,9 @@ std::optional<std::vector<uint8_t>> BuildTextDialog(const std::string& text, con
             if (states.empty()) return fail("a reply belongs to a state");
             const bool ends = fields.size() == 3 && fields[2] == "end";
             const std::optional<long> next =
-                fields.size() == 4 && fields[2] == "goto" ? Number(fields[3], 0, 0x7FFFFFFF) : std::nullopt;
-            const std::optional<long> reference = fields.size() >= 2 ? Number(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
+                fields.size() == 4 && fields[2] == "goto" ? SourceNumber(fields[3], 0, 0x7FFFFFFF) : std::nullopt;
+            const std::optional<long> reference =
+                fields.size() >= 2 ? SourceNumber(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
             if ((!ends && !next) || (!reference && fields[1] != "-"))
                 return fail("a reply line is \"reply <string reference or -> goto <state>\" or \"reply <string "
                             "reference or -> end\"");
@@ -117,7 +110,7 @@ std::optional<std::vector<uint8_t>> BuildTextDialog(const std::string& text, con
             if (states.empty() || states.back().replies.empty()) return fail("a journal line belongs to a reply");
             if (journalGiven) return fail("a reply makes one journal entry");
             const std::optional<long> reference =
-                fields.size() == 2 || fields.size() == 3 ? Number(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
+                fields.size() == 2 || fields.size() == 3 ? SourceNumber(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
             const std::string kind = fields.size() == 3 ? fields[2] : std::string();
             // The reader takes 0x40 as an open quest, 0x100 without 0x80 as a finished one and
             // anything else as information.
@@ -167,8 +160,7 @@ std::optional<std::vector<uint8_t>> BuildTextDialog(const std::string& text, con
                 return std::nullopt;
             }
             writer.State(state.text);
-        }
-        else
+        } else
             writer.State(state.text, state.trigger);
         for (const CDlgWriter::CReply& reply : state.replies)
             writer.Reply(reply);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ inline std::vector<std::string> SourceWords(const std::string& line) {
     while (words >> word)
         fields.push_back(word);
     return fields;
+}
+
+// A whole decimal number of 1 to 10 digits within [low, high]; nullopt for anything else.
+inline std::optional<long> SourceNumber(const std::string& text, long low, long high) {
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+        return std::nullopt;
+    const long value = std::stol(text);
+    if (value < low || value > high) return std::nullopt;
+    return value;
 }
 
 // A resource name: 1 to 8 letters, digits or underscores.

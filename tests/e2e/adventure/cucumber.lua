@@ -12,7 +12,8 @@
 --
 -- The walk: the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
--- opens with the key, a boar and a bear stand by the cave, the cave leads into the barrow, the
+-- opens with the key, the scout on the path shoots and dies, a boar and a bear stand by the cave,
+-- the cave leads into the barrow (where the bandit with the bow shoots too), the
 -- skeleton guard falls, the hidden door is found and opened, the bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
 -- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
 -- gone from the party. The journal holds the quest open once it is given and its end once it is
@@ -276,6 +277,15 @@ end
 -- may fall out of the listener's earshot in the dark barrow, so his death cry is not asked for. The bandit mage's potion of
 -- mirror images is noted the same way, as the mirror-image run (opcode 159) on him.
 local heard = {}
+-- The archers (the woods' scout, the barrow's bandit with the bow) shoot their arrows: the names
+-- of the creatures seen in the shooting sequence, noted every frame.
+local SEQ_SHOOT = 8
+local shooters = {}
+local function noteShooters()
+	for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+		if c.sequence == SEQ_SHOOT and bit32.band(c.state, STATE_DEAD) == 0 then shooters[c.name] = true end
+	end
+end
 local mageMirrored = false
 local function listen()
 	for _, voice in ipairs(Vantorix_SoundVoices() or {}) do
@@ -407,6 +417,14 @@ local steps = {
 	-- while it does the battle song plays on, and unfought it follows the party into the barrow.
 	{ name = 'the beetle by the gate dies', frames = 3000,
 		done = fight('SPRITE_IS_DEADWoodsBeetle', 1), report = creatures },
+	-- The scout on the path shoots at the party with his bow once he sees it; the hero fells him.
+	{ name = 'the scout on the path dies', frames = 3000,
+		done = fight('SPRITE_IS_DEADScout', 1), report = creatures },
+	{ name = 'the scout shot his arrows', frames = 1,
+		done = function()
+			check(shooters.Scout, 'the scout never shot')
+			return true
+		end },
 	-- Under the automation hook the fades between songs count frames (the long fade back from
 	-- the battle song is 15 s: 455 frames) and the frame loop renders the mix, so the songs'
 	-- sections end by frames too: the hand-back takes the same frames on any machine.
@@ -457,6 +475,11 @@ local steps = {
 		done = fight('SPRITE_IS_DEADBandit', 2), report = creatures },
 	{ name = 'the bandits struck aloud', frames = 60,
 		done = function() return heardAll({ 'MANSWING' }) end },
+	{ name = 'the bandit with the bow shot his arrows', frames = 1,
+		done = function()
+			check(shooters.Bandit, 'the bandit with the bow never shot')
+			return true
+		end },
 	{ name = 'the hidden door is found and opened', frames = 1500,
 		start = function()
 			local _, _, flags = Vantorix_DoorState('Hidden')
@@ -586,6 +609,7 @@ local current, since = 1, nil
 
 e2e.run(function(frames)
 	noteBattleSong()
+	noteShooters()
 	-- The start menu covers the screen; the quest is played on the world screen.
 	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
 	listen()

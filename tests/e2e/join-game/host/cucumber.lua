@@ -108,6 +108,15 @@ e2e.run(function(frames)
 		e2e.check(inWorld, 'the host started the game but shows no world')
 		local party = partyLine()
 		e2e.check(party == '0:Hall Fighter 1:Hall Mage', 'the host started with the party ' .. party)
+		-- The game rebuilt from its file holds each slot's character once: the hall's area leaves
+		-- the characters of the slots to the game file.
+		for _, name in ipairs({'HallFighter', 'HallMage'}) do
+			local count = 0
+			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+				if c.name == name then count = count + 1 end
+			end
+			e2e.check(count == 1, string.format('the rebuilt hall holds %d of %s', count, name))
+		end
 		print('join-game host: party ids [' .. idLine() .. ']')
 		print('join-game host: the client is in, waiting for the save signal 2')
 		e2e.check(Vantorix_MpRequestSignal('2'), 'the save signal could not be asked for')
