@@ -95,8 +95,9 @@ int Vantorix_RuleCell(lua_State* L);
 int Vantorix_RuleId(lua_State* L);
 // Lua: Vantorix_LoadArea(name) starts a game when none is loaded (CVanGame::InitGame), loads
 // the area resource of that name (CVanGame::LoadArea; an area already loaded is taken as it
-// is), makes it the visible area and the world screen the active engine, whose update runs
-// every loaded area from the next frame on. Answers true, or false when there is no game
+// is), makes it the visible area (and the master area a save names, while the game has none)
+// and the world screen the active engine, whose update runs every loaded area from the next
+// frame on. Answers true, or false when there is no game
 // object or the area does not load (logged); a name that is no string raises an error.
 // Automation only.
 int Vantorix_LoadArea(lua_State* L);
@@ -164,6 +165,17 @@ int Vantorix_CreatureEffects(lua_State* L);
 // named carries: a table of item resource names by slot number (0..38), only the slots that hold
 // one; nil for no such creature. A name that is no string raises an error. Automation only.
 int Vantorix_CreatureItems(lua_State* L);
+// Lua: Vantorix_SwapItem(member, slot[, count]) swaps the item the hook holds (as a player's
+// cursor holds one) with a slot: member a party position (0..5) with an equipment slot (0..38)
+// or a backpack slot (18..33, 0x7FFF anywhere, stacks topped up first), or a container's script
+// name in the visible area ("ground": the pile at the leader's feet) with its slot (0x7FFF
+// appends); count of a stack (all by default). Answers the result (1 or 0), the refusal's string
+// reference (-1 for none), the held item's resource name (nil for none) and its count.
+// Automation only.
+int Vantorix_SwapItem(lua_State* L);
+// Lua: Vantorix_GroundItems(area, x, y) (three arguments) answers the item resource names of the
+// ground pile on the search cell of the point in the loaded area of that name, in slot order; nil
+// for no pile. Automation only. (With one argument, see below.)
 // Lua: Vantorix_CreatureLevelUp(scriptName) answers the level-up flag of the creature of the
 // visible area so named (1 while the notice of a new level it may take has been given, else 0)
 // and its first level; nil for no such creature. A name that is no string raises an error.

@@ -183,6 +183,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureSpells", Vantorix_CreatureSpells);
     lua_register(L, "Vantorix_CreatureEffects", Vantorix_CreatureEffects);
     lua_register(L, "Vantorix_CreatureItems", Vantorix_CreatureItems);
+    lua_register(L, "Vantorix_SwapItem", Vantorix_SwapItem);
     lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_CreatureIcon", Vantorix_CreatureIcon);
     lua_register(L, "Vantorix_CreatureAllegiance", Vantorix_CreatureAllegiance);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "animation/objanimation.h"
@@ -88,6 +89,8 @@ int Vantorix_LoadArea(lua_State* L) {
         return 1;
     }
     game->SetVisibleArea(area->m_areaSlot);
+    // Party creation makes the start area the party's; a case without a party saves this one.
+    if (game->m_pGameAreaMaster == nullptr) game->m_pGameAreaMaster = area;
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
     if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
     lua_pushboolean(L, 1);
@@ -1037,11 +1040,115 @@ int Vantorix_FloatingText(lua_State* L) {
     return 4;
 }
 
+namespace {
+int PileItemsAt(lua_State* L);
+} // namespace
+
 int Vantorix_GroundItems(lua_State* L) {
-    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GroundItems(scriptName)");
+    if (lua_gettop(L) >= 3) return PileItemsAt(L);
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GroundItems(scriptName) or Vantorix_GroundItems(area, x, y)");
     CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;
     creature->UpdateVisibleGroundItems();
     lua_pushinteger(L, static_cast<lua_Integer>(creature->m_groundItems.size()));
     return 1;
 }
+
+// -- Items changing hands under the automation hook.
+namespace {
+
+// The item the automation hook carries between its swaps, as a player's cursor does.
+std::unique_ptr<CItem> g_hookHeldItem;
+
+void PushHeldItem(lua_State* L) {
+    if (g_hookHeldItem == nullptr) {
+        lua_pushnil(L);
+        lua_pushinteger(L, 0);
+        return;
+    }
+    const CString name = g_hookHeldItem->GetResRef().GetResRefStr();
+    lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+    lua_pushinteger(L, g_hookHeldItem->m_useCount1);
+}
+
+} // namespace
+
+int Vantorix_SwapItem(lua_State* L) {
+    if (!lua_isnumber(L, 2) || (!lua_isnumber(L, 1) && !lua_isstring(L, 1)))
+        return luaL_error(L, "Vantorix_SwapItem(member or container, slot[, count])");
+    CVanGame* game = RunningGame();
+    if (game == nullptr) {
+        lua_pushinteger(L, 0);
+        lua_pushinteger(L, -1);
+        PushHeldItem(L);
+        return 4;
+    }
+    const lua_Integer rawSlot = lua_tointeger(L, 2);
+    // A slot number outside 16 bits names no slot of anything: it is passed as one out of range.
+    const auto slot = static_cast<int16_t>(rawSlot >= 0 && rawSlot <= 0x7FFF ? rawSlot : -1);
+    const auto count = static_cast<uint16_t>(lua_isnumber(L, 3) ? std::clamp<lua_Integer>(lua_tointeger(L, 3), 0, 0xFFFF)
+                                                                : 0xFFFF);
+    CItem* hand = g_hookHeldItem.release();
+    uint32_t strRef = 0xFFFFFFFF;
+    int result = 0;
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        const lua_Integer member = lua_tointeger(L, 1);
+        const auto position = static_cast<int16_t>(member >= 0 && member < CVanGame::MAX_PARTY ? member : -1);
+        const bool backpack = slot == CGameContainer::SLOT_APPEND ||
+                              (slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST &&
+                               slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST);
+        result = backpack ? game->SwapItemPersonalInventory(position, hand, slot, strRef, count, 0, 1, 0)
+                          : game->SwapItemPersonal(position, slot, hand, strRef, count, 0, nullptr);
+    } else {
+        // "ground": the pile at the party leader's feet; any other name a container of the area.
+        int32_t containerId = -1;
+        if (CString(lua_tostring(L, 1)).CompareNoCase("ground") == 0) {
+            CGameSprite* leader = game->GetPartyMember(0);
+            containerId = leader != nullptr ? game->GetGroundPile(leader->m_id) : -1;
+        } else if (CGameObject* container = NamedObject(L, CGameObject::TYPE_CONTAINER)) {
+            containerId = container->m_id;
+        }
+        result = game->SwapItemGround(containerId, slot, hand, strRef, count, 0);
+    }
+    // The hook owns what it holds; a copy of an item the session disposes of at the frame's end.
+    if (hand != nullptr) {
+        const bool disposable = std::any_of(game->GetDisposableItems().begin(), game->GetDisposableItems().end(),
+                                            [hand](const std::unique_ptr<CItem>& item) { return item.get() == hand; });
+        g_hookHeldItem.reset(disposable ? new CItem(*hand) : hand);
+    }
+    lua_pushinteger(L, result);
+    lua_pushinteger(L, strRef == 0xFFFFFFFF ? -1 : static_cast<lua_Integer>(strRef));
+    PushHeldItem(L);
+    return 4;
+}
+
+namespace {
+
+int PileItemsAt(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isnumber(L, 2) || !lua_isnumber(L, 3))
+        return luaL_error(L, "Vantorix_GroundItems(area, x, y)");
+    CVanGame* game = RunningGame();
+    CGameArea* area = game != nullptr ? game->GetArea(CString(lua_tostring(L, 1))) : nullptr;
+    const lua_Integer x = lua_tointeger(L, 2);
+    const lua_Integer y = lua_tointeger(L, 3);
+    const int32_t pileId = area != nullptr && x >= 0 && y >= 0 && x <= 0xFFFF && y <= 0xFFFF
+                               ? area->FindGroundPile(CPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)))
+                               : -1;
+    CGameContainer* pile = CVanGame::GetContainer(pileId);
+    if (pile == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    lua_Integer index = 0;
+    for (int16_t slot = 0; slot < pile->GetItemCount(); ++slot) {
+        const CItem* item = pile->PeekItem(slot);
+        if (item == nullptr) continue;
+        const CString name = item->GetResRef().GetResRefStr();
+        lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+        lua_rawseti(L, -2, static_cast<int>(++index));
+    }
+    return 1;
+}
+
+} // namespace

@@ -78,7 +78,7 @@ int CVanGame::CheckItemFitsSlot(CGameSprite* creature, int16_t slot, CItem*& ite
         return 0;
     }
     const uint16_t type = item->GetItemType();
-    const int kind = m_ruleTables.GetItemTypeSlot(type);
+    const int kind = m_ruleTables.FindItemTypeSlot(type);
     // The worn slot each item type of the worn kinds belongs in.
     static constexpr uint16_t WORN_TYPES[] = {1, 2, 3, 4, 32, 6, 7, 10, 10};
     const auto refuse = [&reason](uint32_t why) {

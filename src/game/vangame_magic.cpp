@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiaction.h"
@@ -110,9 +111,13 @@ template <class Kind> int UseMagic(CVanGame& game, typename Kind::Target target)
         order.m_string1 = SpellName(leader);
         picked.RemoveAll();
         break;
-    case 5:
+    case 5: {
         Kind::Fire(leader, readied.m_res, last);
+        // The memorised copy is spent as if it had been cast.
+        CSpell spell(readied.m_res);
+        leader->SetMemorizedFlag(&spell, 0);
         return 1;
+    }
     default:
         order = Kind::Order(Kind::SPELL, last, 0, 0);
         order.m_string1 = SpellName(leader);

@@ -164,24 +164,22 @@ bool CVanGame::MergeOrSplit(CItem*& slotItem, CItem*& hand, uint16_t count, uint
 uint32_t CVanGame::ItemUseRefusal(CGameSprite& creature, const CItem* inSlot, const CItem* placed, int16_t slot,
                                   bool backpack) const {
     const CString name(creature.m_scriptName);
-    const auto isUser = [&](const CItem* item) {
-        return m_ruleTables.GetItemUseUser(item->GetResRef().GetResRefStr()).CompareNoCase(name) == 0;
-    };
-    const auto refusal = [&](const CItem* item) {
-        return static_cast<uint32_t>(m_ruleTables.GetItemUseString(item->GetResRef().GetResRefStr()));
-    };
+    const auto isUser = [&](const CString& row) { return m_ruleTables.GetItemUseUser(row).CompareNoCase(name) == 0; };
+    const auto refusal = [&](const CString& row) { return static_cast<uint32_t>(m_ruleTables.GetItemUseString(row)); };
     const bool carried = slot >= Eq::SLOT_MISC && slot <= SLOT_MAGIC_WEAPON;
-    if (inSlot != nullptr) {
-        const int flag = m_ruleTables.GetItemUseFlag(inSlot->GetResRef().GetResRefStr());
-        if ((flag == 1 && isUser(inSlot)) || flag == 3 || (flag == 4 && placed == nullptr && !carried))
-            return refusal(inSlot);
+    const CString outRow = inSlot != nullptr ? m_ruleTables.FindItemUseRow(inSlot->GetResRef()) : CString();
+    if (!outRow.IsEmpty()) {
+        const int flag = m_ruleTables.GetItemUseFlag(outRow);
+        if ((flag == 1 && isUser(outRow)) || flag == 3 || (flag == 4 && placed == nullptr && !carried))
+            return refusal(outRow);
     }
-    if (placed != nullptr) {
-        const int flag = m_ruleTables.GetItemUseFlag(placed->GetResRef().GetResRefStr());
+    const CString inRow = placed != nullptr ? m_ruleTables.FindItemUseRow(placed->GetResRef()) : CString();
+    if (!inRow.IsEmpty()) {
+        const int flag = m_ruleTables.GetItemUseFlag(inRow);
         if (backpack) {
-            if ((flag == 5 && !isUser(placed)) || (flag == 7 && isUser(placed))) return refusal(placed);
+            if ((flag == 5 && !isUser(inRow)) || (flag == 7 && isUser(inRow))) return refusal(inRow);
         } else if (!carried) {
-            if ((flag == 2 && !isUser(placed)) || (flag == 6 && isUser(placed))) return refusal(placed);
+            if ((flag == 2 && !isUser(inRow)) || (flag == 6 && isUser(inRow))) return refusal(inRow);
         }
     }
     return SWAP_NO_STRING;
@@ -218,7 +216,7 @@ int CVanGame::SwapItemPersonal(int16_t partyIndex, int16_t slot, CItem*& item, u
         return refuse(SWAP_ARMOR_IN_COMBAT);
     if (hand != nullptr) {
         const uint16_t type = hand->GetItemType();
-        const int kind = m_ruleTables.GetItemTypeSlot(type);
+        const int kind = m_ruleTables.FindItemTypeSlot(type);
         static constexpr uint16_t WORN_TYPES[] = {1, 2, 3, 4, 32, 6, 7, 10, 10};
         if (slot <= Eq::SLOT_RING_RIGHT) {
             if (kind != -1 ? kind != slot : type != WORN_TYPES[slot]) return refuse(SWAP_WRONG_SLOT);

@@ -312,6 +312,10 @@ class CRuleTables {
     CResRef GetItemTakeSound(int itemType) const;
     CResRef GetItemDropSound(int itemType) const;
     int GetItemTypeSlot(int itemType) const;
+    // The "SLOT" of the item type, -1 when the table gives no number for it.
+    int FindItemTypeSlot(int itemType) const;
+    // The "ITEM_USE" row whose "ITEM" is the item (the key of the lookups below); empty for none.
+    CString FindItemUseRow(const CResRef& item) const;
     CString GetItemUseUser(CString item) const;
     int GetItemUseString(CString item) const;
     int GetItemUseFlag(CString item) const;

@@ -63,6 +63,19 @@ CResRef CRuleTables::GetItemDropSound(int itemType) const {
 
 int CRuleTables::GetItemTypeSlot(int itemType) const { return Number(m_itemType.GetAt(SLOT, Key(itemType))); }
 
+int CRuleTables::FindItemTypeSlot(int itemType) const {
+    int32_t slot = -1;
+    return CRuleCell::ReadDecimal(m_itemType.GetAt(SLOT, Key(itemType)), slot) ? slot : -1;
+}
+
+CString CRuleTables::FindItemUseRow(const CResRef& item) const {
+    for (int row = 0; row < m_itemUse.m_rowCount; ++row) {
+        const CString& name = m_itemUse.m_rowNames[row];
+        if (CResRef(m_itemUse.GetAt(ITEM_USE_ITEM, name)) == item) return name;
+    }
+    return CString();
+}
+
 CString CRuleTables::GetItemUseUser(CString item) const { return m_itemUse.GetAt(ITEM_USE_USER, item); }
 
 int CRuleTables::GetItemUseString(CString item) const { return Number(m_itemUse.GetAt(ITEM_USE_STRREF, item)); }

@@ -165,6 +165,16 @@ TEST_F(SessionStores, TheCacheHoldsByCountAndTheLastReleaseWritesBack) {
     EXPECT_EQ(m_game->GetServerStore(CResRef("ST12")), nullptr);
 }
 
+TEST_F(SessionStores, MoreThan255HoldsAreCountedAndTheStoreStaysWhileOneIsLeft) {
+    for (int n = 0; n < 300; ++n)
+        m_game->DemandServerStore(SHOP, 0);
+    for (int n = 0; n < 299; ++n)
+        m_game->ReleaseServerStore(SHOP);
+    EXPECT_NE(m_game->GetServerStore(SHOP), nullptr) << "the 300th holder still holds it";
+    m_game->ReleaseServerStore(SHOP);
+    EXPECT_EQ(m_game->GetServerStore(SHOP), nullptr);
+}
+
 TEST_F(SessionStores, TheHostChangesItsHeldStoreAndTellsTheOthersUnitByUnit) {
     OpenSession(true);
     m_game->DemandServerStore(SHOP, 0); // a client uses the store

@@ -324,6 +324,52 @@ local steps = {
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
 	look('VILLAGE'),
+	-- Items change hands (Vantorix_SwapItem, Vantorix_GroundItems): the hero takes the village
+	-- chest's arrows and potion into his pack (slots 0 POTHEAL, 2 ARROW*20, 3 SW1H02 of the chest;
+	-- a taken slot stays empty), drops the short sword at his feet, where a ground pile takes it
+	-- by message, then picks it up and puts it into his second weapon slot (36).
+	{ name = "the hero takes the chest's arrows and potion and drops the short sword", frames = 60,
+		start = function()
+			for _, take in ipairs({ { 2, 'ARROW', 20 }, { 0, 'POTHEAL', 1 } }) do
+				local done, strref, held, count = Vantorix_SwapItem('VChest', take[1])
+				check(done == 1 and held == take[2] and count == take[3],
+					string.format('the chest gave %s x %s (result %s, string %s), not %s', tostring(held),
+						tostring(count), tostring(done), tostring(strref), take[2]))
+				done, strref, held = Vantorix_SwapItem(0, 0x7FFF)
+				check(done == 1 and held == nil, string.format('the hero did not pack the %s (string %s)', take[2],
+					tostring(strref)))
+			end
+			local done, _, held = Vantorix_SwapItem('VChest', 3)
+			check(done == 1 and held == 'SW1H02', 'the chest gave no short sword: ' .. tostring(held))
+			done, _, held = Vantorix_SwapItem('ground', 0x7FFF)
+			check(done == 1 and held == nil, 'the short sword was not dropped')
+		end,
+		done = function()
+			local packed = {}
+			for slot, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
+				if slot >= 18 and slot <= 33 then packed[name] = true end
+			end
+			check(packed.ARROW and packed.POTHEAL, 'the arrows and the potion are not in the pack')
+			local _, x, y = Vantorix_CreatureWhere(HERO)
+			for _, name in ipairs(Vantorix_GroundItems('VILLAGE', x, y) or {}) do
+				if name == 'SW1H02' then return true end
+			end
+			return false
+		end },
+	{ name = 'the hero picks the short sword up and equips it', frames = 30,
+		start = function()
+			local _, x, y = Vantorix_CreatureWhere(HERO)
+			local slot
+			for index, name in ipairs(Vantorix_GroundItems('VILLAGE', x, y) or {}) do
+				if name == 'SW1H02' then slot = index - 1 end
+			end
+			local done, _, held = Vantorix_SwapItem('ground', slot or 0)
+			check(done == 1 and held == 'SW1H02', 'the short sword was not picked up: ' .. tostring(held))
+			local strref
+			done, strref, held = Vantorix_SwapItem(0, 36)
+			check(done == 1 and held == nil, 'the short sword was not equipped (string ' .. tostring(strref) .. ')')
+		end,
+		done = function() return (Vantorix_CreatureItems(HERO) or {})[36] == 'SW1H02' end },
 	-- The small folk: the cow stands by the well drawn from its own files, a chicken wanders off
 	-- its spot in the front list.
 	{ name = 'the cow stands by the well and a chicken wanders', frames = 600,
