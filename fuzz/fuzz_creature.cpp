@@ -9,6 +9,11 @@
 // full unequip and equip, a rest, the books' sorting and priests' learning, and book and slot
 // operations at levels, indexes and slots taken from the input; last the quick-button lists
 // and slot usages, and spell uses spent, given back and removed at levels the input picks.
+// Finally, on a limited Lua state holding the interface's characters table and getUiString, the
+// creature's record is rebuilt and colours are chosen at ranges and positions the input picks:
+// the stack must be as it was after each call.
+#include "LimitedLua.h"
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -197,6 +202,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sprite->RemoveSpellsMage(static_cast<uint8_t>(data[k]), data[k + 1] % 3);
         sprite->RemoveSpellsPriest(static_cast<uint8_t>(data[k + 1]), data[k] % 3);
         sprite->SorcererSpellRememorize(level, CResRef(), data[k] & 1);
+    }
+    // The interface's record of it, and colours chosen at ranges and positions from the input.
+    if (lua_State* L = limitedlua::NewState()) {
+        lua_State* previous = g_lua;
+        g_lua = L;
+        if (luaL_dostring(L, "characters = {} function getUiString(key) return key end") == 0) {
+            const int top = lua_gettop(L);
+            sprite->UpdateLuaStats();
+            if (lua_gettop(L) != top) abort();
+            for (size_t k = 0; k + 1 < size && k < 16; k += 2) {
+                sprite->SetColor(static_cast<int8_t>(data[k]) % 9, static_cast<int8_t>(data[k + 1]) * 3);
+                if (lua_gettop(L) != top) abort();
+            }
+            for (int range = 0; range < 7; ++range)
+                g_sink = g_sink + static_cast<uint32_t>(sprite->GetColorArrayIndex(range));
+            again->UpdateLuaStats();
+            if (lua_gettop(L) != top) abort();
+        }
+        g_lua = previous;
+        lua_close(L);
     }
     sprite.reset();
     again.reset();

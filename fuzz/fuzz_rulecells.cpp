@@ -9,8 +9,9 @@
 // the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
 // texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values,
 // the class hit-point tables, the class-ability cells, the surge table's rows, the summon
-// limits, the contingency conditions and targets, the voice slot table and the custom voice
-// suffixes. Sanitizers catch any read past the cell's terminating zero.
+// limits, the contingency conditions and targets, the voice slot table, the custom voice
+// suffixes and the character record's cells (the ability modifier tables, the weapon proficiency
+// rows, the state icons' descriptions). Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "fx/csparkle.h"
 #include "rules/c2darray.h"
@@ -533,6 +534,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!own && picture != "unset") __builtin_trap();
         if (icon == 6 && own) __builtin_trap();
         g_cellSink = g_cellSink + static_cast<uint32_t>(picture.GetLength());
+    }
+
+    // The character record's cells. The ability modifier tables (STRMOD, STRMODEX, DEXMOD,
+    // INTMOD by ability score, RModChr and RModRep by column) are read at every score a
+    // creature can hold and at -1 (a charisma or reputation of 0); each reads its decimal cell or
+    // the default value, the word among them.
+    const std::string modifierText = "2DA V1.0\n" + token + "\n A B C D\n0 " + token + " 1 " + token + " -2\n1 -1 " +
+                                     token + " 0 " + token + "\n18 " + token + " " + token + "\n";
+    C2DArray modifiers;
+    modifiers.LoadText(modifierText.c_str(), modifierText.size());
+    for (const int32_t score : {-1, 0, 1, 2, 18, 25, 100, 255})
+        for (const int32_t column : {-1, 0, 1, 2, 3, 4})
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(modifiers, CPoint(column, score))) +
+                         static_cast<uint32_t>(expect(modifiers, CPoint(score, column)));
+    // The weapon proficiency rows ("WeapProf"): the record walks the rows from 8 until the id 111,
+    // each row's id and name the word or a number. An id reads as the decimal cell; a name is the
+    // row's cell, none for 0; the walk ends by the table's rows whatever the ids.
+    static CRuleTables* proficiencyRules = new CRuleTables();
+    std::string proficiencyText = "2DA V1.0\n" + token + "\n ID NAME DESC\n";
+    for (int row = 0; row < 12; ++row)
+        proficiencyText += "P" + std::to_string(row) + " " + (row % 3 == 0 ? token : std::to_string(100 + row)) + " " +
+                           (row % 2 == 0 ? token : std::to_string(7000 + row)) + " 0\n";
+    C2DArray& proficiencies = proficiencyRules->m_weaponProficiencies;
+    proficiencies.LoadText(proficiencyText.c_str(), proficiencyText.size());
+    int walked = 0;
+    for (int row = 8; row < proficiencies.m_rowCount; ++row) {
+        const int id = proficiencyRules->GetProficiencyId(row);
+        if (id != CRuleCell::Decimal(proficiencies.GetAtPoint(CPoint(CRuleTables::WEAPON_PROF_ID, row))))
+            __builtin_trap();
+        if (id == 111) break;
+        g_cellSink = g_cellSink + proficiencyRules->GetProficiencyName(id);
+        if (++walked > proficiencies.m_rowCount) __builtin_trap();
+    }
+    // The state icons' descriptions ("StatDesc", column "DESCRIPTION" by the icon's "%d"): any
+    // icon reads its cell's decimal number, the default value for an icon the table lacks.
+    const std::string descriptionText =
+        "2DA V1.0\n" + token + "\n BAM_FILE DESCRIPTION\n0 x " + token + "\n5 " + token + " 7000\n-1 y " + token + "\n";
+    C2DArray descriptions;
+    descriptions.LoadText(descriptionText.c_str(), descriptionText.size());
+    for (const int32_t icon : {0, 5, -1, 7, INT32_MAX, INT32_MIN}) {
+        const CString& stored = descriptions.GetAt(CString("DESCRIPTION"), CString(std::to_string(icon).c_str()));
+        const int32_t description = CRuleCell::Decimal(stored);
+        if (icon == 7 && stored != descriptions.m_defaultValue) __builtin_trap();
+        if (stored == token.c_str() && description != number) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(description);
     }
 
     float real = 1.5f, expectedReal = 1.5f;

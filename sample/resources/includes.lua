@@ -37,7 +37,16 @@ uiStrings = {
 	QUIT_QUESTION = 'Leave the game?',
 	QUIT_CONFIRM = 'Quit',
 	QUIT_CANCEL = 'Cancel',
+	-- The character record's labels.
+	NUM_ATTACKS_LABEL = 'Attacks per round',
+	CHARACTER_SCRIPT_NONE = 'none',
+	PROFICIENCIES_LABEL = 'Weapon proficiencies',
+	FIGHTING_STYLES_LABEL = 'Fighting styles',
 }
+
+-- Every creature the interface shows, by object id: the engine replaces an entry whole each
+-- time it rebuilds it (Vantorix_UpdateLuaStats) and never reads the table back.
+characters = {}
 
 function getUiString(key)
 	return uiStrings[key] or key

@@ -117,6 +117,13 @@ class CGameSpriteEquipment {
     CGameSprite* m_owner = nullptr;
 };
 
+// A colour split into its components, each 0..255.
+struct rgb {
+    int32_t red;
+    int32_t green;
+    int32_t blue;
+};
+
 class CGameSprite : public CGameAIBase {
   public:
     // The experience a new character starts with, and the most it may gain, in the main
@@ -138,6 +145,20 @@ class CGameSprite : public CGameAIBase {
     static int GetColorCount(int range);
     // A range's list; null for a range without one.
     static int* GetColorArray(int range);
+    // Orders the three lists by hue (greys first, then whole degrees ascending, list order kept
+    // among equals). Each game set-up calls it, so the positions the interface shows are
+    // positions in the sorted lists.
+    static void SortColors();
+    // The first position of the creature's colour of the range in the range's list; -1 for a
+    // range without a list or a colour not in it.
+    int GetColorArrayIndex(int range) const;
+    // Chooses entry index (clamped to the list) of the range's list: stores it, recolours the
+    // body unless an effect forces that range, tells the other machines and refreshes
+    // characters[id].colors. Ranges without a list (other than 1, 2, 3, 6) change nothing.
+    void SetColor(int range, int index);
+    // Writes "colors" (hair, skin, major, minor: positions in the lists, -1 when not there) into
+    // the Lua table on top of the stack; nothing when the top is no table.
+    void SetLuaColors() const;
 
     // Bits of the state word.
     static constexpr uint32_t STATE_PANIC = 0x4;
@@ -3240,6 +3261,23 @@ class CGameSprite : public CGameAIBase {
     // and the experience of the next level); and one part's text of it.
     CString GetExperience();
     CString GetExperienceEntry(int part);
+    // -- The interface's Lua record of the creature (objcreature_luastats.cpp,
+    // objcreature_luaspells.cpp). Nothing reads the table back.
+    // Replaces characters[id] with a fresh entry: statistics, breakdowns, equipment, spell
+    // books, history and the record text. Logs and leaves Lua as it was without the table
+    // characters or the function getUiString; leaves the stack as it found it and ends with a
+    // full collection.
+    void UpdateLuaStats();
+    // The "equipment" and spell keys, into the entry on top of the stack (nothing when the top
+    // is no table); both leave the stack as they found it.
+    void UpdateLuaSpells();
+    void UpdateLuaEquipment();
+    // The record shapes, each into the table on top of the stack: { current, strRef, base } (and
+    // extra, extraBase for "str") under name; { current text, strRef, helpStrRef } under name;
+    // the same in a table of six hash slots at an index of the array on top.
+    void SetLuaAttr(const char* name, uint32_t strRef, int32_t current, int32_t base, int32_t extra, int32_t extraBase);
+    void SetLuaPro(const char* name, uint32_t strRef, const CString& current, uint32_t helpStrRef);
+    void SetLuaOrderedPro(int index, uint32_t strRef, const CString& current, uint32_t helpStrRef);
     // ==== End of the rule queries. ====
 
   public:

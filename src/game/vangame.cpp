@@ -192,6 +192,8 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
         lua_newtable(g_lua);
         lua_setglobal(g_lua, "combatLog");
     }
+    // The colour pickers list the gradients by hue.
+    CGameSprite::SortColors();
 }
 
 void CVanGame::ProgressBarCallback(uint32_t amount, uint8_t) {

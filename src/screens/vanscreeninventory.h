@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/ckorvanengine.h"
+#include "core/QuUtil.h"
+#include "core/strcore.h"
 
 class CItem;
+class CGameSprite;
 
 class CScreenInventory : public CKorvanEngine {
   public:
@@ -62,6 +66,38 @@ class CScreenInventory : public CKorvanEngine {
             return -1;
         }
     }
+
+    // The slot name of a button id as the interface's tables key it ("weapon0".."weapon3",
+    // "personal0".."personal2", "armor", ..., "group0".."group15", "ground0".."ground7"); empty
+    // for an id without a slot.
+    static CString GetButtonString(int id);
+
+    // One ability a slot's item offers: its icon, the item number it stands for (the slot of
+    // the item used: a launcher's fitting ammunition in its quiver slot) and its description.
+    struct CAbilityEntry {
+        CResRef m_icon;
+        int16_t m_itemNumber = -1;
+        uint32_t m_description = 0xFFFFFFFF;
+    };
+    using CAbilityList = std::vector<CAbilityEntry>;
+    // A new list of the abilities the creature's item in the slot of a weapon or personal
+    // button (1-7) offers; null for other buttons or without a creature. The caller owns it.
+    CAbilityList* GetAbilitiesList(int id, CGameSprite* creature) const;
+    // Whether the button's ability choice is offered (a weapon or personal slot whose item has
+    // more than one ability), its use mode (0: nothing to use), whether the slot can take the
+    // item being dragged (1 when nothing is dragged) and its highlight (0: none).
+    int IsAbilitiesButtonActive(int id) const;
+    int GetUseButtonMode(int id) const;
+    int IsSlotValid(unsigned id) const;
+    int GetSlotHighlight(int id) const;
+
+    // The ground pile under the party member of that portrait slot; with make, one is
+    // made there when none lies there. -1 without a pile, a member or its area.
+    int32_t FetchGroundPile(int16_t character, int make) const;
+
+    // The first ground-pile position the ground slots show (the character shown is the
+    // engine's m_nSelectedCharacter, a portrait slot).
+    int16_t m_nTopGroundItem = 0;
 
     // The item on the mouse cursor (owned; null for none). Whoever puts another item there
     // deletes the one it replaces.

@@ -17,6 +17,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "fx/cicon.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -171,6 +172,19 @@ void DrawSlider(uiItem* item, CVidCell* knob, const SDL_Rect& R, const SDL_Rect&
     CPoint centre;
     knob->GetCurrentCenterPoint(centre);
     knob->Render(Saturated(x + centre.x), R.y + centre.y, ToCRect(knobClip), nullptr, 0, flags, alpha);
+}
+
+// A slot's icon fitted into the slot, its count at the bottom right and its usages at the
+// bottom left; a greyed slot draws its icon disabled.
+void DrawSlotIcon(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha) {
+    const char* name = uiVariantAsString(item->slot.icon);
+    if (name == nullptr || name[0] == 0) return;
+    const int count = item->slot.count != nullptr ? uiVariantAsInt(item->slot.count) : 0;
+    const int usages = item->slot.usages != nullptr ? uiVariantAsInt(item->slot.usages) : 0;
+    const uint32_t flags = IsTrue(item->greyscale) ? CIcon::FLAGS_DISABLED : 0;
+    CIcon::RenderIcon(CPoint(R.x, R.y), CSize(R.w, R.h), ToCRect(R), CResRef(name), flags,
+                      static_cast<uint16_t>(std::clamp(count, 0, 0xFFFF)), 0,
+                      static_cast<uint16_t>(std::clamp(usages, 0, 0xFFFF)), 0, ToCRect(clip), alpha);
 }
 
 void DrawFrameAnimation(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha) {
@@ -574,6 +588,7 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
     }
     if (item->bam.name != nullptr) DrawFrameAnimation(item, R, clip, alpha);
     if (item->slot.portrait != nullptr) DrawPortrait(item, R);
+    if (item->slot.icon != nullptr) DrawSlotIcon(item, R, clip, alpha);
     if (item->progressbar.value != nullptr) DrawProgressBar(item, R);
     if (item->text.value != nullptr) DrawText(item, R, clip, alpha, ease);
     if (item->type == uiItem::EDIT) DrawEdit(item, R, clip, alpha);

@@ -189,6 +189,11 @@ void uiLoadFunctions() {
         {"Vantorix_GetCurrentScreenName", Vantorix_GetCurrentScreenName},
         {"Vantorix_IsItemEnabled", Vantorix_IsItemEnabled},
         {"Vantorix_SetScreenSize", Vantorix_SetScreenSize},
+        {"Vantorix_UpdateLuaStats", Vantorix_UpdateLuaStats},
+        {"Vantorix_SetHairColor", Vantorix_SetHairColor},
+        {"Vantorix_SetSkinColor", Vantorix_SetSkinColor},
+        {"Vantorix_SetMajorColor", Vantorix_SetMajorColor},
+        {"Vantorix_SetMinorColor", Vantorix_SetMinorColor},
         {"Quorin_GetSectionCallback", Quorin_GetSectionCallback},
     };
     for (const luaL_Reg& function : FUNCTIONS)

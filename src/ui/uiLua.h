@@ -201,3 +201,17 @@ int Vantorix_GetFrameCounter(lua_State* L);
 // saves the program options and ends the process with status 0. Does not return. Without
 // the game's application object it is logged and nothing happens.
 int Vantorix_ShutdownGame(lua_State* L);
+
+// The character natives. Each acts on the character being created while the character
+// creation screen is active and holds one, else on the selected party member (the group
+// leader); nothing without either.
+// Vantorix_UpdateLuaStats(): sets the global "id" to the creature's object id and rebuilds its
+// entry of the table characters.
+int Vantorix_UpdateLuaStats(lua_State* L);
+// Vantorix_SetHairColor(index), Vantorix_SetSkinColor(index), Vantorix_SetMajorColor(index),
+// Vantorix_SetMinorColor(index): choose entry index of the hair, skin, major or minor
+// clothing list (colour ranges 6, 3, 2, 1); the index is clamped to the list.
+int Vantorix_SetHairColor(lua_State* L);
+int Vantorix_SetSkinColor(lua_State* L);
+int Vantorix_SetMajorColor(lua_State* L);
+int Vantorix_SetMinorColor(lua_State* L);

@@ -221,6 +221,9 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else if (keyword == "animation") {
             if (value.size() != 2) return fail("an animation line is \"animation <two characters>\"");
             file.animation = value;
+        } else if (keyword == "icon") {
+            if (value.empty() || value.size() > 8) return fail("an icon line is \"icon <picture of 1 to 8 characters>\"");
+            file.icon = value;
         } else if (keyword == "attack") {
             // The chances of the last ability's three melee moves (slash, backslash, jab).
             const char* form = "an attack line is \"attack <slash> <backslash> <jab>\" (0 to 100 each)";
@@ -249,7 +252,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else {
             return fail(
                 "expected type, flags, proficiency, ability, effect, use, value, weight, name, unusable, stack, lore, "
-                "animation, attack, shoots or equip, not \"" +
+                "animation, icon, attack, shoots or equip, not \"" +
                 line + "\"");
         }
     }

@@ -307,6 +307,47 @@ local function heardAll(names)
 	return true
 end
 
+-- The character record (menu RECORD of sample/resources/UI.menu): opening it rebuilds the
+-- leading party member's entry characters[id], which the panel reads; a click on its clothes
+-- button (centre 145, 318 of the 1024 x 768 interface) steps the major colour to the next
+-- entry of the hue-sorted list, and the entry's "colors" follows.
+local recordBefore, recordClicked
+local function recordEntry() return id ~= nil and characters ~= nil and characters[id] or nil end
+local recordSteps = {
+	{ name = 'the record panel reads a party member', frames = 30,
+		start = function()
+			Vantorix_PushMenu('RECORD')
+			check(Vantorix_IsMenuOnStack('RECORD'), 'the record panel did not open')
+		end,
+		done = function(frames)
+			local e = recordEntry()
+			if e == nil then return false end
+			check(type(e.name) == 'string' and #e.name > 0, 'the record has no name')
+			local hp = e.HP.current
+			check(hp == Vantorix_CreatureHitPoints(HERO) or hp == Vantorix_CreatureHitPoints(RANGER),
+				'the record\'s hit points ' .. tostring(hp) .. ' are no party member\'s')
+			check(type(e.attr.str.current) == 'number' and type(e.THAC0.current) == 'number',
+				'the record has no strength or THAC0')
+			check(e.equipment ~= nil and e.equipment.weapon0 ~= nil, 'the record has no weapon slot')
+			check(type(e.colors.major) == 'number', 'the record has no clothes colour')
+			recordBefore = e.colors.major
+			return frames >= 3
+		end },
+	{ name = 'the record\'s clothes button recolours the member', frames = 30,
+		done = function(frames)
+			if not recordClicked then
+				e2e.click(145, 318)
+				recordClicked = true
+				return false
+			end
+			local major = recordEntry().colors.major
+			if major == recordBefore then return false end
+			check(major == recordBefore + 1, string.format('the clothes colour went from %d to %d', recordBefore, major))
+			Vantorix_PopMenu('RECORD')
+			return true
+		end },
+}
+
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
 local steps = {
 	-- A new game in the campaign "SAMPLE" from the initial game (sample/game/KORVAN.gam.txt): its
@@ -433,6 +474,7 @@ local steps = {
 			if allegiance == 2 and Vantorix_Dialog() ~= nil then reply('RANGERD', 3, 0) end
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
+	recordSteps[1], recordSteps[2],
 	{ name = 'the party reaches the woods', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },

@@ -1,0 +1,398 @@
+// The creature's entry of the interface's Lua table characters (statistics, spells, equipment)
+// and the colour lists with the setter the colour buttons call.
+#include "CastTest.h"
+#include "ColorRecordingAnimation.h"
+#include "LogCapture.h"
+#include "TestTree.h"
+#include "TlkWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "effect/ccontingencylist.h"
+#include "net/cmessagelooks.h"
+#include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "screens/vanscreeninventory.h"
+#include "video/QuVidPal.h"
+
+namespace {
+
+using D = CDerivedStats;
+
+constexpr uint32_t LUA_ENGINE = 0xF00000;
+
+class LuaRecord : public CCastTest {
+  protected:
+    void SetUp() override {
+        CCastTest::SetUp();
+        std::copy(std::begin(CGameSprite::HAIR_COLORS), std::end(CGameSprite::HAIR_COLORS), m_hair);
+        std::copy(std::begin(CGameSprite::SKIN_COLORS), std::end(CGameSprite::SKIN_COLORS), m_skin);
+        std::copy(std::begin(CGameSprite::CLOTH_COLORS), std::end(CGameSprite::CLOTH_COLORS), m_cloth);
+        const std::map<uint32_t, const char*> labels = {
+            {0xF0047B, "Weapon slot"}, {0xF003F5, "Backpack"}, {0xF003AB, "DEAD"},    {0xF00486, "No resistances"},
+            {0xF00489, "Fire"},        {0xF003F4, "Ground"},        {0xF00344, "Base"},     {0xF004BB, "Right"},   {15729853, "Main"},
+            {0xF004BC, "Left"},
+        };
+        CTlkWriter tlk;
+        tlk.AddText("");
+        std::vector<unsigned int> engine(1400, 0);
+        for (const auto& [reference, text] : labels)
+            engine[reference - LUA_ENGINE] = tlk.AddText(text);
+        m_swordName = tlk.AddText("Sword");
+        const auto path = m_luaTree.WriteFile("install/dialog.tlk", tlk.Build());
+        ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+        m_app->m_cTlkTable.LoadEngineStrings(LUA_ENGINE, static_cast<unsigned int>(engine.size()), engine.data());
+        if (g_lua == nullptr) {
+            g_lua = luaL_newstate();
+            luaL_openlibs(g_lua);
+            m_ownLua = true;
+        }
+        ASSERT_EQ(luaL_dostring(g_lua, "characters = {} function getUiString(key) return '<' .. key .. '>' end"), 0);
+        creature = Caster(CPoint(10, 10));
+        CItemFile sword;
+        sword.type = 20;
+        sword.identifiedName = sword.unidentifiedName = m_swordName;
+        sword.abilities = {Melee(1, 8)};
+        sword.abilities[0].placement = 1; // offered among the weapons
+        sword.icon = "ISWORD";
+        ServeItemFile("LSWORD", sword);
+    }
+    void TearDown() override {
+        std::copy(std::begin(m_hair), std::end(m_hair), CGameSprite::HAIR_COLORS);
+        std::copy(std::begin(m_skin), std::end(m_skin), CGameSprite::SKIN_COLORS);
+        std::copy(std::begin(m_cloth), std::end(m_cloth), CGameSprite::CLOTH_COLORS);
+        if (m_ownLua) {
+            lua_close(g_lua);
+            g_lua = nullptr;
+        }
+        CCastTest::TearDown();
+    }
+
+    // Runs a Lua expression about the creature's entry (E) and gives its value as text.
+    std::string Read(const std::string& expression) {
+        const int top = lua_gettop(g_lua);
+        const std::string chunk = "local E = characters[" + std::to_string(creature->m_id) + "] return tostring(" +
+                                  expression + ")";
+        std::string value = "(error)";
+        if (luaL_dostring(g_lua, chunk.c_str()) == 0) {
+            value = lua_tostring(g_lua, -1);
+        } else {
+            ADD_FAILURE() << lua_tostring(g_lua, -1);
+        }
+        lua_settop(g_lua, top);
+        return value;
+    }
+    void Rebuild() {
+        const int top = lua_gettop(g_lua);
+        creature->UpdateLuaStats();
+        EXPECT_EQ(lua_gettop(g_lua), top) << "the stack is as it was";
+    }
+
+    CGameSprite* creature = nullptr;
+    uint32_t m_swordName = 0;
+
+  private:
+    CTestTree m_luaTree;
+    bool m_ownLua = false;
+    int m_hair[CGameSprite::HAIR_COLOR_COUNT];
+    int m_skin[CGameSprite::SKIN_COLOR_COUNT];
+    int m_cloth[CGameSprite::CLOTH_COLOR_COUNT];
+};
+
+int Key(int gradient) {
+    const uint32_t v = CVidPalette::RANGE_COLORS[static_cast<uint8_t>(gradient)];
+    const int r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
+    const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi == lo) return -1;
+    const double d = hi - lo;
+    double h = r >= hi ? (g - b) / d : g >= hi ? (b - r) / d + 2 : (r - g) / d + 4;
+    h *= 60;
+    if (h < 0) h += 360;
+    return static_cast<int>(h);
+}
+
+TEST_F(LuaRecord, TheListsHaveTheirCountsAndTheSortOrdersThemByHueKeepingTheirEntries) {
+    const struct {
+        int range, count;
+    } counts[] = {{0, -1}, {1, 126}, {2, 126}, {3, 52}, {4, -1}, {5, -1}, {6, 33}, {7, -1}};
+    for (const auto& c : counts)
+        EXPECT_EQ(CGameSprite::GetColorCount(c.range), c.count) << c.range;
+    EXPECT_EQ(CGameSprite::GetColorArray(5), nullptr);
+    EXPECT_EQ(CGameSprite::GetColorArray(1), CGameSprite::GetColorArray(2));
+    // The duplicates of the lists as they start.
+    EXPECT_EQ(std::count(std::begin(CGameSprite::CLOTH_COLORS), std::end(CGameSprite::CLOTH_COLORS), 63), 2);
+    EXPECT_EQ(std::count(std::begin(CGameSprite::CLOTH_COLORS), std::end(CGameSprite::CLOTH_COLORS), 66), 2);
+    EXPECT_EQ(std::count(std::begin(CGameSprite::SKIN_COLORS), std::end(CGameSprite::SKIN_COLORS), 89), 2);
+    EXPECT_EQ(std::count(std::begin(CGameSprite::SKIN_COLORS), std::end(CGameSprite::SKIN_COLORS), 11), 2);
+
+    for (int range : {6, 3, 1}) {
+        int* list = CGameSprite::GetColorArray(range);
+        const int count = CGameSprite::GetColorCount(range);
+        std::vector<int> before(list, list + count);
+        CGameSprite::SortColors();
+        std::vector<int> after(list, list + count);
+        std::vector<int> a = before, b = after;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << "range " << range << " keeps its multiset";
+        // Keys ascend; among equal keys the old order stays.
+        std::vector<std::pair<int, int>> expected;
+        for (size_t i = 0; i < before.size(); ++i)
+            expected.emplace_back(Key(before[i]), static_cast<int>(i));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i], before[static_cast<size_t>(expected[i].second)]) << "range " << range << " at " << i;
+        EXPECT_EQ(Key(after.front()), -1) << "greys first";
+        // A second sort changes nothing.
+        CGameSprite::SortColors();
+        EXPECT_EQ(std::vector<int>(list, list + count), after);
+    }
+}
+
+TEST_F(LuaRecord, SetColorClampsRecoloursTellsTheOtherMachinesAndRefreshesTheRecord) {
+    OpenSession(true);
+    creature->m_remotePlayerID = HOST_PLAYER;
+    auto* animation = new CColorRecordingAnimation(true);
+    delete creature->m_animation;
+    creature->m_animation = animation;
+    Rebuild();
+    DropMessages();
+    ClearSentMessages();
+
+    creature->SetColor(6, 40);
+    EXPECT_EQ(creature->m_baseStats.m_colors[6], CGameSprite::HAIR_COLORS[32]);
+    EXPECT_EQ(animation->LastRange(6), CGameSprite::HAIR_COLORS[32]);
+    EXPECT_EQ(Read("E.colors.hair"), "32");
+    creature->SetColor(1, -3);
+    EXPECT_EQ(creature->m_baseStats.m_colors[1], CGameSprite::CLOTH_COLORS[0]);
+    EXPECT_EQ(Read("E.colors.minor"), "0");
+
+    // A forced skin colour keeps the drawn skin; the byte and the record change.
+    CColorRange forced;
+    forced.m_range = 3;
+    forced.m_color = 77;
+    creature->GetActiveStats().m_colorRanges.AddTail(forced);
+    const size_t calls = animation->m_calls.size();
+    creature->SetColor(3, 5);
+    EXPECT_EQ(creature->m_baseStats.m_colors[3], CGameSprite::SKIN_COLORS[5]);
+    EXPECT_EQ(animation->m_calls.size(), calls) << "the animation keeps the forced colour";
+    EXPECT_EQ(Read("E.colors.skin"), "5");
+
+    std::vector<std::vector<uint8_t>> sent;
+    for (const CSentMessage& out : SentMessages())
+        if (out.m_data.size() > 3 && out.m_data[1] == 'C' && out.m_data[2] == CMessageColorChange::MSG_SUBTYPE)
+            sent.emplace_back(out.m_data.begin() + 3, out.m_data.end());
+    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.back().size(), CMessageColorChange::WIRE_LENGTH);
+    for (int range = 0; range < 7; ++range)
+        EXPECT_EQ(sent.back()[8 + range], creature->m_baseStats.m_colors[range]) << range;
+    EXPECT_EQ(sent.back()[15], 0) << "not recoloured";
+    EXPECT_EQ(sent[0][15], 1);
+
+    // A colour in no list is -1; a range without a list changes nothing.
+    creature->m_baseStats.m_colors[6] = 255;
+    EXPECT_EQ(creature->GetColorArrayIndex(6), -1);
+    creature->SetColor(5, 3);
+    creature->SetColor(6, 0);
+    creature->m_baseStats.m_colors[6] = 255;
+    creature->SetColor(4, 0);
+    EXPECT_EQ(creature->m_baseStats.m_colors[6], 255);
+    Rebuild();
+    EXPECT_EQ(Read("E.colors.hair"), "-1");
+    // The first of two equal entries is found.
+    creature->m_baseStats.m_colors[2] = 63;
+    const int* cloth = CGameSprite::CLOTH_COLORS;
+    EXPECT_EQ(creature->GetColorArrayIndex(2), static_cast<int>(std::find(cloth, cloth + 126, 63) - cloth));
+}
+
+TEST_F(LuaRecord, WithoutTheInterfaceTablesNothingIsWrittenAndLuaStaysAsItWas) {
+    for (const char* missing : {"characters = nil", "getUiString = nil"}) {
+        ASSERT_EQ(luaL_dostring(g_lua, "characters = {} function getUiString(k) return k end"), 0);
+        ASSERT_EQ(luaL_dostring(g_lua, missing), 0);
+        CLogCapture log;
+        const int top = lua_gettop(g_lua);
+        creature->UpdateLuaStats();
+        creature->SetColor(6, 1);
+        EXPECT_EQ(lua_gettop(g_lua), top) << missing;
+        EXPECT_FALSE(log.Lines().empty()) << missing;
+    }
+}
+
+TEST_F(LuaRecord, SpellBooksCountCopiesAndContingenciesLeaveGapsForEmptySlots) {
+    CSpellFile file = OneEffect(1, 1);
+    file.name = m_swordName;
+    ServeSpell("SPWI101", file);
+    Know(creature, CGameSprite::BOOK_MAGE, 0, "SPWI101");
+    Know(creature, CGameSprite::BOOK_MAGE, 0, "SPWI102");
+    Memorize(creature, CGameSprite::BOOK_MAGE, 0, "SPWI101", 0);
+    Memorize(creature, CGameSprite::BOOK_MAGE, 0, "SPWI102", 1);
+    Memorize(creature, CGameSprite::BOOK_MAGE, 0, "SPWI101", 1);
+    CContingency held;
+    held.m_flags = CContingency::FLAG_USE_ONCE;
+    held.m_spell1 = "SPWI101";
+    held.m_spell3 = "SPWI102";
+    held.m_conditionText = -1;
+    creature->GetActiveStats().m_contingencyList.AddTail(held);
+    CContingency skipped;
+    creature->GetActiveStats().m_contingencyList.AddTail(skipped);
+    held.m_spell1 = CResRef();
+    creature->GetActiveStats().m_sequencerList.AddTail(held);
+    Rebuild();
+
+    EXPECT_EQ(Read("E.mageSpells[1][1].memorizedCount"), "2");
+    EXPECT_EQ(Read("E.mageSpells[1][1].castableCount"), "1");
+    EXPECT_EQ(Read("E.mageSpells[1][1].memorizedIndex"), "2") << "the later copy";
+    EXPECT_EQ(Read("E.mageSpells[1][1].name"), std::to_string(m_swordName));
+    EXPECT_EQ(Read("E.mageSpells[1][2].memorizedIndex"), "1");
+    EXPECT_EQ(Read("E.mageSpells[1][2].index"), "1");
+    EXPECT_EQ(Read("#E.mageSpells"), "9");
+    EXPECT_EQ(Read("#E.priestSpells"), "7");
+    EXPECT_EQ(Read("#E.mageDetails"), "9");
+    EXPECT_EQ(Read("E.mageDetails[1].slotsRemaining >= 0"), "true");
+    EXPECT_EQ(Read("#E.contingencySpells"), "1") << "the entry without bit 0 is skipped";
+    EXPECT_EQ(Read("E.contingencySpells[1].condition"), "4294967295");
+    EXPECT_EQ(Read("E.contingencySpells[1].dispellable"), "true");
+    EXPECT_EQ(Read("E.contingencySpells[1].spells[1].resref"), "SPWI101");
+    EXPECT_EQ(Read("E.contingencySpells[1].spells[2]"), "nil");
+    EXPECT_EQ(Read("E.contingencySpells[1].spells[3].memorizedCount"), "1");
+    EXPECT_EQ(Read("E.sequencerSpells[1].dispellable"), "false");
+    EXPECT_EQ(Read("E.sequencerSpells[1].spells[1]"), "nil");
+    EXPECT_EQ(Read("E.hasMageBook"), "true");
+
+    // A paladin of a kit with bit 0x10 keeps no priest book.
+    for (CAIObjectType* type : {&creature->m_typeAI, &creature->m_liveTypeAI})
+        type->m_class = CAIObjectType::C_PALADIN;
+    creature->m_baseStats.SetKit(0x10);
+    Rebuild();
+    EXPECT_EQ(Read("E.hasClericBook"), "false");
+    creature->m_baseStats.SetKit(0);
+    Rebuild();
+    EXPECT_EQ(Read("E.hasClericBook"), "true");
+}
+
+TEST_F(LuaRecord, EquipmentShowsEmptySlotPicturesAndWornItemsAndARebuildReplacesTheEntry) {
+    Give(creature, 35, "LSWORD");
+    Wield(creature, 35);
+    Rebuild();
+    EXPECT_EQ(Read("E.weaponName"), "Sword");
+    EXPECT_EQ(Read("E.equipment.weapon0.item.name"), "Sword");
+    EXPECT_EQ(Read("E.equipment.weapon0.empty"), "0");
+    EXPECT_EQ(Read("E.equipment.weapon0.tooltip"), "Sword");
+    EXPECT_EQ(Read("E.equipment.weapon1.item.icon"), "STONWEAP");
+    EXPECT_EQ(Read("E.equipment.weapon1.empty"), "1");
+    EXPECT_EQ(Read("E.equipment.weapon1.tooltip"), "Weapon slot");
+    EXPECT_EQ(Read("E.equipment.group0.item.icon"), "");
+    EXPECT_EQ(Read("E.equipment.group0.empty"), "1");
+    EXPECT_EQ(Read("E.equipment.group0.tooltip"), "Backpack");
+    EXPECT_EQ(Read("E.equipment.shield.item.icon"), "STONSHIL");
+    EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "no ground slots outside the inventory screen";
+    EXPECT_EQ(Read("E.equipment.weapon0.id"), "1");
+
+    // The sword leaves: the next rebuild has no weapon name and a THAC0 of 0.
+    delete creature->m_equipment.m_items[35];
+    creature->m_equipment.m_items[35] = nullptr;
+    Rebuild();
+    EXPECT_EQ(Read("E.weaponName"), "nil");
+    EXPECT_EQ(Read("E.THAC0.current"), "0");
+    EXPECT_EQ(Read("E.equipment.weapon0.empty"), "1");
+    // The bare fist in hand names no weapon either.
+    Give(creature, CGameSpriteEquipment::SLOT_FIST, "LSWORD");
+    Wield(creature, CGameSpriteEquipment::SLOT_FIST);
+    Rebuild();
+    EXPECT_EQ(Read("E.weaponName"), "nil");
+}
+
+TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {
+    JoinParty(creature);
+    Give(creature, 35, "LSWORD");
+    Wield(creature, 35);
+    CScreenInventory screen;
+    m_app->m_pEngineInventory = &screen;
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "the screen is not up";
+    EXPECT_EQ(Read("E.equipment.weapon0.valid"), "1") << "the screen's keys while it exists";
+    EXPECT_EQ(Read("type(E.equipment.group3.abilities)"), "table");
+    EXPECT_EQ(Read("#E.equipment.weapon0.abilities"), "1");
+    EXPECT_EQ(Read("E.equipment.weapon0.abilities[1].itemNum"), "35");
+    EXPECT_EQ(Read("E.equipment.weapon0.abilities[1].selected"), "1");
+    EXPECT_EQ(Read("#E.equipment.group0.abilities"), "0") << "no list for a backpack slot";
+    m_app->m_pActiveEngine = &screen;
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "no pile under the character";
+    const int32_t pileId = m_area->GetGroundPile(creature->m_pos);
+    CGameContainer* pile = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(pileId, reinterpret_cast<CGameObject**>(&pile)), CGameObjectArray::SUCCESS);
+    pile->PlaceItemInBlankSlot(new CItem(CResRef("LSWORD"), 0, 0, 0, 0, 0));
+    EXPECT_EQ(screen.FetchGroundPile(0, 0), pileId);
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.ground0.item.name"), "Sword");
+    EXPECT_EQ(Read("E.equipment.ground0.tooltip"), "Sword");
+    EXPECT_EQ(Read("E.equipment.ground0.empty"), "0");
+    EXPECT_EQ(Read("E.equipment.ground1.tooltip"), "Ground");
+    EXPECT_EQ(Read("E.equipment.ground1.empty"), "1");
+    EXPECT_EQ(Read("E.equipment.ground7.id"), "75");
+    m_app->m_pActiveEngine = nullptr;
+    m_app->m_pEngineInventory = nullptr;
+    Rebuild();
+    EXPECT_EQ(Read("E.equipment.weapon0.valid"), "nil") << "no screen, no screen keys";
+    EXPECT_EQ(Read("E.equipment.weapon0.abilities"), "nil");
+}
+
+TEST_F(LuaRecord, StatisticsRecordsAndTheRecordText) {
+    struct Case {
+        int str, extra;
+        const char* expected;
+    };
+    for (const Case& c : {Case{18, 50, "50"}, Case{17, 50, "0"}}) {
+        creature->m_derivedStats.SetAtOffset(D::OFFSET_STR, c.str);
+        creature->m_derivedStats.SetAtOffset(D::OFFSET_STREXTRA, c.extra);
+        Rebuild();
+        EXPECT_EQ(Read("E.attr.str.extra"), c.expected) << c.str;
+        EXPECT_EQ(Read("E.attr.str.current"), std::to_string(c.str));
+    }
+    EXPECT_EQ(Read("E.attr.dex.extra"), "nil");
+
+    struct Attacks {
+        int code;
+        uint32_t state;
+        const char* shown;
+    };
+    for (const Attacks& a : {Attacks{7, 0, "3/2"}, Attacks{7, 0x8000, "3"}, Attacks{2, 0, "2"}, Attacks{2, 0x8000, "4"}}) {
+        creature->m_derivedStats.SetAtOffset(D::OFFSET_NUMBEROFATTACKS, a.code);
+        creature->m_derivedStats.SetGeneralState(a.state);
+        Rebuild();
+        EXPECT_EQ(Read("E.proficiencies.numAttacks.current"), a.shown) << a.code << " " << a.state;
+    }
+    creature->m_derivedStats.SetGeneralState(0);
+    Rebuild();
+    const std::string details = Read("E.proficiencies.details");
+    EXPECT_NE(details.find("<NUM_ATTACKS_LABEL>: 2\n"), std::string::npos) << details;
+    EXPECT_EQ(details.find("DEAD"), std::string::npos);
+    EXPECT_EQ(Read("E.proficiencies.resistances"), "No resistances");
+    EXPECT_EQ(Read("E.proficiencies.currentScript"), "<CHARACTER_SCRIPT_NONE>");
+    EXPECT_EQ(Read("E.proficiencies.THAC0Left"), "nil");
+
+    creature->m_liveTypeAI.m_alignment = 0x44;
+    creature->m_derivedStats.SetAtOffset(14, 25);
+    creature->m_derivedStats.SetGeneralState(CGameSprite::STATE_DEAD);
+    Rebuild();
+    EXPECT_EQ(Read("E.alignment"), "4294967295");
+    EXPECT_EQ(Read("E.proficiencies.resistances"), "Fire: 25");
+    EXPECT_EQ(Read("E.proficiencies.details:sub(1, 5)"), "DEAD\n");
+    creature->m_liveTypeAI.m_alignment = 0x11;
+    Rebuild();
+    EXPECT_EQ(Read("E.alignment"), std::to_string(0xF0043A));
+    EXPECT_EQ(Read("E.proficiencies.saveDeath.current:match('^%d+ %(%-?%d+%)$') ~= nil"), "true");
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+-- The character record the interface reads: in the woods the premade fighter Brann
+-- (sample/creatures/PREMADE1.cre.txt: 40 hit points, THAC0 18, the bandit blade BANDBLD in his
+-- first weapon slot) joins the party and is selected by his portrait. The case calls the game's
+-- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
+-- name, hit points, strength, THAC0 and first weapon slot; then Vantorix_SetMajorColor and
+-- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
+-- leaves a table that holds only fresh values. The sample's record panel (menu RECORD) opens: its
+-- first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the slot, the
+-- second the empty slot's stone (STONWEAP, grey 505050). Brann drops his blade: the next rebuild
+-- has no weapon name and the panel's first slot shows the stone.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
+local MAJOR = 100
+local HAIR = 40 -- past the hair list's end: the last entry, position 32
+
+local function entry() return characters[id] end
+
+-- The pixels of a rectangle of the kept frame within 12 of a colour.
+local function count(left, top, right, bottom, colour)
+	local n = 0
+	for y = top, bottom do
+		for x = left, right do
+			local r, g, b = Vantorix_ReadPixel(x, y)
+			if r ~= nil and math.abs(r - colour[1]) <= 12 and math.abs(g - colour[2]) <= 12
+				and math.abs(b - colour[3]) <= 12 then n = n + 1 end
+		end
+	end
+	return n
+end
+local STEEL = {0xF0, 0xF0, 0xFF}
+local STONE = {0x50, 0x50, 0x50}
+-- The panel's two weapon slots (sample/resources/UI.menu).
+local SLOT0 = {100, 134, 151, 185}
+local SLOT1 = {160, 134, 211, 185}
+
+local steps = {
+	{ name = 'Brann joins in the woods and is selected', frames = 60,
+		start = function()
+			check(Vantorix_LoadArea('WOODS') == true, 'the woods did not load')
+			check(Vantorix_JoinParty('PREMADE1', 100, 224) ~= nil, 'Brann did not join')
+		end,
+		done = function()
+			-- A click on his portrait toggles his selection: click until it holds.
+			local brann = Vantorix_Party().portraits[1]
+			if brann == nil then return false end
+			if brann.selected then return true end
+			check(Vantorix_Party('select', 'Brann') ~= nil, 'Brann\'s portrait did not answer')
+			return false
+		end },
+	{ name = 'his record is rebuilt and read', frames = 30,
+		done = function()
+			-- The portrait's click selects him through the message queue, on a later frame.
+			Vantorix_UpdateLuaStats()
+			if id == nil then return false end
+			local e = entry()
+			check(type(e) == 'table', 'characters[id] was not written')
+			check(e.name == 'Brann', 'the name is ' .. tostring(e.name))
+			check(e.HP.current == 40, 'the hit points are ' .. tostring(e.HP.current))
+			check(type(e.attr.str.current) == 'number', 'no strength')
+			check(type(e.THAC0.current) == 'number' and e.THAC0.current > 0, 'the THAC0 is ' .. tostring(e.THAC0.current))
+			check(e.equipment.weapon0.empty == 0, 'the first weapon slot shows empty')
+			check(e.equipment.weapon1.item.icon == 'STONWEAP', 'an empty weapon slot shows ' .. tostring(e.equipment.weapon1.item.icon))
+			check(e.weaponName ~= nil, 'no weapon name with a weapon in hand')
+			check(type(e.proficiencies.details) == 'string' and #e.proficiencies.details > 0, 'no record text')
+			return true
+		end },
+	{ name = 'the colour buttons recolour him', frames = 1,
+		done = function()
+			Vantorix_SetMajorColor(MAJOR)
+			Vantorix_SetHairColor(HAIR)
+			local colors = entry().colors
+			check(colors.major == MAJOR, 'the major colour reads ' .. tostring(colors.major))
+			check(colors.hair == 32, 'the hair colour reads ' .. tostring(colors.hair))
+			Vantorix_UpdateLuaStats()
+			check(entry().colors.major == MAJOR, 'a rebuild lost the major colour')
+			return true
+		end },
+	{ name = 'the record panel draws the slot icons', frames = 10,
+		start = function()
+			Vantorix_PushMenu('RECORD')
+		end,
+		done = function(frames)
+			if frames < 3 then
+				Vantorix_CaptureFrame()
+				return false
+			end
+			local steel = count(SLOT0[1], SLOT0[2], SLOT0[3], SLOT0[4], STEEL)
+			check(steel >= 20, string.format('the first slot shows %d pixels of the blade', steel))
+			local stone = count(SLOT1[1], SLOT1[2], SLOT1[3], SLOT1[4], STONE)
+			check(stone >= 400, string.format('the empty slot shows %d pixels of its stone', stone))
+			check(count(SLOT1[1], SLOT1[2], SLOT1[3], SLOT1[4], STEEL) == 0, 'the empty slot shows the blade')
+			return true
+		end },
+	{ name = 'Brann drops his blade and the next rebuild has no weapon name', frames = 120,
+		start = function()
+			check(Vantorix_CreatureAction('Brann', 'DropItem("BANDBLD",[150.224])', true) == true,
+				'Brann was not ordered to drop his blade')
+		end,
+		done = function()
+			Vantorix_UpdateLuaStats()
+			local e = entry()
+			if e.equipment.weapon0.empty ~= 1 then return false end
+			check(e.weaponName == nil, 'a weapon name without a weapon: ' .. tostring(e.weaponName))
+			return true
+		end },
+	{ name = 'the panel shows the emptied slot', frames = 10,
+		done = function(frames)
+			if frames < 3 then
+				Vantorix_CaptureFrame()
+				return false
+			end
+			check(count(SLOT0[1], SLOT0[2], SLOT0[3], SLOT0[4], STEEL) == 0, 'the dropped blade still shows')
+			local stone = count(SLOT0[1], SLOT0[2], SLOT0[3], SLOT0[4], STONE)
+			check(stone >= 400, string.format('the emptied slot shows %d pixels of its stone', stone))
+			return true
+		end },
+}
+
+local step, started = 1, 0
+e2e.run(function(frames)
+	local current = steps[step]
+	if current == nil then return 'the record was read, recoloured and rebuilt' end
+	if started == 0 then
+		started = frames
+		if current.start ~= nil then current.start() end
+	end
+	check(frames - started <= current.frames, 'step "' .. current.name .. '" did not finish')
+	if current.done(frames - started) then
+		step, started = step + 1, 0
+	end
+	return nil
+end)
