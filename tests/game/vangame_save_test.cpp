@@ -3,11 +3,13 @@
 // recovery of a root after a crash, loading a save back, the list of saves, and a new game from
 // the initial game.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "WorldTest.h"
+#include "../app/fake_steam/FakeSteamControl.h"
 #include "app/ccachestatus.h"
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
@@ -786,4 +789,92 @@ TEST_F(SavePictures, EachDrawablePortraitIsAPicture) {
     EXPECT_EQ(listed(1, 0), std::vector<std::string>{"000000001-Camp"});
     KVWritePrivateProfileString("Game Options", "Filter Games", "0");
     EXPECT_EQ(listed(1, 0), (std::vector<std::string>{"000000001-Camp", "000000002-Isles"}));
+}
+
+// The screenshot: 170 x 128, the middle of the screen reduced by 3. A named save takes it on the
+// next frame's step, the automatic save at once (and not again on the next frame).
+TEST_F(SavePictures, TheScreenshotIsTakenOnceForEachSave) {
+    CTlkWriter tlk;
+    tlk.AddText("");
+    tlk.AddText("Auto-Save");
+    const fs::path tlkPath = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tlkPath.c_str())));
+    m_game->m_saveGameName = "000000003-View";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path named = SaveRoot() / "000000003-View";
+    EXPECT_FALSE(fs::exists(named / "KORVAN.bmp")) << "not before the next frame";
+    m_game->SynchronousUpdate();
+    const std::vector<uint32_t> shot = Picture(named / "KORVAN.bmp");
+    ASSERT_GE(shot.size(), 3u);
+    EXPECT_EQ(shot[0], 170u);
+    EXPECT_EQ(shot[1], 128u);
+    EXPECT_EQ(shot[2], 24u);
+
+    m_game->m_saveGameName = m_game->GetSaveGameName(0, 1);
+    ASSERT_EQ(std::string(m_game->m_saveGameName), "Auto-Save");
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path automatic = SaveRoot() / "Auto-Save" / "KORVAN.bmp";
+    ASSERT_TRUE(fs::exists(automatic)) << "taken with the save";
+    const auto taken = fs::last_write_time(automatic);
+    fs::last_write_time(automatic, taken - std::chrono::hours(1));
+    m_game->SynchronousUpdate();
+    EXPECT_EQ(fs::last_write_time(automatic), taken - std::chrono::hours(1)) << "not taken again";
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0);
+}
+
+namespace {
+
+// Saves with the platform's cloud: the application's Steam layer connected to the stand-in
+// library, with cloud storage enabled.
+class SaveToCloud : public SaveFolders {
+  protected:
+    void SetUp() override {
+        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(m_library, nullptr) << SDL_GetError();
+        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
+        ASSERT_NE(control, nullptr);
+        m_fake = control();
+        m_fake->Reset();
+        setenv("QU_STEAM_LIBRARY", QU_FAKE_STEAM_LIBRARY, 1);
+        SaveFolders::SetUp();
+        unsetenv("QU_STEAM_LIBRARY");
+    }
+    void TearDown() override {
+        SaveFolders::TearDown();
+        if (m_library != nullptr) SDL_UnloadObject(m_library);
+    }
+    int32_t RemoteSize(const char* name) const {
+        char byte = 0;
+        return m_fake->GetRemoteFile(name, &byte, 1);
+    }
+    void* m_library = nullptr;
+    const FakeSteamControl* m_fake = nullptr;
+};
+
+} // namespace
+
+// A save with pictures is zipped into the cloud folder and sent to the cloud under
+// "save_<name>" on the next frame; deleting the save deletes its cloud copy too.
+TEST_F(SaveToCloud, ASaveIsCopiedToTheCloudAndDeletedFromIt) {
+    ASSERT_TRUE(m_app->m_cSteam.IsConnected());
+    m_game->m_saveGameName = "000000001-Quick";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path copy = m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud";
+    EXPECT_FALSE(fs::exists(copy)) << "not before the next frame";
+    CLogCapture log;
+    m_game->SynchronousUpdate();
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(log.HasPart("Cloud save path: "));
+    std::ifstream in(copy, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK") << "a zip archive";
+    EXPECT_EQ(RemoteSize("save_000000001-Quick.cloud"), static_cast<int32_t>(fs::file_size(copy)));
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud.part"));
+
+    EXPECT_TRUE(m_game->DeleteSaveGame("000000001-Quick"));
+    EXPECT_EQ(RemoteSize("save_000000001-Quick.cloud"), -1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud.meta"));
+    EXPECT_FALSE(fs::exists(SaveRoot() / "000000001-Quick"));
 }
