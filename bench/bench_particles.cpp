@@ -1,8 +1,9 @@
 // Particles. ParticleTickAndFrame: one tick and one frame of 5,000 particles, blood sprays of
 // exploding deaths and sparkle explosions in the bench area, against a plain loop stepping and
 // drawing 5,000 points in the same run; it fails unless particles moved and pixels were drawn.
-// BurningCreatures: 20 creatures with burning sprite effects updated once each. Reported: the
-// ratio to the reference and the fastest round's share of the 33 ms frame.
+// BurningCreatures: 20 creatures with burning sprite effects updated and drawn once each (the
+// impact, then the flames over the body); it fails unless flames were placed and pixels drawn.
+// Reported: the ratio to the reference and the fastest round's share of the 33 ms frame.
 #include "animation/objanimation.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -133,12 +135,20 @@ void ParticleTickAndFrame(benchmark::State& state) {
 }
 
 void BurningCreatures(benchmark::State& state) {
+    if (!benchview::OpenWindow(state, "bench_particles")) return;
     CBenchCreatureWorld world(CELLS);
+    CVidMode mode(benchview::WIDTH, benchview::HEIGHT, false, false);
+    benchview::ShowArea(world, mode);
     for (const char* name : {"SPFIRIMP", "SPBURN"}) {
         CBamWriter bam;
         CBamFrame frame;
         frame.width = frame.height = 4;
+        frame.centerX = frame.centerY = 2;
         frame.pixels.assign(16, 1);
+        CPaletteColours palette(256, 0);
+        palette[0] = 0x00FF00;
+        palette[1] = 0xFF8020;
+        bam.SetPalette(palette);
         const uint16_t f = bam.AddFrame(frame);
         bam.AddCycle(std::vector<uint16_t>(6, f));
         const CImageBytes bytes = bam.Build();
@@ -152,14 +162,30 @@ void BurningCreatures(benchmark::State& state) {
     }
     CBenchRatio ratio;
     int placed = 0;
+    int lit = 0;
+    double fastest = 1e9;
     for (auto _ : state) {
         for (CGameSprite* creature : burning)
             if (creature->m_bEffectOn < 8) creature->StartSpriteEffect(CGameSprite::EFFECT_FLAMES, 0, 200);
         ratio.Measured([&] {
-            for (CGameSprite* creature : burning)
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            for (CGameSprite* creature : burning) {
                 creature->UpdateSpriteEffect();
+                creature->RenderSpriteEffect(&mode, 0, 0);
+            }
+            DrawFlip();
             world.m_game->m_worldTimer.m_gameTime += 2;
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
+        if (lit == 0) {
+            // The frame drawn again to read it back (the flip leaves the back buffer undefined).
+            DrawClear();
+            for (CGameSprite* creature : burning)
+                creature->RenderSpriteEffect(&mode, 0, 0);
+            lit = Lit();
+        }
         ratio.Reference([&] {
             for (CGameSprite* creature : burning)
                 benchmark::DoNotOptimize(creature->m_bEffectOn);
@@ -167,8 +193,14 @@ void BurningCreatures(benchmark::State& state) {
         for (CGameSprite* creature : burning)
             if (creature->m_pParticleCodes != nullptr && creature->m_pParticleCodes[0] != 0xFFFF) ++placed;
     }
-    if (placed == 0) state.SkipWithError("no burning particle was placed");
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+    if (placed == 0 || lit == 0) {
+        state.SkipWithError("no burning particle was placed or drawn");
+        return;
+    }
     ratio.Report(state);
+    state.counters["frame_share"] = fastest / benchview::FRAME_BUDGET_MS;
+    state.counters["lit_pixels"] = lit;
 }
 
 } // namespace
