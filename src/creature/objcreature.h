@@ -1420,13 +1420,13 @@ class CGameSprite : public CGameAIBase {
                         const CRect& clip, int drawFrame);
     static constexpr int PORTRAIT_ICON_SIZE = 13;
     CVidBitmap m_portraitBitmap;
-    CVidCell m_stateMarkers;          // "STATES", named when the portrait is drawn
-    uint8_t m_nPortraitHurtLevel = 0; // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
+    CVidCell m_stateMarkers; // "STATES", named when the portrait is drawn
+    uint8_t m_nPortraitHurtLevel = 0;  // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
     static constexpr uint8_t PORTRAIT_HURT_LEVEL = 128;
     static constexpr uint8_t PORTRAIT_HURT_STEP = 5;
-    uint8_t m_bPortraitHighlight = 0; // an item dragged over the portrait
+    uint8_t m_bPortraitHighlight = 0;  // an item dragged over the portrait
     uint32_t m_portraitHighlightColor = 0;
-    uint8_t m_bPortraitInRange = 0; // near enough to take a dragged item
+    uint8_t m_bPortraitInRange = 0;    // near enough to take a dragged item
     // The colour of the creature's dot on the area map: the party's by morale, controller and
     // whether the active screen has it chosen; the enemy's; the neutral's. The picked character
     // blinks (BlinkColor of the update counter).
