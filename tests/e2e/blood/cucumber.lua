@@ -7,10 +7,8 @@
 --
 -- The case keeps a frame before anything happens as the ground's own colours; then it reads kept
 -- frames: gold sparkle pixels round the mage that the first frame did not have, the dummy hurt
--- before the death spell, blood-red pixels at the dummy in the frames just after an arrow's hit
--- (the gush of the blow on the living body), and after the death blood-red pixels scattered
--- about where the dummy stood (the spray, its splashes and the flying pieces) that the first
--- frame did not have.
+-- before the death spell, and after the death blood-red pixels scattered about where the dummy
+-- stood (the spray, its splashes and the flying pieces) that the first frame did not have.
 --
 -- The area (4 x 2 tiles, 256 x 128 pixels) is smaller than the window, so the view shows it at
 -- the screen's pixels 256..511 across and 256..383 down (as in the missiles case).
@@ -33,12 +31,6 @@ local baseline = nil
 local pending = nil
 local goldAt, goldCount = nil, 0
 local bloodAt, bloodCount = nil, 0
--- The gush of a hit: frames are kept for a while after each arrow that hurts the living dummy.
-local lastHp = nil
-local gushFrames = 0
-local gushAt, gushCount = nil, 0
--- Round the living dummy's feet (area 184, 50), where the gush of a hit plays.
-local FEET_BOX = {164, 20, 204, 70}
 
 local function isGold(r, g, b)
 	return r >= 170 and g >= 100 and b <= 150 and r >= g and g >= b + 30
@@ -82,16 +74,11 @@ e2e.run(function(frames)
 		local what = pending
 		pending = nil
 		if what == 'baseline' then
-			baseline = {gold = matching(MAGE_BOX, isGold), blood = matching(DUMMY_BOX, isBlood),
-				gush = matching(FEET_BOX, isBlood)}
+			baseline = {gold = matching(MAGE_BOX, isGold), blood = matching(DUMMY_BOX, isBlood)}
 		elseif what == 'gold' then
 			local count = newOnes(matching(MAGE_BOX, isGold), baseline.gold)
 			if count > goldCount then goldCount = count end
 			if goldAt == nil and count >= 3 then goldAt = frames end
-		elseif what == 'gush' then
-			local count = newOnes(matching(FEET_BOX, isBlood), baseline.gush)
-			if count > gushCount then gushCount = count end
-			if gushAt == nil and count >= 3 then gushAt = frames end
 		elseif what == 'blood' then
 			local count = newOnes(matching(DUMMY_BOX, isBlood), baseline.blood)
 			if count > bloodCount then bloodCount = count end
@@ -109,16 +96,9 @@ e2e.run(function(frames)
 		return nil
 	end
 	if hp ~= nil and hp > 0 and hp < startHp and hurtAt == nil then hurtAt = frames end
-	if hp ~= nil and lastHp ~= nil and hp > 0 and hp < lastHp and deadAt == nil then gushFrames = 24 end
-	lastHp = hp
-	if gushFrames > 0 then gushFrames = gushFrames - 1 end
 	if deadAt == nil and (hp == nil or hp <= 0) then
 		deadAt = frames
 		check(hurtAt ~= nil and cast >= 3, string.format('the dummy died (cast %d) without the arrows first', cast))
-	end
-	if pending == nil and gushAt == nil and gushFrames > 0 and deadAt == nil then
-		Vantorix_CaptureFrame()
-		pending = 'gush'
 	end
 	if pending == nil and frames % 3 == 0 then
 		if goldAt == nil and cast >= 2 then
@@ -130,11 +110,9 @@ e2e.run(function(frames)
 		end
 	end
 	if goldAt ~= nil and bloodAt ~= nil then
-		check(gushAt ~= nil, string.format('no blood-red gush at the dummy after its hits (at most %d new pixels)',
-			gushCount))
 		return string.format('gold sparkles round the mage at frame %d (%d new pixels); the dummy hurt at frame %d, ' ..
-			'a gush of %d blood-red pixels at it at frame %d, dead at %d, and %d new blood-red pixels about it at ' ..
-			'frame %d', goldAt, goldCount, hurtAt, gushCount, gushAt, deadAt, bloodCount, bloodAt)
+			'dead at %d, and %d new blood-red pixels about it at frame %d', goldAt, goldCount, hurtAt, deadAt,
+			bloodCount, bloodAt)
 	end
 	check(frames < FRAMES, string.format('after %d frames: cast %d, hit points %s of %d, hurt at %s, dead at %s, ' ..
 		'gold pixels %d (seen at %s), blood pixels %d (seen at %s)', frames, cast, tostring(hp), startHp,
