@@ -1,13 +1,15 @@
 // Particles. ParticleTickAndFrame: one tick and one frame of 5,000 particles, blood sprays of
 // exploding deaths and sparkle explosions in the bench area, against a plain loop stepping and
 // drawing 5,000 points in the same run; it fails unless particles moved and pixels were drawn.
-// BurningCreatures: 20 creatures with burning sprite effects updated once each. Reported: the
-// ratio to the reference and the fastest round's share of the 33 ms frame.
+// BurningCreatures: 20 creatures with burning sprite effects updated and drawn once each (the
+// impact, then the flames over the body); it fails unless flames were placed and pixels drawn.
+// Reported: the ratio to the reference and the fastest round's share of the 33 ms frame.
 #include "animation/objanimation.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "fx/cblood.h"
 #include "fx/csparkle.h"
+#include "game/vangame.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -133,12 +136,22 @@ void ParticleTickAndFrame(benchmark::State& state) {
 }
 
 void BurningCreatures(benchmark::State& state) {
+    if (!benchview::OpenWindow(state, "bench_particles")) return;
     CBenchCreatureWorld world(CELLS);
+    CVidMode mode(benchview::WIDTH, benchview::HEIGHT, false, false);
+    benchview::ShowArea(world, mode);
+    // The fire's colour ranges come from the gradients: every row a bright orange.
+    CBmpImage gradients{12, 72, 24, {}, {}, 0};
+    gradients.pixels.assign(12 * 72, 0x00FF8020u);
+    const std::vector<unsigned char> bmp = CBmpWriter::Build(gradients);
+    world.m_resources.Serve(CVanGame::RANGE_GRADIENTS, 1,
+                            std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
     for (const char* name : {"SPFIRIMP", "SPBURN"}) {
         CBamWriter bam;
         CBamFrame frame;
         frame.width = frame.height = 4;
-        frame.pixels.assign(16, 1);
+        frame.centerX = frame.centerY = 2;
+        frame.pixels.assign(16, 4); // the first entry of colour range 0
         const uint16_t f = bam.AddFrame(frame);
         bam.AddCycle(std::vector<uint16_t>(6, f));
         const CImageBytes bytes = bam.Build();
@@ -150,25 +163,57 @@ void BurningCreatures(benchmark::State& state) {
         CGameAnimationType* body = new CBenchBody();
         burning.push_back(world.Place<CGameSprite>(CPoint(2 + i, 5), 128, body));
     }
-    CBenchRatio ratio;
-    int placed = 0;
-    for (auto _ : state) {
+    const auto restart = [&] {
         for (CGameSprite* creature : burning)
             if (creature->m_bEffectOn < 8) creature->StartSpriteEffect(CGameSprite::EFFECT_FLAMES, 0, 200);
+    };
+    const auto tick = [&] {
+        for (CGameSprite* creature : burning) {
+            creature->UpdateSpriteEffect();
+            creature->RenderSpriteEffect(&mode, 0, 0);
+        }
+        world.m_game->m_worldTimer.m_gameTime += 2;
+    };
+    // Before timing: the impacts play out and the flames are placed (a row takes one at random),
+    // then one frame is drawn and read back.
+    int placed = 0;
+    for (int warm = 0; warm < 200 && placed == 0; ++warm) {
+        restart();
+        DrawClear();
+        tick();
+        for (CGameSprite* creature : burning)
+            if (creature->m_pParticleCodes != nullptr && creature->m_pParticleCodes[0] != 0xFFFF) ++placed;
+    }
+    DrawClear();
+    for (CGameSprite* creature : burning)
+        creature->RenderSpriteEffect(&mode, 0, 0);
+    const int lit = Lit();
+    if (placed == 0 || lit == 0) {
+        state.SkipWithError("no burning particle was placed or drawn");
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
+    }
+    CBenchRatio ratio;
+    double fastest = 1e9;
+    for (auto _ : state) {
+        restart();
         ratio.Measured([&] {
-            for (CGameSprite* creature : burning)
-                creature->UpdateSpriteEffect();
-            world.m_game->m_worldTimer.m_gameTime += 2;
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            tick();
+            DrawFlip();
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         ratio.Reference([&] {
             for (CGameSprite* creature : burning)
                 benchmark::DoNotOptimize(creature->m_bEffectOn);
         });
-        for (CGameSprite* creature : burning)
-            if (creature->m_pParticleCodes != nullptr && creature->m_pParticleCodes[0] != 0xFFFF) ++placed;
     }
-    if (placed == 0) state.SkipWithError("no burning particle was placed");
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
     ratio.Report(state);
+    state.counters["frame_share"] = fastest / benchview::FRAME_BUDGET_MS;
+    state.counters["lit_pixels"] = lit;
 }
 
 } // namespace

@@ -692,7 +692,11 @@ class CGameSprite : public CGameAIBase {
     // an attack, a use or a cast, and the pointer picture of the deed ("CURSORS"). A target that
     // no longer resolves ends that action's drawing; the next ones still draw.
     void RenderActions();
-    void RenderSpriteEffect(CVidMode* /*mode*/, int /*keepRect*/, int /*dither*/) {}
+    // The running sprite effect over the body (objcreature_spriteeffect.cpp): the impact frame,
+    // halfway up the body for sparks, at the feet otherwise; then the particles of the grid on
+    // one effect surface laid against the body by the spread mode. Mirrored with the body; walls
+    // in front hide or dither it. Nothing while the effect is off.
+    void RenderSpriteEffect(CVidMode* mode, int keepRect, int dither);
     // The light Render gives the body for the area's light tint: the base flags (0x30000 or
     // 0x20000) and, under infravision in the dark, the red heat colour in place of the tint.
     // globalTint is the world's global tint colour.

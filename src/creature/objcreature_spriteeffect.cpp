@@ -19,6 +19,7 @@
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
 #include "video/QuVidPal.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -295,6 +296,87 @@ void CGameSprite::UpdateSpriteEffect() {
         }
     }
     --m_bEffectOn;
+}
+
+void CGameSprite::RenderSpriteEffect(CVidMode* /*mode*/, int keepRect, int dither) {
+    if (m_bEffectOn == 0 || m_pArea == nullptr) return;
+    CVantorix& view = m_pArea->m_cVantorix;
+    const uint32_t mirrored = m_animation != nullptr && m_animation->IsMirroring() ? CVantorix::MIRROR_FX : 0;
+    // Sparks are drawn over what is already there; the other effects on a cleared surface.
+    const bool overBack = (m_impactFlags & SPARKS_FLAGS) != 0;
+    const uint32_t surfaceFlags = overBack ? CVantorix::FXPREP_COPYFROMBACK : CVantorix::FXPREP_CLEARFILL | 0x1;
+    const CPoint feet(m_pos.x, m_pos.y + m_pArea->GetHeightOffset(m_pos, m_listType));
+    const CPoint& reference = m_ptEffectReference;
+
+    CPoint centre;
+    CSize size;
+    if (m_vcImpact.GetRes() != nullptr && m_vcImpact.GetNumberSequences() > 0 && !m_vcImpact.IsEndOfSequence() &&
+        m_vcImpact.GetCurrentCenterPoint(centre) && m_vcImpact.GetCurrentFrameSize(size) && size.cx > 0 &&
+        size.cy > 0) {
+        uint32_t flags = mirrored | m_impactFlags | surfaceFlags;
+        const CPoint at = overBack ? CPoint(feet.x, feet.y - reference.y / 2 + m_posZ) : feet;
+        CRect rectFx(0, 0, size.cx, size.cy);
+        if (view.FXPrep(rectFx, flags, at, centre) && view.FXLock(rectFx, flags)) {
+            view.FXRender(&m_vcImpact, centre.x, centre.y, flags, 0);
+            const int32_t ground = at.y - m_posZ;
+            const CRect frame(at.x - centre.x, ground - centre.y, at.x - centre.x + size.cx,
+                              ground - centre.y + size.cy);
+            view.FXRenderClippingPolys(at.x, ground, m_posZ, CPoint(centre.x, centre.y + m_posZ), frame,
+                                       static_cast<uint8_t>(dither), flags);
+            const CPoint origin = keepRect != 0 ? CPoint(at.x + centre.x, at.y + centre.y) : CPoint(0, 0);
+            view.FXUnlock(flags, keepRect != 0 ? &rectFx : nullptr, origin);
+            view.FXBltFrom(rectFx, at.x, at.y, centre.x, centre.y, flags);
+        }
+    }
+
+    const int columns = m_particleColumnsBase + m_particleColumnsRandom - 1;
+    if (m_pParticleCodes == nullptr || m_pParticleOffsets == nullptr || columns <= 0) return;
+    CSize fx;
+    CVidMode::GetFXSize(fx);
+    const CRect& body = m_rEffectBody;
+    // The surface: the body's own rectangle (spread 0), or as tall as the surface allows, its
+    // bottom at the body's bottom (1) or its top at the body's top (2).
+    CRect surface(0, 0, std::min(body.right, fx.cx - 1), std::min(body.bottom, fx.cy - 1));
+    int32_t raise = 0;
+    if (m_particleSpreadMode == 1 || m_particleSpreadMode == 2) {
+        surface.bottom = fx.cy - 2;
+        if (m_particleSpreadMode == 1) raise = body.bottom - (fx.cy - 2);
+    }
+    if (surface.right <= 0 || surface.bottom <= 0) return;
+    const uint32_t flags = mirrored | m_particleFlags | surfaceFlags;
+    const CPoint at(feet.x, feet.y + raise);
+    bool locked = false;
+    for (int row = 0; row < m_particleRows; ++row) {
+        const uint16_t* codes = m_pParticleCodes.get() + row * columns;
+        const CPoint* offsets = m_pParticleOffsets.get() + row * columns;
+        for (int i = 0; i < columns && codes[i] != EMPTY_CODE; ++i) {
+            m_vcParticle.SequenceSet(static_cast<uint16_t>(codes[i] >> 8));
+            m_vcParticle.FrameSet(static_cast<uint16_t>(codes[i] & 0xFF));
+            if (!m_vcParticle.GetCurrentCenterPoint(centre) || !m_vcParticle.GetCurrentFrameSize(size)) continue;
+            int32_t x = reference.x - centre.x + offsets[i].x;
+            if (mirrored != 0) x = surface.right - x;
+            const int32_t y = reference.y - centre.y + offsets[i].y - raise;
+            // Only a particle well inside the surface, its whole frame on it, is drawn.
+            if (x < size.cx / 4 || x > surface.right - size.cx / 4 || y < size.cy / 4 ||
+                y > surface.bottom - size.cy / 4)
+                continue;
+            if (x - centre.x < 0 || x - centre.x + size.cx > surface.right || y - centre.y < 0 ||
+                y - centre.y + size.cy > surface.bottom)
+                continue;
+            if (!locked) {
+                if (!view.FXPrep(surface, flags, at, reference) || !view.FXLock(surface, flags)) return;
+                locked = true;
+            }
+            view.FXRender(&m_vcParticle, x, y, flags, 0);
+        }
+    }
+    // Nothing drawn: the surface is not blitted.
+    if (!locked) return;
+    const CRect frame(at.x - reference.x, at.y - reference.y, at.x - reference.x + surface.right,
+                      at.y - reference.y + surface.bottom);
+    view.FXRenderClippingPolys(at.x, at.y, 0, reference, frame, static_cast<uint8_t>(dither), flags);
+    view.FXUnlock(flags, nullptr, CPoint(0, 0));
+    view.FXBltFrom(surface, at.x, at.y, reference.x, reference.y, flags);
 }
 
 void CGameSprite::AddVVC(const CResRef& name) {

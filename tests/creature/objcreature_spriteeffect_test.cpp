@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "SoundWriters.h"
 #include "TestAnimation.h"
@@ -22,6 +23,7 @@
 #include "net/cmessagevef.h"
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
+#include "video/draw.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ class CBodyAnimation : public CTestAnimation {
         rectFx = CRect(0, 0, m_width, m_height);
         ptReference = CPoint(m_width / 2, m_height);
     }
+    bool IsMirroring() const override { return m_mirroring; }
     int m_width, m_height;
+    bool m_mirroring = false;
 };
 
 class SpriteEffects : public CWorldTest {
@@ -327,4 +331,156 @@ TEST_F(SpriteEffects, ShatteringThrowsThePiecesOfItsKind) {
         EXPECT_EQ(colour, 72);
     EXPECT_TRUE(piecesInArea().empty());
     EXPECT_TRUE(other->m_lBlood.IsEmpty());
+}
+
+namespace {
+
+// Drawn for real and read back. Every picture is an 8 x 8 frame centred on (4, 4), its left half
+// bright and its right half dim (the fixed pipeline shows a frame's brightest channel in red).
+class SpriteEffectDraw : public SpriteEffects {
+  protected:
+    static constexpr int SIZE = 128;
+    static constexpr int FEET_X = 64;
+    static constexpr int FEET_Y = 110;
+
+    void SetUp() override {
+        SpriteEffects::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        ExploreArea(true);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        creature->m_pos = CPoint(FEET_X, FEET_Y);
+        body = static_cast<CBodyAnimation*>(creature->m_animation.m_animation);
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        m_window.Close();
+        SpriteEffects::TearDown();
+    }
+    // bright and dim: indices 2 and 3 of its own palette, or with range entries 4 and 11, the
+    // ends of colour range 0 (a blood gush takes the body's blood colour there).
+    static void ServeHalves(const char* name, int sequences, int frames, uint8_t bright = 2, uint8_t dim = 3) {
+        CPaletteColours palette(256, 0);
+        palette[0] = 0x00FF00;
+        palette[2] = 0xFF2020;
+        palette[3] = 0x600000;
+        CBamFrame frame;
+        frame.width = frame.height = 8;
+        frame.centerX = frame.centerY = 4;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                frame.pixels.push_back(x < 4 ? bright : dim);
+        CBamWriter bam;
+        const uint16_t f = bam.AddFrame(frame);
+        for (int s = 0; s < sequences; ++s)
+            bam.AddCycle(std::vector<uint16_t>(static_cast<size_t>(frames), f));
+        bam.SetPalette(palette);
+        const CImageBytes bytes = bam.Build();
+        Serve(name, SPRITE_TYPE_BAM, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    std::vector<uint32_t> Drawn() {
+        DrawClear();
+        creature->RenderSpriteEffect(&m_mode, 0, 0);
+        return ReadFrame(SIZE);
+    }
+    static uint32_t Red(const std::vector<uint32_t>& frame, int x, int y) {
+        return FramePixel(frame, SIZE, x, y) & 0xFF;
+    }
+    static int Lit(const std::vector<uint32_t>& frame) {
+        int lit = 0;
+        for (uint32_t pixel : frame)
+            lit += (pixel & 0xFFFFFF) != 0 ? 1 : 0;
+        return lit;
+    }
+
+    CBodyAnimation* body = nullptr;
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+} // namespace
+
+TEST_F(SpriteEffectDraw, ABloodGushShowsAtTheFeetMirroredWithTheBodyAndNothingWhenOff) {
+    // The gradients: the body's blood colour row runs from bright to dark red, every other row
+    // is a dim grey.
+    const uint8_t blood = creature->m_animation.GetColorBlood();
+    CBmpImage gradients{12, blood + 1, 24, {}, {}, 0};
+    for (int y = 0; y <= blood; ++y)
+        for (int x = 0; x < 12; ++x)
+            gradients.pixels.push_back(y == blood ? static_cast<uint32_t>(255 - 20 * x) << 16 | 0x1010u : 0x303030u);
+    ServeImage(CVanGame::RANGE_GRADIENTS, CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(gradients));
+    ServeHalves("BLOODS", 1, 4, 4, 11);
+    creature->AddBlood(0, 0, CBlood::GUSH_LOW);
+    ASSERT_GT(creature->m_bEffectOn, 0);
+    std::vector<uint32_t> frame = Drawn();
+    // The frame's centre on the feet: bright left, dim right, 8 x 8 pixels.
+    EXPECT_GT(Red(frame, FEET_X - 2, FEET_Y), Red(frame, FEET_X + 2, FEET_Y)) << "bright left, dim right";
+    EXPECT_GT(Red(frame, FEET_X + 2, FEET_Y), 0u);
+    EXPECT_GT(Red(frame, FEET_X - 4, FEET_Y - 4), 0u);
+    EXPECT_EQ(Red(frame, FEET_X + 6, FEET_Y), 0u) << "nothing past the frame";
+    EXPECT_EQ(Red(frame, FEET_X, FEET_Y - 45), 0u) << "not halfway up the body";
+    EXPECT_EQ(Lit(frame), 64);
+    EXPECT_GE(Red(frame, FEET_X - 2, FEET_Y), 0xC8u) << "the blood row's bright end, not another row's grey";
+
+    body->m_mirroring = true;
+    frame = Drawn();
+    EXPECT_LT(Red(frame, FEET_X - 2, FEET_Y), Red(frame, FEET_X + 1, FEET_Y)) << "mirrored: bright right";
+    EXPECT_GT(Red(frame, FEET_X - 2, FEET_Y), 0u);
+
+    // The impact played out, or the effect over: nothing.
+    body->m_mirroring = false;
+    while (!creature->m_vcImpact.IsEndOfSequence())
+        creature->m_vcImpact.FrameAdvance();
+    EXPECT_EQ(Lit(Drawn()), 0) << "an ended impact";
+    creature->AddBlood(0, 0, CBlood::GUSH_LOW);
+    ASSERT_GT(Lit(Drawn()), 0);
+    creature->m_bEffectOn = 0;
+    EXPECT_EQ(Lit(Drawn()), 0) << "the effect off";
+}
+
+TEST_F(SpriteEffectDraw, SparksStrikeHalfwayUpAndTheirParticlesSitOnTheBodyInsideTheSurface) {
+    ServeHalves("SPSHKIMP", 1, 3);
+    ServeHalves("SPSPARKS", 2, 4);
+    creature->StartSpriteEffect(CGameSprite::EFFECT_SPARKS, CGameSprite::INTENSITY_LOW, 0);
+    ASSERT_GT(creature->m_bEffectOn, 0);
+    ASSERT_NE(creature->m_pParticleCodes, nullptr);
+    std::vector<uint32_t> frame = Drawn();
+    // The body is 90 tall: the impact's centre 45 above the feet.
+    const int mid = FEET_Y - 45;
+    EXPECT_GT(Red(frame, FEET_X - 2, mid), Red(frame, FEET_X + 2, mid));
+    EXPECT_GT(Red(frame, FEET_X + 2, mid), 0u);
+    EXPECT_EQ(Red(frame, FEET_X, FEET_Y), 0u) << "nothing at the feet";
+    EXPECT_EQ(Lit(frame), 64);
+
+    // The impact over; two particles on the grid, one well on the body and one whose frame
+    // would leave the surface past its right edge.
+    while (!creature->m_vcImpact.IsEndOfSequence())
+        creature->m_vcImpact.FrameAdvance();
+    const int columns = creature->m_particleColumnsBase + creature->m_particleColumnsRandom - 1;
+    ASSERT_GE(columns, 1);
+    creature->m_pParticleCodes[0] = 0x0000;
+    creature->m_pParticleOffsets[0] = CPoint(-6, -30);
+    creature->m_pParticleCodes[columns] = 0x0101; // sequence 1, frame 1
+    creature->m_pParticleOffsets[columns] = CPoint(33, -40);
+    frame = Drawn();
+    // The frame's top-left lands at the feet + the offset - twice its centre (the centre is
+    // taken off once to place it and once more to draw it).
+    const CPoint first(FEET_X - 6 - 8, FEET_Y - 30 - 8);
+    EXPECT_GT(Red(frame, first.x + 1, first.y + 1), Red(frame, first.x + 6, first.y + 1));
+    EXPECT_GT(Red(frame, first.x + 6, first.y + 6), 0u);
+    EXPECT_EQ(Lit(frame), 64) << "only the particle inside the surface";
+
+    // Mirrored, the particle is placed across the surface (x = 60 - 20) and the surface is
+    // blitted mirrored: it keeps its place on the body and its picture is turned round.
+    body->m_mirroring = true;
+    frame = Drawn();
+    EXPECT_EQ(Lit(frame), 64) << "the far particle is left out on the other side as well";
+    EXPECT_GT(Red(frame, 57, first.y + 1), Red(frame, 51, first.y + 1)) << "bright right";
+    EXPECT_GT(Red(frame, 51, first.y + 1), 0u);
+
+    // A grid row that starts with an empty entry draws nothing: the surface is not blitted.
+    creature->m_pParticleCodes[0] = 0xFFFF;
+    body->m_mirroring = false;
+    EXPECT_EQ(Lit(Drawn()), 0);
 }
