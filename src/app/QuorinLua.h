@@ -95,8 +95,9 @@ int Vantorix_RuleCell(lua_State* L);
 int Vantorix_RuleId(lua_State* L);
 // Lua: Vantorix_LoadArea(name) starts a game when none is loaded (CVanGame::InitGame), loads
 // the area resource of that name (CVanGame::LoadArea; an area already loaded is taken as it
-// is), makes it the visible area and the world screen the active engine, whose update runs
-// every loaded area from the next frame on. Answers true, or false when there is no game
+// is), makes it the visible area (and the master area a save names, while the game has none)
+// and the world screen the active engine, whose update runs every loaded area from the next
+// frame on. Answers true, or false when there is no game
 // object or the area does not load (logged); a name that is no string raises an error.
 // Automation only.
 int Vantorix_LoadArea(lua_State* L);

@@ -8,11 +8,13 @@ struct lua_State;
 // starts a new game from the initial game (CVanGame::NewGame); true when it started, false for a
 // campaign the rule tables do not know.
 int Vantorix_NewGame(lua_State* L);
-// Lua: Vantorix_SaveGame(name) saves the running game as the save folder name
-// (CVanGame::SaveGame); false for a refused name or a save that failed, nil without a game.
+// Lua: Vantorix_SaveGame(name[, pictures]) saves the running game as the save folder name
+// (CVanGame::SaveGame), with pictures true also its screenshot and portraits (the automatic
+// save's at once, any other's on the next frame); false for a refused name or a save that
+// failed, nil without a game.
 int Vantorix_SaveGame(lua_State* L);
-// Lua: Vantorix_LoadGame(name) loads the save folder name (CVanGame::LoadGame); true when it
-// loaded.
+// Lua: Vantorix_LoadGame(name) loads the save folder name (CVanGame::LoadGame) and, as the load
+// screen does, makes the world screen the active engine; true when it loaded.
 int Vantorix_LoadGame(lua_State* L);
 // Lua: Vantorix_SaveGames() answers the save folders of the game being played as the load
 // screen lists them, in order: a list of names.

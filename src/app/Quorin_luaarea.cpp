@@ -88,6 +88,8 @@ int Vantorix_LoadArea(lua_State* L) {
         return 1;
     }
     game->SetVisibleArea(area->m_areaSlot);
+    // Party creation makes the start area the party's; a case without a party saves this one.
+    if (game->m_pGameAreaMaster == nullptr) game->m_pGameAreaMaster = area;
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
     if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
     lua_pushboolean(L, 1);

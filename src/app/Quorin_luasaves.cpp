@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "app/ckorvanquorin.h"
+#include "game/csavegameslot.h"
 #include "game/vangame.h"
-#include "game/vangame_saves.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ int Vantorix_SaveGame(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
+    const bool pictures = lua_toboolean(L, 2) != 0;
     game->m_saveGameName = name;
-    lua_pushboolean(L, game->SaveGame(0, 0, 0, 0) ? 1 : 0);
+    lua_pushboolean(L, game->SaveGame(0, 0, pictures ? 1 : 0, 0) ? 1 : 0);
     return 1;
 }
 
@@ -53,7 +55,11 @@ int Vantorix_LoadGame(lua_State* L) {
         return 1;
     }
     game->m_saveGameName = name;
-    lua_pushboolean(L, game->LoadGame(0, 0) ? 1 : 0);
+    const bool loaded = game->LoadGame(0, 0);
+    // As after the load screen, the loaded game is played on the world screen.
+    CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+    if (loaded && world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
+    lua_pushboolean(L, loaded ? 1 : 0);
     return 1;
 }
 
@@ -75,9 +81,9 @@ int Vantorix_SaveGameSlots(lua_State* L) {
     if (game == nullptr) return 1;
     int n = 0;
     for (const CString& name : game->GetSaveGames(0, 0, 0, 0, 0, 0)) {
-        std::unique_ptr<CSaveGameSlot> slot(BuildGameSlot(*game, name, CString(), false));
+        std::unique_ptr<CSaveGameSlot> slot(game->BuildGameSlot(name, CString(), false));
         if (slot == nullptr) continue;
-        PushGameSlot(*game, slot.get(), n, L);
+        game->PushGameSlot(slot.get(), n, L);
         lua_rawseti(L, -2, ++n);
     }
     return 1;

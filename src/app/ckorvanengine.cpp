@@ -142,6 +142,11 @@ bool CKorvanEngine::OnEvent(SDL_Event* event) {
 
 void CKorvanEngine::RenderUI() { uiDrawMenuStack(); }
 
+void CKorvanEngine::TimerSynchronousUpdate() {
+    CVanGame* game = Game();
+    if (game != nullptr && game->m_bGameLoaded != 0) game->SynchronousUpdate();
+}
+
 void CKorvanEngine::TimerUpdate() {
     CVanGame* game = Game();
     if (game != nullptr && g_pQuorin != nullptr && (g_pQuorin->m_nFrameCount & 1) == 0) ++game->m_nRealTime;

@@ -39,6 +39,9 @@ class CKorvanEngine : public CWarp {
     // Counts the game session's real time on every second logic frame, then runs the
     // engine timers.
     void TimerUpdate() override;
+    // The frame's drawing step of a game screen: while a game is loaded, the session's
+    // per-frame step (CVanGame::SynchronousUpdate). Screens that draw call it after drawing.
+    void TimerSynchronousUpdate() override;
     void OnLowMemory() override {}
     // Pauses play, only while a game is loaded, the world timer runs, the world screen
     // exists and no cutscene holds the input; otherwise nothing.

@@ -232,6 +232,8 @@ void CVanGame::DestroyGame(uint8_t loadingScreen, uint8_t progressOnly) {
         }
     };
     m_bInDestroyGame = 1;
+    // A save's pictures are of the game that ends here.
+    m_bSaveScreenshotPending = 0;
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     if (world != nullptr && !world->m_bPaused) world->TogglePauseGame(0, 1, 0, 1, 0);
     for (int32_t& id : m_characterPortraits) {

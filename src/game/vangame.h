@@ -40,6 +40,8 @@
 class CItem;
 class CGameArea;
 class CGameSprite;
+class CSaveGameSlot;
+struct lua_State;
 
 // The session's save state, as far as the screens read it: the input mode.
 class CGameSave {
@@ -257,6 +259,22 @@ class CVanGame {
     // "START_MP_XP_CAP" set EXPERIENCE_STARTING25 and EXPERIENCE_CAP_KV2 only with a number
     // other than 0. The name is only ever a resource name (cut to 8 characters).
     void SetStartArea2DA(CString name);
+    // Loads the arena campaign's start-party table (normally "ZKRPARTY") from the 2DA of that
+    // name.
+    void SetStartParty2DA(CString name);
+    // The icon of the game being played: the active campaign's "ICON" cell as a number (0 when
+    // not given), else 1 in the expansion, 2 in the arena campaign, 0 otherwise.
+    int GetCampaignIcon() const;
+    // Whether a new game may take its party from a save: in the expansion or the arena campaign,
+    // with a campaign name set, or in engine modes 1 and 2.
+    bool GetCanImportSavedGames() const;
+    // Puts the party on the world map worldMap and walks every member into area at point (the
+    // first member's moves inside a cut-scene).
+    void MoveToExpansionMap(CString worldMap, CString area, CPoint point);
+    // Switches the running game to a campaign of the campaign table: its tables, world map,
+    // start area and point, world script, and the members' dialogues and dream scripts. A name
+    // the tables refuse unsets the campaign and changes nothing else.
+    void MoveToCampaign(CString name);
 
     // Every rule table of the game; first, so it is built before and destroyed after
     // everything else the session holds.
@@ -965,10 +983,13 @@ class CVanGame {
     CString GetSaveGameName(int row, int slotChoice) const;
     // The save folder SaveGame writes and LoadGame reads (a plain path component); empty: none.
     CString m_saveGameName;
-    // 1 when the game could be saved now: a game is loaded and every loaded area allows it
-    // (currentArea: the visible area's own refusal counts; combat: a fight refuses). When not,
-    // reason receives the string reference of the refusal.
-    int CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const;
+    // Whether the game can be saved now; reason -1, or the string reference of the first
+    // refusal, in this order: a multiplayer client (unless ignoreClient); a conversation, and the
+    // 50 updates after one (unless ignoreDialogEnd); a conversation asked of the host; the movie
+    // or chapter screen, a cut-scene or the party's end; the store screen (unless ignoreClient);
+    // each loaded area (CGameArea::CanSaveGame with ignoreClient and areaFlag); with ignoreClient
+    // that is all, else a party member under opcode 338. No game loaded refuses too.
+    bool CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignoreDialogEnd, uint8_t areaFlag) const;
     // -- Saving (vangame_save.cpp). A save folder holds the game file "KORVAN.gam", the area
     // archive "KORVAN.SAV" and the bitmaps. A save is written whole into "<name>.tmp" beside
     // the folder (each file synced, then the folder); only then does a previous "<name>" become
@@ -1007,6 +1028,33 @@ class CVanGame {
     bool WriteSaveFolder(const CString& folder);
     // The "Last Save" key of the game being played.
     CString GetLastSaveKey() const;
+    // Saves under the automatic name and loads that save again, when the game can be saved
+    // (CanSaveGame without overrides), outside a multiplayer session and not during the party's
+    // end. True when the game was saved and loaded back.
+    bool CleanUpSave();
+    // The per-frame step of every in-game screen: a save with pictures taken on the previous
+    // frame gets its screenshot (unless it was the automatic save, photographed at once) and its
+    // portraits, written into the finished save folder; then the cloud copy of that save.
+    void SynchronousUpdate();
+    // A save with pictures waits for its screenshot and portraits (SynchronousUpdate), of the
+    // area m_sSaveScreenshotArea; cleared by the update that serves it and by DestroyGame.
+    int32_t m_bSaveScreenshotPending = 0;
+    CString m_sSaveScreenshotArea;
+    // The screenshot of the area m_sSaveScreenshotArea (the visible area when none matches,
+    // whose name it then takes) as the bitmap "KORVAN.bmp" of the folder: the area drawn, the
+    // 510 x 384 middle of the screen read back and reduced by 3 (170 x 128). False when nothing
+    // could be drawn, read back or written.
+    bool WriteSaveScreenshot(const CString& folder);
+    // The portraits of the party in portrait order, each drawn and read back as 54 x 84 and
+    // written as "PORTRT%d.bmp" numbered without gaps ("QMATEMP.bmp" first in the expansion);
+    // a member whose portrait reads back white is skipped. The number written.
+    int WriteSavePortraits(const CString& folder);
+    // The name of a save's copy in the platform's cloud: "<root>_<name>" ("save_<name>").
+    CString GetCloudSaveName(const CString& name) const;
+    // With cloud saves on: the current save folder zipped into
+    // "home:/cloudsave/<cloud name>.cloud" and handed to the platform's cloud. False when cloud
+    // saves are off or the copy could not be written.
+    bool WriteCloudCopy();
     // The world time of the last start, load or save.
     uint32_t m_loadTime = 0;
     // -- Loading (vangame_load.cpp).
@@ -1052,6 +1100,19 @@ class CVanGame {
     // root is put right first (RecoverSaves).
     std::vector<CString> GetSaveGames(uint8_t fullPath, uint8_t bothKinds, int, int filterMode, int filterValue,
                                       int withSibling);
+    // The save folders (full paths) the current campaign may import a party from, in the order
+    // of GetSaveGames: the roots depend on the expansion, the arena campaign, a campaign and the
+    // engine mode; empty in engine mode 0 outside those.
+    std::vector<CString> GetImportableSaveGames();
+    // The list entry of one save folder: folderPath the folder (as GetSaveGames gives it with
+    // fullPath; empty: folderName under the kind-0 root), folderName its name; the file name is
+    // the path with useFullPath. Null for a game file of a version other than 2.0 or 2.1; a game
+    // file that does not read gives an entry with empty texts. The caller owns the entry.
+    CSaveGameSlot* BuildGameSlot(CString folderName, CString folderPath, bool useFullPath) const;
+    // Pushes a new Lua table describing the entry onto the stack of L (the game's interpreter
+    // when null): fileName, slotName, sName, screenshot, hasScreenShot, portrait0..5,
+    // hasPortrait0..5, time, chapter, slotIndex, fileTime.
+    void PushGameSlot(CSaveGameSlot* slot, int index, lua_State* L = nullptr) const;
 
     // The session's new characters appear where the game stands: in the visible area, at the
     // protagonist when it stands there, else at the multiplayer start point of the start-area

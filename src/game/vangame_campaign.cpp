@@ -1,13 +1,23 @@
 // Campaigns and the expansion's add-in areas: the areas of an add-in table merged into a world
-// map once, with their own links and the links into them from areas the map has.
+// map once, with their own links and the links into them from areas the map has; the moves of a
+// running party onto another world map or into another campaign; the campaign's icon, start
+// party table and whether a new game may import a party.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/ccachestatus.h"
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/cmessageai.h"
+#include "object/cgameaibase.h"
 #include "rules/c2darray.h"
+#include "script/caiaction.h"
+#include "script/caiscript.h"
 
 namespace {
 
@@ -64,7 +74,97 @@ CWorldMap::CWorldMapLinks MakeLink(const C2DArray& table, int row, const CWorldM
     return link;
 }
 
+// The game script slot a campaign's world script takes.
+constexpr int16_t CAMPAIGN_WORLD_SCRIPT_SLOT = 7;
+// A party moving onto another map faces any of the 16 directions.
+constexpr int FACINGS = 16;
+// The loading pictures of the expansion.
+constexpr uint8_t EXPANSION_LOADING_SCREENS = 16;
+
+void PostCampaignMessage(CMessage* message) {
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    else delete message;
+}
+
+// A campaign table cell, or empty when it is the table's default value (not given).
+CString CampaignCell(const C2DArray& table, const char* column, const CString& campaign) {
+    const CString& cell = table.GetAt(column, campaign);
+    return cell == table.m_defaultValue ? CString() : cell;
+}
+
 } // namespace
+
+void CVanGame::SetStartParty2DA(CString name) { m_ruleTables.m_zkrStartParty.Load(CResRef(name)); }
+
+int CVanGame::GetCampaignIcon() const {
+    if (m_bCampaignActive != 0) {
+        const CString cell = CampaignCell(m_ruleTables.m_campaign, "ICON", m_sCurrentCampaign);
+        return cell.IsEmpty() ? 0 : static_cast<int>(std::strtol(cell, nullptr, 10));
+    }
+    if (m_bExpansionCampaign != 0) return 1;
+    return m_bArenaCampaign != 0 ? 2 : 0;
+}
+
+bool CVanGame::GetCanImportSavedGames() const {
+    if (m_bExpansionCampaign == 1 || m_bArenaCampaign == 1) return true;
+    return !m_sCurrentCampaign.IsEmpty() || CQuorin::ENGINE_MODE == 1 || CQuorin::ENGINE_MODE == 2;
+}
+
+void CVanGame::MoveToExpansionMap(CString worldMap, CString area, CPoint point) {
+    m_worldMap.SetResRef(CResRef(worldMap));
+    SelectAll(0);
+    bool first = true;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        CGameSprite* member = CGameSprite::FindByHandle(m_characterPortraits[slot]);
+        if (member == nullptr) continue;
+        if (first && g_pKorvanQuorin != nullptr)
+            g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaLuaPanicToServer(point, 8, area, CString());
+        const int32_t id = member->m_id;
+        PostCampaignMessage(new CMessageAddAction(CAIAction(CAIAction::NO_ACTION, CPoint(0, 0), 0, 0), id, id));
+        if (first)
+            PostCampaignMessage(
+                new CMessageInsertAction(CAIAction(CAIAction::STARTCUTSCENEMODE, CPoint(0, 0), 0, 0), id, id));
+        CAIAction leave(CAIAction::LEAVEAREALUA, point, (std::rand() >> 11) % FACINGS, 0);
+        leave.m_string1 = area;
+        PostCampaignMessage(new CMessageInsertAction(leave, id, id));
+        if (first)
+            PostCampaignMessage(
+                new CMessageInsertAction(CAIAction(CAIAction::ENDCUTSCENEMODE, CPoint(0, 0), 0, 0), id, id));
+        first = false;
+    }
+    CCacheStatus::NUM_RANDOM_SCREENS = EXPANSION_LOADING_SCREENS;
+}
+
+void CVanGame::MoveToCampaign(CString name) {
+    if (!SetCampaign(name)) return;
+    const C2DArray& campaigns = m_ruleTables.m_campaign;
+    CResRef startArea;
+    CPoint startPoint;
+    m_ruleTables.GetStartArea(startArea, startPoint);
+    MoveToExpansionMap(CampaignCell(campaigns, "WORLDMAP", name), startArea.GetResRefStr(), startPoint);
+    const CString script = CampaignCell(campaigns, "WORLDSCRIPT", name);
+    CGameObject* object = nullptr;
+    if (!script.IsEmpty() && CGameObjectArray::GetShare(m_gameObjectId, &object) == CGameObjectArray::SUCCESS)
+        if (auto* game = dynamic_cast<CGameAIBase*>(object))
+            game->SetScript(CAMPAIGN_WORLD_SCRIPT_SLOT, new CAIScript(CResRef(script), 0));
+    const CString& noDialog = m_ruleTables.m_postDialog.m_defaultValue;
+    const CString& noBanter = m_ruleTables.m_interactionDialog.m_defaultValue;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        CGameSprite* member = CGameSprite::FindByHandle(m_characterPortraits[slot]);
+        if (member == nullptr) continue;
+        const CString scriptName(member->m_scriptName,
+                                 static_cast<int>(strnlen(member->m_scriptName, sizeof member->m_scriptName)));
+        const CString dialog = m_ruleTables.GetPostDialogFile(scriptName);
+        if (dialog != noDialog) member->m_dialog = CResRef(dialog);
+        const CString banter = m_ruleTables.GetBanterDialogFile(scriptName);
+        if (banter != noBanter) member->m_secondDialog = CResRef(banter);
+        const CString dream = m_ruleTables.GetDreamFile(scriptName);
+        if (dream != noDialog) {
+            delete member->m_dreamScript;
+            member->m_dreamScript = new CAIScript(CResRef(dream), 0);
+        }
+    }
+}
 
 void CVanGame::IntegrateAddInAreas(int mode, const CString& tableName) {
     const uint32_t map = static_cast<uint32_t>(mode);

@@ -22,6 +22,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "object/cgameaigame.h"
+#include "screens/vanscreenworld.h"
 #include "script/caiscript.h"
 
 namespace {
@@ -52,6 +53,44 @@ CString FieldName(const uint8_t* field) {
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// Which saves of a root a list takes by the expansion marker "QMATEMP".
+enum class MarkerFilter { ALL, WITHOUT_MARKER, WITH_MARKER };
+
+// The save folders of one root (a directory holding a game file, no ".tmp" or ".bak"), put into
+// the two lists as the save lists order them: ordinary names ascending, the automatic saves in
+// the order found. Each name is root + "/" + name with fullPath.
+void ListSaveFolders(const CVanGame& game, const CString& root, bool fullPath, MarkerFilter filter,
+                     std::vector<CString>& ordinary, std::vector<CString>& automatic) {
+    CVanGame::RecoverSaves(root);
+    const std::string path = dimmResolveFileName(root);
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& entry : names) {
+        const CString name(entry.c_str());
+        if (!dimmIsSafePathComponent(name) || EndsWith(entry, CVanGame::TEMP_SUFFIX) ||
+            EndsWith(entry, CVanGame::BACKUP_SUFFIX))
+            continue;
+        struct stat info {};
+        const std::string full = path + "/" + entry;
+        if (lstat(full.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        if (!dimmFileExists((full + "/" + GAME_FILE_NAME).c_str())) continue;
+        if (filter != MarkerFilter::ALL) {
+            const bool marker = dimmFileExists((full + "/QMATEMP.bmp").c_str());
+            if (marker != (filter == MarkerFilter::WITH_MARKER)) continue;
+        }
+        const CString listed = fullPath ? root + "/" + name : name;
+        if (game.PrivilegedSlot(name)) automatic.push_back(listed);
+        else
+            ordinary.insert(std::upper_bound(ordinary.begin(), ordinary.end(), listed,
+                                             [](const CString& a, const CString& b) { return std::strcmp(a, b) < 0; }),
+                            listed);
+    }
 }
 
 } // namespace
@@ -122,6 +161,9 @@ bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_
         SDL_Log("%s not loaded: %s", static_cast<const char*>(what), error);
         return false;
     }
+    // Ending the running game pauses the world screen; the loaded game runs on as that one did.
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    const bool wasRunning = m_bGameLoaded != 0 && world != nullptr && world->m_bPaused == 0;
     if (m_bGameLoaded != 0) DestroyGame(0, 0);
     m_bInLoadGame = 1;
     InitGame(0, 0);
@@ -168,6 +210,7 @@ bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_
     m_bInLoadGame = 0;
     m_loadTime = m_worldTimer.m_gameTime;
     if (m_bExpansionCampaign != 0) UpdatePartyToExpansionPack(0, 0, -1);
+    if (wasRunning && world->m_bPaused != 0) world->TogglePauseGame(0, 1, 0, 1, 0);
     return true;
 }
 
@@ -308,42 +351,50 @@ std::vector<CString> CVanGame::GetSaveGames(uint8_t fullPath, uint8_t bothKinds,
         kinds.push_back(6);
         kinds.push_back(7);
     }
+    m_options.m_bFilterGames = KVGetPrivateProfileInt("Game Options", "Filter Games", 1);
+    MarkerFilter filter = MarkerFilter::ALL;
+    if (m_options.m_bFilterGames != 0) {
+        if (filterMode == 1 && filterValue == 0) filter = MarkerFilter::WITHOUT_MARKER;
+        else if (filterMode == 0 && filterValue == 1) filter = MarkerFilter::WITH_MARKER;
+    }
     std::vector<CString> ordinary;
     std::vector<CString> automatic;
     // "lib:/" names no folder of this system: only the user's saves are listed.
     for (uint8_t kind : kinds) {
         const CString root = GetDirSaveRoot(kind, HOME);
-        if (root.IsEmpty()) continue;
-        RecoverSaves(root);
-        const std::string path = dimmResolveFileName(root);
-        DIR* dir = opendir(path.c_str());
-        if (dir == nullptr) continue;
-        std::vector<std::string> names;
-        while (const dirent* entry = readdir(dir))
-            names.emplace_back(entry->d_name);
-        closedir(dir);
-        for (const std::string& entry : names) {
-            const CString name(entry.c_str());
-            if (!dimmIsSafePathComponent(name) || EndsWith(entry, TEMP_SUFFIX) || EndsWith(entry, BACKUP_SUFFIX)) continue;
-            struct stat info {};
-            const std::string full = path + "/" + entry;
-            if (lstat(full.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-            if (!dimmFileExists((full + "/" + GAME_FILE_NAME).c_str())) continue;
-            m_options.m_bFilterGames = KVGetPrivateProfileInt("Game Options", "Filter Games", 1);
-            if (m_options.m_bFilterGames != 0) {
-                const bool marker = dimmFileExists((full + "/QMATEMP.bmp").c_str());
-                if (filterMode == 1 && filterValue == 0 && marker) continue;
-                if (filterMode == 0 && filterValue == 1 && !marker) continue;
-            }
-            const CString listed = fullPath != 0 ? root + "/" + name : name;
-            if (PrivilegedSlot(name)) automatic.push_back(listed);
-            else ordinary.insert(std::upper_bound(ordinary.begin(), ordinary.end(), listed,
-                                                  [](const CString& a, const CString& b) {
-                                                      return std::strcmp(a, b) < 0;
-                                                  }),
-                                 listed);
-        }
+        if (!root.IsEmpty()) ListSaveFolders(*this, root, fullPath != 0, filter, ordinary, automatic);
     }
+    ordinary.insert(ordinary.end(), automatic.begin(), automatic.end());
+    return ordinary;
+}
+
+std::vector<CString> CVanGame::GetImportableSaveGames() {
+    static const char* const SIBLING = "home:/../Korvanhold - Quazel/";
+    std::vector<CString> roots;
+    MarkerFilter filter = MarkerFilter::ALL;
+    if (m_bExpansionCampaign != 0) {
+        roots = {"home:/save", "home:/mpsave"};
+        filter = MarkerFilter::WITHOUT_MARKER;
+    } else if (m_bArenaCampaign != 0 && CQuorin::ENGINE_MODE == 1) {
+        roots = {CString(SIBLING) + "zksave", CString(SIBLING) + "mpzksave", "home:/importzksave"};
+    } else if (m_bArenaCampaign != 0) {
+        roots = {"home:/zksave", "home:/mpzksave"};
+    } else if (!m_sCurrentCampaign.IsEmpty()) {
+        roots = {"home:/save", "home:/mpsave"};
+    } else if (CQuorin::ENGINE_MODE == 1) {
+        roots = {CString(SIBLING) + "save", CString(SIBLING) + "rvxsave", "home:/importsave"};
+        if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer()) {
+            roots.push_back(CString(SIBLING) + "mpsave");
+            roots.push_back(CString(SIBLING) + "mprvxsave");
+        }
+        filter = MarkerFilter::WITHOUT_MARKER;
+    } else if (CQuorin::ENGINE_MODE == 2) {
+        roots = {"home:/save", "home:/mpsave"};
+    }
+    std::vector<CString> ordinary;
+    std::vector<CString> automatic;
+    for (const CString& root : roots)
+        ListSaveFolders(*this, root, true, filter, ordinary, automatic);
     ordinary.insert(ordinary.end(), automatic.begin(), automatic.end());
     return ordinary;
 }

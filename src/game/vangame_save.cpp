@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QuPlatform.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuDimm.h"
@@ -34,6 +35,7 @@
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -43,6 +45,20 @@ constexpr const char* GAME_FILE_NAME = "KORVAN.gam";
 constexpr const char* SIBLING = "../Korvanhold - Quazel/";
 constexpr uint32_t POPUP_SAVE_FAILED = 0xF003CD;
 constexpr uint32_t POPUP_SAVE_FAILED_TEXT = 0xF00513;
+constexpr const char* SCREENSHOT_FILE = "KORVAN.bmp";
+constexpr const char* PORTRAIT_FILE = "PORTRT%d.bmp";
+constexpr const char* EXPANSION_MARKER_FILE = "QMATEMP.bmp";
+constexpr const char* CLOUD_FOLDER = "home:/cloudsave";
+// The screenshot: the middle of the screen, read back reduced.
+constexpr int SCREENSHOT_WIDTH = 510;
+constexpr int SCREENSHOT_HEIGHT = 384;
+// The portrait of a member is drawn here and read back inside its frame.
+const CRect PORTRAIT_DRAWN(0, 100, 64, 190);
+const CRect PORTRAIT_READ(5, 103, 59, 187);
+constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFu;
+constexpr uint32_t OPAQUE_BLACK = 0xFF000000u;
+
+constexpr const char* TEMP_PICTURE_SUFFIX = ".part";
 
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -126,6 +142,30 @@ void KillPoint(const char* step) {
 
 bool InSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
+CVidMode* VideoMode() { return g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr; }
+
+// Drawable pixels per pixel of the virtual screen.
+float DrawScale(const CVidMode& mode) {
+    return CVidMode::SCREENWIDTH > 0 ? static_cast<float>(mode.m_nViewportWidth) / CVidMode::SCREENWIDTH : 1.0f;
+}
+
+CRect ToDrawable(const CRect& rect, float scale) {
+    return CRect(static_cast<int>(rect.left * scale), static_cast<int>(rect.top * scale),
+                 static_cast<int>(rect.right * scale), static_cast<int>(rect.bottom * scale));
+}
+
+// Writes a picture into a finished save folder: a temporary file, synced, renamed over the name.
+bool WritePicture(const std::string& folder, const std::string& name, const uint8_t* data, uint32_t size) {
+    const std::string final = folder + "/" + name;
+    const std::string temp = final + TEMP_PICTURE_SUFFIX;
+    if (!WriteSynced(temp, data, size) || rename(temp.c_str(), final.c_str()) != 0) {
+        unlink(temp.c_str());
+        SDL_Log("Save picture %s not written", final.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CString CVanGame::GetDirSaveRoot(uint8_t kind, const CString& base) const {
@@ -166,17 +206,12 @@ CString CVanGame::GetDirSaveRoot(uint8_t kind, const CString& base) const {
     return base + name;
 }
 
-// The refusals in their order: a multiplayer client (unless ignoreClient); a conversation, and the
-// 50 updates after one (unless ignoreDialogEnd); a conversation asked of the host; the movie or
-// chapter screen, a cut-scene or the party's end; the store screen (unless ignoreClient); each
-// loaded area (CGameArea::CanSaveGame with ignoreClient and areaFlag); with ignoreClient that is
-// all, else a party member under opcode 338. No game loaded refuses too.
-int CVanGame::CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignoreDialogEnd, uint8_t areaFlag) const {
+bool CVanGame::CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignoreDialogEnd, uint8_t areaFlag) const {
     reason = static_cast<uint32_t>(-1);
-    if (m_bGameLoaded == 0) return 0;
+    if (m_bGameLoaded == 0) return false;
     const auto refuse = [&reason](uint32_t why) {
         reason = why;
-        return 0;
+        return false;
     };
     if (ignoreClient == 0 && g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting())
         return refuse(SAVE_REFUSED_CLIENT);
@@ -198,14 +233,14 @@ int CVanGame::CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignore
         return refuse(SAVE_REFUSED_STORE);
     for (CGameArea* area : m_gameAreas)
         if (area != nullptr && area->m_bAreaLoaded != 0 && area->CanSaveGame(reason, ignoreClient, areaFlag) == 0)
-            return 0;
-    if (ignoreClient != 0) return 1;
+            return false;
+    if (ignoreClient != 0) return true;
     for (int32_t id : m_characterPortraits) {
         const CGameSprite* member = CGameSprite::FindByHandle(id);
-        if (member != nullptr && CGameEffectCannotSaveOrRest::Forbids(*member, true, reason)) return 0;
+        if (member != nullptr && CGameEffectCannotSaveOrRest::Forbids(*member, true, reason)) return false;
     }
     reason = static_cast<uint32_t>(-1);
-    return 1;
+    return true;
 }
 
 CString CVanGame::GetDirSave(int) const { return GetDirSave(0, m_saveGameName, 0); }
@@ -234,6 +269,14 @@ bool CVanGame::QMAFileExists(const CString& name, uint8_t kind, int) const {
 bool CVanGame::DeleteSaveGame(const CString& name) {
     const CString folder = GetDirSave(0, name, 0);
     if (folder.IsEmpty()) return false;
+    if (CPlatform::CloudSaveEnabled()) {
+        const CString cloudName = GetCloudSaveName(name);
+        CPlatform::CloudDelete(cloudName);
+        const std::string copy = std::string(dimmResolveFileName(CLOUD_FOLDER)) + "/" +
+                                 static_cast<const char*>(cloudName) + ".cloud";
+        unlink(copy.c_str());
+        unlink((copy + ".meta").c_str());
+    }
     const std::string path = dimmResolveFileName(folder);
     if (!IsRealDirectory(path)) {
         SDL_Log("Save %s not deleted: it is no folder", static_cast<const char*>(name));
@@ -294,17 +337,16 @@ int CVanGame::RecoverSaves(const CString& root) {
     return recovered;
 }
 
-bool CleanUpSave(CVanGame& game) {
+bool CVanGame::CleanUpSave() {
     uint32_t reason = 0;
-    if (game.CanSaveGame(reason, 0, 0, 1) == 0) return false;
-    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer()) return false;
-    if ((game.m_cGameSave.m_inputMode & ~CVanGame::INPUT_MODE_EXTRA_BIT) == CVanGame::INTERFACE_STATE_CUTSCENE)
-        return false;
-    game.m_saveGameName = game.GetSaveGameName(0, 1);
-    if (!game.SaveGame(1, 0, 1, 0)) return false;
-    game.DestroyGame(1, 0);
-    game.m_saveGameName = game.GetSaveGameName(0, 2);
-    return game.LoadGame(1, 0);
+    if (!CanSaveGame(reason, 0, 0, 1)) return false;
+    if (InSession()) return false;
+    if ((m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA_BIT) == INTERFACE_STATE_CUTSCENE) return false;
+    m_saveGameName = GetSaveGameName(0, 1);
+    if (!SaveGame(1, 0, 1, 0)) return false;
+    DestroyGame(1, 0);
+    m_saveGameName = GetSaveGameName(0, 2);
+    return LoadGame(1, 0);
 }
 
 int RecoverAllSaves(const CVanGame& game) {
@@ -325,7 +367,6 @@ bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pic
     if (folder.IsEmpty()) return false;
     (void)loadingScreen;
     (void)progressOnly;
-    (void)pictures;
     m_moveList.Marshal(m_pGameAreaMaster);
     m_moveListDelayed.Marshal(m_pGameAreaMaster);
     const bool saved = WriteSaveFolder(folder);
@@ -336,6 +377,14 @@ bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pic
         SDL_Log("Game not saved into %s", static_cast<const char*>(folder));
         uiPushDialog(POPUP_SAVE_FAILED, POPUP_SAVE_FAILED_TEXT);
         return false;
+    }
+    m_sSaveScreenshotArea = CString();
+    if (pictures != 0) {
+        m_bSaveScreenshotPending = 1;
+        if (const CGameArea* visible = GetVisibleArea()) m_sSaveScreenshotArea = visible->m_resRef.GetResRefStr();
+        // The automatic save is photographed at once; any other on the next frame.
+        if (m_saveGameName == GetSaveGameName(0, 1)) WriteSaveScreenshot(folder);
+        WriteSavePortraits(folder);
     }
     SaveOptions();
     m_loadTime = m_worldTimer.m_gameTime;
@@ -395,5 +444,110 @@ bool CVanGame::WriteSaveFolder(const CString& folder) {
         return fail("the new save could not take its place");
     }
     SyncPath(root, true);
+    return true;
+}
+
+bool CVanGame::WriteSaveScreenshot(const CString& folder) {
+    CGameArea* area = GetArea(m_sSaveScreenshotArea);
+    if (area == nullptr) {
+        area = GetVisibleArea();
+        if (area == nullptr) return false;
+        m_sSaveScreenshotArea = area->m_resRef.GetResRefStr();
+    }
+    CVidMode* mode = VideoMode();
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (mode == nullptr || world == nullptr) return false;
+    mode->ResetViewport();
+    m_cVRamPool.InvalidateAll();
+    world->SaveScreen(area);
+    const float scale = DrawScale(*mode);
+    const int left = static_cast<int>((CVidMode::SCREENWIDTH / 2 - SCREENSHOT_WIDTH / 2) * scale);
+    const int top = static_cast<int>((CVidMode::SCREENHEIGHT / 2 - SCREENSHOT_HEIGHT / 2) * scale);
+    const CRect rect(left, top, left + static_cast<int>(SCREENSHOT_WIDTH * scale),
+                     top + static_cast<int>(SCREENSHOT_HEIGHT * scale));
+    uint8_t* picture = nullptr;
+    uint32_t size = 0;
+    if (!mode->PrintSurfaceToBmp(picture, size, rect, rect.Width() > 399 ? 3 : 2)) return false;
+    const bool written = WritePicture(dimmResolveFileName(folder), SCREENSHOT_FILE, picture, size);
+    delete[] picture;
+    return written;
+}
+
+int CVanGame::WriteSavePortraits(const CString& folder) {
+    CVidMode* mode = VideoMode();
+    if (mode == nullptr) return 0;
+    const std::string path = dimmResolveFileName(folder);
+    const float scale = DrawScale(*mode);
+    const CRect drawn = ToDrawable(PORTRAIT_DRAWN, scale);
+    const CRect read = ToDrawable(PORTRAIT_READ, scale);
+    const CRect screen(0, 0, mode->m_nViewportWidth, mode->m_nViewportHeight);
+    const int factor = std::max(1, static_cast<int>(scale));
+    mode->ResetViewport();
+    int written = 0;
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        if (slot >= m_nCharacters || CGameSprite::FindByHandle(m_characterPortraits[slot]) == nullptr) continue;
+        // A portrait that draws nothing leaves the white it is drawn over: no picture.
+        CVidMode::FillRect3d(drawn, screen, OPAQUE_WHITE);
+        RenderPortrait(static_cast<unsigned int>(slot), CPoint(PORTRAIT_DRAWN.left, PORTRAIT_DRAWN.top),
+                       CSize(PORTRAIT_DRAWN.Width(), PORTRAIT_DRAWN.Height()), 0, 0, 0,
+                       PORTRAIT_DRAWN);
+        uint8_t* picture = nullptr;
+        uint32_t size = 0;
+        if (mode->PrintSurfaceToBmp(picture, size, read, factor)) {
+            if (written == 0 && m_bExpansionCampaign != 0)
+                WritePicture(path, EXPANSION_MARKER_FILE, picture, size);
+            CString name;
+            name.Format(PORTRAIT_FILE, written);
+            if (WritePicture(path, static_cast<const char*>(name), picture, size)) ++written;
+            delete[] picture;
+        }
+        CVidMode::FillRect3d(drawn, screen, OPAQUE_BLACK);
+        mode->ResetViewport();
+    }
+    return written;
+}
+
+void CVanGame::SynchronousUpdate() {
+    if (m_bSaveScreenshotPending != 0) {
+        m_bSaveScreenshotPending = 0;
+        const CString folder = GetDirSave();
+        if (!folder.IsEmpty() && IsRealDirectory(dimmResolveFileName(folder))) {
+            // The automatic save was photographed when it was made.
+            if (m_saveGameName != GetSaveGameName(0, 0)) WriteSaveScreenshot(folder);
+            WriteSavePortraits(folder);
+            m_cVRamPool.InvalidateAll();
+            WriteCloudCopy();
+        }
+        m_sSaveScreenshotArea = CString();
+    }
+}
+
+CString CVanGame::GetCloudSaveName(const CString& name) const {
+    // The platform's cloud names its files "<kind>_<save>": the prefix without its slash.
+    CString prefix = GetCloudSavePrefix();
+    if (!prefix.IsEmpty() && prefix[0] == '/') prefix = prefix.Mid(1);
+    return prefix + name;
+}
+
+bool CVanGame::WriteCloudCopy() {
+    if (!CPlatform::CloudSaveEnabled()) return false;
+    const CString folder = GetDirSave();
+    if (folder.IsEmpty()) return false;
+    const std::string cloud = dimmResolveFileName(CLOUD_FOLDER);
+    if (!dimmCreatePath(cloud.c_str())) {
+        SDL_Log("Cloud save folder %s could not be made", cloud.c_str());
+        return false;
+    }
+    const CString name = GetCloudSaveName(m_saveGameName);
+    const std::string zip = cloud + "/" + static_cast<const char*>(name) + ".cloud";
+    SDL_Log("Cloud save path: %s", zip.c_str());
+    const std::string temp = zip + TEMP_PICTURE_SUFFIX;
+    if (!dimmZipDirectory(dimmResolveFileName(folder), temp.c_str(), nullptr, nullptr, 0, 0, nullptr) ||
+        !SyncPath(temp, false) || rename(temp.c_str(), zip.c_str()) != 0) {
+        unlink(temp.c_str());
+        SDL_Log("Cloud copy of %s not written", static_cast<const char*>(m_saveGameName));
+        return false;
+    }
+    CPlatform::CloudWrite(name);
     return true;
 }

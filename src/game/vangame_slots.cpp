@@ -20,7 +20,6 @@
 #include "game/csavegameslot.h"
 #include "game/ctimerworld.h"
 #include "game/vangame.h"
-#include "game/vangame_saves.h"
 
 namespace {
 
@@ -131,8 +130,8 @@ bool CSaveGameSlot::ReadGameFile(const CVanGame& game, const uint8_t* data, size
     return true;
 }
 
-CSaveGameSlot* BuildGameSlot(const CVanGame& game, CString folderName, CString folderPath, bool useFullPath) {
-    const CString folder = folderPath.IsEmpty() ? game.GetDirSave(0, folderName, 0) : folderPath;
+CSaveGameSlot* CVanGame::BuildGameSlot(CString folderName, CString folderPath, bool useFullPath) const {
+    const CString folder = folderPath.IsEmpty() ? GetDirSave(0, folderName, 0) : folderPath;
     if (folder.IsEmpty()) return nullptr;
     auto slot = std::make_unique<CSaveGameSlot>();
     slot->m_fileName = useFullPath ? folderPath : folderName;
@@ -140,7 +139,7 @@ CSaveGameSlot* BuildGameSlot(const CVanGame& game, CString folderName, CString f
     std::ifstream in(std::string(dimmResolveFileName(folder + "/" + GAME_FILE_NAME)), std::ios::binary);
     std::vector<uint8_t> file;
     if (in) file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!slot->ReadGameFile(game, file.data(), file.size())) return nullptr;
+    if (!slot->ReadGameFile(*this, file.data(), file.size())) return nullptr;
     ReadPicture(folder, SCREENSHOT_FILE, slot->m_screenshot);
     for (int i = 0; i < CSaveGameSlot::PORTRAITS; ++i) {
         CString name;
@@ -150,7 +149,7 @@ CSaveGameSlot* BuildGameSlot(const CVanGame& game, CString folderName, CString f
     return slot.release();
 }
 
-void PushGameSlot(const CVanGame& game, CSaveGameSlot* slot, int index, lua_State* L) {
+void CVanGame::PushGameSlot(CSaveGameSlot* slot, int index, lua_State* L) const {
     if (L == nullptr) L = g_lua;
     if (L == nullptr || slot == nullptr) return;
     lua_newtable(L);
@@ -183,5 +182,5 @@ void PushGameSlot(const CVanGame& game, CSaveGameSlot* slot, int index, lua_Stat
     number("slotIndex", index);
     // A full path's folder is its last component.
     const int slash = slot->m_fileName.ReverseFind('/');
-    number("fileTime", game.GetSaveGameTime(slash >= 0 ? slot->m_fileName.Mid(slash + 1) : slot->m_fileName));
+    number("fileTime", GetSaveGameTime(slash >= 0 ? slot->m_fileName.Mid(slash + 1) : slot->m_fileName));
 }

@@ -112,8 +112,12 @@ class CScreenWorld : public CKorvanEngine {
     // visible area as a viewport point while bit PERMISSION_MOUSE of the session's
     // interface-permission mask is set; otherwise, or without a visible area, it is dropped.
     static constexpr uint32_t PERMISSION_MOUSE = 0x1;
-    // Draws the visible area's frame (vanscreenworld_render.cpp); nothing without one.
+    // Draws the visible area's frame (vanscreenworld_render.cpp; nothing without one), then runs
+    // the session's per-frame step.
     void TimerSynchronousUpdate() override;
+    // Draws the area (the visible area when null) zoomed into the current frame, the view
+    // given the whole screen when it never had a place on it.
+    void SaveScreen(CGameArea* area);
     int CheckMouseMove() override { return 1; }
     int CheckMouseLButton() override { return 1; }
     int CheckMouseRButton() override { return 1; }

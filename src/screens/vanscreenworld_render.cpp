@@ -7,8 +7,16 @@
 
 void CScreenWorld::TimerSynchronousUpdate() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr || game->m_visibleArea >= CVanGame::MAX_AREAS) return;
-    CGameArea* area = game->m_gameAreas[game->m_visibleArea];
+    if (game == nullptr) return;
+    if (game->m_visibleArea < CVanGame::MAX_AREAS && game->m_gameAreas[game->m_visibleArea] != nullptr)
+        SaveScreen(game->m_gameAreas[game->m_visibleArea]);
+    // The session's step comes after the area was drawn: a pending save photographs this frame.
+    CKorvanEngine::TimerSynchronousUpdate();
+}
+
+void CScreenWorld::SaveScreen(CGameArea* area) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (area == nullptr && game != nullptr) area = game->GetVisibleArea();
     if (area == nullptr) return;
     CVantorix& view = area->m_cVantorix;
     // A view that was never given a place on the screen shows the area over the whole screen.

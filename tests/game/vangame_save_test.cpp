@@ -3,11 +3,13 @@
 // recovery of a root after a crash, loading a save back, the list of saves, and a new game from
 // the initial game.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +20,22 @@
 #include "LogCapture.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
+#include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "WorldTest.h"
+#include "../app/fake_steam/FakeSteamControl.h"
+#include "app/ccachestatus.h"
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuSafeName.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect_mind.h"
 #include "game/csavedgame.h"
+#include "game/csavegameslot.h"
 #include "game/vangame.h"
 #include "game/vangame_saves.h"
+#include "net/cmessageai.h"
+#include "script/caiaction.h"
 #include "screens/vanscreenmovies.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
@@ -59,9 +67,10 @@ class SaveFolders : public CWorldTest {
     void ServeRuleTables() override {
         CWorldTest::ServeRuleTables();
         Serve2DA("SAVENAME", "2DA V1.0\n-1\n      STRREF START COUNT\nAUTO  1      0     1\n");
-        Serve2DA("CAMPAIGN", "2DA V1.0\n*\n        DESCRIPTION SAVE_DIR WORLDMAP\n"
-                             "SAMPLE  1           sample   WORLDMAP\n"
-                             "BADDIR  2           ..       WORLDMAP\n");
+        Serve2DA("CAMPAIGN", "2DA V1.0\n*\n        DESCRIPTION SAVE_DIR WORLDMAP ICON\n"
+                             "SAMPLE  1           sample   WORLDMAP *\n"
+                             "BADDIR  2           ..       WORLDMAP *\n"
+                             "ISLES   3           isles    ISLEMAP  7\n");
     }
     fs::path SaveRoot() const { return m_tree.Home() / "save"; }
     // The gold a save folder's game file holds; -1 when it does not read.
@@ -409,12 +418,12 @@ TEST_F(SaveFolders, CleanUpSaveSavesAndLoadsTheAutomaticSave) {
     ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tlkPath.c_str())));
     ASSERT_EQ(std::string(m_game->GetSaveGameName(0, 1)), "Auto-Save");
     m_game->m_cGameSave.m_inputMode = CGameSprite::INPUT_MODE_DIALOG_LOCAL;
-    EXPECT_FALSE(CleanUpSave(*m_game));
+    EXPECT_FALSE(m_game->CleanUpSave());
     EXPECT_TRUE(Entries(SaveRoot()).empty());
     m_game->m_cGameSave.m_inputMode = 0;
     m_game->m_nPartyGold = 321;
     m_game->m_saveGameName = "000000004-Mine";
-    ASSERT_TRUE(CleanUpSave(*m_game));
+    ASSERT_TRUE(m_game->CleanUpSave());
     EXPECT_EQ(Entries(SaveRoot()), std::vector<std::string>{"Auto-Save"});
     EXPECT_EQ(std::string(m_game->m_saveGameName), "Auto-Save");
     EXPECT_EQ(m_game->m_nPartyGold, 321u);
@@ -465,7 +474,7 @@ TEST_F(SaveFolders, SlotsDescribeEachSave) {
     m_tree.WriteFile(fs::relative(later / "korvan.bmp", m_tree.Root()).string(), bitmap);
     m_tree.WriteFile(fs::relative(later / "PORTRT1.bmp", m_tree.Root()).string(), bitmap);
 
-    std::unique_ptr<CSaveGameSlot> before(BuildGameSlot(*m_game, "000000002-Before", CString(), false));
+    std::unique_ptr<CSaveGameSlot> before(m_game->BuildGameSlot("000000002-Before", CString(), false));
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(std::string(before->m_slotName), "Before");
     EXPECT_EQ(std::string(before->m_characterName), "Anna");
@@ -474,7 +483,7 @@ TEST_F(SaveFolders, SlotsDescribeEachSave) {
     EXPECT_EQ(std::string(before->m_chapterText), "Prologue");
     EXPECT_FALSE(CSaveGameSlot::HasData(before->m_screenshot));
 
-    std::unique_ptr<CSaveGameSlot> after(BuildGameSlot(*m_game, "000000003-Later", "home:/save/000000003-Later", true));
+    std::unique_ptr<CSaveGameSlot> after(m_game->BuildGameSlot("000000003-Later", "home:/save/000000003-Later", true));
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(std::string(after->m_fileName), "home:/save/000000003-Later");
     EXPECT_EQ(after->m_chapter, 1u);
@@ -499,4 +508,373 @@ TEST_F(SaveFolders, SlotsDescribeEachSave) {
     EXPECT_TRUE(cut.ReadGameFile(*m_game, bytes.data(), 100));
     EXPECT_TRUE(cut.m_characterName.IsEmpty());
     EXPECT_EQ(cut.m_chapter, 0u);
+}
+
+namespace {
+
+// A save folder made by hand under the user folder: a game file (and the expansion marker).
+void MakeSaveFolder(const fs::path& folder, bool marker) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "KORVAN.gam") << "GAMEV2.0";
+    if (marker) std::ofstream(folder / "QMATEMP.bmp") << "BM";
+}
+
+} // namespace
+
+// A save with pictures leaves its screenshot and portraits to the next frame's step, which
+// serves it once; ending the game drops a request that was not served.
+TEST_F(SaveFolders, PicturesWaitForTheNextFrame) {
+    m_game->m_saveGameName = "000000005-Shot";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 1);
+    EXPECT_EQ(std::string(m_game->m_sSaveScreenshotArea), "ARSAVE");
+    m_game->SynchronousUpdate();
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0);
+    EXPECT_TRUE(m_game->m_sSaveScreenshotArea.IsEmpty());
+    // Without a picture to read back the folder keeps only the game.
+    EXPECT_EQ(Entries(SaveRoot() / "000000005-Shot"), (std::vector<std::string>{"KORVAN.SAV", "KORVAN.gam"}));
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 0, 0));
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0) << "a save without pictures asks for none";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    m_game->DestroyGame(0, 0);
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0);
+}
+
+// A load leaves the world screen as it found it: a running game runs on after a quick load (the
+// end of the old game paused it), a paused one stays paused.
+TEST_F(SaveFolders, ALoadedGameRunsAsTheOneBefore) {
+    ASSERT_TRUE(Save("Quick", 12));
+    CScreenWorld* world = m_app->GetEngineWorld();
+    ASSERT_NE(world, nullptr);
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused);
+        if ((world->m_bPaused != 0) != paused) world->TogglePauseGame(0, 1, 0, 1, 0);
+        m_game->m_saveGameName = "Quick";
+        ASSERT_TRUE(m_game->LoadGame(0, 0));
+        EXPECT_EQ(world->m_bPaused != 0, paused);
+        EXPECT_EQ(m_game->m_worldTimer.m_active != 0, !paused);
+    }
+    if (world->m_bPaused != 0) world->TogglePauseGame(0, 1, 0, 1, 0);
+}
+
+// The campaign's icon (its cell, 0 when not given; else the expansion's 1 and the arena's 2), and
+// whether a new game may import a party.
+TEST_F(SaveFolders, CampaignIconAndImport) {
+    struct Case {
+        const char* campaign;
+        int expansion, arena, engineMode;
+        int icon;
+        bool import;
+    };
+    const int32_t engineMode = CQuorin::ENGINE_MODE;
+    for (const Case& c : {Case{"", 0, 0, 0, 0, false}, Case{"", 1, 0, 0, 1, true}, Case{"", 0, 1, 0, 2, true},
+                          Case{"", 0, 0, 1, 0, true}, Case{"", 0, 0, 2, 0, true}, Case{"SAMPLE", 0, 0, 0, 0, true},
+                          Case{"ISLES", 0, 0, 0, 7, true}, Case{"ISLES", 1, 0, 0, 7, true}}) {
+        SCOPED_TRACE(std::string(c.campaign) + " " + std::to_string(c.expansion) + std::to_string(c.arena) +
+                     std::to_string(c.engineMode));
+        ASSERT_EQ(m_game->SetCampaign(c.campaign), c.campaign[0] != 0);
+        m_game->m_bExpansionCampaign = c.expansion;
+        m_game->m_bArenaCampaign = c.arena;
+        CQuorin::ENGINE_MODE = c.engineMode;
+        EXPECT_EQ(m_game->GetCampaignIcon(), c.icon);
+        EXPECT_EQ(m_game->GetCanImportSavedGames(), c.import);
+    }
+    CQuorin::ENGINE_MODE = engineMode;
+    m_game->m_bExpansionCampaign = m_game->m_bArenaCampaign = 0;
+    m_game->SetCampaign("");
+}
+
+// The saves a party may be imported from: none in the plain game of engine mode 0; with a
+// campaign the plain and multiplayer folders, expansion saves too; in the expansion only saves
+// without its marker. Full paths, in the save lists' order.
+TEST_F(SaveFolders, ImportableSavesFollowTheCampaign) {
+    MakeSaveFolder(m_tree.Home() / "save" / "000000002-Plain", false);
+    MakeSaveFolder(m_tree.Home() / "save" / "000000001-Marked", true);
+    MakeSaveFolder(m_tree.Home() / "mpsave" / "000000003-Together", false);
+    fs::create_directories(m_tree.Home() / "mpsave" / "NoGame");
+    EXPECT_TRUE(m_game->GetImportableSaveGames().empty());
+    ASSERT_TRUE(m_game->SetCampaign("SAMPLE"));
+    const auto names = [this] {
+        std::vector<std::string> out;
+        for (const CString& name : m_game->GetImportableSaveGames())
+            out.emplace_back(name);
+        return out;
+    };
+    // The full paths are ordered as the save lists order names, byte by byte.
+    EXPECT_EQ(names(), (std::vector<std::string>{"home:/mpsave/000000003-Together", "home:/save/000000001-Marked",
+                                                 "home:/save/000000002-Plain"}));
+    m_game->SetCampaign("");
+    m_game->m_bExpansionCampaign = 1;
+    EXPECT_EQ(names(), (std::vector<std::string>{"home:/mpsave/000000003-Together", "home:/save/000000002-Plain"}));
+    m_game->m_bExpansionCampaign = 0;
+}
+
+// The arena campaign's start party comes from the table named.
+TEST_F(SaveFolders, TheStartPartyTableIsTheOneNamed) {
+    Serve2DA("MYPARTY", "2DA V1.0\n*\n   CHAR\n0  FIGHTER1\n1  MAGE1\n");
+    m_game->SetStartParty2DA("MYPARTY");
+    EXPECT_EQ(m_game->m_ruleTables.GetZKRStartPartyMember(1), CResRef("MAGE1"));
+}
+
+// The party goes onto another world map: every member walks into the area at the point, the
+// first one's moves inside a cut-scene; the loading pictures become the expansion's.
+TEST_F(SaveFolders, ThePartyMovesOntoAnotherMap) {
+    CGameSprite* second = Make<CGameSprite>();
+    second->AddToArea(m_game->m_gameAreas[m_game->m_visibleArea], CPoint(60, 60), 0, CGameObject::LIST_FRONT);
+    m_game->m_characterPortraits[1] = second->m_id;
+    m_game->m_nCharacters = 2;
+    const int32_t first = m_game->m_characterPortraits[0];
+    const uint8_t screens = CCacheStatus::NUM_RANDOM_SCREENS;
+    DropMessages();
+    m_game->MoveToExpansionMap("ISLEMAP", "AREA36", CPoint(300, 200));
+    EXPECT_EQ(m_game->m_worldMap.m_resRef, CResRef("ISLEMAP"));
+    EXPECT_EQ(CCacheStatus::NUM_RANDOM_SCREENS, 16);
+    std::vector<std::pair<int32_t, int16_t>> added;
+    for (CMessageAddAction* message : Queued<CMessageAddAction>())
+        added.emplace_back(message->m_targetId, message->m_action.m_actionId);
+    EXPECT_EQ(added, (std::vector<std::pair<int32_t, int16_t>>{{first, CAIAction::NO_ACTION},
+                                                               {second->m_id, CAIAction::NO_ACTION}}));
+    std::vector<std::pair<int32_t, int16_t>> inserted;
+    for (CMessageInsertAction* message : Queued<CMessageInsertAction>()) {
+        inserted.emplace_back(message->m_targetId, message->m_action.m_actionId);
+        if (message->m_action.m_actionId != CAIAction::LEAVEAREALUA) continue;
+        EXPECT_EQ(std::string(message->m_action.m_string1), "AREA36");
+        EXPECT_EQ(message->m_action.m_point, CPoint(300, 200));
+        EXPECT_GE(message->m_action.m_int1, 0);
+        EXPECT_LT(message->m_action.m_int1, 16);
+    }
+    EXPECT_EQ(inserted, (std::vector<std::pair<int32_t, int16_t>>{{first, CAIAction::STARTCUTSCENEMODE},
+                                                                  {first, CAIAction::LEAVEAREALUA},
+                                                                  {first, CAIAction::ENDCUTSCENEMODE},
+                                                                  {second->m_id, CAIAction::LEAVEAREALUA}}));
+    DropMessages();
+    CCacheStatus::NUM_RANDOM_SCREENS = screens;
+}
+
+// A move into a campaign the tables refuse leaves no campaign and moves nobody; one they take
+// puts the party on the campaign's world map.
+TEST_F(SaveFolders, AMoveIntoACampaignTakesItsMap) {
+    const uint8_t screens = CCacheStatus::NUM_RANDOM_SCREENS;
+    m_game->m_worldMap.SetResRef(CResRef("WORLDMAP"));
+    DropMessages();
+    m_game->MoveToCampaign("NOSUCH");
+    EXPECT_EQ(m_game->m_bCampaignActive, 0);
+    EXPECT_TRUE(Queued<CMessageInsertAction>().empty());
+    EXPECT_EQ(m_game->m_worldMap.m_resRef, CResRef("WORLDMAP"));
+    m_game->MoveToCampaign("ISLES");
+    EXPECT_EQ(m_game->m_bCampaignActive, 1);
+    EXPECT_EQ(std::string(m_game->m_sCurrentCampaign), "ISLES");
+    EXPECT_EQ(m_game->m_worldMap.m_resRef, CResRef("ISLEMAP"));
+    bool leaves = false;
+    for (CMessageInsertAction* message : Queued<CMessageInsertAction>())
+        leaves = leaves || message->m_action.m_actionId == CAIAction::LEAVEAREALUA;
+    EXPECT_TRUE(leaves);
+    DropMessages();
+    m_game->SetCampaign("");
+    CCacheStatus::NUM_RANDOM_SCREENS = screens;
+}
+
+// Without the platform's cloud nothing is copied; a save's cloud name is the root's name, an
+// underscore and the save's.
+TEST_F(SaveFolders, TheCloudCopyNeedsThePlatformsCloud) {
+    EXPECT_EQ(std::string(m_game->GetCloudSaveName("000000001-Quick")), "save_000000001-Quick");
+    ASSERT_TRUE(Save("000000001-Quick", 3));
+    EXPECT_FALSE(m_game->WriteCloudCopy());
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave"));
+}
+
+namespace {
+
+// Saves drawn for real into a hidden window the size of a small screen (640 x 640, one drawable
+// pixel per pixel of the virtual screen).
+class SavePictures : public SaveFolders {
+  protected:
+    static constexpr int SCREEN = 640;
+    void SetUp() override {
+        SaveFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SCREEN));
+        m_width = CVidMode::SCREENWIDTH;
+        m_height = CVidMode::SCREENHEIGHT;
+        CVidMode::SCREENWIDTH = CVidMode::SCREENHEIGHT = SCREEN;
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        CVidMode::SCREENWIDTH = m_width;
+        CVidMode::SCREENHEIGHT = m_height;
+        m_window.Close();
+        SaveFolders::TearDown();
+    }
+    void ServeRuleTables() override {
+        SaveFolders::ServeRuleTables();
+        CBmpImage red{20, 30, 24, {}, {}, 0};
+        red.pixels.assign(20 * 30, 0xE02010);
+        ServeImage("PORTRED", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(red));
+    }
+    // Width, height and bits of a bitmap file; the colour of its middle pixel (0xRRGGBB).
+    static std::vector<uint32_t> Picture(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
+        const auto at = [&b](size_t i, int n) {
+            uint32_t v = 0;
+            for (int k = n - 1; k >= 0; --k)
+                v = v << 8 | b[i + static_cast<size_t>(k)];
+            return v;
+        };
+        const uint32_t w = at(18, 4), h = at(22, 4), bits = at(28, 2);
+        const size_t row = (w * 3 + 3) & ~3u;
+        const size_t middle = 54 + (h / 2) * row + (w / 2) * 3;
+        if (middle + 3 > b.size()) return {w, h, bits};
+        return {w, h, bits, static_cast<uint32_t>(b[middle + 2]) << 16 | b[middle + 1] << 8 | b[middle]};
+    }
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SCREEN, SCREEN, false, false};
+    uint16_t m_width = 0, m_height = 0;
+};
+
+} // namespace
+
+// A party of four whose second member's portrait draws nothing (no picture, no silhouette) gives
+// the pictures PORTRT0..PORTRT2, each 54 x 84, numbered without a gap; in the expansion the first
+// is also the marker "QMATEMP", which the lists then see.
+TEST_F(SavePictures, EachDrawablePortraitIsAPicture) {
+    CGameArea* area = m_game->m_gameAreas[m_game->m_visibleArea];
+    std::vector<CGameSprite*> party{CGameSprite::FindByHandle(m_game->m_characterPortraits[0])};
+    for (int i = 1; i < 4; ++i) {
+        party.push_back(Make<CGameSprite>());
+        party.back()->AddToArea(area, CPoint(40 + 20 * i, 40), 0, CGameObject::LIST_FRONT);
+        m_game->m_characterPortraits[i] = party.back()->m_id;
+    }
+    m_game->m_nCharacters = 4;
+    for (size_t i = 0; i < party.size(); ++i) {
+        ASSERT_NE(party[i], nullptr);
+        party[i]->m_baseStats.m_hitPoints = 10;
+        std::memcpy(party[i]->m_baseStats.m_portraitSmall, i == 1 ? "NOPIC\0\0\0" : "PORTRED\0", 8);
+    }
+    m_game->m_options.m_bShowCharacterHP = 0;
+    for (const bool expansion : {false, true}) {
+        SCOPED_TRACE(expansion);
+        m_game->m_bExpansionCampaign = expansion ? 1 : 0;
+        const char* name = expansion ? "000000002-Isles" : "000000001-Camp";
+        m_game->m_saveGameName = name;
+        ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+        const fs::path folder = SaveRoot() / name;
+        std::vector<std::string> expected{"KORVAN.SAV", "KORVAN.gam", "PORTRT0.bmp", "PORTRT1.bmp", "PORTRT2.bmp"};
+        if (expansion) expected.push_back("QMATEMP.bmp");
+        EXPECT_EQ(Entries(folder), expected);
+        for (const char* picture : {"PORTRT0.bmp", "PORTRT1.bmp", "PORTRT2.bmp"}) {
+            SCOPED_TRACE(picture);
+            const std::vector<uint32_t> read = Picture(folder / picture);
+            ASSERT_EQ(read.size(), 4u);
+            EXPECT_EQ(read[0], 54u);
+            EXPECT_EQ(read[1], 84u);
+            EXPECT_EQ(read[2], 24u);
+            // The red picture, as the portrait draws it (its texture's colour depth), in the middle.
+            EXPECT_GE(read[3] >> 16, 0xC0u) << std::hex << read[3];
+            EXPECT_LT(read[3] & 0xFFFF, 0x4040u) << std::hex << read[3];
+        }
+        EXPECT_EQ(m_game->QMAFileExists(name, 0, 0), expansion);
+    }
+    m_game->m_bExpansionCampaign = 0;
+    // The list of the expansion shows only its own saves, the other list only the others.
+    KVWritePrivateProfileString("Game Options", "Filter Games", "1");
+    const auto listed = [this](int mode, int value) {
+        std::vector<std::string> out;
+        for (const CString& entry : m_game->GetSaveGames(0, 0, 0, mode, value, 0))
+            out.emplace_back(entry);
+        return out;
+    };
+    EXPECT_EQ(listed(0, 1), std::vector<std::string>{"000000002-Isles"});
+    EXPECT_EQ(listed(1, 0), std::vector<std::string>{"000000001-Camp"});
+    KVWritePrivateProfileString("Game Options", "Filter Games", "0");
+    EXPECT_EQ(listed(1, 0), (std::vector<std::string>{"000000001-Camp", "000000002-Isles"}));
+}
+
+// The screenshot: 170 x 128, the middle of the screen reduced by 3. A named save takes it on the
+// next frame's step, the automatic save at once (and not again on the next frame).
+TEST_F(SavePictures, TheScreenshotIsTakenOnceForEachSave) {
+    CTlkWriter tlk;
+    tlk.AddText("");
+    tlk.AddText("Auto-Save");
+    const fs::path tlkPath = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tlkPath.c_str())));
+    m_game->m_saveGameName = "000000003-View";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path named = SaveRoot() / "000000003-View";
+    EXPECT_FALSE(fs::exists(named / "KORVAN.bmp")) << "not before the next frame";
+    m_game->SynchronousUpdate();
+    const std::vector<uint32_t> shot = Picture(named / "KORVAN.bmp");
+    ASSERT_GE(shot.size(), 3u);
+    EXPECT_EQ(shot[0], 170u);
+    EXPECT_EQ(shot[1], 128u);
+    EXPECT_EQ(shot[2], 24u);
+
+    m_game->m_saveGameName = m_game->GetSaveGameName(0, 1);
+    ASSERT_EQ(std::string(m_game->m_saveGameName), "Auto-Save");
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path automatic = SaveRoot() / "Auto-Save" / "KORVAN.bmp";
+    ASSERT_TRUE(fs::exists(automatic)) << "taken with the save";
+    const auto taken = fs::last_write_time(automatic);
+    fs::last_write_time(automatic, taken - std::chrono::hours(1));
+    m_game->SynchronousUpdate();
+    EXPECT_EQ(fs::last_write_time(automatic), taken - std::chrono::hours(1)) << "not taken again";
+    EXPECT_EQ(m_game->m_bSaveScreenshotPending, 0);
+}
+
+namespace {
+
+// Saves with the platform's cloud: the application's Steam layer connected to the stand-in
+// library, with cloud storage enabled.
+class SaveToCloud : public SaveFolders {
+  protected:
+    void SetUp() override {
+        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(m_library, nullptr) << SDL_GetError();
+        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
+        ASSERT_NE(control, nullptr);
+        m_fake = control();
+        m_fake->Reset();
+        setenv("QU_STEAM_LIBRARY", QU_FAKE_STEAM_LIBRARY, 1);
+        SaveFolders::SetUp();
+        unsetenv("QU_STEAM_LIBRARY");
+    }
+    void TearDown() override {
+        SaveFolders::TearDown();
+        if (m_library != nullptr) SDL_UnloadObject(m_library);
+    }
+    int32_t RemoteSize(const char* name) const {
+        char byte = 0;
+        return m_fake->GetRemoteFile(name, &byte, 1);
+    }
+    void* m_library = nullptr;
+    const FakeSteamControl* m_fake = nullptr;
+};
+
+} // namespace
+
+// A save with pictures is zipped into the cloud folder and sent to the cloud under
+// "save_<name>" on the next frame; deleting the save deletes its cloud copy too.
+TEST_F(SaveToCloud, ASaveIsCopiedToTheCloudAndDeletedFromIt) {
+    ASSERT_TRUE(m_app->m_cSteam.IsConnected());
+    m_game->m_saveGameName = "000000001-Quick";
+    ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+    const fs::path copy = m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud";
+    EXPECT_FALSE(fs::exists(copy)) << "not before the next frame";
+    CLogCapture log;
+    m_game->SynchronousUpdate();
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(log.HasPart("Cloud save path: "));
+    std::ifstream in(copy, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK") << "a zip archive";
+    EXPECT_EQ(RemoteSize("save_000000001-Quick.cloud"), static_cast<int32_t>(fs::file_size(copy)));
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud.part"));
+
+    EXPECT_TRUE(m_game->DeleteSaveGame("000000001-Quick"));
+    EXPECT_EQ(RemoteSize("save_000000001-Quick.cloud"), -1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(m_tree.Home() / "cloudsave" / "save_000000001-Quick.cloud.meta"));
+    EXPECT_FALSE(fs::exists(SaveRoot() / "000000001-Quick"));
 }

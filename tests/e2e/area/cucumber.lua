@@ -1,13 +1,13 @@
 -- Areas: the sample area AREA01 (sample/areas) loaded as the visible area of a new game, run by
--- the world screen until its script has set the area variable SampleVisited, written into a
--- saved game's area archive and loaded again from it with the variable kept.
+-- the world screen until its script has set the area variable SampleVisited, saved as a game
+-- (the area goes into the save's area archive) and loaded again from it with the variable kept.
 --
 -- Frame 1 loads the area, whose spawn file (sample/resources/AREA01.ini) makes the warden on
 -- entry: from the area's first update on it counts one creature. Each later frame reads the
--- variable until the area script, run by the world screen's update, has set it. Then the areas
--- are saved and restored (the restored area comes from the archive: the images kept in memory
--- are dropped first), the variable is read before the restored area has run, and again, with the
--- creatures counted, after it has run for RUN_ON frames.
+-- variable until the area script, run by the world screen's update, has set it. Then the game is
+-- saved and loaded back (the loaded area comes from the save's archive: the images kept in
+-- memory are dropped first), the variable is read before the loaded area has run, and again,
+-- with the creatures counted, after the loaded game has run for RUN_ON frames.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -53,8 +53,8 @@ e2e.run(function(frames)
 		end
 		check(value == 1, string.format('%s is %s, not 1', VARIABLE, tostring(value)))
 		setAt = frames
-		check(Vantorix_SaveAreas(SAVE) == true, 'the areas were not saved')
-		check(Vantorix_RestoreAreas(SAVE) == true, 'the areas were not restored from the save')
+		check(Vantorix_SaveGame(SAVE) == true, 'the game was not saved')
+		check(Vantorix_LoadGame(SAVE) == true, 'the game was not loaded from the save')
 		check(variable() == 1, 'the area restored from the save lost its variable')
 		restoredAt = frames
 		return nil
@@ -67,8 +67,8 @@ e2e.run(function(frames)
 	-- The restored area came back as saved, with no second warden from its spawn file.
 	check(Vantorix_AreaCreatureCount() == CREATURES,
 		string.format('the restored area holds %s creatures', tostring(Vantorix_AreaCreatureCount())))
-	check(Vantorix_RestoreAreas('nosave') == false, 'a save that does not exist restored')
-	check(variable() == 1, 'a failed restore changed the loaded area')
-	check(not pcall(Vantorix_SaveAreas, '../outside'), 'a save name holding a path was taken')
+	check(Vantorix_LoadGame('nosave') == false, 'a save that does not exist loaded')
+	check(variable() == 1, 'a failed load changed the loaded area')
+	check(Vantorix_SaveGame('../outside') == false, 'a save name holding a path was taken')
 	return string.format('%s set at frame %d, kept through the area archive', VARIABLE, setAt)
 end)

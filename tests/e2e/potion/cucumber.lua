@@ -7,8 +7,8 @@
 -- creature file holds them: strength 18 over an unchanged base while the first potion lasts, the
 -- base again once it has run out, and the fire resistance raised in the base itself; the message
 -- log shows the strength potion's effect text ("EFFTEXT" row 44, the detailed effect text being
--- the option's default); then the areas are saved and restored from the save, and the tester read
--- back keeps the resistance.
+-- the option's default); then the game is saved and loaded back, and the tester read back keeps
+-- the resistance.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -79,8 +79,8 @@ e2e.run(function(frames)
 			fireBase, baseFire + 50))
 		return nil
 	end
-	check(Vantorix_SaveAreas(SAVE) == true, 'the areas were not saved')
-	check(Vantorix_RestoreAreas(SAVE) == true, 'the areas were not restored from the save')
+	check(Vantorix_SaveGame(SAVE) == true, 'the game was not saved')
+	check(Vantorix_LoadGame(SAVE) == true, 'the game was not loaded from the save')
 	restoredAt = frames
 	return nil
 end)

@@ -54,8 +54,13 @@ e2e.run(function(frames)
 		check(listed(SAVE) == 1, 'the save is not listed once')
 		return nil
 	end
+	-- The second save takes its pictures: the screenshot and Ilse's portrait are drawn on the
+	-- next frame (check.cmake reads them).
 	if frames == 5 then
-		check(Vantorix_SaveGame(SAVE) == true, 'the game was not saved a second time')
+		check(Vantorix_SaveGame(SAVE, true) == true, 'the game was not saved a second time')
+		return nil
+	end
+	if frames == 7 then
 		check(Vantorix_LoadGame('nosave') == false, 'a save that does not exist loaded')
 		check(Vantorix_LoadGame(SAVE) == true, 'the save did not load')
 		partyInVillage()
