@@ -1026,15 +1026,6 @@ class CVanGame {
     // Writes the save into "<folder>.tmp" and swaps it into place (see above); false, with
     // "<folder>.tmp" removed and the previous save as it was, at any failure.
     bool WriteSaveFolder(const CString& folder);
-    // A save in a session, before it is written: the inventory or store screen gives way to the
-    // world screen; the host starts the hard pause, gathers the party's current characters from
-    // their players, takes over the objects of players who left, sends every character slot
-    // and asks the clients for the end-of-major-event signal.
-    void PrepareMultiplayerSave(uint8_t progress);
-    // A save in a session, once it is written: waits out the hard pause, serving the others'
-    // requests meanwhile; the host removes the first silent client each time a wait of
-    // SAVE_SIGNAL_KICK_MS has passed. False when the session ended during the wait.
-    bool WaitForMultiplayerSave(uint8_t progress);
     // The "Last Save" key of the game being played.
     CString GetLastSaveKey() const;
     // Saves under the automatic name and loads that save again, when the game can be saved

@@ -168,6 +168,60 @@ bool WritePicture(const std::string& folder, const std::string& name, const uint
     return true;
 }
 
+// A save in a session, before it is written: the inventory or store screen gives way to the world
+// screen; the host starts the hard pause, gathers the party's current characters from their
+// players, takes over the objects of players who left, sends every character slot and asks the
+// clients for the end-of-major-event signal.
+void PrepareMultiplayerSave(uint8_t progress) {
+    if (g_pKorvanQuorin == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CScreenWorld* world = app.GetEngineWorld();
+    CWarp* active = app.GetActiveEngine();
+    if (world != nullptr && active != nullptr &&
+        (active == static_cast<CWarp*>(app.GetEngineInventory()) || active == static_cast<CWarp*>(app.GetEngineStore())))
+        active->SelectEngine(world);
+    if (!app.IsHosting()) return;
+    if (world != nullptr) world->StartSaveGameMultiplayerHost();
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    layer.UpdateDemandCharacters(1, 0, progress, 1);
+    layer.PurgeDroppedPlayers();
+    layer.BroadcastUpdateCharacterSlot(1, 0, progress);
+    layer.RequestClientSignal(CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
+}
+
+// A save in a session, once it is written: waits out the hard pause, serving the others' requests
+// meanwhile; the host removes the first silent client each time a wait of SAVE_SIGNAL_KICK_MS has
+// passed. False when the session ended during the wait.
+bool WaitForMultiplayerSave(uint8_t progress) {
+    if (g_pKorvanQuorin == nullptr) return true;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CScreenWorld* world = app.GetEngineWorld();
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    CProgressBar& bar = app.m_cProgressBar;
+    bar.m_nCaptionText = static_cast<int32_t>(SAVE_WAIT_TEXT);
+    uint32_t began = CQuorin::m_pfnGetTicks();
+    while (world != nullptr && world->m_bHardPaused != 0) {
+        world->CheckEndOfHardPause();
+        layer.HandleBlockingMessages();
+        app.RedrawScreen();
+        if (!app.IsMultiplayer()) {
+            if (progress != 0) bar.m_bShown = 0;
+            bar.m_nCaptionText = 0;
+            return false;
+        }
+        if (world->m_bHardPaused == 0) break;
+        // A client that never signals is removed each time the wait has run a minute.
+        if (app.IsHosting() && CQuorin::m_pfnGetTicks() - began > SAVE_SIGNAL_KICK_MS) {
+            layer.KickOutWaitingForSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
+            layer.PurgeDroppedPlayers();
+            began = CQuorin::m_pfnGetTicks();
+        }
+        SDL_Delay(1);
+    }
+    bar.m_nCaptionText = 0;
+    return true;
+}
+
 } // namespace
 
 CString CVanGame::GetDirSaveRoot(uint8_t kind, const CString& base) const {
@@ -395,53 +449,6 @@ bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pic
     m_loadTime = m_worldTimer.m_gameTime;
     if (session && !WaitForMultiplayerSave(progress)) return true;
     if (!InSession()) KVWritePrivateProfileString("Game Options", GetLastSaveKey(), m_saveGameName);
-    return true;
-}
-
-void CVanGame::PrepareMultiplayerSave(uint8_t progress) {
-    if (g_pKorvanQuorin == nullptr) return;
-    CKorvanQuorin& app = *g_pKorvanQuorin;
-    CScreenWorld* world = app.GetEngineWorld();
-    CWarp* active = app.GetActiveEngine();
-    if (world != nullptr && active != nullptr &&
-        (active == static_cast<CWarp*>(app.GetEngineInventory()) || active == static_cast<CWarp*>(app.GetEngineStore())))
-        active->SelectEngine(world);
-    if (!app.IsHosting()) return;
-    if (world != nullptr) world->StartSaveGameMultiplayerHost();
-    CKorvanMessage& layer = app.m_cKorvanMessage;
-    layer.UpdateDemandCharacters(1, 0, progress, 1);
-    layer.PurgeDroppedPlayers();
-    layer.BroadcastUpdateCharacterSlot(1, 0, progress);
-    layer.RequestClientSignal(CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
-}
-
-bool CVanGame::WaitForMultiplayerSave(uint8_t progress) {
-    if (g_pKorvanQuorin == nullptr) return true;
-    CKorvanQuorin& app = *g_pKorvanQuorin;
-    CScreenWorld* world = app.GetEngineWorld();
-    CKorvanMessage& layer = app.m_cKorvanMessage;
-    CProgressBar& bar = app.m_cProgressBar;
-    bar.m_nCaptionText = static_cast<int32_t>(SAVE_WAIT_TEXT);
-    uint32_t began = CQuorin::m_pfnGetTicks();
-    while (world != nullptr && world->m_bHardPaused != 0) {
-        world->CheckEndOfHardPause();
-        layer.HandleBlockingMessages();
-        app.RedrawScreen();
-        if (!app.IsMultiplayer()) {
-            if (progress != 0) bar.m_bShown = 0;
-            bar.m_nCaptionText = 0;
-            return false;
-        }
-        if (world->m_bHardPaused == 0) break;
-        // A client that never signals is removed each time the wait has run a minute.
-        if (app.IsHosting() && CQuorin::m_pfnGetTicks() - began > SAVE_SIGNAL_KICK_MS) {
-            layer.KickOutWaitingForSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
-            layer.PurgeDroppedPlayers();
-            began = CQuorin::m_pfnGetTicks();
-        }
-        SDL_Delay(1);
-    }
-    bar.m_nCaptionText = 0;
     return true;
 }
 
