@@ -30,7 +30,9 @@
 #include "game/vangame.h"
 #include "game/vangame_saves.h"
 #include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 #include "screens/vanscreenchapter.h"
+#include "screens/vanscreeninventory.h"
 #include "screens/vanscreenmovies.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
@@ -166,6 +168,60 @@ bool WritePicture(const std::string& folder, const std::string& name, const uint
     return true;
 }
 
+// A save in a session, before it is written: the inventory or store screen gives way to the world
+// screen; the host starts the hard pause, gathers the party's current characters from their
+// players, takes over the objects of players who left, sends every character slot and asks the
+// clients for the end-of-major-event signal.
+void PrepareMultiplayerSave(uint8_t progress) {
+    if (g_pKorvanQuorin == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CScreenWorld* world = app.GetEngineWorld();
+    CWarp* active = app.GetActiveEngine();
+    if (world != nullptr && active != nullptr &&
+        (active == static_cast<CWarp*>(app.GetEngineInventory()) || active == static_cast<CWarp*>(app.GetEngineStore())))
+        active->SelectEngine(world);
+    if (!app.IsHosting()) return;
+    if (world != nullptr) world->StartSaveGameMultiplayerHost();
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    layer.UpdateDemandCharacters(1, 0, progress, 1);
+    layer.PurgeDroppedPlayers();
+    layer.BroadcastUpdateCharacterSlot(1, 0, progress);
+    layer.RequestClientSignal(CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
+}
+
+// A save in a session, once it is written: waits out the hard pause, serving the others' requests
+// meanwhile; the host removes the first silent client each time a wait of SAVE_SIGNAL_KICK_MS has
+// passed. False when the session ended during the wait.
+bool WaitForMultiplayerSave(uint8_t progress) {
+    if (g_pKorvanQuorin == nullptr) return true;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CScreenWorld* world = app.GetEngineWorld();
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    CProgressBar& bar = app.m_cProgressBar;
+    bar.m_nCaptionText = static_cast<int32_t>(SAVE_WAIT_TEXT);
+    uint32_t began = CQuorin::m_pfnGetTicks();
+    while (world != nullptr && world->m_bHardPaused != 0) {
+        world->CheckEndOfHardPause();
+        layer.HandleBlockingMessages();
+        app.RedrawScreen();
+        if (!app.IsMultiplayer()) {
+            if (progress != 0) bar.m_bShown = 0;
+            bar.m_nCaptionText = 0;
+            return false;
+        }
+        if (world->m_bHardPaused == 0) break;
+        // A client that never signals is removed each time the wait has run a minute.
+        if (app.IsHosting() && CQuorin::m_pfnGetTicks() - began > SAVE_SIGNAL_KICK_MS) {
+            layer.KickOutWaitingForSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
+            layer.PurgeDroppedPlayers();
+            began = CQuorin::m_pfnGetTicks();
+        }
+        SDL_Delay(1);
+    }
+    bar.m_nCaptionText = 0;
+    return true;
+}
+
 } // namespace
 
 CString CVanGame::GetDirSaveRoot(uint8_t kind, const CString& base) const {
@@ -226,7 +282,8 @@ bool CVanGame::CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignor
     const bool presenting =
         active != nullptr && (active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineMovies()) ||
                               active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineChapter()));
-    if (presenting || mode == INPUT_MODE_CUTSCENE_LITE || m_cGameSave.m_bPartyDeath != 0)
+    const bool hardPaused = world != nullptr && world->m_bHardPaused != 0;
+    if (hardPaused || presenting || mode == INPUT_MODE_CUTSCENE_LITE || m_cGameSave.m_bPartyDeath != 0)
         return refuse(SAVE_REFUSED_PRESENTATION);
     if (ignoreClient == 0 && active != nullptr &&
         active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore()))
@@ -365,10 +422,12 @@ bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pic
     if (m_saveGameName.IsEmpty()) return false;
     const CString folder = GetDirSave();
     if (folder.IsEmpty()) return false;
-    (void)loadingScreen;
-    (void)progressOnly;
+    const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
     m_moveList.Marshal(m_pGameAreaMaster);
     m_moveListDelayed.Marshal(m_pGameAreaMaster);
+    // Saving from the lobby is not built: in a session every save is made in the game.
+    const bool session = InSession();
+    if (session) PrepareMultiplayerSave(progress);
     const bool saved = WriteSaveFolder(folder);
     // Every way out gives the moving creatures their state back.
     m_moveList.PostMarshal();
@@ -388,6 +447,7 @@ bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pic
     }
     SaveOptions();
     m_loadTime = m_worldTimer.m_gameTime;
+    if (session && !WaitForMultiplayerSave(progress)) return true;
     if (!InSession()) KVWritePrivateProfileString("Game Options", GetLastSaveKey(), m_saveGameName);
     return true;
 }

@@ -61,6 +61,8 @@ void CScreenWorld::AsynchronousUpdate(int) {
         script->ProcessAI();
     }
 
+    // The host ends a hard pause once every client has signalled.
+    if (m_bHardPaused != 0 && g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting()) CheckEndOfHardPause();
     MultiplayerSynchStep();
     UpdatePartyGathering();
     ApplyAutoPause();

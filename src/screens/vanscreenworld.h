@@ -97,6 +97,21 @@ class CScreenWorld : public CKorvanEngine {
     // with the terminated message, the game is destroyed and the flag cleared. True when the
     // update ends here.
     bool EndCreditsStep();
+    // -- The hard pause: the host holds every machine still while an event they all take part
+    // in runs (a save). Joining is switched off meanwhile and comes back as it was.
+    // The host's start of a save: the join option is kept and switched off, the pause before is
+    // remembered, the hard pause set; a running game is paused with the line SAVE_PAUSE_TEXT.
+    static constexpr uint32_t SAVE_PAUSE_TEXT = 0xF0050F;
+    void StartSaveGameMultiplayerHost();
+    // Polls once for every client's end-of-major-event signal; once all are in (or there is no
+    // session left to wait for) the hard pause ends: a game that was running before is resumed
+    // and the join option restored. True when the hard pause ended here.
+    bool CheckEndOfHardPause();
+    // A game begins without a hard pause (the rest of the world screen's per-game state is kept).
+    void EngineGameInit() override;
+    uint8_t m_bHardPaused = 0;
+    uint8_t m_bSavedListenToJoin = 0;      // the join option before the hard pause
+    uint8_t m_bPausedBeforeHardPause = 0;  // the game was paused when the hard pause began
     // The group leader's list of the ground items in sight, for the quick-loot panel.
     void UpdateGroundItems() override;
 

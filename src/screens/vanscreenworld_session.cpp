@@ -1,6 +1,6 @@
 // The world screen's part in the end of things in a session: the host's delete-area poll,
-// which unloads the areas nobody uses on every machine at once, and the close of the game
-// when the credits end it.
+// which unloads the areas nobody uses on every machine at once, the close of the game
+// when the credits end it, and the hard pause that holds every machine during a save.
 #include "screens/vanscreenworld.h"
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagetext.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstart.h"
@@ -118,4 +119,38 @@ bool CScreenWorld::EndCreditsStep() {
     if (CVanGame* game = SessionGame()) game->DestroyGame(1, 0);
     m_bEndCredits = 0;
     return true;
+}
+
+void CScreenWorld::StartSaveGameMultiplayerHost() {
+    CVanGame* game = SessionGame();
+    if (game == nullptr || g_pKorvanQuorin == nullptr) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    m_bSavedListenToJoin = settings.m_listenToJoinOption;
+    settings.SetListenToJoinOption(0, 1);
+    m_bPausedBeforeHardPause = m_bPaused;
+    m_bHardPaused = 1;
+    if (m_bPaused != 0) return;
+    constexpr uint32_t RED = 0x0000FF;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+        new CMessageDisplayTextRef(-1, static_cast<int32_t>(SAVE_PAUSE_TEXT), RED, RED, -1, 0, 0, 0, -1, -1), 0);
+    TogglePauseGame(0, 1, g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer, 1, 0);
+}
+
+bool CScreenWorld::CheckEndOfHardPause() {
+    if (g_pKorvanQuorin == nullptr) return false;
+    // Without a session (255) nobody is left to wait for.
+    if (g_pKorvanQuorin->m_cKorvanMessage.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER,
+                                                                   CKorvanMessage::SIGNAL_END_MAJOR_EVENT) == 0)
+        return false;
+    m_bHardPaused = 0;
+    if (m_bPausedBeforeHardPause == 0 && m_bPaused != 0)
+        TogglePauseGame(0, 1, g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer, 1, 0);
+    if (CVanGame* game = SessionGame()) game->m_multiplayerSettings.SetListenToJoinOption(m_bSavedListenToJoin, 1);
+    return true;
+}
+
+void CScreenWorld::EngineGameInit() {
+    m_bHardPaused = 0;
+    m_bSavedListenToJoin = 0;
+    m_bPausedBeforeHardPause = 0;
 }
