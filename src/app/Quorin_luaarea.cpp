@@ -785,6 +785,23 @@ int Vantorix_CreatureWhere(lua_State* L) {
     return 1;
 }
 
+namespace {
+
+// A table of the resource names of a pile's items, in pile order and without gaps.
+void PushPileItemNames(lua_State* L, const CGameContainer& pile) {
+    lua_newtable(L);
+    int index = 0;
+    for (POSITION at = pile.m_lstItems.GetHeadPosition(); at != nullptr;) {
+        const CItem* item = pile.m_lstItems.GetNext(at);
+        if (item == nullptr) continue;
+        const CString name = item->GetResRef().GetResRefStr();
+        lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+        lua_rawseti(L, -2, ++index);
+    }
+}
+
+} // namespace
+
 int Vantorix_AreaPiles(lua_State* L) {
     CGameArea* area = VisibleArea();
     if (area == nullptr) {
@@ -805,14 +822,7 @@ int Vantorix_AreaPiles(lua_State* L) {
         lua_setfield(L, -2, "x");
         lua_pushinteger(L, pile->m_pos.y);
         lua_setfield(L, -2, "y");
-        lua_newtable(L);
-        int items = 0;
-        for (POSITION at = pile->m_lstItems.GetHeadPosition(); at != nullptr;) {
-            const CItem* item = pile->m_lstItems.GetNext(at);
-            if (item == nullptr) continue;
-            lua_pushstring(L, item->GetResRef().GetResRefStr());
-            lua_rawseti(L, -2, ++items);
-        }
+        PushPileItemNames(L, *pile);
         lua_setfield(L, -2, "items");
         lua_rawseti(L, -2, ++piles);
     }
@@ -1139,15 +1149,7 @@ int PileItemsAt(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    lua_newtable(L);
-    lua_Integer index = 0;
-    for (int16_t slot = 0; slot < pile->GetItemCount(); ++slot) {
-        const CItem* item = pile->PeekItem(slot);
-        if (item == nullptr) continue;
-        const CString name = item->GetResRef().GetResRefStr();
-        lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
-        lua_rawseti(L, -2, static_cast<int>(++index));
-    }
+    PushPileItemNames(L, *pile);
     return 1;
 }
 
