@@ -93,6 +93,10 @@ int Vantorix_RuleCell(lua_State* L);
 // Lua: Vantorix_RuleId(list, id) answers the name of the entry with that id in the running
 // game's id list loaded from the resource named list; nil when there is none.
 int Vantorix_RuleId(lua_State* L);
+// Lua: Vantorix_RangeGradient(row) answers the running game's colour-range gradient row (the
+// shades a colour range of that number takes, light to dark) as a list of {r, g, b}; nil when
+// the row is outside 0..255 or the gradients cannot be read.
+int Vantorix_RangeGradient(lua_State* L);
 // Lua: Vantorix_LoadArea(name) starts a game when none is loaded (CVanGame::InitGame), loads
 // the area resource of that name (CVanGame::LoadArea; an area already loaded is taken as it
 // is), makes it the visible area (and the master area a save names, while the game has none)
@@ -226,7 +230,7 @@ int Vantorix_StorePrices(lua_State* L);
 int Vantorix_AreaCreatureCount(lua_State* L);
 // Lua: Vantorix_AreaObjectCount(type) answers the number of objects of that object type (0 for
 // projectiles and other objects of no type, 0x31 creatures, ...) in the visible area's lists; nil
-// without a visible area.
+// without a visible area. Vantorix_AreaObjectCount("sparkles") counts the sparkle clusters.
 int Vantorix_AreaObjectCount(lua_State* L);
 // Lua: Vantorix_SaveAreas(save) writes every loaded area into the area archive
 // "home:/save/<save>/KORVAN.SAV" (CVanGame::SaveAreas), and Vantorix_RestoreAreas(save) loads
@@ -275,7 +279,8 @@ int Vantorix_VisibleArea(lua_State* L);
 // Lua: Vantorix_AreaCreatures() answers every creature of the visible area's object lists, each a
 // table {name = script name, id = handle, x = , y = , hp = current hit points, state = general
 // state, sequence = , action = current action's id, actionTarget = its target's handle, target =
-// the handle it attacks or is about to, walking = 1 while it has a path}; nil without a visible
+// the handle it attacks or is about to, walking = 1 while it has a path, spriteEffect = the
+// sprite effect playing on it (0 blood, 1 fire, ...) or -1}; nil without a visible
 // area. Automation only (a case's log at a time-out).
 int Vantorix_AreaCreatures(lua_State* L);
 int Vantorix_CreatureClick(lua_State* L);

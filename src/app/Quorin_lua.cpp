@@ -160,6 +160,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_Screenshot", Vantorix_Screenshot);
     lua_register(L, "Vantorix_RuleCell", Vantorix_RuleCell);
     lua_register(L, "Vantorix_RuleId", Vantorix_RuleId);
+    lua_register(L, "Vantorix_RangeGradient", Vantorix_RangeGradient);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
@@ -391,6 +392,32 @@ int Vantorix_RuleId(lua_State* L) {
         return 1;
     }
     lua_pushstring(L, entry->m_name);
+    return 1;
+}
+
+int Vantorix_RangeGradient(lua_State* L) {
+    if (!lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_RangeGradient(row)");
+    const int row = quLuaToInt32(L, 1);
+    CVidBitmap spare;
+    CVidBitmap& gradients = CVanGame::RangeGradients(spare);
+    CSize size;
+    if (row < 0 || row > 255 || !gradients.GetImageDimensions(size) || row >= size.cy) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_createtable(L, size.cx, 0);
+    for (int shade = 0; shade < size.cx; ++shade) {
+        tagRGBQUAD colour{};
+        if (!gradients.GetPixelColor(colour, shade, row)) break;
+        lua_createtable(L, 3, 0);
+        lua_pushinteger(L, colour.rgbRed);
+        lua_rawseti(L, -2, 1);
+        lua_pushinteger(L, colour.rgbGreen);
+        lua_rawseti(L, -2, 2);
+        lua_pushinteger(L, colour.rgbBlue);
+        lua_rawseti(L, -2, 3);
+        lua_rawseti(L, -2, shade + 1);
+    }
     return 1;
 }
 
