@@ -31,6 +31,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffectlist.h"
 #include "fx/cgametext.h"
+#include "fx/csparkle.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgamedialog.h"
@@ -201,8 +202,10 @@ int Vantorix_AreaCreatureCount(lua_State* L) {
 }
 
 int Vantorix_AreaObjectCount(lua_State* L) {
-    if (!lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_AreaObjectCount(type)");
-    const auto type = static_cast<lua_Integer>(lua_tointeger(L, 1));
+    // The one kind named rather than numbered: the sparkle clusters, which have no type of their own.
+    const bool sparkles = lua_type(L, 1) == LUA_TSTRING && std::strcmp(lua_tostring(L, 1), "sparkles") == 0;
+    if (!sparkles && !lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_AreaObjectCount(type)");
+    const auto type = sparkles ? -1 : static_cast<lua_Integer>(lua_tointeger(L, 1));
     CGameArea* area = VisibleArea();
     if (area == nullptr) {
         lua_pushnil(L);
@@ -211,8 +214,8 @@ int Vantorix_AreaObjectCount(lua_State* L) {
     lua_Integer count = 0;
     ForEachListed(area, [&](int32_t handle) {
         CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS && object->GetObjectType() == type)
-            ++count;
+        if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return false;
+        if (sparkles ? dynamic_cast<CSparkleCluster*>(object) != nullptr : object->GetObjectType() == type) ++count;
         return false;
     });
     lua_pushinteger(L, count);
@@ -1020,6 +1023,7 @@ int Vantorix_AreaCreatures(lua_State* L) {
         field("actionTarget", creature->m_curAction.m_object.m_instance);
         field("target", creature->m_targetId);
         field("walking", creature->m_pPath != nullptr ? 1 : 0);
+        field("spriteEffect", creature->m_bEffectOn != 0 ? creature->m_spriteEffect : -1);
         lua_rawseti(L, -2, ++count);
         return false;
     });

@@ -298,6 +298,39 @@ local function listen()
 	end
 end
 
+-- Blood and sparkles: the names of the creatures seen with a blood gush playing on them (their
+-- hits and their deaths bleed), and whether sparkle clusters stood in the barrow once the bandit
+-- mage had cast (his fireball bursts into orange sparkles about whom it strikes), noted every frame.
+local SPRITE_EFFECT_BLOOD = 0
+local bled = {}
+local mageSparkled = false
+local function noteBloodAndSparkles()
+	for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+		if c.spriteEffect == SPRITE_EFFECT_BLOOD then bled[c.name] = true end
+	end
+	if not mageSparkled and Vantorix_VisibleArea() == 'BARROW' and
+		(Vantorix_AreaVariable('BARROW', 'MageCast') or 0) >= 1 and (Vantorix_AreaObjectCount('sparkles') or 0) > 0 then
+		mageSparkled = true
+	end
+end
+local bloodSteps = {
+	{ name = 'the wolves bled', frames = 1,
+		done = function()
+			check(bled.Wolf, 'no wolf was seen bleeding')
+			return true
+		end },
+	{ name = 'the bandits bled', frames = 1,
+		done = function()
+			check(bled.Bandit, 'no bandit was seen bleeding')
+			return true
+		end },
+	{ name = 'the bandit mage\'s fireball sparkled', frames = 1,
+		done = function()
+			check(mageSparkled, 'no sparkles burst in the barrow after the mage cast')
+			return true
+		end },
+}
+
 local function heardAll(names)
 	local missing = {}
 	for _, name in ipairs(names) do
@@ -491,6 +524,7 @@ local steps = {
 		done = fight('SPRITE_IS_DEADWolf', 3), report = creatures },
 	{ name = 'the wolves growled and died aloud', frames = 60,
 		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
+	bloodSteps[1],
 	{ name = 'the woods\' song plays, or the battle song after the wolves attacked', frames = 900,
 		done = songPlays(MUSIC_WOODS, MUSIC_BATTLE) },
 	{ name = 'the gate opens with the key', frames = 1500,
@@ -568,6 +602,7 @@ local steps = {
 			check(shooters.Bandit, 'the bandit with the bow never shot')
 			return true
 		end },
+	bloodSteps[2],
 	{ name = 'the hidden door is found and opened', frames = 1500,
 		start = function()
 			local _, _, flags = Vantorix_DoorState('Hidden')
@@ -582,6 +617,7 @@ local steps = {
 			check(mageMirrored, 'the bandit mage showed no mirror images')
 			return true
 		end },
+	bloodSteps[3],
 	-- The wyrm of the last chamber, a monster drawn in four pieces, sleeps on through the fight,
 	-- neutral and unharmed, for no one attacked it. Its sleep lasts 60 seconds and its script casts
 	-- it again as it wakes unharmed, so after a long fight the step may find it awake for the few
@@ -698,6 +734,7 @@ local current, since = 1, nil
 e2e.run(function(frames)
 	noteBattleSong()
 	noteShooters()
+	noteBloodAndSparkles()
 	-- The start menu covers the screen; the quest is played on the world screen.
 	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
 	listen()
