@@ -25,6 +25,7 @@
 #include "creature/cobjectmarker.h"
 #include "creature/objcreature.h"
 #include "fx/cprojectile.h"
+#include "fx/cprojectile_area.h"
 #include "game/vangame.h"
 #include "object/cgameaigame.h"
 #include "object/cgameobjectarray.h"

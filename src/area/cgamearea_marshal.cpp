@@ -19,6 +19,7 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "fx/cprojectile.h"
+#include "fx/cprojectile_area.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
 #include "object/cgameobjectarray.h"
@@ -75,8 +76,8 @@ void Collect(CGameObject* object, uint32_t writes, CCollected& out) {
         break;
     }
     case CGameObject::TYPE_PROJECTILE: {
-        const auto* trap = static_cast<CProjectileArea*>(object);
-        if ((writes & WRITES_TRAP) && trap->SaveProjectile()) {
+        const auto* trap = dynamic_cast<CProjectileArea*>(object);
+        if ((writes & WRITES_TRAP) && trap != nullptr && trap->SaveProjectile()) {
             out.m_traps.emplace_back();
             trap->Marshal(&out.m_traps.back());
         }

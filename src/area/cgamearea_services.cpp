@@ -14,6 +14,7 @@
 #include "creature/objcreature.h"
 #include "fx/cgamefireball3d.h"
 #include "fx/cprojectile.h"
+#include "fx/cprojectile_area.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
@@ -393,7 +394,7 @@ int CGameArea::CleanAir(const CResRef& table) {
             // type (visual effects) have no kind and stay.
             int kind = 0;
             if (object->GetObjectType() == CGameObject::TYPE_PROJECTILE) {
-                kind = static_cast<int>(static_cast<CProjectileArea*>(object)->m_projectileType);
+                kind = static_cast<int>(static_cast<CProjectile*>(object)->m_projectileType);
             } else if (object->GetObjectType() == CGameObject::TYPE_FIREBALL) {
                 kind = static_cast<CGameFireball3d*>(object)->m_projectileType;
             } else if (const auto* temporal = dynamic_cast<const CGameTemporal*>(object); temporal != nullptr) {

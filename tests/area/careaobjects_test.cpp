@@ -17,7 +17,8 @@
 #include "area/ctiledobject.h"
 #include "core/QuResGame.h"
 #include "creature/citem.h"
-#include "fx/cprojectile.h"
+#include "effect/cgameeffect.h"
+#include "fx/cprojectile_area.h"
 #include "script/caiscript.h"
 
 namespace {
@@ -324,11 +325,11 @@ TEST_F(AreaObjects, ATiledObjectTakesItsCellsAndFollowsANewLayout) {
     EXPECT_TRUE(m_area->m_lTiledObjects.IsEmpty());
 }
 
-// Traps keep their effect data as they came; only area projectiles are rebuilt, and after more
-// than a minute away only traps.
+// Traps keep their effects; only area projectiles are rebuilt, and after more than a minute
+// away only traps.
 TEST_F(AreaObjects, ATrapIsRebuiltWithItsEffectDataWhileItsProjectileAllowsIt) {
     auto projectile = [](uint16_t kind, uint32_t areaFlags, uint32_t behaviour) {
-        std::string bytes(0x204, '\0');
+        std::string bytes(CProjectileArea::AREA_PART_SIZE, '\0');
         std::memcpy(&bytes[0x08], &kind, 2);
         std::memcpy(&bytes[0x0C], &behaviour, 4);
         std::memcpy(&bytes[0x200], &areaFlags, 4);
@@ -338,7 +339,15 @@ TEST_F(AreaObjects, ATrapIsRebuiltWithItsEffectDataWhileItsProjectileAllowsIt) {
     CTextResources::Serve("CLOUD", CProjectileArea::RESOURCE_TYPE, projectile(3, 0x0, 0));
     CTextResources::Serve("ARROW", CProjectileArea::RESOURCE_TYPE, projectile(2, 0x4, 0));
     CTextResources::Serve("SHORT", CProjectileArea::RESOURCE_TYPE, std::string(8, '\0'));
-    const std::string effects = "EFFECT-BYTES";
+    // One damage effect, marshalled as an area file holds it.
+    CGameEffectList list;
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, 12);
+    list.AddTail(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+    uint8_t* marshalled = nullptr;
+    const int length = list.Marshal(&marshalled, 1, 0, 0);
+    const std::string effects(reinterpret_cast<const char*>(marshalled), static_cast<size_t>(length));
+    delete[] marshalled;
     CAreaFileProjectileObject record{};
     Put(record.m_projectile, "TRAP");
     record.m_posX = 70;

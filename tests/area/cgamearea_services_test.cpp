@@ -17,7 +17,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
-#include "fx/cprojectile.h"
+#include "fx/cprojectile_area.h"
 #include "net/cmessagecreature.h"
 
 namespace {
@@ -454,7 +454,7 @@ TEST_F(AreaServices, TheDebugDumpDescribesTheArea) {
 
 TEST_F(AreaServices, CleanAirRemovesTheListedProjectileKindsOnly) {
     // A lingering area projectile (kind 3, lying on the ground) of that projectile number - 1.
-    std::string bytes(0x204, '\0');
+    std::string bytes(CProjectileArea::AREA_PART_SIZE, '\0');
     const uint16_t areaKind = CProjectileArea::KIND_AREA;
     std::memcpy(&bytes[0x08], &areaKind, 2);
     CTextResources::Serve("CLOUD", CProjectileArea::RESOURCE_TYPE, bytes);

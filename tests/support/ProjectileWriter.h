@@ -46,10 +46,29 @@ struct CProjectileFile {
     std::string trails[3];
     uint16_t trailPeriods[3] = {};
     uint32_t trailFlags = 0;
-    // The area part (flags and ray count, trigger and explosion radius): the rest stays 0.
+    // The area part (area flags with the ray count in the high word).
     uint32_t areaFlags = 0;
     uint16_t triggerRadius = 0;
     uint16_t explosionRadius = 0;
+    std::string explosionSound;
+    uint16_t frequency = 0;
+    uint16_t fragmentAnimation = 0;
+    uint16_t secondaryProjectile = 0;
+    uint8_t repetitions = 0;
+    uint8_t explosionEffect = 0;
+    uint8_t explosionColor = 0;
+    uint16_t explosionProjectile = 0;
+    std::string explosionAnimation;
+    uint16_t coneWidth = 0;
+    uint16_t rayRotation = 0;
+    std::string spreadAnimation;
+    std::string edgeAnimation;
+    std::string areaSound;
+    uint32_t areaFlagsEx = 0;
+    uint16_t diceCount = 0;
+    uint16_t diceSides = 0;
+    uint16_t granularity = 0;
+    uint16_t granularityDivider = 0;
     // The size of the resource written: the whole 0x300 bytes, or cut or padded to this.
     size_t size = 0x300;
 
@@ -76,7 +95,11 @@ struct CProjectileFile {
             w.U16(period);
         w.U32(trailFlags);
         w.Zeros(0x200 - w.Data().size());
-        w.U32(areaFlags).U16(triggerRadius).U16(explosionRadius);
+        w.U32(areaFlags).U16(triggerRadius).U16(explosionRadius).Fixed(explosionSound, 8);
+        w.U16(frequency).U16(fragmentAnimation).U16(secondaryProjectile).U8(repetitions).U8(explosionEffect);
+        w.U8(explosionColor).U8(0).U16(explosionProjectile).Fixed(explosionAnimation, 8).U16(coneWidth);
+        w.U16(rayRotation).Fixed(spreadAnimation, 8).Fixed(edgeAnimation, 8).Fixed(areaSound, 8).U32(areaFlagsEx);
+        w.U16(diceCount).U16(diceSides).U16(granularity).U16(granularityDivider);
         w.Zeros(0x300 - w.Data().size());
         std::vector<unsigned char> bytes = w.Data();
         bytes.resize(size, 0);

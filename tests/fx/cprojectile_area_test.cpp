@@ -1,0 +1,676 @@
+#include "../object/ActionTest.h"
+#include "LogCapture.h"
+#include "ProjectileWriter.h"
+#include "creature/cgamechunk.h"
+#include "effect/cgameeffect.h"
+#include "fx/cprojectile_area.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessageworld.h"
+#include "object/cgameobjectarray.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int AREA_RESOURCE_TYPE = 1021;
+// The numbers the tests serve their area projectiles and the flying explosion under.
+constexpr uint16_t AREA_NUMBER = 30;
+constexpr uint16_t FLYING_NUMBER = 31;
+// The explosion projectile number 1 is the inert one: it hands its effects over at once.
+constexpr uint16_t INERT_NUMBER = 1;
+
+class AreaProjectiles : public CActionTest {
+  protected:
+    void ServeRuleTables() override {
+        CActionTest::ServeRuleTables();
+        ServeIds("PROJECTL",
+                 CIdsWriter().Entry(AREA_NUMBER - 1, "AREAPRO").Entry(FLYING_NUMBER - 1, "FLYPRO").Text());
+    }
+    void SetUp() override {
+        CActionTest::SetUp();
+        CProjectileFile flying;
+        flying.speed = 15;
+        Serve("FLYPRO", flying);
+    }
+    static void Serve(const char* name, const CProjectileFile& file) {
+        const std::vector<unsigned char> bytes = file.Build();
+        CTextResources::Serve(name, AREA_RESOURCE_TYPE,
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    // A burst of one explosion at radius 100 whose explosion projectile is the inert one.
+    static CProjectileFile Burst() {
+        CProjectileFile file;
+        file.kind = CProjectile::KIND_AREA;
+        file.speed = 20;
+        file.explosionRadius = 100;
+        file.triggerRadius = 30;
+        file.repetitions = 1;
+        file.explosionProjectile = INERT_NUMBER;
+        file.explosionEffect = 255;
+        return file;
+    }
+    static CProjectileArea* Make(const CProjectileFile& file, CGameAIBase* caster = nullptr) {
+        Serve("AREAPRO", file);
+        CProjectile* projectile = CProjectile::DecodeProjectile(AREA_NUMBER, caster);
+        auto* area = dynamic_cast<CProjectileArea*>(projectile);
+        if (area == nullptr) delete projectile;
+        return area;
+    }
+    // A damage effect of the target type (it copies).
+    static CGameEffect* Effect(int32_t targetType) {
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, 12);
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+        effect->m_target = targetType;
+        return effect;
+    }
+    // Fires the projectile from the caster at the point and updates it until it arms there.
+    void Arm(CProjectileArea* projectile, CGameAIBase* caster, const CPoint& point) {
+        projectile->Fire(m_area, caster->m_id, -1, point, 0, 0);
+        m_area->SortLists();
+        for (int tick = 0; tick < 100 && projectile->m_bArmed == 0; ++tick)
+            projectile->AIUpdate();
+        m_area->SortLists();
+        ASSERT_EQ(1, projectile->m_bArmed);
+    }
+    // The targets of the queued add-effect messages, in order, and the queue emptied.
+    std::vector<int32_t> Hit() {
+        std::vector<int32_t> ids;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            ids.push_back(message->m_targetId);
+        DropMessages();
+        return ids;
+    }
+    static bool Registered(int32_t id) {
+        CGameObject* object = nullptr;
+        return id != -1 && CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS;
+    }
+    // The fragments standing in the area.
+    int CountChunks() const {
+        int count = 0;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) ==
+                    CGameObjectArray::SUCCESS &&
+                dynamic_cast<CGameChunk*>(object) != nullptr)
+                ++count;
+        }
+        return count;
+    }
+    int CountInArea(uint8_t type) const {
+        int count = 0;
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
+                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder}) {
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+                    object->GetObjectType() == type)
+                    ++count;
+            }
+        }
+        return count;
+    }
+    // A creature standing still at the point (its previous step there too).
+    CGameSprite* Stander(const CPoint& point, uint8_t enemyAlly = CAIObjectType::EA_NEUTRAL, int16_t hitPoints = 10) {
+        CGameSprite* creature = MakeCreature(point, enemyAlly);
+        creature->m_posLastStep = point;
+        creature->m_baseStats.m_hitPoints = hitPoints;
+        return creature;
+    }
+};
+
+TEST_F(AreaProjectiles, ReadingTakesLevelsConeWidthsPoolsAndSides) {
+    struct LevelCase {
+        const char* what;
+        uint32_t flags;
+        uint8_t classId;
+        bool caster;
+        int16_t repetitions;
+    };
+    const LevelCase levels[] = {
+        {"the byte", 0, 1, true, 4},
+        {"wizard level", CProjectileArea::AREA_WIZARD_LEVEL, 1, true, 7},
+        {"priest level", CProjectileArea::AREA_PRIEST_LEVEL, 3, true, 7},
+        {"the priest bit wins: a mage has no priest level", 0x300, 1, true, 4},
+        {"no caster", CProjectileArea::AREA_WIZARD_LEVEL, 1, false, 4},
+        {"level 0", CProjectileArea::AREA_WIZARD_LEVEL, 2, true, 4},
+    };
+    for (const LevelCase& c : levels) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = MakeCreature(CPoint(50, 50));
+        caster->SetAIType(CAIObjectType(CAIObjectType::EA_NEUTRAL, 1, 1, c.classId, 0, 1, 0, caster->m_id), 1, 1);
+        caster->m_derivedStats.m_statBlock.m_level1 = 7;
+        caster->m_tempStats.m_statBlock.m_level1 = 7;
+        CProjectileFile file = Burst();
+        file.areaFlags = c.flags;
+        file.repetitions = 4;
+        CProjectileArea* projectile = Make(file, c.caster ? caster : nullptr);
+        ASSERT_NE(nullptr, projectile);
+        EXPECT_EQ(c.repetitions, projectile->m_repetitions);
+        delete projectile;
+    }
+
+    struct WidthCase {
+        uint16_t given;
+        uint16_t read;
+    };
+    for (const WidthCase& c : {WidthCase{0, 1}, WidthCase{90, 90}, WidthCase{400, 359}}) {
+        CProjectileFile file = Burst();
+        file.coneWidth = c.given;
+        CProjectileArea* projectile = Make(file);
+        ASSERT_NE(nullptr, projectile);
+        EXPECT_EQ(c.read, projectile->m_coneWidth) << c.given;
+        delete projectile;
+    }
+
+    // The pool: fixed values, dice (sides 1 rolls 1 each), or 1.
+    CProjectileFile fixed = Burst();
+    fixed.areaFlagsEx = CProjectileArea::AREA_EX_FIXED_POOL;
+    fixed.diceCount = 20;
+    fixed.diceSides = 12;
+    CProjectileArea* projectile = Make(fixed);
+    EXPECT_EQ(20, projectile->m_targetCount);
+    EXPECT_EQ(12u, projectile->m_maxHitPoints);
+    delete projectile;
+    CProjectileFile dice = Burst();
+    dice.diceCount = 5;
+    dice.diceSides = 1;
+    projectile = Make(dice);
+    EXPECT_EQ(5, projectile->m_targetCount);
+    delete projectile;
+    dice.diceSides = 6;
+    for (int round = 0; round < 20; ++round) {
+        projectile = Make(dice);
+        EXPECT_GE(projectile->m_targetCount, 5);
+        EXPECT_LE(projectile->m_targetCount, 30);
+        delete projectile;
+    }
+    projectile = Make(Burst());
+    EXPECT_EQ(1, projectile->m_targetCount);
+    delete projectile;
+
+    // One side only: the target type from the caster's allegiance.
+    struct SideCase {
+        uint8_t caster;
+        bool own;
+        uint8_t target;
+    };
+    const SideCase sides[] = {{2, true, 30},    {30, true, 30},    {128, true, 128},  {200, true, 200},
+                              {255, true, 200}, {2, false, 200},   {30, false, 200},  {31, false, 198},
+                              {199, false, 198}, {200, false, 30}, {255, false, 30}};
+    for (const SideCase& c : sides) {
+        CGameSprite* caster = MakeCreature(CPoint(60, 60), c.caster);
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_ONE_SIDE | (c.own ? CProjectileArea::AREA_OWN_SIDE : 0);
+        projectile = Make(file, caster);
+        EXPECT_EQ(c.target, projectile->m_targetType.m_enemyAlly) << int(c.caster) << (c.own ? " own" : " other");
+        delete projectile;
+    }
+}
+
+TEST_F(AreaProjectiles, ABurstExplodesOnItsFirstArmedTickAndIsGoneOnIt) {
+    CGameSprite* caster = Stander(CPoint(100, 100));
+    CGameSprite* near = Stander(CPoint(300, 100));
+    CGameSprite* far = Stander(CPoint(500, 100));
+    CProjectileArea* projectile = Make(Burst(), caster);
+    ASSERT_NE(nullptr, projectile);
+    projectile->AddEffect(Effect(2));
+    projectile->Fire(m_area, caster->m_id, -1, CPoint(320, 100), 0, 0);
+    m_area->SortLists();
+    const int32_t id = projectile->m_id;
+    int ticks = 0;
+    while (Registered(id) && projectile->m_bArmed == 0 && ticks < 50) {
+        projectile->AIUpdate();
+        ++ticks;
+    }
+    ASSERT_TRUE(Registered(id));
+    EXPECT_TRUE(Hit().empty()) << "nothing before it arms";
+    projectile->AIUpdate();
+    m_area->SortLists();
+    EXPECT_FALSE(Registered(id)) << "repetitions 1 and frequency 0: gone on the first armed tick";
+    const std::vector<int32_t> hit = Hit();
+    EXPECT_EQ(std::vector<int32_t>{near->m_id}, hit) << "the caster and the far one are outside the radius";
+    (void)far;
+}
+
+TEST_F(AreaProjectiles, ADelayedStartWaitsItsFrequencyAndTheEntryChecksTakeOnlyNewcomers) {
+    for (bool noEffectBetween : {false, true}) {
+        SCOPED_TRACE(noEffectBetween ? "no effect between" : "entry checks");
+        CGameSprite* caster = Stander(CPoint(100, 400));
+        CGameSprite* settled = Stander(CPoint(310, 400));
+        CGameSprite* newcomer = Stander(CPoint(360, 400));
+        newcomer->m_posLastStep = CPoint(600, 400); // it has just stepped in from far away
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_START_DELAYED |
+                         (noEffectBetween ? CProjectileArea::AREA_NO_EFFECT_BETWEEN : 0);
+        file.frequency = 30;
+        file.repetitions = 2;
+        file.triggerRadius = 100;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        Arm(projectile, caster, CPoint(320, 400));
+        DropMessages();
+        std::vector<int32_t> between;
+        for (int tick = 1; tick <= 30; ++tick) {
+            projectile->AIUpdate();
+            for (int32_t target : Hit())
+                between.push_back(target);
+        }
+        if (noEffectBetween)
+            EXPECT_TRUE(between.empty());
+        else
+            EXPECT_EQ(std::vector<int32_t>{newcomer->m_id}, between) << "only the newcomer, once";
+        projectile->AIUpdate();
+        std::vector<int32_t> burst = Hit();
+        std::sort(burst.begin(), burst.end());
+        std::vector<int32_t> both = {settled->m_id, newcomer->m_id};
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(both, burst) << "the 31st armed tick explodes";
+        EXPECT_EQ(1, projectile->m_repetitions);
+        EXPECT_EQ(30, projectile->m_countdown);
+        projectile->RemoveFromArea();
+        for (CGameSprite* creature : {caster, settled, newcomer})
+            creature->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+TEST_F(AreaProjectiles, ATrapWaitsForItsSideInItsTriggerRadius) {
+    CGameSprite* layer = Stander(CPoint(100, 100), CAIObjectType::EA_PC);
+    CGameSprite* friendNear = Stander(CPoint(300, 100), CAIObjectType::EA_PC);
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_TRAP | CProjectileArea::AREA_ONE_SIDE;
+    file.triggerRadius = 40;
+    file.repetitions = 2;
+    CProjectileArea* trap = Make(file, layer);
+    ASSERT_NE(nullptr, trap);
+    EXPECT_EQ(CAIObjectType::EA_EVILCUTOFF, trap->m_targetType.m_enemyAlly);
+    trap->AddEffect(Effect(2));
+    Arm(trap, layer, CPoint(300, 100));
+    DropMessages();
+    for (int tick = 0; tick < 20; ++tick)
+        trap->AIUpdate();
+    EXPECT_TRUE(Hit().empty());
+    EXPECT_EQ(2, trap->m_repetitions) << "nobody of its side near: no repetition used";
+    CGameSprite* enemy = Stander(CPoint(330, 100), CAIObjectType::EA_ENEMY);
+    trap->AIUpdate();
+    EXPECT_EQ(std::vector<int32_t>{enemy->m_id}, Hit()) << "the friend stands in the blast yet is not its side";
+    EXPECT_EQ(1, trap->m_repetitions);
+    (void)friendNear;
+    trap->RemoveFromArea();
+}
+
+TEST_F(AreaProjectiles, ACone90TakesThirtyDegreesOffAndA300ConeLeavesOutOnlyTheBack) {
+    struct Case {
+        uint16_t width;
+        double degrees;
+        bool hit;
+    };
+    const Case cases[] = {{90, 0, true},     {90, 30, true},    {90, -30, true},  {90, 60, false},
+                          {90, -60, false},  {300, 90, true},   {300, 140, true}, {300, 170, false},
+                          {300, -170, false}, {300, 180, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.degrees));
+        CGameSprite* caster = Stander(CPoint(400, 400));
+        // Aimed east; the creature 80 pixels off at the angle, on the stretched ground.
+        const double a = c.degrees * 3.14159265358979 / 180.0;
+        const CPoint at(400 + static_cast<int>(std::lround(80 * std::cos(a))),
+                        400 + static_cast<int>(std::lround(80 * std::sin(a) * 3 / 4)));
+        CGameSprite* target = Stander(at);
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_CONE | CProjectileArea::AREA_IGNORE_SIGHT;
+        file.coneWidth = c.width;
+        CProjectileArea* cone = Make(file, caster);
+        ASSERT_NE(nullptr, cone);
+        cone->AddEffect(Effect(2));
+        cone->Fire(m_area, caster->m_id, -1, CPoint(500, 400), 0, 0);
+        m_area->SortLists();
+        EXPECT_EQ(1, cone->m_bArmed) << "a cone arms as it is fired";
+        cone->AIUpdate();
+        const std::vector<int32_t> hit = Hit();
+        EXPECT_EQ(c.hit, hit == std::vector<int32_t>{target->m_id});
+        EXPECT_TRUE(std::find(hit.begin(), hit.end(), caster->m_id) == hit.end()) << "never the caster";
+        target->RemoveFromArea();
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+TEST_F(AreaProjectiles, APoolOfHitPointsTakesThoseThatFitInListOrder) {
+    CGameSprite* caster = Stander(CPoint(50, 50));
+    // In list order (all below the projectile, so by y): 10 fits, 13 is above the maximum 12, 8
+    // fits (18), 5 does not (23), 2 still does (20).
+    const int16_t points[] = {10, 13, 8, 5, 2};
+    std::vector<CGameSprite*> creatures;
+    for (int i = 0; i < 5; ++i)
+        creatures.push_back(Stander(CPoint(400, 410 + 10 * i), CAIObjectType::EA_NEUTRAL, points[i]));
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_LIMITED_TARGETS | CProjectileArea::AREA_IGNORE_SIGHT;
+    file.areaFlagsEx = CProjectileArea::AREA_EX_CHARGED | CProjectileArea::AREA_EX_FIXED_POOL;
+    file.diceCount = 20;
+    file.diceSides = 12;
+    CProjectileArea* projectile = Make(file, caster);
+    ASSERT_NE(nullptr, projectile);
+    projectile->AddEffect(Effect(2));
+    Arm(projectile, caster, CPoint(400, 400));
+    DropMessages();
+    projectile->AIUpdate();
+    EXPECT_EQ((std::vector<int32_t>{creatures[0]->m_id, creatures[2]->m_id, creatures[4]->m_id}), Hit());
+}
+
+TEST_F(AreaProjectiles, ALevelPoolChargesByAverageLevelAndEndsWhenSpent) {
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 2, 2, 10, 10, 20, 20}),
+              std::vector<int32_t>(std::begin(CProjectileArea::DeathSpellHardcodedValues),
+                                   std::end(CProjectileArea::DeathSpellHardcodedValues)));
+    struct Case {
+        const char* what;
+        std::vector<int> levels;
+        uint16_t pool;
+        std::vector<int> taken; // indices
+        bool explosionDrawn;
+    };
+    const Case cases[] = {
+        {"level 9 is never taken", {9, 1}, 50, {1}, true},
+        {"levels 0 and 3 spend 3, the third finds the pool empty", {0, 3, 1}, 3, {0, 1}, true},
+        {"a charge above what is left is passed over", {5, 2, 0}, 3, {1, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(50, 50));
+        std::vector<CGameSprite*> creatures;
+        for (size_t i = 0; i < c.levels.size(); ++i) {
+            CGameSprite* creature = Stander(CPoint(600, 610 + 10 * static_cast<int>(i)));
+            creature->m_derivedStats.m_statBlock.m_level1 = static_cast<uint16_t>(c.levels[i]);
+            creature->m_tempStats.m_statBlock.m_level1 = static_cast<uint16_t>(c.levels[i]);
+            creatures.push_back(creature);
+        }
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_LIMITED_TARGETS | CProjectileArea::AREA_IGNORE_SIGHT |
+                         CProjectileArea::AREA_FRAGMENTS;
+        file.areaFlagsEx = CProjectileArea::AREA_EX_CHARGED;
+        file.diceCount = c.pool;
+        file.diceSides = 1;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        Arm(projectile, caster, CPoint(600, 600));
+        DropMessages();
+        const int chunksBefore = CountChunks();
+        projectile->AIUpdate();
+        m_area->SortLists();
+        std::vector<int32_t> expected;
+        for (int index : c.taken)
+            expected.push_back(creatures[static_cast<size_t>(index)]->m_id);
+        EXPECT_EQ(expected, Hit());
+        const int chunks = CountChunks() - chunksBefore;
+        EXPECT_GE(chunks, 10) << "the explosion throws its fragments";
+        EXPECT_LE(chunks, 25);
+        for (CGameSprite* creature : creatures)
+            creature->RemoveFromArea();
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+TEST_F(AreaProjectiles, CasterEffectsReachTheCasterOnceOrOncePerTarget) {
+    for (bool each : {false, true}) {
+        SCOPED_TRACE(each ? "extended bit 31" : "once");
+        CGameSprite* caster = Stander(CPoint(50, 700));
+        CGameSprite* a = Stander(CPoint(300, 690));
+        CGameSprite* b = Stander(CPoint(300, 710));
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_IGNORE_SIGHT;
+        file.extended = each ? CProjectileArea::EXTENDED_CASTER_EACH : 0;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        projectile->AddEffect(Effect(CProjectile::TARGET_CASTER));
+        Arm(projectile, caster, CPoint(300, 700));
+        DropMessages();
+        projectile->AIUpdate();
+        const std::vector<int32_t> hit = Hit();
+        EXPECT_EQ(each ? 2 : 1, std::count(hit.begin(), hit.end(), caster->m_id));
+        EXPECT_EQ(1, std::count(hit.begin(), hit.end(), a->m_id));
+        EXPECT_EQ(1, std::count(hit.begin(), hit.end(), b->m_id));
+        for (CGameSprite* creature : {caster, a, b})
+            creature->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+TEST_F(AreaProjectiles, AFireballIsMadeAtTheFirstExplosionOnly) {
+    CGameSprite* caster = Stander(CPoint(50, 50));
+    CProjectileFile file = Burst();
+    file.explosionEffect = 0;
+    file.explosionColor = 5;
+    file.repetitions = 3;
+    file.frequency = 2;
+    CProjectileArea* projectile = Make(file, caster);
+    ASSERT_NE(nullptr, projectile);
+    Arm(projectile, caster, CPoint(400, 300));
+    const int32_t id = projectile->m_id;
+    std::vector<int> fireballs;
+    for (int tick = 0; tick < 9 && Registered(id); ++tick) {
+        projectile->AIUpdate();
+        m_area->SortLists();
+        fireballs.push_back(CountInArea(CGameObject::TYPE_FIREBALL));
+    }
+    EXPECT_FALSE(Registered(id)) << "three explosions three ticks apart";
+    ASSERT_FALSE(fireballs.empty());
+    EXPECT_EQ(1, fireballs.front());
+    for (int count : fireballs)
+        EXPECT_LE(count, 1) << "no second fireball";
+}
+
+TEST_F(AreaProjectiles, ATrapRoundTripsItsRecordAndItsEffects) {
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_TRAP;
+    file.behaviour = CProjectile::BEHAVIOUR_LIST_HIGH;
+    Serve("TRAPPRO", file);
+    CProjectileArea* source = Make(file);
+    ASSERT_NE(nullptr, source);
+    source->AddEffect(Effect(2));
+    source->AddEffect(Effect(CProjectile::TARGET_CASTER));
+    uint8_t* bytes = nullptr;
+    const int length = source->m_effectList.Marshal(&bytes, 1, 0, 0);
+    ASSERT_GT(length, 0);
+    delete source;
+    CAreaFileProjectileObject record{};
+    std::memcpy(record.m_projectile, "TRAPPRO", 7);
+    record.m_effectsSize = static_cast<uint16_t>(length);
+    record.m_missileIndex = 5;
+    record.m_state1 = 11;
+    record.m_state2 = 2;
+    record.m_posX = 70;
+    record.m_posY = 80;
+    record.m_posZ = 3;
+    record.m_targetType = 200;
+    record.m_partySlot = 255;
+    CProjectileArea* trap = CProjectileArea::CreateObject(m_area, &record, bytes, static_cast<uint32_t>(length), 5000);
+    ASSERT_NE(nullptr, trap);
+    m_area->SortLists();
+    EXPECT_EQ(CPoint(70, 80), trap->m_pos);
+    EXPECT_EQ(2, trap->m_effectList.GetCount());
+    EXPECT_TRUE(trap->SaveProjectile());
+    EXPECT_EQ(1, trap->m_bArmed);
+    uint32_t reason = 0;
+    EXPECT_TRUE(trap->CanSaveGame(reason, 0, 0));
+    EXPECT_EQ(0xFFFFFFFFu, reason);
+    SProjectileWrapper written;
+    trap->Marshal(&written);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + length), written.m_effects);
+    EXPECT_EQ(0, std::memcmp(&record, &written.m_record, sizeof(record)));
+    delete[] bytes;
+
+    // Refusals: missing, 8 bytes, another kind, an area part cut short (logged), a non-trap
+    // after more than a minute.
+    Serve("CLOUDPRO", Burst());
+    CTextResources::Serve("EIGHT", AREA_RESOURCE_TYPE, std::string("PRO V1.0"));
+    CProjectileFile bam = Burst();
+    bam.kind = CProjectile::KIND_BAM;
+    Serve("BAMPRO", bam);
+    CProjectileFile cut = file;
+    cut.size = CProjectileArea::AREA_PART_SIZE - 1;
+    Serve("CUTPRO", cut);
+    struct Case {
+        const char* name;
+        uint32_t elapsed;
+        bool made;
+    };
+    const Case cases[] = {{"CLOUDPRO", 900, true}, {"CLOUDPRO", 901, false}, {"TRAPPRO", 901, true},
+                          {"NOSUCH", 0, false},    {"EIGHT", 0, false},      {"BAMPRO", 0, false},
+                          {"CUTPRO", 0, false}};
+    for (const Case& c : cases) {
+        CLogCapture log;
+        std::memset(record.m_projectile, 0, 8);
+        std::memcpy(record.m_projectile, c.name, std::strlen(c.name));
+        EXPECT_EQ(c.made, CProjectileArea::CreateObject(m_area, &record, nullptr, 0, c.elapsed) != nullptr)
+            << c.name << " after " << c.elapsed;
+        if (std::string(c.name) == "CUTPRO") EXPECT_TRUE(log.HasPart("CUTPRO")) << "the cut trap is logged";
+    }
+}
+
+TEST_F(AreaProjectiles, ALongAbsenceLandsAFlyingTrapAndRemovesAFlyingBurst) {
+    for (bool trap : {false, true}) {
+        SCOPED_TRACE(trap ? "trap" : "burst");
+        CGameSprite* caster = Stander(CPoint(100, 100));
+        CProjectileFile file = Burst();
+        if (trap) file.areaFlags = CProjectileArea::AREA_TRAP;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        projectile->Fire(m_area, caster->m_id, -1, CPoint(700, 100), 0, 0);
+        m_area->SortLists();
+        const int32_t id = projectile->m_id;
+        projectile->AIUpdate();
+        EXPECT_TRUE(projectile->CompressTime(900));
+        EXPECT_EQ(0, projectile->m_bArmed);
+        uint32_t reason = 0;
+        EXPECT_FALSE(projectile->CanSaveGame(reason, 0, 0)) << "it carries effects in flight";
+        EXPECT_EQ(CProjectileArea::STRREF_AREA_CANNOT_SAVE, reason);
+        EXPECT_EQ(trap, projectile->CompressTime(901));
+        EXPECT_EQ(trap, Registered(id));
+        if (trap) {
+            EXPECT_EQ(1, projectile->m_bArmed);
+            EXPECT_EQ(CPoint(700, 100), projectile->m_pos);
+            EXPECT_TRUE(projectile->CanSaveGame(reason, 0, 0));
+            projectile->RemoveFromArea();
+        }
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+TEST_F(AreaProjectiles, ThePreviewShowsTheShapeInTheTargetSidesColours) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        uint32_t extended;
+        uint16_t rays;
+        uint8_t side;
+        std::vector<int> kinds;
+        std::vector<uint32_t> colours;
+    };
+    const Case cases[] = {
+        {"enemies' circle", 0, 0, 0, 201, {CVantorix::AOE_CIRCLE}, {0x0000FF}},
+        {"neutral trap with its ring", CProjectileArea::AREA_TRAP, 0, 0, 128,
+         {CVantorix::AOE_CIRCLE, CVantorix::AOE_CIRCLE}, {0xFF0000, 0xFF00FF}},
+        {"friends' trap with its ring", CProjectileArea::AREA_TRAP, 0, 0, 29,
+         {CVantorix::AOE_CIRCLE, CVantorix::AOE_CIRCLE}, {0x00FF00, 0x00FFFF}},
+        {"cone", CProjectileArea::AREA_CONE, 0, 0, 128, {CVantorix::AOE_CONE}, {0xFF0000}},
+        {"three rays", 0, 0, 3, 128, {CVantorix::AOE_LINE, CVantorix::AOE_LINE, CVantorix::AOE_LINE},
+         {0xFF0000, 0xFF0000, 0xFF0000}},
+        {"rectangle", 0, CProjectileArea::EXTENDED_RECTANGLE, 0, 200, {CVantorix::AOE_RECTANGLE}, {0xFF0000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CProjectileFile file = Burst();
+        file.areaFlags = c.flags | (static_cast<uint32_t>(c.rays) << 16);
+        file.extended = c.extended;
+        file.coneWidth = 30;
+        CProjectileArea* projectile = Make(file);
+        ASSERT_NE(nullptr, projectile);
+        CAIObjectType type = CAIObjectType::ANYONE;
+        type.m_enemyAlly = c.side;
+        projectile->SetTargetType(type);
+        m_area->m_cVantorix.ClearAOE();
+        projectile->GetPreview(m_area);
+        std::vector<int> kinds;
+        std::vector<uint32_t> colours;
+        for (POSITION pos = m_area->m_cVantorix.m_lAOEEntries.GetHeadPosition(); pos != nullptr;) {
+            const CAOEEntry* entry = m_area->m_cVantorix.m_lAOEEntries.GetNext(pos);
+            kinds.push_back(entry->m_kind);
+            colours.push_back(entry->m_colour);
+        }
+        EXPECT_EQ(c.kinds, kinds);
+        EXPECT_EQ(c.colours, colours);
+        projectile->m_pArea = nullptr;
+        delete projectile;
+    }
+    m_area->m_cVantorix.ClearAOE();
+}
+
+TEST_F(AreaProjectiles, RaysFanOutFromTheirRotationEachTriggerRadiusLong) {
+    CGameSprite* caster = Stander(CPoint(200, 500));
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_CONE | (3u << 16);
+    file.coneWidth = 20;
+    file.rayRotation = 90;
+    file.triggerRadius = 120;
+    file.explosionProjectile = FLYING_NUMBER;
+    CProjectileArea* fan = Make(file, caster);
+    ASSERT_NE(nullptr, fan);
+    fan->Fire(m_area, caster->m_id, -1, CPoint(400, 500), 0, 0);
+    m_area->SortLists();
+    const CPoint from = fan->m_pos;
+    const int32_t fanId = fan->m_id;
+    fan->AIUpdate(); // one burst: the fan is gone after it
+    m_area->SortLists();
+    // The three flying explosion projectiles, by the angle of their target from the fan.
+    std::vector<double> angles;
+    for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) != CGameObjectArray::SUCCESS)
+            continue;
+        auto* ray = dynamic_cast<CProjectileBAM*>(object);
+        if (ray == nullptr || ray->m_id == fanId) continue;
+        const double dx = ray->m_targetPoint.x - from.x;
+        const double dy = ray->m_targetPoint.y - from.y;
+        EXPECT_NEAR(120.0, std::sqrt(dx * dx + dy * dy), 2.0) << "each ray the trigger radius long";
+        EXPECT_EQ(120 / 15 + 1, ray->m_duration);
+        angles.push_back(std::atan2(dy, dx) * 180.0 / 3.14159265358979);
+    }
+    ASSERT_EQ(3u, angles.size());
+    std::sort(angles.begin(), angles.end());
+    // Turned 90, 110 and 70 degrees from east: 20 degrees apart, the middle one square to it.
+    EXPECT_NEAR(20.0, angles[1] - angles[0], 1.5);
+    EXPECT_NEAR(20.0, angles[2] - angles[1], 1.5);
+    EXPECT_NEAR(90.0, std::fabs(angles[1]), 1.5);
+}
+
+TEST_F(AreaProjectiles, AnArrivalShakesTheScreenWithTheAmountsLowByte) {
+    CGameSprite* caster = Stander(CPoint(100, 100));
+    CProjectileFile file = Burst();
+    file.screenShake = 0x0105;
+    file.repetitions = 9;
+    file.frequency = 50;
+    file.areaFlags = CProjectileArea::AREA_START_DELAYED;
+    CProjectileArea* projectile = Make(file, caster);
+    ASSERT_NE(nullptr, projectile);
+    Arm(projectile, caster, CPoint(300, 100));
+    const auto shakes = Queued<CMessageScreenShake>();
+    ASSERT_EQ(1u, shakes.size());
+    EXPECT_EQ(0x0105, shakes[0]->m_steps);
+    EXPECT_EQ(5, shakes[0]->m_x);
+    EXPECT_EQ(5, shakes[0]->m_y);
+    EXPECT_EQ(0, projectile->m_bVisible) << "undrawn once armed without area bit 0";
+    projectile->RemoveFromArea();
+}
+
+} // namespace
