@@ -1,7 +1,8 @@
 // Serves arbitrary bytes as the projectile resource that the projectile list names for number 2,
 // decodes it, and fires two of them in a walled area: one at a creature, one at a point, each
 // carrying an effect for the target and one for the caster, then runs 100 ticks of both. No
-// read may pass the bytes; a projectile that ends frees itself, and the rest are freed with the
+// read may pass the bytes; an area projectile (kind 3) also explodes among creatures of each
+// side standing about the target and shows its preview every tick; a projectile that ends frees itself, and the rest are freed with the
 // area at the end (the sanitizers see any use after free or leak). Bounded time: 100 ticks.
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
+#include "fx/cprojectile_area.h"
 #include "object/cgameobjectarray.h"
 
 namespace {
@@ -60,6 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameObjectArray::Add(&target->m_id, target, 0);
     caster->AddToArea(area, CPoint(40, 60), 0, CGameObject::LIST_FRONT);
     target->AddToArea(area, CPoint(500, 300), 0, CGameObject::LIST_FRONT);
+    // Bystanders of the party's side and of the enemy's about the target, for the area passes.
+    const uint8_t sides[2] = {CAIObjectType::EA_PC, CAIObjectType::EA_ENEMY};
+    for (int i = 0; i < 2; ++i) {
+        auto* bystander = new CGameSprite();
+        CGameObjectArray::Add(&bystander->m_id, bystander, 0);
+        bystander->m_typeAI.m_enemyAlly = sides[i];
+        bystander->AddToArea(area, CPoint(470 + 60 * i, 320), 0, CGameObject::LIST_FRONT);
+    }
     area->SortLists();
     const int32_t aims[2] = {target->m_id, -1};
     for (int i = 0; i < 2; ++i) {
@@ -81,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (auto* projectile = dynamic_cast<CProjectile*>(object)) {
                     sink = sink + projectile->m_pos.x + projectile->m_posZ;
                     projectile->Render(area, nullptr);
+                    if (auto* burst = dynamic_cast<CProjectileArea*>(projectile)) {
+                        burst->GetPreview(area);
+                        area->m_cVantorix.ClearAOE();
+                    }
                     projectile->AIUpdate();
                 }
             }

@@ -52,6 +52,13 @@ constexpr uint32_t PREVIEW_FRIEND_RING = 0x00FFFF;
 
 int32_t Roll() { return std::rand() & 0x7FFF; }
 
+// Sends a copy of the effect to the object from the sender; an effect that makes no copy sends
+// nothing.
+void SendCopy(CGameEffect* effect, int32_t senderId, int32_t targetId) {
+    CGameEffect* copy = effect->Copy();
+    if (copy != nullptr) CProjectile::Send(new CMessageAddEffect(copy, CMessage::SEND, 0, senderId, targetId));
+}
+
 CResRef ReadName(CByteReader& reader) {
     char name[8];
     for (char& c : name)
@@ -395,10 +402,11 @@ CProjectile* CProjectileArea::CreateSecondary(int& first) {
     for (POSITION pos = m_effectList.GetHeadPosition(); pos != nullptr;) {
         CGameEffect* effect = m_effectList.GetNext(pos);
         if (effect->m_target == TARGET_CASTER) {
-            if (first != 0) Send(new CMessageAddEffect(effect->Copy(), CMessage::SEND, 0, m_sourceId, m_sourceId));
+            if (first != 0) SendCopy(effect, m_sourceId, m_sourceId);
             continue;
         }
         CGameEffect* copy = effect->Copy();
+        if (copy == nullptr) continue;
         copy->m_flags |= 4;
         copy->m_projectile = p->m_projectileType;
         p->m_effectList.AddTail(copy);
@@ -429,9 +437,9 @@ int CProjectileArea::AreaEffect(uint8_t mode) {
             for (POSITION e = m_effectList.GetHeadPosition(); e != nullptr;) {
                 CGameEffect* effect = m_effectList.GetNext(e);
                 if (effect->m_target == TARGET_CASTER) {
-                    if (first) Send(new CMessageAddEffect(effect->Copy(), CMessage::SEND, 0, m_sourceId, m_sourceId));
+                    if (first) SendCopy(effect, m_sourceId, m_sourceId);
                 } else {
-                    Send(new CMessageAddEffect(effect->Copy(), CMessage::SEND, 0, m_sourceId, id));
+                    SendCopy(effect, m_sourceId, id);
                 }
             }
         }
@@ -656,6 +664,7 @@ void CProjectileArea::Explode() {
                 CGameEffect* effect = m_effectList.GetNext(pos);
                 if ((m_extendedFlags & EXTENDED_CASTER_EACH) == 0 && effect->m_target == TARGET_CASTER) continue;
                 CGameEffect* copy = effect->Copy();
+                if (copy == nullptr) continue;
                 copy->m_projectile = p->m_projectileType;
                 p->m_effectList.AddTail(copy);
             }
