@@ -137,11 +137,13 @@ e2e.run(function(frames)
 		deadAt = frames
 		check(hurtAt ~= nil and cast >= 3, string.format('the dummy died (cast %d) without the arrows first', cast))
 	end
+	-- The gush shows for two or three frames only: after a hit every frame is kept and read.
+	if pending == nil and gushAt == nil and frames <= gushUntil then
+		Vantorix_CaptureFrame()
+		pending = 'gush'
+	end
 	if pending == nil and frames % 3 == 0 then
-		if gushAt == nil and frames <= gushUntil then
-			Vantorix_CaptureFrame()
-			pending = 'gush'
-		elseif goldAt == nil and cast >= 2 then
+		if goldAt == nil and cast >= 2 then
 			Vantorix_CaptureFrame()
 			pending = 'gold'
 		elseif bloodAt == nil and deadAt ~= nil then
