@@ -1,6 +1,7 @@
 #include "../object/ActionTest.h"
 #include "LogCapture.h"
 #include "ProjectileWriter.h"
+#include "RuleTextWriters.h"
 #include "creature/cgamechunk.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile_area.h"
@@ -30,6 +31,12 @@ class AreaProjectiles : public CActionTest {
         CActionTest::ServeRuleTables();
         ServeIds("PROJECTL",
                  CIdsWriter().Entry(AREA_NUMBER - 1, "AREAPRO").Entry(FLYING_NUMBER - 1, "FLYPRO").Text());
+        // Protection rows: 1 hit points at least the value, 2 hit points at most the value.
+        Serve2DA("SPLPROT", C2DAWriter("0", {"STAT", "VALUE", "RELATION"})
+                                .Row("0", {"0", "0", "1"})
+                                .Row("1", {"0", "-1", "4"})
+                                .Row("2", {"0", "-1", "0"})
+                                .Text());
     }
     void SetUp() override {
         CActionTest::SetUp();
@@ -411,6 +418,59 @@ TEST_F(AreaProjectiles, ALevelPoolChargesByAverageLevelAndEndsWhenSpent) {
         const int chunks = CountChunks() - chunksBefore;
         EXPECT_GE(chunks, 10) << "the explosion throws its fragments";
         EXPECT_LE(chunks, 25);
+        for (CGameSprite* creature : creatures)
+            creature->RemoveFromArea();
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+TEST_F(AreaProjectiles, TheProtectionChecksPassCreaturesOverByTheirBits) {
+    // Three creatures of 5, 15 and 25 hit points; row 1 protects from 20 up, row 2 up to 10.
+    constexpr uint32_t CHECKS = CProjectileArea::EXTENDED_PROTECTION;
+    constexpr uint32_t INVERT1 = CProjectileArea::EXTENDED_INVERT_FIRST;
+    constexpr uint32_t INVERT2 = CProjectileArea::EXTENDED_INVERT_SECOND;
+    constexpr uint32_t BOTH = CProjectileArea::EXTENDED_BOTH_CHECKS;
+    struct Case {
+        const char* what;
+        uint32_t extended;
+        uint16_t type2;
+        std::vector<int> hit; // hit points of those struck
+    };
+    const Case cases[] = {
+        {"no checks without bit 30", 0, 0, {5, 15, 25}},
+        {"the first check alone", CHECKS, 0, {5, 15}},
+        {"the first check inverted", CHECKS | INVERT1, 0, {25}},
+        {"a second check lets the first's protected through when it does not hold", CHECKS, 2, {5, 15, 25}},
+        {"both must pass", CHECKS | BOTH, 2, {15}},
+        {"both, the second inverted", CHECKS | BOTH | INVERT2, 2, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(50, 900));
+        std::vector<CGameSprite*> creatures;
+        for (int i = 0; i < 3; ++i)
+            creatures.push_back(Stander(CPoint(400, 910 + 10 * i), CAIObjectType::EA_NEUTRAL,
+                                        static_cast<int16_t>(5 + 10 * i)));
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_IGNORE_SIGHT;
+        file.extended = c.extended;
+        file.ids[0] = 20; // value 1 (the compared value of row 1)
+        file.ids[1] = 1;  // type 1
+        file.ids[2] = 10; // value 2
+        file.ids[3] = c.type2;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        Arm(projectile, caster, CPoint(400, 900));
+        DropMessages();
+        projectile->AIUpdate();
+        std::vector<int> hit;
+        for (int32_t id : Hit())
+            for (CGameSprite* creature : creatures)
+                if (creature->m_id == id) hit.push_back(creature->m_baseStats.m_hitPoints);
+        std::sort(hit.begin(), hit.end());
+        EXPECT_EQ(c.hit, hit);
         for (CGameSprite* creature : creatures)
             creature->RemoveFromArea();
         caster->RemoveFromArea();

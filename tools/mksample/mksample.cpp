@@ -773,6 +773,13 @@ struct CTextArea {
         int line;
     };
     std::vector<CContainer> containers;
+    // Armed traps lying in the area: the record and the effect file whose record it carries.
+    struct CTrap {
+        CAreaFileProjectileObject record;
+        std::string effect;
+        int line;
+    };
+    std::vector<CTrap> traps;
     std::optional<CAreaFileRestEncounter> rest;
     int restLine = 0;
     // The rows of SongList played by day, by night and in battle ("songs <day> <night> <battle>").
@@ -1054,6 +1061,28 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             std::memcpy(record.m_box, box, sizeof box);
             record.m_lockpickString = 0xFFFFFFFF;
             area.containers.push_back(container);
+        } else if (keyword == "trap") {
+            // "trap <projectile> <x> <y> <allegiance 0 to 255> <effect>": an armed area projectile
+            // waiting at the point for the side the allegiance names, to go off once, carrying the
+            // record of the effect file effects/<effect>.eff.txt.
+            std::optional<int> v[3];
+            for (size_t i = 0; i < 3 && fields.size() == 6; ++i)
+                v[i] = ParseNumber(fields[i + 2], 0, i == 2 ? 255 : 32767);
+            const std::string projectile = fields.size() == 6 ? Upper(fields[1]) : std::string();
+            const std::string effect = fields.size() == 6 ? Upper(fields[5]) : std::string();
+            if (fields.size() != 6 || !v[0] || !v[1] || !v[2] || !IsResourceName(projectile) || !IsResourceName(effect)) {
+                Fail(where + "a trap line is \"trap <projectile> <x> <y> <allegiance 0 to 255> <effect>\"");
+                return std::nullopt;
+            }
+            CTextArea::CTrap trap{CAreaFileProjectileObject{}, effect, lines.LineNumber()};
+            std::memcpy(trap.record.m_projectile, projectile.data(), projectile.size());
+            trap.record.m_posX = static_cast<uint16_t>(*v[0]);
+            trap.record.m_posY = static_cast<uint16_t>(*v[1]);
+            trap.record.m_targetType = static_cast<uint8_t>(*v[2]);
+            trap.record.m_partySlot = 255;
+            // It goes off once: the record's repetitions, which the rebuilt trap takes over.
+            trap.record.m_state2 = 1;
+            area.traps.push_back(trap);
         } else if (keyword == "rest") {
             // "rest <day percent> <night percent> <creature> [<creature> ...]": who may come while
             // the party rests, at most 10.
@@ -1341,6 +1370,30 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                              {CAreaPoint{box[0], box[1]}, CAreaPoint{box[2], box[1]}, CAreaPoint{box[2], box[3]},
                               CAreaPoint{box[0], box[3]}},
                              container.items);
+        }
+        for (const CTextArea::CTrap& trap : area->traps) {
+            const fs::path effectPath = source / EFFECT_FOLDER / (Lower(trap.effect) + ".eff.txt");
+            fs::path found;
+            for (const fs::path& candidate : {effectPath, source / EFFECT_FOLDER / (trap.effect + ".eff.txt")})
+                if (fs::exists(candidate)) found = candidate;
+            std::optional<std::string> effectText = found.empty() ? std::nullopt : ReadWholeFile(found);
+            std::string problem;
+            std::optional<std::vector<unsigned char>> effectFile =
+                effectText ? BuildTextEffect(*effectText, found.string(), problem) : std::nullopt;
+            // The file is "EFF V2.0" and its record: the trap carries the record.
+            if (!effectFile || effectFile->size() <= 8) {
+                Fail(at(trap.line) + "the effect " + trap.effect + " is no effects/<name>.eff.txt" +
+                     (problem.empty() ? "" : " (" + problem + ")"));
+                return false;
+            }
+            if (trap.record.m_posX >= across || trap.record.m_posY >= down) {
+                Fail(at(trap.line) + "the trap lies outside the area");
+                return false;
+            }
+            const std::string record(reinterpret_cast<const char*>(effectFile->data()) + 8, effectFile->size() - 8);
+            CAreaFileProjectileObject stored = trap.record;
+            stored.m_effectsSize = static_cast<uint16_t>(record.size());
+            writer.Trap(stored, record);
         }
         if (area->rest) writer.RestEncounter(*area->rest);
         if (area->songs) {

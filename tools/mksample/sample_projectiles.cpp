@@ -31,6 +31,53 @@ std::optional<uint32_t> Colour(const std::string& text) {
     return static_cast<uint32_t>(*value);
 }
 
+// The numbered lines of an area projectile's area part: keyword, highest value, field.
+struct AreaField {
+    const char* keyword;
+    long long high;
+    void (*set)(CProjectileFile&, long long);
+};
+std::optional<AreaField> FindAreaField(const std::string& keyword) {
+    static const AreaField FIELDS[] = {
+        {"area", 4294967295LL, [](CProjectileFile& f, long long v) { f.areaFlags = static_cast<uint32_t>(v); }},
+        {"trigger", 32767, [](CProjectileFile& f, long long v) { f.triggerRadius = static_cast<uint16_t>(v); }},
+        {"radius", 32767, [](CProjectileFile& f, long long v) { f.explosionRadius = static_cast<uint16_t>(v); }},
+        {"frequency", 32767, [](CProjectileFile& f, long long v) { f.frequency = static_cast<uint16_t>(v); }},
+        {"fragment", 65535, [](CProjectileFile& f, long long v) { f.fragmentAnimation = static_cast<uint16_t>(v); }},
+        {"secondary", 65535, [](CProjectileFile& f, long long v) { f.secondaryProjectile = static_cast<uint16_t>(v); }},
+        {"repetitions", 255, [](CProjectileFile& f, long long v) { f.repetitions = static_cast<uint8_t>(v); }},
+        {"explosion", 255, [](CProjectileFile& f, long long v) { f.explosionEffect = static_cast<uint8_t>(v); }},
+        {"explosioncolour", 255, [](CProjectileFile& f, long long v) { f.explosionColor = static_cast<uint8_t>(v); }},
+        {"explosionprojectile", 65535,
+         [](CProjectileFile& f, long long v) { f.explosionProjectile = static_cast<uint16_t>(v); }},
+        {"cone", 65535, [](CProjectileFile& f, long long v) { f.coneWidth = static_cast<uint16_t>(v); }},
+        {"rayrotation", 65535, [](CProjectileFile& f, long long v) { f.rayRotation = static_cast<uint16_t>(v); }},
+        {"areaex", 4294967295LL, [](CProjectileFile& f, long long v) { f.areaFlagsEx = static_cast<uint32_t>(v); }},
+        {"dice", 65535, [](CProjectileFile& f, long long v) { f.diceCount = static_cast<uint16_t>(v); }},
+        {"sides", 65535, [](CProjectileFile& f, long long v) { f.diceSides = static_cast<uint16_t>(v); }},
+        {"granularity", 65535, [](CProjectileFile& f, long long v) { f.granularity = static_cast<uint16_t>(v); }},
+        {"divider", 65535, [](CProjectileFile& f, long long v) { f.granularityDivider = static_cast<uint16_t>(v); }},
+    };
+    for (const AreaField& field : FIELDS)
+        if (keyword == field.keyword) return field;
+    return std::nullopt;
+}
+// The named lines of the area part.
+struct AreaName {
+    const char* keyword;
+    std::string CProjectileFile::*name;
+};
+std::optional<AreaName> FindAreaName(const std::string& keyword) {
+    static const AreaName NAMES[] = {{"explosionsound", &CProjectileFile::explosionSound},
+                                     {"explosionanimation", &CProjectileFile::explosionAnimation},
+                                     {"spread", &CProjectileFile::spreadAnimation},
+                                     {"edge", &CProjectileFile::edgeAnimation},
+                                     {"areasound", &CProjectileFile::areaSound}};
+    for (const AreaName& name : NAMES)
+        if (keyword == name.keyword) return name;
+    return std::nullopt;
+}
+
 constexpr double PI = 3.14159265358979323846;
 
 } // namespace
@@ -80,9 +127,20 @@ std::optional<std::vector<uint8_t>> BuildTextProjectile(const std::string& text,
             (keyword == "animation"   ? file.animation
              : keyword == "firesound" ? file.fireSound
                                       : file.arrivalSound) = name;
+        } else if (const std::optional<AreaField> field = FindAreaField(keyword)) {
+            // The area part of an area projectile (kind 3).
+            const std::optional<long long> number = Number(value, 0, field->high);
+            if (!number)
+                return fail("a " + keyword + " line is \"" + keyword + " <0 to " + std::to_string(field->high) + ">\"");
+            field->set(file, *number);
+        } else if (const std::optional<AreaName> area = FindAreaName(keyword)) {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name))
+                return fail("a " + keyword + " line is \"" + keyword + " <name of 1 to 8 letters, digits or _>\"");
+            file.*(area->name) = name;
         } else {
             return fail("expected kind, speed, behaviour, extended, bamflags, animation, directions, firesound, "
-                        "arrivalsound, sparkle or touch, not \"" +
+                        "arrivalsound, sparkle, touch or an area projectile's line, not \"" +
                         line + "\"");
         }
     }

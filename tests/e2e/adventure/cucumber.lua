@@ -331,6 +331,16 @@ local bloodSteps = {
 		end },
 }
 
+-- The fire trap before the lantern's chest (sample/areas/BARROW.are.txt): an armed area projectile
+-- (object type 0x50) lying in the barrow as the party enters, gone once it has burst on them.
+local TYPE_AREA_PROJECTILE = 0x50
+local trapSteps = {
+	{ name = 'the fire trap lies armed before the chest', frames = 60,
+		done = function() return Vantorix_AreaObjectCount(TYPE_AREA_PROJECTILE) == 1 end },
+	{ name = 'the fire trap has burst', frames = 600,
+		done = function() return Vantorix_AreaObjectCount(TYPE_AREA_PROJECTILE) == 0 end },
+}
+
 local function heardAll(names)
 	local missing = {}
 	for _, name in ipairs(names) do
@@ -574,6 +584,7 @@ local steps = {
 			check(batId == 0xC500 and bat.listType == 2, 'no bat flies in the barrow\'s flight list')
 			return true
 		end },
+	trapSteps[1],
 	-- Before the bandits a skeleton guard of one file per action (animation EB10) holds its sword.
 	{ name = 'the skeleton guard falls', frames = 3000,
 		start = function()
@@ -650,6 +661,7 @@ local steps = {
 	{ name = 'the lantern is taken', frames = 900,
 		start = function() order('PickUpItem("LANTERN")', true) end,
 		done = function() return partyHas('LANTERN') end },
+	trapSteps[2],
 	{ name = 'the party walks back to the woods', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the barrow has no way out') end,
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
