@@ -571,7 +571,7 @@ void CProjectileConeOfCold::DoLayers(const CPoint& point, int16_t layers, int16_
     const CPoint b(point.x + (OFFSET1 * ANTICLOCKX1[k] + OFFSET2 * ANTICLOCKX2[k]) / 1000,
                    point.y + (OFFSET1 * ANTICLOCKY1[k] + OFFSET2 * ANTICLOCKY2[k]) / 1000);
     const auto piece = [&](const CPoint& at) {
-        auto* segment = new CProjectileSegment(m_vidCell->GetResRef(), &m_palette, direction, m_life);
+        auto* segment = new CProjectileSegment(m_vidCell->GetResRef(), m_colorRanges, direction, m_life);
         segment->m_bUseHeight = m_bUseHeight;
         segment->Fire(m_pArea, at, m_posZ);
     };

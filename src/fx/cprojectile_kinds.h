@@ -42,9 +42,11 @@ class CProjectileInvisibleTravelling : public CProjectileBAM {
 };
 
 // A still animation in a direction that lasts a number of ticks; the cone of cold's fan pieces.
+// It takes the colour ranges of the projectile that makes it (null: its own colours) into its own
+// palette: a cell only borrows a palette's colours, and a piece outlives its cone.
 class CProjectileSegment : public CProjectileBAM {
   public:
-    CProjectileSegment(const CResRef& animation, const CVidPalette* palette, int16_t direction, int16_t lifeTicks);
+    CProjectileSegment(const CResRef& animation, const uint16_t* colorRanges, int16_t direction, int16_t lifeTicks);
     // Registers and stands in the area at the point and height (a piece the table refuses is
     // deleted: the caller must not use it afterwards), with its fire sound.
     void Fire(CGameArea* area, const CPoint& point, int height);

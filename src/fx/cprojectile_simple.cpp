@@ -44,7 +44,7 @@ CProjectileInvisibleTravelling::CProjectileInvisibleTravelling() : CProjectileBA
 // ---------------------------------------------------------------------------------------
 // Fan piece
 
-CProjectileSegment::CProjectileSegment(const CResRef& animation, const CVidPalette* palette, int16_t direction,
+CProjectileSegment::CProjectileSegment(const CResRef& animation, const uint16_t* colorRanges, int16_t direction,
                                        int16_t lifeTicks)
     : CProjectileBAM(animation) {
     m_bAreaTint = 0;
@@ -55,7 +55,9 @@ CProjectileSegment::CProjectileSegment(const CResRef& animation, const CVidPalet
     m_lifeTicks = lifeTicks;
     m_direction = direction;
     if (m_direction != m_drawnDirection) SetVidCell();
-    if (palette != nullptr) m_vidCell->SetPalette(*palette);
+    if (colorRanges != nullptr)
+        for (uint16_t range = 0; range < COLOR_RANGES; ++range)
+            SetRange(range, colorRanges[range]);
 }
 
 void CProjectileSegment::Fire(CGameArea* area, const CPoint& point, int height) {

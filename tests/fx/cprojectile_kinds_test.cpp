@@ -592,8 +592,10 @@ TEST_F(ProjectileKinds, AConeOfColdSpreadsItsFanAndLivesAsLongAsItsPieces) {
         cone->Fire(m_area, caster->m_id, -1, CPoint(300, 100 + c.distance), 0, 0);
         const std::vector<CProjectileSegment*> pieces = InArea<CProjectileSegment>();
         EXPECT_EQ(c.pieces, pieces.size());
-        for (CProjectileSegment* piece : pieces)
+        for (CProjectileSegment* piece : pieces) {
             EXPECT_EQ(CProjectileConeOfCold::LIFE, piece->m_lifeTicks);
+            EXPECT_EQ(71, piece->m_colorRanges[0]) << "the cone's colour, in the piece's own palette";
+        }
         EXPECT_EQ(55, UpdatesUntilGone(cone, 60));
         for (CProjectileSegment* piece : pieces)
             EXPECT_EQ(55, UpdatesUntilGone(piece, 60));
