@@ -47,7 +47,7 @@ CGameSprite* PartyMember(CVanGame* game, int16_t slot) {
 } // namespace
 
 CString CScreenInventory::GetButtonString(int id) {
-    static const char* const WORN[] = {"armor", "gauntlets", "helmet", "amulet"};   // 11..14
+    static const char* const WORN[] = {"armor", "gauntlets", "helmet", "amulet"};                    // 11..14
     static const char* const BELT[] = {"belt", "ringleft", "ringright", "cloak", "boots", "shield"}; // 21..26
     CString name;
     if (id >= 1 && id <= 4) {
@@ -112,10 +112,9 @@ int CScreenInventory::SwapWithSlot(int slot, int /*ask*/, uint16_t count, int lo
     const auto at = static_cast<int16_t>(slot);
     const bool backpack =
         at >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
-    const int done = backpack ? game->SwapItemPersonalInventory(member, hand, at, strRef, count,
-                                                                static_cast<uint8_t>(local), 1, 0)
-                              : game->SwapItemPersonal(member, at, hand, strRef, count, static_cast<uint8_t>(local),
-                                                       nullptr);
+    const int done =
+        backpack ? game->SwapItemPersonalInventory(member, hand, at, strRef, count, static_cast<uint8_t>(local), 1, 0)
+                 : game->SwapItemPersonal(member, at, hand, strRef, count, static_cast<uint8_t>(local), nullptr);
     m_pTempItem = hand;
     if (done == 0 && strRef != 0xFFFFFFFF) SetErrorString(static_cast<int>(strRef), 0);
     return done;

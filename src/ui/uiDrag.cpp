@@ -101,9 +101,9 @@ bool continueDraggableCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* e
         return false;
     }
     // 2. A double click on the source slot starts it again, or runs its double-click action.
-    const bool doubleClick = (event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT &&
-                              event->button.clicks >= 2) ||
-                             event->type == SDL_DOUBLETAP;
+    const bool doubleClick =
+        (event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT && event->button.clicks >= 2) ||
+        event->type == SDL_DOUBLETAP;
     if (doubleClick && uiRectContains(source, point)) {
         uiItem* slot = draggable.item;
         startDraggableCapture(slot, origin, point, event);
@@ -175,7 +175,9 @@ int uiInventorySlotCapture(int slot, int count) {
     if (menu == nullptr) menu = findMenu("INVENTORY", 0, 0);
     CScreenInventory* inventory = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineInventory() : nullptr;
     if (item == nullptr || menu == nullptr || inventory == nullptr) {
-        SDL_Log("uiInventorySlotCapture: no %s", item == nullptr ? name : menu == nullptr ? "INVENTORY menu" : "inventory");
+        SDL_Log("uiInventorySlotCapture: no %s", item == nullptr   ? name
+                                                 : menu == nullptr ? "INVENTORY menu"
+                                                                   : "inventory");
         return 2;
     }
     if (count == -1) count = item->slot.count != nullptr ? uiVariantAsInt(item->slot.count) : 0;
@@ -199,7 +201,7 @@ int uiInventorySlotCapture(int slot, int count) {
     draggable.item = item;
     draggable.menu = menu;
     draggable.callback = continueDraggableCapture;
-    draggable.area = SDL_Rect{draggable.grab.x - item->area.w / 2, draggable.grab.y - item->area.h / 2, item->area.w,
-                              item->area.h};
+    draggable.area =
+        SDL_Rect{draggable.grab.x - item->area.w / 2, draggable.grab.y - item->area.h / 2, item->area.w, item->area.h};
     return 1;
 }

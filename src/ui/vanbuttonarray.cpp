@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include <lua.hpp>
 #include <cstdio>
+#include <lua.hpp>
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanengine.h"
@@ -18,7 +18,6 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "ui/vancursor.h"
-
 
 std::unique_ptr<CVanButtonArray::CButtonList> CVanButtonArray::pList;
 
@@ -38,27 +37,27 @@ constexpr int WEAPON_CONFIGURE_SLOT = 35;
 // The class bars, states 1..21 (19 has none).
 constexpr int32_t CLASS_LAYOUTS[22][N] = {
     {},
-    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},   // 1 mage
-    {5, 27, 28, 29, 30, 7, 100, 14, 21, 22, 23, 10},  // 2 fighter
-    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},   // 3 cleric
-    {5, 27, 28, 4, 12, 11, 100, 14, 21, 22, 23, 10},  // 4 thief
-    {5, 27, 28, 2, 12, 24, 3, 14, 21, 22, 23, 10},    // 5 bard
-    {5, 27, 28, 29, 7, 13, 3, 14, 21, 22, 23, 10},    // 6 paladin
-    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},   // 7 fighter/mage
-    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},   // 8 fighter/cleric
-    {5, 27, 28, 4, 12, 11, 100, 14, 21, 22, 23, 10},  // 9 fighter/thief
-    {5, 27, 28, 4, 12, 11, 3, 14, 21, 22, 23, 10},    // 10 fighter/mage/thief
-    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},   // 11 druid
-    {5, 27, 28, 29, 7, 11, 3, 14, 21, 22, 23, 10},    // 12 ranger
-    {5, 27, 28, 4, 12, 11, 3, 14, 21, 22, 23, 10},    // 13 mage/thief
-    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},   // 14 cleric/mage
-    {5, 27, 28, 4, 13, 11, 3, 14, 21, 22, 23, 10},    // 15 cleric/thief
-    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},   // 16 fighter/druid
-    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},   // 17 fighter/mage/cleric
-    {5, 27, 28, 13, 11, 24, 3, 14, 21, 22, 23, 10},   // 18 cleric/ranger
-    {},                                               // 19: none
-    {5, 27, 28, 29, 7, 4, 11, 14, 21, 22, 23, 10},    // 20 monk
-    {5, 27, 28, 2, 4, 24, 3, 14, 21, 22, 23, 10},     // 21 shaman
+    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},  // 1 mage
+    {5, 27, 28, 29, 30, 7, 100, 14, 21, 22, 23, 10}, // 2 fighter
+    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},  // 3 cleric
+    {5, 27, 28, 4, 12, 11, 100, 14, 21, 22, 23, 10}, // 4 thief
+    {5, 27, 28, 2, 12, 24, 3, 14, 21, 22, 23, 10},   // 5 bard
+    {5, 27, 28, 29, 7, 13, 3, 14, 21, 22, 23, 10},   // 6 paladin
+    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},  // 7 fighter/mage
+    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},  // 8 fighter/cleric
+    {5, 27, 28, 4, 12, 11, 100, 14, 21, 22, 23, 10}, // 9 fighter/thief
+    {5, 27, 28, 4, 12, 11, 3, 14, 21, 22, 23, 10},   // 10 fighter/mage/thief
+    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},  // 11 druid
+    {5, 27, 28, 29, 7, 11, 3, 14, 21, 22, 23, 10},   // 12 ranger
+    {5, 27, 28, 4, 12, 11, 3, 14, 21, 22, 23, 10},   // 13 mage/thief
+    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},  // 14 cleric/mage
+    {5, 27, 28, 4, 13, 11, 3, 14, 21, 22, 23, 10},   // 15 cleric/thief
+    {5, 27, 28, 24, 25, 26, 3, 14, 21, 22, 23, 10},  // 16 fighter/druid
+    {5, 27, 28, 13, 24, 25, 3, 14, 21, 22, 23, 10},  // 17 fighter/mage/cleric
+    {5, 27, 28, 13, 11, 24, 3, 14, 21, 22, 23, 10},  // 18 cleric/ranger
+    {},                                              // 19: none
+    {5, 27, 28, 29, 7, 4, 11, 14, 21, 22, 23, 10},   // 20 monk
+    {5, 27, 28, 2, 4, 24, 3, 14, 21, 22, 23, 10},    // 21 shaman
 };
 constexpr int32_t GROUP_LAYOUT[N] = {5, 8, 15, 100, 100, 100, 100, 16, 17, 18, 19, 20};
 constexpr int32_t CONTROLLED_LAYOUT[N] = {5, 8, 100, 24, 25, 26, 3, 14, 21, 22, 23, 10};
@@ -72,15 +71,12 @@ struct CActionLook {
     int key;
 };
 constexpr CActionLook ACTION_LOOKS[] = {
-    {0, 64, 64, NO_TEXT, NO_KEY},           {1, 66, 66, NO_TEXT, NO_KEY},
-    {2, 22, 24, 0xF000D2, 11},              {3, 12, 52, 0xF000D3, 12},
-    {4, 34, 36, 0xF000D4, 17},              {5, 4, 6, 0xF000D5, 14},
-    {7, 0, 2, 0xF000D6, NO_KEY},            {8, 14, 16, 0xF000D1, 19},
-    {9, 40, 40, 0xF000DF, NO_KEY},          {10, 38, 54, 0xF000D9, NO_KEY},
-    {11, 30, 32, 0xF000E0, 16},             {12, 26, 28, 0xF000E2, 15},
-    {13, 8, 10, 0xF000E3, 10},              {14, 18, 56, 0xF000E4, 13},
-    {15, 58, 58, 0xF000E1, 18},             {43, 64, 64, NO_TEXT, NO_KEY},
-    {44, 66, 66, NO_TEXT, NO_KEY},          {67, 68, 68, 0xF000D8, NO_KEY},
+    {0, 64, 64, NO_TEXT, NO_KEY},   {1, 66, 66, NO_TEXT, NO_KEY},  {2, 22, 24, 0xF000D2, 11},
+    {3, 12, 52, 0xF000D3, 12},      {4, 34, 36, 0xF000D4, 17},     {5, 4, 6, 0xF000D5, 14},
+    {7, 0, 2, 0xF000D6, NO_KEY},    {8, 14, 16, 0xF000D1, 19},     {9, 40, 40, 0xF000DF, NO_KEY},
+    {10, 38, 54, 0xF000D9, NO_KEY}, {11, 30, 32, 0xF000E0, 16},    {12, 26, 28, 0xF000E2, 15},
+    {13, 8, 10, 0xF000E3, 10},      {14, 18, 56, 0xF000E4, 13},    {15, 58, 58, 0xF000E1, 18},
+    {43, 64, 64, NO_TEXT, NO_KEY},  {44, 66, 66, NO_TEXT, NO_KEY}, {67, 68, 68, 0xF000D8, NO_KEY},
     {69, 70, 70, 0xF000D7, NO_KEY},
 };
 
@@ -203,7 +199,12 @@ void CVanButtonArray::SetState(int32_t state) {
     m_vcActionIcons.SetResRef(CResRef("GUIBTACT"));
     ClearList();
     const int32_t previous = m_nState;
-    CGameSprite* leader = Leader();
+    // Only a pick list asks for the leader (the bar of a session being made has none to ask).
+    CGameSprite* leader = (state >= STATE_WEAPON_CONFIGURE && state <= STATE_ABILITY_SELECT) ||
+                                  state == STATE_INTERNAL_LIST || state == STATE_SPELL_GROUPS_SELECT ||
+                                  state == STATE_SPELL_GROUPS_CONFIGURE
+                              ? Leader()
+                              : nullptr;
     // The pick lists' entries first.
     switch (state) {
     case STATE_WEAPON_CONFIGURE:
@@ -243,8 +244,8 @@ void CVanButtonArray::SetState(int32_t state) {
         m_nListStart = 0;
 
     const bool classBar = state >= 1 && state <= STATE_SHAMAN && state != 19;
-    const bool keepsLast = (state >= STATE_WEAPON_CONFIGURE && state <= STATE_FORMATION_SELECT) ||
-                           state == 110 || state == STATE_INTERNAL_LIST || state == STATE_SPELL_GROUPS_SELECT ||
+    const bool keepsLast = (state >= STATE_WEAPON_CONFIGURE && state <= STATE_FORMATION_SELECT) || state == 110 ||
+                           state == STATE_INTERNAL_LIST || state == STATE_SPELL_GROUPS_SELECT ||
                            state == STATE_SPELL_GROUPS_CONFIGURE;
     if (classBar || state == STATE_GROUP || state == STATE_CONTROLLED) {
         m_nState = state;
@@ -353,8 +354,11 @@ void CVanButtonArray::UpdateState() {
 // --- The refresh -------------------------------------------------------------------------------
 
 void CVanButtonArray::UpdateButtons() {
-    CGameSprite* leader = Leader();
-    CGameSprite* first = FirstSelected();
+    // An empty bar needs no creature (and a session being made has no selection to ask).
+    const bool content =
+        std::any_of(std::begin(m_buttonTypes), std::end(m_buttonTypes), [](int32_t type) { return type != EMPTY; });
+    CGameSprite* leader = content ? Leader() : nullptr;
+    CGameSprite* first = content ? FirstSelected() : nullptr;
     bool fistShown = false;
     for (int i = 0; i < N; ++i) {
         CVanButtonSettings& button = m_buttons[i];
@@ -415,8 +419,7 @@ void CVanButtonArray::FillButton(int i, CGameSprite* leader, CGameSprite* first,
             if (modal == 2) button.m_bSelected = 1;
             break;
         case 9:
-            if (leader == nullptr ||
-                leader->GetActiveStats().GetPriestLevel(leader->GetAIType()->GetClass()) < 7)
+            if (leader == nullptr || leader->GetActiveStats().GetPriestLevel(leader->GetAIType()->GetClass()) < 7)
                 button.m_bDisabled = 1;
             break;
         case 10:
@@ -455,8 +458,7 @@ void CVanButtonArray::FillButton(int i, CGameSprite* leader, CGameSprite* first,
         const int slot = type - 16;
         const int16_t formation = game != nullptr ? game->m_cGameSave.m_quickFormations[slot] : -1;
         itemIcon(CResRef(FormationIcon(formation)));
-        if (game != nullptr && formation != -1 && formation == game->m_cGameSave.m_curFormation)
-            button.m_bSelected = 1;
+        if (game != nullptr && formation != -1 && formation == game->m_cGameSave.m_curFormation) button.m_bSelected = 1;
         SetTooltip(label, 0xF000DA, type + 34, NO_KEY, i);
         return;
     }
@@ -488,8 +490,8 @@ void CVanButtonArray::FillButton(int i, CGameSprite* leader, CGameSprite* first,
         } else if (leader == nullptr || leader->GetQuickButtons(CGameSprite::QUICK_LIST_SPELL, 1).empty()) {
             button.m_bDisabled = 1;
         }
-        const int second = entry.m_abilityId.m_res.IsValid() && KeyExists(entry.m_abilityId.m_res) != 0 ? NO_KEY
-                                                                                                          : type + 16;
+        const int second =
+            entry.m_abilityId.m_res.IsValid() && KeyExists(entry.m_abilityId.m_res) != 0 ? NO_KEY : type + 16;
         SetTooltip(label, static_cast<uint32_t>(entry.m_name != -1 ? entry.m_name : 0xF000DC), NO_KEY, second, i);
         return;
     }
@@ -699,8 +701,9 @@ int CVanButtonArray::GetButtonSequence(int index) const {
 
 int CVanButtonArray::CheckActivation(int32_t type) {
     const int disabled = DisabledButtonIndex(type);
+    if (disabled < 0) return 1;
     CGameSprite* leader = Leader();
-    if (disabled < 0 || leader == nullptr) return 1;
+    if (leader == nullptr) return 1;
     return leader->GetActiveStats().m_disabledButtons[disabled] != 0 ? 0 : 1;
 }
 
@@ -744,12 +747,12 @@ void CVanButtonArray::SetTooltip(const CString& label, uint32_t strRef, int key1
 }
 
 const char* CVanButtonArray::SlotName(int slot) {
-    static const char* const WORN[] = {"amulet", "armor",    "belt",      "boots", "cloak",
+    static const char* const WORN[] = {"amulet",    "armor",  "belt",     "boots",     "cloak",
                                        "gauntlets", "helmet", "ringleft", "ringright", "shield"};
     static const char* const QUIVERS[] = {"quiver0", "quiver1", "quiver2"};
     static const char* const PERSONAL[] = {"personal0", "personal1", "personal2"};
-    static const char* const GROUP[] = {"group0",  "group1",  "group2",  "group3",  "group4",  "group5",
-                                        "group6",  "group7",  "group8",  "group9",  "group10", "group11",
+    static const char* const GROUP[] = {"group0",  "group1",  "group2",  "group3", "group4",  "group5",
+                                        "group6",  "group7",  "group8",  "group9", "group10", "group11",
                                         "group12", "group13", "group14", "group15"};
     static const char* const WEAPONS[] = {"weapon0", "weapon1", "weapon2", "weapon3"};
     if (slot >= 0 && slot <= 9) return WORN[slot];

@@ -20,9 +20,8 @@
 #include "net/cmessagecreature.h"
 #include "script/caiaction.h"
 #include "ui/vanbuttonarray.h"
-#include "video/QuVideo.h"
 #include "video/QuVidPal.h"
-
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -590,16 +589,16 @@ int CVanButtonArray::OnRButtonPressed(int index) {
     case STATE_ABILITY_SELECT:
     case STATE_SPELL_GROUPS_SELECT: {
         if (!IsEntry(type) || leader == nullptr) return 1;
-        const int kind = m_nState == STATE_ABILITY_SELECT ? CGameSprite::QUICK_LIST_INNATE
-                                                          : CGameSprite::QUICK_LIST_SPELL;
+        const int kind =
+            m_nState == STATE_ABILITY_SELECT ? CGameSprite::QUICK_LIST_INNATE : CGameSprite::QUICK_LIST_SPELL;
         const CGameButtonList list = leader->GetQuickButtons(kind, 0);
         const long long entry = static_cast<long long>(std::max(0, m_nListStart)) + (type - TYPE_ENTRY_FIRST);
         if (entry < static_cast<long long>(list.size())) ShowSpellDetails(list[static_cast<size_t>(entry)]);
         return 1;
     }
     case STATE_ITEM_SELECT: {
-        const CButtonData* entry = IsEntry(type) ? ListEntryAt(TYPE_ENTRY_FIRST + (type - TYPE_ENTRY_FIRST), TYPE_ENTRY_FIRST)
-                                                 : nullptr;
+        const CButtonData* entry =
+            IsEntry(type) ? ListEntryAt(TYPE_ENTRY_FIRST + (type - TYPE_ENTRY_FIRST), TYPE_ENTRY_FIRST) : nullptr;
         if (entry != nullptr && leader != nullptr) {
             const CButtonData chosen = *entry;
             for (int slot = 0; slot < INVENTORY_SLOTS; ++slot) {

@@ -48,7 +48,9 @@ class SlotDrag : public CUiTest {
     static bool Down(int x, int y, int button = SDL_BUTTON_LEFT) {
         return Send(MouseEvent(SDL_MOUSEBUTTONDOWN, x, y, button));
     }
-    static bool Up(int x, int y, int button = SDL_BUTTON_LEFT) { return Send(MouseEvent(SDL_MOUSEBUTTONUP, x, y, button)); }
+    static bool Up(int x, int y, int button = SDL_BUTTON_LEFT) {
+        return Send(MouseEvent(SDL_MOUSEBUTTONUP, x, y, button));
+    }
     static bool Move(int x, int y) { return Send(MouseEvent(SDL_MOUSEMOTION, x, y)); }
     // The sword picked up from slot A with a press and a release there.
     static void PickUpFromA() {
@@ -94,10 +96,10 @@ TEST_F(SlotDrag, ReleasesOverEmptySpaceOrAnUnwillingPortraitKeepTheItemHeld) {
         bool dragging; // after the release
     };
     const Case cases[] = {
-        {"", 500, false, true},                                    // nothing there
-        {"portraitTakes = false", 160, false, true},               // the portrait refuses
-        {"dollTakes = true", 210, true, true},                     // the paper doll keeps the record
-        {"portraitTakes = true", 160, true, false},                // the portrait takes it: ended
+        {"", 500, false, true},                      // nothing there
+        {"portraitTakes = false", 160, false, true}, // the portrait refuses
+        {"dollTakes = true", 210, true, true},       // the paper doll keeps the record
+        {"portraitTakes = true", 160, true, false},  // the portrait takes it: ended
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);

@@ -98,9 +98,14 @@ TEST_F(ActionBarDrawing, TheBackgroundFrameFollowsTheStatePressAndSelection) {
         int result;
     };
     const Case cases[] = {
-        {2, 0, 0, 4, 1},  {2, 0, 1, 5, 1},  {2, 1, 0, 6, 1},  {2, 1, 1, 7, 1},
+        {2, 0, 0, 4, 1},
+        {2, 0, 1, 5, 1},
+        {2, 1, 0, 6, 1},
+        {2, 1, 1, 7, 1},
         // A selected button without an action icon: "GUIWDBUT" frame 2 x index + 24, + 25 pressed.
-        {5, 1, 0, 34, 1}, {5, 1, 1, 35, 1}, {5, 0, 0, -1, 0}, // not selected: the caller's slot
+        {5, 1, 0, 34, 1},
+        {5, 1, 1, 35, 1},
+        {5, 0, 0, -1, 0}, // not selected: the caller's slot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.selected) + " " + std::to_string(c.pressed));

@@ -211,7 +211,8 @@ TEST_F(ActionBar, TwelveSpellsFitTheBarAndThirteenPageIt) {
     };
     const Case cases[] = {
         {12, Entries(31, 12)},
-        {13, [] {
+        {13,
+         [] {
              Layout paged = {43};
              for (int type : Entries(31, 10))
                  paged.push_back(type);
