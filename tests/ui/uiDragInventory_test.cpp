@@ -34,12 +34,14 @@ class InventoryPickUp : public CCastTest {
         uiResetForTests();
         CItemFile potion;
         potion.type = 9;
+        potion.flags = 0x4; // droppable: it may leave its slot
         potion.maxStack = 10;
         potion.icon = "IPOTN07";
         potion.abilities = {CItemAbility{}};
         ServeItemFile(STACK, potion);
         CItemFile wand;
         wand.type = 35;
+        wand.flags = 0x4;
         wand.icon = "IWAND07";
         CItemAbility zap;
         zap.charges = 5;
