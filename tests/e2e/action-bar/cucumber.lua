@@ -34,8 +34,10 @@ e2e.run(function(frames)
 		tostring(clickedAt), tostring(packed), tostring(pickedAt), tostring(droppedAt)))
 	if frames == 1 then
 		check(Vantorix_LoadArea(AREA) == true, 'the infirmary did not load')
-		check(Vantorix_PushMenu('ACTIONBAR') ~= false, 'the action bar did not open')
-		check(Vantorix_PushMenu('PACKTEST') ~= false, 'the test pack did not open')
+		Vantorix_PushMenu('ACTIONBAR')
+		Vantorix_PushMenu('PACKTEST')
+		check(Vantorix_IsMenuOnStack('ACTIONBAR') == 1 and Vantorix_IsMenuOnStack('PACKTEST') == 1,
+			'the action bar or the test pack did not open')
 		check(buttonArray ~= nil and buttonArray:OnLButtonPressed(12) == 0 and buttonArray:GetButtonType(-1) == nil,
 			'the bar took a button outside 0 to 11')
 		return nil
