@@ -1,7 +1,8 @@
 // Drives a fixed menu text with events decoded from the input bytes: pointer motion, presses
 // and releases of every button, keys, text, the wheel, update ticks, menus pushed and popped,
-// template instances made and removed, captures started from Lua and killed, and list rows
-// walked. Every input starts from a fresh Lua state (with memory and instruction limits) and a
+// template instances made and removed, captures started from Lua and killed, list rows
+// walked, and items dragged between slots (template instances among them), portraits and the
+// paper doll. Every input starts from a fresh Lua state (with memory and instruction limits) and a
 // fresh load of the text. What the menus hold afterwards is read into a sink.
 #include <SDL.h>
 
@@ -33,6 +34,8 @@ const char MENUS[] = R"MENU(
 function noteMove() moves = (moves or 0) + 1 end
 function place(offset, area, content) if offset < -40 then return -40 end end
 rows = {'a', 'b', 'c', 'd', 'e', 'f'}
+contents = {'sword'}
+function swap(s) local t = contents[s] contents[s] = held held = t if held then return s % 2 + 1 end return 2 end
 `
 menu {
 	name 'MAIN'
@@ -51,6 +54,13 @@ menu {
 	label { area 400 0 50 50 actionScroll "scrolled = scrollDirection" actionsimpledrop "dropped = 2" }
 	template { button { area 0 0 20 20 action "Vantorix_DestroyAnimation('T', instanceId)" highlightgroup 'group' }
 		name 'T' }
+	slot { name 'slot_inv_20' area 560 0 40 40 action "return swap(1)" actionalt "alt = 1" actiondbl "dbl = 1" }
+	slot { area 600 0 40 40 action "return swap(2)" enabled "flag ~= 1" }
+	slot { area 560 40 40 40 action "return held and 2 or 0" }
+	slot { area 600 40 40 40 action "error('no swap')" }
+	label { area 560 80 40 40 portrait 0 actiondrag "held ~= nil" }
+	label { area 600 80 40 40 paperdoll "'X'" actiondrag "held ~= nil" }
+	template { slot { area 0 0 20 20 action "return swap(instanceId)" } name 'S' }
 }
 menu {
 	name 'POP'
@@ -130,12 +140,16 @@ void Step(CReader& in) {
     case 8:
         uiPush(in.Byte() % 2 == 0 ? "POP" : "MAIN");
         return;
-    case 9:
-        uiCreateFromTemplate(CString("T"), CPoint(in.Coordinate(), in.Coordinate()), in.Byte() % 3, 0, 0);
+    case 9: {
+        const char* name = in.Byte() % 2 == 0 ? "T" : "S";
+        uiCreateFromTemplate(CString(name), CPoint(in.Coordinate(), in.Coordinate()), in.Byte() % 3, 0, 0);
         return;
-    case 10:
-        uiRemoveFromTemplate(CString("T"), in.Byte() % 3);
+    }
+    case 10: {
+        const char* name = in.Byte() % 2 == 0 ? "T" : "S";
+        uiRemoveFromTemplate(CString(name), in.Byte() % 3);
         return;
+    }
     case 11:
         event.type = SDL_MOUSEWHEEL;
         event.wheel.y = static_cast<int8_t>(in.Byte());
@@ -195,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Step(in);
 
     uint64_t sum = static_cast<uint64_t>(uiGetMenuStackCount()) + (capture.item != nullptr ? 1 : 0) +
-                   (mouseOver != nullptr ? 2 : 0) + tooltip.text.size() + static_cast<uint64_t>(lastMouseUiPos.x);
+                   (mouseOver != nullptr ? 2 : 0) + (draggable.callback != nullptr ? 4 : 0) + tooltip.text.size() +
+                   static_cast<uint64_t>(lastMouseUiPos.x);
     if (uiItem* list = uiLookupItem("L")) sum += static_cast<uint64_t>(list->scroll.offset + list->list.selectedRow);
     s_sink = s_sink + sum;
 

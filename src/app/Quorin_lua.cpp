@@ -1,4 +1,5 @@
 #include "app/QuorinLua.h"
+#include "app/Quorin_luaparty.h"
 #include "app/QuorinLuaAnimation.h"
 #include "app/QuorinLuaJournal.h"
 #include "app/QuorinLuaSaves.h"
@@ -201,6 +202,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
     lua_register(L, "Vantorix_ReadyQuickItem", Vantorix_ReadyQuickItem);
     lua_register(L, "Vantorix_QuickItem", Vantorix_QuickItem);
+    lua_register(L, "Vantorix_ActionBar", Vantorix_ActionBar);
     lua_register(L, "Vantorix_CreatureWhere", Vantorix_CreatureWhere);
     lua_register(L, "Vantorix_AreaPiles", Vantorix_AreaPiles);
     lua_register(L, "Vantorix_SelectCreature", Vantorix_SelectCreature);

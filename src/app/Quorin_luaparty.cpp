@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/QuorinLua.h"
+#include "app/Quorin_luaparty.h"
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
@@ -75,4 +76,52 @@ int Vantorix_QuickItem(lua_State* L) {
     lua_pushinteger(L, item != nullptr && item->GetResRef() == id.m_res ? item->GetUsageCount(id.m_ability) : 0);
     lua_pushinteger(L, id.m_targetType);
     return 4;
+}
+
+int Vantorix_ActionBar(lua_State* L) {
+    CVanGame* game = Game();
+    if (game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const CVanButtonArray& bar = game->m_buttonArray;
+    lua_newtable(L);
+    lua_pushinteger(L, bar.m_nState);
+    lua_setfield(L, -2, "state");
+    lua_pushinteger(L, bar.m_nActiveType);
+    lua_setfield(L, -2, "active");
+    lua_newtable(L);
+    lua_getglobal(L, "actionBarTooltip");
+    const int tooltips = lua_gettop(L);
+    for (int i = 0; i < CVanButtonArray::BUTTONS; ++i) {
+        const CVanButtonSettings& button = bar.m_buttons[i];
+        lua_newtable(L);
+        lua_pushinteger(L, bar.m_buttonTypes[i]);
+        lua_setfield(L, -2, "type");
+        const CString icon = bar.GetButtonBam(i);
+        lua_pushlstring(L, static_cast<const char*>(icon), static_cast<size_t>(icon.GetLength()));
+        lua_setfield(L, -2, "icon");
+        lua_pushinteger(L, bar.GetButtonSequence(i));
+        lua_setfield(L, -2, "frame");
+        lua_pushboolean(L, button.m_bEnabled != 0 && button.m_bDisabled == 0);
+        lua_setfield(L, -2, "enabled");
+        lua_pushinteger(L, button.m_nCount);
+        lua_setfield(L, -2, "count");
+        lua_pushboolean(L, button.m_bSelected != 0);
+        lua_setfield(L, -2, "selected");
+        if (lua_istable(L, tooltips)) {
+            lua_rawgeti(L, tooltips, i);
+        } else {
+            lua_pushnil(L);
+        }
+        if (!lua_isstring(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "");
+        }
+        lua_setfield(L, -2, "tooltip");
+        lua_rawseti(L, -3, i + 1);
+    }
+    lua_pop(L, 1);
+    lua_setfield(L, -2, "buttons");
+    return 1;
 }

@@ -25,6 +25,8 @@
 #include "video/QuVidPal.h"
 
 namespace {
+// The input mode that lets the player give every order.
+constexpr uint32_t INPUT_MODE_ANY = 0xFFFFFFFF;
 
 // The colour of the seven-eyes line.
 constexpr uint32_t SEVEN_EYES_TEXT_COLOR = 0xBED7D7;
@@ -408,6 +410,11 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
 
     if (game != nullptr) ApplyIntoxicationAndFatigue(wasFatigued);
     CheckStatsChange();
+
+    // The action bar shows what the rebuild changed for the one selected party member.
+    if (portrait != -1 && game != nullptr && game->m_group.GetCount() == 1 && game->m_group.GetGroupLeader() == m_id &&
+        game->m_cGameSave.m_inputMode == INPUT_MODE_ANY)
+        game->m_buttonArray.UpdateButtons();
 
     // Weight: more than 120 % of the allowance stops a party member, more than the allowance
     // halves its pace.

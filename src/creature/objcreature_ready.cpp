@@ -94,7 +94,7 @@ int CGameSprite::ReadyCursor() {
     case 6:
     case 7:
         game->SetState(CGameArea::INPUT_NORMAL, 0);
-        game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+        game->m_buttonArray.m_nActiveType = CVanButtonArray::BUTTON_NONE;
         game->m_buttonArray.UpdateState();
         return 0;
     default:

@@ -139,7 +139,7 @@ int16_t CGameSprite::Hide() {
 
     if (hidden) {
         SetModalState(MODAL_STEALTH, 1);
-        if (CVanGame* game = Game()) game->m_buttonArray.m_nSelectedButton = BUTTON_STEALTH;
+        if (CVanGame* game = Game()) game->m_buttonArray.m_nActiveType = BUTTON_STEALTH;
         if (m_bHiddenInShadows == 0) PlaySound(CResRef("ACT_07"), 0);
         FeedBack(FEEDBACK_HIDESUCCEEDED, 0, 0, 0, 0xFFFFFFFF, 0, CString());
         const CVanGame* game = Game();

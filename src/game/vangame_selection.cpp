@@ -69,7 +69,7 @@ void CVanGame::UnselectAll() {
 
 void CVanGame::SelectToolbar() {
     m_gameState = 0;
-    m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+    m_buttonArray.m_nActiveType = CVanButtonArray::BUTTON_NONE;
     const int count = m_group.GetCount();
     int32_t state = CVanButtonArray::STATE_NONE;
     if (count > 1) {

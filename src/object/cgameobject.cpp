@@ -30,7 +30,7 @@ constexpr uint8_t CURSOR_USE_RESOURCE = 255;
 // Back to the normal pointer: input state 0 and no button of the action bar selected.
 void EndPointerMode(CVanGame* game) {
     game->SetState(STATE_NORMAL, 0);
-    game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+    game->m_buttonArray.m_nActiveType = CVanButtonArray::BUTTON_NONE;
     game->m_buttonArray.UpdateState();
 }
 

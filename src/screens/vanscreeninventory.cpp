@@ -47,7 +47,7 @@ CGameSprite* PartyMember(CVanGame* game, int16_t slot) {
 } // namespace
 
 CString CScreenInventory::GetButtonString(int id) {
-    static const char* const WORN[] = {"armor", "gauntlets", "helmet", "amulet"};   // 11..14
+    static const char* const WORN[] = {"armor", "gauntlets", "helmet", "amulet"};                    // 11..14
     static const char* const BELT[] = {"belt", "ringleft", "ringright", "cloak", "boots", "shield"}; // 21..26
     CString name;
     if (id >= 1 && id <= 4) {
@@ -100,4 +100,39 @@ int32_t CScreenInventory::FetchGroundPile(int16_t character, int make) const {
     CGameSprite* member = PartyMember(game, character);
     if (member == nullptr || member->m_pArea == nullptr) return -1;
     return make != 0 ? member->m_pArea->GetGroundPile(member->m_pos) : member->m_pArea->FindGroundPile(member->m_pos);
+}
+
+int CScreenInventory::SwapWithSlot(int slot, int /*ask*/, uint16_t count, int local) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr || slot < 0 || slot >= CGameSpriteEquipment::SLOTS) return 0;
+    const auto member = static_cast<int16_t>(m_nSelectedCharacter);
+    if (PartyMember(game, member) == nullptr) return 0;
+    uint32_t strRef = 0xFFFFFFFF;
+    CItem* hand = m_pTempItem;
+    const auto at = static_cast<int16_t>(slot);
+    const bool backpack =
+        at >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
+    const int done =
+        backpack ? game->SwapItemPersonalInventory(member, hand, at, strRef, count, static_cast<uint8_t>(local), 1, 0)
+                 : game->SwapItemPersonal(member, at, hand, strRef, count, static_cast<uint8_t>(local), nullptr);
+    m_pTempItem = hand;
+    if (done == 0 && strRef != 0xFFFFFFFF) SetErrorString(static_cast<int>(strRef), 0);
+    return done;
+}
+
+int CScreenInventory::GetSlotIdForTempItem() const {
+    if (m_pTempItem == nullptr) return -1;
+    const uint16_t type = m_pTempItem->GetItemType();
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    const int kind = game != nullptr ? game->m_ruleTables.FindItemTypeSlot(type) : -1;
+    if (kind != -1) return kind;
+    static constexpr uint16_t WORN_TYPES[] = {1, 2, 3, 4, 32, 6, 7, 10};
+    for (int worn = 0; worn < 8; ++worn)
+        if (WORN_TYPES[worn] == type) return worn;
+    if (type == CItem::TYPE_SHIELD) return CGameSpriteEquipment::SLOT_SHIELD;
+    if (type == 5 || type == 14 || type == 31) return CGameSpriteEquipment::SLOT_AMMO;
+    if (type == 0 || type == 8 || type == 9 || type == 11 || type == 13 || type == 35)
+        return CGameSpriteEquipment::SLOT_MISC;
+    if ((type >= 15 && type <= 27) || type == 29 || type == 30) return CGameSpriteEquipment::SLOT_WEAPON;
+    return -1;
 }

@@ -99,6 +99,18 @@ class CScreenInventory : public CKorvanEngine {
     // engine's m_nSelectedCharacter, a portrait slot).
     int16_t m_nTopGroundItem = 0;
 
+    // Exchanges up to count items between equipment slot 0..38 of the character shown (the
+    // engine's m_nSelectedCharacter) and the item held on the pointer (m_pTempItem): a backpack
+    // slot without equipping, any other slot with the usability and slot rules. A refusal
+    // shows its string on the message line. Afterwards m_pTempItem is what came out of the
+    // slot, or null. Non-zero when the swap was done; 0 for a slot outside 0..38, no such
+    // character or a refusal.
+    int SwapWithSlot(int slot, int ask, uint16_t count, int local);
+    // The equipment slot the held item belongs in (its type's slot: worn slots, the shield
+    // hand, the first quiver, the first quick-item slot, the first weapon slot); -1 with
+    // nothing held or for a type no slot takes.
+    int GetSlotIdForTempItem() const;
+
     // The item on the mouse cursor (owned; null for none). Whoever puts another item there
     // deletes the one it replaces.
     CItem* m_pTempItem = nullptr;

@@ -187,6 +187,26 @@ void DrawSlotIcon(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alp
                       static_cast<uint16_t>(std::clamp(usages, 0, 0xFFFF)), 0, ToCRect(clip), alpha);
 }
 
+// An action-bar button: the bar's background (or the plain slot "STONSLOT" where the bar
+// draws none), then its icons and numbers.
+void DrawActionBarButton(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    const int index = uiVariantAsInt(item->actionbar);
+    const int pressed = capture.item == item ? 1 : 0;
+    const CPoint at(R.x, R.y);
+    if (game->m_buttonArray.PreRenderButton(at, ToCRect(clip), pressed, index) == 0) {
+        if (CVidCell* slot = Cell("STONSLOT")) {
+            slot->SequenceSet(0);
+            slot->FrameSet(static_cast<uint16_t>(pressed));
+            CPoint centre;
+            slot->GetCurrentCenterPoint(centre);
+            slot->Render(R.x + centre.x, R.y + centre.y, ToCRect(clip), nullptr, 0, 0, 255);
+        }
+    }
+    game->m_buttonArray.PostRenderButton(at, ToCRect(clip), pressed, index);
+}
+
 void DrawFrameAnimation(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha) {
     CVidCell* cell = Cell(uiVariantAsString(item->bam.name));
     if (cell == nullptr) return;
@@ -588,6 +608,7 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
     }
     if (item->bam.name != nullptr) DrawFrameAnimation(item, R, clip, alpha);
     if (item->slot.portrait != nullptr) DrawPortrait(item, R);
+    if (item->actionbar != nullptr) DrawActionBarButton(item, R, clip);
     if (item->slot.icon != nullptr) DrawSlotIcon(item, R, clip, alpha);
     if (item->progressbar.value != nullptr) DrawProgressBar(item, R);
     if (item->text.value != nullptr) DrawText(item, R, clip, alpha, ease);

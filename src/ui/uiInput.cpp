@@ -190,7 +190,19 @@ bool Press(uiMenu* menu, const SDL_Rect* origin, const SDL_Point& point, SDL_Eve
         if (capture.item == item) capture.menu = menu;
     };
     if (item->type == uiItem::SLOT) {
-        // Slot items start slot drags, which come with the inventory.
+        if (draggable.callback == nullptr) {
+            if (!TouchUI() || type == SDL_TAP || type == SDL_DOUBLETAP) {
+                // An action answering 0 leaves the press to the rest of the menu.
+                if (!startDraggableCapture(item, origin, point, event)) return false;
+                if (draggable.callback != nullptr) draggable.menu = menu;
+            } else if (type == SDL_LONGTAP) {
+                draggable = uiDraggable{};
+                draggable.item = item;
+                draggable.menu = menu;
+                draggable.callback = continueDraggableRmbCapture;
+                draggable.callback(menu, origin, event);
+            }
+        }
     } else if (!dragBlocks) {
         if (type == SDL_LONGTAP) {
             // A long press is a right click at the point.

@@ -135,6 +135,22 @@ bool continueHandleCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* even
 bool continueSliderCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
 bool continueMapCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
 
+// The slot drag (uiDrag.cpp). A press on a slot: with the left button (or in touch mode) the
+// slot's action runs and answers 0 (not consumed, no drag), 2 (the drag record cleared) or
+// another number (a drag starts, armed to drop on this event when it is a release and the
+// answer 1); a right press starts the right-button handling. Consumed but for 0. The caller
+// sets the drag's menu.
+bool startDraggableCapture(uiItem* slot, const SDL_Rect* origin, const SDL_Point& point, SDL_Event* event);
+// The drag's callbacks: the held item follows the pointer and drops on a release over a slot
+// (a new drag from it), the paper doll (kept) or a portrait (ended) whose drag expression is
+// true; the right-button handling runs the slot's actions.alt on a release inside it and ends.
+bool continueDraggableCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+bool continueDraggableRmbCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+// Picks count items (-1: the slot item's count) up from inventory slot slot of the inventory
+// screen and starts a drag of them at the pointer in the menu "INVENTORY": 1. 2 when nothing
+// is held afterwards, and (logged) when "slot_inv_<slot>", that menu or the screen is missing.
+int uiInventorySlotCapture(int slot, int count);
+
 // Sets the cursor's pressed look (the left button held) on or off.
 void uiSetCursorPressed(bool pressed);
 // Plays the item's click sound, or the standard left (or right) click sound.

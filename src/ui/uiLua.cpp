@@ -32,6 +32,7 @@
 #include "ui/uiMenu.h"
 #include "ui/uiTemplate.h"
 #include "ui/uislicedrect.h"
+#include "ui/vanbuttonarray_lua.h"
 #include "video/QuVidFont.h"
 #include "video/QuVideo.h"
 #include "video/fontlayout.h"
@@ -198,6 +199,8 @@ void uiLoadFunctions() {
     };
     for (const luaL_Reg& function : FUNCTIONS)
         lua_register(L, function.name, function.func);
+    // The action bar's table (vanbuttonarray_lua.cpp).
+    uiLoadButtonArray(L);
 }
 
 // --- Menus ------------------------------------------------------------------------------------

@@ -178,13 +178,13 @@ TEST_F(PointerOnObjects, WithAnAttackReadiedALockedDoorIsBashedAndAnUnlockedOneI
     DropMessages();
 
     CGameDoor* locked = Door(CGameDoor::FLAG_LOCKED);
-    m_game->m_buttonArray.m_nSelectedButton = 3;
+    m_game->m_buttonArray.m_nActiveType = 3;
     locked->OnActionButton(CPoint(120, 130));
     const std::vector<CAIAction> orders = Orders();
     ASSERT_EQ(Ids(orders), std::vector<int16_t>{CAIAction::BASHDOOR});
     EXPECT_EQ(orders[0].m_object.m_instance, locked->m_id);
     EXPECT_EQ(m_game->m_gameState, CGameObject::PICK_NORMAL);
-    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
     DropMessages();
 
     // A thief disarms a detected trap before picking the lock.

@@ -63,7 +63,7 @@ class ContainerInput : public CSpriteWorldTest {
     void Readied(uint8_t kind) {
         m_game->m_gameState = PICK_TARGET;
         m_game->m_iconCursor = kind;
-        m_game->m_buttonArray.m_nSelectedButton = 3;
+        m_game->m_buttonArray.m_nActiveType = 3;
     }
     int Cursor() const { return m_app->m_pObjectCursor->m_nCurrentCursor; }
 
@@ -147,7 +147,7 @@ TEST_F(ContainerInput, AReadiedActionOrdersBashingPickingOrDisarmingOrFallsThrou
             EXPECT_EQ(Ordered(m_leader), std::vector<int16_t>{c.ordered});
             EXPECT_EQ(Ordered(m_other), std::vector<int16_t>{c.ordered});
             EXPECT_EQ(m_game->m_gameState, 0);
-            EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+            EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
         }
     }
 }

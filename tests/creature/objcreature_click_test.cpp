@@ -123,7 +123,7 @@ TEST_F(Clicks, ANeutralIsTalkedToByTheLeaderWhoIsWaitedFor) {
     EXPECT_EQ(Ordered(m_party[0]), std::vector<int16_t>{CAIAction::PLAYERDIALOG});
     EXPECT_EQ(Ordered(m_party[1]), std::vector<int16_t>{CAIAction::NO_ACTION});
     // A disabled talk button: no talk and no talk cursor.
-    m_game->m_buttonArray.m_disabledButtons = 1u << 5;
+    m_party[0]->GetActiveStats().m_disabledButtons[7] = 1; // the disable-button effect on talking (type 5)
     neutral->SetCursor(0);
     EXPECT_EQ(Cursor(), 0);
     neutral->OnActionButton(neutral->m_pos);
@@ -185,7 +185,7 @@ TEST_F(Clicks, AnotherPlayersCharacterIsFollowedOrItsAreaShown) {
 
 TEST_F(Clicks, TheToolbarRefreshAndTheHelpRange) {
     SelectOnly({m_party[0]});
-    m_game->m_buttonArray.m_nSavedState = 5;
+    m_game->m_buttonArray.m_nLastState = 5;
     m_game->m_buttonArray.m_nState = 103;
     m_party[0]->UpdateToolbar(255);
     EXPECT_EQ(m_game->m_buttonArray.m_nState, 103) << "a spell pick list stays";

@@ -243,7 +243,7 @@ TEST_F(Inventory, DestroyingAnItemEmptiesItsQuickButtonsUnlessItIsProtected) {
 TEST_F(Inventory, TheActionBarIsRefreshedOnlyForTheOneSelectedCreatureOutsidePickLists) {
     CGameSprite* other = Creature(CPoint(8, 8));
     CVanButtonArray& bar = m_game->m_buttonArray;
-    bar.m_nSavedState = 3;
+    bar.m_nLastState = 3;
     struct Case {
         std::vector<CGameSprite*> selected;
         int32_t state;

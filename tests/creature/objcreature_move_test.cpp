@@ -628,7 +628,7 @@ TEST_F(CreatureLeave, AMemberLeavingIsSelectedThereAndTheAreaLeftIsWrittenBackOn
     EXPECT_EQ(m_game->GetVisibleArea(), m_other);
     EXPECT_EQ(member->m_bSelected, 1);
     EXPECT_EQ(m_game->m_buttonArray.m_nState, 4);
-    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
     EXPECT_EQ(m_area->m_bStored, 1);
     EXPECT_EQ(m_area->m_nStoredTime, 2000u);
     EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);

@@ -66,11 +66,11 @@ class Readying : public CCastTest {
 TEST_F(Readying, APotionForItselfIsOrderedUnlessOnlyReadied) {
     Give(hero, SLOT_MISC, POTION, 4);
     hero->UpdateQuickItemData(5);
-    m_game->m_buttonArray.m_nSelectedButton = 7;
+    m_game->m_buttonArray.m_nActiveType = 7;
     m_game->m_gameState = CGameArea::INPUT_TARGET_OBJECT;
     hero->ReadyItem(0, 1);
     EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_NORMAL);
-    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
     EXPECT_TRUE(hero->m_queuedActions.IsEmpty()) << "no-use: nothing ordered";
     m_game->m_lastClickTarget = 99;
     hero->ReadyItem(0, 0);

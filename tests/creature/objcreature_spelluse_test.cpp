@@ -151,7 +151,7 @@ TEST_F(SpellUses, TheActionBarIsRebuiltOnlyForTheOneSelectedCreatureOutsideItsPi
     Memorize(caster, BOOK_PRIEST, 0, "SPPR101");
     Memorize(caster, BOOK_PRIEST, 0, "SPPR101");
     CVanButtonArray& bar = m_game->m_buttonArray;
-    bar.m_nSavedState = 5;
+    bar.m_nLastState = 5;
     struct Case {
         int32_t shown;
         bool selected;

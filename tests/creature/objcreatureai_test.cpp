@@ -411,14 +411,14 @@ TEST_F(CreatureSession, AnUnselectedCreatureLeavesTheBarWithoutOrders) {
     CGameSprite* creature = Creature(CPoint(5, 5), PC);
     JoinParty(creature);
     creature->Select();
-    m_game->m_buttonArray.m_nSelectedButton = 3;
+    m_game->m_buttonArray.m_nActiveType = 3;
     m_game->m_buttonArray.m_nState = 2;
     // Another player's creature may not stay in this machine's selection.
     OpenSession(false);
     creature->m_remotePlayerID = HOST_PLAYER;
     creature->ProcessAI();
     EXPECT_EQ(creature->m_bSelected, 0);
-    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
     EXPECT_EQ(m_game->m_buttonArray.m_nState, CVanButtonArray::STATE_NONE);
 }
 

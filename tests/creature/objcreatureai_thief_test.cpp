@@ -60,7 +60,7 @@ TEST_F(Thieving, HidingRollsAgainstTheLightAndAnEnemyInSightForbidsItButForOneKi
         if (c.hidden) {
             EXPECT_EQ(invisible[0]->m_timing, CGameEffect::EFFECTTYPE_EXPIRE);
             EXPECT_EQ(invisible[0]->m_duration, static_cast<int32_t>(m_game->m_worldTimer.m_gameTime + 300));
-            EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CGameSprite::BUTTON_STEALTH);
+            EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CGameSprite::BUTTON_STEALTH);
         }
         thief->RemoveFromArea();
         if (enemy != nullptr) enemy->RemoveFromArea();

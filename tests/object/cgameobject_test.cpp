@@ -169,7 +169,7 @@ TEST_F(GameObject, InGuardModeAClickGuardsTheButtonDownPointAndEndsTheMode) {
     m_area->m_bFormationDrag = 1;
     m_game->SetState(3, 7);
     m_game->m_targetIds.AddTail(5);
-    m_game->m_buttonArray.m_nSelectedButton = 3;
+    m_game->m_buttonArray.m_nActiveType = 3;
     m_game->m_lastClickPoint = CPoint(1, 1);
     clicked->CGameObject::OnActionButton(CPoint(200, 200));
     ASSERT_EQ(creature->m_queuedActions.GetCount(), 1);
@@ -179,7 +179,7 @@ TEST_F(GameObject, InGuardModeAClickGuardsTheButtonDownPointAndEndsTheMode) {
     EXPECT_EQ(m_game->m_gameState, 0);
     EXPECT_EQ(m_game->m_nTargetState, 0);
     EXPECT_TRUE(m_game->m_targetIds.IsEmpty());
-    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
     EXPECT_EQ(m_game->m_lastClickPoint, CPoint(-1, -1));
 }
 
@@ -200,10 +200,10 @@ TEST_F(GameObject, TheFormationButtonCancelsAPickOrFinishesAFormationDrag) {
     CGameObject* clicked = Make<CGameSprite>(CPoint(300, 300));
     for (int16_t state : {1, 2}) {
         m_game->SetState(state, 4);
-        m_game->m_buttonArray.m_nSelectedButton = 9;
+        m_game->m_buttonArray.m_nActiveType = 9;
         clicked->CGameObject::OnFormationButton(CPoint(1, 1));
         EXPECT_EQ(m_game->m_gameState, 0);
-        EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+        EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
     }
     clicked->CGameObject::OnFormationButton(CPoint(200, 100));
     EXPECT_TRUE(first->m_queuedActions.IsEmpty()) << "no drag: nothing";

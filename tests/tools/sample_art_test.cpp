@@ -628,3 +628,43 @@ TEST_F(SampleArt, ADiscIsDrawnOpaqueInItsMiddleAndClearOutside) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
+
+// Interface icons become a frame animation of one sequence with a frame of the size for each
+// frame counted, which the engine reads; a bad line is refused with what is wrong.
+TEST_F(SampleArt, IconsBecomeOneSequenceOfFramesOfTheirSize) {
+    std::string error;
+    const std::optional<std::vector<unsigned char>> bytes =
+        BuildIcons("# test icons\nsize 12 10\ncolour g 505050\ncolour w FFFFFF\nframes 5\n"
+                   "frame 0-1 box g w\nframe 3 none g w\nframe 4 right w g\n",
+                   "I.icons.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    Keep("ITEST", 1000, std::string(bytes->begin(), bytes->end()));
+    CVidCell cell{CResRef("ITEST")};
+    EXPECT_EQ(cell.GetNumberSequences(), 1);
+    EXPECT_EQ(cell.GetSequenceLength(0), 5);
+    for (int16_t frame = 0; frame < 5; ++frame) {
+        CSize size(0, 0);
+        ASSERT_TRUE(cell.GetFrameSize(0, frame, size)) << frame;
+        EXPECT_EQ(size, CSize(12, 10)) << frame;
+    }
+
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"size 1 10\ncolour g 505050\ncolour w FFFFFF\nframes 2\n", "a size line"},
+        {"size 8 8\ncolour g 50505\n", "a colour line"},
+        {"size 8 8\ncolour g 505050\ncolour g FFFFFF\n", "a colour line"},
+        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframe 0 box g w\n", "after frames"},
+        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nframe 0-2 box g w\n", "a frame names"},
+        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nframe 1 star g w\n", "a frame names"},
+        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nframe 1 box g x\n", "a frame names"},
+        {"size 8 8\ncolour g 505050\nframes 2\n", "two colours or more"},
+        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nglow 2\n", "expected size, colour, frames or frame"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(BuildIcons(c.text, "I.icons.txt", error).has_value()) << c.text;
+        EXPECT_NE(error.find("I.icons.txt"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}

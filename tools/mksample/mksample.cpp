@@ -23,7 +23,8 @@
 //                            row by row) resources of the same archive; <name>.draw.txt is a
 //                            tileset painted from a few shapes (format in sample/README.md);
 //                            <name>.portrait.txt a portrait bitmap (type 1) drawn from its size
-//                            and colours, <name>.disc.txt a disc bitmap (type 1, with alpha) from
+//                            and colours, <name>.icons.txt interface icons (a BAM of frames each
+//                            a shape, format in sample_art.h), <name>.disc.txt a disc bitmap (type 1, with alpha) from
 //                            its size, colour and soft rim (see sample_art.h)
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
@@ -524,6 +525,24 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const auto drawnBitmap = extension == ".portrait.txt" ? BuildPortrait
                                  : extension == ".disc.txt"   ? BuildDisc
                                                               : nullptr;
+        // Interface icons drawn from their shapes: a frame animation.
+        if (extension == ".icons.txt") {
+            if (!IsResourceName(stem)) {
+                Fail(path.string() + ": a resource name has 1 to 8 letters, digits or underscores");
+                return false;
+            }
+            std::optional<std::string> text = ReadWholeFile(path);
+            std::string problem;
+            std::optional<std::vector<unsigned char>> icons =
+                text ? BuildIcons(*text, path.string(), problem) : std::nullopt;
+            if (!icons) {
+                Fail(text ? problem : "cannot read " + path.string());
+                return false;
+            }
+            resources.push_back(
+                CSampleResource{Upper(stem), TYPE_BAM, std::string(icons->begin(), icons->end()), path});
+            continue;
+        }
         if (drawnBitmap != nullptr) {
             if (!IsResourceName(stem)) {
                 Fail(path.string() + ": a resource name has 1 to 8 letters, digits or underscores");
@@ -544,7 +563,8 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt" &&
             extension != ".draw.txt") {
             Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt, "
-                                 "<name>.tis.txt, <name>.draw.txt, <name>.portrait.txt or <name>.disc.txt");
+                                 "<name>.tis.txt, <name>.draw.txt, <name>.portrait.txt, <name>.disc.txt or "
+                                 "<name>.icons.txt");
             return false;
         }
         if (!IsResourceName(stem)) {

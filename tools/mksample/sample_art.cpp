@@ -1484,3 +1484,128 @@ std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, con
     const CImageBytes bytes = CBmpWriter::Build(image);
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
+
+namespace {
+
+// Whether the pixel (x, y) of a w x h icon carries the mark of the shape.
+bool IconMark(const std::string& shape, int x, int y, int w, int h) {
+    const int cx = w / 2, cy = h / 2;
+    const int ax = std::abs(2 * x + 1 - w), ay = std::abs(2 * y + 1 - h); // twice the distance from the centre
+    if (shape == "box") return x >= w / 4 && x < w - w / 4 && y >= h / 4 && y < h - h / 4;
+    if (shape == "cross") return (ax <= 2 || ay <= 2) && x >= 2 && y >= 2 && x < w - 2 && y < h - 2;
+    if (shape == "dot") return ax * ax + ay * ay <= (w / 2) * (w / 2);
+    if (shape == "left") return x >= w / 4 && x < w - w / 4 && ay <= 2 * (x - w / 4) + 1;
+    if (shape == "right") return x >= w / 4 && x < w - w / 4 && ay <= 2 * (w - w / 4 - 1 - x) + 1;
+    if (shape == "up") return y >= 2 && y < cy && x >= 2 && x < w - 2;
+    if (shape == "down") return y >= cy && y < h - 2 && x >= 2 && x < w - 2;
+    if (shape == "ring")
+        return (x == 2 || y == 2 || x == w - 3 || y == h - 3) && x >= 2 && y >= 2 && x <= w - 3 && y <= h - 3;
+    (void)cx;
+    return false;
+}
+
+bool IconShape(const std::string& shape) {
+    static const char* const SHAPES[] = {"plain", "box", "cross", "dot", "left", "right", "up", "down", "ring", "none"};
+    return std::any_of(std::begin(SHAPES), std::end(SHAPES), [&](const char* known) { return shape == known; });
+}
+
+} // namespace
+
+std::optional<std::vector<unsigned char>> BuildIcons(const std::string& text, const std::string& fileName,
+                                                     std::string& error) {
+    int width = 0, height = 0, count = 0;
+    CPaletteColours palette = {0x00FF00}; // entry 0: the transparent colour
+    std::map<char, uint8_t> keys;
+    struct CFrameLook {
+        std::string shape = "plain";
+        uint8_t fill = 1, mark = 2;
+        bool given = false;
+    };
+    std::vector<CFrameLook> looks;
+    CSourceLines lines(text, fileName);
+    std::string line, where;
+    std::vector<std::string> fields;
+    const auto key = [&](const std::string& field) -> std::optional<uint8_t> {
+        if (field.size() != 1 || keys.count(field[0]) == 0) return std::nullopt;
+        return keys[field[0]];
+    };
+    while (lines.NextWords(line, fields, where)) {
+        const std::string& keyword = fields[0];
+        if (keyword == "size") {
+            const std::optional<long> w = fields.size() == 3 ? SourceNumber(fields[1], 2, 64) : std::nullopt;
+            const std::optional<long> h = fields.size() == 3 ? SourceNumber(fields[2], 2, 64) : std::nullopt;
+            if (!w || !h) {
+                error = where + "a size line is \"size <width 2 to 64> <height 2 to 64>\"";
+                return std::nullopt;
+            }
+            width = static_cast<int>(*w);
+            height = static_cast<int>(*h);
+        } else if (keyword == "colour") {
+            std::vector<std::string> colourFields = {"colour"};
+            if (fields.size() == 3) colourFields.push_back(fields[2]);
+            const std::optional<uint32_t> colour = DescriptionColour(colourFields);
+            if (fields.size() != 3 || fields[1].size() != 1 || !colour || keys.count(fields[1][0]) != 0 ||
+                palette.size() > 200) {
+                error = where + "a colour line is \"colour <new one-character key> <RRGGBB>\"";
+                return std::nullopt;
+            }
+            keys[fields[1][0]] = static_cast<uint8_t>(palette.size());
+            palette.push_back(*colour);
+        } else if (keyword == "frames") {
+            const std::optional<long> n = fields.size() == 2 ? SourceNumber(fields[1], 1, 256) : std::nullopt;
+            if (!n || count != 0) {
+                error = where + "a frames line is \"frames <1 to 256>\", once";
+                return std::nullopt;
+            }
+            count = static_cast<int>(*n);
+            looks.assign(static_cast<size_t>(count), CFrameLook());
+        } else if (keyword == "frame") {
+            if (fields.size() != 5 || count == 0) {
+                error = where + "a frame line is \"frame <first>[-<last>] <shape> <fill key> <mark key>\" after frames";
+                return std::nullopt;
+            }
+            const size_t dash = fields[1].find('-');
+            const std::optional<long> first = SourceNumber(fields[1].substr(0, dash), 0, count - 1);
+            const std::optional<long> last =
+                dash == std::string::npos ? first : SourceNumber(fields[1].substr(dash + 1), 0, count - 1);
+            const std::optional<uint8_t> fill = key(fields[3]);
+            const std::optional<uint8_t> mark = key(fields[4]);
+            if (!first || !last || *last < *first || !IconShape(fields[2]) || !fill || !mark) {
+                error = where + "a frame names frames of the animation, a shape (plain, box, cross, dot, left, "
+                                "right, up, down, ring, none) and two colour keys";
+                return std::nullopt;
+            }
+            for (long frame = *first; frame <= *last; ++frame)
+                looks[static_cast<size_t>(frame)] = CFrameLook{fields[2], *fill, *mark, true};
+        } else {
+            error = where + "expected size, colour, frames or frame, not \"" + line + "\"";
+            return std::nullopt;
+        }
+    }
+    if (width == 0 || count == 0 || palette.size() < 3) {
+        error = fileName + ": icons give their size, two colours or more and the number of frames";
+        return std::nullopt;
+    }
+    CBamWriter writer(0);
+    writer.SetPalette(palette);
+    std::vector<uint16_t> frames;
+    for (const CFrameLook& look : looks) {
+        CBamFrame frame;
+        frame.width = static_cast<uint16_t>(width);
+        frame.height = static_cast<uint16_t>(height);
+        frame.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        if (look.shape != "none") {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const bool rim = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                    frame.pixels[static_cast<size_t>(y * width + x)] =
+                        rim || IconMark(look.shape, x, y, width, height) ? look.mark : look.fill;
+                }
+            }
+        }
+        frames.push_back(writer.AddFrame(frame));
+    }
+    writer.AddCycle(frames);
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}

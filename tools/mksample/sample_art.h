@@ -92,3 +92,17 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
 // is wrong".
 std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, const std::string& fileName,
                                                     std::string& error);
+
+// A frame animation (BAM, one sequence) of interface icons from a short description, one line
+// each:
+//   size <width> <height>          2 to 64 pixels each (required)
+//   colour <key> <RRGGBB>          a palette colour named by one character (at most 200)
+//   frames <count>                 1 to 256 frames (required)
+//   frame <first>[-<last>] <shape> <fill key> <mark key>
+// Every frame is a square of its fill colour with a one-pixel rim and a mark in the mark colour:
+// "plain" (the rim alone), "box" (an inner square), "cross", "dot", "left" and "right" (arrows),
+// "up" and "down" (bars), "ring" (a rim two pixels in), "none" (clear: nothing drawn). Frames no
+// line names are "plain" in the first colour with the rim in the second. nullopt with error
+// set to "<fileName>:<line>: what is wrong".
+std::optional<std::vector<unsigned char>> BuildIcons(const std::string& text, const std::string& fileName,
+                                                     std::string& error);

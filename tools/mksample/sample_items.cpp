@@ -192,10 +192,11 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else if (keyword == "use") {
             // How the last ability is used from the action bar's item list: its target type (5
             // the user itself, by an order; 7 at once), its charges and what happens once they
-            // are spent (1 the item vanishes, 3 it stays unusable).
-            const char* form = "a use line is \"use <target type 0 to 255> <charges 0 to 65535> <depletion 0 to 3>\"";
+            // are spent (1 the item vanishes, 3 it stays unusable), and the button's icon.
+            const char* form = "a use line is \"use <target type 0 to 255> <charges 0 to 65535> <depletion 0 to 3> "
+                               "[<icon of 1 to 8 characters>]\"";
             if (file.abilities.empty()) return fail("a use line follows the ability it belongs to");
-            if (fields.size() != 4) return fail(form);
+            if (fields.size() != 4 && (fields.size() != 5 || fields[4].size() > 8)) return fail(form);
             const auto target = Number(fields[1], 0, 255);
             const auto charges = Number(fields[2], 0, 65535);
             const auto depletion = Number(fields[3], 0, 3);
@@ -206,6 +207,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             ability.targetType = static_cast<uint8_t>(*target);
             ability.charges = static_cast<uint16_t>(*charges);
             ability.depletion = static_cast<uint16_t>(*depletion);
+            // The icon the action bar shows for the use.
+            if (fields.size() == 5) ability.icon = fields[4];
         } else if (keyword == "value" || keyword == "weight" || keyword == "name" || keyword == "unusable") {
             const auto number = Number(value, 0, 0xFFFFFFFFLL);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 4294967295>\"");
@@ -222,7 +225,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             if (value.size() != 2) return fail("an animation line is \"animation <two characters>\"");
             file.animation = value;
         } else if (keyword == "icon") {
-            if (value.empty() || value.size() > 8) return fail("an icon line is \"icon <picture of 1 to 8 characters>\"");
+            if (value.empty() || value.size() > 8)
+                return fail("an icon line is \"icon <picture of 1 to 8 characters>\"");
             file.icon = value;
         } else if (keyword == "attack") {
             // The chances of the last ability's three melee moves (slash, backslash, jab).
