@@ -1,6 +1,7 @@
 # After both games ended: each printed what it sees of the two walkers and of the party slots once
 # both stood still; the two games must see the same cells, points, sequences, facings, items,
-# gold, controllers and slots.
+# gold, controllers and slots; then, once the client took the ring out of the host's chest and the
+# mage put it on, the same chest and walkers again.
 foreach(role host client)
   string(REGEX MATCHALL "together ${role}: [^\n]*" ${role}_lines "${${role}_output}")
   set(${role}_seen "")
@@ -9,8 +10,8 @@ foreach(role host client)
     list(APPEND ${role}_seen "${line}")
   endforeach()
   list(LENGTH ${role}_seen count)
-  if(NOT count EQUAL 3)
-    string(APPEND failures "the ${role} printed ${count} lines of what it sees, not 3\n")
+  if(NOT count EQUAL 7)
+    string(APPEND failures "the ${role} printed ${count} lines of what it sees, not 7\n")
   endif()
 endforeach()
 if(NOT host_seen STREQUAL client_seen)
