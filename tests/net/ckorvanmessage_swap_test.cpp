@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,10 +59,12 @@ class SwapBetweenMachines : public CSessionKitTest {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     }
-    static void PutRecord(std::vector<uint8_t>& out, const std::string& name, uint16_t count, uint32_t flags) {
+    // An item record; a stack's second and third counts are 1 as its constructor makes them.
+    static void PutRecord(std::vector<uint8_t>& out, const std::string& name, uint16_t count, uint32_t flags,
+                          uint16_t others = 0) {
         out.push_back(static_cast<uint8_t>(name.size()));
         out.insert(out.end(), name.begin(), name.end());
-        for (uint16_t value : {count, uint16_t{0}, uint16_t{0}, uint16_t{0}})
+        for (uint16_t value : {count, others, others, uint16_t{0}})
             Put16(out, value);
         Put32(out, flags);
     }
@@ -108,9 +112,12 @@ TEST_F(SwapBetweenMachines, ARequestGoesOnlyForAnotherMachinesObjectAndHasItsLay
     // Another machine's chest: the request goes out and the wait ends with the owner's reply.
     CGameContainer* chest = Chest(HOST_PLAYER, 321);
     std::vector<std::vector<uint8_t>> asked;
+    size_t before = 0; // the requests delivered before this swap
     m_provider->m_onPump = [&] {
         if (!asked.empty()) return;
-        asked = Delivered(HOST_SLOT, 'I', 'R');
+        const std::vector<std::vector<uint8_t>> delivered = Delivered(HOST_SLOT, 'I', 'R');
+        asked.assign(delivered.begin() + static_cast<std::ptrdiff_t>(std::min(before, delivered.size())),
+                     delivered.end());
         for (const CSentMessage& out : Sent('I', 'R'))
             asked.push_back(out.m_data);
         if (asked.empty()) return;
@@ -128,7 +135,7 @@ TEST_F(SwapBetweenMachines, ARequestGoesOnlyForAnotherMachinesObjectAndHasItsLay
     Put16(expected, 4);
     Put16(expected, 2);
     expected.push_back(1);
-    PutRecord(expected, "HEALPOTN", 3, CItem::FLAG_IDENTIFIED);
+    PutRecord(expected, "HEALPOTN", 3, CItem::FLAG_IDENTIFIED, 1);
     expected.push_back(0);
     expected.push_back(0);
     EXPECT_EQ(asked[0], expected);
@@ -142,6 +149,7 @@ TEST_F(SwapBetweenMachines, ARequestGoesOnlyForAnotherMachinesObjectAndHasItsLay
     EXPECT_EQ(chest->GetItemCount(), 0) << "the copy here waits for the owner's contents";
 
     // Without an item the request is 16 bytes.
+    before = Delivered(HOST_SLOT, 'I', 'R').size();
     asked.clear();
     hand = nullptr;
     ASSERT_EQ(m_game->SwapItemGround(chest->m_id, 0, hand, why, 0xFFFF, 0), 1);
@@ -262,7 +270,6 @@ TEST_F(SwapBetweenMachines, TheOwnerServesARequestOnlyWhenItMay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearSentMessages();
-        m_peers[CLIENT_SLOT].m_sent.clear();
         m_game->m_multiplayerSettings.m_playerPermissions[CLIENT_SLOT].SetAll(0);
         if (c.purchasing) Grant(CLIENT_SLOT, CGamePermission::PURCHASING);
         if (c.leader) Grant(CLIENT_SLOT, CGamePermission::LEADER);
@@ -311,7 +318,7 @@ TEST_F(SwapBetweenMachines, AClientPutsItsItemIntoTheHostsChestAndTakesTheHostsI
     const std::vector<std::vector<uint8_t>> replies = Replies(HOST_SLOT);
     ASSERT_EQ(replies.size(), 1u);
     std::vector<uint8_t> expected = {0xFF, 'I', 'r', 1, 1};
-    PutRecord(expected, "POTN08", 4, CItem::FLAG_IDENTIFIED);
+    PutRecord(expected, "POTN08", 4, CItem::FLAG_IDENTIFIED, 1);
     Put32(expected, NO_REF);
     EXPECT_EQ(replies[0], expected) << "the chest's potions go back to the host's hand";
     Pump();
