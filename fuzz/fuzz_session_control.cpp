@@ -64,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (layer.OnSwapItemReply(message.data(), static_cast<uint32_t>(message.size()), hand, strRef) != 1) {
             if (hand != offered) __builtin_trap(); // a refused reply leaves the hand alone
         }
-        if (hand != offered) delete hand;
-        else delete offered;
+        if (hand != offered)
+            delete hand;
+        else
+            delete offered;
     }
     if (chest != nullptr) {
         game->m_remoteObjectArray.Delete(chest->m_id);

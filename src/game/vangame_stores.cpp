@@ -167,9 +167,10 @@ void CVanGame::DemandServerStoreFor(int32_t playerId, const CResRef& store) {
 }
 
 bool CVanGame::ReleaseServerStoreFor(int32_t playerId, const CResRef& store) {
-    const auto found = std::find_if(m_serverStoreHolds.begin(), m_serverStoreHolds.end(), [&](const CServerStoreHold& hold) {
-        return hold.m_playerId == playerId && hold.m_store == store;
-    });
+    const auto found =
+        std::find_if(m_serverStoreHolds.begin(), m_serverStoreHolds.end(), [&](const CServerStoreHold& hold) {
+            return hold.m_playerId == playerId && hold.m_store == store;
+        });
     if (found == m_serverStoreHolds.end()) return false;
     if (--found->m_count == 0) m_serverStoreHolds.erase(found);
     ReleaseServerStore(store);

@@ -228,7 +228,8 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
     if (object == nullptr || object->m_remotePlayerID != network.m_idLocalPlayer)
         return refuse("an object this machine does not control");
     const bool fromHost = senderSlot == network.m_nHostSlot;
-    if (g_pQuorin->IsHosting() && !SwapMayTrade(senderSlot)) return refuse("the player has neither PURCHASING nor LEADER");
+    if (g_pQuorin->IsHosting() && !SwapMayTrade(senderSlot))
+        return refuse("the player has neither PURCHASING nor LEADER");
 
     std::unique_ptr<CItem> hand(offered == 1 ? MakeSwapItem(record) : nullptr);
     CItem* held = hand.get();
@@ -245,10 +246,10 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
         if (member < 0 || object->GetObjectType() != CGameObject::TYPE_SPRITE)
             return refuse("a creature that is not in the party");
         const auto partyIndex = static_cast<int16_t>(member);
-        result = kind == SWAP_ITEM_GROUP ? game->SwapItemPersonalInventory(partyIndex, held, slot, strRef, count,
-                                                                           fromHost ? 1 : 0, option1, option2)
-                                         : game->SwapItemPersonal(partyIndex, slot, held, strRef, count,
-                                                                  fromHost ? 1 : 0, nullptr);
+        result = kind == SWAP_ITEM_GROUP
+                     ? game->SwapItemPersonalInventory(partyIndex, held, slot, strRef, count, fromHost ? 1 : 0, option1,
+                                                       option2)
+                     : game->SwapItemPersonal(partyIndex, slot, held, strRef, count, fromHost ? 1 : 0, nullptr);
         break;
     }
     default:

@@ -332,8 +332,9 @@ TEST_F(SessionStores, AClientsStoreAndGoldChangesNeedPurchasingOrLeaderAndAStore
         CMessagePartyGold gold(-40, 1, 0, -1, -1);
         gold.m_senderPlayerId = c.sender;
         gold.Run();
-        const bool goldApplied = c.sender == 0 || (c.sender == CLIENT_PLAYER && (c.permission == CGamePermission::PURCHASING ||
-                                                                                  c.permission == CGamePermission::LEADER));
+        const bool goldApplied =
+            c.sender == 0 || (c.sender == CLIENT_PLAYER &&
+                              (c.permission == CGamePermission::PURCHASING || c.permission == CGamePermission::LEADER));
         EXPECT_EQ(m_game->m_nPartyGold, goldApplied ? 60u : 100u) << "gold";
     }
     // The host's gold message is taken on a client without a permission of its own.

@@ -165,8 +165,8 @@ TEST_F(SwapBetweenMachines, TheReplyDecidesWhatTheHandHolds) {
         std::vector<uint8_t> reply;
         uint8_t result;
         uint32_t code;
-        bool offeredKept;    // the hand still holds the offered item
-        const char* back;    // the item that came back, null for none
+        bool offeredKept; // the hand still holds the offered item
+        const char* back; // the item that came back, null for none
         uint16_t backCount;
     };
     std::vector<uint8_t> refused = {0xFF, 'I', 'r', 0};
