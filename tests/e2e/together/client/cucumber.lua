@@ -122,7 +122,9 @@ e2e.run(function(frames)
 		local done, strref, held = Vantorix_SwapItem('HallChest', ringSlot)
 		e2e.check(done == 1 and held == 'RING01', string.format('the host gave %s (result %s, string %s)',
 			tostring(held), tostring(done), tostring(strref)))
-		done, strref, held = Vantorix_SwapItem(1, 7)
+		-- The hall's characters stand in the party's slots without portraits: the mage goes by
+		-- its object id.
+		done, strref, held = Vantorix_SwapItem(together.walkers()[1], 7)
 		e2e.check(done == 1 and held == nil, string.format('the mage did not put the ring on (result %s, string %s)',
 			tostring(done), tostring(strref)))
 		print('the mage took the ring out of the host\'s chest (client)')
