@@ -315,6 +315,7 @@ TEST_F(SwapBetweenMachines, AClientPutsItsItemIntoTheHostsChestAndTakesTheHostsI
     const std::vector<uint8_t> request = Request('G', CLIENT_PLAYER, chest->m_id, 0, 0xFFFF, "HEALPOTN", 2);
     EXPECT_EQ(request.size(), 3u + 16u + 8u + 13u);
     ASSERT_TRUE(Layer().OnSwapItemRequest(HOST_SLOT, request.data(), static_cast<uint32_t>(request.size())));
+    EXPECT_FALSE(Sent('C', 13).empty()) << "the other machines learn the chest's contents";
     const std::vector<std::vector<uint8_t>> replies = Replies(HOST_SLOT);
     ASSERT_EQ(replies.size(), 1u);
     std::vector<uint8_t> expected = {0xFF, 'I', 'r', 1, 1};

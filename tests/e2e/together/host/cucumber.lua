@@ -7,8 +7,8 @@
 -- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
 -- screenshot and waits for the client's signal '4' that the client has printed its own view;
 -- check.cmake compares the two. It gives the client PURCHASING with the mage; once the client
--- has taken the ring out of the hall's chest and the mage wears it (signal '6'), both print the
--- chest and the walkers again.
+-- has taken the ring out of the hall's chest and the mage wears it (signal '6'), the ring has
+-- left the host's chest and both print the walkers again.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 
@@ -117,9 +117,10 @@ e2e.run(function(frames)
 		return nil
 	end
 	local mage = together.seen(1)
-	if mage == nil or mage.items[7] ~= 'RING01' or not together.chestLacks('RING01') then
+	if mage == nil or mage.items[7] ~= 'RING01' then
 		return nil
 	end
+	e2e.check(together.chestLacks('RING01'), 'the ring the client took is still in the host\'s chest')
 	together.chest('host')
 	together.report('host')
 	return 'walked the fighter while the client walked the mage; both games see both where they stopped, '
