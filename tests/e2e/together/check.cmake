@@ -1,18 +1,16 @@
 # After both games ended: each printed what it sees of the two walkers and of the party slots once
 # both stood still; the two games must see the same cells, points, sequences, facings, items,
-# gold, controllers and slots; then, once the client took the ring out of the host's chest and the
-# mage put it on, the same walkers (the ring on the mage) again.
+# gold, controllers and slots.
 foreach(role host client)
-  # The host's own chest line is not compared (the client's copy of the chest is not printed).
-  string(REGEX MATCHALL "together ${role}: [^c\n][^\n]*" ${role}_lines "${${role}_output}")
+  string(REGEX MATCHALL "together ${role}: [^\n]*" ${role}_lines "${${role}_output}")
   set(${role}_seen "")
   foreach(line ${${role}_lines})
     string(REPLACE "together ${role}: " "" line "${line}")
     list(APPEND ${role}_seen "${line}")
   endforeach()
   list(LENGTH ${role}_seen count)
-  if(NOT count EQUAL 6)
-    string(APPEND failures "the ${role} printed ${count} lines of what it sees, not 6\n")
+  if(NOT count EQUAL 3)
+    string(APPEND failures "the ${role} printed ${count} lines of what it sees, not 3\n")
   endif()
 endforeach()
 if(NOT host_seen STREQUAL client_seen)

@@ -120,26 +120,3 @@ function together.area(role)
 	end
 	print(role .. ' area ' .. table.concat(parts, ' '))
 end
-
--- The chest of the hall as this game has it: "together <role>: chest slot=item,..." (an empty
--- slot left by a taken item shows as slot=-).
-function together.chest(role)
-	local _, items = Vantorix_ContainerState('HallChest')
-	local parts, last = {}, -1
-	for index in pairs(items or {}) do
-		if index > last then last = index end
-	end
-	for index = 1, last do
-		parts[#parts + 1] = (index - 1) .. '=' .. (items[index] or '-')
-	end
-	print(string.format('together %s: chest %s', role, table.concat(parts, ',')))
-end
-
--- Whether this game's chest no longer holds the item.
-function together.chestLacks(item)
-	local _, items = Vantorix_ContainerState('HallChest')
-	for _, name in pairs(items or {}) do
-		if name == item then return false end
-	end
-	return items ~= nil
-end

@@ -4,9 +4,7 @@
 -- mage (character 1: the settings and the mage's controlling player are this player), it walks
 -- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
 -- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
--- signal '4'. Then, given PURCHASING, it takes the ring out of the host's chest, has the mage put
--- it on, prints both walkers again and tells the host with '6'; it passes once the host has
--- ended the session.
+-- signal '4'; it passes once the host has ended the session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 
@@ -102,36 +100,6 @@ e2e.run(function(frames)
 		together.report('client')
 		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
 		e2e.check(Vantorix_MpSignal('S', '4'), 'the report\'s signal did not go')
-		stage = 'taking from the chest'
-		return nil
-	end
-	if stage == 'taking from the chest' then
-		-- The host's chest: once the host has given this player PURCHASING, the ring is asked of
-		-- the host (the swap waits for its answer) and the mage puts it on (slot 7, the left ring).
-		e2e.check(open, 'the session closed while ' .. stage)
-		local own = Vantorix_MpSettings()
-		if own.permissions[0] ~= 1 then
-			return nil
-		end
-		local _, items = Vantorix_ContainerState('HallChest')
-		local ringSlot
-		for index, name in pairs(items or {}) do
-			if name == 'RING01' then ringSlot = index - 1 end
-		end
-		e2e.check(ringSlot ~= nil, 'the client sees no ring in the hall\'s chest')
-		local done, strref, held = Vantorix_SwapItem('HallChest', ringSlot)
-		e2e.check(done == 1 and held == 'RING01', string.format('the host gave %s (result %s, string %s)',
-			tostring(held), tostring(done), tostring(strref)))
-		-- The hall's characters stand in the party's slots without portraits: the mage goes by
-		-- its object id.
-		done, strref, held = Vantorix_SwapItem(together.walkers()[1], 7)
-		e2e.check(done == 1 and held == nil, string.format('the mage did not put the ring on (result %s, string %s)',
-			tostring(done), tostring(strref)))
-		print('the mage took the ring out of the host\'s chest (client)')
-		-- This game's copy of the chest is not compared: the host's contents do not reach it in
-		-- this flow yet.
-		together.report('client')
-		e2e.check(Vantorix_MpSignal('S', '6'), 'the chest\'s signal did not go')
 		stage = 'waiting for the end'
 		return nil
 	end

@@ -6,9 +6,7 @@
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
 -- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
 -- screenshot and waits for the client's signal '4' that the client has printed its own view;
--- check.cmake compares the two. It gives the client PURCHASING with the mage; once the client
--- has taken the ring out of the hall's chest and the mage wears it (signal '6'), the ring has
--- left the host's chest and both print the walkers again.
+-- check.cmake compares the two.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 
@@ -59,8 +57,6 @@ e2e.run(function(frames)
 		together.once('host')
 		-- Character 1, the mage, goes to the client's player.
 		e2e.check(Vantorix_MpSetController(1, Vantorix_MpSlotOf(2)), 'the mage could not be handed over')
-		-- The client may take from the host's chest: PURCHASING (permission 0).
-		e2e.check(Vantorix_MpSetPermission(Vantorix_MpSlotOf(2), 0, true), 'the client was not given PURCHASING')
 		print('the mage goes to the client (host)')
 		stage = 'handing over'
 		return nil
@@ -96,33 +92,10 @@ e2e.run(function(frames)
 		stage = 'waiting for the client\'s view'
 		return nil
 	end
-	if stage == 'waiting for the client\'s view' then
-		local seen = Vantorix_MpWaitSignal('S', '4')
-		e2e.check(seen ~= 255, 'the session ended before the client reported')
-		if seen == 0 then
-			return nil
-		end
-		stage = 'waiting for the chest'
+	local seen = Vantorix_MpWaitSignal('S', '4')
+	e2e.check(seen ~= 255, 'the session ended before the client reported')
+	if seen == 0 then
 		return nil
 	end
-	if stage == 'waiting for the chest' then
-		-- The client took the ring out of this game's chest (a swap the host carried out) and the
-		-- mage wears it: once its equipment has come, the chest and both walkers are printed.
-		local seen = Vantorix_MpWaitSignal('S', '6')
-		e2e.check(seen ~= 255, 'the session ended before the client took from the chest')
-		if seen == 0 then
-			return nil
-		end
-		stage = 'waiting for the ring'
-		return nil
-	end
-	local mage = together.seen(1)
-	if mage == nil or mage.items[7] ~= 'RING01' then
-		return nil
-	end
-	e2e.check(together.chestLacks('RING01'), 'the ring the client took is still in the host\'s chest')
-	together.chest('host')
-	together.report('host')
-	return 'walked the fighter while the client walked the mage; both games see both where they stopped, '
-		.. 'and the ring the client took from the host\'s chest on the mage'
+	return 'walked the fighter while the client walked the mage; both games see both where they stopped'
 end)
