@@ -171,9 +171,11 @@ int Vantorix_CreatureEffects(lua_State* L);
 int Vantorix_CreatureItems(lua_State* L);
 // Lua: Vantorix_SwapItem(member, slot[, count]) swaps the item the hook holds (as a player's
 // cursor holds one) with a slot: member a party position (0..5) with an equipment slot (0..38)
+// (a creature's object id above 5 with an equipment slot of that creature)
 // or a backpack slot (18..33, 0x7FFF anywhere, stacks topped up first), or a container's script
 // name in the visible area ("ground": the pile at the leader's feet) with its slot (0x7FFF
-// appends); count of a stack (all by default). Answers the result (1 or 0), the refusal's string
+// appends), or a creature's script name there with an equipment slot (0..38; the creature's own
+// machine carries the swap out); count of a stack (all by default). Answers the result (1 or 0), the refusal's string
 // reference (-1 for none), the held item's resource name (nil for none) and its count.
 // Automation only.
 int Vantorix_SwapItem(lua_State* L);

@@ -1105,7 +1105,7 @@ int Vantorix_SwapItem(lua_State* L) {
     CItem* hand = g_hookHeldItem.release();
     uint32_t strRef = 0xFFFFFFFF;
     int result = 0;
-    if (lua_type(L, 1) == LUA_TNUMBER) {
+    if (lua_type(L, 1) == LUA_TNUMBER && lua_tointeger(L, 1) < CVanGame::MAX_PARTY) {
         const lua_Integer member = lua_tointeger(L, 1);
         const auto position = static_cast<int16_t>(member >= 0 && member < CVanGame::MAX_PARTY ? member : -1);
         const bool backpack = slot == CGameContainer::SLOT_APPEND ||
@@ -1113,16 +1113,30 @@ int Vantorix_SwapItem(lua_State* L) {
                                slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST);
         result = backpack ? game->SwapItemPersonalInventory(position, hand, slot, strRef, count, 0, 1, 0)
                           : game->SwapItemPersonal(position, slot, hand, strRef, count, 0, nullptr);
+    } else if (lua_type(L, 1) == LUA_TNUMBER) {
+        // A creature's object id: its equipment slots (the creature's own machine swaps).
+        const lua_Integer id = lua_tointeger(L, 1);
+        CGameObject* creature = nullptr;
+        if (id <= INT32_MAX &&
+            CGameObjectArray::GetShare(static_cast<int32_t>(id), &creature) == CGameObjectArray::SUCCESS &&
+            creature != nullptr && creature->GetObjectType() == CGameObject::TYPE_SPRITE)
+            result = game->SwapItemPersonal(0, slot, hand, strRef, count, 0, static_cast<CGameSprite*>(creature));
     } else {
-        // "ground": the pile at the party leader's feet; any other name a container of the area.
+        // "ground": the pile at the party leader's feet; any other name a container of the area,
+        // or a creature of it, whose equipment slots take the swap.
         int32_t containerId = -1;
+        CGameObject* creature = nullptr;
         if (CString(lua_tostring(L, 1)).CompareNoCase("ground") == 0) {
             CGameSprite* leader = game->GetPartyMember(0);
             containerId = leader != nullptr ? game->GetGroundPile(leader->m_id) : -1;
         } else if (CGameObject* container = NamedObject(L, CGameObject::TYPE_CONTAINER)) {
             containerId = container->m_id;
+        } else {
+            creature = NamedObject(L, CGameObject::TYPE_SPRITE);
         }
-        result = game->SwapItemGround(containerId, slot, hand, strRef, count, 0);
+        result = creature != nullptr ? game->SwapItemPersonal(0, slot, hand, strRef, count, 0,
+                                                               static_cast<CGameSprite*>(creature))
+                                     : game->SwapItemGround(containerId, slot, hand, strRef, count, 0);
     }
     // The hook owns what it holds; a copy of an item the session disposes of at the frame's end.
     if (hand != nullptr) {

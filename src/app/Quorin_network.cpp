@@ -71,6 +71,8 @@ void CKorvanQuorin::OnMultiplayerPlayerLeave(int playerId, const CString& /*name
         }
         m_cKorvanMessage.SendFullSettingsToClients(CString());
         m_cKorvanMessage.AddDroppedPlayer(playerId);
+        // The stores held for the player are let go (the last hold writes a store back).
+        if (m_pObjectGame != nullptr) m_pObjectGame->ReleaseServerStoresOf(playerId);
         return;
     }
     if (settings != nullptr) settings->OnDropPlayer(playerId);

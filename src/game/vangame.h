@@ -584,6 +584,20 @@ class CVanGame {
     void MarshalServerStores();
     // Drops every held store without writing it (the game ends).
     void ClearServerStores();
+    // The holds the host keeps for each player of the session (each also counted in the
+    // store's holds): a player's demand takes one, its release gives back only one it has, and
+    // a player that leaves gives back all of its own.
+    void DemandServerStoreFor(int32_t playerId, const CResRef& store);
+    // False (nothing released) when the player holds no such store.
+    bool ReleaseServerStoreFor(int32_t playerId, const CResRef& store);
+    bool ServerStoreHeldBy(int32_t playerId, const CResRef& store) const;
+    void ReleaseServerStoresOf(int32_t playerId);
+    struct CServerStoreHold {
+        int32_t m_playerId;
+        CResRef m_store;
+        uint32_t m_count;
+    };
+    std::vector<CServerStoreHold> m_serverStoreHolds;
     // The tint drawn over an item's icon for the party member selected on the active screen:
     // empty for no item, "STORTIN2" for an unidentified one, "STORTINT" for one that member
     // may not use, "STORTIN3" for a scroll it could write into its book while the option "Show
@@ -678,20 +692,23 @@ class CVanGame {
     // "ITEM_USE" rows, cursed and fixed items (identified on the spot), then a stack split
     // (count of it), a merge of the same item and identification (up to the stack's maximum),
     // or an exchange with the equipping it asks. A dead creature refuses (0xF00382), another
-    // machine's creature too without local (0xF00030). Non-zero on success, with the hand
-    // holding what came out of the slot.
+    // machine's party member too without local (0xF00030); another machine's creature given
+    // as creature is asked of that machine (CKorvanMessage::SwapItemRequest) once the checks
+    // pass. Non-zero on success, with the hand holding what came out of the slot.
     int SwapItemPersonal(int16_t partyIndex, int16_t slot, CItem*& item, uint32_t& strRef, uint16_t count,
                          uint8_t local, CGameSprite* creature);
     // The same for backpack slot 18..33 without equipping; SLOT 0x7FFF puts the hand item where
     // it goes (stacks topped up first with autoStack, then the first empty slot; with none the
     // inventory-full voice and 0xF0003A, top-ups kept). A bag in the slot takes the hand item
     // into its store; makeRoom looks for an empty slot instead of an exchange and drops the
-    // occupant on the ground when there is none.
+    // occupant on the ground when there is none. Another machine's member without local is
+    // asked of that machine.
     int SwapItemPersonalInventory(int16_t partyIndex, CItem*& item, int16_t slot, uint32_t& strRef, uint16_t count,
                                   uint8_t local, int autoStack, int makeRoom);
     // The same for a container slot (0x7FFF: appended). The hand item travels as a copy in a
     // container message (which puts it in) and stays valid, as a disposable item, until the
-    // frame ends. A bad container fails with strRef untouched.
+    // frame ends. A bad container fails with strRef untouched; another machine's container
+    // without local is asked of that machine.
     int SwapItemGround(int32_t containerId, int16_t slot, CItem*& item, uint32_t& strRef, uint16_t count,
                        uint8_t local);
     // Finds room for an item that must not be lost: a critical one goes to the creature's last

@@ -151,6 +151,51 @@ void CVanGame::ClearServerStores() {
         m_serverStores[slot].reset();
         m_serverStoreRefs[slot] = 0;
     }
+    m_serverStoreHolds.clear();
+}
+
+void CVanGame::DemandServerStoreFor(int32_t playerId, const CResRef& store) {
+    DemandServerStore(store, 1);
+    // A store that could not be held (no such store, a full cache) is held for nobody.
+    if (GetServerStore(store) == nullptr) return;
+    for (CServerStoreHold& hold : m_serverStoreHolds) {
+        if (hold.m_playerId != playerId || hold.m_store != store) continue;
+        if (hold.m_count < UINT32_MAX) ++hold.m_count;
+        return;
+    }
+    m_serverStoreHolds.push_back(CServerStoreHold{playerId, store, 1});
+}
+
+bool CVanGame::ReleaseServerStoreFor(int32_t playerId, const CResRef& store) {
+    const auto found =
+        std::find_if(m_serverStoreHolds.begin(), m_serverStoreHolds.end(), [&](const CServerStoreHold& hold) {
+            return hold.m_playerId == playerId && hold.m_store == store;
+        });
+    if (found == m_serverStoreHolds.end()) return false;
+    if (--found->m_count == 0) m_serverStoreHolds.erase(found);
+    ReleaseServerStore(store);
+    return true;
+}
+
+bool CVanGame::ServerStoreHeldBy(int32_t playerId, const CResRef& store) const {
+    return std::any_of(m_serverStoreHolds.begin(), m_serverStoreHolds.end(), [&](const CServerStoreHold& hold) {
+        return hold.m_playerId == playerId && hold.m_store == store;
+    });
+}
+
+void CVanGame::ReleaseServerStoresOf(int32_t playerId) {
+    std::vector<CServerStoreHold> gone;
+    for (auto at = m_serverStoreHolds.begin(); at != m_serverStoreHolds.end();) {
+        if (at->m_playerId == playerId) {
+            gone.push_back(*at);
+            at = m_serverStoreHolds.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    for (const CServerStoreHold& hold : gone)
+        for (uint32_t n = 0; n < hold.m_count; ++n)
+            ReleaseServerStore(hold.m_store);
 }
 
 int CVanGame::FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly) {

@@ -15,6 +15,7 @@
 #include "effect/cgameeffect.h"
 #include "effect/cimmunities.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessagecombat.h"
 #include "net/cmessagecontainer.h"
 #include "net/cmessagetext.h"
@@ -109,6 +110,14 @@ CItem* SplitOff(const CItem& source, uint16_t count, uint32_t flags) {
 uint16_t MergeCount(const CItem& slotItem, const CItem& hand, uint16_t count) {
     const int room = std::max(0, static_cast<int>(slotItem.GetMaxStackable()) - static_cast<int>(slotItem.m_useCount1));
     return static_cast<uint16_t>(std::min({static_cast<int>(count), static_cast<int>(hand.m_useCount1), room}));
+}
+
+// The swap carried out by the machine that controls the object.
+int AskOwner(uint8_t kind, int32_t objectId, int16_t slot, CItem*& item, uint32_t& strRef, uint16_t count, int option1,
+             int option2) {
+    if (g_pKorvanQuorin == nullptr) return 0;
+    return g_pKorvanQuorin->m_cKorvanMessage.SwapItemRequest(kind, objectId, slot, item, strRef, count, option1,
+                                                             option2);
 }
 
 } // namespace
@@ -301,9 +310,9 @@ int CVanGame::SwapItemPersonal(int16_t partyIndex, int16_t slot, CItem*& item, u
         hand->m_flags |= CItem::FLAG_IDENTIFIED;
         strRef = SWAP_CURSED;
     }
-    // Another machine's creature: only its own machine moves its items (swap requests are not
-    // carried between machines yet).
-    if (RemoteCreature(*creature) && local == 0) return refuse(SWAP_OTHER_PLAYER);
+    // Another machine's creature: only its own machine moves its items.
+    if (RemoteCreature(*creature) && local == 0)
+        return AskOwner(CKorvanMessage::SWAP_ITEM_PERSONAL, creature->m_id, slot, item, strRef, count, 0, 0);
 
     CItem* slotItem = occupant;
     bool merged = false;
@@ -404,7 +413,11 @@ int CVanGame::SwapItemPersonalInventory(int16_t partyIndex, CItem*& item, int16_
         return refuse(SWAP_NO_SUCH_SLOT);
     CGameSprite* creature = GetPartyMember(partyIndex);
     if (creature == nullptr) return refuse(SWAP_NO_CHARACTER);
-    if (RemoteCreature(*creature) && local == 0) return refuse(SWAP_OTHER_PLAYER);
+    if (RemoteCreature(*creature) && local == 0) {
+        // A given slot that must make room takes no stack walk.
+        const int stack = slot != SLOT_ANYWHERE && makeRoom == 1 ? 0 : autoStack;
+        return AskOwner(CKorvanMessage::SWAP_ITEM_GROUP, creature->m_id, slot, item, strRef, count, stack, makeRoom);
+    }
     if ((creature->GetActiveStats().GetGeneralState() & CGameSprite::STATE_DEAD) != 0) return refuse(SWAP_DEAD);
     CItem*(&pack)[Eq::SLOTS] = creature->m_equipment.m_items;
     const auto reprocess = [creature] {
@@ -418,7 +431,8 @@ int CVanGame::SwapItemPersonalInventory(int16_t partyIndex, CItem*& item, int16_
         if (autoStack != 0 && Stacks(item)) target = static_cast<int16_t>(StackWalk(*creature, *item));
         if (target == -1) target = static_cast<int16_t>(FindEmptyBackpackSlot(*creature));
         if (target == -1) {
-            Post(new CMessagePlaySound(0, 1, CGameSprite::SOUND_INVENTORY_FULL, creature->m_id, creature->m_id));
+            // The voice's line goes to the message log too.
+            Post(new CMessagePlaySound(1, 0, CGameSprite::SOUND_INVENTORY_FULL, creature->m_id, creature->m_id));
             return refuse(SWAP_BACKPACK_FULL);
         }
     } else if (item != nullptr && pack[slot] != nullptr && pack[slot]->GetItemType() == TYPE_BAG) {
@@ -477,21 +491,23 @@ int CVanGame::SwapItemGround(int32_t containerId, int16_t slot, CItem*& item, ui
                              uint8_t local) {
     CGameContainer* container = GetContainer(containerId);
     if (container == nullptr) return 0;
-    if (InSession() && container->m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer && local == 0) {
-        strRef = SWAP_OTHER_PLAYER;
-        return 0;
-    }
     // A slot number below 0 names no slot (0x7FFF appends).
     if (slot < 0) {
         strRef = SWAP_NO_SUCH_SLOT;
         return 0;
     }
     strRef = SWAP_NO_STRING;
+    if (InSession() && container->m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer && local == 0)
+        return AskOwner(CKorvanMessage::SWAP_ITEM_GROUND, containerId, slot, item, strRef, count, 0, 0);
     CItem* ground = container->PeekItem(slot);
     bool merged = false;
     if (MergeOrSplit(ground, item, count, ground != nullptr ? ground->m_flags & CItem::FLAG_IDENTIFIED : 0, merged);
-        merged)
+        merged) {
+        // A stack changed in place: the other machines learn the container's contents.
+        if (InSession() && container->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
+            Post(new CMessageContainerItems(container, containerId, containerId));
         return 1;
+    }
     if (ground != nullptr && item != nullptr && Stacks(ground) && SameStack(ground, item)) return 1; // a full stack
     if (ground != nullptr && item == nullptr) {
         container->SetItem(slot, nullptr);

@@ -14,6 +14,7 @@
 
 class CGameSprite;
 class CByteReader;
+class CItem;
 
 class CKorvanMessage {
   public:
@@ -692,6 +693,46 @@ class CKorvanMessage {
     // every 8000 ms; the host removes a controller at the fourth expiry, a client turns to the
     // host when the controller leaves.
     void UpdateDemandCharacters(uint8_t all, int characterSlot, uint8_t showProgress, uint8_t leaveStore);
+
+    // -- Item swaps (ckorvanmessage_swap.cpp). An item moves on a creature or container only on
+    // the machine that controls it: the machine that wants the swap asks that one and waits
+    // for its answer. Request ('I','R'): u8 kind, i32 controlling player id and i32 remote
+    // object id of the object, i16 slot, u16 count, u8 1 when the requester holds an item (then
+    // its record), u8 option 1, u8 option 2. Reply ('I','r'): u8 result; when it is 1 a u8 that
+    // is 1 when an item comes back (then its record); then u32 result code. An item record: u8
+    // name length n (at most 8), the name, three u16 usage counts, u16 wear, u32 flags.
+    static constexpr uint8_t MSG_TYPE_SWAPITEM = 'I';
+    static constexpr uint8_t MSG_SUBTYPE_SWAPITEM_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_SWAPITEM_REPLY = 'r';
+    static constexpr uint8_t SWAP_ITEM_PERSONAL = 'P'; // a party member's equipment slots
+    static constexpr uint8_t SWAP_ITEM_GROUP = 'g';    // a party member's backpack
+    static constexpr uint8_t SWAP_ITEM_GROUND = 'G';   // a container or ground pile
+    static constexpr uint32_t SWAP_REQUEST_FIXED_LENGTH = 16;
+    static constexpr uint32_t SWAP_ITEM_RECORD_FIXED_LENGTH = 13;
+    // Asks the machine that controls the object to carry the swap out with the hand item and
+    // waits, serving the other machines' requests meanwhile, for its answer; no time limit.
+    // 0, nothing sent and strRef untouched: no session, inside a blocking wait, an object that
+    // does not resolve, a dead creature, an owner without a slot or this machine's own. When
+    // the owner or the session goes first: 0 with strRef -1, the hand unchanged. Otherwise the
+    // owner's result and code; on success the offered item is disposed of (the owner has its
+    // counterpart) and the hand holds what came back (or null).
+    uint8_t SwapItemRequest(uint8_t kind, int32_t objectId, int16_t slot, CItem*& item, uint32_t& strRef,
+                            uint16_t count, int option1, int option2);
+    // A request from a player of the session (the sender's slot; the whole message): carried
+    // out here for an object this machine controls, with local set when the host asks, and
+    // answered. Refused (result 0, code -1) inside a blocking wait, for an unknown object, a
+    // kind 'g' or 'P' object not in the party, another kind, and a client's request on the
+    // host without PURCHASING or LEADER. A message that does not read whole is answered the
+    // same, logged. False when nothing was carried out.
+    bool OnSwapItemRequest(int senderSlot, const uint8_t* message, uint32_t length);
+    // The answer for the player in that slot (with the record of item when result is 1).
+    bool SwapItemReply(int slot, uint8_t result, const CItem* item, uint32_t strRef);
+    // Reads a reply (the whole message): result 1 disposes of the offered item and puts the
+    // returned one (or null) in item; strRef takes the code. A reply that does not read whole
+    // is result 0 with strRef -1 and item unchanged.
+    uint8_t OnSwapItemReply(const uint8_t* message, uint32_t length, CItem*& item, uint32_t& strRef);
+    // The item record of item (at most 8 characters of its name) after the bytes of out.
+    static void PutSwapItem(std::vector<uint8_t>& out, const CItem& item);
 
     // -- Journal changes between machines (ckorvanmessage_journal.cpp): an entry (u32 string
     // reference, i32 chapter, i32 time, u16 type), a quest marked done or an entry deleted (u32

@@ -190,7 +190,8 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
         }
     } else {
         const CResRef resource(name);
-        if (type == RESOURCE_TYPE_STORE && game != nullptr) game->DemandServerStore(resource, 1);
+        // The store is held for the client until it lets it go (or leaves).
+        if (type == RESOURCE_TYPE_STORE && game != nullptr) game->DemandServerStoreFor(senderPlayerId, resource);
         // The game itself is written from the running game, so a client gets the party, the
         // kept creatures and the variables as they stand now, not the file the game began from.
         const bool liveGame = type == RESOURCE_TYPE_GAME && resource == CResRef(CVanGame::GAME_FILE) &&

@@ -1,5 +1,7 @@
 // The pump's dispatch of one received message: game-state messages to their classes, control
 // messages to the message layer's handlers by type letter and subtype, untyped ones as chat.
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -121,6 +123,14 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
             layer.OnCharacterPartyOrderAnnounce(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_REQUEST)
             layer.OnCharacterPartyOrderRequest(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_SWAPITEM:
+        // A reply is read only by the swap that waits for it; one that comes otherwise is dropped.
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_SWAPITEM_REQUEST) {
+            layer.OnSwapItemRequest(slot, message, length);
+        } else if (subtype == CKorvanMessage::MSG_SUBTYPE_SWAPITEM_REPLY) {
+            SDL_Log("Item swap reply from player %d dropped: no swap waits for it", sender);
+        }
         break;
     case CKorvanMessage::MSG_TYPE_SIGNAL:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_SIGNAL) layer.OnSignal(slot, message, length);

@@ -112,9 +112,16 @@ bool CMessageContainerItems::UnmarshalMessage(const uint8_t* message, uint32_t l
 void CMessageContainerItems::Run() {
     if (!m_bReceived || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return;
     int local = -1;
-    if (!g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(m_remotePlayerId, m_remoteObjectId, local)) return;
+    if (!g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(m_remotePlayerId, m_remoteObjectId, local)) {
+        SDL_Log("Container items for (%d, %d) dropped: no such object here", m_remotePlayerId, m_remoteObjectId);
+        return;
+    }
     CGameObject* object = FindObject(local);
-    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) {
+        SDL_Log("Container items for (%d, %d) dropped: object %d is no container", m_remotePlayerId, m_remoteObjectId,
+                local);
+        return;
+    }
     auto* container = static_cast<CGameContainer*>(object);
     if (!AreaObjectMessageAccepted(m_senderPlayerId, container, "Container items")) return;
     for (int16_t slot = 0; slot < container->GetItemCount(); ++slot) {

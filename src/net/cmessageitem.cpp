@@ -16,6 +16,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessagecombat.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagestore.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -415,7 +416,7 @@ int CMessagePartyGold::UnmarshalMessage(const uint8_t* message, uint32_t length)
 
 void CMessagePartyGold::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr) return;
+    if (game == nullptr || !TradeMessageAccepted(m_senderPlayerId, "Party gold")) return;
     if (m_relative == 1 && m_feedback != 0 && (!g_pKorvanQuorin->IsMultiplayer() || g_pQuorin->IsHosting()))
         game->FeedBack(CVanGame::FEEDBACK_GOLD, static_cast<uint32_t>(m_amount));
     game->ChangePartyGold(m_amount, m_relative == 1);

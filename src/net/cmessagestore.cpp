@@ -9,6 +9,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmultiplayersettings.h"
 
 namespace {
 
@@ -55,6 +56,37 @@ bool StoreMessageAccepted(int32_t senderPlayerId, const char* what) {
     return false;
 }
 
+bool TradeMessageAccepted(int32_t senderPlayerId, const char* what) {
+    if (senderPlayerId == 0 || !InSession()) return true;
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    const int32_t hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    if (hostId > 0 && senderPlayerId == hostId) return true;
+    const int slot = senderPlayerId > 0 ? network.FindPlayerLocationByID(senderPlayerId, 0) : -1;
+    const CVanGame* game = Game();
+    if (slot != -1 && game != nullptr &&
+        (game->m_multiplayerSettings.GetPermission(slot, CGamePermission::PURCHASING) != 0 ||
+         game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) != 0))
+        return true;
+    SDL_Log("%s from player %d dropped: the player has neither PURCHASING nor LEADER", what, senderPlayerId);
+    return false;
+}
+
+namespace {
+
+// A client's change of a store on the host: the player may trade and holds the store.
+bool StoreChangeAccepted(int32_t senderPlayerId, const CResRef& store, const char* what) {
+    if (!StoreMessageAccepted(senderPlayerId, what)) return false;
+    if (senderPlayerId == 0 || !Hosting()) return true;
+    if (!TradeMessageAccepted(senderPlayerId, what)) return false;
+    const CVanGame* game = Game();
+    if (game != nullptr && game->ServerStoreHeldBy(senderPlayerId, store)) return true;
+    SDL_Log("%s from player %d dropped: the host holds store %s for another player", what, senderPlayerId,
+            static_cast<const char*>(store.GetResRefStr()));
+    return false;
+}
+
+} // namespace
+
 CMessageStoreAddItem::CMessageStoreAddItem(const CResRef& store, const CResRef& item, uint16_t wear,
                                            const uint16_t charges[3], uint32_t itemFlags, uint32_t addFlags,
                                            int32_t callerId, int32_t targetId)
@@ -88,7 +120,7 @@ bool CMessageStoreAddItem::UnmarshalMessage(const uint8_t* body, uint32_t length
 }
 
 void CMessageStoreAddItem::Run() {
-    if (!StoreMessageAccepted(m_senderPlayerId, "Store item")) return;
+    if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store item")) return;
     CStore* store = ServerStore(m_store);
     if (store == nullptr) return;
     CItem item(m_item, m_charges[0], m_charges[1], m_charges[2], m_wear, m_itemFlags);
@@ -114,7 +146,7 @@ bool CMessageStoreRemoveItem::UnmarshalMessage(const uint8_t* body, uint32_t len
 }
 
 void CMessageStoreRemoveItem::Run() {
-    if (!StoreMessageAccepted(m_senderPlayerId, "Store removal")) return;
+    if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store removal")) return;
     CStore* store = ServerStore(m_store);
     if (store == nullptr) return;
     const int32_t index = store->GetItemIndex(m_item, 0, m_removeAll & 1);
@@ -142,7 +174,7 @@ bool CMessageChangeStoreMarkup::UnmarshalMessage(const uint8_t* body, uint32_t l
 }
 
 void CMessageChangeStoreMarkup::Run() {
-    if (!StoreMessageAccepted(m_senderPlayerId, "Store markup")) return;
+    if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store markup")) return;
     CStore* store = ServerStore(m_store);
     if (store == nullptr) return;
     store->SetMarkups(static_cast<uint32_t>(m_sellMarkup), static_cast<uint32_t>(m_buyMarkup));
@@ -166,8 +198,18 @@ void CMessageStoreDemand::Run() {
     if (!StoreMessageAccepted(m_senderPlayerId, m_bRelease ? "Store release" : "Store demand")) return;
     CVanGame* game = Game();
     if (game == nullptr || !Hosting()) return;
-    if (m_bRelease)
-        game->ReleaseServerStore(m_store);
-    else
-        game->DemandServerStore(m_store, 0);
+    if (m_senderPlayerId == 0) {
+        if (m_bRelease)
+            game->ReleaseServerStore(m_store);
+        else
+            game->DemandServerStore(m_store, 0);
+        return;
+    }
+    // Another player's hold is its own: a release lets go of one the host keeps for it only.
+    if (!m_bRelease) {
+        game->DemandServerStoreFor(m_senderPlayerId, m_store);
+    } else if (!game->ReleaseServerStoreFor(m_senderPlayerId, m_store)) {
+        SDL_Log("Store release from player %d dropped: the host holds no store %s for it", m_senderPlayerId,
+                static_cast<const char*>(m_store.GetResRefStr()));
+    }
 }

@@ -6,7 +6,10 @@
 // and to let it go. A store travels by its 8-byte resource name (NUL-padded, no length byte).
 //
 // From another machine a store message is taken on the host from any player of the session and
-// on a client only from the host; anything else is dropped with a log line. Main thread only.
+// on a client only from the host; on the host a client's change of a store (stock, markup) also
+// takes PURCHASING or LEADER and a hold of the client on that store, and a client's release
+// gives back only a hold the host keeps for it. Anything else is dropped with a log line. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,10 @@
 
 // Whether a store message from that player may act here (0: made on this machine).
 bool StoreMessageAccepted(int32_t senderPlayerId, const char* what);
+// Whether a change of the party's goods from that player may act here: made here, outside a
+// session, from the host, or from a player of the session with PURCHASING or LEADER; logged
+// otherwise.
+bool TradeMessageAccepted(int32_t senderPlayerId, const char* what);
 
 // Subtype 78 (BROADCAST_FORCED_OTHERS): an item joins the store's stock through
 // CStore::AddItemExt with the add flags. Wire form (32 bytes): the store's name, the item as a

@@ -7,7 +7,9 @@
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessageitem.h"
 #include "net/cmessagestore.h"
+#include "net/cmultiplayersettings.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +217,8 @@ TEST_F(SessionStores, AClientSendsItsChangeHoldsTheStoreMeanwhileAndMarksItsCopy
 
 TEST_F(SessionStores, AStoreMessageActsOnTheHostsHeldStoreOnlyFromAPlayerOfTheSession) {
     OpenSession(true);
-    m_game->DemandServerStore(SHOP, 0);
+    m_game->DemandServerStoreFor(CLIENT_PLAYER, SHOP);
+    m_game->m_multiplayerSettings.m_playerPermissions[1].SetSinglePermission(CGamePermission::PURCHASING, 1);
     CMessageStoreRemoveItem removal(SHOP, SWORD, 0, -1, -1);
     uint8_t* data = nullptr;
     uint32_t length = 0;
@@ -284,6 +287,87 @@ TEST_F(SessionStores, TheHostAnswersAStoreDemandAndTheClientStoresOnlyTheHostsRe
     ASSERT_TRUE(m_app->m_cKorvanMessage.OnResourceReply(HOST_PLAYER, reply.data(), reply.size(), 0));
     EXPECT_EQ(CStore(SHOP).GetItemCount(), 3);
     EXPECT_TRUE(m_app->m_cKorvanMessage.DemandResourceFromServer("SHOP", STORE_TYPE, 0, 1, 0)) << "the reply is here";
+}
+
+TEST_F(SessionStores, AClientsStoreAndGoldChangesNeedPurchasingOrLeaderAndAStoreItHolds) {
+    OpenSession(true);
+    constexpr int CLIENT_SLOT = 1;
+    CMultiplayerSettings& settings = m_game->m_multiplayerSettings;
+    struct Case {
+        const char* what;
+        int32_t sender;
+        int permission; // -1: none
+        bool holds;     // the host holds SHOP for the sender
+        bool applied;
+    };
+    const Case cases[] = {
+        {"no permission", CLIENT_PLAYER, -1, true, false},
+        {"another permission", CLIENT_PLAYER, CGamePermission::DIALOG, true, false},
+        {"PURCHASING without a hold", CLIENT_PLAYER, CGamePermission::PURCHASING, false, false},
+        {"PURCHASING with a hold", CLIENT_PLAYER, CGamePermission::PURCHASING, true, true},
+        {"LEADER with a hold", CLIENT_PLAYER, CGamePermission::LEADER, true, true},
+        {"a stranger", 55, CGamePermission::LEADER, true, false},
+        {"made here", 0, -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_game->ClearServerStores();
+        m_game->DemandServerStore(SHOP, 0); // the host's own hold
+        if (c.holds) m_game->DemandServerStoreFor(c.sender, SHOP);
+        settings.m_playerPermissions[CLIENT_SLOT].SetAll(0);
+        if (c.permission != -1) settings.m_playerPermissions[CLIENT_SLOT].SetSinglePermission(c.permission, 1);
+        CStore* held = m_game->GetServerStore(SHOP);
+        ASSERT_NE(held, nullptr);
+        const uint32_t stock = held->GetItemNumInStock(0);
+        CMessageStoreRemoveItem removal(SHOP, SWORD, 0, -1, -1);
+        removal.m_senderPlayerId = c.sender;
+        removal.Run();
+        EXPECT_EQ(held->GetItemNumInStock(0), c.applied ? stock - 1 : stock) << "removal";
+        CMessageChangeStoreMarkup markup(SHOP, 321, 17, -1, -1);
+        markup.m_senderPlayerId = c.sender;
+        markup.Run();
+        EXPECT_EQ(held->GetSellMarkup() == 321, c.applied) << "markup";
+        // The party gold takes the permission; no store is involved.
+        m_game->m_nPartyGold = 100;
+        CMessagePartyGold gold(-40, 1, 0, -1, -1);
+        gold.m_senderPlayerId = c.sender;
+        gold.Run();
+        const bool goldApplied =
+            c.sender == 0 || (c.sender == CLIENT_PLAYER &&
+                              (c.permission == CGamePermission::PURCHASING || c.permission == CGamePermission::LEADER));
+        EXPECT_EQ(m_game->m_nPartyGold, goldApplied ? 60u : 100u) << "gold";
+    }
+    // The host's gold message is taken on a client without a permission of its own.
+    OpenSession(false);
+    settings.m_playerPermissions[CLIENT_SLOT].SetAll(0);
+    m_game->m_nPartyGold = 100;
+    CMessagePartyGold fromHost(25, 1, 0, -1, -1);
+    fromHost.m_senderPlayerId = HOST_PLAYER;
+    fromHost.Run();
+    EXPECT_EQ(m_game->m_nPartyGold, 125u);
+}
+
+TEST_F(SessionStores, AReleaseGivesBackOnlyTheSendersHoldAndALeavingClientGivesBackAllOfItsOwn) {
+    OpenSession(true);
+    m_game->DemandServerStore(SHOP, 0); // the host's hold
+    CMessageStoreDemand strangerRelease(SHOP, true, -1, -1);
+    strangerRelease.m_senderPlayerId = CLIENT_PLAYER;
+    strangerRelease.Run();
+    EXPECT_NE(m_game->GetServerStore(SHOP), nullptr) << "the client held nothing to give back";
+    for (int n = 0; n < 2; ++n) {
+        CMessageStoreDemand demand(SHOP, false, -1, -1);
+        demand.m_senderPlayerId = CLIENT_PLAYER;
+        demand.Run();
+    }
+    EXPECT_TRUE(m_game->ServerStoreHeldBy(CLIENT_PLAYER, SHOP));
+    m_game->ReleaseServerStore(SHOP); // the host lets go: the client's two holds remain
+    ASSERT_NE(m_game->GetServerStore(SHOP), nullptr);
+    m_game->GetServerStore(SHOP)->RemoveItem(0, 1);
+    // The client leaves: its holds go, the last one writing the store back.
+    m_app->OnMultiplayerPlayerLeave(CLIENT_PLAYER, "client");
+    EXPECT_EQ(m_game->GetServerStore(SHOP), nullptr);
+    EXPECT_FALSE(m_game->ServerStoreHeldBy(CLIENT_PLAYER, SHOP));
+    EXPECT_EQ(Stock("SWORD"), 4) << "written back when the last hold went";
 }
 
 } // namespace

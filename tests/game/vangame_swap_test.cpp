@@ -16,6 +16,7 @@
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessagetext.h"
 
 namespace {
 
@@ -286,6 +287,10 @@ TEST_F(ItemSwaps, TheAnywhereSlotTopsUpStacksThenTakesAnEmptySlotAndReportsAFull
     std::unique_ptr<CItem> rest(hand);
     EXPECT_EQ(Pack(0x7FFF, hand, why, ALL, 1), 0);
     EXPECT_EQ(why, 0xF0003Au);
+    const std::vector<CMessagePlaySound*> voices = Queued<CMessagePlaySound>();
+    ASSERT_EQ(voices.size(), 1u) << "the inventory-full voice";
+    EXPECT_EQ(voices[0]->m_slot, CGameSprite::SOUND_INVENTORY_FULL);
+    EXPECT_EQ(voices[0]->m_showText, 1) << "its line goes to the message log";
     EXPECT_EQ(Slot(20)->m_useCount1, 60) << "the top-up made stays";
     EXPECT_EQ(hand->m_useCount1, 7);
     EXPECT_EQ(Pack(40, hand, why), 0);

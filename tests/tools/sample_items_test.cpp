@@ -139,7 +139,7 @@ TEST_F(SampleItem, AttackAndShootsLinesGiveTheAbilitysAnimationValues) {
 TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
     std::string error;
     const auto bytes = BuildTextStore("# a smithy\nkind 0\nname 40\nflags 0x2000\nmarkups 150 50\ndepreciation 10\n"
-                                      "lore 25\nbuys 20 10\nstock sw1h01 2\nstock RING01 infinite\n",
+                                      "lore 25\ncapacity 25\nbuys 20 10\nstock sw1h01 2\nstock RING01 infinite\n",
                                       "STORE01.sto.txt", error);
     ASSERT_TRUE(bytes.has_value()) << error;
     ServeBytes("STORE01", 1014, *bytes);
@@ -149,6 +149,7 @@ TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
     EXPECT_EQ(store.GetBuyMarkup(), 50u);
     EXPECT_EQ(store.GetDepreciation(), 10u);
     EXPECT_EQ(store.GetLore(), 25u);
+    EXPECT_EQ(store.GetCapacity(), 25);
     ASSERT_EQ(store.GetItemCount(), 2);
     EXPECT_EQ(store.GetItemId(0), CResRef("SW1H01"));
     EXPECT_EQ(store.GetItemNumInStock(0), 2u);
@@ -168,6 +169,8 @@ TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
         {"kind 1\nkind 2\n", "S.sto.txt:2: \"kind\" is given twice"},
         {"stable 4\n", "S.sto.txt:1: expected kind"},
         {"rooms 4\n", "S.sto.txt:1: a rooms line is"},
+        {"capacity 70000\n", "S.sto.txt:1: a capacity line is"},
+        {"capacity\n", "S.sto.txt:1: a capacity line is"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(BuildTextStore(c.text, "S.sto.txt", error).has_value()) << c.text;

@@ -407,6 +407,11 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
             if (!sell || !buy) return fail(form);
             file.sellMarkup = static_cast<uint32_t>(*sell);
             file.buyMarkup = static_cast<uint32_t>(*buy);
+        } else if (keyword == "capacity") {
+            // The most units a bag holds; 0 for no limit.
+            const auto capacity = Number(value, 0, 65535);
+            if (!capacity) return fail("a capacity line is \"capacity <units 0 to 65535>\"");
+            file.capacity = static_cast<uint16_t>(*capacity);
         } else if (keyword == "buys") {
             if (fields.size() < 2) return fail("a buys line is \"buys <item type> ...\"");
             for (size_t k = 1; k < fields.size(); ++k) {
@@ -455,8 +460,8 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
             std::transform(file.drinkRumours.begin(), file.drinkRumours.end(), file.drinkRumours.begin(),
                            [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         } else {
-            return fail("expected kind, name, flags, markups, depreciation, lore, buys, stock, rooms, drink or "
-                        "rumours, not \"" +
+            return fail("expected kind, name, flags, markups, depreciation, lore, capacity, buys, stock, rooms, "
+                        "drink or rumours, not \"" +
                         line + "\"");
         }
     }

@@ -126,6 +126,8 @@ local SAVE = '000000001-Village'
 local savedGold, savedXp = nil, nil
 -- Where the chicken stood when the village was first shown.
 local chickenFrom = nil
+-- Whether the full pack was tried with the short sword.
+local packTried = nil
 -- The frame of the last blow at the chest's lock.
 local bashes = 0
 
@@ -454,6 +456,53 @@ local steps = {
 			check(done == 1 and held == nil, 'the short sword was not equipped (string ' .. tostring(strref) .. ')')
 		end,
 		done = function() return (Vantorix_CreatureItems(HERO) or {})[36] == 'SW1H02' end },
+	-- A full pack: fourteen long swords fill the hero's pack beside the arrows and the potion; the
+	-- short sword taken off his belt finds no room there (string 0xF0003A, his "inventory full"
+	-- line in the message log) and goes back; then the long swords go.
+	{ name = 'a full pack refuses the short sword and the hero says "inventory full"', frames = 240,
+		start = function()
+			local gifts = {}
+			for _ = 1, 14 do gifts[#gifts + 1] = 'GiveItemCreate("SW1H01",Myself,0,0,0)' end
+			order(table.concat(gifts, '\n'), false)
+		end,
+		done = function()
+			if packTried == nil then
+				local packed = 0
+				for slot in pairs(Vantorix_CreatureItems(HERO) or {}) do
+					if slot >= 18 and slot <= 33 then packed = packed + 1 end
+				end
+				if packed < 16 then return false end
+				local done, _, held = Vantorix_SwapItem(0, 36)
+				check(done == 1 and held == 'SW1H02', 'the short sword did not come off: ' .. tostring(held))
+				local strref
+				done, strref, held = Vantorix_SwapItem(0, 0x7FFF)
+				check(done == 0 and strref == 0xF0003A and held == 'SW1H02',
+					string.format('a full pack gave result %s, string %s, hand %s', tostring(done), tostring(strref),
+						tostring(held)))
+				done, _, held = Vantorix_SwapItem(0, 36)
+				check(done == 1 and held == nil, 'the short sword did not go back on')
+				packTried = true
+			end
+			local lines, spoken = Vantorix_MessageLog()
+			for _, list in ipairs({ lines or {}, spoken or {} }) do
+				for _, line in pairs(list) do
+					if line:find('Inventory full', 1, true) then return true end
+				end
+			end
+			return false
+		end },
+	{ name = 'the long swords leave the pack', frames = 120,
+		start = function()
+			local takes = {}
+			for _ = 1, 14 do takes[#takes + 1] = 'DestroyItem("SW1H01")' end
+			order(table.concat(takes, '\n'), false)
+		end,
+		done = function()
+			for _, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
+				if name == 'SW1H01' then return false end
+			end
+			return (Vantorix_CreatureItems(HERO) or {})[36] == 'SW1H02'
+		end },
 	-- The small folk: the cow stands by the well drawn from its own files, a chicken wanders off
 	-- its spot in the front list.
 	{ name = 'the cow stands by the well and a chicken wanders', frames = 600,

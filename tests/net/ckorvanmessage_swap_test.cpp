@@ -1,0 +1,329 @@
+// Item swaps between machines: the request a machine sends for an object another machine
+// controls, the owner's service of it and the reply that brings the hand item back.
+#include "LogCapture.h"
+#include "SessionKit.h"
+#include "SpellWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/ckorvanmessage.h"
+#include "net/cmultiplayersettings.h"
+
+namespace {
+
+constexpr uint32_t NO_REF = 0xFFFFFFFF;
+constexpr int ITEM_RESOURCE = 1005;
+
+class SwapBetweenMachines : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        CItemFile potion;
+        potion.type = 9;
+        potion.flags = 0x4;
+        potion.maxStack = 10;
+        potion.abilities = {CItemAbility{}};
+        const std::vector<unsigned char> bytes = WriteItem(potion);
+        for (const char* name : {"POTN08", "HEALPOTN"})
+            Serve(name, ITEM_RESOURCE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
+    // A chest controlled by that player under that id there, mapped here.
+    CGameContainer* Chest(int32_t owner, int32_t remote) {
+        auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+        chest->m_remotePlayerID = owner;
+        chest->m_remoteObjectID = remote < 0 ? chest->m_id : remote;
+        m_game->m_remoteObjectArray.Add(owner, chest->m_remoteObjectID, chest->m_id, 0);
+        return chest;
+    }
+    static CItem* Potion(const char* name, uint16_t count) {
+        auto* item = new CItem(CResRef(name), count, 0, 0, 0, CItem::FLAG_IDENTIFIED);
+        item->m_useCount1 = count;
+        return item;
+    }
+    static void Put16(std::vector<uint8_t>& out, uint16_t value) {
+        out.push_back(static_cast<uint8_t>(value));
+        out.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    static void Put32(std::vector<uint8_t>& out, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    // An item record; a stack's second and third counts are 1 as its constructor makes them.
+    static void PutRecord(std::vector<uint8_t>& out, const std::string& name, uint16_t count, uint32_t flags,
+                          uint16_t others = 0) {
+        out.push_back(static_cast<uint8_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+        for (uint16_t value : {count, others, others, uint16_t{0}})
+            Put16(out, value);
+        Put32(out, flags);
+    }
+    // A request as a requester writes it (with a record when name is not empty).
+    static std::vector<uint8_t> Request(uint8_t kind, int32_t owner, int32_t remote, int16_t slot, uint16_t count,
+                                        const std::string& name = "", uint16_t itemCount = 1) {
+        std::vector<uint8_t> message = {0xFF, 'I', 'R', kind};
+        Put32(message, static_cast<uint32_t>(owner));
+        Put32(message, static_cast<uint32_t>(remote));
+        Put16(message, static_cast<uint16_t>(slot));
+        Put16(message, count);
+        message.push_back(name.empty() ? 0 : 1);
+        if (!name.empty()) PutRecord(message, name, itemCount, CItem::FLAG_IDENTIFIED);
+        message.push_back(1);
+        message.push_back(0);
+        return message;
+    }
+    // The replies this machine sent (queued or delivered) to the player in that slot.
+    std::vector<std::vector<uint8_t>> Replies(int slot) {
+        std::vector<std::vector<uint8_t>> found = Delivered(slot, 'I', 'r');
+        CString name;
+        m_app->m_cNetwork.GetPlayerName(slot, name);
+        for (const CSentMessage& out : Sent('I', 'r'))
+            if (out.m_sPlayer == name) found.push_back(out.m_data);
+        return found;
+    }
+    void Grant(int slot, int permission) {
+        m_game->m_multiplayerSettings.m_playerPermissions[slot].SetSinglePermission(permission, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(SwapBetweenMachines, ARequestGoesOnlyForAnotherMachinesObjectAndHasItsLayout) {
+    Open(false);
+    CGameContainer* own = Chest(CLIENT_PLAYER, -1);
+    CItem* hand = nullptr;
+    uint32_t why = 1234;
+    EXPECT_EQ(Layer().SwapItemRequest(CKorvanMessage::SWAP_ITEM_GROUND, own->m_id, 0, hand, why, 0xFFFF, 0, 0), 0);
+    EXPECT_EQ(why, 1234u) << "nothing said";
+    EXPECT_EQ(Layer().SwapItemRequest(CKorvanMessage::SWAP_ITEM_GROUND, -5, 0, hand, why, 0xFFFF, 0, 0), 0);
+    EXPECT_TRUE(Sent('I', 'R').empty());
+    EXPECT_TRUE(Delivered(HOST_SLOT, 'I', 'R').empty());
+
+    // Another machine's chest: the request goes out and the wait ends with the owner's reply.
+    CGameContainer* chest = Chest(HOST_PLAYER, 321);
+    std::vector<std::vector<uint8_t>> asked;
+    size_t before = 0; // the requests delivered before this swap
+    m_provider->m_onPump = [&] {
+        if (!asked.empty()) return;
+        const std::vector<std::vector<uint8_t>> delivered = Delivered(HOST_SLOT, 'I', 'R');
+        asked.assign(delivered.begin() + static_cast<std::ptrdiff_t>(std::min(before, delivered.size())),
+                     delivered.end());
+        for (const CSentMessage& out : Sent('I', 'R'))
+            asked.push_back(out.m_data);
+        if (asked.empty()) return;
+        std::vector<uint8_t> reply = {0xFF, 'I', 'r', 1, 0};
+        Put32(reply, NO_REF);
+        Receive(HOST_SLOT, reply);
+    };
+    std::unique_ptr<CItem> offered(Potion("HEALPOTN", 3));
+    hand = offered.get();
+    ASSERT_EQ(m_game->SwapItemGround(chest->m_id, 4, hand, why, 2, 0), 1) << Log();
+    ASSERT_EQ(asked.size(), 1u);
+    std::vector<uint8_t> expected = {0xFF, 'I', 'R', 'G'};
+    Put32(expected, HOST_PLAYER);
+    Put32(expected, 321);
+    Put16(expected, 4);
+    Put16(expected, 2);
+    expected.push_back(1);
+    PutRecord(expected, "HEALPOTN", 3, CItem::FLAG_IDENTIFIED, 1);
+    expected.push_back(0);
+    expected.push_back(0);
+    EXPECT_EQ(asked[0], expected);
+    EXPECT_EQ(asked[0].size(), 3u + 37u) << "an 8-character item makes 37 bytes";
+    EXPECT_EQ(hand, nullptr) << "the owner kept the item and gave nothing back";
+    ASSERT_EQ(m_game->GetDisposableItems().size(), 1u) << "the offered item is the owner's now";
+    EXPECT_EQ(m_game->GetDisposableItems()[0].get(), offered.release());
+    EXPECT_EQ(why, NO_REF);
+    EXPECT_NE(Log().find("Swapping item to player 7..."), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Item swapped (1)"), std::string::npos);
+    EXPECT_EQ(chest->GetItemCount(), 0) << "the copy here waits for the owner's contents";
+
+    // Without an item the request is 16 bytes.
+    before = Delivered(HOST_SLOT, 'I', 'R').size();
+    asked.clear();
+    hand = nullptr;
+    ASSERT_EQ(m_game->SwapItemGround(chest->m_id, 0, hand, why, 0xFFFF, 0), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].size(), 3u + CKorvanMessage::SWAP_REQUEST_FIXED_LENGTH);
+    EXPECT_EQ(asked[0][16], 0) << "no item offered";
+}
+
+TEST_F(SwapBetweenMachines, TheReplyDecidesWhatTheHandHolds) {
+    Open(false);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> reply;
+        uint8_t result;
+        uint32_t code;
+        bool offeredKept; // the hand still holds the offered item
+        const char* back; // the item that came back, null for none
+        uint16_t backCount;
+    };
+    std::vector<uint8_t> refused = {0xFF, 'I', 'r', 0};
+    Put32(refused, 0xF0003A);
+    std::vector<uint8_t> empty = {0xFF, 'I', 'r', 1, 0};
+    Put32(empty, NO_REF);
+    std::vector<uint8_t> withItem = {0xFF, 'I', 'r', 1, 1};
+    PutRecord(withItem, "POTN08", 7, 0);
+    Put32(withItem, 0xF0003D);
+    std::vector<uint8_t> longName = {0xFF, 'I', 'r', 1, 1};
+    PutRecord(longName, "POTIONS09", 1, 0);
+    Put32(longName, NO_REF);
+    std::vector<uint8_t> cut(withItem.begin(), withItem.end() - 1);
+    std::vector<uint8_t> trailing = empty;
+    trailing.push_back(0);
+    const Case cases[] = {
+        {"refused", refused, 0, 0xF0003A, true, nullptr, 0},
+        {"an emptied hand", empty, 1, NO_REF, false, nullptr, 0},
+        {"an item back", withItem, 1, 0xF0003D, false, "POTN08", 7},
+        {"a name of 9 characters", longName, 0, NO_REF, true, nullptr, 0},
+        {"cut short", cut, 0, NO_REF, true, nullptr, 0},
+        {"a byte left over", trailing, 0, NO_REF, true, nullptr, 0},
+    };
+    EXPECT_EQ(refused.size(), 3u + 5u) << "a refusal is 5 bytes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_game->DestroyDisposableItems();
+        auto* offered = Potion("HEALPOTN", 2);
+        CItem* hand = offered;
+        uint32_t why = 77;
+        EXPECT_EQ(Layer().OnSwapItemReply(c.reply.data(), static_cast<uint32_t>(c.reply.size()), hand, why), c.result);
+        EXPECT_EQ(why, c.code);
+        if (c.offeredKept) {
+            EXPECT_EQ(hand, offered);
+            EXPECT_TRUE(m_game->GetDisposableItems().empty());
+            delete offered;
+            continue;
+        }
+        ASSERT_EQ(m_game->GetDisposableItems().size(), 1u);
+        EXPECT_EQ(m_game->GetDisposableItems()[0].get(), offered);
+        if (c.back == nullptr) {
+            EXPECT_EQ(hand, nullptr);
+        } else {
+            ASSERT_NE(hand, nullptr);
+            std::unique_ptr<CItem> back(hand);
+            EXPECT_EQ(back->GetResRef(), CResRef(c.back));
+            EXPECT_EQ(back->m_useCount1, c.backCount);
+        }
+    }
+}
+
+TEST_F(SwapBetweenMachines, TheWaitEndsEmptyWhenTheOwnerLeavesAndNoWaitIsStartedInsideAnother) {
+    Open(false);
+    CGameContainer* chest = Chest(HOST_PLAYER, 321);
+    m_provider->m_pumpsLeft = 3;
+    std::unique_ptr<CItem> offered(Potion("HEALPOTN", 1));
+    CItem* hand = offered.get();
+    uint32_t why = 5;
+    EXPECT_EQ(Layer().SwapItemRequest(CKorvanMessage::SWAP_ITEM_GROUND, chest->m_id, 0, hand, why, 1, 0, 0), 0);
+    EXPECT_EQ(hand, offered.get()) << "the hand keeps its item";
+    EXPECT_EQ(why, NO_REF);
+    EXPECT_NE(Log().find("Failed to swap item"), std::string::npos) << Log();
+
+    Open(false);
+    chest = Chest(HOST_PLAYER, 322);
+    Layer().m_bInBlockingWait = 1;
+    why = 5;
+    EXPECT_EQ(Layer().SwapItemRequest(CKorvanMessage::SWAP_ITEM_GROUND, chest->m_id, 0, hand, why, 1, 0, 0), 0);
+    Layer().m_bInBlockingWait = 0;
+    EXPECT_EQ(why, 5u);
+    EXPECT_TRUE(Sent('I', 'R').empty());
+}
+
+TEST_F(SwapBetweenMachines, TheOwnerServesARequestOnlyWhenItMay) {
+    Open(true);
+    CGameContainer* chest = Chest(HOST_PLAYER, -1);
+    chest->SetItem(0, Potion("POTN08", 4));
+    CGameSprite* stranger = Make<CGameSprite>(CPoint(60, 60));
+    stranger->m_remotePlayerID = HOST_PLAYER;
+    stranger->m_remoteObjectID = stranger->m_id;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, stranger->m_id, stranger->m_id, 0);
+    CGameContainer* copy = Chest(THIRD_PLAYER, 900);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> request;
+        bool purchasing, leader, waiting;
+        uint8_t result;
+    };
+    const Case cases[] = {
+        {"without PURCHASING or LEADER", Request('G', HOST_PLAYER, chest->m_id, 0, 1), false, false, false, 0},
+        {"inside a blocking wait", Request('G', HOST_PLAYER, chest->m_id, 0, 1), true, false, true, 0},
+        {"an unknown object", Request('G', HOST_PLAYER, 4444, 0, 1), true, false, false, 0},
+        {"another machine's container", Request('G', THIRD_PLAYER, 900, 0, 1), true, false, false, 0},
+        {"a creature not in the party", Request('g', HOST_PLAYER, stranger->m_id, 0x7FFF, 1), true, false, false, 0},
+        {"an unknown kind", Request('Z', HOST_PLAYER, chest->m_id, 0, 1), true, false, false, 0},
+        {"a ground swap on a creature", Request('G', HOST_PLAYER, stranger->m_id, 0, 1), true, false, false, 0},
+        {"with PURCHASING", Request('G', HOST_PLAYER, chest->m_id, 0, 1), true, false, false, 1},
+        {"with LEADER", Request('G', HOST_PLAYER, chest->m_id, 0, 1), false, true, false, 1},
+    };
+    (void)copy;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSentMessages();
+        m_game->m_multiplayerSettings.m_playerPermissions[CLIENT_SLOT].SetAll(0);
+        if (c.purchasing) Grant(CLIENT_SLOT, CGamePermission::PURCHASING);
+        if (c.leader) Grant(CLIENT_SLOT, CGamePermission::LEADER);
+        const uint16_t before = chest->PeekItem(0)->m_useCount1;
+        Layer().m_bInBlockingWait = c.waiting ? 1 : 0;
+        EXPECT_EQ(Layer().OnSwapItemRequest(CLIENT_SLOT, c.request.data(), static_cast<uint32_t>(c.request.size())),
+                  c.result == 1);
+        Layer().m_bInBlockingWait = 0;
+        const std::vector<std::vector<uint8_t>> replies = Replies(CLIENT_SLOT);
+        ASSERT_EQ(replies.size(), 1u) << "every request is answered";
+        if (c.result == 0) {
+            std::vector<uint8_t> expected = {0xFF, 'I', 'r', 0};
+            Put32(expected, NO_REF);
+            EXPECT_EQ(replies[0], expected);
+            EXPECT_EQ(chest->PeekItem(0)->m_useCount1, before) << "nothing moved";
+        } else {
+            // One potion split off the stack of the chest and went to the requester's hand.
+            std::vector<uint8_t> expected = {0xFF, 'I', 'r', 1, 1};
+            PutRecord(expected, "POTN08", 1, CItem::FLAG_IDENTIFIED);
+            Put32(expected, NO_REF);
+            EXPECT_EQ(replies[0], expected);
+            EXPECT_EQ(chest->PeekItem(0)->m_useCount1, before - 1);
+        }
+    }
+    // A sender outside the session gets nothing at all; a request cut short is answered 0.
+    ClearSentMessages();
+    const std::vector<uint8_t> request = Request('G', HOST_PLAYER, chest->m_id, 0, 1);
+    EXPECT_FALSE(Layer().OnSwapItemRequest(5, request.data(), static_cast<uint32_t>(request.size())));
+    EXPECT_FALSE(Layer().OnSwapItemRequest(HOST_SLOT, request.data(), static_cast<uint32_t>(request.size())))
+        << "not from this machine itself";
+    EXPECT_TRUE(Sent('I', 'r').empty());
+    const std::vector<uint8_t> cut(request.begin(), request.end() - 1);
+    CLogCapture log;
+    EXPECT_FALSE(Layer().OnSwapItemRequest(CLIENT_SLOT, cut.data(), static_cast<uint32_t>(cut.size())));
+    EXPECT_TRUE(log.HasPart("not whole"));
+}
+
+TEST_F(SwapBetweenMachines, AClientPutsItsItemIntoTheHostsChestAndTakesTheHostsItemBack) {
+    // The owner here is a client serving the host: it carries the swap out with local set.
+    Open(false);
+    CGameContainer* chest = Chest(CLIENT_PLAYER, -1);
+    chest->SetItem(0, Potion("POTN08", 4));
+    const std::vector<uint8_t> request = Request('G', CLIENT_PLAYER, chest->m_id, 0, 0xFFFF, "HEALPOTN", 2);
+    EXPECT_EQ(request.size(), 3u + 16u + 8u + 13u);
+    ASSERT_TRUE(Layer().OnSwapItemRequest(HOST_SLOT, request.data(), static_cast<uint32_t>(request.size())));
+    EXPECT_FALSE(Sent('C', 13).empty()) << "the other machines learn the chest's contents";
+    const std::vector<std::vector<uint8_t>> replies = Replies(HOST_SLOT);
+    ASSERT_EQ(replies.size(), 1u);
+    std::vector<uint8_t> expected = {0xFF, 'I', 'r', 1, 1};
+    PutRecord(expected, "POTN08", 4, CItem::FLAG_IDENTIFIED, 1);
+    Put32(expected, NO_REF);
+    EXPECT_EQ(replies[0], expected) << "the chest's potions go back to the host's hand";
+    Pump();
+    ASSERT_NE(chest->PeekItem(0), nullptr);
+    EXPECT_EQ(chest->PeekItem(0)->GetResRef(), CResRef("HEALPOTN")) << "the offered copy lies in the slot";
+    EXPECT_EQ(chest->PeekItem(0)->m_useCount1, 2);
+}
