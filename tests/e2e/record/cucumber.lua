@@ -1,10 +1,13 @@
 -- The character record the interface reads: in the woods the premade fighter Brann
 -- (sample/creatures/PREMADE1.cre.txt: 40 hit points, THAC0 18, the bandit blade BANDBLD in his
--- first weapon slot) joins the party and is selected by his portrait. The case calls the game's
+-- first weapon slot, the bolt SPBOLT memorised twice, the ring RINGCONT whose effect holds a
+-- contingency) joins the party and is selected by his portrait. The case calls the game's
 -- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
--- name, hit points, strength, THAC0 and first weapon slot; then Vantorix_SetMajorColor and
+-- name, hit points, strength, THAC0, first weapon slot, the two copies of the bolt, the
+-- contingency and his colours, each an entry of its list; then Vantorix_SetMajorColor and
 -- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
--- leaves a table that holds only fresh values. The sample's record panel (menu RECORD) opens: its
+-- leaves a table that holds only fresh values. His body (main cloth, colour range 2) is drawn
+-- again in another colour when the major colour changes, and as before when it changes back. The sample's record panel (menu RECORD) opens: its
 -- first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the slot, the
 -- second the empty slot's stone (STONWEAP, grey 505050). Brann drops his blade: the next rebuild
 -- has no weapon name and the panel's first slot shows the stone.
@@ -35,6 +38,57 @@ local STONE = {0x50, 0x50, 0x50}
 local SLOT0 = {100, 134, 151, 185}
 local SLOT1 = {160, 134, 211, 185}
 
+-- The body's recolouring: Brann drawn with the major colour A, then B, then A again. Each picture
+-- is kept only when the same frame of the same cycle shows as the capture is asked for and as it
+-- is read (his standing cycle moves), and all three must show the first one's frame.
+local COLOUR_A, COLOUR_B = MAJOR, 10
+local PLAN = {COLOUR_A, COLOUR_B, COLOUR_A}
+local shots, asked = {}, nil
+local function brannNow()
+	local _, _, _, _, _, now = Vantorix_CreatureAnimation('Brann')
+	return now
+end
+local function differing(a, b)
+	local n = 0
+	for i = 1, #a, 3 do
+		if math.abs(a[i] - b[i]) > 24 or math.abs(a[i + 1] - b[i + 1]) > 24 or math.abs(a[i + 2] - b[i + 2]) > 24 then
+			n = n + 1
+		end
+	end
+	return n
+end
+local function recolourStep(frames)
+	local shot = #shots + 1
+	if shot > #PLAN then
+		local changed, restored = differing(shots[1].pixels, shots[2].pixels), differing(shots[1].pixels, shots[3].pixels)
+		check(changed >= 60, string.format('%d pixels of his body changed with the major colour', changed))
+		check(restored * 10 <= changed, string.format('%d pixels differ with the first colour again (%d changed)', restored, changed))
+		return true
+	end
+	local now = brannNow()
+	if asked == nil then
+		Vantorix_SetMajorColor(PLAN[shot])
+		Vantorix_CaptureFrame()
+		asked = {at = frames + 2, cycle = now.cycle, frame = now.frame}
+		return false
+	end
+	if frames < asked.at then return false end
+	local first = shots[1] or asked
+	local same = now.cycle == asked.cycle and now.frame == asked.frame and asked.cycle == first.cycle and asked.frame == first.frame
+	if same then
+		local pixels = {}
+		for y = now.top, now.bottom do
+			for x = now.left, now.right do
+				local r, g, b = Vantorix_ReadPixel(x, y)
+				pixels[#pixels + 1], pixels[#pixels + 2], pixels[#pixels + 3] = r or 0, g or 0, b or 0
+			end
+		end
+		shots[shot] = {cycle = asked.cycle, frame = asked.frame, pixels = pixels}
+	end
+	asked = nil
+	return false
+end
+
 local steps = {
 	{ name = 'Brann joins in the woods and is selected', frames = 60,
 		start = function()
@@ -64,6 +118,22 @@ local steps = {
 			check(e.equipment.weapon1.item.icon == 'STONWEAP', 'an empty weapon slot shows ' .. tostring(e.equipment.weapon1.item.icon))
 			check(e.weaponName ~= nil, 'no weapon name with a weapon in hand')
 			check(type(e.proficiencies.details) == 'string' and #e.proficiencies.details > 0, 'no record text')
+			local bolt = e.mageSpells[1][1]
+			check(bolt ~= nil and bolt.resref == 'SPBOLT', 'the first mage spell is ' .. tostring(bolt and bolt.resref))
+			check(bolt.memorizedCount == 2 and bolt.castableCount == 2,
+				string.format('the bolt is memorised %s times, castable %s', tostring(bolt.memorizedCount), tostring(bolt.castableCount)))
+			check(bolt.memorizedIndex == 1, 'the later copy is at ' .. tostring(bolt.memorizedIndex))
+			check(e.mageSpells[1][2] == nil, 'a second spell of level 1')
+			check(#e.contingencySpells == 1, #e.contingencySpells .. ' contingencies')
+			local held = e.contingencySpells[1]
+			check(held.dispellable == true and held.spells[1] ~= nil and held.spells[1].resref == 'SPBOLT',
+				'the contingency does not hold the bolt')
+			check(held.spells[2] == nil and held.spells[3] == nil, 'the contingency holds empty slots')
+			check(#e.sequencerSpells == 0, 'a sequencer')
+			-- The premade's colours are entries of the lists (a colour outside its list reads -1).
+			for _, key in ipairs({'major', 'minor', 'skin', 'hair'}) do
+				check(e.colors[key] >= 0, 'his ' .. key .. ' colour is no entry of its list')
+			end
 			return true
 		end },
 	{ name = 'the colour buttons recolour him', frames = 1,
@@ -77,6 +147,8 @@ local steps = {
 			check(entry().colors.major == MAJOR, 'a rebuild lost the major colour')
 			return true
 		end },
+	{ name = 'his body is drawn in the chosen main cloth colour', frames = 600,
+		done = function(frames) return recolourStep(frames) end },
 	{ name = 'the record panel draws the slot icons', frames = 10,
 		start = function()
 			Vantorix_PushMenu('RECORD')
