@@ -33,6 +33,7 @@
 #include "screens/vanscreenworld.h"
 #include "script/caiobjecttype.h"
 #include "ui/ui.h"
+#include "ui/uiInput.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
 #include "video/QuVideo.h"
@@ -65,6 +66,9 @@ CGameSprite* SelectedCharacter() {
     CKorvanEngine* screen = ActiveScreen();
     return screen != nullptr ? MemberAt(screen->GetSelectedCharacter(0)) : nullptr;
 }
+
+// Whether an item is being dragged (portrait clicks then do nothing).
+bool Dragging() { return draggable.item != nullptr || draggable.icon[0] != '\0'; }
 
 bool WorldScreenActive() {
     return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineWorld() != nullptr &&
@@ -286,6 +290,7 @@ int Vantorix_GetSelectedCharacterName(lua_State* L) {
 }
 
 int Vantorix_OnPortraitLClick(lua_State* L) {
+    if (Dragging()) return 0;
     const int portrait = quLuaToInt32(L, 1);
     CKorvanEngine* screen = ActiveScreen();
     if (screen == nullptr) return 0;
@@ -302,6 +307,7 @@ int Vantorix_OnPortraitLClick(lua_State* L) {
 }
 
 int Vantorix_OnPortraitDblClick(lua_State* L) {
+    if (Dragging()) return 0;
     if (WorldScreenActive()) {
         if (CVanGame* game = Game()) game->OnPortraitLDblClick(static_cast<unsigned int>(quLuaToInt32(L, 1)));
         return 0;
@@ -310,7 +316,7 @@ int Vantorix_OnPortraitDblClick(lua_State* L) {
 }
 
 int Vantorix_OnPortraitRClick(lua_State* L) {
-    if (g_pKorvanQuorin == nullptr) return 0;
+    if (g_pKorvanQuorin == nullptr || Dragging()) return 0;
     const auto portrait = static_cast<unsigned int>(quLuaToInt32(L, 1));
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
     CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory();

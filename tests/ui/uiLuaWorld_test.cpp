@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiInput.h"
 
 namespace {
 
@@ -249,6 +252,57 @@ TEST_F(WorldNatives, ThePlatformAnswersAndTheOptionsItWrites) {
         EXPECT_EQ(Value("passwordReq"), c.answer) << c.call;
     }
     EXPECT_NE(Value("Vantorix_GetUserDataFolder()").find("/.local/share/"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The world screen active over a party of two.
+class PortraitNatives : public WorldNatives {
+  protected:
+    void SetUp() override {
+        WorldNatives::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            m_members[i] = Make<CGameSprite>(CPoint(100 + 40 * i, 100));
+            m_game->m_characterPortraits[i] = m_members[i]->m_id;
+        }
+        m_game->m_nCharacters = 2;
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+        Run("characters = {} updated = 0 function updateAttrTable() updated = updated + 1 end id = nil");
+    }
+    void TearDown() override {
+        std::memset(draggable.icon, 0, sizeof draggable.icon);
+        m_app->m_pActiveEngine = nullptr;
+        WorldNatives::TearDown();
+    }
+    CGameSprite* m_members[2] = {};
+};
+
+TEST_F(PortraitNatives, APortraitClickSelectsAndRebuildsTheMemberUnlessAnItemIsDragged) {
+    std::strcpy(draggable.icon, "IBLADE");
+    Run("Vantorix_OnPortraitLClick(1) Vantorix_OnPortraitDblClick(1) Vantorix_OnPortraitRClick(1)");
+    EXPECT_EQ(Value("id"), "nil") << "a dragged item keeps the portraits out";
+    EXPECT_EQ(Value("updated"), "0");
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineWorld);
+    std::memset(draggable.icon, 0, sizeof draggable.icon);
+    Run("Vantorix_OnPortraitLClick(1)");
+    EXPECT_EQ(Value("id"), std::to_string(m_members[1]->m_id));
+    EXPECT_EQ(Value("updated"), "1") << "updateAttrTable runs after the rebuild";
+    EXPECT_EQ(Value("type(characters[id])"), "table");
+    EXPECT_EQ(Value("Vantorix_GetNumCharacters()"), "2");
+    Run("function updateAttrTable() error('broken') end Vantorix_OnPortraitLClick(0)");
+    EXPECT_EQ(Value("id"), std::to_string(m_members[0]->m_id)) << "its errors are ignored";
+}
+
+TEST_F(PortraitNatives, OnTheStoreScreenARightClickDoesNothing) {
+    CScreenStore store;
+    m_app->m_pEngineStore = &store;
+    m_app->m_pActiveEngine = &store;
+    Run("Vantorix_OnPortraitRClick(1)");
+    EXPECT_EQ(m_app->m_pActiveEngine, &store) << "the store screen stays";
+    EXPECT_EQ(Value("id"), "nil");
+    m_app->m_pEngineStore = nullptr;
 }
 
 } // namespace
