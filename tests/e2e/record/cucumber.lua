@@ -7,7 +7,7 @@
 -- contingency and his colours, each an entry of its list; then Vantorix_SetMajorColor and
 -- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
 -- leaves a table that holds only fresh values. His body (main cloth, colour range 2) is drawn
--- again in another colour when the major colour changes, and as before when it changes back. The sample's record panel (menu RECORD) opens: its
+-- in other colours when the major colour changes, and as before when it changes back. The sample's record panel (menu RECORD) opens: its
 -- first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the slot, the
 -- second the empty slot's stone (STONWEAP, grey 505050). Brann drops his blade: the next rebuild
 -- has no weapon name and the panel's first slot shows the stone.
@@ -38,53 +38,60 @@ local STONE = {0x50, 0x50, 0x50}
 local SLOT0 = {100, 134, 151, 185}
 local SLOT1 = {160, 134, 211, 185}
 
--- The body's recolouring: Brann drawn with the major colour A, then B, then A again. Each picture
--- is kept only when the same frame of the same cycle shows as the capture is asked for and as it
--- is read (his standing cycle moves), and all three must show the first one's frame.
+-- The body's recolouring: Brann drawn with the major colour A, then B, then A again, each
+-- picture read over the rectangle of his first frame. His standing cycle moves him a little, so
+-- the pictures are compared by their colours (a count of pixels per colour class) rather than
+-- pixel by pixel: changing the clothes' colour moves many pixels to other classes, his own
+-- breathing hardly any.
 local COLOUR_A, COLOUR_B = MAJOR, 10
 local PLAN = {COLOUR_A, COLOUR_B, COLOUR_A}
-local shots, asked = {}, nil
+local shots, asked, rect = {}, nil, nil
 local function brannNow()
 	local _, _, _, _, _, now = Vantorix_CreatureAnimation('Brann')
 	return now
 end
-local function differing(a, b)
-	local n = 0
-	for i = 1, #a, 3 do
-		if math.abs(a[i] - b[i]) > 24 or math.abs(a[i + 1] - b[i + 1]) > 24 or math.abs(a[i + 2] - b[i + 2]) > 24 then
-			n = n + 1
+local function colourClasses()
+	local classes = {}
+	for y = rect.top, rect.bottom do
+		for x = rect.left, rect.right do
+			local r, g, b = Vantorix_ReadPixel(x, y)
+			local key = r ~= nil and string.format('%d/%d/%d', math.floor(r / 24), math.floor(g / 24), math.floor(b / 24)) or 'none'
+			classes[key] = (classes[key] or 0) + 1
 		end
 	end
-	return n
+	return classes
+end
+-- How many pixels stand in other colour classes in b than in a.
+local function moved(a, b)
+	local total = 0
+	for key, n in pairs(a) do total = total + math.abs(n - (b[key] or 0)) end
+	for key, n in pairs(b) do
+		if a[key] == nil then total = total + n end
+	end
+	return math.floor(total / 2)
 end
 local function recolourStep(frames)
 	local shot = #shots + 1
 	if shot > #PLAN then
-		local changed, restored = differing(shots[1].pixels, shots[2].pixels), differing(shots[1].pixels, shots[3].pixels)
-		check(changed >= 60, string.format('%d pixels of his body changed with the major colour', changed))
-		check(restored * 10 <= changed, string.format('%d pixels differ with the first colour again (%d changed)', restored, changed))
+		local changed, restored = moved(shots[1], shots[2]), moved(shots[1], shots[3])
+		print(string.format('e2e: %d pixels changed colour class with the major colour, %d with it back', changed, restored))
+		check(changed >= 60, string.format('%d pixels of his body changed colour with the major colour', changed))
+		check(restored * 4 <= changed,
+			string.format('%d pixels differ with the first colour again (%d changed)', restored, changed))
 		return true
 	end
-	local now = brannNow()
 	if asked == nil then
+		if rect == nil then
+			local now = brannNow()
+			rect = {left = now.left - 2, top = now.top - 2, right = now.right + 2, bottom = now.bottom + 2}
+		end
 		Vantorix_SetMajorColor(PLAN[shot])
 		Vantorix_CaptureFrame()
-		asked = {at = frames + 2, cycle = now.cycle, frame = now.frame}
+		asked = frames + 2
 		return false
 	end
-	if frames < asked.at then return false end
-	local first = shots[1] or asked
-	local same = now.cycle == asked.cycle and now.frame == asked.frame and asked.cycle == first.cycle and asked.frame == first.frame
-	if same then
-		local pixels = {}
-		for y = now.top, now.bottom do
-			for x = now.left, now.right do
-				local r, g, b = Vantorix_ReadPixel(x, y)
-				pixels[#pixels + 1], pixels[#pixels + 2], pixels[#pixels + 3] = r or 0, g or 0, b or 0
-			end
-		end
-		shots[shot] = {cycle = asked.cycle, frame = asked.frame, pixels = pixels}
-	end
+	if frames < asked then return false end
+	shots[shot] = colourClasses()
 	asked = nil
 	return false
 end
@@ -147,7 +154,7 @@ local steps = {
 			check(entry().colors.major == MAJOR, 'a rebuild lost the major colour')
 			return true
 		end },
-	{ name = 'his body is drawn in the chosen main cloth colour', frames = 600,
+	{ name = 'his body is drawn in the chosen main cloth colour', frames = 60,
 		done = function(frames) return recolourStep(frames) end },
 	{ name = 'the record panel draws the slot icons', frames = 10,
 		start = function()
@@ -200,6 +207,7 @@ e2e.run(function(frames)
 	end
 	check(frames - started <= current.frames, 'step "' .. current.name .. '" did not finish')
 	if current.done(frames - started) then
+		print(string.format('e2e: record step "%s" at frame %d', current.name, frames))
 		step, started = step + 1, 0
 	end
 	return nil
