@@ -155,9 +155,8 @@ void BM_ThirtySixSlotIconsWithCounts(benchmark::State& state) {
     int red = 0, blue = 0;
     CountColours(red, blue);
     if (red < SLOTS * (32 * 24 - 60) || blue < SLOTS * 15) {
-        state.SkipWithError(("the icons drew " + std::to_string(red) + " icon and " + std::to_string(blue) +
-                             " digit pixels")
-                                .c_str());
+        state.SkipWithError(
+            ("the icons drew " + std::to_string(red) + " icon and " + std::to_string(blue) + " digit pixels").c_str());
         return;
     }
     CVidCell cell(CResRef("BICON"));

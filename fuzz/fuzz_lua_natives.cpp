@@ -57,7 +57,8 @@ class CBytes {
     }
     // What follows the first zero byte from here on, consumed.
     std::string Rest() {
-        std::string text(reinterpret_cast<const char*>(m_data + std::min(m_at, m_size)), m_size - std::min(m_at, m_size));
+        std::string text(reinterpret_cast<const char*>(m_data + std::min(m_at, m_size)),
+                         m_size - std::min(m_at, m_size));
         m_at = m_size;
         return text;
     }

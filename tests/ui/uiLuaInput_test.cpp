@@ -37,14 +37,14 @@ class SyntheticInput : public CUiTest {
     static std::vector<SDL_Event> Posted() {
         SDL_PumpEvents();
         std::vector<SDL_Event> events(64);
-        const int count = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT,
-                                         SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const int count =
+            SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         events.resize(static_cast<size_t>(std::max(count, 0)));
         // Only what the natives post: the window system's own events are left out.
         std::vector<SDL_Event> ours;
         for (const SDL_Event& event : events)
-            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
-                event.type == SDL_MOUSEMOTION || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEMOTION ||
+                event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
                 ours.push_back(event);
         return ours;
     }
@@ -73,10 +73,8 @@ TEST_F(SyntheticInput, AKeyNameBecomesItsCodePressedAndReleased) {
         const char* call;
         SDL_Keycode key;
     } cases[] = {
-        {"Vantorix_PressKeyboardButton('Escape')", 27},
-        {"Vantorix_PressKeyboardButton('SPACE')", 32},
-        {"Vantorix_PressKeyboardButton('a')", 97},
-        {"Vantorix_PressKeyboardButton('Return')", 'R'},
+        {"Vantorix_PressKeyboardButton('Escape')", 27}, {"Vantorix_PressKeyboardButton('SPACE')", 32},
+        {"Vantorix_PressKeyboardButton('a')", 97},      {"Vantorix_PressKeyboardButton('Return')", 'R'},
         {"Vantorix_PressKeyboardButton(1, 'b')", 'b'}, // the last argument names the key
     };
     for (const auto& c : cases) {
@@ -144,9 +142,10 @@ class SyntheticListInput : public SyntheticInput {
     void SetUp() override {
         SyntheticInput::SetUp();
         Run("rows = {'', 'Beta', 'Gamma', 'Delta'} icons = {'', '', 'STAR', 'MOON'}");
-        ASSERT_TRUE(Load("menu { name 'M' list { column { width 50 label { area 0 0 -1 -1 text lua \"rows[rowNumber]\" } } "
-                         "column { width 50 label { area 0 0 -1 -1 bam lua \"icons[rowNumber]\" sequence 1 } } "
-                         "area 100 50 201 80 rowheight 20 table \"rows\" name 'L' } }"));
+        ASSERT_TRUE(
+            Load("menu { name 'M' list { column { width 50 label { area 0 0 -1 -1 text lua \"rows[rowNumber]\" } } "
+                 "column { width 50 label { area 0 0 -1 -1 bam lua \"icons[rowNumber]\" sequence 1 } } "
+                 "area 100 50 201 80 rowheight 20 table \"rows\" name 'L' } }"));
         uiPush("M");
     }
 };
@@ -194,8 +193,9 @@ TEST_F(SyntheticListInput, TheScrolledListAndTheTopMenuCountFirst) {
 }
 
 TEST_F(SyntheticListInput, AHorizontalListIsClickedAlongX) {
-    ASSERT_TRUE(Load("menu { name 'ROW' list { column { width 100 label { area 0 0 -1 -1 text lua \"rows[rowNumber]\" } } "
-                     "area 20 400 400 40 rowwidth 50 table \"rows\" } }"));
+    ASSERT_TRUE(
+        Load("menu { name 'ROW' list { column { width 100 label { area 0 0 -1 -1 text lua \"rows[rowNumber]\" } } "
+             "area 20 400 400 40 rowwidth 50 table \"rows\" } }"));
     uiPush("ROW");
     Run("Vantorix_SelectListItem('Gamma')");
     const SDL_Point click = OneClick();
@@ -211,8 +211,8 @@ TEST_F(SyntheticInput, ADialogueOptionIsClickedWithTheMenusOffset) {
     const SDL_Point click = OneClick();
     EXPECT_EQ(click.x, 5 + 40 + 150);
     EXPECT_EQ(click.y, 7 + 300 + 30 + 15);
-    for (const char* call : {"Vantorix_SelectDialogueOption(0)", "Vantorix_SelectDialogueOption(4)",
-                             "Vantorix_SelectDialogueOption()"}) {
+    for (const char* call :
+         {"Vantorix_SelectDialogueOption(0)", "Vantorix_SelectDialogueOption(4)", "Vantorix_SelectDialogueOption()"}) {
         Run(call);
         EXPECT_TRUE(Posted().empty()) << call;
     }

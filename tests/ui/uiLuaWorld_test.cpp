@@ -119,8 +119,8 @@ TEST_F(WorldNatives, OnlyTheCutSceneInputModeIsTheCutScene) {
     const struct {
         uint32_t mode;
         const char* answer;
-    } cases[] = {{0x1016E, "true"}, {0x3016E, "true"}, {0, "false"}, {0x16E, "false"}, {0x1016F, "false"},
-                 {0x5016E, "false"}};
+    } cases[] = {{0x1016E, "true"}, {0x3016E, "true"},  {0, "false"},
+                 {0x16E, "false"},  {0x1016F, "false"}, {0x5016E, "false"}};
     for (const auto& c : cases) {
         m_game->m_cGameSave.m_inputMode = c.mode;
         EXPECT_EQ(Value("Vantorix_GetInCutsceneMode()"), c.answer) << std::hex << c.mode;
@@ -168,15 +168,18 @@ TEST_F(WorldNatives, TheLootPanelsDescriptionsGoToTheirRowsOnly) {
     chest->SetItem(0, new CItem(CResRef("BAND"), 0, 0, 0, 0, 0));
     m_game->m_lootCreatureId = creature->m_id;
     m_game->m_lootContainerId = chest->m_id;
-    const std::string band = "A band.\n\n" + std::string(static_cast<const char*>(CItem(CResRef("BAND"), 0, 0, 0, 0, 0).GetUsabilityText()));
+    const std::string band =
+        "A band.\n\n" + std::string(static_cast<const char*>(CItem(CResRef("BAND"), 0, 0, 0, 0, 0).GetUsabilityText()));
     Run("loot = { groupItems = {}, containerItems = {}, groundItems = {} } "
         "for i = -1, 40 do loot.groupItems[i] = { item = {} } end "
         "loot.containerItems[0] = { item = {} } loot.containerItems[1] = { item = {} } "
         "loot.groundItems[3] = { item = {} }");
     Run("Vantorix_GetGroupItemDescription(0) Vantorix_GetGroupItemDescription(20) "
-        "Vantorix_GetGroupItemDescription(21) Vantorix_GetGroupItemDescription(-1) Vantorix_GetGroupItemDescription(5)");
+        "Vantorix_GetGroupItemDescription(21) Vantorix_GetGroupItemDescription(-1) "
+        "Vantorix_GetGroupItemDescription(5)");
     EXPECT_EQ(Value("loot.groupItems[0].item.description"),
-              "A blade.\n\n" + std::string(static_cast<const char*>(CItem(CResRef("BLADE"), 0, 0, 0, 0, 0).GetUsabilityText())));
+              "A blade.\n\n" +
+                  std::string(static_cast<const char*>(CItem(CResRef("BLADE"), 0, 0, 0, 0, 0).GetUsabilityText())));
     EXPECT_EQ(Value("loot.groupItems[20].item.description"), band) << "row 20 is slot 38, the last";
     EXPECT_EQ(Value("loot.groupItems[21].item.description"), "nil") << "past slot 38";
     EXPECT_EQ(Value("loot.groupItems[-1].item.description"), "nil") << "before slot 18";
