@@ -272,7 +272,8 @@ class PortraitNatives : public WorldNatives {
         }
         m_game->m_nCharacters = 2;
         m_app->m_pActiveEngine = m_app->m_pEngineWorld;
-        Run("characters = {} updated = 0 function updateAttrTable() updated = updated + 1 end id = nil");
+        Run("characters = {} function getUiString(key) return key end updated = 0 "
+            "function updateAttrTable() updated = updated + 1 end id = nil");
     }
     void TearDown() override {
         std::memset(draggable.icon, 0, sizeof draggable.icon);
