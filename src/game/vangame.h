@@ -297,6 +297,11 @@ class CVanGame {
     // Party members in portrait order; the first m_nCharacters entries are valid.
     int32_t m_characterPortraits[MAX_PARTY];
     int16_t m_nCharacters;      // party size, 0..MAX_PARTY
+    // The loot panels: the container whose items the container list shows and the creature
+    // whose item slots from GROUP_LOOT_FIRST_SLOT on the group list shows (-1: none).
+    static constexpr int GROUP_LOOT_FIRST_SLOT = 18;
+    int32_t m_lootContainerId = -1;
+    int32_t m_lootCreatureId = -1;
     uint8_t m_nCurrentCursor;   // cursor the area input wants; CURSOR_POINTER by default
     int32_t m_bGameLoaded;      // a game is initialised
     uint32_t m_nRealTime;       // logic ticks of real time; counted by the screens

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,80 +124,140 @@ int PushItemOrNil(lua_State* L, uiItem* item) {
 
 bool SameText(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
 
+
+// Every native of the interface in its documented order: 147 rows of 146 names, the use
+// button's text twice; the background and overlay natives under their Lua names.
+const luaL_Reg FUNCTIONS[] = {
+    {"Vantorix_FetchString", Vantorix_FetchString},
+    {"Vantorix_GetClockTicks", Vantorix_GetClockTicks},
+    {"Vantorix_GetGameTicks", Vantorix_GetGameTicks},
+    {"Vantorix_GetFrameCounter", Vantorix_GetFrameCounter},
+    {"Vantorix_PopMenu", Vantorix_PopMenu},
+    {"Vantorix_PushMenu", Vantorix_PushMenu},
+    {"Vantorix_TransitionMenu", Vantorix_TransitionMenu},
+    {"Vantorix_SetBackground", Vantorix_SetBackgroundMenu},
+    {"Vantorix_SetOverlay", Vantorix_SetOverlayMenu},
+    {"Vantorix_SetLanguage", Vantorix_SetLanguage},
+    {"Vantorix_StartKeybind", Vantorix_StartKeybind},
+    {"Vantorix_StopKeybind", Vantorix_StopKeybind},
+    {"Vantorix_GetINIValue", Vantorix_GetINIValue},
+    {"Vantorix_GetINIString", Vantorix_GetINIString},
+    {"Vantorix_SetKey", Vantorix_SetKey},
+    {"Vantorix_SetINIValue", Vantorix_SetINIValue},
+    {"Vantorix_RemoveINIEntry", Vantorix_RemoveINIEntry},
+    {"Vantorix_GetMaxChapterPage", Vantorix_GetMaxChapterPage},
+    {"Vantorix_Log", Vantorix_Log},
+    {"Vantorix_AddDLC", Vantorix_AddDLC},
+    {"Vantorix_AddDLCContent", Vantorix_AddDLCContent},
+    {"Vantorix_WriteINILine", Vantorix_WriteINILine},
+    {"Vantorix_HighlightJournalButton", Vantorix_HighlightJournalButton},
+    {"Vantorix_RequestMultiplayerGameDetails", Vantorix_RequestMultiplayerGameDetails},
+    {"Vantorix_GetPasswordRequired", Vantorix_GetPasswordRequired},
+    {"Vantorix_PlayMovie", Vantorix_PlayMovie},
+    {"Vantorix_StopMovie", Vantorix_StopMovie},
+    {"Vantorix_ShutdownGame", Vantorix_ShutdownGame},
+    {"Vantorix_LuaConsoleInput", Vantorix_LuaConsoleInput},
+    {"Vantorix_UpdateInventoryRequesterPanel", Vantorix_UpdateInventoryRequesterPanel},
+    {"Vantorix_FocusTextEdit", Vantorix_FocusTextEdit},
+    {"Vantorix_UpdateCloudSaveState", Vantorix_UpdateCloudSaveState},
+    {"Vantorix_SetCloudEnabled", Vantorix_SetCloudEnabled},
+    {"Vantorix_GooglePlaySignedIn", Vantorix_GooglePlaySignedIn},
+    {"Vantorix_SetGooglePlaySigninState", Vantorix_SetGooglePlaySigninState},
+    {"Vantorix_SignInOutButtonEnabled", Vantorix_SignInOutButtonEnabled},
+    {"Vantorix_CanImportAndroidUserDataFiles", Vantorix_CanImportAndroidUserDataFiles},
+    {"Vantorix_ImportAndroidUserDataFiles", Vantorix_ImportAndroidUserDataFiles},
+    {"Vantorix_InitiateAndroidUserFolderPicker", Vantorix_InitiateAndroidUserFolderPicker},
+    {"Vantorix_RebootAndroidApp", Vantorix_RebootAndroidApp},
+    {"Vantorix_GetUserDataFolder", Vantorix_GetUserDataFolder},
+    {"Vantorix_GetFilesOfType", Vantorix_GetFilesOfType},
+    {"Vantorix_GetFileExists", Vantorix_GetFileExists},
+    {"Vantorix_GetFileExistsInZip", Vantorix_GetFileExistsInZip},
+    {"Vantorix_DisplayString", Vantorix_DisplayString},
+    {"Vantorix_OnPortraitItemSelect", Vantorix_OnPortraitItemSelect},
+    {"Vantorix_OnRemoveUserEntry", Vantorix_OnRemoveUserEntry},
+    {"Vantorix_OnAddUserEntry", Vantorix_OnAddUserEntry},
+    {"Vantorix_OnEditUserEntry", Vantorix_OnEditUserEntry},
+    {"Vantorix_CloseEngine", Vantorix_CloseEngine},
+    {"Vantorix_ChangeOption", Vantorix_ChangeOption},
+    {"Vantorix_GetOption", Vantorix_GetOption},
+    {"Vantorix_OpenInventoryContainer", Vantorix_OpenInventoryContainer},
+    {"Vantorix_OnPortraitLClick", Vantorix_OnPortraitLClick},
+    {"Vantorix_OnPortraitRClick", Vantorix_OnPortraitRClick},
+    {"Vantorix_OnPortraitDblClick", Vantorix_OnPortraitDblClick},
+    {"Vantorix_SetHairColor", Vantorix_SetHairColor},
+    {"Vantorix_SetSkinColor", Vantorix_SetSkinColor},
+    {"Vantorix_SetMajorColor", Vantorix_SetMajorColor},
+    {"Vantorix_SetMinorColor", Vantorix_SetMinorColor},
+    {"Vantorix_OnRest", Vantorix_OnRest},
+    {"Vantorix_GetPortraitTooltip", Vantorix_GetPortraitTooltip},
+    {"Vantorix_GetNumCharacters", Vantorix_GetNumCharacters},
+    {"Vantorix_LaunchURL", Vantorix_LaunchURL},
+    {"Vantorix_UpdateLuaStats", Vantorix_UpdateLuaStats},
+    {"Vantorix_GetArea", Vantorix_GetArea},
+    {"Vantorix_SetArea", Vantorix_SetArea},
+    {"Vantorix_GetOffset", Vantorix_GetOffset},
+    {"Vantorix_SetOffset", Vantorix_SetOffset},
+    {"Vantorix_FindUIItemByName", Vantorix_FindUIItemByName},
+    {"Vantorix_ScaleToText", Vantorix_ScaleToText},
+    {"Vantorix_PlaySound", Vantorix_PlaySound},
+    {"Vantorix_DoFile", Vantorix_DoFile},
+    {"Vantorix_SetScrollTop", Vantorix_SetScrollTop},
+    {"Vantorix_GetTimeString", Vantorix_GetTimeString},
+    {"Vantorix_GetMenuArea", Vantorix_GetMenuArea},
+    {"Vantorix_GetScreenSize", Vantorix_GetScreenSize},
+    {"Vantorix_GetListHeight", Vantorix_GetListHeight},
+    {"Vantorix_GetMousePosition", Vantorix_GetMousePosition},
+    {"Vantorix_IsMenuOnStack", Vantorix_IsMenuOnStack},
+    {"Vantorix_TextEditHasFocus", Vantorix_TextEditHasFocus},
+    {"Vantorix_InstanceAnimation", Vantorix_InstanceAnimation},
+    {"Vantorix_DestroyAnimation", Vantorix_DestroyAnimation},
+    {"Vantorix_SetHighlightColors", Vantorix_SetHighlightColors},
+    {"Vantorix_CanCloudSave", Vantorix_CanCloudSave},
+    {"Vantorix_RandomNumber", Vantorix_RandomNumber},
+    {"Vantorix_GetContentHeight", Vantorix_GetContentHeight},
+    {"Vantorix_GetScriptVarInt", Vantorix_GetScriptVarInt},
+    {"Vantorix_StartItemCapture", Vantorix_StartItemCapture},
+    {"Vantorix_StopItemCapture", Vantorix_StopItemCapture},
+    {"Vantorix_SetToken", Vantorix_SetToken},
+    {"Vantorix_GetSelectedCharacterName", Vantorix_GetSelectedCharacterName},
+    {"Vantorix_GetTransitionInProgress", Vantorix_GetTransitionInProgress},
+    {"Vantorix_IsPlayerMoving", Vantorix_IsPlayerMoving},
+    {"Vantorix_ClickItem", Vantorix_ClickItem},
+    {"Vantorix_ClickObjectInWorld", Vantorix_ClickObjectInWorld},
+    {"Vantorix_ClickScreen", Vantorix_ClickScreen},
+    {"Vantorix_ClickWorldAt", Vantorix_ClickWorldAt},
+    {"Vantorix_EnterEdit", Vantorix_EnterEdit},
+    {"Vantorix_HoverMouseOver", Vantorix_HoverMouseOver},
+    {"Vantorix_HoverMouseOverObject", Vantorix_HoverMouseOverObject},
+    {"Vantorix_LookAtObjectInWorld", Vantorix_LookAtObjectInWorld},
+    {"Vantorix_ScrollLists", Vantorix_ScrollLists},
+    {"Vantorix_SelectDialogueOption", Vantorix_SelectDialogueOption},
+    {"Vantorix_SelectListItem", Vantorix_SelectListItem},
+    {"Vantorix_FindItemWithBam", Vantorix_FindItemWithBam},
+    {"Vantorix_FindItemWithText", Vantorix_FindItemWithText},
+    {"Vantorix_GetMenuItemByName", Vantorix_GetMenuItemByName},
+    {"Vantorix_GetCurrentScreenName", Vantorix_GetCurrentScreenName},
+    {"Vantorix_PressKeyboardButton", Vantorix_PressKeyboardButton},
+    {"Vantorix_IsItemEnabled", Vantorix_IsItemEnabled},
+    {"Vantorix_GetInCutsceneMode", Vantorix_GetInCutsceneMode},
+    {"Vantorix_GetCurrentMovie", Vantorix_GetCurrentMovie},
+    {"Vantorix_TakeScreenshot", Vantorix_TakeScreenshot},
+    {"Vantorix_SetScreenSize", Vantorix_SetScreenSize},
+    {"Vantorix_GetContainerItemDescription", Vantorix_GetContainerItemDescription},
+    {"Vantorix_GetGroupItemDescription", Vantorix_GetGroupItemDescription},
+    {"Vantorix_GetGroundItemDescription", Vantorix_GetGroundItemDescription},
+    {"Quorin_GetSectionCallback", Quorin_GetSectionCallback},
+};
+
 } // namespace
+
+int uiLuaRegistrationCount() { return static_cast<int>(std::size(FUNCTIONS)); }
+
+const luaL_Reg& uiLuaRegistration(int index) { return FUNCTIONS[index]; }
 
 void uiLoadFunctions() {
     lua_State* L = g_lua;
     if (L == nullptr) return;
-    // The interface's documented order; the natives that reach the game world and the
-    // synthetic input join it with those.
-    static const luaL_Reg FUNCTIONS[] = {
-        {"Vantorix_FetchString", Vantorix_FetchString},
-        {"Vantorix_GetClockTicks", Vantorix_GetClockTicks},
-        {"Vantorix_GetFrameCounter", Vantorix_GetFrameCounter},
-        {"Vantorix_PopMenu", Vantorix_PopMenu},
-        {"Vantorix_PushMenu", Vantorix_PushMenu},
-        {"Vantorix_TransitionMenu", Vantorix_TransitionMenu},
-        {"Vantorix_SetBackground", Vantorix_SetBackground},
-        {"Vantorix_SetOverlay", Vantorix_SetOverlay},
-        {"Vantorix_SetLanguage", Vantorix_SetLanguage},
-        {"Vantorix_StartKeybind", Vantorix_StartKeybind},
-        {"Vantorix_StopKeybind", Vantorix_StopKeybind},
-        {"Vantorix_GetINIValue", Vantorix_GetINIValue},
-        {"Vantorix_GetINIString", Vantorix_GetINIString},
-        {"Vantorix_SetKey", Vantorix_SetKey},
-        {"Vantorix_SetINIValue", Vantorix_SetINIValue},
-        {"Vantorix_RemoveINIEntry", Vantorix_RemoveINIEntry},
-        {"Vantorix_Log", Vantorix_Log},
-        {"Vantorix_AddDLC", Vantorix_AddDLC},
-        {"Vantorix_AddDLCContent", Vantorix_AddDLCContent},
-        {"Vantorix_WriteINILine", Vantorix_WriteINILine},
-        {"Vantorix_ShutdownGame", Vantorix_ShutdownGame},
-        {"Vantorix_FocusTextEdit", Vantorix_FocusTextEdit},
-        {"Vantorix_GetFilesOfType", Vantorix_GetFilesOfType},
-        {"Vantorix_GetFileExists", Vantorix_GetFileExists},
-        {"Vantorix_GetFileExistsInZip", Vantorix_GetFileExistsInZip},
-        {"Vantorix_ChangeOption", Vantorix_ChangeOption},
-        {"Vantorix_GetOption", Vantorix_GetOption},
-        {"Vantorix_GetPortraitTooltip", Vantorix_GetPortraitTooltip},
-        {"Vantorix_GetArea", Vantorix_GetArea},
-        {"Vantorix_SetArea", Vantorix_SetArea},
-        {"Vantorix_GetOffset", Vantorix_GetOffset},
-        {"Vantorix_SetOffset", Vantorix_SetOffset},
-        {"Vantorix_FindUIItemByName", Vantorix_FindUIItemByName},
-        {"Vantorix_ScaleToText", Vantorix_ScaleToText},
-        {"Vantorix_DoFile", Vantorix_DoFile},
-        {"Vantorix_SetScrollTop", Vantorix_SetScrollTop},
-        {"Vantorix_GetMenuArea", Vantorix_GetMenuArea},
-        {"Vantorix_GetScreenSize", Vantorix_GetScreenSize},
-        {"Vantorix_GetListHeight", Vantorix_GetListHeight},
-        {"Vantorix_GetMousePosition", Vantorix_GetMousePosition},
-        {"Vantorix_IsMenuOnStack", Vantorix_IsMenuOnStack},
-        {"Vantorix_TextEditHasFocus", Vantorix_TextEditHasFocus},
-        {"Vantorix_InstanceAnimation", Vantorix_InstanceAnimation},
-        {"Vantorix_DestroyAnimation", Vantorix_DestroyAnimation},
-        {"Vantorix_SetHighlightColors", Vantorix_SetHighlightColors},
-        {"Vantorix_RandomNumber", Vantorix_RandomNumber},
-        {"Vantorix_GetContentHeight", Vantorix_GetContentHeight},
-        {"Vantorix_StartItemCapture", Vantorix_StartItemCapture},
-        {"Vantorix_StopItemCapture", Vantorix_StopItemCapture},
-        {"Vantorix_SetToken", Vantorix_SetToken},
-        {"Vantorix_GetTransitionInProgress", Vantorix_GetTransitionInProgress},
-        {"Vantorix_EnterEdit", Vantorix_EnterEdit},
-        {"Vantorix_ScrollLists", Vantorix_ScrollLists},
-        {"Vantorix_FindItemWithBam", Vantorix_FindItemWithBam},
-        {"Vantorix_FindItemWithText", Vantorix_FindItemWithText},
-        {"Vantorix_GetMenuItemByName", Vantorix_GetMenuItemByName},
-        {"Vantorix_GetCurrentScreenName", Vantorix_GetCurrentScreenName},
-        {"Vantorix_IsItemEnabled", Vantorix_IsItemEnabled},
-        {"Vantorix_SetScreenSize", Vantorix_SetScreenSize},
-        {"Vantorix_UpdateLuaStats", Vantorix_UpdateLuaStats},
-        {"Vantorix_SetHairColor", Vantorix_SetHairColor},
-        {"Vantorix_SetSkinColor", Vantorix_SetSkinColor},
-        {"Vantorix_SetMajorColor", Vantorix_SetMajorColor},
-        {"Vantorix_SetMinorColor", Vantorix_SetMinorColor},
-        {"Quorin_GetSectionCallback", Quorin_GetSectionCallback},
-    };
     for (const luaL_Reg& function : FUNCTIONS)
         lua_register(L, function.name, function.func);
     // The action bar's table (vanbuttonarray_lua.cpp).
@@ -205,11 +266,11 @@ void uiLoadFunctions() {
 
 // --- Menus ------------------------------------------------------------------------------------
 
-int Vantorix_SetOverlay(lua_State* L) {
+int Vantorix_SetOverlayMenu(lua_State* L) {
     return ChangeMenu(L, uiChangeOverlayMenu, uiSetOverlayMenu, "Vantorix_SetOverlay");
 }
 
-int Vantorix_SetBackground(lua_State* L) {
+int Vantorix_SetBackgroundMenu(lua_State* L) {
     return ChangeMenu(L, uiChangeBackgroundMenu, uiSetBackgroundMenu, "Vantorix_SetBackground");
 }
 
@@ -375,6 +436,20 @@ int Vantorix_GetContentHeight(lua_State* L) {
     return 1;
 }
 
+int uiLuaListRowHeight(uiItem* item) {
+    if (item->list.dynamicRowHeight == 0) return item->list.rowHeight;
+    int height = item->list.columns == nullptr ? -1 : 0;
+    for (const uiColumn* column = item->list.columns; column != nullptr; column = column->next) {
+        const long long share = static_cast<long long>(item->area.w - 1) * uiVariantAsInt(column->width) / 100;
+        for (uiItem* cell = column->items; cell != nullptr; cell = cell->next) {
+            const long long width = cell->area.w != -1 ? cell->area.w : share - cell->area.x;
+            const int clamped = static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX));
+            height = std::max(height, getItemTextHeight(cell, clamped));
+        }
+    }
+    return height;
+}
+
 int Vantorix_GetListHeight(lua_State* L) {
     uiItem* item = uiLookupItem(TextArgument(L, 1));
     if (item == nullptr) return 0;
@@ -397,20 +472,7 @@ int Vantorix_GetListHeight(lua_State* L) {
             lua_pushinteger(L, row);
             lua_setglobal(L, "rowSelected");
             item->list.currentRow = row;
-            int height = item->list.rowHeight;
-            if (item->list.dynamicRowHeight != 0) {
-                height = item->list.columns == nullptr ? -1 : 0;
-                for (const uiColumn* column = item->list.columns; column != nullptr; column = column->next) {
-                    const long long share =
-                        static_cast<long long>(item->area.w - 1) * uiVariantAsInt(column->width) / 100;
-                    for (uiItem* cell = column->items; cell != nullptr; cell = cell->next) {
-                        const long long width = cell->area.w != -1 ? cell->area.w : share - cell->area.x;
-                        const int clamped = static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX));
-                        height = std::max(height, getItemTextHeight(cell, clamped));
-                    }
-                }
-            }
-            total += height;
+            total += uiLuaListRowHeight(item);
             lua_pop(L, 1);
         }
     }

@@ -11,14 +11,24 @@ struct lua_State;
 // (Quorin_GetSectionCallback as well, which the bootstrap also registers). Called once by the
 // resource manager's start-up, before any interface script runs. Nothing before bootstrapLua.
 void uiLoadFunctions();
+// The rows uiLoadFunctions registers, in their order: how many, and row index (0 to count - 1).
+struct luaL_Reg;
+int uiLuaRegistrationCount();
+const luaL_Reg& uiLuaRegistration(int index);
+
+struct uiItem;
+// The height of the list's current row (list.currentRow and the Lua globals rowNumber and
+// rowSelected already set): the tallest text of its cells at their widths with
+// list.dynamicRowHeight (-1 for a list without columns), else list.rowHeight.
+int uiLuaListRowHeight(uiItem* list);
 
 // --- Menus ------------------------------------------------------------------------------------
 
 // Vantorix_SetOverlay(name) / Vantorix_SetBackground(name): nil removes the overlay or
 // background menu without any event; a name closes the old one (onClose) and shows the menu
 // findMenu(name, 0, 0) gives, running its onOpen (none for an unknown name, which is logged).
-int Vantorix_SetOverlay(lua_State* L);
-int Vantorix_SetBackground(lua_State* L);
+int Vantorix_SetOverlayMenu(lua_State* L);
+int Vantorix_SetBackgroundMenu(lua_State* L);
 // Vantorix_IsMenuOnStack(name): 1 when a menu on the stack has exactly this name (letter case
 // counts), else nil.
 int Vantorix_IsMenuOnStack(lua_State* L);
@@ -215,3 +225,124 @@ int Vantorix_SetHairColor(lua_State* L);
 int Vantorix_SetSkinColor(lua_State* L);
 int Vantorix_SetMajorColor(lua_State* L);
 int Vantorix_SetMinorColor(lua_State* L);
+
+// --- The game world (uiLuaWorld.cpp) ------------------------------------------------------------
+
+// Vantorix_GetGameTicks(): the world time x TIMER_UPDATES_PER_SECOND x 2, as 32 bits unsigned.
+// Vantorix_GetTimeString(): the time of day composed with its string (0xF0044C).
+// Vantorix_GetInCutsceneMode(): true while the input mode (0x20000 ignored) is the cut scene's.
+// Vantorix_GetScriptVarInt(name): the game-wide variable's value, 0 when there is none.
+// Vantorix_GetMaxChapterPage(): the variable "CHAPTER", -1 when there is none.
+// Vantorix_IsPlayerMoving(): whether the selected character walks toward a point.
+// Vantorix_LookAtObjectInWorld(selector): centres the view on the object the name designates
+// (seen from the area's script object); a zoom of 0 counts as 1.
+// Vantorix_DisplayString(text): the last argument into the message log, no speaker.
+// Vantorix_LuaConsoleInput(): runs the console line in the global luaEdit: a line starting with
+// the chat prefix (0xF000E6) is never run (logged "You are not connected to multiplayer."
+// without a session); any other line is logged, "CLUAConsole:" becomes "C:", and it runs in
+// this Lua state as typed; on success luaEdit becomes "", on failure the error is logged and
+// luaEdit keeps the line.
+// Vantorix_TakeScreenshot(): the next frame is saved as a screenshot.
+// Vantorix_CloseEngine(): the world screen becomes the active screen.
+// Vantorix_HighlightJournalButton(), Vantorix_OnPortraitItemSelect(),
+// Vantorix_UpdateInventoryRequesterPanel(): do nothing.
+// Vantorix_OnRest(): the party rests as the rest button has it (RestParty(255, 1, 0, 1, 0)).
+// Vantorix_OnAddUserEntry(text), Vantorix_OnEditUserEntry(strref, text),
+// Vantorix_OnRemoveUserEntry(strref): the journal's own notes.
+// Vantorix_GetNumCharacters(): the party's size.
+// Vantorix_GetSelectedCharacterName(): the active screen's selected character's name, "".
+// Vantorix_OnPortraitLClick(portrait): the active screen's portrait click; then for its
+// selected character the global id, the inventory screen's selected character, the record
+// rebuilt and updateAttrTable() run (its errors ignored). Vantorix_OnPortraitDblClick(portrait):
+// the session's double click on the world screen, else the same. Vantorix_OnPortraitRClick:
+// on the world screen the inventory screen opens on the portrait; nothing on the store
+// screen; elsewhere the world screen takes the click and comes back.
+// Vantorix_OpenInventoryContainer(store): opens the store resource with the selected character
+// as customer and keeper.
+// Vantorix_GetGroundItemDescription(row, slot, container), Vantorix_GetContainerItemDescription(row),
+// Vantorix_GetGroupItemDescription(row): "%s\n\n%s" of the item's description and usability into
+// loot.groundItems / containerItems / groupItems [row].item.description. The group list reads the
+// loot creature's slots 18 to 38 only; a row without an item or a table on the way does nothing.
+// Vantorix_RequestMultiplayerGameDetails(session), Vantorix_GetPasswordRequired(session): the
+// lobby's details; passwordReq becomes mp_sessions[session].flags AND 2 (0 on any error).
+// Vantorix_PlayMovie(movie, item): the webm resource (type 1023) into the item's movie player,
+// looping by its loop flag; Vantorix_StopMovie(item) releases it; Vantorix_GetCurrentMovie():
+// the movie screen's movie while it is active, else nil.
+// Vantorix_PlaySound(name): an interface sound.
+// The platform: Vantorix_CanCloudSave(), Vantorix_SetCloudEnabled(0 or 1) (the option
+// "Cloud Saves Enabled"), Vantorix_UpdateCloudSaveState() (cloudLoadState), the sign-in
+// functions (the button never enabled), Vantorix_LaunchURL(address) (opens nothing here),
+// Vantorix_GetUserDataFolder() and the four stubs for another platform's imports.
+int Vantorix_GetGameTicks(lua_State* L);
+int Vantorix_GetTimeString(lua_State* L);
+int Vantorix_GetInCutsceneMode(lua_State* L);
+int Vantorix_GetScriptVarInt(lua_State* L);
+int Vantorix_GetMaxChapterPage(lua_State* L);
+int Vantorix_IsPlayerMoving(lua_State* L);
+int Vantorix_LookAtObjectInWorld(lua_State* L);
+int Vantorix_DisplayString(lua_State* L);
+int Vantorix_LuaConsoleInput(lua_State* L);
+int Vantorix_TakeScreenshot(lua_State* L);
+int Vantorix_CloseEngine(lua_State* L);
+int Vantorix_HighlightJournalButton(lua_State* L);
+int Vantorix_OnRest(lua_State* L);
+int Vantorix_OnAddUserEntry(lua_State* L);
+int Vantorix_OnEditUserEntry(lua_State* L);
+int Vantorix_OnRemoveUserEntry(lua_State* L);
+int Vantorix_GetNumCharacters(lua_State* L);
+int Vantorix_GetSelectedCharacterName(lua_State* L);
+int Vantorix_OnPortraitLClick(lua_State* L);
+int Vantorix_OnPortraitDblClick(lua_State* L);
+int Vantorix_OnPortraitRClick(lua_State* L);
+int Vantorix_OnPortraitItemSelect(lua_State* L);
+int Vantorix_OpenInventoryContainer(lua_State* L);
+int Vantorix_GetGroundItemDescription(lua_State* L);
+int Vantorix_GetContainerItemDescription(lua_State* L);
+int Vantorix_GetGroupItemDescription(lua_State* L);
+int Vantorix_UpdateInventoryRequesterPanel(lua_State* L);
+int Vantorix_RequestMultiplayerGameDetails(lua_State* L);
+int Vantorix_GetPasswordRequired(lua_State* L);
+int Vantorix_PlayMovie(lua_State* L);
+int Vantorix_StopMovie(lua_State* L);
+int Vantorix_GetCurrentMovie(lua_State* L);
+int Vantorix_PlaySound(lua_State* L);
+int Vantorix_CanCloudSave(lua_State* L);
+int Vantorix_SetCloudEnabled(lua_State* L);
+int Vantorix_UpdateCloudSaveState(lua_State* L);
+int Vantorix_GooglePlaySignedIn(lua_State* L);
+int Vantorix_SetGooglePlaySigninState(lua_State* L);
+int Vantorix_SignInOutButtonEnabled(lua_State* L);
+int Vantorix_LaunchURL(lua_State* L);
+int Vantorix_GetUserDataFolder(lua_State* L);
+int Vantorix_CanImportAndroidUserDataFiles(lua_State* L);
+int Vantorix_ImportAndroidUserDataFiles(lua_State* L);
+int Vantorix_InitiateAndroidUserFolderPicker(lua_State* L);
+int Vantorix_RebootAndroidApp(lua_State* L);
+
+// --- Synthetic input (uiLuaInput.cpp) -----------------------------------------------------------
+
+// Each posts SDL events (a click: left press and release, state 1; a hover: one motion by
+// (1, 1); a key: down and up) at an interface point converted to the window's, handled on a
+// later frame.
+// Vantorix_ClickItem(item): the centre of a live item's area at its menu's origin (no
+// offset); anything else posts nothing. Vantorix_ClickScreen(): the screen's centre.
+// Vantorix_PressKeyboardButton(name): "escape" 27, "space" 32 (any case), else the first
+// character's code.
+// Vantorix_HoverMouseOver(x, y), Vantorix_ClickWorldAt(x, y): an area point through the view
+// and its zoom (0 counts as 1). Vantorix_HoverMouseOverObject(selector),
+// Vantorix_ClickObjectInWorld(selector): the object's point (a container's bounding centre;
+// (0, 0) when nothing matches); nothing without an area script object.
+// Vantorix_SelectListItem(text[, animation[, sequence]]): the first row (top menu first) with
+// a cell showing the text (" ": any text); its first column with cells, or with a cell showing
+// the animation (in that row or a later one of the menu); one click even when no cell shows it.
+// Vantorix_SelectDialogueOption(n): row n (from 1) of the menu "WORLD_DIALOG" at its origin
+// with its offset; nothing for a missing row or menu.
+int Vantorix_ClickItem(lua_State* L);
+int Vantorix_ClickScreen(lua_State* L);
+int Vantorix_PressKeyboardButton(lua_State* L);
+int Vantorix_HoverMouseOver(lua_State* L);
+int Vantorix_ClickWorldAt(lua_State* L);
+int Vantorix_HoverMouseOverObject(lua_State* L);
+int Vantorix_ClickObjectInWorld(lua_State* L);
+int Vantorix_SelectListItem(lua_State* L);
+int Vantorix_SelectDialogueOption(lua_State* L);

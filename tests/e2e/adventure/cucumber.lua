@@ -354,8 +354,8 @@ end
 
 -- The character record (menu RECORD of sample/resources/UI.menu): opening it rebuilds the
 -- leading party member's entry characters[id], which the panel reads; a click on its clothes
--- button (centre 145, 318 of the 1024 x 768 interface) steps the major colour to the next
--- entry of the hue-sorted list, and the entry's "colors" follows.
+-- button (found by its name, clicked at its centre) steps the major colour to the next entry of
+-- the hue-sorted list, and the entry's "colors" follows.
 local recordBefore, recordClicked
 local function recordEntry() return id ~= nil and characters ~= nil and characters[id] or nil end
 local recordSteps = {
@@ -381,7 +381,7 @@ local recordSteps = {
 	{ name = 'the record\'s clothes button recolours the member', frames = 30,
 		done = function(frames)
 			if not recordClicked then
-				e2e.click(145, 318)
+				Vantorix_ClickItem(Vantorix_FindUIItemByName('RECORD_MAJOR_BUTTON'))
 				recordClicked = true
 				return false
 			end
@@ -391,6 +391,48 @@ local recordSteps = {
 			Vantorix_PopMenu('RECORD')
 			return true
 		end },
+}
+
+-- The interface's own natives drive the game as a player would (sample/resources/UI.menu): the
+-- chapter and the time of day as the interface reads them; a note typed into the camp panel
+-- (menu CAMP) and its button clicked by name reach the journal; Escape closes the panel; and
+-- a console line runs as typed, ordering the hero to set a variable the interface reads back.
+local NOTE = 'Rope for the well'
+local interfaceSteps = {
+	{ name = 'the interface reads the chapter and the time of day', frames = 5,
+		done = function()
+			check(Vantorix_GetMaxChapterPage() == global('CHAPTER'),
+				string.format('the interface reads chapter %d, the game has %d', Vantorix_GetMaxChapterPage(), global('CHAPTER')))
+			local time = Vantorix_GetTimeString()
+			check(type(time) == 'string' and #time > 0, 'the interface reads no time of day')
+			check(Vantorix_GetScriptVarInt('SampleQuest') == global('SampleQuest'), 'the interface reads another quest state')
+			return true
+		end },
+	{ name = 'a note from the camp panel reaches the journal', frames = 30,
+		start = function()
+			Vantorix_PushMenu('CAMP')
+			check(Vantorix_IsMenuOnStack('CAMP'), 'the camp panel did not open')
+			Vantorix_EnterEdit(NOTE, 'campNote')
+			Vantorix_ClickItem(Vantorix_FindUIItemByName('CAMP_NOTE_BUTTON'))
+		end,
+		done = function()
+			for _, chapter in ipairs(Vantorix_Journal()) do
+				for _, entry in ipairs(chapter.entries) do
+					if entry.text == NOTE then return true end
+				end
+			end
+			return false
+		end },
+	{ name = 'Escape closes the camp panel', frames = 10,
+		start = function() Vantorix_PressKeyboardButton('Escape') end,
+		done = function() return not Vantorix_IsMenuOnStack('CAMP') end },
+	{ name = 'a console line sets a variable', frames = 120,
+		start = function()
+			luaEdit = "Vantorix_CreatureAction('Hero', 'SetGlobal(\"ConsoleLine\",\"GLOBAL\",7)', false)"
+			Vantorix_LuaConsoleInput()
+			check(luaEdit == '', 'the console line failed: ' .. tostring(luaEdit))
+		end,
+		done = function() return Vantorix_GetScriptVarInt('ConsoleLine') == 7 end },
 }
 
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
@@ -567,6 +609,7 @@ local steps = {
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
 	recordSteps[1], recordSteps[2],
+	interfaceSteps[1], interfaceSteps[2], interfaceSteps[3], interfaceSteps[4],
 	{ name = 'the party reaches the woods', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },

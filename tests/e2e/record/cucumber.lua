@@ -1,10 +1,13 @@
 -- The character record the interface reads: in the woods the premade fighter Brann
 -- (sample/creatures/PREMADE1.cre.txt: 40 hit points, THAC0 18, the bandit blade BANDBLD in his
--- first weapon slot) joins the party and is selected by his portrait. The case calls the game's
+-- first weapon slot, the bolt SPBOLT memorised twice, the ring RINGCONT whose effect holds a
+-- contingency) joins the party and is selected by his portrait. The case calls the game's
 -- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
--- name, hit points, strength, THAC0 and first weapon slot; then Vantorix_SetMajorColor and
+-- name, hit points, strength, THAC0, first weapon slot, the two copies of the bolt, the
+-- contingency and his colours, each an entry of its list; then Vantorix_SetMajorColor and
 -- Vantorix_SetHairColor choose colours and the entry's "colors" follows at once, and a rebuild
--- leaves a table that holds only fresh values. The sample's record panel (menu RECORD) opens: its
+-- leaves a table that holds only fresh values. His body (main cloth, colour range 2) is drawn
+-- in other colours when the major colour changes, and as before when it changes back. The sample's record panel (menu RECORD) opens: its
 -- first weapon slot draws the blade's icon (IBANDBLD, steel F0F0FF) fitted into the slot, the
 -- second the empty slot's stone (STONWEAP, grey 505050). Brann drops his blade: the next rebuild
 -- has no weapon name and the panel's first slot shows the stone.
@@ -35,6 +38,64 @@ local STONE = {0x50, 0x50, 0x50}
 local SLOT0 = {100, 134, 151, 185}
 local SLOT1 = {160, 134, 211, 185}
 
+-- The body's recolouring: Brann drawn with the major colour A, then B, then A again, each
+-- picture read over the rectangle of his first frame. His standing cycle moves him a little, so
+-- the pictures are compared by their colours (a count of pixels per colour class) rather than
+-- pixel by pixel: changing the clothes' colour moves many pixels to other classes, his own
+-- breathing hardly any.
+local COLOUR_A, COLOUR_B = MAJOR, 10
+local PLAN = {COLOUR_A, COLOUR_B, COLOUR_A}
+local shots, asked, rect = {}, nil, nil
+local function brannNow()
+	local _, _, _, _, _, now = Vantorix_CreatureAnimation('Brann')
+	return now
+end
+local function colourClasses()
+	local classes = {}
+	for y = rect.top, rect.bottom do
+		for x = rect.left, rect.right do
+			local r, g, b = Vantorix_ReadPixel(x, y)
+			local key = r ~= nil and string.format('%d/%d/%d', math.floor(r / 24), math.floor(g / 24), math.floor(b / 24)) or 'none'
+			classes[key] = (classes[key] or 0) + 1
+		end
+	end
+	return classes
+end
+-- How many pixels stand in other colour classes in b than in a.
+local function moved(a, b)
+	local total = 0
+	for key, n in pairs(a) do total = total + math.abs(n - (b[key] or 0)) end
+	for key, n in pairs(b) do
+		if a[key] == nil then total = total + n end
+	end
+	return math.floor(total / 2)
+end
+local function recolourStep(frames)
+	local shot = #shots + 1
+	if shot > #PLAN then
+		local changed, restored = moved(shots[1], shots[2]), moved(shots[1], shots[3])
+		print(string.format('e2e: %d pixels changed colour class with the major colour, %d with it back', changed, restored))
+		check(changed >= 60, string.format('%d pixels of his body changed colour with the major colour', changed))
+		check(restored * 4 <= changed,
+			string.format('%d pixels differ with the first colour again (%d changed)', restored, changed))
+		return true
+	end
+	if asked == nil then
+		if rect == nil then
+			local now = brannNow()
+			rect = {left = now.left - 2, top = now.top - 2, right = now.right + 2, bottom = now.bottom + 2}
+		end
+		Vantorix_SetMajorColor(PLAN[shot])
+		Vantorix_CaptureFrame()
+		asked = frames + 2
+		return false
+	end
+	if frames < asked then return false end
+	shots[shot] = colourClasses()
+	asked = nil
+	return false
+end
+
 local steps = {
 	{ name = 'Brann joins in the woods and is selected', frames = 60,
 		start = function()
@@ -64,6 +125,22 @@ local steps = {
 			check(e.equipment.weapon1.item.icon == 'STONWEAP', 'an empty weapon slot shows ' .. tostring(e.equipment.weapon1.item.icon))
 			check(e.weaponName ~= nil, 'no weapon name with a weapon in hand')
 			check(type(e.proficiencies.details) == 'string' and #e.proficiencies.details > 0, 'no record text')
+			local bolt = e.mageSpells[1][1]
+			check(bolt ~= nil and bolt.resref == 'SPBOLT', 'the first mage spell is ' .. tostring(bolt and bolt.resref))
+			check(bolt.memorizedCount == 2 and bolt.castableCount == 2,
+				string.format('the bolt is memorised %s times, castable %s', tostring(bolt.memorizedCount), tostring(bolt.castableCount)))
+			check(bolt.memorizedIndex == 1, 'the later copy is at ' .. tostring(bolt.memorizedIndex))
+			check(e.mageSpells[1][2] == nil, 'a second spell of level 1')
+			check(#e.contingencySpells == 1, #e.contingencySpells .. ' contingencies')
+			local held = e.contingencySpells[1]
+			check(held.dispellable == true and held.spells[1] ~= nil and held.spells[1].resref == 'SPBOLT',
+				'the contingency does not hold the bolt')
+			check(held.spells[2] == nil and held.spells[3] == nil, 'the contingency holds empty slots')
+			check(#e.sequencerSpells == 0, 'a sequencer')
+			-- The premade's colours are entries of the lists (a colour outside its list reads -1).
+			for _, key in ipairs({'major', 'minor', 'skin', 'hair'}) do
+				check(e.colors[key] >= 0, 'his ' .. key .. ' colour is no entry of its list')
+			end
 			return true
 		end },
 	{ name = 'the colour buttons recolour him', frames = 1,
@@ -77,6 +154,8 @@ local steps = {
 			check(entry().colors.major == MAJOR, 'a rebuild lost the major colour')
 			return true
 		end },
+	{ name = 'his body is drawn in the chosen main cloth colour', frames = 60,
+		done = function(frames) return recolourStep(frames) end },
 	{ name = 'the record panel draws the slot icons', frames = 10,
 		start = function()
 			Vantorix_PushMenu('RECORD')
@@ -128,6 +207,7 @@ e2e.run(function(frames)
 	end
 	check(frames - started <= current.frames, 'step "' .. current.name .. '" did not finish')
 	if current.done(frames - started) then
+		print(string.format('e2e: record step "%s" at frame %d', current.name, frames))
 		step, started = step + 1, 0
 	end
 	return nil
