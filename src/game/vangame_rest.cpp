@@ -61,15 +61,13 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
 } // namespace
 
 int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
-    // A client's rest is the host's to order: a client asks, and when the host's announcement
-    // comes back only what shows here is done (the host moves the clock, heals and tells the
-    // creatures for every machine).
+    // A client's rest is the host's to order: a client asks, and the host's announcement leaves
+    // nothing more to do here (the host moves every clock, tells every creature through its
+    // controller and shows the rest's line on every machine).
     CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
     if (InSession() && !Hosting()) {
         if (layer != nullptr && layer->m_bApplyingRest == 0)
             layer->SendRestRequestToServer(hpPerRest, inInn, playMovie, roomCost);
-        else
-            FeedBack(FEEDBACK_TIMEPASSEDREST, static_cast<uint32_t>(CRuleTables::TIME_RESTING));
         return 1;
     }
     if (InSession() && layer != nullptr)

@@ -395,8 +395,9 @@ TEST_F(MapNotes, AnEmptyNoteFromAClientRemovesTheNoteEverywhere) {
     CKorvanMessage client;
     const std::vector<uint8_t> request = AsOtherMachine(
         [&] { client.SendAreaMapNoteToServer("AR0100", 100, 100, CString(), 0, CGameAreaNotes::NEW_STRREF); });
-    const std::vector<uint8_t> expected = {0xFF, 'A', 'n', 6,   'A', 'R',  '0',  '1',  '0', '0', 100, 0, 100,
-                                           0,    0,   0,   0,   0,   0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
+    // Name, x, y, a text of length 0, colour word 0, no reference.
+    const std::vector<uint8_t> expected = {0xFF, 'A', 'n', 6, 'A', 'R', '0', '1', '0', '0', 100, 0, 100, 0,
+                                           0,    0,   0,   0, 0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(request, expected);
     ASSERT_TRUE(
         m_app->m_cKorvanMessage.OnAreaMapNote(CLIENT_ID, request.data(), static_cast<uint32_t>(request.size())));

@@ -11,11 +11,16 @@ flow = {
 	settled = nil,
 }
 
+-- The lines of the message log holding the text, over both of its lists (the feedback lines and
+-- the coloured ones, where chat lines go).
 local function count(part)
 	local n = 0
-	for _, line in ipairs(Vantorix_MessageLog()) do
-		if string.find(line, part, 1, true) then
-			n = n + 1
+	local plain, coloured = Vantorix_MessageLog()
+	for _, lines in ipairs({plain, coloured}) do
+		for _, line in ipairs(lines) do
+			if string.find(line, part, 1, true) then
+				n = n + 1
+			end
 		end
 	end
 	return n
