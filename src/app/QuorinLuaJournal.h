@@ -19,3 +19,12 @@ int Vantorix_Journal(lua_State* L);
 // names of the areas of the cheapest journey after from (an empty list for from itself) and
 // its travel time second, or nil when there is none. Nil without a game or a map.
 int Vantorix_WorldMap(lua_State* L);
+// Lua: Vantorix_JournalEntries() answers every journal entry, chapters in order and each in list
+// order, as {strref, text, chapter, type}; an empty table without a game. Automation only.
+int Vantorix_JournalEntries(lua_State* L);
+// Lua: Vantorix_SendChatMessage(text[, noName]) sends a chat line as the console does (a line
+// "name:text" naming a player goes to that player only); true when handled.
+int Vantorix_SendChatMessage(lua_State* L);
+// Lua: Vantorix_RestParty(hitPoints, inn, price) rests the party as a rest order does (in a
+// session a client asks the host); false without a game.
+int Vantorix_RestParty(lua_State* L);

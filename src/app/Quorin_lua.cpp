@@ -221,6 +221,10 @@ void enableCucumberSupport() {
     // The journal and world-map hooks.
     lua_register(L, "Vantorix_Journal", Vantorix_Journal);
     lua_register(L, "Vantorix_WorldMap", Vantorix_WorldMap);
+    // The game-flow hooks between machines: the journal's entries, chat and rest.
+    lua_register(L, "Vantorix_JournalEntries", Vantorix_JournalEntries);
+    lua_register(L, "Vantorix_SendChatMessage", Vantorix_SendChatMessage);
+    lua_register(L, "Vantorix_RestParty", Vantorix_RestParty);
     // The saved-game hooks.
     lua_register(L, "Vantorix_NewGame", Vantorix_NewGame);
     lua_register(L, "Vantorix_SaveGame", Vantorix_SaveGame);

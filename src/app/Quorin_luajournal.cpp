@@ -8,6 +8,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
 
 namespace {
 
@@ -197,5 +198,45 @@ int Vantorix_WorldMap(lua_State* L) {
         }
     }
     lua_setfield(L, -2, "links");
+    return 1;
+}
+
+int Vantorix_JournalEntries(lua_State* L) {
+    lua_newtable(L);
+    CVanGame* game = SessionGame();
+    if (game == nullptr) return 1;
+    int n = 0;
+    for (int chapter = 0; chapter < CGameJournal::CHAPTERS; ++chapter) {
+        for (const CGameJournalEntry& entry : game->m_cJournal.m_chapters[static_cast<size_t>(chapter)]) {
+            lua_newtable(L);
+            lua_pushinteger(L, static_cast<lua_Integer>(entry.m_strText));
+            lua_setfield(L, -2, "strref");
+            STR_RES text;
+            g_pKorvanQuorin->m_cTlkTable.Fetch(entry.m_strText, text, 0);
+            lua_pushstring(L, text.szText);
+            lua_setfield(L, -2, "text");
+            lua_pushinteger(L, chapter);
+            lua_setfield(L, -2, "chapter");
+            lua_pushinteger(L, entry.m_wType);
+            lua_setfield(L, -2, "type");
+            lua_rawseti(L, -2, ++n);
+        }
+    }
+    return 1;
+}
+
+int Vantorix_SendChatMessage(lua_State* L) {
+    CString line(luaL_checkstring(L, 1));
+    const int noName = lua_toboolean(L, 2);
+    lua_pushboolean(L, g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cKorvanMessage.SendChatMessage(line, noName));
+    return 1;
+}
+
+int Vantorix_RestParty(lua_State* L) {
+    const auto hitPoints = static_cast<int>(luaL_checkinteger(L, 1));
+    const uint8_t inn = lua_toboolean(L, 2) ? 1 : 0;
+    const auto price = static_cast<int>(luaL_optinteger(L, 3, 0));
+    CVanGame* game = SessionGame();
+    lua_pushboolean(L, game != nullptr && game->RestParty(CKorvanMessage::REST_NO_DREAM, hitPoints, inn, 0, price) == 1);
     return 1;
 }

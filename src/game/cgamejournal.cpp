@@ -207,10 +207,10 @@ int CGameJournal::InsertEntryAfter(const CString& text, uint32_t afterIndex, int
                     strref = NewUserReference(text);
                     referenceMadeHere = true;
                 }
-                Messages().AnnounceJournalUserEntry(text, afterIndex, chapter, time, characters, type, strref);
+                Messages().AnnounceJournalUserEntry(text, characters, chapter, time, afterIndex, type, strref);
             }
         } else if (!Received()) {
-            Messages().SendJournalUserEntry(text, afterIndex, chapter, time, characters, type);
+            Messages().SendJournalUserEntry(text, characters, chapter, time, afterIndex, type, 0xFFFFFFFF);
             return 1;
         }
     }
@@ -256,27 +256,40 @@ int CGameJournal::InsertEntryAfter(const CString& text, uint32_t afterIndex, uin
 
 void CGameJournal::ChangeEntry(uint32_t visibleIndex, const CString& text, int32_t chapter, uint8_t characters) {
     chapter = HoldChapter(chapter);
-    if (InSession()) {
-        if (Hosting()) {
-            if (!Received()) Messages().AnnounceJournalEntryChange(visibleIndex, text, chapter, characters);
-        } else if (!Received()) {
-            Messages().SendJournalEntryChangeToServer(visibleIndex, text, chapter, characters);
-            return;
-        }
-    }
-    std::vector<CGameJournalEntry>& list = m_chapters[static_cast<size_t>(chapter)];
+    const std::vector<CGameJournalEntry>& list = m_chapters[static_cast<size_t>(chapter)];
     uint32_t counted = 0;
-    size_t target = list.size();
     for (size_t i = 0; i < list.size(); ++i) {
         if ((list[i].m_characterMask & characters) == 0) continue;
         if (counted++ == visibleIndex) {
-            target = i;
-            break;
+            ChangeAt(chapter, i, text, characters);
+            return;
         }
     }
     // No entry has that position: nothing to change.
-    if (target == list.size()) return;
+}
+
+void CGameJournal::ChangeEntryByReference(uint32_t strref, const CString& text, int32_t chapter, uint8_t mask) {
+    chapter = HoldChapter(chapter);
+    const std::vector<CGameJournalEntry>& list = m_chapters[static_cast<size_t>(chapter)];
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].m_strText == strref) {
+            ChangeAt(chapter, i, text, mask);
+            return;
+        }
+    }
+}
+
+void CGameJournal::ChangeAt(int32_t chapter, size_t target, const CString& text, uint8_t mask) {
+    std::vector<CGameJournalEntry>& list = m_chapters[static_cast<size_t>(chapter)];
     const CGameJournalEntry entry = list[target];
+    if (InSession()) {
+        if (Hosting()) {
+            if (!Received()) Messages().AnnounceJournalEntryChange(text, mask, chapter, entry.m_strText);
+        } else if (!Received()) {
+            Messages().SendJournalEntryChangeToServer(text, mask, chapter, entry.m_strText);
+            return;
+        }
+    }
     if (!text.IsEmpty()) {
         StoreOverride(entry.m_strText, text);
     } else {

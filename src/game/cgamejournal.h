@@ -68,6 +68,9 @@ class CGameJournal {
     void ChangeEntry(uint32_t visibleIndex, const CString& text, int32_t chapter, uint8_t characters);
     // The same for the entry of that reference in the chapter the journal screen shows.
     void ChangeEntry(uint32_t strref, const CString& text);
+    // The same for the entry of that reference in the chapter (held to 0..LAST_CHAPTER); nothing
+    // when the chapter has none.
+    void ChangeEntryByReference(uint32_t strref, const CString& text, int32_t chapter, uint8_t mask);
     // Removes the first entry of that reference (chapters in order); nothing when none has it.
     void DeleteEntry(uint32_t strref);
     // The first entry of that reference in the chapters up to "CHAPTER" becomes a finished quest
@@ -112,6 +115,9 @@ class CGameJournal {
     int32_t m_nUserEntryCounter = 0;
 
   private:
+    // Changes (or, for an empty text, deletes) the entry at that place of the chapter; in a session
+    // the host announces it first, a client asks the host and changes nothing.
+    void ChangeAt(int32_t chapter, size_t target, const CString& text, uint8_t mask);
     // The chapter (or -1) and position of the first entry of that reference in chapters
     // 0..lastChapter.
     bool Find(uint32_t strref, int lastChapter, int& chapter, size_t& position) const;

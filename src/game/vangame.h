@@ -358,6 +358,15 @@ class CVanGame {
     // The position of the creature in the fixed-order party list (which keeps a member's place
     // when the portraits are reordered), -1 when it is not in it.
     int GetFixedOrderCharacterPortraitNum(int creatureId) const;
+    // The biography of the party member in the fixed-order slot: its override text under its old
+    // reference goes; the default biography's text takes BIOGRAPHY_DEFAULT, any other is kept in
+    // the override table under BIOGRAPHY_SLOT_BASE + slot. In a session the host announces it
+    // first and a client asks the host (applying only the host's announcement). Nothing for a
+    // slot without a member.
+    static constexpr uint32_t BIOGRAPHY_DEFAULT = 0xF003B0;
+    static constexpr uint32_t BIOGRAPHY_SLOT_BASE = 0xF0000D;
+    static constexpr int SPEECH_BIOGRAPHY = 74;
+    void ChangeBiography(uint8_t slot, const CString& text);
     // Keeps a party character that is not in the party now (it left or waits elsewhere); each
     // handle once.
     void AddCharacterToOverflow(int creatureId);

@@ -7,6 +7,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "ui/vancursor.h"
@@ -59,9 +60,18 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
 
 } // namespace
 
-int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t, int roomCost) {
-    // A client's rest is the host's to order.
-    if (InSession() && !Hosting()) return 1;
+int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
+    // A client's rest is the host's to order: a client asks, and the host's announcement leaves
+    // nothing more to do here (the host moves every clock, tells every creature through its
+    // controller and shows the rest's line on every machine).
+    CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
+    if (InSession() && !Hosting()) {
+        if (layer != nullptr && layer->m_bApplyingRest == 0)
+            layer->SendRestRequestToServer(hpPerRest, inInn, playMovie, roomCost);
+        return 1;
+    }
+    if (InSession() && layer != nullptr)
+        layer->RestAnnounceStatus(CKorvanMessage::REST_NO_DREAM, hpPerRest, inInn, playMovie, roomCost);
     // Single play: the healers work in each period; with "Heal Party on Rest" the party rests on
     // while someone still misses more than the periods give (in an inn while the gold lasts).
     int periods = 1;

@@ -538,34 +538,6 @@ bool CKorvanMessage::SendMapWorldRevealArea(const CString& area, uint8_t visible
     return true;
 }
 
-bool CKorvanMessage::WeatherBroadcast(uint16_t word) {
-    if (!HostOfSession()) return false;
-    std::vector<uint8_t> data = Header(MSG_TYPE_WEATHER, MSG_SUBTYPE_WEATHER_BROADCAST);
-    data.push_back(static_cast<uint8_t>(word));
-    data.push_back(static_cast<uint8_t>(word >> 8));
-    Queue(CString(), data);
-    return true;
-}
-
-bool CKorvanMessage::OnWeatherBroadcast(int senderPlayerId, const uint8_t* message, uint32_t length) {
-    CByteReader reader(message, length);
-    const uint8_t flag = reader.U8();
-    const uint8_t type = reader.U8();
-    const uint8_t subtype = reader.U8();
-    const uint16_t word = reader.U16();
-    if (reader.Failed() || flag != CNetwork::SPEC_MSG_FLAG_ENABLED || type != MSG_TYPE_WEATHER ||
-        subtype != MSG_SUBTYPE_WEATHER_BROADCAST) {
-        SDL_Log("Weather message from player %d refused: not a whole weather word", senderPlayerId);
-        return false;
-    }
-    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr ||
-        g_pKorvanQuorin->m_pObjectGame == nullptr)
-        return false;
-    g_pKorvanQuorin->m_pEngineWorld->m_weather.SetCurrentWeatherFromHost(
-        g_pKorvanQuorin->m_pObjectGame->m_pGameAreaMaster, word, senderPlayerId);
-    return true;
-}
-
 bool CKorvanMessage::OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length) {
     if (!SessionOpen() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
     const CNetwork& network = g_pQuorin->m_cNetwork;

@@ -448,25 +448,26 @@ class CKorvanMessage {
     // The weather word: the host of an open session tells every other machine (type
     // MSG_TYPE_WEATHER, the word as two bytes low first). True when queued.
     static constexpr uint8_t MSG_TYPE_WEATHER = 'W';
-    static constexpr uint8_t MSG_SUBTYPE_WEATHER_BROADCAST = 'B';
+    static constexpr uint8_t MSG_SUBTYPE_WEATHER_BROADCAST = 'w';
     bool WeatherBroadcast(uint16_t word);
     // A weather word arrived: read whole and handed to the world screen's weather with the
     // sender, which takes it only on a client and only from the host. False, logged, for a
     // message cut short or without a world screen.
-    bool OnWeatherBroadcast(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnWeatherBroadcast(int senderSlot, const uint8_t* message, uint32_t length);
     // An area-flag message arrived: applied only when it comes from the host's player id and is
     // whole; otherwise refused and logged. True when applied.
     bool OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length);
 
     // -- Map notes (ckorvanmessage_mapnotes.cpp). A note change travels as the area name (a
-    // length byte and at most 8 characters), x, y (16 bits each), the flags word, the string
-    // reference (32 bits each) and the text (a 16-bit length and at most
-    // CGameAreaNotes::MAX_TEXT_LENGTH bytes).
+    // length byte and at most 8 characters), x, y (16 bits each), the text (a 32-bit length, at
+    // most TEXT_LENGTH_CAP, and its bytes; at most CGameAreaNotes::MAX_TEXT_LENGTH are sent and
+    // kept), the colour word and the string reference (32 bits each). 'A','n' and 'A','1' go to
+    // the host, 'A','a' and 'A','2' (a predefined note) to all.
     static constexpr uint8_t MSG_TYPE_AREAMAPNOTE = 'A';
     static constexpr uint8_t MSG_SUBTYPE_AREAMAPNOTE_ANNOUNCE = 'a';
-    static constexpr uint8_t MSG_SUBTYPE_AREAMAPNOTE_TO_SERVER = 's';
-    static constexpr uint8_t MSG_SUBTYPE_AREAMAPANOTE_ANNOUNCE = 'p';
-    static constexpr uint8_t MSG_SUBTYPE_AREAMAPANOTE_TO_SERVER = 'q';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPNOTE_TO_SERVER = 'n';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPANOTE_ANNOUNCE = '2';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPANOTE_TO_SERVER = '1';
     // Host of an open session: a note change (an empty text deletes the note at x, y) for every
     // player. True when queued.
     bool AnnounceAreaMapNote(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref);
@@ -494,8 +495,8 @@ class CKorvanMessage {
         CString m_text;
     };
     // Reads a whole map-note message (header first); the text is cut to
-    // CGameAreaNotes::MAX_TEXT_LENGTH bytes. False for a message cut short or an area name of
-    // more than 8 characters.
+    // CGameAreaNotes::MAX_TEXT_LENGTH bytes. False for a message cut short or longer, a text
+    // length past the bytes or over TEXT_LENGTH_CAP, or an area name of more than 8 characters.
     static bool ReadAreaMapNote(const uint8_t* message, uint32_t length, CAreaMapNoteChange& out);
     // Set while an announced note is applied: the notes then change locally instead of sending.
     uint8_t m_bInAreaMapNote = 0;
@@ -510,15 +511,15 @@ class CKorvanMessage {
     static constexpr uint8_t DIALOG_PERMITTED = 1;
     static constexpr uint8_t DIALOG_REQUESTPENDING = 2;
     static constexpr uint8_t DIALOG_NOT_PERMITTED = 3;
-    // Whether a conversation may start now: 0 outside a session. On the host 0 while a
-    // conversation is shown or the input mode is a conversation's, DIALOG_NOT_PERMITTED while
-    // another player holds the conversation lock, otherwise the local player takes the lock and
-    // the answer is DIALOG_PERMITTED. On a client 0 without a known host; else the request (one
-    // byte, playerInitiated) goes to the host and the answer is DIALOG_REQUESTPENDING until the
-    // reply has come.
+    // Whether a conversation may start now, polled once a tick: 0 outside a session. On the host
+    // 0 while paused or in a conversation's input mode, DIALOG_NOT_PERMITTED while the lock is
+    // held (by anyone), otherwise the host takes the lock and the grant waits to be collected.
+    // On a client 0 without a known host; else the request (u8 kind) goes to the host once and
+    // the answer is DIALOG_REQUESTPENDING until the host's reply has come.
     uint8_t SendDialogRequestToServer(uint8_t playerInitiated);
-    bool OnDialogReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length);
-    // Frees the conversation lock the multiplayer settings keep (the conversation ended).
+    // Client, from the host: the answer is kept for the next poll, whole only.
+    bool OnDialogReplyFromServer(int senderSlot, const uint8_t* message, uint32_t length);
+    // The conversation ended: the host frees the lock, a client gives its grant back.
     void ReleaseDialogLock();
     uint8_t m_bDialogRequestPending = 0;
     uint8_t m_bDialogReplyReceived = 0;
@@ -744,9 +745,11 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_SETDONE = 'D';
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_DELETE_ENTRY = 'r';
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_DELETEENTRY = 'R';
-    // A player's note (u32 string reference, u32 after index, i32 chapter, i32 time, u8
-    // characters, u16 type, u16 text length, the text) and a changed entry (u32 visible index,
-    // i32 chapter, u8 characters, u16 text length, the text; an empty text deletes).
+    // A player's note (u32 n, n bytes of text, u8 mask, i32 chapter, i32 time, u32 position, u16
+    // type, u32 string reference) and a changed entry (u32 n, the text, u8 mask, i32 chapter,
+    // u32 string reference; an empty text deletes). Texts travel as their bytes; a length past
+    // the message or over TEXT_LENGTH_CAP refuses the message.
+    static constexpr uint32_t TEXT_LENGTH_CAP = 64u * 1024u;
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_USER_ENTRY = 'u';
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_USER_ENTRY = 'U';
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_CHANGE_ENTRY = 'c';
@@ -755,25 +758,120 @@ class CKorvanMessage {
     bool SendJournalEntryToServer(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
     bool SendJournalSetQuestDoneToServer(uint32_t strref);
     bool SendJournalDeleteEntryToServer(uint32_t strref);
-    bool SendJournalUserEntry(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
-                              uint8_t characters, uint16_t type);
-    bool SendJournalEntryChangeToServer(uint32_t visibleIndex, const CString& text, int32_t chapter,
-                                        uint8_t characters);
+    bool SendJournalUserEntry(const CString& text, uint8_t mask, int32_t chapter, int32_t time, uint32_t position,
+                              uint16_t type, uint32_t strref);
+    bool SendJournalEntryChangeToServer(const CString& text, uint8_t mask, int32_t chapter, uint32_t strref);
     // Host of an open session: the change for every player. True when queued.
     bool AnnounceJournalEntry(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
     bool AnnounceJournalSetQuestDone(uint32_t strref);
     bool AnnounceJournalDeleteEntry(uint32_t strref);
-    bool AnnounceJournalUserEntry(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
-                                  uint8_t characters, uint16_t type, uint32_t strref);
-    bool AnnounceJournalEntryChange(uint32_t visibleIndex, const CString& text, int32_t chapter, uint8_t characters);
+    bool AnnounceJournalUserEntry(const CString& text, uint8_t mask, int32_t chapter, int32_t time, uint32_t position,
+                                  uint16_t type, uint32_t strref);
+    bool AnnounceJournalEntryChange(const CString& text, uint8_t mask, int32_t chapter, uint32_t strref);
     // A journal message arrived (header first). A request is taken on the host from a player of
     // the session, an announcement on a client only from the host (an entry only when its text
     // exists here), whole or not at all; anything else is refused and logged. True when applied.
     bool OnJournalMessage(int senderPlayerId, const uint8_t* message, uint32_t length);
     // A note or an entry change, behind the header (a request on the host, announced on a client).
     bool OnJournalNote(uint8_t subtype, bool announced, CByteReader& reader);
+    // A text behind its u32 length: false when the length runs past the bytes or over
+    // TEXT_LENGTH_CAP.
+    static bool ReadWireText(CByteReader& reader, CString& text);
     // Set while a client applies a journal change the host announced.
     uint8_t m_bApplyingJournal = 0;
+
+    // -- Chat, the dialogue lock, pause, rest, weather and time (ckorvanmessage_chat.cpp). In each
+    // family but chat a client asks the host, the host decides, acts and announces to all. Every
+    // handler takes the sender's player slot and the whole message (header first): a request is
+    // taken on the host only from another player of the session, an announcement or answer on a
+    // client only from the host, each only whole; anything else is dropped with one log line.
+    // A chat line (untyped: u8 length, the name part, u8 length, the text). Outside a session the
+    // line is not sent and the chat buffer shows CHAT_NOT_IN_SESSION. "name:text" naming a
+    // visible player goes to that player only and shows here as "^0xFFFFFFFF[" own name "->"
+    // name "]^-" with the text after the colon; any other line goes to everybody (with the local
+    // name unless noName). Texts are cut to 255 bytes. False only when nothing could be sent.
+    static constexpr const char* CHAT_NOT_IN_SESSION = "You talking to me?";
+    static constexpr const char* CHAT_PRIVATE_OPEN = "^0xFFFFFFFF[";
+    static constexpr const char* CHAT_PRIVATE_CLOSE = "]^-";
+    bool SendChatMessage(CString& line, int noName);
+    // The local player's name in the session.
+    static CString LocalPlayerName();
+    // 'D','C' (u8 1) gives a lock back; 'D','K' (no payload) asks the holder to use or give it.
+    static constexpr uint8_t MSG_SUBTYPE_DIALOG_CANCEL_REQUEST = 'C';
+    static constexpr uint8_t MSG_SUBTYPE_DIALOG_KILL_OR_USE = 'K';
+    // Frames a received answer waits to be collected before it is given back (it falls below
+    // 0 on the sixth frame).
+    static constexpr int32_t DIALOG_REPLY_FRAMES = 5;
+    // Host: a player's request (u8 kind: 1 a player's talk, 0 a script's). 1 when the host is not
+    // paused, in no blocking wait, in no conversation's input mode and the lock is free (the
+    // sender then holds it); DIALOG_NOT_PERMITTED for kind 1 from a slot without DIALOG; else 0.
+    bool OnDialogRequestToServer(int senderSlot, const uint8_t* message, uint32_t length);
+    // Gives the lock back: the host frees it when it holds it itself, a client tells the host.
+    // The request state is cleared. True.
+    bool CancelDialogRequestToServer();
+    // Host: a holder's 'D','C' frees the lock.
+    bool OnCancelDialogRequestToServer(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host: the lock was held too long unused: a holder without a slot loses it, any other is
+    // asked with 'D','K'. True.
+    bool DialogRequestKillOrUse();
+    // Client, from the host: unless a conversation runs here the lock is given back.
+    bool OnDialogRequestKillOrUse(int senderSlot, const uint8_t* message, uint32_t length);
+    // The pump's per-frame step: an answer received and not collected is counted down and, below
+    // 0, given back.
+    void UpdateDialogReplyCountdown();
+    int32_t m_nDialogReplyCountdown = 0;
+    // Whether the host's decisions must wait: a conversation's input mode (386 or 1282), the
+    // dialogue lock held, or the world screen's hard pause.
+    static bool HostIsBusy();
+
+    // 'Q','R' (u8 reason, u8 wanted state) asks the host; 'Q','A' (u8 hard pause, u8 paused,
+    // i32 player, u8 reason, u8 force, u8 option) announces.
+    static constexpr uint8_t MSG_TYPE_PAUSING = 'Q';
+    static constexpr uint8_t MSG_SUBTYPE_PAUSING_PERMIT_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_PAUSING_ANNOUNCE = 'A';
+    bool SendPauseRequestToServer(uint8_t reason, uint8_t wantPaused);
+    bool PauseAnnounceStatus(uint8_t hardPause, uint8_t newPaused, int playerId, uint8_t reason, uint8_t force,
+                             uint8_t option);
+    // Host: from a slot with PAUSING, not while paused in a hard pause, in a conversation or with
+    // the lock held, and only for the state the host is not in: the world screen toggles and
+    // announces. True once the sender passed the role check.
+    bool OnPauseRequestToServer(int senderSlot, const uint8_t* message, uint32_t length);
+    // Client, from the host: the hard pause and the new state; a forced change passes through the
+    // opposite state, an unforced one for the state held changes nothing.
+    bool OnPauseAnnounceStatus(int senderSlot, const uint8_t* message, uint32_t length);
+
+    // 'r','R' (i32 room type, u8 option, u8 option, i32 price) asks the host to rest; 'r','A' (u8
+    // dream, then the four) announces the rest to all.
+    static constexpr uint8_t MSG_TYPE_RESTING = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_RESTING_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_RESTING_ANNOUNCE = 'A';
+    static constexpr uint8_t REST_NO_DREAM = 255;
+    bool SendRestRequestToServer(int roomType, uint8_t optionA, uint8_t optionB, int price);
+    bool RestAnnounceStatus(uint8_t dream, int roomType, uint8_t optionA, uint8_t optionB, int price);
+    // Host: the party rests now, or once the host is no longer busy (the world screen's pending
+    // rest).
+    bool OnRestRequest(int senderSlot, const uint8_t* message, uint32_t length);
+    // Client, from the host: the rest is applied here with m_bApplyingRest set.
+    bool OnRestAnnounceStatus(int senderSlot, const uint8_t* message, uint32_t length);
+    uint8_t m_bApplyingRest = 0;
+
+    // Host: a client's step of the world time (u32 ticks), added as the host's own step is (and
+    // so synchronised to all).
+    bool OnTimeChangeToServer(int senderSlot, const uint8_t* message, uint32_t length);
+
+    // -- Biographies (ckorvanmessage_journal.cpp): 'b','c' to the host and 'b','C' to all, each
+    // u32 n, n bytes of the text (at most TEXT_LENGTH_CAP), u8 party slot. A request is taken on
+    // the host from a player of the session, an announcement on a client only from the host.
+    static constexpr uint8_t MSG_TYPE_BIOGRAPHY = 'b';
+    static constexpr uint8_t MSG_SUBTYPE_BIOGRAPHY_CHANGE = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_BIOGRAPHY_CHANGE_ANNOUNCE = 'C';
+    bool SendBiographyToServer(uint8_t slot, const CString& text);
+    bool AnnounceBiography(uint8_t slot, const CString& text);
+    bool OnBiographyMessage(int senderPlayerId, const uint8_t* message, uint32_t length);
+    uint8_t m_bApplyingBiography = 0;
+
+    // The pump's entry for 'D', 'Q', 'r', 'W' and 'T','c'.
+    bool OnGameFlowMessage(int senderSlot, const uint8_t* message, uint32_t length);
 
     // -- Settings messages (ckorvanmessage_settings.cpp). A client asks the host for a change;
     // the host checks the sender, applies it and sends the full settings to everyone. Every

@@ -37,49 +37,37 @@ std::vector<uint8_t> EntryPayload(uint32_t strref, int32_t chapter, int32_t time
     return data;
 }
 
-// The longest note text a message carries.
-constexpr uint32_t TEXT_MAX = 0xFFFF;
-
 void PutText(std::vector<uint8_t>& data, const CString& text) {
-    const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(text.GetLength()), TEXT_MAX);
-    data.push_back(static_cast<uint8_t>(length));
-    data.push_back(static_cast<uint8_t>(length >> 8));
+    const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(text.GetLength()), CKorvanMessage::TEXT_LENGTH_CAP);
+    PutU32(data, length);
     const char* bytes = text;
     data.insert(data.end(), bytes, bytes + length);
 }
 
-std::vector<uint8_t> UserEntryPayload(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
-                                      uint8_t characters, uint16_t type, uint32_t strref) {
+// User entry: u32 n, the text, u8 mask, i32 chapter, i32 time, u32 position, u16 type, u32 string
+// reference.
+std::vector<uint8_t> UserEntryPayload(const CString& text, uint8_t mask, int32_t chapter, int32_t time,
+                                      uint32_t position, uint16_t type, uint32_t strref) {
     std::vector<uint8_t> data;
-    PutU32(data, strref);
-    PutU32(data, afterIndex);
+    PutText(data, text);
+    data.push_back(mask);
     PutU32(data, static_cast<uint32_t>(chapter));
     PutU32(data, static_cast<uint32_t>(time));
-    data.push_back(characters);
+    PutU32(data, position);
     data.push_back(static_cast<uint8_t>(type));
     data.push_back(static_cast<uint8_t>(type >> 8));
-    PutText(data, text);
+    PutU32(data, strref);
     return data;
 }
 
-std::vector<uint8_t> ChangePayload(uint32_t visibleIndex, const CString& text, int32_t chapter, uint8_t characters) {
+// Entry change: u32 n, the text, u8 mask, i32 chapter, u32 string reference.
+std::vector<uint8_t> ChangePayload(const CString& text, uint8_t mask, int32_t chapter, uint32_t strref) {
     std::vector<uint8_t> data;
-    PutU32(data, visibleIndex);
-    PutU32(data, static_cast<uint32_t>(chapter));
-    data.push_back(characters);
     PutText(data, text);
+    data.push_back(mask);
+    PutU32(data, static_cast<uint32_t>(chapter));
+    PutU32(data, strref);
     return data;
-}
-
-// The text behind its u16 length, which must end the message.
-bool ReadText(CByteReader& reader, CString& text) {
-    const uint16_t length = reader.U16();
-    if (!reader.Ok() || reader.Remaining() != length) return false;
-    std::string bytes(length, '\0');
-    for (uint16_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<char>(reader.U8());
-    text = CString(bytes.c_str());
-    return reader.Ok();
 }
 
 std::vector<uint8_t> ReferencePayload(uint32_t strref) {
@@ -116,23 +104,21 @@ bool CKorvanMessage::SendJournalSetQuestDoneToServer(uint32_t strref) {
 bool CKorvanMessage::SendJournalDeleteEntryToServer(uint32_t strref) {
     return ToHost(MSG_SUBTYPE_JOURNAL_DELETE_ENTRY, ReferencePayload(strref));
 }
-bool CKorvanMessage::SendJournalUserEntry(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
-                                          uint8_t characters, uint16_t type) {
-    return ToHost(MSG_SUBTYPE_JOURNAL_USER_ENTRY,
-                  UserEntryPayload(text, afterIndex, chapter, time, characters, type, 0xFFFFFFFF));
+bool CKorvanMessage::SendJournalUserEntry(const CString& text, uint8_t mask, int32_t chapter, int32_t time,
+                                          uint32_t position, uint16_t type, uint32_t strref) {
+    return ToHost(MSG_SUBTYPE_JOURNAL_USER_ENTRY, UserEntryPayload(text, mask, chapter, time, position, type, strref));
 }
-bool CKorvanMessage::SendJournalEntryChangeToServer(uint32_t visibleIndex, const CString& text, int32_t chapter,
-                                                    uint8_t characters) {
-    return ToHost(MSG_SUBTYPE_JOURNAL_CHANGE_ENTRY, ChangePayload(visibleIndex, text, chapter, characters));
+bool CKorvanMessage::SendJournalEntryChangeToServer(const CString& text, uint8_t mask, int32_t chapter,
+                                                    uint32_t strref) {
+    return ToHost(MSG_SUBTYPE_JOURNAL_CHANGE_ENTRY, ChangePayload(text, mask, chapter, strref));
 }
-bool CKorvanMessage::AnnounceJournalUserEntry(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
-                                              uint8_t characters, uint16_t type, uint32_t strref) {
+bool CKorvanMessage::AnnounceJournalUserEntry(const CString& text, uint8_t mask, int32_t chapter, int32_t time,
+                                              uint32_t position, uint16_t type, uint32_t strref) {
     return ToAll(MSG_SUBTYPE_JOURNAL_ANNOUNCE_USER_ENTRY,
-                 UserEntryPayload(text, afterIndex, chapter, time, characters, type, strref));
+                 UserEntryPayload(text, mask, chapter, time, position, type, strref));
 }
-bool CKorvanMessage::AnnounceJournalEntryChange(uint32_t visibleIndex, const CString& text, int32_t chapter,
-                                                uint8_t characters) {
-    return ToAll(MSG_SUBTYPE_JOURNAL_ANNOUNCE_CHANGE_ENTRY, ChangePayload(visibleIndex, text, chapter, characters));
+bool CKorvanMessage::AnnounceJournalEntryChange(const CString& text, uint8_t mask, int32_t chapter, uint32_t strref) {
+    return ToAll(MSG_SUBTYPE_JOURNAL_ANNOUNCE_CHANGE_ENTRY, ChangePayload(text, mask, chapter, strref));
 }
 bool CKorvanMessage::AnnounceJournalEntry(uint32_t strref, int32_t chapter, int32_t time, uint16_t type) {
     return ToAll(MSG_SUBTYPE_JOURNAL_ANNOUNCE, EntryPayload(strref, chapter, time, type));
@@ -208,35 +194,102 @@ bool CKorvanMessage::OnJournalMessage(int senderPlayerId, const uint8_t* message
     return true;
 }
 
+bool CKorvanMessage::ReadWireText(CByteReader& reader, CString& text) {
+    const uint32_t length = reader.U32();
+    if (reader.Failed() || length > TEXT_LENGTH_CAP || length > reader.Remaining()) return false;
+    const uint8_t* bytes = reader.Bytes(length);
+    if (bytes == nullptr) return false;
+    text = CString(std::string(reinterpret_cast<const char*>(bytes), length).c_str());
+    return true;
+}
+
 bool CKorvanMessage::OnJournalNote(uint8_t subtype, bool announced, CByteReader& reader) {
     CGameJournal& journal = g_pKorvanQuorin->m_pObjectGame->m_cJournal;
     CString text;
+    const bool textRead = ReadWireText(reader, text);
+    const uint8_t mask = reader.U8();
+    const auto chapter = static_cast<int32_t>(reader.U32());
     if (subtype == MSG_SUBTYPE_JOURNAL_USER_ENTRY || subtype == MSG_SUBTYPE_JOURNAL_ANNOUNCE_USER_ENTRY) {
-        const uint32_t strref = reader.U32();
-        const uint32_t afterIndex = reader.U32();
-        const auto chapter = static_cast<int32_t>(reader.U32());
         const auto time = static_cast<int32_t>(reader.U32());
-        const uint8_t characters = reader.U8();
+        const uint32_t position = reader.U32();
         const uint16_t type = reader.U16();
+        const uint32_t strref = reader.U32();
         // A client's note gets its reference from the host; an announced one must bring it.
-        if (!ReadText(reader, text) || text.IsEmpty() || (announced && strref == 0xFFFFFFFF)) {
+        if (!textRead || reader.Failed() || reader.Remaining() != 0 || text.IsEmpty() ||
+            (announced && strref == 0xFFFFFFFF)) {
             SDL_Log("Journal note refused: the message is not whole");
             return false;
         }
+        // The host puts the note after the position; a client appends it under the host's
+        // reference.
         m_bApplyingJournal = announced ? 1 : 0;
-        journal.InsertEntryAfter(text, afterIndex, chapter, time, characters, type, announced ? strref : 0xFFFFFFFF);
+        journal.InsertEntryAfter(text, announced ? 0xFFFFFFFF : position, chapter, time, mask, type,
+                                 announced ? strref : 0xFFFFFFFF);
         m_bApplyingJournal = 0;
         return true;
     }
-    const uint32_t visibleIndex = reader.U32();
-    const auto chapter = static_cast<int32_t>(reader.U32());
-    const uint8_t characters = reader.U8();
-    if (!ReadText(reader, text)) {
+    const uint32_t strref = reader.U32();
+    if (!textRead || reader.Failed() || reader.Remaining() != 0) {
         SDL_Log("Journal change refused: the message is not whole");
         return false;
     }
     m_bApplyingJournal = announced ? 1 : 0;
-    journal.ChangeEntry(visibleIndex, text, chapter, characters);
+    journal.ChangeEntryByReference(strref, text, chapter, mask);
     m_bApplyingJournal = 0;
+    return true;
+}
+
+// -- Biographies.
+
+namespace {
+
+std::vector<uint8_t> BiographyMessage(uint8_t subtype, uint8_t slot, const CString& text) {
+    std::vector<uint8_t> data = Header(CKorvanMessage::MSG_TYPE_BIOGRAPHY, subtype);
+    PutText(data, text);
+    data.push_back(slot);
+    return data;
+}
+
+} // namespace
+
+bool CKorvanMessage::SendBiographyToServer(uint8_t slot, const CString& text) {
+    const CString host = HostName();
+    if (!SessionOpen() || g_pQuorin->IsHosting() || host.IsEmpty()) return false;
+    return Queue(host, BiographyMessage(MSG_SUBTYPE_BIOGRAPHY_CHANGE, slot, text));
+}
+
+bool CKorvanMessage::AnnounceBiography(uint8_t slot, const CString& text) {
+    if (!HostOfSession()) return false;
+    return Queue(CString(), BiographyMessage(MSG_SUBTYPE_BIOGRAPHY_CHANGE_ANNOUNCE, slot, text));
+}
+
+bool CKorvanMessage::OnBiographyMessage(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (!SessionOpen() || game == nullptr || message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH)
+        return false;
+    const uint8_t subtype = message[CNetwork::SPEC_MSG_SUBTYPE];
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const bool request = subtype == MSG_SUBTYPE_BIOGRAPHY_CHANGE;
+    const bool allowed = request ? g_pQuorin->IsHosting() && senderPlayerId > 0 &&
+                                       senderPlayerId != network.m_idLocalPlayer &&
+                                       network.FindPlayerLocationByID(senderPlayerId, 0) != -1
+                                 : subtype == MSG_SUBTYPE_BIOGRAPHY_CHANGE_ANNOUNCE && !g_pQuorin->IsHosting() &&
+                                       HostPlayerId() > 0 && senderPlayerId == HostPlayerId();
+    if (!allowed) {
+        SDL_Log("Biography from player %d refused: it may not send it here", senderPlayerId);
+        return false;
+    }
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CString text;
+    const bool textRead = ReadWireText(reader, text);
+    const uint8_t slot = reader.U8();
+    if (!textRead || reader.Failed() || reader.Remaining() != 0 || slot >= CVanGame::MAX_PARTY) {
+        SDL_Log("Biography from player %d refused: not a whole record for a party slot", senderPlayerId);
+        return false;
+    }
+    m_bApplyingBiography = request ? 0 : 1;
+    game->ChangeBiography(slot, text);
+    m_bApplyingBiography = 0;
     return true;
 }

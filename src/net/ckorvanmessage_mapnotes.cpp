@@ -24,6 +24,7 @@ void Put32(std::vector<uint8_t>& data, uint32_t value) {
         data.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
+// u8 a, the area name, u16 x, u16 y, u32 t, the text, u32 colour word, u32 string reference.
 std::vector<uint8_t> NoteMessage(uint8_t subtype, const CString& area, uint16_t x, uint16_t y, const CString& text,
                                  uint32_t flags, uint32_t strref) {
     std::vector<uint8_t> data = {CNetwork::SPEC_MSG_FLAG_ENABLED, CKorvanMessage::MSG_TYPE_AREAMAPNOTE, subtype};
@@ -33,13 +34,13 @@ std::vector<uint8_t> NoteMessage(uint8_t subtype, const CString& area, uint16_t 
     data.insert(data.end(), nameBytes, nameBytes + name.GetLength());
     Put16(data, x);
     Put16(data, y);
-    Put32(data, flags);
-    Put32(data, strref);
     const int length =
         text.GetLength() < CGameAreaNotes::MAX_TEXT_LENGTH ? text.GetLength() : CGameAreaNotes::MAX_TEXT_LENGTH;
-    Put16(data, static_cast<uint16_t>(length));
+    Put32(data, static_cast<uint32_t>(length));
     const char* textBytes = text;
     data.insert(data.end(), textBytes, textBytes + length);
+    Put32(data, flags);
+    Put32(data, strref);
     return data;
 }
 
@@ -59,13 +60,18 @@ bool CKorvanMessage::ReadAreaMapNote(const uint8_t* message, uint32_t length, CA
     const uint8_t* name = reader.Bytes(nameLength);
     out.m_x = reader.U16();
     out.m_y = reader.U16();
+    const uint32_t textLength = reader.U32();
+    // The length must fit the bytes received and the cap of every text of the session.
+    if (reader.Failed() || nameLength > 8 || textLength > TEXT_LENGTH_CAP || textLength > reader.Remaining())
+        return false;
+    const uint8_t* text = reader.Bytes(textLength);
     out.m_flags = reader.U32();
     out.m_strref = reader.U32();
-    const uint16_t textLength = reader.U16();
-    const uint8_t* text = reader.Bytes(textLength);
-    if (reader.Failed() || nameLength > 8) return false;
+    if (reader.Failed() || reader.Remaining() != 0) return false;
     out.m_area = CString(reinterpret_cast<const char*>(name), nameLength);
-    const int kept = textLength < CGameAreaNotes::MAX_TEXT_LENGTH ? textLength : CGameAreaNotes::MAX_TEXT_LENGTH;
+    const int kept = textLength < static_cast<uint32_t>(CGameAreaNotes::MAX_TEXT_LENGTH)
+                         ? static_cast<int>(textLength)
+                         : CGameAreaNotes::MAX_TEXT_LENGTH;
     out.m_text = CString(reinterpret_cast<const char*>(text), kept);
     return true;
 }

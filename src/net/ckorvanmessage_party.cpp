@@ -51,57 +51,6 @@ bool ReadReply(int senderPlayerId, const uint8_t* message, uint32_t length, uint
 
 } // namespace
 
-void CKorvanMessage::ReleaseDialogLock() {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr) return;
-    game->m_multiplayerSettings.m_dialogHolder = 0;
-    game->m_multiplayerSettings.m_bDialogLocked = 0;
-}
-
-uint8_t CKorvanMessage::SendDialogRequestToServer(uint8_t playerInitiated) {
-    if (!SessionOpen()) return DIALOG_REFUSED;
-    const int32_t local = g_pQuorin->m_cNetwork.m_idLocalPlayer;
-    if (g_pQuorin->IsHosting()) {
-        if (HostTalking()) return DIALOG_REFUSED;
-        if (g_pKorvanQuorin->m_pObjectGame == nullptr) return DIALOG_PERMITTED;
-        CMultiplayerSettings& settings = g_pKorvanQuorin->m_pObjectGame->m_multiplayerSettings;
-        if (settings.m_bDialogLocked != 0 && settings.m_dialogHolder != 0 && settings.m_dialogHolder != local)
-            return DIALOG_NOT_PERMITTED;
-        settings.m_dialogHolder = local;
-        settings.m_bDialogLocked = 1;
-        settings.m_dialogIdleCounter = 0;
-        return DIALOG_PERMITTED;
-    }
-    const CString host = HostName();
-    if (host.IsEmpty()) {
-        m_bDialogRequestPending = 0;
-        return DIALOG_REFUSED;
-    }
-    if (m_bDialogRequestPending != 0) {
-        if (m_bDialogReplyReceived == 0) return DIALOG_REQUESTPENDING;
-        m_bDialogRequestPending = 0;
-        m_bDialogReplyReceived = 0;
-        return m_nDialogReply;
-    }
-    std::vector<uint8_t> data = Header(MSG_TYPE_DIALOG, MSG_SUBTYPE_DIALOG_PERMIT_REQUEST);
-    data.push_back(playerInitiated);
-    Queue(host, data);
-    m_bDialogRequestPending = 1;
-    m_bDialogReplyReceived = 0;
-    return DIALOG_REQUESTPENDING;
-}
-
-bool CKorvanMessage::OnDialogReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length) {
-    uint8_t reply = 0;
-    if (!ReadReply(senderPlayerId, message, length, MSG_TYPE_DIALOG, MSG_SUBTYPE_DIALOG_PERMIT_REPLY, "Conversation",
-                   reply))
-        return false;
-    if (m_bDialogRequestPending == 0) return false;
-    m_nDialogReply = reply;
-    m_bDialogReplyReceived = 1;
-    return true;
-}
-
 uint8_t CKorvanMessage::SendLeaveAreaNameRequestToServer(int objectId, int regionId, const CString& area) {
     if (!SessionOpen()) return LEAVEAREANAME_REFUSED;
     if (g_pQuorin->IsHosting()) {

@@ -344,19 +344,3 @@ bool CKorvanMessage::OnSettingsArbitrationLockAllowInput(int senderSlot, const u
     settings->SetArbitrationLockAllowInput(message[HEADER]);
     return true;
 }
-
-bool CKorvanMessage::OnChatMessage(int senderSlot, const uint8_t* message, uint32_t length) {
-    (void)senderSlot; // the line names its sender itself; the system's notices come from no slot
-    if (!SessionOpen() || message == nullptr) return false;
-    CByteReader reader(message, length);
-    CString parts[2];
-    for (CString& part : parts) {
-        const uint8_t count = reader.U8();
-        const uint8_t* bytes = reader.Bytes(count);
-        if (bytes == nullptr) return false;
-        for (uint8_t i = 0; i < count; ++i)
-            part += static_cast<char>(bytes[i]);
-    }
-    m_cChatBuffer.AddMessage(parts[0], parts[1]);
-    return true;
-}

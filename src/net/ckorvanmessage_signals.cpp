@@ -214,7 +214,7 @@ void CKorvanMessage::HandleBlockingMessages() {
         {MSG_TYPE_PARTY, MSG_SUBTYPE_PLAYERCHAR_UPDATE_DEMAND},
         {MSG_TYPE_PARTY, MSG_SUBTYPE_PLAYERCHAR_DEMAND_SLOT},
         {MSG_TYPE_SWAPITEM, MSG_SUBTYPE_SWAPITEM_REQUEST},
-        {'D', 'R'},
+        {MSG_TYPE_DIALOG, MSG_SUBTYPE_DIALOG_PERMIT_REQUEST},
         {MSG_TYPE_LEAVEAREALUA, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST},
         {'x', 'R'},
         {MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND},
@@ -252,8 +252,11 @@ void CKorvanMessage::HandleBlockingMessages() {
             // Refused: this machine is waiting itself, so two machines never wait on each other.
             OnSwapItemRequest(slot, message, length);
             break;
+        case MSG_TYPE_DIALOG:
+            OnDialogRequestToServer(slot, message, length);
+            break;
         default:
-            // The dialogue and leave-area-name requests of the game flow have no
+            // The leave-area-name requests of the game flow have no
             // handler in this build: they are taken so the sender's window does not fill.
             network.NetworkLog("Request %c%c from player %d released unserved during a wait", served.type,
                                served.subtype, sender);

@@ -224,6 +224,8 @@ void CMessageHandler::AsynchronousUpdate() {
         Dispatch(slot, message, size);
         delete[] message;
     }
+    // A dialogue grant nobody collects is given back after a few frames.
+    if (SessionOpen() && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.UpdateDialogReplyCountdown();
     if (SessionOpen() && g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr) {
         // The host takes over the objects of the players who left during the pass.
         g_pKorvanQuorin->m_cKorvanMessage.PurgeDroppedPlayers();

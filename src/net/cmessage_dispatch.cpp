@@ -88,15 +88,15 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
         if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_FULL_ARRAY)
             layer.OnObjectArrayDelete(sender, message, length);
         break;
+    // The game-flow families of chat, the dialogue lock, pause, rest, weather and time.
     case CKorvanMessage::MSG_TYPE_WEATHER:
-        if (subtype == CKorvanMessage::MSG_SUBTYPE_WEATHER_BROADCAST) layer.OnWeatherBroadcast(sender, message, length);
+    case CKorvanMessage::MSG_TYPE_DIALOG:
+    case CKorvanMessage::MSG_TYPE_PAUSING:
+    case CKorvanMessage::MSG_TYPE_RESTING:
+        layer.OnGameFlowMessage(slot, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_AREAMAPNOTE:
         layer.OnAreaMapNote(sender, message, length);
-        break;
-    case CKorvanMessage::MSG_TYPE_DIALOG:
-        if (subtype == CKorvanMessage::MSG_SUBTYPE_DIALOG_PERMIT_REPLY)
-            layer.OnDialogReplyFromServer(sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_LEAVEAREANAME:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REPLY)
@@ -142,14 +142,23 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     case CKorvanMessage::MSG_TYPE_JOURNAL:
         layer.OnJournalMessage(sender, message, length);
         break;
+    case CKorvanMessage::MSG_TYPE_BIOGRAPHY:
+        layer.OnBiographyMessage(sender, message, length);
+        break;
     case CKorvanMessage::MSG_TYPE_DELETEAREA:
     case CKorvanMessage::MSG_TYPE_CLOSESESSION:
         layer.OnPollMessage(slot, message, length);
         break;
+    case CKorvanMessage::MSG_TYPE_TIME:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE) {
+            layer.OnGameFlowMessage(slot, message, length);
+            break;
+        }
+        layer.OnSessionControlMessage(slot, message, length);
+        break;
     case CKorvanMessage::MSG_TYPE_KICK_PLAYER:
     case CKorvanMessage::MSG_TYPE_VERSION:
     case CKorvanMessage::MSG_TYPE_MPSYNCH:
-    case CKorvanMessage::MSG_TYPE_TIME:
     case CKorvanMessage::MSG_TYPE_PROGRESSBAR:
         layer.OnSessionControlMessage(slot, message, length);
         break;

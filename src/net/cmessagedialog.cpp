@@ -116,6 +116,18 @@ void CMessageUpdateMachineState::Run() {
     const int slot = CMachineStates::SlotOf(m_targetId);
     if (slot < 0 || slot >= CMachineStates::SLOTS) return;
     game->m_machineStates.m_modes[slot] = m_state;
+    // A conversation led on another machine holds this one's input too (386) until it ends.
+    if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer()) return;
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    if (slot == network.FindPlayerLocationByID(network.m_idLocalPlayer, 1)) return;
+    uint32_t& mode = game->m_cGameSave.m_inputMode;
+    if (m_state == CMachineStates::INPUT_MODE_LEAD && (mode == CMachineStates::INPUT_MODE_NONE || mode == 0)) {
+        game->m_cGameSave.SetInputMode(CMachineStates::INPUT_MODE_OTHER);
+    } else if (m_state == CMachineStates::INPUT_MODE_NONE && mode == CMachineStates::INPUT_MODE_OTHER) {
+        for (const uint32_t other : game->m_machineStates.m_modes)
+            if (other == CMachineStates::INPUT_MODE_LEAD) return;
+        game->m_cGameSave.SetInputMode(CMachineStates::INPUT_MODE_NONE);
+    }
 }
 
 void CMessageClearDialogActions::Run() {

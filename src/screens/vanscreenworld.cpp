@@ -15,6 +15,7 @@
 #include "object/cgameaibase.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
+#include "object/cmachinestates.h"
 #include "ui/ui.h"
 
 CScreenWorld::CScreenWorld()
@@ -31,10 +32,40 @@ void CScreenWorld::DisplayText(const CString& name, const CString& text, int /*c
     }
 }
 
-void CScreenWorld::TogglePauseGame(uint8_t, uint8_t, int, uint8_t, uint8_t) {
+void CScreenWorld::TogglePauseGame(uint8_t reason, uint8_t request, int playerId, uint8_t, uint8_t option) {
     m_bPaused = m_bPaused ? 0 : 1;
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game != nullptr) game->m_worldTimer.m_active = m_bPaused ? 0 : 1;
+    if (request == 0 || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
+        !g_pKorvanQuorin->IsHosting())
+        return;
+    const int32_t player = playerId != 0 ? playerId : g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+    g_pKorvanQuorin->m_cKorvanMessage.PauseAnnounceStatus(m_bHardPaused, m_bPaused, player, reason, 0, option);
+}
+
+void CScreenWorld::SetPendingRest(int roomType, uint8_t optionA, uint8_t optionB, int price) {
+    m_pendingRest = {1, roomType, optionA, optionB, price};
+}
+
+void CScreenWorld::StartRestMultiplayerHost(int roomType, uint8_t optionA, uint8_t optionB, int price) {
+    m_pendingRest.m_bPending = 0;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game != nullptr) game->RestParty(CKorvanMessage::REST_NO_DREAM, roomType, optionA, optionB, price);
+}
+
+void CScreenWorld::GameFlowStep() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr || !g_pKorvanQuorin->IsMultiplayer() || !g_pKorvanQuorin->IsHosting()) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    if (settings.m_bDialogLocked != 0 && mode != CMachineStates::INPUT_MODE_LEAD &&
+        mode != CMachineStates::INPUT_MODE_OTHER && ++settings.m_dialogIdleCounter > DIALOG_IDLE_UPDATES) {
+        settings.m_dialogIdleCounter = 0;
+        g_pKorvanQuorin->m_cKorvanMessage.DialogRequestKillOrUse();
+    }
+    if (m_pendingRest.m_bPending != 0 && !CKorvanMessage::HostIsBusy())
+        StartRestMultiplayerHost(m_pendingRest.m_roomType, m_pendingRest.m_optionA, m_pendingRest.m_optionB,
+                                 m_pendingRest.m_price);
 }
 
 void CScreenWorld::OnHelpButtonClick() {
@@ -64,6 +95,7 @@ void CScreenWorld::AsynchronousUpdate(int) {
     // The host ends a hard pause once every client has signalled.
     if (m_bHardPaused != 0 && g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting()) CheckEndOfHardPause();
     MultiplayerSynchStep();
+    GameFlowStep();
     UpdatePartyGathering();
     ApplyAutoPause();
     if (m_nBattleCryTimeOut > 0) --m_nBattleCryTimeOut;

@@ -59,10 +59,30 @@ class CScreenWorld : public CKorvanEngine {
     void DisplayText(const CString& name, const CString& text, int color, int flags);
 
     // Pauses play when it runs and resumes it when it is paused: flips m_bPaused and sets
-    // the game session's world timer to match (running while not paused). The arguments
-    // (how the change is announced and who asked) are not used until multiplayer pauses
-    // and the pause line arrive.
-    void TogglePauseGame(uint8_t, uint8_t, int, uint8_t, uint8_t);
+    // the game session's world timer to match (running while not paused). The host of a session
+    // announces a change it makes itself (request 1) to every machine, with the player who
+    // caused it (the local player for 0), the reason and the option; request 0 applies an
+    // announcement without announcing again.
+    void TogglePauseGame(uint8_t reason, uint8_t request, int playerId, uint8_t, uint8_t option);
+    // The option byte of the host's last pause announcement.
+    uint8_t m_nPauseOption = 0;
+    // -- Rest in a session. The host rests at once (CVanGame::RestParty, which announces it), or
+    // keeps one rest for later while it is busy (a later one replaces it); the world update
+    // starts a kept rest once the host is no longer busy.
+    void SetPendingRest(int roomType, uint8_t optionA, uint8_t optionB, int price);
+    void StartRestMultiplayerHost(int roomType, uint8_t optionA, uint8_t optionB, int price);
+    struct CPendingRest {
+        uint8_t m_bPending = 0;
+        int32_t m_roomType = 0;
+        uint8_t m_optionA = 0, m_optionB = 0;
+        int32_t m_price = 0;
+    };
+    CPendingRest m_pendingRest;
+    // The host's updates while the dialogue lock is held and no conversation runs here; above
+    // DIALOG_IDLE_UPDATES the holder is asked to use the lock or give it back.
+    static constexpr int32_t DIALOG_IDLE_UPDATES = 29;
+    // The host's game-flow step of an update: the dialogue lock's idle count, then a kept rest.
+    void GameFlowStep();
     // Opens the menu "HELP" when it is not on the menu stack, closes it otherwise.
     void OnHelpButtonClick();
 

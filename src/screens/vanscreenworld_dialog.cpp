@@ -56,6 +56,12 @@ int CScreenWorld::StartDialog(const CResRef& dialog, int32_t initiator, int32_t 
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     CGameSprite* speaker = CGameSprite::FindByHandle(owner);
     if (game == nullptr || speaker == nullptr) return 0;
+    // The grant of the dialogue lock is used now: nothing is left to collect or give back.
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    layer.m_bDialogRequestPending = 0;
+    layer.m_bDialogReplyReceived = 0;
+    layer.m_nDialogReply = 0;
+    layer.m_nDialogReplyCountdown = 0;
     const int own = speaker->GetDialogIndex(dialog);
     CGameDialogSprite* conversation = own >= 0 ? &speaker->m_dialogSprites[own] : m_pDialog.get();
     conversation->Load(dialog, initiator, owner, itemDialog);

@@ -383,3 +383,83 @@ TEST_F(MapNotes, AClientsTextIsCutAndCutShortMessagesAreRefused) {
         m_app->m_cKorvanMessage.OnAreaMapNote(CLIENT_ID, request.data(), static_cast<uint32_t>(request.size())));
     EXPECT_EQ(Text(m_notes->m_lNotes.at(0).m_strref).size(), static_cast<size_t>(CGameAreaNotes::MAX_TEXT_LENGTH));
 }
+
+// The record as it travels: u8 name length, name, x, y, u32 text length, text, colour word,
+// reference; an empty text from a client removes the note on the host and on every client.
+TEST_F(MapNotes, AnEmptyNoteFromAClientRemovesTheNoteEverywhere) {
+    OpenSession(true);
+    m_notes->IntrnlInitialize();
+    m_notes->Add("AR0100", 100, 100, "dig here", RED << 16, CGameAreaNotes::NEW_STRREF);
+    ASSERT_EQ(m_notes->m_lNotes.size(), 1u);
+    ClearSentMessages();
+    CKorvanMessage client;
+    const std::vector<uint8_t> request = AsOtherMachine(
+        [&] { client.SendAreaMapNoteToServer("AR0100", 100, 100, CString(), 0, CGameAreaNotes::NEW_STRREF); });
+    // Name, x, y, a text of length 0, colour word 0, no reference.
+    const std::vector<uint8_t> expected = {0xFF, 'A', 'n', 6, 'A', 'R', '0', '1', '0', '0', 100, 0, 100, 0,
+                                           0,    0,   0,   0, 0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(request, expected);
+    ASSERT_TRUE(
+        m_app->m_cKorvanMessage.OnAreaMapNote(CLIENT_ID, request.data(), static_cast<uint32_t>(request.size())));
+    EXPECT_TRUE(m_notes->m_lNotes.empty());
+    ASSERT_EQ(Outgoing().size(), 1u);
+    const std::vector<uint8_t> announcement = Outgoing()[0].m_data;
+    EXPECT_EQ(announcement[2], 'a');
+
+    m_notes->Add("AR0100", 100, 100, "dig here", RED << 16, CGameAreaNotes::NEW_STRREF);
+    ASSERT_EQ(m_notes->m_lNotes.size(), 1u);
+    OpenSession(false);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnAreaMapNote(HOST_ID, announcement.data(),
+                                                      static_cast<uint32_t>(announcement.size())));
+    EXPECT_TRUE(m_notes->m_lNotes.empty());
+}
+
+TEST_F(MapNotes, APredefinedNoteFromAClientKeepsItsColourEverywhere) {
+    OpenSession(true);
+    m_notes->IntrnlInitialize();
+    CKorvanMessage client;
+    const std::vector<uint8_t> request = AsOtherMachine(
+        [&] { client.SendAreaMapANoteToServer("AR0100", 200, 150, CString(), BLUE << 16 | 1, m_first); });
+    ASSERT_EQ(request.size(), 3u + 6u + 17u);
+    EXPECT_EQ(request[2], '1');
+    ASSERT_TRUE(
+        m_app->m_cKorvanMessage.OnAreaMapNote(CLIENT_ID, request.data(), static_cast<uint32_t>(request.size())));
+    ASSERT_EQ(m_notes->m_lNotes.size(), 1u);
+    EXPECT_EQ(m_notes->m_lNotes[0].m_colour, BLUE);
+    ASSERT_EQ(Outgoing().size(), 1u);
+    const std::vector<uint8_t> relayed = Outgoing()[0].m_data;
+    EXPECT_EQ(relayed[2], '2');
+    m_notes->m_lNotes.clear();
+    OpenSession(false);
+    ASSERT_TRUE(
+        m_app->m_cKorvanMessage.OnAreaMapNote(HOST_ID, relayed.data(), static_cast<uint32_t>(relayed.size())));
+    ASSERT_EQ(m_notes->m_lNotes.size(), 1u);
+    EXPECT_EQ(m_notes->m_lNotes[0].m_colour, BLUE);
+    EXPECT_EQ(m_notes->m_lNotes[0].m_strref, m_first);
+}
+
+TEST_F(MapNotes, ATextLengthPastTheBytesOrOverTheCapIsRefused) {
+    const auto record = [](uint32_t length, size_t bytes, size_t after) {
+        std::vector<uint8_t> message = {0xFF, 'A', 'n', 6, 'A', 'R', '0', '1', '0', '0', 100, 0, 100, 0};
+        for (int i = 0; i < 4; ++i)
+            message.push_back(static_cast<uint8_t>(length >> (8 * i)));
+        message.insert(message.end(), bytes, 'x');
+        message.insert(message.end(), after, 0);
+        return message;
+    };
+    const struct {
+        uint32_t length;
+        size_t bytes, after;
+        bool read;
+    } cases[] = {
+        {3, 3, 8, true},     {4, 3, 8, false},         {3, 3, 9, false}, // a byte too few, one too many
+        {0xFFFFFFFFu, 3, 8, false}, {70000, 70000, 8, false},            // past the bytes, over the cap
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> message = record(c.length, c.bytes, c.after);
+        CKorvanMessage::CAreaMapNoteChange change;
+        EXPECT_EQ(CKorvanMessage::ReadAreaMapNote(message.data(), static_cast<uint32_t>(message.size()), change),
+                  c.read)
+            << c.length << " " << c.bytes << " " << c.after;
+    }
+}

@@ -270,10 +270,12 @@ TEST_F(WeatherFog, TheHostBroadcastsTheWordAndAClientTakesItFromTheHostOnly) {
 
     OpenSession(false);
     CScreenWorld* world = m_app->m_pEngineWorld;
-    EXPECT_FALSE(m_app->m_cKorvanMessage.OnWeatherBroadcast(HOST_PLAYER, message.data(), 4)) << "cut short";
-    EXPECT_TRUE(m_app->m_cKorvanMessage.OnWeatherBroadcast(CLIENT_PLAYER, message.data(), 5));
+    const int hostSlot = m_app->m_cNetwork.FindPlayerLocationByID(HOST_PLAYER, 1);
+    const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 1);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnWeatherBroadcast(hostSlot, message.data(), 4)) << "cut short";
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnWeatherBroadcast(clientSlot, message.data(), 5));
     EXPECT_EQ(world->m_weather.m_nWeatherType, CWeather::KIND_NONE) << "not from the host";
-    EXPECT_TRUE(m_app->m_cKorvanMessage.OnWeatherBroadcast(HOST_PLAYER, message.data(), 5));
+    EXPECT_TRUE(m_app->m_cKorvanMessage.OnWeatherBroadcast(hostSlot, message.data(), 5));
     EXPECT_EQ(world->m_weather.m_nWeatherType, CWeather::KIND_FOG);
     EXPECT_EQ(world->m_weather.m_fog.m_bInitialized, 1) << "re-seated with its fog";
 }

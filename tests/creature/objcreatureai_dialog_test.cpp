@@ -354,13 +354,15 @@ TEST_F(CreatureTalkSession, AClientAsksTheHostForAPausingDialogueAndWaitsForTheA
     EXPECT_EQ(Outgoing(CKorvanMessage::MSG_TYPE_DIALOG), 1u) << "asked once";
     const std::vector<uint8_t> reply = {CNetwork::SPEC_MSG_FLAG_ENABLED, CKorvanMessage::MSG_TYPE_DIALOG,
                                         CKorvanMessage::MSG_SUBTYPE_DIALOG_PERMIT_REPLY, 1};
+    const int hostSlot = m_app->m_cNetwork.FindPlayerLocationByID(HOST_PLAYER, 1);
+    const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 1);
     {
         CLogCapture log;
-        EXPECT_FALSE(messages.OnDialogReplyFromServer(CLIENT_PLAYER, reply.data(), 4));
-        EXPECT_TRUE(log.HasPart("only the host answers"));
+        EXPECT_FALSE(messages.OnDialogReplyFromServer(clientSlot, reply.data(), 4));
+        EXPECT_TRUE(log.HasPart("only the host sends it"));
     }
-    EXPECT_FALSE(messages.OnDialogReplyFromServer(HOST_PLAYER, reply.data(), 3)) << "cut short";
-    ASSERT_TRUE(messages.OnDialogReplyFromServer(HOST_PLAYER, reply.data(), 4));
+    EXPECT_FALSE(messages.OnDialogReplyFromServer(hostSlot, reply.data(), 3)) << "cut short";
+    ASSERT_TRUE(messages.OnDialogReplyFromServer(hostSlot, reply.data(), 4));
     EXPECT_EQ(Again(m_speaker), CGameAIBase::ACTION_DONE);
     EXPECT_TRUE(Talking());
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -142,7 +143,8 @@ TEST_F(JournalBetweenMachines, NotesAndEditsGoThroughTheHost) {
     OpenSession(false);
     std::vector<uint8_t> cut(announcement.begin(), announcement.end() - 1);
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, cut.data(), cut.size()));
-    announcement[3] = static_cast<uint8_t>(note + 7);
+    // The string reference ends the record.
+    announcement[announcement.size() - 4] = static_cast<uint8_t>(note + 7);
     ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, announcement.data(), announcement.size()));
     ASSERT_EQ(Journal().CountEntries(), 1u);
     STR_RES text;
@@ -159,6 +161,174 @@ TEST_F(JournalBetweenMachines, NotesAndEditsGoThroughTheHost) {
     OpenSession(true);
     ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, change.data(), change.size()));
     EXPECT_EQ(Journal().CountEntries(), 0u);
+}
+
+TEST_F(JournalBetweenMachines, AnEntryOfChapterFortyTravelsAndIsKeptInTheLastChapter) {
+    OpenSession(true);
+    Journal().AddEntry(m_quest, 40, 5, CGameJournal::TYPE_QUEST);
+    ASSERT_EQ(Journal().m_chapters[CGameJournal::LAST_CHAPTER].size(), 1u);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0][7], CGameJournal::LAST_CHAPTER) << "announced as stored";
+}
+
+// A user note: the host puts it after the position, the clients append it; the record is the
+// text behind its u32 length, mask, chapter, time, position, type and reference.
+TEST_F(JournalBetweenMachines, AUserNoteGoesAfterItsPositionOnTheHostAndAtTheEndOnAClient) {
+    struct COwnLua {
+        bool m_own = g_lua == nullptr;
+        COwnLua() {
+            if (m_own) g_lua = luaL_newstate();
+        }
+        ~COwnLua() {
+            if (m_own) {
+                lua_close(g_lua);
+                g_lua = nullptr;
+            }
+        }
+    } lua;
+    m_app->m_cTlkTable.OpenOverride();
+    CTlkWriter tlk;
+    tlk.AddText("");
+    const uint32_t first = tlk.AddText("First");
+    const uint32_t second = tlk.AddText("Second");
+    ASSERT_TRUE(
+        m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog2.tlk", tlk.Build()).c_str())));
+    Journal().AddEntry(first, 0, 1, 0);
+    Journal().AddEntry(second, 0, 2, 0);
+    OpenSession(false);
+    ClearSentMessages();
+    // Position 0: after the first entry the characters see.
+    ASSERT_EQ(Journal().InsertEntryAfter(CString("Between"), 0u, 0, 3, 0xFF, 0, 0xFFFFFFFFu), 1);
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::vector<uint8_t> request = Sent()[0];
+    std::vector<uint8_t> expected = {0xFF, 'j', 'u', 7, 0, 0, 0, 'B', 'e', 't', 'w', 'e', 'e', 'n', 0xFF};
+    for (uint32_t value : {0u, 3u, 0u})
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (uint8_t byte : {0, 0, 0xFF, 0xFF, 0xFF, 0xFF})
+        expected.push_back(byte);
+    EXPECT_EQ(request, expected);
+
+    ClearSentMessages();
+    OpenSession(true);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, request.data(), request.size()));
+    ASSERT_EQ(Journal().m_chapters[0].size(), 3u);
+    EXPECT_EQ(Journal().m_chapters[0][0].m_strText, first);
+    EXPECT_EQ(Journal().m_chapters[0][2].m_strText, second) << "after the first entry";
+    const uint32_t note = Journal().m_chapters[0][1].m_strText;
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::vector<uint8_t> announcement = Sent()[0];
+
+    Journal().m_chapters[0].erase(Journal().m_chapters[0].begin() + 1);
+    OpenSession(false);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, announcement.data(), announcement.size()));
+    ASSERT_EQ(Journal().m_chapters[0].size(), 3u);
+    EXPECT_EQ(Journal().m_chapters[0][2].m_strText, note) << "appended, under the host's reference";
+}
+
+TEST_F(JournalBetweenMachines, ATextLengthPastTheBytesOrOverTheCapRefusesTheMessage) {
+    struct COwnLua {
+        bool m_own = g_lua == nullptr;
+        COwnLua() {
+            if (m_own) g_lua = luaL_newstate();
+        }
+        ~COwnLua() {
+            if (m_own) {
+                lua_close(g_lua);
+                g_lua = nullptr;
+            }
+        }
+    } lua;
+    m_app->m_cTlkTable.OpenOverride();
+    OpenSession(true);
+    const auto note = [](uint32_t length, size_t bytes) {
+        std::vector<uint8_t> message = {0xFF, 'j', 'u'};
+        for (int i = 0; i < 4; ++i)
+            message.push_back(static_cast<uint8_t>(length >> (8 * i)));
+        message.insert(message.end(), bytes, 'x');
+        message.insert(message.end(), 19, 0);
+        return message;
+    };
+    const struct {
+        uint32_t length;
+        size_t bytes;
+        bool taken;
+    } cases[] = {
+        {4, 4, true},
+        {5, 4, false},                  // runs into the fields behind it
+        {0xFFFFFFFFu, 4, false},        // past every byte
+        {70000, 70000, false},          // over the cap of 64 KiB
+        {64u * 1024u, 64u * 1024u, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        Journal().ClearAllEntries();
+        const std::vector<uint8_t> message = note(c.length, c.bytes);
+        CLogCapture log;
+        EXPECT_EQ(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, message.data(), message.size()), c.taken);
+        EXPECT_EQ(Journal().CountEntries(), c.taken ? 1u : 0u);
+    }
+}
+
+TEST_F(JournalBetweenMachines, ABiographyIsTheHostsToAnnounceAndEveryMachineKeepsIt) {
+    struct COwnLua {
+        bool m_own = g_lua == nullptr;
+        COwnLua() {
+            if (m_own) g_lua = luaL_newstate();
+        }
+        ~COwnLua() {
+            if (m_own) {
+                lua_close(g_lua);
+                g_lua = nullptr;
+            }
+        }
+    } lua;
+    m_app->m_cTlkTable.OpenOverride();
+    CGameSprite* member = Make<CGameSprite>();
+    m_game->m_characterFixedOrder[2] = member->m_id;
+    const uint32_t slotText = CVanGame::BIOGRAPHY_SLOT_BASE + 2;
+    OpenSession(false);
+    m_game->ChangeBiography(2, CString("Raised by wolves"));
+    EXPECT_NE(member->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY], slotText) << "the host decides";
+    std::vector<std::vector<uint8_t>> sent;
+    for (const CSentMessage& out : SentMessages())
+        if (out.m_data[1] == 'b') sent.push_back(out.m_data);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<uint8_t> expected = {0xFF, 'b', 'c', 16, 0, 0, 0};
+    for (char c : std::string("Raised by wolves"))
+        expected.push_back(static_cast<uint8_t>(c));
+    expected.push_back(2);
+    EXPECT_EQ(sent[0], expected);
+
+    ClearSentMessages();
+    OpenSession(true);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnBiographyMessage(CLIENT_PLAYER, sent[0].data(), sent[0].size()));
+    EXPECT_EQ(member->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY], slotText);
+    STR_RES text;
+    ASSERT_TRUE(m_app->m_cTlkTable.Fetch(slotText, text, 0));
+    EXPECT_EQ(text.szText, CString("Raised by wolves"));
+    std::vector<uint8_t> announcement;
+    for (const CSentMessage& out : SentMessages())
+        if (out.m_data[1] == 'b') announcement = out.m_data;
+    ASSERT_EQ(announcement.size(), expected.size());
+    EXPECT_EQ(announcement[2], 'C');
+
+    // A client takes the announcement from the host only, whole only, and sends nothing back.
+    member->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY] = 0xFFFFFFFF;
+    ClearSentMessages();
+    OpenSession(false);
+    CLogCapture log;
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnBiographyMessage(CLIENT_PLAYER, announcement.data(), announcement.size()));
+    std::vector<uint8_t> cut(announcement.begin(), announcement.end() - 1);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnBiographyMessage(HOST_PLAYER, cut.data(), cut.size()));
+    std::vector<uint8_t> noSlot = announcement;
+    noSlot.back() = 6;
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnBiographyMessage(HOST_PLAYER, noSlot.data(), noSlot.size()));
+    EXPECT_EQ(member->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY], 0xFFFFFFFFu);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnBiographyMessage(HOST_PLAYER, announcement.data(), announcement.size()));
+    EXPECT_EQ(member->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY], slotText);
+    EXPECT_EQ(m_app->m_cKorvanMessage.m_bApplyingBiography, 0);
+    EXPECT_TRUE(SentMessages().empty());
 }
 
 TEST(CutSceneWire, TheModeAndTheLightModeTravelAsTheirFlag) {

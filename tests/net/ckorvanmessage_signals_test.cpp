@@ -132,19 +132,22 @@ TEST_F(SignalWaits, PollingTakesTheLowestSlotsMessageWithItsHeader) {
 
 TEST_F(SignalWaits, AWaitingMachineServesOneRequestOfEachKindInOrder) {
     Open(true);
-    // Two resource demands and one full-settings demand from the client, a dialogue request
-    // without a handler yet.
+    // Two resource demands and one full-settings demand from the client, a dialogue request,
+    // which a waiting host refuses.
     Receive(CLIENT_SLOT, Message('R', 'D', {0xF7, 0x03, 0, 0, 'W', 'M'}));
     Receive(CLIENT_SLOT, Message('R', 'D', {0xF7, 0x03, 0, 0, 'W', 'M'}));
     Receive(THIRD_SLOT, Message('M', 'D'));
-    Receive(THIRD_SLOT, Message('D', 'R', {1}));
+    Receive(THIRD_SLOT, Message('D', 'R', {0}));
     Serve("WM", 1015, "world map bytes");
     Layer().HandleBlockingMessages();
     EXPECT_EQ(Layer().m_bInBlockingWait, 0);
     EXPECT_EQ(Delivered(CLIENT_SLOT, 'R', 'R').size(), 1u) << "one demand per kind and pass";
     EXPECT_EQ(Delivered(THIRD_SLOT, 'M', 'S').size(), 1u);
-    EXPECT_NE(Log().find("Request DR from player 11 released unserved during a wait"), std::string::npos) << Log();
     EXPECT_EQ(m_app->m_cNetwork.m_pSlidingWindow[THIRD_SLOT].IncomingCount(), 0);
     Layer().HandleBlockingMessages();
     EXPECT_EQ(Delivered(CLIENT_SLOT, 'R', 'R').size(), 2u);
+    const std::vector<std::vector<uint8_t>> answers = Delivered(THIRD_SLOT, 'D', 'r');
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], Message('D', 'r', {CKorvanMessage::DIALOG_REFUSED}));
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_bDialogLocked, 0);
 }

@@ -4,9 +4,11 @@
 -- mage (character 1: the settings and the mage's controlling player are this player), it walks
 -- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
 -- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
--- signal '4'; it passes once the host has ended the session.
+-- signal '4'; then the game-flow steps of flow.lua run; it passes once the host has ended the
+-- session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
+dofile(contentPath .. '../flow.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
 local IN_WORLD = 5
@@ -14,7 +16,7 @@ local stage = 'joining'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 3000, 'stuck while ' .. stage)
+	e2e.check(frames < 4500, 'stuck while ' .. stage)
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
 		if code == ERROR_CONNECTING then
@@ -100,6 +102,15 @@ e2e.run(function(frames)
 		together.report('client')
 		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
 		e2e.check(Vantorix_MpSignal('S', '4'), 'the report\'s signal did not go')
+		stage = 'game flow'
+		return nil
+	end
+	-- The game-flow steps (flow.lua): a private line to the host, a rest and the quest.
+	if stage == 'game flow' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not flow.client(frames) then
+			return nil
+		end
 		stage = 'waiting for the end'
 		return nil
 	end

@@ -6,9 +6,10 @@
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
 -- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
 -- screenshot and waits for the client's signal '4' that the client has printed its own view;
--- check.cmake compares the two.
+-- check.cmake compares the two. Then the game-flow steps of flow.lua run.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
+dofile(contentPath .. '../flow.lua')
 
 local PORT = e2e.pairPort(47660)
 local IN_WORLD = 5
@@ -16,7 +17,7 @@ local stage = 'hosting'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 3000, 'stuck while ' .. stage)
+	e2e.check(frames < 4500, 'stuck while ' .. stage)
 	if stage == 'hosting' then
 		e2e.check(Vantorix_NetHost('Together', '', 'alice', PORT), 'the session could not be hosted')
 		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
@@ -92,10 +93,22 @@ e2e.run(function(frames)
 		stage = 'waiting for the client\'s view'
 		return nil
 	end
-	local seen = Vantorix_MpWaitSignal('S', '4')
-	e2e.check(seen ~= 255, 'the session ended before the client reported')
-	if seen == 0 then
+	if stage == 'waiting for the client\'s view' then
+		local seen = Vantorix_MpWaitSignal('S', '4')
+		e2e.check(seen ~= 255, 'the session ended before the client reported')
+		if seen == 0 then
+			return nil
+		end
+		stage = 'game flow'
 		return nil
 	end
-	return 'walked the fighter while the client walked the mage; both games see both where they stopped'
+	-- The game-flow steps (flow.lua): the client's private line, its rest and its quest.
+	if stage == 'game flow' then
+		if not flow.host(frames) then
+			return nil
+		end
+		print('game flow done (host)')
+	end
+	return 'walked the fighter while the client walked the mage; both games see both where they stopped; ' ..
+		'the client\'s private line, rest and quest reached the host'
 end)
