@@ -391,12 +391,12 @@ class CScreenWorld : public CKorvanEngine {
     // -- Game flow between machines (vanscreenworld_flow.cpp). The host of a session is busy
     // while its input mode is a conversation's (386, 1282), the conversation lock is held or
     // the world is hard-paused; what the players ask for meanwhile waits in the pending records
-    // below, which GameFlowStep starts once the host is free again.
+    // below, which PendingEventsStep starts once the host is free again.
     bool HostBusy() const;
     // Once a world update, on the host of a session: the forced transition once its time came,
     // then, while the host is not busy, the pending world map, chapter, text screen, movie and
     // reform, in that order, one an update.
-    void GameFlowStep();
+    void PendingEventsStep();
     // The world map for the player's travel: announced to every machine ('m','s') and opened
     // here; only the player who asked picks the destination.
     void SetPendingMapWorld(int32_t playerId, int32_t direction);

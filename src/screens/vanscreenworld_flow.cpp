@@ -32,7 +32,7 @@ bool CScreenWorld::HostBusy() const {
            game->m_multiplayerSettings.m_bDialogLocked != 0;
 }
 
-void CScreenWorld::GameFlowStep() {
+void CScreenWorld::PendingEventsStep() {
     if (!FlowHost()) return;
     if (m_forcedTransition.m_bPending != 0 &&
         static_cast<int32_t>(CQuorin::m_pfnGetTicks() - m_forcedTransition.m_deadline) >= 0) {

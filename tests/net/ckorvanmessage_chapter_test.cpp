@@ -94,13 +94,13 @@ TEST_F(MajorEventsBetweenMachines, AChapterAskedForWhileTheHostIsBusyStartsLater
         m_game->m_multiplayerSettings.m_bDialogLocked = busy.locked;
         World().m_bHardPaused = busy.hardPaused;
         ASSERT_TRUE(Handle(&CKorvanMessage::OnChapterSendRequest, CLIENT_PLAYER, Named('J', 'r', "", chapter + 1)));
-        World().GameFlowStep();
+        World().PendingEventsStep();
         EXPECT_EQ(ChapterNow(), chapter);
         EXPECT_TRUE(Sent('J', 'a').empty());
         m_game->m_cGameSave.m_inputMode = 0;
         m_game->m_multiplayerSettings.m_bDialogLocked = 0;
         World().m_bHardPaused = 0;
-        World().GameFlowStep();
+        World().PendingEventsStep();
         EXPECT_EQ(ChapterNow(), chapter + 1);
         EXPECT_EQ(Sent('J', 'a').size(), 1u);
         ++chapter;

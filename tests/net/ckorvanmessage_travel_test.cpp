@@ -123,13 +123,13 @@ TEST_F(TravelBetweenMachines, AWorldMapRequestWhileTheHostIsBusyOpensOnceItIsFre
         m_game->m_multiplayerSettings.m_bDialogLocked = busy.locked;
         World().m_bHardPaused = busy.hardPaused;
         ASSERT_TRUE(Layer().OnMapWorldRequest(CLIENT_PLAYER, request.data(), static_cast<uint32_t>(request.size())));
-        World().GameFlowStep();
+        World().PendingEventsStep();
         EXPECT_TRUE(Sent('m', 's').empty());
         EXPECT_EQ(World().m_pendingMapWorld.m_bPending, 1);
         m_game->m_cGameSave.m_inputMode = 0;
         m_game->m_multiplayerSettings.m_bDialogLocked = 0;
         World().m_bHardPaused = 0;
-        World().GameFlowStep();
+        World().PendingEventsStep();
         const std::vector<CSentMessage> status = Sent('m', 's');
         ASSERT_EQ(status.size(), 1u);
         // Open, the requester's id, the direction's low 16 bits.
@@ -268,10 +268,10 @@ TEST_F(TravelBetweenMachines, AForcedTransitionHappensSixSecondsLaterAndTheLastO
         Layer().OnLeaveAreaLuaPanicToServer(CLIENT_PLAYER, second.data(), static_cast<uint32_t>(second.size())));
     EXPECT_TRUE(Sent('X', 'r').empty()) << "no answer";
     g_travelClock += 5999;
-    World().GameFlowStep();
+    World().PendingEventsStep();
     EXPECT_EQ(member->m_pArea, m_area);
     g_travelClock += 1;
-    World().GameFlowStep();
+    World().PendingEventsStep();
     EXPECT_EQ(World().m_forcedTransition.m_bPending, 0);
     ASSERT_NE(m_game->GetArea(WOODS), nullptr);
     EXPECT_EQ(member->m_pArea, m_game->GetArea(WOODS));

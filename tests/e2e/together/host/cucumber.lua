@@ -6,9 +6,11 @@
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
 -- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
 -- screenshot and waits for the client's signal '4' that the client has printed its own view;
--- check.cmake compares the two.
+-- check.cmake compares the two. Then the party travels (travel.lua): the host opens the world map
+-- for the client's player, saves when the client picks AREA30, and travels.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
+dofile(contentPath .. '../travel.lua')
 
 local PORT = e2e.pairPort(47660)
 local IN_WORLD = 5
@@ -92,10 +94,20 @@ e2e.run(function(frames)
 		stage = 'waiting for the client\'s view'
 		return nil
 	end
-	local seen = Vantorix_MpWaitSignal('S', '4')
-	e2e.check(seen ~= 255, 'the session ended before the client reported')
-	if seen == 0 then
+	if stage == 'waiting for the client\'s view' then
+		local seen = Vantorix_MpWaitSignal('S', '4')
+		e2e.check(seen ~= 255, 'the session ended before the client reported')
+		if seen == 0 then
+			return nil
+		end
+		stage = 'travelling'
 		return nil
 	end
-	return 'walked the fighter while the client walked the mage; both games see both where they stopped'
+	if stage == 'travelling' then
+		if not travel.host() then
+			return nil
+		end
+		stage = 'travelled'
+	end
+	return 'walked the fighter while the client walked the mage; both games see both where they stopped; the party travelled to ' .. travel.DESTINATION
 end)
