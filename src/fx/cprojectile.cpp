@@ -16,6 +16,7 @@
 #include "core/QuResText.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "fx/cprojectile_kinds.h"
 #include "fx/cprojectile_looks.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
@@ -188,7 +189,10 @@ CProjectile::CProjectile(const uint8_t* data, size_t size) : CProjectile() {
     m_bSkipCaster = (m_behaviourFlags & BEHAVIOUR_SKIP_CASTER) != 0 ? 1 : 0;
 }
 
-CProjectile::~CProjectile() { ClearEffects(); }
+CProjectile::~CProjectile() {
+    ClearEffects();
+    projectile_kinds::Destroyed(this);
+}
 
 void CProjectile::GetStart(int32_t objectId, CPoint& point, uint8_t raise) {
     CGameObject* object = FindObject(objectId);
@@ -499,13 +503,69 @@ CProjectile* BuiltIn(uint16_t number) {
     }
 }
 
-// Whether the built-in table has a row for the number: those above, the inert number 1 and the
-// rows whose classes are not part of the engine yet (which stay inert).
-bool HasBuiltInRow(uint16_t number) {
-    if (number == 1 || number == 22 || number == 25 || number == 26 || number == 79 || number == 97 || number == 189 ||
-        number == 191)
-        return true;
-    return (number >= 68 && number <= 78) || (number >= 81 && number <= 91);
+// Whether the built-in table gives the number the inert projectile: number 1.
+bool HasBuiltInRow(uint16_t number) { return number == 1; }
+
+// The built-in rows of the cones, rays, volleys, chains, the unseen traveller and the falling
+// object, their fire sounds set (their arrival sounds stay empty); null for any other number.
+CProjectile* BuiltInKind(uint16_t number, CGameAIBase* caster) {
+    CProjectile* projectile = nullptr;
+    CResRef fireSound;
+    if (number >= 68 && number <= 78) {
+        projectile = new CProjectileMagicMissileMulti(static_cast<int16_t>(number - 67), CVidPalette::TYPE_RANGE);
+        fireSound = CResRef("TRA_22");
+    } else if (number >= 81 && number <= 91) {
+        projectile = new CProjectileLightningStorm(static_cast<int16_t>(number - 80), CVidPalette::TYPE_RANGE);
+        // A caster on the evil side strikes what is not evil; any other caster (or none) the evil.
+        const bool evil = caster != nullptr && caster->GetAIType()->m_enemyAlly > CAIObjectType::EA_NOTEVIL;
+        projectile->SetTargetType(CAIObjectType(evil ? CAIObjectType::EA_NOTEVIL : CAIObjectType::EA_EVILCUTOFF, 0, 0,
+                                                0, 0, 0, 0, -1));
+    } else {
+        switch (number) {
+        case 22:
+            projectile = new CProjectileFireHands();
+            fireSound = CResRef("TRA_30");
+            break;
+        case 25:
+            projectile = new CProjectileConeOfCold();
+            fireSound = CResRef("TRA_08");
+            break;
+        case 26: {
+            auto* cone = new CProjectileConeOfCold();
+            cone->SetRange(0, CVidPalette::FIRE_NORMAL);
+            projectile = cone;
+            fireSound = CResRef("EFF_M20");
+            break;
+        }
+        case 79:
+            return new CProjectileInvisibleTravelling();
+        case 97:
+            projectile = new CProjectileColorSpray();
+            fireSound = CResRef("TRA_05");
+            break;
+        case 189: {
+            auto* fall = new CProjectileFall(CResRef("ACOWG1"));
+            fall->m_directions = 1;
+            fall->m_speed = static_cast<int16_t>(2 * fall->m_speed);
+            fall->m_bSideways = 0;
+            fall->m_sidewaysStep = 10;
+            fall->m_arrivalSound = CResRef("AMB_E42A");
+            projectile = fall;
+            fireSound = CResRef("AMB_E42A");
+            break;
+        }
+        case 191:
+            projectile = new CProjectileScorcher(CResRef("spscoric"));
+            fireSound = CResRef("TRA_08");
+            break;
+        default:
+            return nullptr;
+        }
+    }
+    projectile->m_bUseHeight = 1;
+    projectile->m_fireSound = fireSound;
+    if (number != 189) projectile->m_arrivalSound = CResRef();
+    return projectile;
 }
 
 // The caster's name line of extended bit 20.
@@ -518,7 +578,7 @@ void SendCasterText(CGameAIBase* caster, uint32_t textRef) {
 }
 
 // The projectile a resource of the projectile list makes; null for the inert fallback.
-CProjectile* FromResource(const CResRef& name, CGameAIBase* caster) {
+CProjectile* FromResource(const CResRef& name, uint16_t number, CGameAIBase* caster) {
     CResHelper<CResBinary, CProjectile::RESOURCE_TYPE> resource;
     resource.SetResRef(name, true, true);
     CRes* res = resource.GetRes();
@@ -542,10 +602,13 @@ CProjectile* FromResource(const CResRef& name, CGameAIBase* caster) {
     if ((extended & CProjectile::EXTENDED_CASTER_TEXT) != 0) SendCasterText(caster, textRef);
     CProjectile* projectile = nullptr;
     if (kind == CProjectile::KIND_BAM) {
-        // Volley and scorcher resources are inert until their kinds exist.
         if ((extended & CProjectile::EXTENDED_SKY_STRIKE) != 0)
             projectile = new CProjectileSkyStrikeBAM(bytes, size);
-        else if ((extended & (CProjectile::EXTENDED_MULTI | CProjectile::EXTENDED_SCORCHER)) == 0)
+        else if ((extended & CProjectile::EXTENDED_MULTI) != 0)
+            projectile = new CProjectileMulti(number, bytes, size, caster);
+        else if ((extended & CProjectile::EXTENDED_SCORCHER) != 0)
+            projectile = new CProjectileNewScorcher(bytes, size);
+        else
             projectile = new CProjectileBAM(bytes, size);
     } else if (kind == CProjectile::KIND_PLAIN) {
         projectile = new CProjectile(bytes, size);
@@ -557,23 +620,36 @@ CProjectile* FromResource(const CResRef& name, CGameAIBase* caster) {
 } // namespace
 
 CProjectile* CProjectile::DecodeProjectile(uint16_t number, CGameAIBase* caster) {
+    // A volley made from its resource knows itself under its own number.
+    const uint16_t ownNumber = number;
     if (number == NUMBER_ALIAS) number = NUMBER_ALIASED;
     CProjectile* projectile = nullptr;
-    const bool builtIn = number >= 1 && number <= 255 && (HasBuiltInRow(number) || (projectile = BuiltIn(number)));
-    if (projectile != nullptr) {
-        // The rows name no fire sound of their own but 195's and the travel door's.
-        if (number == 110)
-            projectile->m_fireSound = CResRef("EFF_M09");
-        else if (number != 195)
-            projectile->m_fireSound = CResRef();
-        projectile->m_arrivalSound = CResRef();
+    bool builtIn = false;
+    if (number >= 1 && number <= 255) {
+        projectile = BuiltInKind(number, caster);
+        builtIn = projectile != nullptr;
+        if (!builtIn) {
+            builtIn = HasBuiltInRow(number) || (projectile = BuiltIn(number)) != nullptr;
+            if (projectile != nullptr) {
+                // The rows name no fire sound of their own but 195's and the travel door's.
+                if (number == 110)
+                    projectile->m_fireSound = CResRef("EFF_M09");
+                else if (number != 195)
+                    projectile->m_fireSound = CResRef();
+                projectile->m_arrivalSound = CResRef();
+            }
+        }
     }
     const auto type = static_cast<uint16_t>(number - 1);
     const CVanGame* game = Game();
-    if (!builtIn && game != nullptr && game->m_ruleTables.m_vefProjectiles.Find(static_cast<int>(type)) == nullptr) {
-        // The visual-effect list's travellers are inert until their kind exists.
-        if (const CAIId* entry = game->m_ruleTables.m_projectiles.Find(static_cast<int>(type)))
-            projectile = FromResource(CResRef(entry->m_name), caster);
+    if (!builtIn && game != nullptr) {
+        if (const CAIId* travel = game->m_ruleTables.m_vefProjectiles.Find(static_cast<int>(type))) {
+            auto* traveller = new CProjectileInvisibleTravelling();
+            traveller->m_travelEffect = travel->m_name;
+            projectile = traveller;
+        } else if (const CAIId* entry = game->m_ruleTables.m_projectiles.Find(static_cast<int>(type))) {
+            projectile = FromResource(CResRef(entry->m_name), ownNumber, caster);
+        }
     }
     if (projectile == nullptr) projectile = new CProjectileInstant();
     projectile->m_projectileType = type;

@@ -330,6 +330,9 @@ class CProjectileBAM : public CProjectile {
     void AddSparkles();
     // Hands copies of the effects to the objects within touch range not touched yet.
     void TouchObjects();
+    // Rebounds from the wall just met: the step reversed across the wall's side, the direction
+    // turned to the next step.
+    void Rebound();
 };
 
 class CProjectileArea : public CGameObject {

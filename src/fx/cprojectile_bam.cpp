@@ -444,6 +444,43 @@ void CProjectileBAM::TouchObjects() {
     }
 }
 
+void CProjectileBAM::Rebound() {
+    const CSearchBitmap& search = m_pArea->m_searchBitmap;
+    const auto impassable = [&](const CPoint& cell) {
+        int16_t terrain = 0;
+        return search.GetLOSCost(cell, m_terrainTable, terrain, 0) == CSearchBitmap::COST_IMPASSABLE;
+    };
+    const auto reverseX = [&] {
+        m_exactX -= 2 * m_stepX;
+        m_stepX = -m_stepX;
+        PositionFromExact();
+    };
+    const auto reverseY = [&] {
+        m_exactY -= 2 * m_stepY;
+        m_stepY = -m_stepY;
+        PositionFromExact();
+    };
+    if (std::abs(m_stepX) < std::abs(m_stepY)) {
+        const int32_t y2 = ((3 * (m_exactY - 2 * m_stepY)) / 4) >> 10;
+        if (impassable(CPoint(m_pos.x / CELL_X, y2 / CELL_Y))) {
+            reverseX();
+            if (impassable(CPoint(m_pos.x / CELL_X, m_pos.y / CELL_Y))) reverseY();
+        } else {
+            reverseY();
+        }
+    } else {
+        const int32_t x2 = (m_exactX - 2 * m_stepX) >> 10;
+        if (impassable(CPoint(x2 / CELL_X, m_pos.y / CELL_Y))) {
+            reverseY();
+            if (impassable(CPoint(m_pos.x / CELL_X, m_pos.y / CELL_Y))) reverseX();
+        } else {
+            reverseX();
+        }
+    }
+    const CPoint next((m_exactX + m_stepX) >> 10, ((3 * (m_exactY + m_stepY)) / 4) >> 10);
+    m_direction = GetDirection(next);
+}
+
 bool CProjectileBAM::BounceAI() {
     const CPoint before = m_pos;
     m_exactX += m_stepX;
@@ -456,40 +493,7 @@ bool CProjectileBAM::BounceAI() {
             if ((m_extendedFlags & EXTENDED_BOUNCE) == 0) return true;
             if (--m_bounceCount < 0) m_extendedFlags &= ~EXTENDED_BOUNCE;
             m_hitList.RemoveAll();
-            const CSearchBitmap& search = m_pArea->m_searchBitmap;
-            const auto impassable = [&](const CPoint& cell) {
-                int16_t terrain = 0;
-                return search.GetLOSCost(cell, m_terrainTable, terrain, 0) == CSearchBitmap::COST_IMPASSABLE;
-            };
-            const auto reverseX = [&] {
-                m_exactX -= 2 * m_stepX;
-                m_stepX = -m_stepX;
-                PositionFromExact();
-            };
-            const auto reverseY = [&] {
-                m_exactY -= 2 * m_stepY;
-                m_stepY = -m_stepY;
-                PositionFromExact();
-            };
-            if (std::abs(m_stepX) < std::abs(m_stepY)) {
-                const int32_t y2 = ((3 * (m_exactY - 2 * m_stepY)) / 4) >> 10;
-                if (impassable(CPoint(m_pos.x / CELL_X, y2 / CELL_Y))) {
-                    reverseX();
-                    if (impassable(CPoint(m_pos.x / CELL_X, m_pos.y / CELL_Y))) reverseY();
-                } else {
-                    reverseY();
-                }
-            } else {
-                const int32_t x2 = (m_exactX - 2 * m_stepX) >> 10;
-                if (impassable(CPoint(x2 / CELL_X, m_pos.y / CELL_Y))) {
-                    reverseY();
-                    if (impassable(CPoint(m_pos.x / CELL_X, m_pos.y / CELL_Y))) reverseX();
-                } else {
-                    reverseX();
-                }
-            }
-            const CPoint next((m_exactX + m_stepX) >> 10, ((3 * (m_exactY + m_stepY)) / 4) >> 10);
-            m_direction = GetDirection(next);
+            Rebound();
         }
         if (m_bSparkle != 0) AddSparkles();
     }

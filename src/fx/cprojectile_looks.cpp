@@ -444,8 +444,26 @@ void CProjectileCastingGlow::Render(CGameArea* area, CVidMode*) {
 // Mushroom
 
 CProjectileMushroom::CProjectileMushroom() : CProjectileBAM(CResRef("SPBOOM")) {
+    m_vidCell->SequenceSet(0);
+    SetRange(0, CVidPalette::FIRE_NORMAL);
     m_bAreaTint = 0;
+    m_bGroundHeight = 0;
+    m_bLightSpot = 0;
+    m_bShadow = 0;
+    m_fireSound = CResRef();
     m_directions = 1;
+}
+
+void CProjectileMushroom::AIUpdate() {
+    if (m_pArea == nullptr || TimeStoppedFor(m_id)) return;
+    m_vidCell->FrameAdvance();
+    // A cloud whose animation is missing has nothing to play and goes at once.
+    const int length = m_vidCell->GetSequenceLength(m_vidCell->m_currentSequence);
+    if (length <= 0 || m_vidCell->IsEndOfSequence()) {
+        RemoveFromArea();
+        return;
+    }
+    m_sound.SetCoordinates(m_pos.x, m_pos.y, m_posZ);
 }
 
 void CProjectileMushroom::Fire(CGameArea* area, const CPoint& point) {
@@ -457,4 +475,5 @@ void CProjectileMushroom::Fire(CGameArea* area, const CPoint& point) {
     AddToArea(area, point, 0, m_renderList);
     m_exactX = point.x * 1024;
     m_exactY = (point.y * 1024 * 4) / 3;
+    PlaySound(m_fireSound, m_bLoopFireSound, 0);
 }

@@ -146,11 +146,14 @@ class CProjectileCastingGlow : public CProjectile {
 };
 
 // A coloured cloud rising at a point (its first colour range set by SetRange, from the master
-// colour-range bitmap); it stands where it is fired and arrives there on its next update.
+// colour-range bitmap): its animation plays once where it stands, then it goes without ever
+// delivering what it carries.
 class CProjectileMushroom : public CProjectileBAM {
   public:
     CProjectileMushroom();
     // Fired from and at the point, with no source or target object.
     void Fire(CGameArea* area, const CPoint& point);
     using CProjectileBAM::Fire;
+    // One frame on; at the end of the sequence it leaves, its effects undelivered.
+    void AIUpdate() override;
 };

@@ -165,13 +165,13 @@ TEST_F(Projectiles, NumbersDecodeToTheirTypeAndKind) {
                           {SKY_KIND, SKY_KIND - 1, SKY_STRIKE_BAM},
                           {45, 44, AMBIENT},
                           {110, 109, DOOR},
-                          {VISUAL, VISUAL - 1, INERT}, // the visual-effect list comes first
+                          {VISUAL, VISUAL - 1, FLYING}, // the visual-effect list comes first: an unseen traveller
                           {120, 119, SPELL_HIT},
                           {208, 207, SPELL_HIT},
                           {66, 65, SKY_STRIKE},
                           {255, 254, SKY_STRIKE},
                           {144, 143, MUSHROOM},
-                          {68, 67, INERT}, // a volley: its class comes later
+                          {80, 79, INERT}, // no row and no list entry
                           {300, 299, INERT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
