@@ -7,6 +7,7 @@ travel = {
 	DESTINATION = 'AREA30',
 	ENTRY = 'Start',
 	EAST = 12,
+	AREA_TRANSITION = 1,
 	stage = 'opening the map',
 }
 

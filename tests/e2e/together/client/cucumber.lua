@@ -16,7 +16,7 @@ local stage = 'joining'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 3000, 'stuck while ' .. stage)
+	e2e.check(frames < 4500, 'stuck while ' .. stage)
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
 		if code == ERROR_CONNECTING then

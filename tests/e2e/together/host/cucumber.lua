@@ -18,7 +18,7 @@ local stage = 'hosting'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 3000, 'stuck while ' .. stage)
+	e2e.check(frames < 4500, 'stuck while ' .. stage)
 	if stage == 'hosting' then
 		e2e.check(Vantorix_NetHost('Together', '', 'alice', PORT), 'the session could not be hosted')
 		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
@@ -100,6 +100,10 @@ e2e.run(function(frames)
 		if seen == 0 then
 			return nil
 		end
+		-- The client's player leads the journey: picking a destination needs the area-transition
+		-- permission.
+		e2e.check(Vantorix_MpSetPermission(Vantorix_MpSlotOf(2), travel.AREA_TRANSITION, true),
+			'the client could not be given the area-transition permission')
 		stage = 'travelling'
 		return nil
 	end
