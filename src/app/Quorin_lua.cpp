@@ -168,6 +168,7 @@ void enableCucumberSupport() {
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);
     registerPartyNetAutomation(L);
+    registerTravelAutomation(L);
     lua_register(L, "Vantorix_LoadArea", Vantorix_LoadArea);
     lua_register(L, "Vantorix_AreaFlash", Vantorix_AreaFlash);
     lua_register(L, "Vantorix_AreaZoom", Vantorix_AreaZoom);

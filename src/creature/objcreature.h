@@ -3542,6 +3542,10 @@ class CGameSprite : public CGameAIBase {
     // LEAVEAREANAME (93): the party walks into the travel region named by the first integer and
     // arrives at its entry point in the region's area, in formation.
     int16_t LeaveAreaName();
+    // The rest of the travel once the gathering is done: the party (the whole party, or those
+    // bound for the region) carried to the region's entry point of its area, this creature
+    // leading; with a party-required region the host or single player saves first.
+    int16_t CarryPartyThroughRegion(CGameTrigger& region, int32_t regionId, bool partyRequired);
     // The warnings travel shows (its sound first when it has one) and the lines without one.
     void ShowTravelWarning(uint32_t reference);
     // The no-permission flag of a scripted move as the action carries it: honoured outside a

@@ -370,7 +370,17 @@ int16_t CGameSprite::LeaveAreaName() {
         }
     }
     if (target != nullptr && !partyRequired && target->m_bOpen == 0) return ACTION_NORMAL;
+    return CarryPartyThroughRegion(*region, regionId, partyRequired);
+}
 
+int16_t CGameSprite::CarryPartyThroughRegion(CGameTrigger& region, int32_t regionId, bool partyRequired) {
+    CVanGame* game = Game();
+    if (game == nullptr || g_pKorvanQuorin == nullptr) return ACTION_ERROR;
+    const CString areaName = region.m_newArea.GetResRefStr();
+    const CString entryName = region.m_newEntryPoint;
+    if (areaName.IsEmpty()) return ACTION_ERROR;
+    CGameArea* target = game->GetArea(areaName);
+    CKorvanQuorin& app = *g_pKorvanQuorin;
     app.m_cKorvanMessage.CleanLeaveAreaNameRequest();
     if (InMultiplayerSession() && app.GetActiveEngine() != nullptr &&
         app.GetActiveEngine() == app.GetEngineWorldMap() && app.GetEngineWorld() != nullptr)
@@ -379,7 +389,8 @@ int16_t CGameSprite::LeaveAreaName() {
     CScreenWorld* world = app.GetEngineWorld();
     if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
     if (world != nullptr) world->m_weather.OnAreaChange(1);
-    if (partyRequired) {
+    // The automatic save is the host's (or the single player's); a client keeps no world.
+    if (partyRequired && (!InMultiplayerSession() || g_pQuorin->IsHosting())) {
         game->m_saveGameName = game->GetSaveGameName(
             game->m_bExpansionCampaign != 0 ? CVanGame::SAVESLOT_AUTO_QMA : CVanGame::SAVESLOT_AUTO, 1);
         game->SaveGame(1, 0, 1, 0);

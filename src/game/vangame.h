@@ -981,6 +981,11 @@ class CVanGame {
     // is not moved (its machine moves it).
     void LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16_t facing, const CString& areaName,
                                  const CString& picture);
+    // The party's travel through a travel region for the session: the host announces it first
+    // (CKorvanMessage::SendLeaveAreaNameAnnouncement); every machine then carries the party to
+    // the region's entry point, the creature (or else the first party member there is) leading.
+    // Nothing for a region that is not known here.
+    void LeaveAreaNameMultiplayer(int creatureId, int regionId, const CString& areaName);
 
     // Floats the tooltip of every creature in view of the visible area over it for time
     // updates (vangame_tooltips.cpp): those standing on a tile the party sees, alive, seen

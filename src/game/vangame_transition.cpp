@@ -7,12 +7,14 @@
 #include "app/ccachestatus.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgametrigger.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreenmap.h"
 #include "screens/vanscreenworld.h"
 
@@ -92,4 +94,27 @@ void CVanGame::LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16
     CGameArea* visible = GetVisibleArea();
     if (mixer != nullptr) mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
     if (world != nullptr) world->m_weather.OnAreaChange(0);
+}
+
+void CVanGame::LeaveAreaNameMultiplayer(int creatureId, int regionId, const CString& areaName) {
+    if (g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer() || g_pKorvanQuorin == nullptr) return;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(regionId, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->GetObjectType() != CGameObject::TYPE_TRIGGER) {
+        SDL_Log("Travel to %s not carried out: the travel region %d is not known here",
+                static_cast<const char*>(areaName), regionId);
+        return;
+    }
+    CGameTrigger* region = static_cast<CGameTrigger*>(object);
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    network.NetworkLog("Starting area transition (travel region)...");
+    if (g_pQuorin->IsHosting())
+        g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaNameAnnouncement(creatureId, regionId, areaName);
+    CGameSprite* leader = CGameSprite::FindByHandle(creatureId);
+    for (int slot = 0; leader == nullptr && slot < MAX_PARTY; ++slot)
+        leader = CGameSprite::FindByHandle(GetCharacterSlot(slot));
+    if (leader == nullptr) return;
+    leader->CarryPartyThroughRegion(*region, regionId, true);
+    network.NetworkLog(g_pQuorin->IsHosting() ? "Area transition (travel region) complete (host)"
+                                              : "Area transition (travel region) complete (client)");
 }

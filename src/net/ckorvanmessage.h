@@ -381,16 +381,61 @@ class CKorvanMessage {
     // Client of an open session: asks the host to synchronise. True when queued (not without a
     // known host).
     bool MultiplayerSynchRequest();
+    // -- Chapters, text screens, movies and the party's reform (ckorvanmessage_chapter.cpp).
+    // A client asks the host; the host starts the event at once, or once it is no longer busy
+    // (CScreenWorld::HostBusy), and announces it to everyone. Names travel as a length byte and
+    // at most 8 characters.
+    static constexpr uint8_t MSG_SUBTYPE_CHAPTER_ADVANCE_ANNOUNCE = 'a';
     // Client of an open session: asks the host to advance to the chapter with the text screen.
     bool SendChapterRequestToServer(uint8_t chapter, const CResRef& text);
+    // Host: every machine takes the chapter ('J','a', u8 chapter, the text's name).
+    bool ChapterAnnounceStatus(uint8_t chapter, const CResRef& text);
     static constexpr uint8_t MSG_TYPE_TEXTSCREEN = 't';
     static constexpr uint8_t MSG_SUBTYPE_TEXTSCREEN_REQUEST = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_TEXTSCREEN_ANNOUNCE = 'a';
+    static constexpr uint8_t MSG_SUBTYPE_TEXTSCREEN_COMPLETION = 'c';
     // Client of an open session: asks the host to show the text screen. True when queued.
     bool SendTextScreenRequestToServer(const CResRef& text);
-    // In an open session: a forced transition to the point of the area (with the loading picture)
-    // for the host: queued from a client; the host takes it itself (false: nothing to send).
+    // Host: every machine shows the text screen ('t','a', the name, which may be empty), and
+    // every client leaves it ('t','c').
+    bool TextScreenAnnounceStatus(const CResRef& text);
+    bool TextScreenCompletion();
+    static constexpr uint8_t MSG_SUBTYPE_MOVIES_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_MOVIES_ANNOUNCE = 'A';
+    // Client: asks the host to play the movie. Host: every machine plays it.
+    bool SendMovieRequestToServer(const CResRef& movie);
+    bool MovieAnnounceStatus(const CResRef& movie);
+    static constexpr uint8_t MSG_TYPE_REFORMPARTY = 'q';
+    static constexpr uint8_t MSG_SUBTYPE_REFORMPARTY_REQUEST = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_REFORMPARTY_ANNOUNCE_STATUS = 's';
+    // Client: asks the host to reform the party. Host: every client opens its pick-party panel.
+    bool SendReformPartyRequestToServer();
+    bool SendReformPartyAnnounceStatus();
+    // The host's handlers take requests only from a player of the session (the reform only from
+    // one holding LEADER); the clients' only from the host. Each is refused and logged when it
+    // comes from elsewhere, is cut short or carries a name of more than 8 characters.
+    bool OnChapterSendRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnTextScreenSendRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnMovieRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnMovieEndCredits(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnReformPartyRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnChapterAnnounceStatus(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnTextScreenAnnounceStatus(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnTextScreenCompletion(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnMovieAnnounceStatus(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnReformPartyAnnounceStatus(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // In an open session: a forced transition of the party to the point of the area (with the
+    // loading picture). The host schedules it on its world screen, FORCED_TRANSITION_DELAY_MS
+    // from now; a client sends it to the host (false without a known host). The host never
+    // answers. (ckorvanmessage_travel.cpp)
+    static constexpr uint32_t FORCED_TRANSITION_DELAY_MS = 6000;
     bool SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,
                                        const CString& parchment);
+    // The host receives a forced transition (x, y, facing, picture, area) from a player of the
+    // session holding AREA_TRANSITION: scheduled as above, replacing one scheduled before.
+    // Refused and logged on a client, from anyone else, cut short or with a name of more than 8
+    // characters. True when scheduled.
+    bool OnLeaveAreaLuaPanicToServer(int senderPlayerId, const uint8_t* message, uint32_t length);
 
     // -- A creature's scripted move into an area another machine may have to load: the
     // creature's machine asks the host once per tick, the host answers and carries the move
@@ -439,12 +484,63 @@ class CKorvanMessage {
     uint8_t m_nLeaveAreaLuaReply = 0;         // that answer
     // Set while the host waits for a signal from the clients (a conversation may then go on).
     uint8_t m_bInBlockingWait = 0;
+    // -- World-map travel (ckorvanmessage_travel.cpp). A client asks the host to open the world
+    // map ('m','r', i32 direction) or to close it ('m','c'); the host tells everyone that it opens
+    // or closes ('m','s': u8 open, i32 player, i32 direction); the player who opened it picks the
+    // destination: a client tells everyone ('m','Q'), and only the host acts on it, autosaving
+    // and travelling; the host announces where the party goes ('m','a'). The destination record:
+    // u8 a, the area, u32 link, u8 e, the entry point, i16 entry direction, u8 encounter, u32
+    // travel time.
     static constexpr uint8_t MSG_TYPE_MAPWORLD = 'm';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_REQUEST = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_CANCEL_REQUEST = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_ANNOUNCE_STATUS = 's';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST = 'Q';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA = 'a';
     static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_REVEAL_AREA = 'R';
+    // The string (and its sound, channel 5) shown when a random encounter broke the travel.
+    static constexpr uint32_t STRREF_TRAVEL_ENCOUNTER = 0xF004C5;
     // In an open session, any machine: the area was shown (visible 1) or hidden (0) on this
     // machine's world map; every player is told (the area as a length byte and at most 8
     // characters, then the byte). False, nothing queued, outside a session.
     bool SendMapWorldRevealArea(const CString& area, uint8_t visible);
+    // A player of the session showed or hid an area: the same on this machine's world map.
+    bool OnMapWorldRevealArea(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Client: asks the host to open the world map for the side left by (a 32-bit direction).
+    // Host: tells every player that the map opens (1, the player who picks, direction) or closes
+    // (0, 0, 0). True when queued.
+    bool SendMapWorldRequestToServer(int direction);
+    bool SendMapWorldCancelRequestToServer();
+    bool SendMapWorldAnnounceStatus(uint8_t status, int playerId, int direction);
+    // The destination picked: from a client to everyone ('m','Q'), from the host ('m','a').
+    bool SendMapWorldAnnounceAreaRequest(const CString& area, uint32_t link, const CString& entry,
+                                         int16_t entryDirection, uint8_t encounter, uint32_t travelTime);
+    bool SendMapWorldAnnounceArea(const CString& area, uint32_t link, const CString& entry, int16_t entryDirection,
+                                  uint8_t encounter, uint32_t travelTime);
+    // The host: a player's request to open the map (started at once, or once the host is no
+    // longer busy), to close it (when the map is shown here), and a destination picked by a
+    // player holding AREA_TRANSITION (autosave, then the travel). Refused and logged on a client
+    // and from anyone outside the session.
+    bool OnMapWorldRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnMapWorldCancelRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnMapWorldAnnounceAreaRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // A client: the host opened or closed the map, or announced the destination. Taken only
+    // from the host and whole.
+    bool OnMapWorldAnnounceStatus(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnMapWorldAnnounceArea(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // A destination record as it travels.
+    struct CMapWorldDestination {
+        CString m_area;
+        uint32_t m_link = 0xFFFFFFFF;
+        CString m_entry;
+        int16_t m_entryDirection = -1;
+        uint8_t m_encounter = 0;
+        uint32_t m_travelTime = 0;
+    };
+    // Reads a whole record of that subtype (header first); false when cut short, longer than
+    // its fields or with an area name of more than 8 characters.
+    static bool ReadMapWorldDestination(const uint8_t* message, uint32_t length, uint8_t subtype,
+                                        CMapWorldDestination& out);
     // The weather word: the host of an open session tells every other machine (type
     // MSG_TYPE_WEATHER, the word as two bytes low first). True when queued.
     static constexpr uint8_t MSG_TYPE_WEATHER = 'W';
@@ -532,30 +628,33 @@ class CKorvanMessage {
     static constexpr uint8_t LEAVEAREANAME_GRANTED = 1;
     static constexpr uint8_t LEAVEAREANAME_REQUESTPENDING = 2;
     static constexpr uint8_t LEAVEAREANAME_DONTCARE = 3;
-    // The party's travel through a region that wants the whole party: 0 outside a session. On
-    // the host 0 while a conversation holds the input, otherwise LEAVEAREANAME_DONTCARE (the host
-    // moves the party itself; carrying the move out on every machine is the session's and not
-    // built). On a client 0 without a known host; else the request (the creature's and the
-    // region's controlling player and id there, the area's name) goes to the host, answered
-    // LEAVEAREANAME_REQUESTPENDING until the reply came.
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREANAME_ANNOUNCEMENT = 'A';
+    // The party's travel through a region that wants the whole party (ckorvanmessage_travel.cpp):
+    // 0 outside a session. On the host 0 while paused, busy with a conversation or its input
+    // mode; otherwise it carries the move out for the session (CVanGame::LeaveAreaNameMultiplayer)
+    // and answers LEAVEAREANAME_GRANTED. On a client 0 without a known host; else the request
+    // (the creature's and the region's controlling player and id there, the area's name) goes to
+    // the host, answered LEAVEAREANAME_REQUESTPENDING until the reply came.
     uint8_t SendLeaveAreaNameRequestToServer(int objectId, int regionId, const CString& area);
+    // Host: the move for every other machine ('x','A', the same record). False when the creature
+    // or the region is not found.
+    bool SendLeaveAreaNameAnnouncement(int objectId, int regionId, const CString& area);
+    // Host: a player's request; granted only for a sender holding AREA_TRANSITION while the
+    // host is not paused, not in a conversation or its input mode and not in a blocking wait.
+    // Refused and logged from outside the session or damaged. True when answered.
+    bool OnLeaveAreaNameRequestToServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Client: the host's answer, and the host's announcement (carried out here).
     bool OnLeaveAreaNameReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnLeaveAreaNameAnnouncement(int senderPlayerId, const uint8_t* message, uint32_t length);
     void CleanLeaveAreaNameRequest();
-    uint8_t m_bLeaveAreaNameRequestPending = 0;
+    uint8_t m_bLeaveAreaNamePending = 0;
     uint8_t m_bLeaveAreaNameReplyReceived = 0;
     uint8_t m_nLeaveAreaNameReply = 0;
 
-    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_REQUEST = 'r';
-    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_ANNOUNCE = 'A';
-    // Client: asks the host to open the world map for the side left by (a 32-bit direction).
-    // Host: tells every player that the map opens (status byte, player, direction). True when
-    // queued.
-    bool SendMapWorldRequestToServer(int direction);
-    bool SendMapWorldAnnounceStatus(uint8_t status, int playerId, int direction);
-
     static constexpr uint8_t MSG_TYPE_PARTY = 'P';
-    // Client: sends the host the party's order as it stands here after a change of the party
-    // (the record below, 'p', 'R'). True when queued.
+    // After a change of the party's order here: on the host of a session the order is announced
+    // (CharacterPartyOrderAnnounce); a client sends the host the order as it stands here (the
+    // record below, 'p', 'R'). False outside a session or without a known host.
     bool CharacterPartyOrderRequest();
     // The party's order as the host announces it ('p', 'A') and as a client asks for it ('p',
     // 'R'): for the six join-order slots the creature's controlling player and its id there
@@ -563,6 +662,13 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_TYPE_CHAR_PARTY = 'p';
     static constexpr uint8_t MSG_SUBTYPE_CHAR_PARTY_REQUEST = 'R';
     static constexpr uint8_t MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE = 'A';
+    static constexpr uint8_t MSG_SUBTYPE_CHAR_PARTY_REMOVE_PICK_PANEL = 'P';
+    // Host of an open session: every client closes its pick-party panel ('p','P', u8 keep
+    // paused). True when queued.
+    bool CharacterPartyRemovePickPanel(uint8_t keepPaused);
+    // Client: the host's 'p','P' (whole, from the host only) closes an open pick-party panel;
+    // with keep paused 0 the world timer runs again and the pause ends. True when taken.
+    bool OnCharacterPartyRemovePickPanel(int senderPlayerId, const uint8_t* message, uint32_t length);
     static constexpr uint32_t PARTY_ORDER_RECORD_LENGTH = 49;
     // Host of an open session: the full settings, then the party's order, to every player. True
     // when queued.
@@ -572,7 +678,8 @@ class CKorvanMessage {
     // only whole; anything else is refused and logged. True when applied.
     bool OnCharacterPartyOrderAnnounce(int senderPlayerId, const uint8_t* message, uint32_t length);
     // Host: a client's requested order (message with its header), applied the same way (and so
-    // announced). Only whole; true when applied.
+    // announced). Only from a player of the session holding LEADER and only whole; true when
+    // applied.
     bool OnCharacterPartyOrderRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
     // A party-order record read whole (header first) into local ids; false when it is cut short
     // or has bytes left over.

@@ -1,5 +1,4 @@
-// The host's permission for conversations and for the party's travel, the world map's opening
-// and the party's order between the machines of a session.
+// The party's order and the pick-party panel between the machines of a session.
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
@@ -17,114 +16,7 @@ namespace {
 
 using namespace KorvanWire;
 
-// The host's input is held by a conversation: one is shown, or its input mode is one.
-bool HostTalking() {
-    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
-    if (world != nullptr && world->GetCurrentDialog() != nullptr && world->m_bLeadingDialog != 0) return true;
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr) return false;
-    const uint32_t mode = game->m_cGameSave.m_inputMode;
-    return mode == CMachineStates::INPUT_MODE_OTHER || mode == CMachineStates::INPUT_MODE_LEAD;
-}
-
-// The one byte of a reply of the type and subtype, taken only from the host and only whole.
-bool ReadReply(int senderPlayerId, const uint8_t* message, uint32_t length, uint8_t type, uint8_t subtype,
-               const char* what, uint8_t& reply) {
-    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
-    const int32_t host = HostPlayerId();
-    if (host < 1 || senderPlayerId != host) {
-        SDL_Log("%s reply from player %d refused: only the host answers", what, senderPlayerId);
-        return false;
-    }
-    CByteReader reader(message, length);
-    const uint8_t flag = reader.U8();
-    const uint8_t kind = reader.U8();
-    const uint8_t sub = reader.U8();
-    reply = reader.U8();
-    if (reader.Failed() || reader.Remaining() != 0 || flag != CNetwork::SPEC_MSG_FLAG_ENABLED || kind != type ||
-        sub != subtype) {
-        SDL_Log("%s reply from player %d refused: not a whole reply", what, senderPlayerId);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
-
-uint8_t CKorvanMessage::SendLeaveAreaNameRequestToServer(int objectId, int regionId, const CString& area) {
-    if (!SessionOpen()) return LEAVEAREANAME_REFUSED;
-    if (g_pQuorin->IsHosting()) {
-        m_bLeaveAreaNameRequestPending = 0;
-        return HostTalking() ? LEAVEAREANAME_REFUSED : LEAVEAREANAME_DONTCARE;
-    }
-    const CString host = HostName();
-    if (host.IsEmpty()) {
-        m_bLeaveAreaNameRequestPending = 0;
-        return LEAVEAREANAME_REFUSED;
-    }
-    if (m_bLeaveAreaNameRequestPending != 0) {
-        if (m_bLeaveAreaNameReplyReceived == 0) return LEAVEAREANAME_REQUESTPENDING;
-        m_bLeaveAreaNameRequestPending = 0;
-        m_bLeaveAreaNameReplyReceived = 0;
-        return m_nLeaveAreaNameReply;
-    }
-    CGameObject* creature = nullptr;
-    CGameObject* region = nullptr;
-    if (CGameObjectArray::GetShare(objectId, &creature) != CGameObjectArray::SUCCESS || creature == nullptr ||
-        CGameObjectArray::GetShare(regionId, &region) != CGameObjectArray::SUCCESS || region == nullptr)
-        return LEAVEAREANAME_REFUSED;
-    std::vector<uint8_t> data = Header(MSG_TYPE_LEAVEAREANAME, MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REQUEST);
-    PutInt32(data, static_cast<uint32_t>(creature->m_remotePlayerID));
-    PutInt32(data, static_cast<uint32_t>(creature->m_remoteObjectID));
-    PutInt32(data, static_cast<uint32_t>(region->m_remotePlayerID));
-    PutInt32(data, static_cast<uint32_t>(region->m_remoteObjectID));
-    // An area is named by a resource name: at most 8 characters.
-    const CString name = CResRef(area).GetResRefStr();
-    data.push_back(static_cast<uint8_t>(name.GetLength()));
-    const char* bytes = name;
-    data.insert(data.end(), bytes, bytes + name.GetLength());
-    Queue(host, data);
-    m_bLeaveAreaNameRequestPending = 1;
-    m_bLeaveAreaNameReplyReceived = 0;
-    return LEAVEAREANAME_REQUESTPENDING;
-}
-
-bool CKorvanMessage::OnLeaveAreaNameReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length) {
-    uint8_t reply = 0;
-    if (!ReadReply(senderPlayerId, message, length, MSG_TYPE_LEAVEAREANAME, MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REPLY,
-                   "Travel", reply))
-        return false;
-    if (m_bLeaveAreaNameRequestPending == 0) return false;
-    m_nLeaveAreaNameReply = reply;
-    m_bLeaveAreaNameReplyReceived = 1;
-    return true;
-}
-
-void CKorvanMessage::CleanLeaveAreaNameRequest() {
-    m_bLeaveAreaNameRequestPending = 0;
-    m_bLeaveAreaNameReplyReceived = 0;
-    m_nLeaveAreaNameReply = 0;
-}
-
-bool CKorvanMessage::SendMapWorldRequestToServer(int direction) {
-    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
-    const CString host = HostName();
-    if (host.IsEmpty()) return false;
-    std::vector<uint8_t> data = Header(MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_REQUEST);
-    PutInt32(data, static_cast<uint32_t>(direction));
-    Queue(host, data);
-    return true;
-}
-
-bool CKorvanMessage::SendMapWorldAnnounceStatus(uint8_t status, int playerId, int direction) {
-    if (!HostOfSession()) return false;
-    std::vector<uint8_t> data = Header(MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_ANNOUNCE);
-    data.push_back(status);
-    PutInt32(data, static_cast<uint32_t>(playerId));
-    PutInt32(data, static_cast<uint32_t>(direction));
-    Queue(CString(), data);
-    return true;
-}
 
 // -- The party's order.
 
@@ -191,7 +83,8 @@ bool CKorvanMessage::ReadPartyOrder(const uint8_t* message, uint32_t length, int
 }
 
 bool CKorvanMessage::CharacterPartyOrderRequest() {
-    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    if (!SessionOpen()) return false;
+    if (g_pQuorin->IsHosting()) return CharacterPartyOrderAnnounce();
     const CString host = HostName();
     if (host.IsEmpty()) return false;
     // The order as this machine has it; the host applies it and announces the result.
@@ -215,14 +108,61 @@ bool CKorvanMessage::OnCharacterPartyOrderAnnounce(int senderPlayerId, const uin
         SDL_Log("Party order from player %d refused: not a whole record", senderPlayerId);
         return false;
     }
+    // An open pick-party panel lists the candidates of the new order.
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world && world->m_bPickPartyOpen != 0)
+        world->ResetPickParty();
     return true;
 }
 
 bool CKorvanMessage::OnCharacterPartyOrderRequest(int senderPlayerId, const uint8_t* message, uint32_t length) {
     if (!HostOfSession()) return false;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    const int slot = senderPlayerId > 0 ? g_pQuorin->m_cNetwork.FindPlayerLocationByID(senderPlayerId, 0) : -1;
+    if (slot < 0 || game == nullptr) {
+        SDL_Log("Party order request from player %d refused: not a player of the session", senderPlayerId);
+        return false;
+    }
+    // Reordering the party is the leader's.
+    if (game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) == 0) {
+        SDL_Log("Party order request from player %d refused: not a leader", senderPlayerId);
+        return false;
+    }
     if (!ApplyPartyOrder(message, length)) {
         SDL_Log("Party order request from player %d refused: not a whole record", senderPlayerId);
         return false;
+    }
+    return true;
+}
+
+bool CKorvanMessage::CharacterPartyRemovePickPanel(uint8_t keepPaused) {
+    if (!HostOfSession()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_CHAR_PARTY, MSG_SUBTYPE_CHAR_PARTY_REMOVE_PICK_PANEL);
+    data.push_back(keepPaused);
+    return Queue(CString(), data);
+}
+
+bool CKorvanMessage::OnCharacterPartyRemovePickPanel(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    const int32_t host = HostPlayerId();
+    if (!SessionOpen() || g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
+        SDL_Log("Pick-party close from player %d refused: only the host closes it", senderPlayerId);
+        return false;
+    }
+    CByteReader reader(message, length);
+    const bool header = reader.U8() == CNetwork::SPEC_MSG_FLAG_ENABLED && reader.U8() == MSG_TYPE_CHAR_PARTY &&
+                        reader.U8() == MSG_SUBTYPE_CHAR_PARTY_REMOVE_PICK_PANEL;
+    const uint8_t keepPaused = reader.U8();
+    if (!header || reader.Failed() || reader.Remaining() != 0) {
+        SDL_Log("Pick-party close from player %d refused: not a whole message", senderPlayerId);
+        return false;
+    }
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world == nullptr || g_pKorvanQuorin->GetActiveEngine() != world || world->m_bPickPartyOpen == 0) return true;
+    world->ResetPickParty();
+    world->StopPickParty();
+    if (keepPaused == 0) {
+        if (CVanGame* game = g_pKorvanQuorin->m_pObjectGame) game->m_worldTimer.StartTime();
+        world->m_bPaused = 0;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Quorin.h"
+#include "core/ByteReader.h"
 #include "core/strcore.h"
 #include "net/QuNetwork.h"
 
@@ -36,6 +37,25 @@ inline std::vector<uint8_t> Header(uint8_t type, uint8_t subtype) {
 inline void PutInt32(std::vector<uint8_t>& data, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A text as a length byte and at most 255 characters, without terminator.
+inline void PutText8(std::vector<uint8_t>& data, const CString& text) {
+    const int length = text.GetLength() < 255 ? text.GetLength() : 255;
+    data.push_back(static_cast<uint8_t>(length));
+    const char* bytes = text;
+    data.insert(data.end(), bytes, bytes + length);
+}
+
+// A resource name of at most 8 characters behind its length byte; false for a longer one or
+// one cut short.
+inline bool ReadName8(CByteReader& in, CString& out) {
+    const uint8_t length = in.U8();
+    if (in.Failed() || length > 8) return false;
+    char name[9] = {};
+    in.Read(name, length);
+    out = name;
+    return in.Ok();
 }
 
 } // namespace KorvanWire

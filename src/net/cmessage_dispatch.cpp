@@ -70,6 +70,60 @@ void DispatchSettings(CKorvanMessage& layer, int slot, const uint8_t* message, u
     }
 }
 
+// The world map's messages ('m').
+void DispatchTravel(CKorvanMessage& layer, int32_t sender, const uint8_t* message, uint32_t length) {
+    switch (message[CNetwork::SPEC_MSG_SUBTYPE]) {
+    case CKorvanMessage::MSG_SUBTYPE_MAPWORLD_REQUEST:
+        layer.OnMapWorldRequest(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MAPWORLD_CANCEL_REQUEST:
+        layer.OnMapWorldCancelRequest(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_STATUS:
+        layer.OnMapWorldAnnounceStatus(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST:
+        // Sent to every player; only the host acts on it.
+        if (g_pQuorin->IsHosting()) layer.OnMapWorldAnnounceAreaRequest(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA:
+        layer.OnMapWorldAnnounceArea(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MAPWORLD_REVEAL_AREA:
+        layer.OnMapWorldRevealArea(sender, message, length);
+        break;
+    default:
+        break;
+    }
+}
+
+// Chapters, text screens, movies and the reform ('J', 't', 'N', 'q').
+void DispatchMajorEvent(CKorvanMessage& layer, int32_t sender, const uint8_t* message, uint32_t length) {
+    const uint8_t type = message[CNetwork::SPEC_MSG_TYPE];
+    const uint8_t subtype = message[CNetwork::SPEC_MSG_SUBTYPE];
+    using M = CKorvanMessage;
+    if (type == M::MSG_TYPE_CHAPTER && subtype == M::MSG_SUBTYPE_CHAPTER_ADVANCE_REQUEST)
+        layer.OnChapterSendRequest(sender, message, length);
+    if (type == M::MSG_TYPE_CHAPTER && subtype == M::MSG_SUBTYPE_CHAPTER_ADVANCE_ANNOUNCE)
+        layer.OnChapterAnnounceStatus(sender, message, length);
+    if (type == M::MSG_TYPE_TEXTSCREEN && subtype == M::MSG_SUBTYPE_TEXTSCREEN_REQUEST)
+        layer.OnTextScreenSendRequest(sender, message, length);
+    if (type == M::MSG_TYPE_TEXTSCREEN && subtype == M::MSG_SUBTYPE_TEXTSCREEN_ANNOUNCE)
+        layer.OnTextScreenAnnounceStatus(sender, message, length);
+    if (type == M::MSG_TYPE_TEXTSCREEN && subtype == M::MSG_SUBTYPE_TEXTSCREEN_COMPLETION)
+        layer.OnTextScreenCompletion(sender, message, length);
+    if (type == M::MSG_TYPE_MOVIE && subtype == M::MSG_SUBTYPE_MOVIES_REQUEST)
+        layer.OnMovieRequest(sender, message, length);
+    if (type == M::MSG_TYPE_MOVIE && subtype == M::MSG_SUBTYPE_MOVIE_END_CREDITS_REQUEST)
+        layer.OnMovieEndCredits(sender, message, length);
+    if (type == M::MSG_TYPE_MOVIE && subtype == M::MSG_SUBTYPE_MOVIES_ANNOUNCE)
+        layer.OnMovieAnnounceStatus(sender, message, length);
+    if (type == M::MSG_TYPE_REFORMPARTY && subtype == M::MSG_SUBTYPE_REFORMPARTY_REQUEST)
+        layer.OnReformPartyRequest(sender, message, length);
+    if (type == M::MSG_TYPE_REFORMPARTY && subtype == M::MSG_SUBTYPE_REFORMPARTY_ANNOUNCE_STATUS)
+        layer.OnReformPartyAnnounceStatus(sender, message, length);
+}
+
 // The control messages whose handlers take the sender's player id.
 void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, uint32_t length) {
     const int32_t sender = g_pQuorin->m_cNetwork.GetRawPlayerID(slot);
@@ -101,6 +155,19 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     case CKorvanMessage::MSG_TYPE_LEAVEAREANAME:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REPLY)
             layer.OnLeaveAreaNameReplyFromServer(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REQUEST)
+            layer.OnLeaveAreaNameRequestToServer(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREANAME_ANNOUNCEMENT)
+            layer.OnLeaveAreaNameAnnouncement(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_MAPWORLD:
+        DispatchTravel(layer, sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_CHAPTER:
+    case CKorvanMessage::MSG_TYPE_TEXTSCREEN:
+    case CKorvanMessage::MSG_TYPE_MOVIE:
+    case CKorvanMessage::MSG_TYPE_REFORMPARTY:
+        DispatchMajorEvent(layer, sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_LEAVEAREALUA:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST)
@@ -109,6 +176,8 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
             layer.OnLeaveAreaLuaReplyFromServer(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT)
             layer.OnLeaveAreaLuaAnnouncement(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PANIC_REQUEST)
+            layer.OnLeaveAreaLuaPanicToServer(sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_RESOURCE:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND) layer.OnResourceDemanded(sender, message, length);
@@ -123,6 +192,8 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
             layer.OnCharacterPartyOrderAnnounce(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_REQUEST)
             layer.OnCharacterPartyOrderRequest(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_REMOVE_PICK_PANEL)
+            layer.OnCharacterPartyRemovePickPanel(sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_SWAPITEM:
         // A reply is read only by the swap that waits for it; one that comes otherwise is dropped.

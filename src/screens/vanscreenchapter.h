@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/ckorvanengine.h"
+#include "core/QuUtil.h"
 
 class CScreenChapter : public CKorvanEngine {
   public:
@@ -15,4 +16,28 @@ class CScreenChapter : public CKorvanEngine {
 
     // Logic frames since the chapter text started.
     int32_t m_nTextTicks;
+
+    // -- Chapters and text screens in a session.
+    // Host: "CHAPTER" becomes the chapter and every machine is told; with a text the world is
+    // held in a hard pause and the chapter text shown here.
+    void StartChapterMultiplayerHost(uint8_t chapter, const CResRef& text);
+    // Host: the world held in a hard pause, every machine told, the text screen shown here (an
+    // empty name shows nothing).
+    void StartTextScreenMultiplayerHost(const CResRef& text);
+    // Makes this the active screen with the chapter text or the text screen.
+    void StartChapter(const CResRef& text);
+    void StartTextScreen(const CResRef& text);
+    // The player finished reading: a client signals the host and waits for its completion;
+    // the host waits for every client's signal.
+    void OnDoneButtonClick();
+    // One step of the wait (run by the screen's update): the host, once every client signalled,
+    // ends the hard pause, tells the clients ('t','c') and returns to the world screen; a client
+    // returns once the host's completion came.
+    void MultiplayerStep();
+    void TimerAsynchronousUpdate() override { MultiplayerStep(); }
+    CResRef m_text;
+    uint8_t m_bShowing = 0;
+    uint8_t m_bWaitingForHost = 0; // a client finished and waits for the host
+    uint8_t m_bHostCompleted = 0;  // the host's 't','c' came
+    uint8_t m_bHostWaiting = 0;    // the host finished and waits for the clients
 };

@@ -94,6 +94,8 @@ void CScreenWorld::AsynchronousUpdate(int) {
 
     // The host ends a hard pause once every client has signalled.
     if (m_bHardPaused != 0 && g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting()) CheckEndOfHardPause();
+    // What the players asked of the host while it was busy, and a forced transition now due.
+    PendingEventsStep();
     MultiplayerSynchStep();
     GameFlowStep();
     UpdatePartyGathering();

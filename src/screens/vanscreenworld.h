@@ -130,8 +130,8 @@ class CScreenWorld : public CKorvanEngine {
     // A game begins without a hard pause (the rest of the world screen's per-game state is kept).
     void EngineGameInit() override;
     uint8_t m_bHardPaused = 0;
-    uint8_t m_bSavedListenToJoin = 0;      // the join option before the hard pause
-    uint8_t m_bPausedBeforeHardPause = 0;  // the game was paused when the hard pause began
+    uint8_t m_bSavedListenToJoin = 0;     // the join option before the hard pause
+    uint8_t m_bPausedBeforeHardPause = 0; // the game was paused when the hard pause began
     // The group leader's list of the ground items in sight, for the quick-loot panel.
     void UpdateGroundItems() override;
 
@@ -407,4 +407,71 @@ class CScreenWorld : public CKorvanEngine {
     std::vector<int32_t> m_lTalkers;
     std::vector<CDialogLine> m_lDialogLines;
     uint32_t m_nextDialogLine = 1;
+
+    // -- Game flow between machines (vanscreenworld_flow.cpp). The host of a session is busy
+    // while its input mode is a conversation's (386, 1282), the conversation lock is held or
+    // the world is hard-paused; what the players ask for meanwhile waits in the pending records
+    // below, which PendingEventsStep starts once the host is free again.
+    bool HostBusy() const;
+    // Once a world update, on the host of a session: the forced transition once its time came,
+    // then, while the host is not busy, the pending world map, chapter, text screen, movie and
+    // reform, in that order, one an update.
+    void PendingEventsStep();
+    // The world map for the player's travel: announced to every machine ('m','s') and opened
+    // here; only the player who asked picks the destination.
+    void SetPendingMapWorld(int32_t playerId, int32_t direction);
+    void StartMapWorldMultiplayerHost(int32_t playerId, int32_t direction);
+    struct CPendingMapWorld {
+        uint8_t m_bPending = 0;
+        int32_t m_playerId = 0;
+        int32_t m_direction = 0;
+    };
+    CPendingMapWorld m_pendingMapWorld;
+    void SetPendingChapterChange(uint8_t chapter, const CResRef& text);
+    void SetPendingTextScreenChange(const CResRef& text);
+    void SetPendingMovie(const CResRef& movie);
+    void SetPendingReformParty() { m_bPendingReformParty = 1; }
+    uint8_t m_bPendingChapter = 0;
+    uint8_t m_nPendingChapter = 0;
+    CResRef m_pendingChapterText;
+    uint8_t m_bPendingTextScreen = 0;
+    CResRef m_pendingTextScreen;
+    uint8_t m_bPendingMovieRequest = 0;
+    CResRef m_pendingMovieRequest;
+    uint8_t m_bPendingReformParty = 0;
+    // The host holds every machine still for an event they all take part in: the join option
+    // kept and switched off, the pause before remembered, the hard pause set (ended by
+    // CheckEndOfHardPause).
+    void StartHardPause();
+    // The host plays a movie for every machine: the world held in a hard pause, the movie
+    // announced and readied here.
+    void StartMovieMultiplayerHost(const CResRef& movie);
+    // The host reforms the party: announced, then its own pick-party panel opens.
+    void StartReformPartyMultiplayerHost();
+    // The pick-party panel: open, the candidates it lists (-1: to be counted again) and whether
+    // the game was paused when it opened. StartPickParty pauses the game (the timer stops);
+    // StopPickParty closes the panel and, on the host or outside a session, runs the timer again
+    // unless the game was paused before (a client waits for the host's word).
+    void StartPickParty(uint8_t fromHost);
+    void StopPickParty();
+    void ResetPickParty() { m_nPickPartyCandidates = -1; }
+    uint8_t m_bPickPartyOpen = 0;
+    uint8_t m_bPausedBeforePickParty = 0;
+    int32_t m_nPickPartyCandidates = -1;
+    // A forced transition of the party the host carries out when its time has come (the
+    // milliseconds of CQuorin::m_pfnGetTicks).
+    struct CForcedTransition {
+        uint8_t m_bPending = 0;
+        uint32_t m_deadline = 0xFFFFFFFF;
+        CPoint m_point;
+        int16_t m_direction = 0;
+        CString m_area;
+        CString m_parchment;
+    };
+    CForcedTransition m_forcedTransition;
+    void ScheduleForcedTransition(const CPoint& point, int16_t direction, const CString& area,
+                                  const CString& parchment);
+    // Moves the party (every member this machine controls, the first leading) to the point of
+    // the area through the session's scripted move.
+    void LeaveAreaLuaPanic(const CPoint& point, int16_t direction, const CString& area, const CString& parchment);
 };

@@ -33,4 +33,22 @@ class CScreenWorldMap : public CKorvanEngine {
     // destination and its entry point (empty: none).
     CResRef m_forcedEncounterArea;
     CString m_forcedEncounterEntry;
+
+    // Closes the travel screen. When this machine's player opened it, the others are told: a
+    // client asks the host ('m','c'), the host announces the close ('m','s' 0, 0, 0).
+    void StopWorldMap(uint8_t travelled);
+    // The player picked a destination: a client of a session tells the others ('m','Q') and
+    // waits for the host's travel; the host or a single-player game travels at once.
+    void OnAreaMouseClick(const CString& area, const CString& entry, int16_t entryDirection, uint8_t encounter,
+                          uint32_t travelTime);
+    // The party travels to the area: the host announces it ('m','a'); the world clock moves on
+    // by the travel time (host and single player); the area is loaded and every party member
+    // this machine controls is placed at the entry point (by the entry direction's side when
+    // the name is empty or unknown); the world screen takes over. With the encounter flag the
+    // encounter line is shown and its sound played.
+    void EnterArea(const CString& area, const CString& entry, int16_t entryDirection, uint8_t encounter,
+                   uint32_t travelTime);
+    static constexpr int SOUND_CHANNEL_ENCOUNTER = 5;
+    // Shows STRREF_TRAVEL_ENCOUNTER in the world screen's message log and plays its sound once.
+    static void ShowEncounter();
 };

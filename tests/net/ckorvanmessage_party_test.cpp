@@ -3,6 +3,7 @@
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenworld.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +122,68 @@ TEST_F(PartyOrderBetweenMachines, AClientsRequestCarriesItsOrderForTheHostToAppl
     moved.push_back(0);
     OpenSession(true);
     ClearSentMessages();
-    EXPECT_FALSE(m_app->m_cKorvanMessage.CharacterPartyOrderRequest()) << "the host asks nobody";
+    // The host asks nobody: its change is announced.
+    ASSERT_TRUE(m_app->m_cKorvanMessage.CharacterPartyOrderRequest());
+    const std::vector<std::vector<uint8_t>> own = Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0][2], CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE);
+    ClearSentMessages();
+    // Reordering the party is the leader's: without the permission nothing changes.
+    CGamePermission& client =
+        m_game->m_multiplayerSettings.m_playerPermissions[m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0)];
+    client.SetSinglePermission(CGamePermission::LEADER, 0);
+    CLogCapture log;
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnCharacterPartyOrderRequest(CLIENT_PLAYER, moved.data(), moved.size()));
+    EXPECT_TRUE(log.HasPart("not a leader"));
+    EXPECT_EQ(m_game->m_characterFixedOrder[1], b->m_id);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnCharacterPartyOrderRequest(44, moved.data(), moved.size()));
+    EXPECT_TRUE(Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY).empty());
+    client.SetSinglePermission(CGamePermission::LEADER, 1);
     ASSERT_TRUE(m_app->m_cKorvanMessage.OnCharacterPartyOrderRequest(CLIENT_PLAYER, moved.data(), moved.size()));
     EXPECT_EQ(m_game->m_characterFixedOrder[3], b->m_id);
     const std::vector<std::vector<uint8_t>> announced = Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0][2], CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE);
+}
+
+// The host closes the clients' pick-party panel: with keep-paused 1 the panel closes and the
+// clock stays stopped, with 0 the game runs again; from anyone but the host, cut short, or with
+// the panel closed nothing happens.
+TEST_F(PartyOrderBetweenMachines, TheHostsCloseOfThePickPartyPanel) {
+    OpenSession(true);
+    ClearSentMessages();
+    ASSERT_TRUE(m_app->m_cKorvanMessage.CharacterPartyRemovePickPanel(1));
+    const std::vector<std::vector<uint8_t>> sent = Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xFF, 'p', 'P', 1}));
+
+    OpenSession(false);
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    m_app->m_pActiveEngine = world;
+    CKorvanMessage& layer = m_app->m_cKorvanMessage;
+    struct Case {
+        int32_t sender;
+        std::vector<uint8_t> message;
+        bool open;
+        bool running;
+    };
+    const std::vector<Case> cases = {
+        {CLIENT_PLAYER, {0xFF, 'p', 'P', 0}, true, false},  {HOST_PLAYER, {0xFF, 'p', 'P'}, true, false},
+        {HOST_PLAYER, {0xFF, 'p', 'P', 0, 0}, true, false}, {HOST_PLAYER, {0xFF, 'p', 'P', 1}, false, false},
+        {HOST_PLAYER, {0xFF, 'p', 'P', 0}, false, true},
+    };
+    for (const Case& c : cases) {
+        world->StartPickParty(1);
+        world->m_nPickPartyCandidates = 4;
+        ASSERT_EQ(m_game->m_worldTimer.m_active, 0);
+        layer.OnCharacterPartyRemovePickPanel(c.sender, c.message.data(), static_cast<uint32_t>(c.message.size()));
+        EXPECT_EQ(world->m_bPickPartyOpen != 0, c.open);
+        EXPECT_EQ(m_game->m_worldTimer.m_active != 0, c.running);
+        EXPECT_EQ(world->m_bPaused == 0, c.running);
+        if (!c.open) EXPECT_EQ(world->m_nPickPartyCandidates, -1);
+        world->m_bPickPartyOpen = 0;
+    }
+    m_app->m_pActiveEngine = nullptr;
 }
 
 TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndLoadOnlyPlainNames) {

@@ -2,7 +2,7 @@
 -- client says a line to the host alone ("alice:..."), asks the host for a rest at an inn and adds
 -- the elder's quest to the journal as a script would. Each game then waits until it shows the
 -- private line (the host), the rest's line exactly once and the quest in its journal; the client
--- tells the host with the signal '7' once it has seen its share, and the host ends the case.
+-- tells the host with the signal '7' once it has seen its share, and the host goes on to the journey.
 flow = {
 	QUEST = 1004, -- "The Well-Lantern"
 	LINE = 'meet me at the inn',

@@ -4,11 +4,12 @@
 -- mage (character 1: the settings and the mage's controlling player are this player), it walks
 -- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
 -- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
--- signal '4'; then the game-flow steps of flow.lua run; it passes once the host has ended the
--- session.
+-- signal '4'; then the game-flow steps of flow.lua run and it leads the party to AREA30 by the
+-- world map (travel.lua); it passes once the host has ended the session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../flow.lua')
+dofile(contentPath .. '../travel.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
 local IN_WORLD = 5
@@ -111,11 +112,19 @@ e2e.run(function(frames)
 		if not flow.client(frames) then
 			return nil
 		end
+		stage = 'travelling'
+		return nil
+	end
+	if stage == 'travelling' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not travel.client() then
+			return nil
+		end
 		stage = 'waiting for the end'
 		return nil
 	end
 	if open then
 		return nil
 	end
-	return 'walked the mage while the host walked the fighter; both games see both where they stopped'
+	return 'walked the mage while the host walked the fighter; both games see both where they stopped; the party travelled to ' .. travel.DESTINATION
 end)

@@ -6,10 +6,13 @@
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
 -- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
 -- screenshot and waits for the client's signal '4' that the client has printed its own view;
--- check.cmake compares the two. Then the game-flow steps of flow.lua run.
+-- check.cmake compares the two. Then the game-flow steps of flow.lua run, and the party travels
+-- (travel.lua): the host opens the world map for the client's player, saves when the client picks
+-- AREA30, and travels.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../flow.lua')
+dofile(contentPath .. '../travel.lua')
 
 local PORT = e2e.pairPort(47660)
 local IN_WORLD = 5
@@ -99,6 +102,10 @@ e2e.run(function(frames)
 		if seen == 0 then
 			return nil
 		end
+		-- The client's player leads the journey: picking a destination needs the area-transition
+		-- permission.
+		e2e.check(Vantorix_MpSetPermission(Vantorix_MpSlotOf(2), travel.AREA_TRANSITION, true),
+			'the client could not be given the area-transition permission')
 		stage = 'game flow'
 		return nil
 	end
@@ -108,7 +115,15 @@ e2e.run(function(frames)
 			return nil
 		end
 		print('game flow done (host)')
+		stage = 'travelling'
+		return nil
+	end
+	if stage == 'travelling' then
+		if not travel.host() then
+			return nil
+		end
+		stage = 'travelled'
 	end
 	return 'walked the fighter while the client walked the mage; both games see both where they stopped; ' ..
-		'the client\'s private line, rest and quest reached the host'
+		'the client\'s private line, rest and quest reached the host; the party travelled to ' .. travel.DESTINATION
 end)

@@ -1,0 +1,178 @@
+// The world screen's share of the game flow between machines: whether the host is busy, what
+// the players asked for while it was, the world map opened for a player's travel, the movie and
+// the reform every machine takes part in, the pick-party panel and the forced transition.
+#include "screens/vanscreenworld.h"
+
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "object/cmachinestates.h"
+#include "screens/vanscreenchapter.h"
+#include "screens/vanscreenworldmap.h"
+
+namespace {
+
+CVanGame* FlowGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+bool FlowHost() {
+    return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting();
+}
+
+} // namespace
+
+bool CScreenWorld::HostBusy() const {
+    if (m_bHardPaused != 0) return true;
+    const CVanGame* game = FlowGame();
+    if (game == nullptr) return false;
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    return mode == CMachineStates::INPUT_MODE_OTHER || mode == CMachineStates::INPUT_MODE_LEAD ||
+           game->m_multiplayerSettings.m_bDialogLocked != 0;
+}
+
+void CScreenWorld::PendingEventsStep() {
+    if (!FlowHost()) return;
+    if (m_forcedTransition.m_bPending != 0 &&
+        static_cast<int32_t>(CQuorin::m_pfnGetTicks() - m_forcedTransition.m_deadline) >= 0) {
+        const CForcedTransition due = m_forcedTransition;
+        m_forcedTransition.m_bPending = 0;
+        m_forcedTransition.m_deadline = 0xFFFFFFFF;
+        LeaveAreaLuaPanic(due.m_point, due.m_direction, due.m_area, due.m_parchment);
+    }
+    if (HostBusy()) return;
+    if (m_pendingMapWorld.m_bPending != 0) {
+        m_pendingMapWorld.m_bPending = 0;
+        StartMapWorldMultiplayerHost(m_pendingMapWorld.m_playerId, m_pendingMapWorld.m_direction);
+        return;
+    }
+    CScreenChapter* chapter = g_pKorvanQuorin->GetEngineChapter();
+    if (m_bPendingChapter != 0) {
+        m_bPendingChapter = 0;
+        CVanGame* game = FlowGame();
+        const CVariable* current = game != nullptr ? game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL) : nullptr;
+        // Chapters only rise: a chapter reached meanwhile is not started again.
+        if (chapter != nullptr && (current != nullptr ? current->m_intValue : 0) < m_nPendingChapter)
+            chapter->StartChapterMultiplayerHost(m_nPendingChapter, m_pendingChapterText);
+        return;
+    }
+    if (m_bPendingTextScreen != 0) {
+        m_bPendingTextScreen = 0;
+        if (chapter != nullptr) chapter->StartTextScreenMultiplayerHost(m_pendingTextScreen);
+        return;
+    }
+    if (m_bPendingMovieRequest != 0) {
+        m_bPendingMovieRequest = 0;
+        StartMovieMultiplayerHost(m_pendingMovieRequest);
+        return;
+    }
+    if (m_bPendingReformParty != 0) {
+        m_bPendingReformParty = 0;
+        StartReformPartyMultiplayerHost();
+    }
+}
+
+void CScreenWorld::SetPendingMapWorld(int32_t playerId, int32_t direction) {
+    m_pendingMapWorld.m_bPending = 1;
+    m_pendingMapWorld.m_playerId = playerId;
+    m_pendingMapWorld.m_direction = direction;
+}
+
+void CScreenWorld::StartMapWorldMultiplayerHost(int32_t playerId, int32_t direction) {
+    if (g_pKorvanQuorin == nullptr) return;
+    g_pKorvanQuorin->m_cKorvanMessage.SendMapWorldAnnounceStatus(1, playerId, direction);
+    CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
+    if (map == nullptr) return;
+    const uint8_t picks = playerId == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer ? 1 : 0;
+    map->StartWorldMap(1, direction, picks);
+    g_pKorvanQuorin->SelectEngine(map);
+    map->StartWorldMap(map->m_nStartMode, map->m_nStartDirection, map->m_bStartFlag);
+}
+
+void CScreenWorld::SetPendingChapterChange(uint8_t chapter, const CResRef& text) {
+    // Two players asking for the next chapter: the higher request stands.
+    if (m_bPendingChapter != 0 && m_nPendingChapter >= chapter) return;
+    m_bPendingChapter = 1;
+    m_nPendingChapter = chapter;
+    m_pendingChapterText = text;
+}
+
+void CScreenWorld::SetPendingTextScreenChange(const CResRef& text) {
+    m_bPendingTextScreen = 1;
+    m_pendingTextScreen = text;
+}
+
+void CScreenWorld::SetPendingMovie(const CResRef& movie) {
+    m_bPendingMovieRequest = 1;
+    m_pendingMovieRequest = movie;
+}
+
+void CScreenWorld::StartHardPause() {
+    if (CVanGame* game = FlowGame()) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        m_bSavedListenToJoin = settings.m_listenToJoinOption;
+        settings.SetListenToJoinOption(0, 1);
+    }
+    m_bPausedBeforeHardPause = m_bPaused;
+    m_bHardPaused = 1;
+}
+
+void CScreenWorld::StartMovieMultiplayerHost(const CResRef& movie) {
+    if (g_pKorvanQuorin == nullptr) return;
+    StartHardPause();
+    g_pKorvanQuorin->m_cKorvanMessage.MovieAnnounceStatus(movie);
+    ReadyMovie(movie, 1, 0);
+}
+
+void CScreenWorld::StartReformPartyMultiplayerHost() {
+    if (g_pKorvanQuorin == nullptr) return;
+    g_pKorvanQuorin->m_cKorvanMessage.SendReformPartyAnnounceStatus();
+    m_bPausedBeforePickParty = m_bPaused;
+    StartPickParty(1);
+}
+
+void CScreenWorld::StartPickParty(uint8_t) {
+    m_bPickPartyOpen = 1;
+    m_nPickPartyCandidates = -1;
+    m_bPaused = 1;
+    if (CVanGame* game = FlowGame()) game->m_worldTimer.StopTime();
+}
+
+void CScreenWorld::StopPickParty() {
+    if (m_bPickPartyOpen == 0) return;
+    m_bPickPartyOpen = 0;
+    m_nPickPartyCandidates = -1;
+    const bool client = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting();
+    // A client's timer waits for the host's word ('p','P').
+    if (client) return;
+    CVanGame* game = FlowGame();
+    if (m_bPausedBeforePickParty == 0) {
+        m_bPaused = 0;
+        if (game != nullptr) game->m_worldTimer.StartTime();
+    }
+    if (FlowHost() && game != nullptr && game->m_lCharacterOverflow.IsEmpty())
+        g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyRemovePickPanel(m_bPausedBeforePickParty);
+}
+
+void CScreenWorld::ScheduleForcedTransition(const CPoint& point, int16_t direction, const CString& area,
+                                            const CString& parchment) {
+    m_forcedTransition.m_bPending = 1;
+    m_forcedTransition.m_deadline = CQuorin::m_pfnGetTicks() + CKorvanMessage::FORCED_TRANSITION_DELAY_MS;
+    m_forcedTransition.m_point = point;
+    m_forcedTransition.m_direction = direction;
+    m_forcedTransition.m_area = area;
+    m_forcedTransition.m_parchment = parchment;
+}
+
+void CScreenWorld::LeaveAreaLuaPanic(const CPoint& point, int16_t direction, const CString& area,
+                                     const CString& parchment) {
+    CVanGame* game = FlowGame();
+    if (game == nullptr) return;
+    if (g_pQuorin != nullptr)
+        g_pQuorin->m_cNetwork.NetworkLog("Forced area transition to %s (host)", static_cast<const char*>(area));
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
+        const int32_t id = game->GetCharacterSlot(slot);
+        if (id != -1) game->LeaveAreaLuaMultiplayer(id, point, direction, area, parchment);
+    }
+}

@@ -1,0 +1,350 @@
+// The party's travel between the machines of a session: the world map asked for, opened and
+// travelled with the host's save first, the forced transition six seconds on, the travel
+// region's permission, and the messages that are refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AreaWriter.h"
+#include "LogCapture.h"
+#include "SessionKit.h"
+#include "creature/objcreature.h"
+#include "net/ckorvanmessage.h"
+#include "object/cmachinestates.h"
+#include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
+
+namespace {
+
+uint32_t g_travelClock = 0;
+uint32_t TravelClock() { return g_travelClock; }
+
+constexpr const char* WOODS = "AR0200";
+constexpr int32_t MEMBER_REMOTE = 0x00040001;
+
+class TravelBetweenMachines : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        m_savedClock = CQuorin::m_pfnGetTicks;
+        CQuorin::m_pfnGetTicks = TravelClock;
+        g_travelClock = 50000;
+        m_app->m_pEngineWorldMap = new CScreenWorldMap();
+        ServeAreaLayout("TRAVWD");
+        CAreaWriter writer;
+        std::memcpy(writer.Header().m_areaWED, "TRAVWD", 6);
+        CAreaFileCharacterEntryPoint entry{};
+        std::strcpy(entry.m_name, "FromVillage");
+        entry.m_posX = 24;
+        entry.m_posY = 30;
+        entry.m_orientation = 8;
+        writer.Entrance(entry);
+        const std::vector<uint8_t> image = writer.Build();
+        ServeImage(WOODS, CGameArea::RESOURCE_TYPE_AREA, std::vector<unsigned char>(image.begin(), image.end()));
+    }
+    void TearDown() override {
+        CQuorin::m_pfnGetTicks = m_savedClock;
+        CSessionKitTest::TearDown();
+    }
+    CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
+    CScreenWorld& World() { return *m_app->m_pEngineWorld; }
+    CScreenWorldMap& Map() { return *m_app->m_pEngineWorldMap; }
+    // This machine's party member in the first area, known to the others as (player, remote).
+    CGameSprite* Member(int32_t player) {
+        CGameSprite* creature = Make<CGameSprite>();
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+        creature->m_bGlobal = 1;
+        creature->AddToArea(m_area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
+        creature->m_remotePlayerID = player;
+        creature->m_remoteObjectID = MEMBER_REMOTE;
+        m_game->m_remoteObjectArray.Add(player, MEMBER_REMOTE, creature->m_id, 0);
+        EXPECT_TRUE(m_game->AddCharacterToParty(creature->m_id, -1));
+        return creature;
+    }
+    void Permit(int slot, int permission, uint8_t value) {
+        m_game->m_multiplayerSettings.m_playerPermissions[slot].SetSinglePermission(permission, value);
+    }
+    static void Put32(std::vector<uint8_t>& out, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    static void PutName(std::vector<uint8_t>& out, const std::string& name) {
+        out.push_back(static_cast<uint8_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+    }
+    // A destination record of that subtype, header first.
+    static std::vector<uint8_t> Destination(uint8_t subtype, const std::string& area, const std::string& entry,
+                                            uint8_t encounter = 0, uint32_t travelTime = 0) {
+        std::vector<uint8_t> message = {0xFF, 'm', subtype};
+        PutName(message, area);
+        Put32(message, 3);
+        PutName(message, entry);
+        message.push_back(0xFF);
+        message.push_back(0xFF);
+        message.push_back(encounter);
+        Put32(message, travelTime);
+        return message;
+    }
+    static std::vector<uint8_t> Panic(const std::string& area, int32_t x) {
+        std::vector<uint8_t> message = {0xFF, 'X', 'P'};
+        Put32(message, static_cast<uint32_t>(x));
+        Put32(message, 30);
+        message.push_back(4);
+        message.push_back(0);
+        PutName(message, "");
+        PutName(message, area);
+        return message;
+    }
+    uint32_t (*m_savedClock)() = nullptr;
+};
+
+} // namespace
+
+// A player's request while the host is held (each of the busy states) waits; once the host is
+// free its world update opens the map for every machine, the requester picking.
+TEST_F(TravelBetweenMachines, AWorldMapRequestWhileTheHostIsBusyOpensOnceItIsFree) {
+    Open(true, 2);
+    m_game->m_bGameLoaded = 1;
+    const std::vector<uint8_t> request = Message('m', 'r', {12, 0, 1, 0});
+    struct Busy {
+        const char* what;
+        uint32_t inputMode;
+        uint8_t locked;
+        uint8_t hardPaused;
+    };
+    for (const Busy& busy : {Busy{"input 386", CMachineStates::INPUT_MODE_OTHER, 0, 0},
+                             Busy{"input 1282", CMachineStates::INPUT_MODE_LEAD, 0, 0},
+                             Busy{"conversation lock", 0, 1, 0}, Busy{"hard pause", 0, 0, 1}}) {
+        SCOPED_TRACE(busy.what);
+        ClearSentMessages();
+        m_game->m_cGameSave.m_inputMode = busy.inputMode;
+        m_game->m_multiplayerSettings.m_bDialogLocked = busy.locked;
+        World().m_bHardPaused = busy.hardPaused;
+        ASSERT_TRUE(Layer().OnMapWorldRequest(CLIENT_PLAYER, request.data(), static_cast<uint32_t>(request.size())));
+        World().PendingEventsStep();
+        EXPECT_TRUE(Sent('m', 's').empty());
+        EXPECT_EQ(World().m_pendingMapWorld.m_bPending, 1);
+        m_game->m_cGameSave.m_inputMode = 0;
+        m_game->m_multiplayerSettings.m_bDialogLocked = 0;
+        World().m_bHardPaused = 0;
+        World().PendingEventsStep();
+        const std::vector<CSentMessage> status = Sent('m', 's');
+        ASSERT_EQ(status.size(), 1u);
+        // Open, the requester's id, the direction's low 16 bits.
+        EXPECT_EQ(status[0].m_data, (std::vector<uint8_t>{0xFF, 'm', 's', 1, CLIENT_PLAYER, 0, 0, 0, 12, 0, 0, 0}));
+        EXPECT_EQ(m_app->GetActiveEngine(), &Map());
+        EXPECT_EQ(Map().m_bStartFlag, 0) << "only the requester picks";
+        EXPECT_EQ(World().m_pendingMapWorld.m_bPending, 0);
+        m_app->SelectEngine(&World());
+    }
+}
+
+// A client follows the host's status: the map opens with the pick for the player named, and
+// closes back to the world screen; from anyone but the host nothing happens.
+TEST_F(TravelBetweenMachines, AClientOpensAndClosesTheMapAsTheHostSays) {
+    Open(false, 3);
+    m_app->SelectEngine(&World());
+    std::vector<uint8_t> open = Message('m', 's', {1});
+    Put32(open, CLIENT_PLAYER);
+    Put32(open, 8);
+    CLogCapture log;
+    EXPECT_FALSE(Layer().OnMapWorldAnnounceStatus(THIRD_PLAYER, open.data(), static_cast<uint32_t>(open.size())));
+    EXPECT_EQ(m_app->GetActiveEngine(), &World());
+    ASSERT_TRUE(Layer().OnMapWorldAnnounceStatus(HOST_PLAYER, open.data(), static_cast<uint32_t>(open.size())));
+    EXPECT_EQ(m_app->GetActiveEngine(), &Map());
+    EXPECT_EQ(Map().m_bStartFlag, 1);
+    EXPECT_EQ(Map().m_nStartDirection, 8);
+    // The picking player closes the map: the host is asked.
+    Map().StopWorldMap(0);
+    EXPECT_EQ(Sent('m', 'c').size(), 1u);
+    std::vector<uint8_t> close = Message('m', 's', {0});
+    Put32(close, 0);
+    Put32(close, 0);
+    ASSERT_TRUE(Layer().OnMapWorldAnnounceStatus(HOST_PLAYER, open.data(), static_cast<uint32_t>(open.size())));
+    ASSERT_TRUE(Layer().OnMapWorldAnnounceStatus(HOST_PLAYER, close.data(), static_cast<uint32_t>(close.size())));
+    EXPECT_EQ(m_app->GetActiveEngine(), &World());
+    close.pop_back();
+    EXPECT_FALSE(Layer().OnMapWorldAnnounceStatus(HOST_PLAYER, close.data(), static_cast<uint32_t>(close.size())));
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// A destination a client picked: the host saves first (even where the area forbids saving),
+// then travels, announcing the destination; its own member arrives at the entry point. A
+// player without the area-transition permission moves nobody.
+TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTravel) {
+    Open(true, 2);
+    CGameSprite* member = Member(HOST_PLAYER);
+    const std::vector<uint8_t> pick = Destination('Q', WOODS, "FromVillage", 0, 9000);
+    const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    Permit(clientSlot, CGamePermission::AREA_TRANSITION, 0);
+    CLogCapture log;
+    EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())));
+    EXPECT_EQ(member->m_pArea, m_area);
+    EXPECT_TRUE(Sent('m', 'a').empty());
+    EXPECT_EQ(Log().find("Saving before the world-map travel"), std::string::npos);
+
+    Permit(clientSlot, CGamePermission::AREA_TRANSITION, 1);
+    m_area->m_header.m_areaFlags |= CAreaFileHeader::FLAG_NO_SAVE_WHILE_VISIBLE;
+    const uint32_t before = m_game->m_worldTimer.m_gameTime;
+    ASSERT_TRUE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())));
+    const std::string written = Log();
+    const size_t saved = written.find("Saving before the world-map travel");
+    const size_t arrived = written.find(std::string("World-map travel to ") + WOODS + " complete");
+    ASSERT_NE(saved, std::string::npos);
+    ASSERT_NE(arrived, std::string::npos);
+    EXPECT_LT(saved, arrived);
+    EXPECT_EQ(std::string(m_game->m_saveGameName), std::string(m_game->GetSaveGameName(CVanGame::SAVESLOT_AUTO, 1)));
+    CGameArea* woods = m_game->GetArea(WOODS);
+    ASSERT_NE(woods, nullptr);
+    EXPECT_EQ(member->m_pArea, woods);
+    EXPECT_EQ(CGameSprite::CellOf(member->m_pos), CGameSprite::CellOf(CPoint(24, 30)));
+    // Loading the area stops the clock, which steps it back by one tick.
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1 + 9000);
+    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, 3);
+    const std::vector<CSentMessage> announced = Sent('m', 'a');
+    ASSERT_EQ(announced.size(), 1u);
+    std::vector<uint8_t> expected = pick;
+    expected[2] = 'a';
+    EXPECT_EQ(announced[0].m_data, expected);
+    EXPECT_TRUE(announced[0].m_sPlayer.IsEmpty());
+}
+
+// The host's announcement with the encounter flag shows the encounter line on a client, whose
+// own member arrives; records cut short, with a name too long or from another player change
+// nothing.
+TEST_F(TravelBetweenMachines, AClientTravelsAsAnnouncedAndShowsTheEncounter) {
+    Open(false, 3);
+    CGameSprite* member = Member(CLIENT_PLAYER);
+    m_app->m_cTlkTable.m_override.Open();
+    STR_RES line;
+    line.szText = "Ambush on the road!";
+    m_app->m_cTlkTable.m_override.Add(CKorvanMessage::STRREF_TRAVEL_ENCOUNTER, line);
+    HostSendsArea(WOODS);
+    CLogCapture log;
+    const std::vector<uint8_t> travel = Destination('a', WOODS, "FromVillage", 1, 9000);
+    std::vector<uint8_t> cut = travel;
+    cut.pop_back();
+    std::vector<uint8_t> longer = travel;
+    longer.push_back(0);
+    for (const auto& [sender, message] :
+         std::vector<std::pair<int32_t, std::vector<uint8_t>>>{{THIRD_PLAYER, travel},
+                                                               {HOST_PLAYER, cut},
+                                                               {HOST_PLAYER, longer},
+                                                               {HOST_PLAYER, Destination('a', "AREA12345", "")},
+                                                               {HOST_PLAYER, Destination('a', "", "")}})
+        EXPECT_FALSE(Layer().OnMapWorldAnnounceArea(sender, message.data(), static_cast<uint32_t>(message.size())));
+    EXPECT_EQ(member->m_pArea, m_area);
+    EXPECT_EQ(log.Lines().size(), 5u);
+    const uint32_t before = m_game->m_worldTimer.m_gameTime;
+    ASSERT_TRUE(Layer().OnMapWorldAnnounceArea(HOST_PLAYER, travel.data(), static_cast<uint32_t>(travel.size())));
+    ASSERT_NE(m_game->GetArea(WOODS), nullptr);
+    EXPECT_EQ(member->m_pArea, m_game->GetArea(WOODS));
+    // Loading the area stops the clock (one tick back); the travel time is the host's to add.
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1) << "a client's clock is the host's";
+    EXPECT_TRUE(Sent('T', 'c').empty());
+    ASSERT_FALSE(World().m_lMessageLog.IsEmpty());
+    EXPECT_EQ(std::string(World().m_lMessageLog.GetTail()), "Ambush on the road!");
+}
+
+// A forced transition asked by a client happens on the host 6000 ms after it came; a second
+// replaces the first; one from a player without the area-transition permission is refused.
+TEST_F(TravelBetweenMachines, AForcedTransitionHappensSixSecondsLaterAndTheLastOneCounts) {
+    Open(true, 2);
+    m_game->m_bGameLoaded = 1;
+    CGameSprite* member = Member(HOST_PLAYER);
+    const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    Permit(clientSlot, CGamePermission::AREA_TRANSITION, 0);
+    const std::vector<uint8_t> first = Panic("AR0999", 100);
+    CLogCapture log;
+    EXPECT_FALSE(Layer().OnLeaveAreaLuaPanicToServer(CLIENT_PLAYER, first.data(), static_cast<uint32_t>(first.size())));
+    EXPECT_EQ(World().m_forcedTransition.m_bPending, 0);
+    Permit(clientSlot, CGamePermission::AREA_TRANSITION, 1);
+    ASSERT_TRUE(Layer().OnLeaveAreaLuaPanicToServer(CLIENT_PLAYER, first.data(), static_cast<uint32_t>(first.size())));
+    g_travelClock += 2000;
+    const std::vector<uint8_t> second = Panic(WOODS, 24);
+    ASSERT_TRUE(
+        Layer().OnLeaveAreaLuaPanicToServer(CLIENT_PLAYER, second.data(), static_cast<uint32_t>(second.size())));
+    EXPECT_TRUE(Sent('X', 'r').empty()) << "no answer";
+    g_travelClock += 5999;
+    World().PendingEventsStep();
+    EXPECT_EQ(member->m_pArea, m_area);
+    g_travelClock += 1;
+    World().PendingEventsStep();
+    EXPECT_EQ(World().m_forcedTransition.m_bPending, 0);
+    ASSERT_NE(m_game->GetArea(WOODS), nullptr);
+    EXPECT_EQ(member->m_pArea, m_game->GetArea(WOODS));
+    EXPECT_EQ(m_game->GetArea("AR0999"), nullptr);
+    EXPECT_EQ(Sent('X', 'A').size(), 1u);
+}
+
+// The host answers a travel-region request by the sender's permission and its own state: only
+// a permitted player while the host is free is granted.
+TEST_F(TravelBetweenMachines, ATravelRegionRequestNeedsThePermissionAndAFreeHost) {
+    Open(true, 2);
+    std::vector<uint8_t> request = Message('x', 'R');
+    for (uint32_t value : {static_cast<uint32_t>(CLIENT_PLAYER), 5u, static_cast<uint32_t>(HOST_PLAYER), 77u})
+        Put32(request, value);
+    PutName(request, "AR0999");
+    const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    struct Case {
+        const char* what;
+        uint8_t permitted;
+        uint8_t paused;
+        uint32_t inputMode;
+        uint8_t blocking;
+        uint8_t answer;
+    };
+    for (const Case& c : {Case{"no permission", 0, 0, 0, 0, 0}, Case{"paused", 1, 1, 0, 0, 0},
+                          Case{"conversation", 1, 0, CMachineStates::INPUT_MODE_LEAD, 0, 0},
+                          Case{"blocking wait", 1, 0, 0, 1, 0}, Case{"free", 1, 0, 0, 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        ClearSentMessages();
+        Permit(clientSlot, CGamePermission::AREA_TRANSITION, c.permitted);
+        World().m_bPaused = c.paused;
+        m_game->m_cGameSave.m_inputMode = c.inputMode;
+        Layer().m_bInBlockingWait = c.blocking;
+        ASSERT_TRUE(Layer().OnLeaveAreaNameRequestToServer(CLIENT_PLAYER, request.data(),
+                                                           static_cast<uint32_t>(request.size())));
+        const std::vector<CSentMessage> replies = Sent('x', 'r');
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(std::string(replies[0].m_sPlayer), "client");
+        EXPECT_EQ(replies[0].m_data, (std::vector<uint8_t>{0xFF, 'x', 'r', c.answer}));
+    }
+    Layer().m_bInBlockingWait = 0;
+    ClearSentMessages();
+    CLogCapture log;
+    EXPECT_FALSE(
+        Layer().OnLeaveAreaNameRequestToServer(THIRD_PLAYER, request.data(), static_cast<uint32_t>(request.size())));
+    request.pop_back();
+    EXPECT_FALSE(
+        Layer().OnLeaveAreaNameRequestToServer(CLIENT_PLAYER, request.data(), static_cast<uint32_t>(request.size())));
+    EXPECT_TRUE(Sent('x', 'r').empty());
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// A world-map area shown on one machine is shown on the others; from outside the session or
+// damaged nothing changes.
+TEST_F(TravelBetweenMachines, AnAreaRevealedElsewhereIsRevealedHere) {
+    Open(false, 3);
+    CWorldMap::CWorldMapArea area{};
+    area.m_resArea = CResRef(WOODS);
+    m_game->m_worldMap.m_maps.resize(1);
+    m_game->m_worldMap.m_maps[0].m_areas.push_back(area);
+    uint32_t index = 0;
+    ASSERT_NE(m_game->m_worldMap.GetAreaIndex(0, CResRef(WOODS), index), 0);
+    const auto visible = [&] { return (m_game->m_worldMap.GetArea(0, index)->m_flags & CWorldMap::AREA_VISIBLE) != 0; };
+    std::vector<uint8_t> reveal = Message('m', 'R');
+    PutName(reveal, WOODS);
+    reveal.push_back(1);
+    CLogCapture log;
+    EXPECT_FALSE(Layer().OnMapWorldRevealArea(44, reveal.data(), static_cast<uint32_t>(reveal.size())));
+    EXPECT_FALSE(visible());
+    ASSERT_TRUE(Layer().OnMapWorldRevealArea(THIRD_PLAYER, reveal.data(), static_cast<uint32_t>(reveal.size())));
+    EXPECT_TRUE(visible());
+    reveal.back() = 0;
+    reveal.push_back(0);
+    EXPECT_FALSE(Layer().OnMapWorldRevealArea(HOST_PLAYER, reveal.data(), static_cast<uint32_t>(reveal.size())));
+    EXPECT_TRUE(visible());
+}
