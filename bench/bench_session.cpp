@@ -166,14 +166,14 @@ void BM_ChatFrame(benchmark::State& state) {
             layer.OnChatMessage(1, line.data(), static_cast<uint32_t>(line.size()));
         layer.m_cChatBuffer.UpdateTextDisplay();
     };
-    // Once: the buffer keeps the last 30 lines, and the log shows them.
+    // Once: the buffer keeps the last 30 lines, and the message log's display shows them.
     frame();
     CString name, text;
     const int held = layer.m_cChatBuffer.GetCount();
     if (held != CChatBuffer::MAX_MESSAGES || !layer.m_cChatBuffer.GetLine(held - 1, name, text) ||
         std::string(text) != texts.back() || name != CString("player1") ||
-        screen->m_lMessageLog.GetCount() != CChatBuffer::MAX_MESSAGES ||
-        screen->m_lMessageLog.GetTail().Find(texts.back().c_str()) < 0) {
+        screen->m_lDialogLines.size() != static_cast<size_t>(CChatBuffer::MAX_MESSAGES) ||
+        screen->m_lDialogLines.back().m_text.Find(texts.back().c_str()) < 0) {
         state.SkipWithError("the chat buffer does not show the last 30 lines");
         world.m_app.m_pEngineWorld = nullptr;
         delete screen;
