@@ -17,6 +17,7 @@
 #include "BenchRatio.h"
 #include "ImageWriters.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -164,7 +165,10 @@ void RayBandPass(benchmark::State& state) {
         });
         world.m_app.m_cMessageHandler.ClearMessages();
     }
-    if (sent != BAND_CREATURES) state.SkipWithError("the band pass did not reach each of the 100 creatures");
+    // The ray remembers at most AFFECTED_MAX objects a period, and the others get nothing until it
+    // forgets them: of the 100 in the band that many are given the effect.
+    if (sent != std::min<long>(BAND_CREATURES, CProjectileNewScorcher::AFFECTED_MAX))
+        state.SkipWithError("the band pass did not reach as many of the 100 creatures as the ray remembers");
     ratio.Report(state);
     state.counters["frame_share"] = fastest / CONE_FRAME_MS;
     ray->RemoveFromArea();
