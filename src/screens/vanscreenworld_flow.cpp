@@ -24,12 +24,9 @@ bool FlowHost() {
 } // namespace
 
 bool CScreenWorld::HostBusy() const {
-    if (m_bHardPaused != 0) return true;
-    const CVanGame* game = FlowGame();
-    if (game == nullptr) return false;
-    const uint32_t mode = game->m_cGameSave.m_inputMode;
-    return mode == CMachineStates::INPUT_MODE_OTHER || mode == CMachineStates::INPUT_MODE_LEAD ||
-           game->m_multiplayerSettings.m_bDialogLocked != 0;
+    // This screen's own hard pause, then what the session's messages count as busy (a
+    // conversation's input mode, the dialogue lock, the shown world's hard pause).
+    return m_bHardPaused != 0 || CKorvanMessage::HostIsBusy();
 }
 
 void CScreenWorld::PendingEventsStep() {
