@@ -3,7 +3,8 @@
 // and one band pass of a ray over 100 creatures standing in its band, against a plain loop of 100
 // range tests. Reported: the fastest round, its share of the 33 ms frame and the ratio to the
 // reference. The benchmark fails unless the cone placed its 2,015 pieces and gave its effect to the
-// creatures in its triangle, and unless the band pass sent an effect to each of the 100.
+// creatures in its triangle, and unless the band pass sent an effect to as many of the 100 as the
+// ray remembers in a period (64).
 #include "fx/cprojectile.h"
 #include "fx/cprojectile_kinds.h"
 
