@@ -119,18 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again->GetPreview(area);
         area->m_cVantorix.ClearAOE();
     }
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    std::vector<int32_t> left;
-    for (CList<int32_t, int32_t>* list :
-         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder})
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
-            left.push_back(list->GetNext(pos));
-    for (int32_t handle : left) {
-        CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS && object->m_pArea != nullptr)
-            object->RemoveFromArea();
-    }
-    area->SortLists();
-    CGameObjectArray::Clean();
+    // Everything left leaves the area (a projectile or a sparkle cluster frees itself), then the
+    // object table frees the rest.
+    fuzzworld::Drain(area);
     return 0;
 }
