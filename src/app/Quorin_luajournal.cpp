@@ -18,6 +18,20 @@ uint32_t ReferenceArgument(lua_State* L, int index) {
     return static_cast<uint32_t>(static_cast<int64_t>(luaL_checkinteger(L, index)));
 }
 
+// A new table on the stack with the entry's string reference, its text and its type; the
+// callers add their own fields.
+void PushJournalEntry(lua_State* L, const CGameJournalEntry& entry) {
+    lua_newtable(L);
+    lua_pushinteger(L, static_cast<lua_Integer>(entry.m_strText));
+    lua_setfield(L, -2, "strref");
+    STR_RES text;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(entry.m_strText, text, 0);
+    lua_pushstring(L, text.szText);
+    lua_setfield(L, -2, "text");
+    lua_pushinteger(L, entry.m_wType);
+    lua_setfield(L, -2, "type");
+}
+
 void PushJournal(lua_State* L, CVanGame& game) {
     lua_newtable(L);
     int chapters = 0;
@@ -30,15 +44,7 @@ void PushJournal(lua_State* L, CVanGame& game) {
         lua_newtable(L);
         int n = 0;
         for (const CGameJournalEntry& entry : list) {
-            lua_newtable(L);
-            lua_pushinteger(L, static_cast<lua_Integer>(entry.m_strText));
-            lua_setfield(L, -2, "strref");
-            STR_RES text;
-            g_pKorvanQuorin->m_cTlkTable.Fetch(entry.m_strText, text, 0);
-            lua_pushstring(L, text.szText);
-            lua_setfield(L, -2, "text");
-            lua_pushinteger(L, entry.m_wType);
-            lua_setfield(L, -2, "type");
+            PushJournalEntry(L, entry);
             lua_pushinteger(L, entry.m_nTime);
             lua_setfield(L, -2, "time");
             lua_pushinteger(L, entry.m_unreadMask);
@@ -208,17 +214,9 @@ int Vantorix_JournalEntries(lua_State* L) {
     int n = 0;
     for (int chapter = 0; chapter < CGameJournal::CHAPTERS; ++chapter) {
         for (const CGameJournalEntry& entry : game->m_cJournal.m_chapters[static_cast<size_t>(chapter)]) {
-            lua_newtable(L);
-            lua_pushinteger(L, static_cast<lua_Integer>(entry.m_strText));
-            lua_setfield(L, -2, "strref");
-            STR_RES text;
-            g_pKorvanQuorin->m_cTlkTable.Fetch(entry.m_strText, text, 0);
-            lua_pushstring(L, text.szText);
-            lua_setfield(L, -2, "text");
+            PushJournalEntry(L, entry);
             lua_pushinteger(L, chapter);
             lua_setfield(L, -2, "chapter");
-            lua_pushinteger(L, entry.m_wType);
-            lua_setfield(L, -2, "type");
             lua_rawseti(L, -2, ++n);
         }
     }
