@@ -1,4 +1,5 @@
 #include "../object/ActionTest.h"
+#include "ImageWriters.h"
 #include "LogCapture.h"
 #include "ProjectileWriter.h"
 #include "RuleTextWriters.h"
@@ -734,3 +735,160 @@ TEST_F(AreaProjectiles, AnArrivalShakesTheScreenWithTheAmountsLowByte) {
 }
 
 } // namespace
+
+// A rectangle of half-length R (the explosion radius) and half-width T (the trigger radius) lies
+// about the target point turned by the direction from the point to the caster, in steps of 22.5
+// degrees: unturned with the caster due south, a quarter turn with the caster due west. Its
+// corners are fixed by the first pass; a rectangle with nobody in it but the projectile itself
+// explodes and counts nothing.
+TEST_F(AreaProjectiles, ARectangleLiesAlongTheCastersDirectionAndKeepsItsCorners) {
+    const CPoint point(400, 600);
+    struct Case {
+        const char* what;
+        CPoint caster;
+        CPoint inside;
+        CPoint outside;
+    };
+    const Case cases[] = {
+        {"caster due south: along the x axis", CPoint(400, 800), CPoint(450, 600), CPoint(400, 640)},
+        {"caster due west: along the y axis", CPoint(200, 600), CPoint(400, 650), CPoint(440, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(c.caster);
+        CGameSprite* inside = Stander(c.inside);
+        CGameSprite* outside = Stander(c.outside);
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_IGNORE_SIGHT | CProjectileArea::AREA_FRAGMENTS;
+        file.extended = CProjectileArea::EXTENDED_RECTANGLE;
+        file.explosionRadius = 60;
+        file.triggerRadius = 20;
+        file.repetitions = 2;
+        CProjectileArea* rectangle = Make(file, caster);
+        ASSERT_NE(nullptr, rectangle);
+        rectangle->AddEffect(Effect(2));
+        Arm(rectangle, caster, point);
+        DropMessages();
+        EXPECT_EQ(1, rectangle->AreaEffect(0));
+        EXPECT_EQ(std::vector<int32_t>{inside->m_id}, Hit());
+        const std::vector<CPoint> corners(rectangle->m_rectangle, rectangle->m_rectangle + 4);
+        caster->RemoveFromArea();
+        m_area->SortLists();
+        EXPECT_EQ(1, rectangle->AreaEffect(0)) << "the caster gone, the corners stay";
+        EXPECT_EQ(corners, std::vector<CPoint>(rectangle->m_rectangle, rectangle->m_rectangle + 4));
+        EXPECT_EQ(std::vector<int32_t>{inside->m_id}, Hit());
+        inside->RemoveFromArea();
+        m_area->SortLists();
+        const int chunks = CountChunks();
+        EXPECT_EQ(0, rectangle->AreaEffect(0)) << "nobody inside (the projectile itself stands there)";
+        EXPECT_TRUE(Hit().empty());
+        m_area->SortLists();
+        EXPECT_GT(CountChunks(), chunks) << "it explodes all the same";
+        rectangle->RemoveFromArea();
+        outside->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// With area bits 0 and 13 an armed projectile shows its animation and bursts only once that has
+// reached its frame 29; without bit 13 it bursts on its first armed tick.
+TEST_F(AreaProjectiles, WaitingForTheFrameHoldsTheBurstUntilFrame29) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 2;
+    frame.pixels.assign(4, 1);
+    const uint16_t f = bam.AddFrame(frame);
+    bam.AddCycle(std::vector<uint16_t>(40, f));
+    const CImageBytes picture = bam.Build();
+    CTextResources::Serve("WAITANIM", 1000,
+                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    for (bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "bit 13" : "no bit 13");
+        CGameSprite* caster = Stander(CPoint(100, 1200));
+        CGameSprite* target = Stander(CPoint(310, 1200));
+        CProjectileFile file = Burst();
+        file.animation = "WAITANIM";
+        file.areaFlags = CProjectileArea::AREA_VISIBLE | CProjectileArea::AREA_IGNORE_SIGHT |
+                         (wait ? CProjectileArea::AREA_WAIT_FRAME : 0);
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        ASSERT_NE(nullptr, projectile->m_vidCell.get());
+        projectile->AddEffect(Effect(2));
+        Arm(projectile, caster, CPoint(300, 1200));
+        DropMessages();
+        projectile->m_vidCell->FrameSet(0);
+        const int32_t id = projectile->m_id;
+        int armedTicks = 0;
+        int frameAtBurst = -1;
+        while (Registered(id) && armedTicks < 40) {
+            const int before = projectile->m_vidCell->m_currentFrame;
+            projectile->AIUpdate();
+            ++armedTicks;
+            m_area->SortLists();
+            if (!Hit().empty()) {
+                frameAtBurst = before + 1;
+                break;
+            }
+        }
+        if (wait) {
+            EXPECT_EQ(29, frameAtBurst) << "the first tick past frame 28";
+            EXPECT_EQ(29, armedTicks);
+        } else {
+            EXPECT_EQ(1, armedTicks);
+        }
+        if (Registered(id)) projectile->RemoveFromArea();
+        for (CGameSprite* creature : {caster, target})
+            creature->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// A rebuilt trap of a party member's portrait slot makes that member its source and its effects'
+// on its first tick; a slot beyond the party restores nobody.
+TEST_F(AreaProjectiles, ARebuiltTrapTakesItsLayerBackFromThePortraitSlot) {
+    CGameSprite* first = Stander(CPoint(100, 1400), CAIObjectType::EA_PC);
+    CGameSprite* second = Stander(CPoint(140, 1400), CAIObjectType::EA_PC);
+    m_game->m_characterPortraits[0] = first->m_id;
+    m_game->m_characterPortraits[1] = second->m_id;
+    m_game->m_nCharacters = 2;
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_TRAP;
+    Serve("SLOTTRAP", file);
+    CProjectileArea* carrier = Make(file);
+    ASSERT_NE(nullptr, carrier);
+    carrier->AddEffect(Effect(2));
+    uint8_t* bytes = nullptr;
+    const int length = carrier->m_effectList.Marshal(&bytes, 1, 0, 0);
+    ASSERT_GT(length, 0);
+    delete carrier;
+    struct Case {
+        uint8_t slot;
+        int32_t source;
+    };
+    const Case cases[] = {{1, second->m_id}, {0, first->m_id}, {3, -1}, {CProjectileArea::NO_PORTRAIT, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.slot));
+        CAreaFileProjectileObject record{};
+        std::memcpy(record.m_projectile, "SLOTTRAP", 8);
+        record.m_effectsSize = static_cast<uint16_t>(length);
+        record.m_posX = 600;
+        record.m_posY = 1400;
+        record.m_targetType = 200;
+        record.m_partySlot = c.slot;
+        record.m_state2 = 1; // one repetition left: the trap stays
+        CProjectileArea* trap =
+            CProjectileArea::CreateObject(m_area, &record, bytes, static_cast<uint32_t>(length), 0);
+        ASSERT_NE(nullptr, trap);
+        m_area->SortLists();
+        ASSERT_EQ(1, trap->m_effectList.GetCount());
+        const CGameEffect* effect = trap->m_effectList.GetHead();
+        const int32_t before = trap->m_sourceId;
+        const int32_t effectBefore = effect->m_sourceId;
+        trap->AIUpdate();
+        EXPECT_EQ(c.source == -1 ? before : c.source, trap->m_sourceId);
+        EXPECT_EQ(c.source == -1 ? effectBefore : c.source, effect->m_sourceId);
+        trap->RemoveFromArea();
+        m_area->SortLists();
+    }
+    delete[] bytes;
+}
