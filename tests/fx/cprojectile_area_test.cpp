@@ -5,7 +5,9 @@
 #include "RuleTextWriters.h"
 #include "creature/cgamechunk.h"
 #include "effect/cgameeffect.h"
+#include "fx/cgamefireball3d.h"
 #include "fx/cprojectile_area.h"
+#include "fx/cvisualeffect.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
 #include "object/cgameobjectarray.h"
@@ -876,8 +878,7 @@ TEST_F(AreaProjectiles, ARebuiltTrapTakesItsLayerBackFromThePortraitSlot) {
         record.m_targetType = 200;
         record.m_partySlot = c.slot;
         record.m_state2 = 1; // one repetition left: the trap stays
-        CProjectileArea* trap =
-            CProjectileArea::CreateObject(m_area, &record, bytes, static_cast<uint32_t>(length), 0);
+        CProjectileArea* trap = CProjectileArea::CreateObject(m_area, &record, bytes, static_cast<uint32_t>(length), 0);
         ASSERT_NE(nullptr, trap);
         m_area->SortLists();
         ASSERT_EQ(1, trap->m_effectList.GetCount());
@@ -891,4 +892,113 @@ TEST_F(AreaProjectiles, ARebuiltTrapTakesItsLayerBackFromThePortraitSlot) {
         m_area->SortLists();
     }
     delete[] bytes;
+}
+
+// The fireball of an explosion with its own edge and spread pictures takes the ids 0x0F00 and
+// 0x0F01, with 0x10 for area extended bit 2 (sparse) and 0x2 for bit 9; it is permanent with
+// behaviour bit 7.
+TEST_F(AreaProjectiles, TheFireballsOwnPicturesTakeTheOverrideIds) {
+    struct Case {
+        const char* what;
+        uint32_t areaFlagsEx;
+        uint32_t behaviour;
+        uint16_t edge, spread;
+        int32_t permanent;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 0x0F00, 0x0F01, 0},
+        {"sparse", CProjectileArea::AREA_EX_SPARSE_ANIMATIONS, 0, 0x0F10, 0x0F11, 0},
+        {"sparse, bit 9, permanent",
+         CProjectileArea::AREA_EX_SPARSE_ANIMATIONS | CProjectileArea::AREA_EX_OVERRIDE_MODE, 0x80, 0x0F12, 0x0F13, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(100, 1600));
+        CProjectileFile file = Burst();
+        file.explosionEffect = CGameFireball3d::KIND_CUSTOM;
+        file.edgeAnimation = "EDGEPIC";
+        file.spreadAnimation = "SPRDPIC";
+        file.areaFlagsEx = c.areaFlagsEx;
+        file.behaviour = c.behaviour;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        Arm(projectile, caster, CPoint(400, 1600));
+        projectile->AIUpdate();
+        m_area->SortLists();
+        std::vector<CGameFireball3d*> fireballs;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                if (auto* fireball = dynamic_cast<CGameFireball3d*>(object)) fireballs.push_back(fireball);
+        }
+        ASSERT_EQ(1u, fireballs.size());
+        EXPECT_EQ(c.edge, fireballs[0]->m_edgeAnimationId);
+        EXPECT_EQ(c.spread, fireballs[0]->m_spreadAnimationId);
+        EXPECT_EQ(CResRef("EDGEPIC"), fireballs[0]->m_edgeOverride);
+        EXPECT_EQ(CResRef("SPRDPIC"), fireballs[0]->m_spreadOverride);
+        EXPECT_EQ(c.permanent, fireballs[0]->m_bPermanent);
+        fireballs[0]->RemoveFromArea();
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// The visual-effect explosion starts at the projectile's point, or at its caster with extended
+// bit 4; with bit 2 only the first of three explosions starts one.
+TEST_F(AreaProjectiles, TheVisualEffectExplosionStartsAtThePointOrTheCasterOnceOrEachTime) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 2;
+    frame.pixels.assign(4, 1);
+    const uint16_t f = bam.AddFrame(frame);
+    bam.AddCycle({f, f, f});
+    const CImageBytes picture = bam.Build();
+    CTextResources::Serve("VEFBOOM", CVisualEffect::TYPE_BAM,
+                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    struct Case {
+        const char* what;
+        uint32_t extended;
+        bool atCaster;
+        size_t effects;
+    };
+    const Case cases[] = {
+        {"at the point, each time", 0, false, 3},
+        {"at the caster", CProjectileArea::EXTENDED_VEF_AT_CASTER, true, 3},
+        {"once", CProjectileArea::EXTENDED_VEF_ONCE, false, 1},
+    };
+    const CPoint point(400, 1800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(100, 1800));
+        CProjectileFile file = Burst();
+        // Without entry checks between the explosions, which explode too.
+        file.areaFlags = CProjectileArea::AREA_VEF_EXPLOSION | CProjectileArea::AREA_NO_EFFECT_BETWEEN;
+        file.explosionAnimation = "VEFBOOM";
+        file.extended = c.extended;
+        file.repetitions = 3;
+        file.frequency = 1;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        Arm(projectile, caster, point);
+        const int32_t id = projectile->m_id;
+        for (int tick = 0; tick < 10 && Registered(id); ++tick)
+            projectile->AIUpdate();
+        EXPECT_FALSE(Registered(id)) << "three explosions two ticks apart";
+        std::vector<CVisualEffect*> effects;
+        m_area->SortLists();
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
+                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                    if (auto* effect = dynamic_cast<CVisualEffect*>(object)) effects.push_back(effect);
+            }
+        EXPECT_EQ(c.effects, effects.size());
+        for (CVisualEffect* effect : effects) {
+            EXPECT_EQ(c.atCaster ? caster->m_pos : point, effect->m_pos);
+            effect->Destroy();
+        }
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
 }
