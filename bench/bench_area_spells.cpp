@@ -60,20 +60,6 @@ void ServeProtections(CBenchCreatureWorld& world) {
     world.m_game->m_ruleTables.m_spellProtections.Load(CResRef("SPLPROT"));
 }
 
-CGameEffect* DamageEffect() {
-    Item_effect_st block;
-    CGameEffect::ClearItemEffect(&block, 12);
-    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-}
-
-long SentEffects(CBenchCreatureWorld& world) {
-    long count = 0;
-    const CTypedPtrList<CPtrList, CMessage*>& queue = world.m_app.m_cMessageHandler.GetQueue();
-    for (POSITION pos = queue.GetHeadPosition(); pos != nullptr;)
-        count += dynamic_cast<CMessageAddEffect*>(queue.GetNext(pos)) != nullptr ? 1 : 0;
-    return count;
-}
-
 // The cell of the point at distance r and angle degrees (clockwise from east) from the point.
 CPoint CellAt(const CPoint& from, double r, double degrees) {
     const double a = degrees * 3.14159265358979 / 180.0;
@@ -117,7 +103,7 @@ void ConeExplosionPass(benchmark::State& state) {
     const std::vector<unsigned char> bytes = file.Build();
     auto* cone = new CProjectileArea(bytes.data(), bytes.size(), caster, CResRef("BENCONE"));
     cone->m_resourceKind = CProjectile::KIND_AREA;
-    cone->AddEffect(DamageEffect());
+    cone->AddEffect(BenchDamageEffect());
     cone->Fire(world.m_area, caster->m_id, -1, CPoint(centre.x + 200, centre.y), 0, 0);
     world.m_area->SortLists();
     if (cone->m_bArmed == 0) {
@@ -137,7 +123,7 @@ void ConeExplosionPass(benchmark::State& state) {
                 fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         state.PauseTiming();
-        hits = SentEffects(world);
+        hits = world.QueuedAddEffects();
         world.m_app.m_cMessageHandler.ClearMessages();
         world.m_area->SortLists();
         state.ResumeTiming();
