@@ -8,6 +8,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagedialog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
@@ -188,7 +189,9 @@ bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId
         return true;
     if (message.GetCommType() == CMessage::SEND) return object->m_remotePlayerID == network.m_idLocalPlayer;
     const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
-    return senderPlayerId == host || senderPlayerId == object->m_remotePlayerID;
+    if (senderPlayerId == host || senderPlayerId == object->m_remotePlayerID) return true;
+    // The machine that leads a conversation speaks for both of its creatures.
+    return IsConversationSubtype(message.GetMsgSubType()) && DialogMessageMayRun(message, "Conversation message");
 }
 
 int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint32_t length) {
