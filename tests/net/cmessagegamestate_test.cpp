@@ -235,7 +235,9 @@ TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHear
     };
     for (const Case& c : cases) {
         elder->m_nTimesTalkedTo = 0;
+        CLogCapture log;
         EXPECT_EQ(Received(c.wire, c.slot), c.ran) << c.name;
+        EXPECT_EQ(log.HasPart("dropped"), c.ran == 0) << c.name << ": a refusal says so";
         if (c.wire == talkedWire) EXPECT_EQ(elder->m_nTimesTalkedTo, c.ran != 0 ? 4u : 0u) << c.name;
     }
     // The third machine leads a conversation with its creature: it speaks for the elder too.
@@ -244,7 +246,7 @@ TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHear
     World()->m_pDialog->m_owner = e;
     World()->SetCurrentDialog(World()->m_pDialog.get(), -1);
     EXPECT_EQ(Received(Wire(inDialog), THIRD_SLOT), 1);
-    EXPECT_EQ(Received(Wire(inDialog), CLIENT_SLOT), 0) << "this machine's own player is no sender";
+    EXPECT_EQ(Received(Wire(inDialog), CLIENT_SLOT), 0) << "a player who neither hosts nor leads it";
     (void)hero;
 }
 
@@ -461,4 +463,55 @@ TEST_F(GameStateMessages, SetActiveHidesAStaticByItsLowHalfOnly) {
     ASSERT_EQ(Received(Wire(low)), 1);
     EXPECT_NE(statue->m_header.m_flags & CGameStatic::FLAG_ENABLED, 0u);
     statue->RemoveFromArea();
+}
+
+TEST_F(GameStateMessages, APartyMemberCountsOnceOnTheVisibilityMapAnd255ReadsOneAfterAnAdd) {
+    Open(false);
+    ExploreArea(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    m_game->m_characterPortraits[m_game->m_nCharacters++] = hero->m_id;
+    CMessageVisibilityMapMove add(1, hero->m_id, hero->m_id);
+    CMessageVisibilityMapMove remove(0, hero->m_id, hero->m_id);
+    struct Case {
+        const char* name;
+        bool onMapBefore;
+        uint8_t countBefore;
+        CMessage* message;
+        uint8_t countAfter;
+        bool onMapAfter;
+    };
+    const Case cases[] = {
+        {"an add", false, 2, &add, 3, true},
+        {"an add for a member already there", true, 2, &add, 2, true},
+        {"an add to 255", false, 255, &add, 1, true},
+        {"a remove", true, 2, &remove, 1, false},
+        {"a remove from 255", true, 255, &remove, 255, false},
+        {"a remove for a member not there", false, 2, &remove, 2, false},
+    };
+    for (const Case& c : cases) {
+        m_area->m_nPartyCount = 0;
+        if (m_area->m_visibility.IsCharacterIdOnMap(hero->m_id) != c.onMapBefore)
+            hero->MoveOnVisibilityMap(c.onMapBefore);
+        ASSERT_EQ(m_area->m_visibility.IsCharacterIdOnMap(hero->m_id), c.onMapBefore) << c.name;
+        m_area->m_nPartyCount = c.countBefore;
+        ASSERT_EQ(Received(Wire(*c.message)), 1) << c.name;
+        EXPECT_EQ(m_area->m_nPartyCount, c.countAfter) << c.name;
+        EXPECT_EQ(m_area->m_visibility.IsCharacterIdOnMap(hero->m_id), c.onMapAfter) << c.name;
+    }
+}
+
+TEST_F(GameStateMessages, ASequenceRunsWhereTheCreatureIsControlledAndOwesItsUpdate) {
+    Open(false);
+    CGameSprite* mine = Creature(CLIENT_PLAYER, 0x104);
+    mine->m_bSpriteUpdateOwed = 0;
+    CMessageSetSequence sequence(CGameSprite::SEQ_WALK, mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(sequence)), 1);
+    EXPECT_EQ(mine->m_nSequence, CGameSprite::SEQ_WALK);
+    EXPECT_EQ(mine->m_bSpriteUpdateOwed, 1) << "the update that follows carries it to the others";
+    CMessageChangeDirection turn(12, mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(turn)), 1);
+    EXPECT_EQ(mine->m_nDirection, 12);
+    CMessageChangeDirection wrong(16, mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(wrong)), 1);
+    EXPECT_EQ(mine->m_nDirection, 12) << "there are sixteen facings";
 }
