@@ -296,7 +296,7 @@ class CVanGame {
     } m_keymap;
     // Party members in portrait order; the first m_nCharacters entries are valid.
     int32_t m_characterPortraits[MAX_PARTY];
-    int16_t m_nCharacters;      // party size, 0..MAX_PARTY
+    int16_t m_nCharacters; // party size, 0..MAX_PARTY
     // The loot panels: the container whose items the container list shows and the creature
     // whose item slots from GROUP_LOOT_FIRST_SLOT on the group list shows (-1: none).
     static constexpr int GROUP_LOOT_FIRST_SLOT = 18;
@@ -545,6 +545,16 @@ class CVanGame {
     // the rested trigger, which the visible area's and the game's script objects hear too. A
     // client leaves the rest to the host. 1.
     int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
+    // The dream of a rest on the host or in single play: the next dream the chapter screen finds
+    // after the "DREAM" counter is taken when it lies below the chapter, the chapter's own only
+    // once in three rests and not right after a dream was shown; otherwise the counter stays.
+    // CKorvanMessage::REST_NO_DREAM when the counter is below 0. The shown flag is cleared.
+    uint8_t ChooseDream();
+    // A dream that differs from the "DREAM" counter becomes it (a dream chosen here marks the
+    // dream shown; a client takes the host's).
+    void TakeDream(uint8_t dream, bool chosenHere);
+    static constexpr const char* DREAM_GLOBAL = "DREAM";
+    uint8_t m_bDreamShown = 0;
     // -- The healers' work at rest (vangame_healparty.cpp).
     // Every living party member controlled here memorises its spells again.
     void RememorizeSpells();
@@ -749,7 +759,6 @@ class CVanGame {
     bool DropOnGround(CGameSprite& creature, int16_t slot);
 
   public:
-
     // -- Exported characters.
     // The folder exported characters are written to.
     static const char* const CHARACTERS_FOLDER;
