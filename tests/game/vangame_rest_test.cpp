@@ -25,20 +25,6 @@ class PartySession : public CWorldTest {
         ++m_game->m_nCharacters;
         return member;
     }
-    void SetGlobalValue(const char* name, int32_t value) {
-        if (CVariable* variable = m_game->m_variables.FindKey(name)) {
-            variable->m_intValue = value;
-            return;
-        }
-        CVariable made;
-        made.SetName(name);
-        made.m_intValue = value;
-        m_game->m_variables.AddKey(made);
-    }
-    int32_t GlobalValue(const char* name) {
-        const CVariable* variable = m_game->m_variables.FindKey(name);
-        return variable != nullptr ? variable->m_intValue : -100;
-    }
     // The dream text tables this installation holds.
     static void ServeDreams(std::initializer_list<int> dreams) {
         for (int dream : dreams)
@@ -162,7 +148,7 @@ TEST_F(PartySession, TheNextDreamIsTheNextTableUpToTheChapter) {
     for (const Case c : {Case{-100, 0, -1}, Case{2, 0, 1}, Case{3, 1, 3}, Case{2, 1, -1}, Case{0, -1, -1},
                          Case{1, -5, 1}, Case{300, 2147483647, -1}, Case{2147483647, 3, -1}}) {
         SCOPED_TRACE(testing::Message() << c.chapter << " " << c.dream);
-        if (c.chapter != -100) SetGlobalValue(CVanGame::CHAPTER_GLOBAL, c.chapter);
+        if (c.chapter != -100) SetGameVariable(CVanGame::CHAPTER_GLOBAL, c.chapter);
         int dream = c.dream;
         m_app->m_pEngineChapter->GetNextDreamIndex(dream);
         EXPECT_EQ(dream, c.next);
@@ -177,21 +163,21 @@ TEST_F(PartySession, ARestDreamsTheNextDreamBelowTheChapter) {
     m_app->m_pEngineChapter = new CScreenChapter();
     Member(CPoint(100, 100));
     ServeDreams({1, 3});
-    SetGlobalValue(CVanGame::CHAPTER_GLOBAL, 3);
-    SetGlobalValue(CVanGame::DREAM_GLOBAL, 0);
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 3);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
     EXPECT_EQ(m_game->ChooseDream(), 1);
     EXPECT_EQ(m_game->m_bDreamShown, 0) << "choosing clears the mark";
     m_game->RestParty(255, 1, 0, 0, 0);
-    EXPECT_EQ(GlobalValue(CVanGame::DREAM_GLOBAL), 1);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 1);
     EXPECT_EQ(m_game->m_bDreamShown, 1);
     // The next is the chapter's own (3), not right after a dream.
     m_game->RestParty(255, 1, 0, 0, 0);
-    EXPECT_EQ(GlobalValue(CVanGame::DREAM_GLOBAL), 1);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 1);
     EXPECT_EQ(m_game->m_bDreamShown, 0);
 
-    SetGlobalValue(CVanGame::CHAPTER_GLOBAL, 0);
-    SetGlobalValue(CVanGame::DREAM_GLOBAL, -1);
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 0);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, -1);
     EXPECT_EQ(m_game->ChooseDream(), CKorvanMessage::REST_NO_DREAM);
     m_game->RestParty(255, 1, 0, 0, 0);
-    EXPECT_EQ(GlobalValue(CVanGame::DREAM_GLOBAL), -1);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), -1);
 }

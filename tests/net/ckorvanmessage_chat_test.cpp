@@ -50,17 +50,6 @@ class GameFlowBetweenMachines : public CSessionKitTest {
         Open(hosting);
         Settings().m_readyPlayers[0] = m_app->m_cNetwork.m_idLocalPlayer;
     }
-    // The game's "DREAM" counter.
-    void SetDreamCounter(int32_t value) {
-        if (CVariable* dream = m_game->m_variables.FindKey(CVanGame::DREAM_GLOBAL)) {
-            dream->m_intValue = value;
-            return;
-        }
-        CVariable made;
-        made.SetName(CVanGame::DREAM_GLOBAL);
-        made.m_intValue = value;
-        m_game->m_variables.AddKey(made);
-    }
     void Grant(int slot, int permission, uint8_t value) {
         Settings().m_playerPermissions[slot].SetSinglePermission(permission, value);
     }
@@ -340,7 +329,7 @@ TEST_F(GameFlowBetweenMachines, AClientsRestIsTheHostsAndEveryMachineRestsOnce) 
     // The host, busy, keeps the rest for later; once free it rests and announces (a new game's
     // dream counter: no dream).
     Open(true);
-    SetDreamCounter(-1);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, -1);
     Settings().m_bDialogLocked = 1;
     ASSERT_TRUE(Layer().OnRestRequest(CLIENT_SLOT, request.data(), 13));
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, start);
@@ -371,12 +360,9 @@ TEST_F(GameFlowBetweenMachines, AClientsRestIsTheHostsAndEveryMachineRestsOnce) 
 TEST_F(GameFlowBetweenMachines, TheHostsRestCarriesItsDream) {
     m_app->m_pEngineChapter = new CScreenChapter();
     Serve("DRMTXT1", 1012, "2DA V1.0\n0\n");
-    CVariable chapter;
-    chapter.SetName(CVanGame::CHAPTER_GLOBAL);
-    chapter.m_intValue = 2;
-    m_game->m_variables.AddKey(chapter);
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 2);
     Open(true);
-    SetDreamCounter(0);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
     ASSERT_EQ(m_game->RestParty(CKorvanMessage::REST_NO_DREAM, 3, 0, 0, 0), 1);
     const std::vector<CSentMessage> announced = Sent('r', 'A');
     ASSERT_EQ(announced.size(), 1u);
@@ -384,14 +370,14 @@ TEST_F(GameFlowBetweenMachines, TheHostsRestCarriesItsDream) {
 
     EXPECT_EQ(m_game->m_bDreamShown, 1) << "the host showed its dream";
     Open(false);
-    SetDreamCounter(0);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
     m_game->m_bDreamShown = 0;
     const std::vector<uint8_t> none = Message('r', 'A', Join({{255}, Int32(3), {0, 0}, Int32(0)}));
     ASSERT_TRUE(Layer().OnRestAnnounceStatus(HOST_SLOT, none.data(), static_cast<uint32_t>(none.size())));
-    EXPECT_EQ(m_game->m_variables.FindKey(CVanGame::DREAM_GLOBAL)->m_intValue, 0);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 0);
     ASSERT_TRUE(Layer().OnRestAnnounceStatus(HOST_SLOT, announced[0].m_data.data(),
                                              static_cast<uint32_t>(announced[0].m_data.size())));
-    EXPECT_EQ(m_game->m_variables.FindKey(CVanGame::DREAM_GLOBAL)->m_intValue, 1);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 1);
     EXPECT_EQ(m_game->m_bDreamShown, 0) << "the host's dream, not one chosen here";
     EXPECT_TRUE(SentMessages().empty());
 }
