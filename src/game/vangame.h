@@ -296,7 +296,7 @@ class CVanGame {
     } m_keymap;
     // Party members in portrait order; the first m_nCharacters entries are valid.
     int32_t m_characterPortraits[MAX_PARTY];
-    int16_t m_nCharacters; // party size, 0..MAX_PARTY
+    int16_t m_nCharacters;      // party size, 0..MAX_PARTY
     // The loot panels: the container whose items the container list shows and the creature
     // whose item slots from GROUP_LOOT_FIRST_SLOT on the group list shows (-1: none).
     static constexpr int GROUP_LOOT_FIRST_SLOT = 18;
@@ -759,6 +759,7 @@ class CVanGame {
     bool DropOnGround(CGameSprite& creature, int16_t slot);
 
   public:
+
     // -- Exported characters.
     // The folder exported characters are written to.
     static const char* const CHARACTERS_FOLDER;
