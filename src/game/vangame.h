@@ -545,6 +545,16 @@ class CVanGame {
     // the rested trigger, which the visible area's and the game's script objects hear too. A
     // client leaves the rest to the host. 1.
     int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
+    // The dream of a rest on the host or in single play: the next dream the chapter screen finds
+    // after the "DREAM" counter is taken when it lies below the chapter, the chapter's own only
+    // once in three rests and not right after a dream was shown; otherwise the counter stays.
+    // CKorvanMessage::REST_NO_DREAM when the counter is below 0. The shown flag is cleared.
+    uint8_t ChooseDream();
+    // A dream that differs from the "DREAM" counter becomes it (a dream chosen here marks the
+    // dream shown; a client takes the host's).
+    void TakeDream(uint8_t dream, bool chosenHere);
+    static constexpr const char* DREAM_GLOBAL = "DREAM";
+    uint8_t m_bDreamShown = 0;
     // -- The healers' work at rest (vangame_healparty.cpp).
     // Every living party member controlled here memorises its spells again.
     void RememorizeSpells();

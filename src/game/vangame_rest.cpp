@@ -10,7 +10,10 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "screens/vanscreenchapter.h"
 #include "ui/vancursor.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -58,20 +61,53 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
     game.m_variables.AddKey(made);
 }
 
+// The game-wide variable's value, 0 when it is missing.
+int32_t GlobalValue(CVanGame& game, const char* name) {
+    const CVariable* variable = game.m_variables.FindKey(name);
+    return variable != nullptr ? variable->m_intValue : 0;
+}
+
 } // namespace
 
-int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
+uint8_t CVanGame::ChooseDream() {
+    const int32_t counter = GlobalValue(*this, DREAM_GLOBAL);
+    const int32_t chapter = GlobalValue(*this, CHAPTER_GLOBAL);
+    int next = counter;
+    CScreenChapter* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineChapter() : nullptr;
+    if (screen != nullptr)
+        screen->GetNextDreamIndex(next);
+    else
+        next = -1;
+    int32_t chosen = counter;
+    // The chapter's own dream comes once in three rests, and not twice running.
+    if (next >= 0 &&
+        (next < chapter || (next == chapter && m_bDreamShown == 0 && (((rand() & 0x7FFF) * 3) >> 15) == 0)))
+        chosen = next;
+    m_bDreamShown = 0;
+    return chosen < 0 || chosen >= CKorvanMessage::REST_NO_DREAM ? CKorvanMessage::REST_NO_DREAM
+                                                                 : static_cast<uint8_t>(chosen);
+}
+
+void CVanGame::TakeDream(uint8_t dream, bool chosenHere) {
+    if (dream == CKorvanMessage::REST_NO_DREAM || dream == GlobalValue(*this, DREAM_GLOBAL)) return;
+    if (chosenHere) m_bDreamShown = 1;
+    SetGlobal(*this, DREAM_GLOBAL, dream);
+}
+
+int CVanGame::RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
     // A client's rest is the host's to order: a client asks, and the host's announcement leaves
-    // nothing more to do here (the host moves every clock, tells every creature through its
-    // controller and shows the rest's line on every machine).
+    // nothing more to do here than take the host's dream (the host moves every clock, tells
+    // every creature through its controller and shows the rest's line on every machine).
     CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
     if (InSession() && !Hosting()) {
         if (layer != nullptr && layer->m_bApplyingRest == 0)
             layer->SendRestRequestToServer(hpPerRest, inInn, playMovie, roomCost);
+        else
+            TakeDream(dream, false);
         return 1;
     }
-    if (InSession() && layer != nullptr)
-        layer->RestAnnounceStatus(CKorvanMessage::REST_NO_DREAM, hpPerRest, inInn, playMovie, roomCost);
+    const uint8_t chosen = ChooseDream();
+    if (InSession() && layer != nullptr) layer->RestAnnounceStatus(chosen, hpPerRest, inInn, playMovie, roomCost);
     // Single play: the healers work in each period; with "Heal Party on Rest" the party rests on
     // while someone still misses more than the periods give (in an inn while the gold lasts).
     int periods = 1;
@@ -105,6 +141,7 @@ int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t playMovie
     if (visible != nullptr && visible->m_areaAIId != -1)
         Post(new CMessageSetTrigger(rested, visible->m_areaAIId, visible->m_areaAIId));
     if (m_gameObjectId != -1) Post(new CMessageSetTrigger(rested, m_gameObjectId, m_gameObjectId));
+    TakeDream(chosen, true);
     return 1;
 }
 

@@ -1,6 +1,10 @@
 #include "screens/vanscreenchapter.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/ckorvanquorin.h"
+#include "core/QuDimm.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenworld.h"
@@ -8,6 +12,25 @@
 CScreenChapter::CScreenChapter() : m_nTextTicks(0) {}
 
 CScreenChapter::~CScreenChapter() {}
+
+void CScreenChapter::GetNextDreamIndex(int& dream) const {
+    constexpr int TEXT_TABLE_TYPE = 1012;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    const CVariable* chapter =
+        game != nullptr ? const_cast<CVariableHash&>(game->m_variables).FindKey(CVanGame::CHAPTER_GLOBAL) : nullptr;
+    // Chapters travel as one byte: a saved counter or chapter beyond that range (or below 0)
+    // does not make the search wrap or run for billions of names.
+    const int64_t last = std::min<int64_t>(chapter != nullptr ? chapter->m_intValue : -1, MAX_DREAM);
+    for (int64_t next = std::max<int64_t>(static_cast<int64_t>(dream) + 1, 0); next <= last; ++next) {
+        char table[32];
+        std::snprintf(table, sizeof table, "DRMTXT%lld", static_cast<long long>(next));
+        if (dimmResourceExists(table, TEXT_TABLE_TYPE)) {
+            dream = static_cast<int>(next);
+            return;
+        }
+    }
+    dream = -1;
+}
 
 namespace {
 

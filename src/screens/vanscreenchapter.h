@@ -35,6 +35,10 @@ class CScreenChapter : public CKorvanEngine {
     // returns once the host's completion came.
     void MultiplayerStep();
     void TimerAsynchronousUpdate() override { MultiplayerStep(); }
+    // The next dream after the one given, up to the chapter ("CHAPTER", none when missing):
+    // the first number whose text table "DRMTXT<n>" exists goes into dream; -1 when none does.
+    void GetNextDreamIndex(int& dream) const;
+    static constexpr int MAX_DREAM = 255;
     CResRef m_text;
     uint8_t m_bShowing = 0;
     uint8_t m_bWaitingForHost = 0; // a client finished and waits for the host
