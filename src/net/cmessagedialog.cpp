@@ -157,6 +157,9 @@ void CMessageLoadDialog::Run() {
     CGameAIBase* initiator = FindScriptable(m_targetId);
     CGameSprite* owner = FindCreature(m_owner);
     if (world == nullptr || initiator == nullptr || owner == nullptr) return;
+    // The machine that starts a conversation has loaded it already; loading it again would
+    // reset the conversation it has begun.
+    if (m_senderPlayerId == 0 && m_bForOthers != 0) return;
     initiator->m_lTalkedTo.Set(*owner->GetAIType());
     owner->m_lTalkedTo.Set(*initiator->GetAIType());
     const CResRef name(m_dialog);

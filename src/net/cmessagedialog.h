@@ -85,6 +85,9 @@ class CMessageLoadDialog : public CMessageOf<30, CMessage::BROADCAST_FORCED> {
     int32_t m_owner;
     // The value the conversation started with; receivers do not use it.
     int32_t m_value;
+    // Set (not on the wire) by a machine that has loaded the conversation itself and announces
+    // it: its own copy does nothing.
+    uint8_t m_bForOthers = 0;
 };
 
 // Subtype 91 (BROADCAST_FORCED): the creature's dialogue wait ends and its dialogue state is set.
