@@ -210,8 +210,7 @@ class CMessageSetDialogResRef : public CMessageOf<68, CMessage::BROADCAST_OTHERS
     CMessageSetDialogResRef(const CResRef& dialog, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_dialog(dialog) {}
     // The resource-name payload.
-    void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
+    CMESSAGE_RESOURCE_NAME_WIRE(m_dialog)
     void Run() override;
 
     CResRef m_dialog;
