@@ -65,6 +65,8 @@ void ReceivedAddEffects(benchmark::State& state) {
     CTextResources resources;
     CKorvanQuorin app;
     app.m_pObjectGame = new CVanGame();
+    // Time runs: the effects wait for the creatures' next pass.
+    app.m_pObjectGame->m_worldTimer.m_active = 1;
     CNetwork& network = app.m_cNetwork;
     network.m_idLocalPlayer = CLIENT;
     network.AddPlayerToList(HOST, CString("host"), 1, 1);

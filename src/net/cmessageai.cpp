@@ -328,8 +328,8 @@ void CMessageSetVariable::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageSetVariable::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     CString name;
     CString scope;
@@ -368,8 +368,8 @@ void CMessageSetVariableAll::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageSetVariableAll::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     CString scope;
     if (!ReadWireTarget(reader, WireRead::LENIENT, target) ||
@@ -405,8 +405,8 @@ void CMessageUpdateScript::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageUpdateScript::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 18) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (length != CNetwork::SPEC_MSG_HEADER_LENGTH + 18 || !OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     char name[9] = {};
     if (!ReadWireTarget(reader, WireRead::STRICT, target) || !reader.Name8(name)) return 0;

@@ -192,12 +192,7 @@ class CMessageDreamScriptResRef : public CMessageOf<87, CMessage::BROADCAST_OTHE
   public:
     CMessageDreamScriptResRef(const CResRef& script, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_script(script) {}
-    void MarshalMessage(uint8_t** data, uint32_t* length) override {
-        MarshalResourceName(m_targetId, m_script, data, length);
-    }
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {
-        return UnmarshalResourceName(message, length, m_targetId, m_callerId, m_script, true) ? 1 : 0;
-    }
+    CMESSAGE_RESOURCE_NAME_WIRE(m_script)
     void Run() override;
 
     CResRef m_script;

@@ -1310,8 +1310,8 @@ void CMessageUpdateImmunities::MarshalMessage(uint8_t** data, uint32_t* length) 
 }
 
 int CMessageUpdateImmunities::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     if (!ReadWireTarget(reader, WireRead::STRICT, target)) return 0;
     const auto n = static_cast<int16_t>(reader.U16());

@@ -628,12 +628,7 @@ class CMessageSetCurrentArea : public CMessageOf<115, CMessage::BROADCAST_OTHERS
   public:
     CMessageSetCurrentArea(const CResRef& area, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area) {}
-    void MarshalMessage(uint8_t** data, uint32_t* length) override {
-        MarshalResourceName(m_targetId, m_area, data, length);
-    }
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {
-        return UnmarshalResourceName(message, length, m_targetId, m_callerId, m_area, true) ? 1 : 0;
-    }
+    CMESSAGE_RESOURCE_NAME_WIRE(m_area)
     void Run() override;
 
     CResRef m_area;

@@ -93,8 +93,8 @@ void CMessageRemoveReplies::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageRemoveReplies::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     CString name;
     if (!ReadWireTarget(reader, WireRead::LENIENT, target) || !ReadWireText16(reader, name, MAX_DIALOG_TEXT)) return 0;
@@ -137,8 +137,8 @@ void CMessageLoadDialog::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageLoadDialog::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     int32_t owner = -1;
     CString name;
@@ -157,6 +157,9 @@ void CMessageLoadDialog::Run() {
     CGameAIBase* initiator = FindScriptable(m_targetId);
     CGameSprite* owner = FindCreature(m_owner);
     if (world == nullptr || initiator == nullptr || owner == nullptr) return;
+    // The machine that starts a conversation has loaded it already; loading it again would
+    // reset the conversation it has begun.
+    if (m_senderPlayerId == 0 && m_bForOthers != 0) return;
     initiator->m_lTalkedTo.Set(*owner->GetAIType());
     owner->m_lTalkedTo.Set(*initiator->GetAIType());
     const CResRef name(m_dialog);
@@ -222,8 +225,8 @@ void CMessageSetDialogWait::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageSetDialogWait::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 20) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (length != CNetwork::SPEC_MSG_HEADER_LENGTH + 20 || !OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     int32_t partner = -1;
     if (!ReadWireTarget(reader, WireRead::STRICT, target)) return 0;
@@ -270,14 +273,6 @@ void CMessageSetNumTimesTalkedTo::Run() {
     if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_nTimesTalkedTo = m_count;
 }
 
-void CMessageSetDialogResRef::MarshalMessage(uint8_t** data, uint32_t* length) {
-    MarshalResourceName(m_targetId, m_dialog, data, length);
-}
-
-int CMessageSetDialogResRef::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    return UnmarshalResourceName(message, length, m_targetId, m_callerId, m_dialog, true) ? 1 : 0;
-}
-
 void CMessageSetDialogResRef::Run() {
     if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_dialog = m_dialog;
 }
@@ -293,8 +288,8 @@ void CMessageNonControlledDialogStart::MarshalMessage(uint8_t** data, uint32_t* 
 }
 
 int CMessageNonControlledDialogStart::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     int32_t speaker = -1;
     CString name;

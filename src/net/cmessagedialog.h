@@ -85,6 +85,9 @@ class CMessageLoadDialog : public CMessageOf<30, CMessage::BROADCAST_FORCED> {
     int32_t m_owner;
     // The value the conversation started with; receivers do not use it.
     int32_t m_value;
+    // Set (not on the wire) by a machine that has loaded the conversation itself and announces
+    // it: its own copy does nothing.
+    uint8_t m_bForOthers = 0;
 };
 
 // Subtype 91 (BROADCAST_FORCED): the creature's dialogue wait ends and its dialogue state is set.
@@ -207,8 +210,7 @@ class CMessageSetDialogResRef : public CMessageOf<68, CMessage::BROADCAST_OTHERS
     CMessageSetDialogResRef(const CResRef& dialog, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_dialog(dialog) {}
     // The resource-name payload.
-    void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
+    CMESSAGE_RESOURCE_NAME_WIRE(m_dialog)
     void Run() override;
 
     CResRef m_dialog;

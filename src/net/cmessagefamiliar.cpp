@@ -13,9 +13,7 @@ namespace {
 
 // The payload of a whole message of exactly that many bytes after the typed header.
 bool Payload(const uint8_t* message, uint32_t length, uint32_t payload, CByteReader& reader) {
-    if (message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + payload) return false;
-    reader = CByteReader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, payload);
-    return true;
+    return length == CNetwork::SPEC_MSG_HEADER_LENGTH + payload && OpenPayload(message, length, reader);
 }
 
 } // namespace

@@ -54,6 +54,12 @@ bool ReadWireReference(CByteReader& reader, int32_t& handle) {
     return FindRemote(player, object, handle);
 }
 
+bool OpenPayload(const uint8_t* message, uint32_t length, CByteReader& reader) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
+    reader = CByteReader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    return true;
+}
+
 void MarshalResourceName(int32_t target, const CResRef& name, uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
     PutWireTarget(out, target, WireMissing::NOBODY);
@@ -67,8 +73,8 @@ void MarshalResourceName(int32_t target, const CResRef& name, uint8_t** data, ui
 
 bool UnmarshalResourceName(const uint8_t* message, uint32_t length, int32_t& target, int32_t& caller, CResRef& name,
                            bool fileName) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return false;
     int32_t handle = -1;
     if (!ReadWireTarget(reader, WireRead::LENIENT, handle)) return false;
     const uint8_t n = reader.U8();

@@ -111,6 +111,10 @@ bool UnmarshalHeaderAnd(const uint8_t* message, uint32_t length, WireRead read, 
         return UnmarshalHeaderAnd(message, length, read, m_targetId, m_callerId __VA_OPT__(, ) __VA_ARGS__) ? 1 : 0;   \
     }
 
+// A reader over the payload of a whole received message (the bytes after the typed header):
+// false when the message is null or shorter than the header.
+bool OpenPayload(const uint8_t* message, uint32_t length, CByteReader& reader);
+
 // The resource-name payload: the target's header ((0, -1) when it is gone here), u8 n and n
 // characters of the name, n at most 8.
 void MarshalResourceName(int32_t target, const CResRef& name, uint8_t** data, uint32_t* length);
@@ -119,6 +123,14 @@ void MarshalResourceName(int32_t target, const CResRef& name, uint8_t** data, ui
 // file name (an empty name can).
 bool UnmarshalResourceName(const uint8_t* message, uint32_t length, int32_t& target, int32_t& caller, CResRef& name,
                            bool fileName);
+// The members of a class whose wire form is the resource-name payload of that member.
+#define CMESSAGE_RESOURCE_NAME_WIRE(name)                                                                              \
+    void MarshalMessage(uint8_t** data, uint32_t* length) override {                                                   \
+        MarshalResourceName(m_targetId, name, data, length);                                                           \
+    }                                                                                                                  \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                           \
+        return UnmarshalResourceName(message, length, m_targetId, m_callerId, name, true) ? 1 : 0;                     \
+    }
 // A text after an i16 length (the dialogue and variable names): false when the length is
 // negative, above cap, or runs past the bytes.
 bool ReadWireText16(CByteReader& reader, CString& text, int16_t cap);

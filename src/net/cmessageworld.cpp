@@ -324,8 +324,8 @@ void CMessageSetAreaScript::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageSetAreaScript::UnmarshalMessage(const uint8_t* message, uint32_t length) {
-    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
-    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader)) return 0;
     int32_t target = -1;
     if (!ReadWireTarget(reader, WireRead::LENIENT, target)) return 0;
     const uint8_t n = reader.U8();

@@ -73,6 +73,15 @@ int CScreenWorld::StartDialog(const CResRef& dialog, int32_t initiator, int32_t 
     m_lTalkers.clear();
     m_bDialogNoPause = (conversation->m_dialogFlags & 7) != 0 && game->m_options.m_bForceDialogPause == 0 ? 1 : 0;
     game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_LEAD);
+    if (g_pKorvanQuorin->IsMultiplayer()) {
+        // The other machines enter dialogue mode and load the same conversation (this machine has
+        // loaded it: its own copy of the load does nothing here).
+        Send(new CMessageEnterDialogMode(initiator, initiator));
+        auto* load = new CMessageLoadDialog(dialog.GetResRefStr(), owner, initiator, initiator, itemDialog);
+        load->m_bForOthers = 1;
+        Send(load);
+        Send(new CMessageSetDialogPausing(m_bDialogNoPause, initiator, initiator));
+    }
     Send(new CMessageUpdateMachineState(CGameDialogSprite::INPUT_MODE_LEAD, initiator, initiator));
     Send(new CMessageSetInDialog(1, CGameSprite::DIALOG_STATE_SPEAKER, owner, owner));
     Send(new CMessageSetInDialog(1, CGameSprite::DIALOG_STATE_ANSWERER, initiator, initiator));
@@ -92,6 +101,9 @@ void CScreenWorld::EndDialog(int, int) {
         conversation->EndDialog();
         initiator = conversation->m_initiator;
     }
+    // The machine that led the conversation ends it on the others (the message names no object).
+    if (m_bLeadingDialog != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer())
+        Send(new CMessageExitDialogMode(0, -1, -1));
     m_bLeadingDialog = 0;
     m_nPostDialogCountdown = POST_DIALOG_COUNTDOWN;
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.ReleaseDialogLock();

@@ -342,6 +342,35 @@ TEST_F(CreatureTalkSession, AQuietDialogueWithALocalCreatureStartsWithoutAskingT
     EXPECT_EQ(Outgoing(CKorvanMessage::MSG_TYPE_DIALOG), 0u) << "the host is not asked";
 }
 
+TEST_F(CreatureTalkSession, AConversationStartedHereIsAnnouncedAndItsEndToo) {
+    OpenSession(false);
+    Own(m_speaker, CLIENT_PLAYER);
+    Own(m_listener, CLIENT_PLAYER);
+    ClearSentMessages();
+    ASSERT_EQ(Run(m_speaker, Action(CAIAction::STARTDIALOG, "RAMBLE"), m_listener), CGameAIBase::ACTION_DONE);
+    const auto sent = [this](uint8_t subtype) {
+        size_t count = 0;
+        for (const CSentMessage& message : SentMessages())
+            if (message.m_data.size() > 2 && message.m_data[1] == 'C' && message.m_data[2] == subtype) ++count;
+        return count;
+    };
+    EXPECT_EQ(sent(CMessageEnterDialogMode::MSG_SUBTYPE), 1u);
+    EXPECT_EQ(sent(CMessageLoadDialog::MSG_SUBTYPE), 1u);
+    EXPECT_EQ(sent(CMessageSetDialogPausing::MSG_SUBTYPE), 1u);
+    // Its own copy of the load leaves the conversation it began as it was: the first state
+    // shows once the queued messages ran.
+    CGameDialogSprite* talk = Talk();
+    ASSERT_NE(talk, nullptr);
+    Pump();
+    EXPECT_EQ(Talk(), talk);
+    EXPECT_TRUE(Talking());
+    EXPECT_EQ(talk->m_currentEntryIndex, 0);
+    EXPECT_EQ(sent(CMessageEnterDialog::MSG_SUBTYPE), 1u) << "the state goes to the others too";
+    ClearSentMessages();
+    m_world->EndDialog(0, 1);
+    EXPECT_EQ(sent(CMessageExitDialogMode::MSG_SUBTYPE), 1u);
+}
+
 TEST_F(CreatureTalkSession, AClientAsksTheHostForAPausingDialogueAndWaitsForTheAnswer) {
     OpenSession(false);
     Own(m_speaker, CLIENT_PLAYER);
