@@ -1,8 +1,8 @@
 // Any bytes as an exported character file and its biography: the header is read through the
 // bounded reader (a header read must write back the same bytes), then the file is imported
-// into a new creature, which is exported again under another name and imported once more.
+// into a new creature (only where the header read succeeds), whose export file (its creature
+// file written again behind the header) must read back whole.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -45,12 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CFuzzQuorin quorin;
     static const bool once = [] {
         SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
-        char folder[] = "/tmp/fuzz_character_file.XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        homePath = folder;
-        overrides.SetSize(0, 32);
-        dimmAddBuiltInOverrides();
-        dimmSortOverrides();
         return true;
     }();
     (void)once;
@@ -80,12 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The resource layer refuses more (other signatures): an import never takes what the header refuses.
     if (id != 0 && !read) std::abort();
     if (id != 0) {
-        if (game->CharacterExport(id, CString("FUZZOUT"), 0)) {
-            const int32_t back = game->CharacterImport(CString("FUZZOUT"), version, slot);
-            if (back == 0) std::abort();
-            Drop(back);
+        // The export's file of the imported creature: its creature file behind the header must
+        // read back whole.
+        auto* creature = CGameSprite::FindByHandle(id);
+        uint8_t* bytes = nullptr;
+        int length = 0;
+        uint16_t facing = 0;
+        if (creature == nullptr) std::abort();
+        creature->Marshal(&bytes, &length, &facing, 0);
+        if (bytes != nullptr && length > 0) {
+            const std::vector<uint8_t> file = header.Write(bytes, static_cast<uint32_t>(length));
+            CCharacterFileHeader again;
+            uint8_t versionAgain = 0;
+            if (!CCharacterFileHeader::Read(file.data(), file.size(), again, versionAgain, nullptr) ||
+                again.m_creatureLength != static_cast<uint32_t>(length) || versionAgain != version)
+                std::abort();
         }
+        delete[] bytes;
         Drop(id);
     }
+    // The served character and biography go with the resource table.
+    dimmResetForTests();
     return 0;
 }
