@@ -118,6 +118,14 @@ int Vantorix_LoadArea(lua_State* L);
 // name of no member. Automation only.
 int Vantorix_JoinParty(lua_State* L);
 int Vantorix_Party(lua_State* L);
+// Lua: Vantorix_ExportCharacter(portrait, name) exports the party member at that portrait
+// position as the character name (CVanGame::CharacterExport); true when written.
+// Vantorix_ImportCharacter(name) imports the character name (CVanGame::CharacterImport, into the
+// next party slot) and joins it to the party at the next start point of the visible area; its
+// object id, or nil without a visible area, for a full party or a refused character.
+// Automation only, until the character screens offer both.
+int Vantorix_ExportCharacter(lua_State* L);
+int Vantorix_ImportCharacter(lua_State* L);
 // The connection screens' steps for the automation hook (Quorin_luanet.cpp).
 void registerNetworkAutomation(lua_State* L);
 // The party lobby's settings steps for the automation hook (Quorin_luasettings.cpp).

@@ -219,6 +219,8 @@ void enableCucumberSupport() {
     // The party hooks.
     lua_register(L, "Vantorix_JoinParty", Vantorix_JoinParty);
     lua_register(L, "Vantorix_Party", Vantorix_Party);
+    lua_register(L, "Vantorix_ExportCharacter", Vantorix_ExportCharacter);
+    lua_register(L, "Vantorix_ImportCharacter", Vantorix_ImportCharacter);
     // The journal and world-map hooks.
     lua_register(L, "Vantorix_Journal", Vantorix_Journal);
     lua_register(L, "Vantorix_WorldMap", Vantorix_WorldMap);

@@ -66,6 +66,22 @@ void PushMember(lua_State* L, const CVanGame& game, int32_t id) {
     lua_setfield(L, -2, "protagonist");
 }
 
+// Joins a new creature to the party and puts it into the area at the point: its handle, or nil
+// (the creature deleted) when the party does not take it.
+int PushJoined(lua_State* L, CVanGame& game, CGameSprite* creature, CGameArea* area, const CPoint& point) {
+    const int32_t id = creature->m_id;
+    // A member enters the area as a member: with its sight on the area's visibility map.
+    if (!game.AddCharacterToParty(id, -1)) {
+        if (CGameObjectArray::Delete(id) == CGameObjectArray::SUCCESS) delete creature;
+        lua_pushnil(L);
+        return 1;
+    }
+    creature->m_bGlobal = 1;
+    creature->AddToArea(area, point, 0, CGameObject::LIST_FRONT);
+    lua_pushinteger(L, id);
+    return 1;
+}
+
 } // namespace
 
 int Vantorix_JoinParty(lua_State* L) {
@@ -86,17 +102,33 @@ int Vantorix_JoinParty(lua_State* L) {
     auto* creature = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()),
                                      0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, point, 0, 1);
     creature->SetResRef(CResRef(name));
-    const int32_t id = creature->m_id;
-    // A member enters the area as a member: with its sight on the area's visibility map.
-    if (!game->AddCharacterToParty(id, -1)) {
-        if (CGameObjectArray::Delete(id) == CGameObjectArray::SUCCESS) delete creature;
+    return PushJoined(L, *game, creature, area, point);
+}
+
+int Vantorix_ExportCharacter(lua_State* L) {
+    CVanGame* game = PartyGame();
+    const int portrait = lua_isnumber(L, 1) ? static_cast<int>(lua_tointeger(L, 1)) : -1;
+    const CGameSprite* member = game != nullptr && lua_isstring(L, 2) ? game->GetPartyMember(portrait) : nullptr;
+    lua_pushboolean(L, member != nullptr && game->CharacterExport(member->m_id, CString(lua_tostring(L, 2)), 0));
+    return 1;
+}
+
+int Vantorix_ImportCharacter(lua_State* L) {
+    CVanGame* game = PartyGame();
+    CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
+    if (area == nullptr || !lua_isstring(L, 1) || game->m_nCharacters >= CVanGame::MAX_PARTY) {
         lua_pushnil(L);
         return 1;
     }
-    creature->m_bGlobal = 1;
-    creature->AddToArea(area, point, 0, CGameObject::LIST_FRONT);
-    lua_pushinteger(L, id);
-    return 1;
+    uint8_t version = 0;
+    const int32_t id =
+        game->CharacterImport(CString(lua_tostring(L, 1)), version, static_cast<uint8_t>(game->m_nCharacters));
+    CGameSprite* creature = id != 0 ? CGameSprite::FindByHandle(id) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return PushJoined(L, *game, creature, area, game->m_ruleTables.GetStartPoint(game->m_nCharacters));
 }
 
 int Vantorix_Party(lua_State* L) {

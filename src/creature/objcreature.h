@@ -2806,6 +2806,9 @@ class CGameSprite : public CGameAIBase {
     // and launcher. Leaves the button untouched for a slot outside the equipment, an empty slot,
     // a missing or launcher ability, or a missile ability with no launcher at hand.
     void InitQuickItemData(int16_t slot, int16_t ability, CButtonData& button);
+    // The quick weapon, spell and item buttons built anew from the quick slots, abilities and
+    // spells the creature keeps (a slot of 0xFFFF names nothing).
+    void RebuildQuickButtons();
     // Fills a spell button: the castings left (priest book, else mage book, else innate), and
     // the icon, name and target of the last ability the creature's caster level reaches. Leaves
     // the button untouched for an empty name, a spell that cannot be read or no such ability.

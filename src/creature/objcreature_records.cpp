@@ -135,19 +135,8 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
         m_quickItemSlots[i] = record->m_quickItemSlots[i];
         m_quickItemAbilities[i] = record->m_quickItemAbilities[i];
     }
-    // The buttons are built anew from what the record names; a slot of 0xFFFF names nothing.
-    for (int i = 0; i < 4; ++i) {
-        m_quickWeaponButtons[i] = CButtonData();
-        InitQuickItemData(static_cast<int16_t>(m_quickWeaponSlots[i]), static_cast<int16_t>(m_quickWeaponAbilities[i]),
-                          m_quickWeaponButtons[i]);
-    }
-    for (int i = 0; i < 3; ++i) {
-        m_quickSpellButtons[i] = CButtonData();
-        InitQuickSpellData(m_quickSpells[i], m_quickSpellButtons[i]);
-        m_quickItemButtons[i] = CButtonData();
-        InitQuickItemData(static_cast<int16_t>(m_quickItemSlots[i]), static_cast<int16_t>(m_quickItemAbilities[i]),
-                          m_quickItemButtons[i]);
-    }
+    // The buttons are built anew from what the record names.
+    RebuildQuickButtons();
     m_nTimesTalkedTo = record->m_talkCount;
     m_nHappiness = record->m_happiness;
     std::copy(std::begin(record->m_interactions), std::end(record->m_interactions), m_interactions);
@@ -217,5 +206,20 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
     if (!large.IsEmpty() && large[large.GetLength() - 1] == 'L' && !dimmResourceExists(large, BITMAP_RESOURCE_TYPE)) {
         large.SetAt(large.GetLength() - 1, 'M');
         if (dimmResourceExists(large, BITMAP_RESOURCE_TYPE)) CResRef(large).GetResRef(m_baseStats.m_portraitLarge);
+    }
+}
+
+void CGameSprite::RebuildQuickButtons() {
+    for (int i = 0; i < 4; ++i) {
+        m_quickWeaponButtons[i] = CButtonData();
+        InitQuickItemData(static_cast<int16_t>(m_quickWeaponSlots[i]), static_cast<int16_t>(m_quickWeaponAbilities[i]),
+                          m_quickWeaponButtons[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_quickSpellButtons[i] = CButtonData();
+        InitQuickSpellData(m_quickSpells[i], m_quickSpellButtons[i]);
+        m_quickItemButtons[i] = CButtonData();
+        InitQuickItemData(static_cast<int16_t>(m_quickItemSlots[i]), static_cast<int16_t>(m_quickItemAbilities[i]),
+                          m_quickItemButtons[i]);
     }
 }

@@ -38,6 +38,8 @@
 #include "video/QuVidPal.h"
 
 class CItem;
+class CRes;
+class CStringList;
 class CGameArea;
 class CGameContainer;
 class CGameSprite;
@@ -763,14 +765,38 @@ class CVanGame {
     // -- Exported characters.
     // The folder exported characters are written to.
     static const char* const CHARACTERS_FOLDER;
-    // Writes the creature as the character file "<name>.chr" of CHARACTERS_FOLDER (a 100-byte
-    // header with the signature "CHR V2.0", or "CHR V2.1" in the expansion or past
-    // CGameSprite::EXPERIENCE_CAP_KV2 experience, the display name and where the creature file
-    // lies, then the creature file); an earlier character and biography of that name are
-    // removed first. The name must be a plain file name, which the caller checks; the resource
-    // manager refuses anything else. False, logged, for a handle that names no creature or a
-    // file that could not be written. The quick slots stay zero: the creature keeps none yet.
-    bool CharacterExport(int32_t creatureId, const CString& name, int);
+    static const char* const PORTRAITS_FOLDER;
+    // The most portraits GetPortraits lists.
+    static constexpr int MAX_PORTRAITS = 32767;
+    // Writes the creature as the character file "<name>.chr" of CHARACTERS_FOLDER: a 100-byte
+    // header (CCharacterFileHeader: "CHR V2.1" in the expansion or past
+    // CGameSprite::EXPERIENCE_CAP_KV2 experience, a dual-classed creature counting its first
+    // class's too, else "CHR V2.0"; the display name; the quick slots), then the creature file;
+    // its biography's text as "<name>.bio" (a biography without text removes an earlier one).
+    // Each file replaces its earlier copy only once it is whole. With the touch interface the
+    // character's files are also packed into "<name>" with the variant's extension, handed to the
+    // platform's opener when open is set. The name must be a plain resource name of 1 to 8
+    // characters: any other is logged and nothing is written or removed. False, logged, for a
+    // handle that names no creature or a file that could not be written.
+    bool CharacterExport(int32_t creatureId, const CString& name, int open);
+    // Reads the character "<name>" back into a new creature (entered in the object table, in no
+    // area): the file must be whole by its header (CCharacterFileHeader::Read; version is set
+    // once the header and 10 bytes are there). The creature takes the name as its resource name,
+    // the header's name as its name and quick slots, the biography file's text under
+    // BIOGRAPHY_SLOT_BASE + slot (slots 0..5, not in the arena campaign; otherwise a reserved
+    // reference it brought along becomes -1) and, for a large portrait the installation lacks,
+    // the medium one of that name. The new creature's handle; 0, logged, for a refused name or
+    // file.
+    int32_t CharacterImport(const CString& name, uint8_t& version, uint8_t slot);
+    // The player's own portraits: the bitmaps "<name>.bmp" of PORTRAITS_FOLDER (made when
+    // missing) whose name before the first dot has 2 to 8 characters and whose width and height
+    // are 1 to 1024, whole names in byte order, at most MAX_PORTRAITS. A new list the caller owns.
+    CStringList* GetPortraits();
+    // The player's own voice sets: the sound resources of override folders whose path holds
+    // "/sounds" (FilterSounds), each name without its last letter, upper-cased, in the resource
+    // manager's order with neighbouring repeats dropped. A new list the caller owns.
+    CStringList* GetSounds();
+    static int FilterSounds(CRes* res);
 
     // -- Text screens scripts start.
     // The text screen a script started on the host or in single play; empty while none waits for

@@ -16,9 +16,9 @@ namespace {
 
 // The line "exporting the party" shown before the export.
 constexpr int32_t STRREF_EXPORTING_PARTY = 0xF0006B;
-// Export names: the longest base name, so that the base and the member's number stay within
-// the length of a character's file name.
-constexpr int MAX_EXPORT_BASE = 24;
+// Export names: the longest base name, so that the base and the member's number (one digit: at
+// most six members) stay within the 8 characters of a character's resource name.
+constexpr int MAX_EXPORT_BASE = 7;
 
 // A base name for export files: letters, digits, '_' and '-' only, 1..MAX_EXPORT_BASE of them,
 // so that it can only name a file directly in the characters folder.

@@ -145,7 +145,7 @@ TEST_F(SessionActions, MarkedMembersAreExportedInPartyOrder) {
 
 TEST_F(SessionActions, ExportNamesMustBePlainFileNames) {
     Member(0x800, "Ada");
-    const char* refused[] = {"", "../PARTY", "a/b", "PARTY.X", "name with space", "ABCDEFGHIJKLMNOPQRSTUVWXY"};
+    const char* refused[] = {"", "../PARTY", "a/b", "PARTY.X", "name with space", "ABCDEFGH"};
     for (const char* name : refused) {
         CLogCapture log;
         EXPECT_EQ(Run(378, 0, 0, name), CGameAIBase::ACTION_DONE) << name;
@@ -155,8 +155,8 @@ TEST_F(SessionActions, ExportNamesMustBePlainFileNames) {
     EXPECT_FALSE(m_tree.Exists("home/PARTY1.chr"));
     EXPECT_FALSE(m_tree.Exists("PARTY1.chr"));
 
-    Run(378, 0, 0, "Ok_name-2");
-    EXPECT_EQ(m_tree.List("home/characters"), (std::vector<std::string>{"Ok_name-21.chr"}));
+    Run(378, 0, 0, "Ok_nm-2");
+    EXPECT_EQ(m_tree.List("home/characters"), (std::vector<std::string>{"Ok_nm-21.chr"}));
 }
 
 TEST_F(SessionActions, WithoutMarkedMembersOnlyTheLineIsShown) {

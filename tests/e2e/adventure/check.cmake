@@ -13,3 +13,8 @@ foreach(index 000 001 002)
     endif()
   endif()
 endforeach()
+# The hero exported at the end of the walk.
+if(NOT EXISTS "${writable}/characters/ARDAN.chr")
+  file(GLOB characters "${writable}/characters/*")
+  string(APPEND failures "no exported character at ${writable}/characters/ARDAN.chr (it holds: ${characters})\n")
+endif()

@@ -847,6 +847,23 @@ local steps = {
 			check(xp == savedXp, string.format('the loaded hero has %d experience, not %d', xp, savedXp))
 			return true
 		end },
+	-- The hero travels as a character file (home:/characters/ARDAN.chr, checked by check.cmake):
+	-- exported, then imported again into the party as a third member of his name.
+	{ name = 'the hero is exported and comes back as a character', frames = 60,
+		start = function()
+			check(Vantorix_ExportCharacter(0, 'ARDAN') == true, 'the hero was not exported')
+			importedId = Vantorix_ImportCharacter('ARDAN')
+			check(importedId ~= nil, 'the exported hero was not imported')
+		end,
+		done = function()
+			local party = Vantorix_Party()
+			if #party.portraits ~= 3 then return false end
+			local hero, imported = party.portraits[1], party.portraits[3]
+			check(imported.id == importedId and imported.name == hero.name,
+				string.format('the imported member is %s (%s), not %s', tostring(imported.name), tostring(imported.id),
+					tostring(hero.name)))
+			return true
+		end },
 }
 
 local current, since = 1, nil
