@@ -125,6 +125,31 @@ class AreaProjectiles : public CActionTest {
         }
         return count;
     }
+    // A picture (type 1000) of one cycle of that many 2 x 2 frames.
+    static void ServePicture(const char* name, size_t frames) {
+        CBamWriter bam;
+        CBamFrame frame;
+        frame.width = frame.height = 2;
+        frame.pixels.assign(4, 1);
+        const uint16_t f = bam.AddFrame(frame);
+        bam.AddCycle(std::vector<uint16_t>(frames, f));
+        const CImageBytes picture = bam.Build();
+        CTextResources::Serve(name, 1000,
+                              std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    }
+    // The objects of kind T in the area's four lists.
+    template <class T> std::vector<T*> InArea() {
+        m_area->SortLists();
+        std::vector<T*> found;
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
+                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                    if (auto* kind = dynamic_cast<T*>(object)) found.push_back(kind);
+            }
+        return found;
+    }
     // A creature standing still at the point (its previous step there too).
     CGameSprite* Stander(const CPoint& point, uint8_t enemyAlly = CAIObjectType::EA_NEUTRAL, int16_t hitPoints = 10) {
         CGameSprite* creature = MakeCreature(point, enemyAlly);
@@ -795,15 +820,7 @@ TEST_F(AreaProjectiles, ARectangleLiesAlongTheCastersDirectionAndKeepsItsCorners
 // With area bits 0 and 13 an armed projectile shows its animation and bursts only once that has
 // reached its frame 29; without bit 13 it bursts on its first armed tick.
 TEST_F(AreaProjectiles, WaitingForTheFrameHoldsTheBurstUntilFrame29) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = frame.height = 2;
-    frame.pixels.assign(4, 1);
-    const uint16_t f = bam.AddFrame(frame);
-    bam.AddCycle(std::vector<uint16_t>(40, f));
-    const CImageBytes picture = bam.Build();
-    CTextResources::Serve("WAITANIM", 1000,
-                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    ServePicture("WAITANIM", 40);
     for (bool wait : {false, true}) {
         SCOPED_TRACE(wait ? "bit 13" : "no bit 13");
         CGameSprite* caster = Stander(CPoint(100, 1200));
@@ -925,12 +942,7 @@ TEST_F(AreaProjectiles, TheFireballsOwnPicturesTakeTheOverrideIds) {
         Arm(projectile, caster, CPoint(400, 1600));
         projectile->AIUpdate();
         m_area->SortLists();
-        std::vector<CGameFireball3d*> fireballs;
-        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
-            CGameObject* object = nullptr;
-            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) == CGameObjectArray::SUCCESS)
-                if (auto* fireball = dynamic_cast<CGameFireball3d*>(object)) fireballs.push_back(fireball);
-        }
+        const std::vector<CGameFireball3d*> fireballs = InArea<CGameFireball3d>();
         ASSERT_EQ(1u, fireballs.size());
         EXPECT_EQ(c.edge, fireballs[0]->m_edgeAnimationId);
         EXPECT_EQ(c.spread, fireballs[0]->m_spreadAnimationId);
@@ -946,15 +958,7 @@ TEST_F(AreaProjectiles, TheFireballsOwnPicturesTakeTheOverrideIds) {
 // The visual-effect explosion starts at the projectile's point, or at its caster with extended
 // bit 4; with bit 2 only the first of three explosions starts one.
 TEST_F(AreaProjectiles, TheVisualEffectExplosionStartsAtThePointOrTheCasterOnceOrEachTime) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = frame.height = 2;
-    frame.pixels.assign(4, 1);
-    const uint16_t f = bam.AddFrame(frame);
-    bam.AddCycle({f, f, f});
-    const CImageBytes picture = bam.Build();
-    CTextResources::Serve("VEFBOOM", CVisualEffect::TYPE_BAM,
-                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    ServePicture("VEFBOOM", 3);
     struct Case {
         const char* what;
         uint32_t extended;
@@ -984,15 +988,7 @@ TEST_F(AreaProjectiles, TheVisualEffectExplosionStartsAtThePointOrTheCasterOnceO
         for (int tick = 0; tick < 10 && Registered(id); ++tick)
             projectile->AIUpdate();
         EXPECT_FALSE(Registered(id)) << "three explosions two ticks apart";
-        std::vector<CVisualEffect*> effects;
-        m_area->SortLists();
-        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
-                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
-            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-                CGameObject* object = nullptr;
-                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
-                    if (auto* effect = dynamic_cast<CVisualEffect*>(object)) effects.push_back(effect);
-            }
+        const std::vector<CVisualEffect*> effects = InArea<CVisualEffect>();
         EXPECT_EQ(c.effects, effects.size());
         for (CVisualEffect* effect : effects) {
             EXPECT_EQ(c.atCaster ? caster->m_pos : point, effect->m_pos);
