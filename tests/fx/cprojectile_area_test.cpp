@@ -137,19 +137,6 @@ class AreaProjectiles : public CActionTest {
         CTextResources::Serve(name, 1000,
                               std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
     }
-    // The objects of kind T in the area's four lists.
-    template <class T> std::vector<T*> InArea() {
-        m_area->SortLists();
-        std::vector<T*> found;
-        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
-                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
-            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-                CGameObject* object = nullptr;
-                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
-                    if (auto* kind = dynamic_cast<T*>(object)) found.push_back(kind);
-            }
-        return found;
-    }
     // A creature standing still at the point (its previous step there too).
     CGameSprite* Stander(const CPoint& point, uint8_t enemyAlly = CAIObjectType::EA_NEUTRAL, int16_t hitPoints = 10) {
         CGameSprite* creature = MakeCreature(point, enemyAlly);
