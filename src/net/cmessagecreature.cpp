@@ -695,6 +695,17 @@ void HandOverView(CVanGame& game, CGameArea* to) {
 
 } // namespace
 
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point) {
+    creature.ClearActions(0);
+    creature.m_bNewResponsePending = 1;
+    // The second number makes the move load the area here rather than ask the host.
+    CAIAction leave(CAIAction::LEAVEAREALUA, point, 0, 1);
+    leave.m_string1 = area;
+    creature.SetCurrAction(leave);
+    creature.ExecuteAction();
+    HandOverView(game, creature.m_pArea);
+}
+
 void CMessageSpriteUpdate::LeaveArea(CGameSprite& creature, CVanGame* game) {
     // The removal is this update's own: it announces nothing back.
     if (game != nullptr) game->m_bPartyAreaTransition = 1;
@@ -715,14 +726,7 @@ void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& gam
         return;
     }
     if (creature.m_pArea != nullptr) {
-        creature.ClearActions(0);
-        creature.m_bNewResponsePending = 1;
-        // The second number makes the move load the area here rather than ask the host.
-        CAIAction leave(CAIAction::LEAVEAREALUA, m_pos, 0, 1);
-        leave.m_string1 = m_area;
-        creature.SetCurrAction(leave);
-        creature.ExecuteAction();
-        HandOverView(game, creature.m_pArea);
+        CarryGlobalCreatureToArea(creature, game, m_area, m_pos);
         return;
     }
     if (area == nullptr) {
@@ -755,7 +759,8 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
         // and the copy takes the next step once it is there: one step back, so that step is the
         // sender's (with the sender's own index the copy would take its last step as reached and
         // stop where it stands).
-        if (keepIndex) creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
+        if (keepIndex)
+            creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
         creature.InitializeWalkingSound();
     };
     if (walks && walking) {
@@ -1087,8 +1092,8 @@ void CMessageSetPath::Run() {
     const CPoint start = StepCell(m_startStep);
     if (start != PointCell(creature->m_pos)) {
         if (!session) return;
-        creature->JumpToPoint(CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY),
-                              0, 0, 0, 0);
+        creature->JumpToPoint(
+            CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY), 0, 0, 0, 0);
     }
     if (count == 0) {
         creature->DropPath();
