@@ -673,7 +673,10 @@ void CProjectileArea::Explode() {
             }
             const CPoint next((m_exactX + m_stepX) >> EXACT_SHIFT, (((m_exactY + m_stepY) * 3) / 4) >> EXACT_SHIFT);
             m_targetPoint = next;
-            p->Fire(area, m_targetId, -1, next, m_posZ, static_cast<int16_t>(m_sparkleColor));
+            // The flight goes on from the target; from the explosion itself when it was fired at
+            // a point or its target is gone (a flight without a start would drop the effects).
+            const int32_t from = Resolve(m_targetId) != nullptr ? m_targetId : m_id;
+            p->Fire(area, from, -1, next, m_posZ, static_cast<int16_t>(m_sparkleColor));
         } else {
             p->Fire(area, m_sourceId, m_targetId, m_targetPoint, SECONDARY_HEIGHT, static_cast<int16_t>(m_sparkleColor));
         }

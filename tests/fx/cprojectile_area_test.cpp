@@ -125,6 +125,18 @@ class AreaProjectiles : public CActionTest {
         }
         return count;
     }
+    // A picture (type 1000) of one cycle of that many 2 x 2 frames.
+    static void ServePicture(const char* name, size_t frames) {
+        CBamWriter bam;
+        CBamFrame frame;
+        frame.width = frame.height = 2;
+        frame.pixels.assign(4, 1);
+        const uint16_t f = bam.AddFrame(frame);
+        bam.AddCycle(std::vector<uint16_t>(frames, f));
+        const CImageBytes picture = bam.Build();
+        CTextResources::Serve(name, 1000,
+                              std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    }
     // A creature standing still at the point (its previous step there too).
     CGameSprite* Stander(const CPoint& point, uint8_t enemyAlly = CAIObjectType::EA_NEUTRAL, int16_t hitPoints = 10) {
         CGameSprite* creature = MakeCreature(point, enemyAlly);
@@ -795,15 +807,7 @@ TEST_F(AreaProjectiles, ARectangleLiesAlongTheCastersDirectionAndKeepsItsCorners
 // With area bits 0 and 13 an armed projectile shows its animation and bursts only once that has
 // reached its frame 29; without bit 13 it bursts on its first armed tick.
 TEST_F(AreaProjectiles, WaitingForTheFrameHoldsTheBurstUntilFrame29) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = frame.height = 2;
-    frame.pixels.assign(4, 1);
-    const uint16_t f = bam.AddFrame(frame);
-    bam.AddCycle(std::vector<uint16_t>(40, f));
-    const CImageBytes picture = bam.Build();
-    CTextResources::Serve("WAITANIM", 1000,
-                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    ServePicture("WAITANIM", 40);
     for (bool wait : {false, true}) {
         SCOPED_TRACE(wait ? "bit 13" : "no bit 13");
         CGameSprite* caster = Stander(CPoint(100, 1200));
@@ -925,12 +929,7 @@ TEST_F(AreaProjectiles, TheFireballsOwnPicturesTakeTheOverrideIds) {
         Arm(projectile, caster, CPoint(400, 1600));
         projectile->AIUpdate();
         m_area->SortLists();
-        std::vector<CGameFireball3d*> fireballs;
-        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
-            CGameObject* object = nullptr;
-            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) == CGameObjectArray::SUCCESS)
-                if (auto* fireball = dynamic_cast<CGameFireball3d*>(object)) fireballs.push_back(fireball);
-        }
+        const std::vector<CGameFireball3d*> fireballs = InArea<CGameFireball3d>();
         ASSERT_EQ(1u, fireballs.size());
         EXPECT_EQ(c.edge, fireballs[0]->m_edgeAnimationId);
         EXPECT_EQ(c.spread, fireballs[0]->m_spreadAnimationId);
@@ -946,15 +945,7 @@ TEST_F(AreaProjectiles, TheFireballsOwnPicturesTakeTheOverrideIds) {
 // The visual-effect explosion starts at the projectile's point, or at its caster with extended
 // bit 4; with bit 2 only the first of three explosions starts one.
 TEST_F(AreaProjectiles, TheVisualEffectExplosionStartsAtThePointOrTheCasterOnceOrEachTime) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = frame.height = 2;
-    frame.pixels.assign(4, 1);
-    const uint16_t f = bam.AddFrame(frame);
-    bam.AddCycle({f, f, f});
-    const CImageBytes picture = bam.Build();
-    CTextResources::Serve("VEFBOOM", CVisualEffect::TYPE_BAM,
-                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    ServePicture("VEFBOOM", 3);
     struct Case {
         const char* what;
         uint32_t extended;
@@ -984,20 +975,148 @@ TEST_F(AreaProjectiles, TheVisualEffectExplosionStartsAtThePointOrTheCasterOnceO
         for (int tick = 0; tick < 10 && Registered(id); ++tick)
             projectile->AIUpdate();
         EXPECT_FALSE(Registered(id)) << "three explosions two ticks apart";
-        std::vector<CVisualEffect*> effects;
-        m_area->SortLists();
-        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
-                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
-            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-                CGameObject* object = nullptr;
-                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
-                    if (auto* effect = dynamic_cast<CVisualEffect*>(object)) effects.push_back(effect);
-            }
+        const std::vector<CVisualEffect*> effects = InArea<CVisualEffect>();
         EXPECT_EQ(c.effects, effects.size());
         for (CVisualEffect* effect : effects) {
             EXPECT_EQ(c.atCaster ? caster->m_pos : point, effect->m_pos);
             effect->Destroy();
         }
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// The secondary projectile of each explosion: without extended bit 0 it flies from the caster to
+// the point, carrying nothing; with it, it takes on the flight from where the explosion stands
+// (from its target creature, or from the projectile itself when fired at a point) with a copy of
+// each carried effect (the caster's too only with extended bit 31), stamped with its own
+// projectile type, for the explosions' frequency, towards the next point of the flight.
+TEST_F(AreaProjectiles, ACarryingSecondaryTakesOnTheFlightWithCopiesOfTheEffects) {
+    struct Case {
+        const char* what;
+        bool atCreature;
+        uint32_t extended;
+        size_t copies;
+    };
+    const Case cases[] = {
+        {"not carrying", true, 0, 0},
+        {"carrying, fired at a creature", true, CProjectileArea::EXTENDED_CARRY_ON, 1},
+        {"carrying the caster's effect too", true,
+         CProjectileArea::EXTENDED_CARRY_ON | CProjectileArea::EXTENDED_CASTER_EACH, 2},
+        {"carrying, fired at a point", false, CProjectileArea::EXTENDED_CARRY_ON, 1},
+    };
+    constexpr uint16_t FREQUENCY = 6;
+    const CPoint point(500, 1300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(100, 1300));
+        CGameSprite* target = c.atCreature ? Stander(point) : nullptr;
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_SECONDARY;
+        file.secondaryProjectile = FLYING_NUMBER - 1;
+        file.extended = c.extended;
+        file.frequency = FREQUENCY;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        projectile->AddEffect(Effect(CProjectile::TARGET_CASTER));
+        projectile->Fire(m_area, caster->m_id, target != nullptr ? target->m_id : -1, point, 0, 0);
+        m_area->SortLists();
+        const int32_t id = projectile->m_id;
+        std::vector<CProjectile*> secondaries;
+        for (int tick = 0; tick < 100 && Registered(id) && secondaries.empty(); ++tick) {
+            projectile->AIUpdate();
+            for (CProjectile* p : InArea<CProjectile>())
+                if (p->m_id != id && p->m_projectileType == FLYING_NUMBER - 1) secondaries.push_back(p);
+        }
+        ASSERT_EQ(1u, secondaries.size()) << "one secondary from the one explosion";
+        CProjectile* secondary = secondaries.front();
+        EXPECT_EQ(c.copies, static_cast<size_t>(secondary->m_effectList.GetCount()));
+        for (POSITION pos = secondary->m_effectList.GetHeadPosition(); pos != nullptr;)
+            EXPECT_EQ(FLYING_NUMBER - 1, secondary->m_effectList.GetNext(pos)->m_projectile);
+        if (c.extended == 0) {
+            EXPECT_EQ(caster->m_id, secondary->m_sourceId);
+            EXPECT_EQ(point, secondary->m_targetPoint);
+        } else {
+            EXPECT_EQ(c.atCreature ? target->m_id : id, secondary->m_sourceId);
+            EXPECT_EQ(-1, secondary->m_targetId);
+            EXPECT_EQ(FREQUENCY, secondary->m_duration);
+            // One step (the speed, 20, due east) on from where the flight came to the point; the
+            // three-quarter scale of y may round it by one.
+            EXPECT_EQ(point.x + 20, secondary->m_targetPoint.x);
+            EXPECT_NEAR(point.y, secondary->m_targetPoint.y, 1);
+        }
+        secondary->RemoveFromArea();
+        if (Registered(id)) projectile->RemoveFromArea();
+        DropMessages();
+        caster->RemoveFromArea();
+        if (target != nullptr) target->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// A scattering projectile moves its point after each explosion to a random spot of the square of
+// its trigger radius round the point, unless a wall stands there; with targets left in its pool
+// (one without dice) it disarms and flies there, with an empty one it stays armed.
+TEST_F(AreaProjectiles, AScatteringProjectileMovesItsPointWithinItsTriggerRadius) {
+    struct Case {
+        const char* what;
+        bool emptyPool;
+        bool walled;
+    };
+    const Case cases[] = {
+        {"a pool of one: flies on", false, false},
+        {"an empty pool: stays armed", true, false},
+        {"walls all round: the point stays", false, true},
+    };
+    const CPoint point(600, 1400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::srand(5);
+        std::vector<CPoint> walls;
+        if (c.walled)
+            for (int y = (point.y - 40) / 12; y <= (point.y + 40) / 12; ++y)
+                for (int x = (point.x - 40) / 16; x <= (point.x + 40) / 16; ++x)
+                    walls.emplace_back(x, y);
+        SetSearchMap(OPEN_MAP_CELLS, OPEN_MAP_CELLS, walls);
+        CGameSprite* caster = Stander(CPoint(100, point.y));
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_NO_EFFECT_BETWEEN | CProjectileArea::AREA_IGNORE_SIGHT;
+        file.extended = CProjectileArea::EXTENDED_SCATTER;
+        file.triggerRadius = 60;
+        file.repetitions = 4;
+        file.frequency = 1;
+        if (c.emptyPool) file.areaFlagsEx = CProjectileArea::AREA_EX_FIXED_POOL;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        // A walled point is reached by being placed there armed.
+        if (c.walled) {
+            projectile->Fire(m_area, caster->m_id, -1, point, 0, 0);
+            projectile->m_targetPoint = point;
+            projectile->OnArrival();
+        } else {
+            Arm(projectile, caster, point);
+        }
+        const int32_t id = projectile->m_id;
+        const CPoint before = projectile->m_targetPoint;
+        const int16_t repetitions = projectile->m_repetitions;
+        for (int tick = 0; tick < 5 && projectile->m_repetitions == repetitions; ++tick)
+            projectile->AIUpdate();
+        ASSERT_TRUE(Registered(id));
+        ASSERT_EQ(repetitions - 1, projectile->m_repetitions) << "one explosion";
+        const CPoint after = projectile->m_targetPoint;
+        if (c.walled) {
+            EXPECT_EQ(before, after);
+        } else {
+            EXPECT_NE(before, after) << "moved";
+            EXPECT_GE(after.x, before.x - 30);
+            EXPECT_LT(after.x, before.x + 30);
+            EXPECT_GE(after.y, before.y - 30);
+            EXPECT_LT(after.y, before.y + 30);
+        }
+        EXPECT_EQ(c.emptyPool ? 1 : 0, projectile->m_bArmed);
+        projectile->RemoveFromArea();
+        DropMessages();
         caster->RemoveFromArea();
         m_area->SortLists();
     }

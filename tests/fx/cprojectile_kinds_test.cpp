@@ -134,18 +134,6 @@ class ProjectileKinds : public CActionTest {
         }
         return -1;
     }
-    template <class T> std::vector<T*> InArea() {
-        m_area->SortLists();
-        std::vector<T*> found;
-        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
-                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
-            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-                CGameObject* object = nullptr;
-                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
-                    if (auto* typed = dynamic_cast<T*>(object)) found.push_back(typed);
-            }
-        return found;
-    }
     template <class T> T* Decode(uint16_t number, CGameAIBase* caster = nullptr) {
         CProjectile* projectile = CProjectile::DecodeProjectile(number, caster);
         auto* typed = dynamic_cast<T*>(projectile);

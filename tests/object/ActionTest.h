@@ -8,6 +8,7 @@
 #include "WorldTest.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "object/cgameobjectarray.h"
 
 // A scriptable object that records the actions handed to OnActionRemoval, with the generic
 // dispatch.
@@ -34,5 +35,18 @@ class CActionTest : public CWorldTest {
         CGameSprite* creature = Make<CGameSprite>(point);
         creature->SetAIType(CAIObjectType(enemyAlly, 1, 1, 2, 0, 1, 0, creature->m_id), 1, 1);
         return creature;
+    }
+    // The objects of kind T in the area's four lists, the lists sorted first.
+    template <class T> std::vector<T*> InArea() {
+        m_area->SortLists();
+        std::vector<T*> found;
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
+                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                    if (auto* typed = dynamic_cast<T*>(object)) found.push_back(typed);
+            }
+        return found;
     }
 };
