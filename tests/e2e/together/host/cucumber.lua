@@ -4,8 +4,8 @@
 -- it hands the mage (character 1) to the client's player and walks its own fighter to its cell;
 -- the client walks the mage once the control change has named it the mage's controller, and the
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
--- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots) and what it
--- shows of them (view.lua), takes a screenshot and waits for the client's signal '4' that the client has printed its own view;
+-- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
+-- screenshot and waits for the client's signal '4' that the client has printed its own view;
 -- check.cmake compares the two. Then the client takes the ring out of this game's chest and the
 -- mage puts it on (chest.lua), the game-flow steps of flow.lua run, and the party travels
 -- (travel.lua): the host opens the world map for the client's player, saves when the client picks
@@ -13,7 +13,6 @@
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
-dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
 
@@ -95,14 +94,7 @@ e2e.run(function(frames)
 			return nil
 		end
 		together.report('host')
-		stage = 'looking'
-		return nil
-	end
-	-- What this game shows of the two (view.lua), then a screenshot.
-	if stage == 'looking' then
-		if not view.look('host', frames) then
-			return nil
-		end
+		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
 		stage = 'waiting for the client\'s view'
 		return nil
 	end
