@@ -1,14 +1,22 @@
+# The lines a game printed under "<tag> <role>: " that match the pattern after it, without that
+# prefix, as a list in out, and how many there are in count.
+function(printed_lines role tag pattern out count)
+  string(REGEX MATCHALL "${tag} ${role}: ${pattern}" matches "${${role}_output}")
+  set(lines "")
+  foreach(line ${matches})
+    string(REPLACE "${tag} ${role}: " "" line "${line}")
+    list(APPEND lines "${line}")
+  endforeach()
+  list(LENGTH lines length)
+  set(${out} "${lines}" PARENT_SCOPE)
+  set(${count} ${length} PARENT_SCOPE)
+endfunction()
+
 # After both games ended: each printed what it sees of the two walkers and of the party slots once
 # both stood still; the two games must see the same cells, points, sequences, facings, items,
 # gold, controllers and slots.
 foreach(role host client)
-  string(REGEX MATCHALL "together ${role}: [^\n]*" ${role}_lines "${${role}_output}")
-  set(${role}_seen "")
-  foreach(line ${${role}_lines})
-    string(REPLACE "together ${role}: " "" line "${line}")
-    list(APPEND ${role}_seen "${line}")
-  endforeach()
-  list(LENGTH ${role}_seen count)
+  printed_lines(${role} together "[^\n]*" ${role}_seen count)
   if(NOT count EQUAL 3)
     string(APPEND failures "the ${role} printed ${count} lines of what it sees, not 3\n")
   endif()
@@ -19,13 +27,7 @@ endif()
 # The chest step (chest.lua): once the client took the ring out of the host's chest and the mage
 # put it on, both games print the same chest (without the ring) and the same mage (with it).
 foreach(role host client)
-  string(REGEX MATCHALL "chest ${role}: (items|mage) [^\n]*" chest_lines "${${role}_output}")
-  set(${role}_chest "")
-  foreach(line ${chest_lines})
-    string(REPLACE "chest ${role}: " "" line "${line}")
-    list(APPEND ${role}_chest "${line}")
-  endforeach()
-  list(LENGTH ${role}_chest chest_count)
+  printed_lines(${role} chest "(items|mage) [^\n]*" ${role}_chest chest_count)
   if(NOT chest_count EQUAL 2)
     string(APPEND failures "the ${role} printed ${chest_count} lines of the chest step, not 2\n")
   elseif(NOT ${role}_chest MATCHES "mage [^;]* items [^;]*7=RING01")
