@@ -4,41 +4,28 @@
 // huge numbers or long strings (up to 1 MB), then runs world updates, the frame's loot tables and
 // message-log lines of every kind: nothing crashes, the Lua stack is left as found and the stored
 // log stays within its size cap.
-#include <SDL.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "app/QuorinLua.h"
-#include "app/ckorvanquorin.h"
+#include "WorldScreenLua.h"
 #include "area/cgamearea.h"
-#include "game/vangame.h"
-#include "screens/vanscreenworld.h"
 
 namespace {
 
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
+// The world screen's game with one loaded area holding the party, shown.
 CVanGame* World() {
     static CVanGame* game = [] {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        auto* app = new CKorvanQuorin();
-        app->m_pObjectGame = new CVanGame();
-        app->m_pEngineWorld = new CScreenWorld();
-        app->m_pObjectGame->m_bGameLoaded = 1;
+        CVanGame* made = worldscreenlua::Game();
         auto* area = new CGameArea(0);
         area->m_resRef = "AR0100";
         area->m_bAreaLoaded = 1;
         area->m_nPartyCount = 1;
         area->m_cVantorix.m_areaSize = CSize(640, 480);
-        app->m_pObjectGame->m_gameAreas[0] = area;
-        app->m_pObjectGame->m_visibleArea = 0;
-        g_lua = luaL_newstate();
-        luaL_requiref(g_lua, "_G", luaopen_base, 1);
-        luaL_requiref(g_lua, "table", luaopen_table, 1);
-        lua_settop(g_lua, 0);
-        return app->m_pObjectGame;
+        made->m_gameAreas[0] = area;
+        made->m_visibleArea = 0;
+        return made;
     }();
     return game;
 }

@@ -3,35 +3,12 @@
 // how often the body repeats, so that the size cap is reached) and a body up to the next 0 byte.
 // However the lines mix markup fragments ("^0x", "^-", line breaks), every append ends with the
 // stored text within the size cap, its count within 0..limit and the combat log within limit + 11.
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 
-#include "app/QuorinLua.h"
-#include "app/ckorvanquorin.h"
-#include "game/vangame.h"
-#include "screens/vanscreenworld.h"
+#include "WorldScreenLua.h"
 
 namespace {
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
-CVanGame* World() {
-    static CVanGame* game = [] {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        auto* app = new CKorvanQuorin();
-        app->m_pObjectGame = new CVanGame();
-        app->m_pEngineWorld = new CScreenWorld();
-        app->m_pObjectGame->m_bGameLoaded = 1;
-        g_lua = luaL_newstate();
-        luaL_requiref(g_lua, "_G", luaopen_base, 1);
-        luaL_requiref(g_lua, "table", luaopen_table, 1);
-        lua_settop(g_lua, 0);
-        return app->m_pObjectGame;
-    }();
-    return game;
-}
 
 size_t TextLength(const char* name) {
     lua_getglobal(g_lua, name);
@@ -51,7 +28,7 @@ lua_Integer Number(const char* name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CVanGame* game = World();
+    CVanGame* game = worldscreenlua::Game();
     if (size < 2) return 0;
     const int32_t limit = 1 + data[0] % 8;
     game->m_options.m_nStringBuffer = static_cast<uint32_t>(limit);

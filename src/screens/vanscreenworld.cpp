@@ -159,6 +159,17 @@ void CScreenWorld::BoredStep() {
     }
 }
 
+void CScreenWorld::CountdownsStep() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    if (m_nPostDialogCountdown > 0 && --m_nPostDialogCountdown == 0 &&
+        game->m_cGameSave.m_inputMode != CVanGame::INTERFACE_STATE_CUTSCENE)
+        game->m_bInCutSceneMode = 0;
+    if (m_nBanterBlockTime > 0) --m_nBanterBlockTime;
+    if (m_nStateOverrideTime > 0) --m_nStateOverrideTime;
+    if (m_nCutSceneDeadZone > 0 && game->m_worldTimer.m_active != 0) --m_nCutSceneDeadZone;
+}
+
 void CScreenWorld::TouchTutorialStep() {
     CVanGame* game = Game();
     if (game == nullptr || !g_pKorvanQuorin->IsTouchUI()) return;
@@ -242,6 +253,7 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
     // The quick-loot panel lists what lies in the leader's sight while it is open.
     if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) UpdateGroundItems();
+    CountdownsStep();
     TouchTutorialStep();
 }
 

@@ -65,10 +65,14 @@ class CScreenWorld : public CKorvanEngine {
     // coloured name and ": " (for a name) and the coloured text (for a text). Marker -1: the line
     // goes to the message log (and, while the dialogue menu is up, to the dialogue window, after
     // the paragraph before it when continued) and the log scrolls to its end; another marker
-    // makes the line a reply choice {marker, text} and the dialogue resizes. The line is also
-    // kept in the dialogue display (m_lDialogLines), whose handle is returned.
-    uint32_t DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
-                         int32_t marker, int32_t flag, int, int continued);
+    // makes the line a reply choice {marker, text} and the dialogue resizes. The sixth and seventh
+    // arguments are not used.
+    void DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor, int32_t marker,
+                     int32_t, uint32_t, int continued);
+    // A line of the conversation display: kept in m_lDialogLines (its handle returned, the flag
+    // with it) and shown through DisplayText.
+    uint32_t ShowDialogLine(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                            int32_t marker, int32_t flag, int, int continued);
     // A chat line: to the message log and the chat log, the preview ("updateMPChatPreview") and
     // "updateChatViewed()", whose run status is returned (0 also when it does not load).
     int DisplayChatMessage(const CString& line);
@@ -158,6 +162,11 @@ class CScreenWorld : public CKorvanEngine {
     static constexpr int32_t TOUCH_TUTORIAL_SHOW = 21;
     int32_t m_nTouchTutorialCount = 0;
     void TouchTutorialStep();
+    // The world update's countdowns after the areas ran: the post-conversation countdown (its end
+    // also ends the session's cut-scene flag, unless the input mode is exactly the cut-scene mode),
+    // the banter block and state override times, and, while the clock runs, the post-cut-scene
+    // countdown.
+    void CountdownsStep();
     static constexpr const char* HOME_AREA = "AR4500";
     bool AreaKeepAliveStep(CGameArea* area);
     // Quick save: allowed, and the area shown settled, saves into the quick slot (the second

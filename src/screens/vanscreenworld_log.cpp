@@ -186,8 +186,13 @@ void CScreenWorld::DisplayText(const CString& name, const CString& text, int mar
     WriteText(name, text, WHITE, WHITE, marker, 0);
 }
 
-uint32_t CScreenWorld::DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
-                                   int32_t marker, int32_t flag, int, int continued) {
+void CScreenWorld::DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                               int32_t marker, int32_t, uint32_t, int continued) {
+    WriteText(name, text, nameColor, textColor, marker, continued);
+}
+
+uint32_t CScreenWorld::ShowDialogLine(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                                      int32_t marker, int32_t flag, int, int continued) {
     const uint32_t handle = RecordDialogLine(name, text, nameColor, textColor, marker, flag);
     WriteText(name, text, nameColor, textColor, marker, continued);
     return handle;

@@ -278,3 +278,36 @@ TEST_F(WorldUpdate, TheTouchTutorialIsShownOnceOnTheTwentyFirstUpdate) {
     EXPECT_EQ(World().m_bPaused, 0) << "shown once: the variable is there";
     m_app->m_bTouchUI = 0;
 }
+
+// The countdowns run out on the updates: the end of the post-conversation countdown ends the cut-
+// scene flag (not in the exact cut-scene mode); the post-cut-scene countdown waits for the clock.
+TEST_F(WorldUpdate, TheCountdownsRunOutAndThePostConversationOneEndsTheCutScene) {
+    struct Case {
+        uint32_t mode;
+        uint8_t flagAfter;
+    } const cases[] = {{static_cast<uint32_t>(-1), 0}, {CVanGame::INTERFACE_STATE_CUTSCENE, 1}};
+    for (const Case& c : cases) {
+        m_game->m_cGameSave.m_inputMode = c.mode;
+        m_game->m_bInCutSceneMode = 1;
+        World().m_nPostDialogCountdown = 2;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(m_game->m_bInCutSceneMode, 1) << c.mode;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(World().m_nPostDialogCountdown, 0) << c.mode;
+        EXPECT_EQ(m_game->m_bInCutSceneMode, c.flagAfter) << c.mode;
+    }
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+    m_game->m_bInCutSceneMode = 0;
+    World().m_nBanterBlockTime = 3;
+    World().m_nStateOverrideTime = 1;
+    World().m_nCutSceneDeadZone = 2;
+    m_game->m_worldTimer.m_active = 0;
+    for (int update = 0; update < 5; ++update)
+        World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nBanterBlockTime, 0);
+    EXPECT_EQ(World().m_nStateOverrideTime, 0);
+    EXPECT_EQ(World().m_nCutSceneDeadZone, 2) << "the clock stands";
+    m_game->m_worldTimer.StartTime();
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nCutSceneDeadZone, 1);
+}
