@@ -12,6 +12,7 @@
 
 #include "BenchRatio.h"
 #include "BenchTempDir.h"
+#include "MessageLog.h"
 #include "TlkWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,8 @@
 
 namespace {
 
-// Requests per frame; the log keeps up to 100 lines, so all of a frame's lines stay countable.
+// Requests per frame; the log keeps its lines up to the line limit, so all of a frame's lines stay
+// countable.
 constexpr int LINES = 80;
 constexpr uint32_t ENGINE_STRINGS = 0xF00000;
 
@@ -49,6 +51,8 @@ class CFeedbackWorld {
         m_app.m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(engine.size()), engine.data());
         m_app.m_pObjectGame = new CVanGame();
         m_app.m_pEngineWorld = new CScreenWorld();
+        if (g_lua == nullptr) g_lua = luaL_newstate();
+        m_app.m_pObjectGame->m_bGameLoaded = 1;
         m_app.m_pObjectGame->m_options.m_nEffectTextLevel = 0x3F;
         m_creature = new CGameSprite();
         CGameObjectArray::Add(&m_creature->m_id, m_creature, 0);
@@ -64,8 +68,7 @@ class CFeedbackWorld {
 
     // One frame: the requests, then the messages they posted. The log lines it produced.
     int Frame() {
-        CStringList& log = m_app.m_pEngineWorld->m_lMessageLog;
-        log.RemoveAll();
+        ClearMessageLog();
         m_creature->m_playedSounds.clear();
         for (int line = 0; line < LINES; ++line) {
             switch (line % 4) {
@@ -85,7 +88,7 @@ class CFeedbackWorld {
             }
         }
         m_app.m_cMessageHandler.AsynchronousUpdate();
-        return log.GetCount();
+        return static_cast<int>(MessageLogLines().size());
     }
 
     bool m_ready = false;

@@ -14,6 +14,7 @@
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "DroppingTransport.h"
+#include "MessageLog.h"
 #include "app/QuWarp.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -142,6 +143,8 @@ void DropSent(CNetwork& network) {
 void BM_ChatFrame(benchmark::State& state) {
     CBenchCreatureWorld world(8);
     world.m_game->m_bGameLoaded = 1;
+    if (g_lua == nullptr) g_lua = luaL_newstate();
+    ClearMessageLog();
     CBenchHostSession session(world.m_app);
     auto* screen = new CScreenWorld();
     world.m_app.m_pEngineWorld = screen;
@@ -172,8 +175,8 @@ void BM_ChatFrame(benchmark::State& state) {
     const int held = layer.m_cChatBuffer.GetCount();
     if (held != CChatBuffer::MAX_MESSAGES || !layer.m_cChatBuffer.GetLine(held - 1, name, text) ||
         std::string(text) != texts.back() || name != CString("player1") ||
-        screen->m_lDialogLines.size() != static_cast<size_t>(CChatBuffer::MAX_MESSAGES) ||
-        screen->m_lDialogLines.back().m_text.Find(texts.back().c_str()) < 0) {
+        MessageLogLines().size() != static_cast<size_t>(CChatBuffer::MAX_MESSAGES) ||
+        MessageLogLines().back().find(texts.back()) == std::string::npos) {
         state.SkipWithError("the chat buffer does not show the last 30 lines");
         world.m_app.m_pEngineWorld = nullptr;
         delete screen;

@@ -226,9 +226,10 @@ int Vantorix_AdvanceTime(lua_State* L);
 // without a visible area or such a door there. A name that is no string raises an error.
 // Automation only.
 int Vantorix_DoorState(lua_State* L);
-// Lua: Vantorix_MessageLog() answers the lines of the world screen's message log, oldest first,
-// as a table of strings (empty without a world screen), and a second table of its coloured
-// lines (spoken lines, conversations) as "name: text", oldest first. Automation only.
+// Lua: Vantorix_MessageLog() answers the entries of the world screen's message log as the
+// sequence "combatLog" keeps them, oldest first and without their colour markup, as a table of
+// strings (empty without a world screen), and a second table of the dialogue display's lines
+// (spoken lines, conversations) as "name: text", oldest first. Automation only.
 int Vantorix_MessageLog(lua_State* L);
 // Lua: Vantorix_StorePrices(store, item) loads the store anew from its resource and answers what
 // the party pays for one identified piece of the item there (charisma and reputation 10), what

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animation/objanimation.h"
@@ -430,12 +431,33 @@ int Vantorix_MessageLog(lua_State* L) {
     lua_newtable(L);
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     if (world == nullptr) return 1;
+    // The message log's entries as the combat log keeps them, without their colour markup.
     lua_Integer index = 0;
-    for (POSITION pos = world->m_lMessageLog.GetHeadPosition(); pos != nullptr;) {
-        const CString& line = world->m_lMessageLog.GetNext(pos);
-        lua_pushlstring(L, static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
-        lua_rawseti(L, -2, ++index);
+    lua_getglobal(L, "combatLog");
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        const size_t count = lua_rawlen(L, -1);
+        for (size_t entry = 1; entry <= count; ++entry) {
+            lua_rawgeti(L, -1, static_cast<int>(entry));
+            size_t length = 0;
+            const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+            std::string plain;
+            for (size_t at = 0; text != nullptr && at < length;) {
+                if (text[at] == '^' && at + 1 < length && text[at + 1] == '-') {
+                    at += 2;
+                } else if (text[at] == '^' && at + 11 <= length && text[at + 1] == '0' && text[at + 2] == 'x' &&
+                           std::all_of(text + at + 3, text + at + 11,
+                                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+                    at += 11;
+                } else {
+                    plain += text[at++];
+                }
+            }
+            lua_pop(L, 1);
+            lua_pushlstring(L, plain.data(), plain.size());
+            lua_rawseti(L, -3, ++index);
+        }
     }
+    lua_pop(L, 1);
     // The coloured lines (spoken lines, conversations): "name: text", or the text alone.
     lua_newtable(L);
     index = 0;
@@ -1060,7 +1082,8 @@ int PileItemsAt(lua_State* L);
 
 int Vantorix_GroundItems(lua_State* L) {
     if (lua_gettop(L) >= 3) return PileItemsAt(L);
-    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GroundItems(scriptName) or Vantorix_GroundItems(area, x, y)");
+    if (!lua_isstring(L, 1))
+        return luaL_error(L, "Vantorix_GroundItems(scriptName) or Vantorix_GroundItems(area, x, y)");
     CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;
     creature->UpdateVisibleGroundItems();
@@ -1100,17 +1123,17 @@ int Vantorix_SwapItem(lua_State* L) {
     const lua_Integer rawSlot = lua_tointeger(L, 2);
     // A slot number outside 16 bits names no slot of anything: it is passed as one out of range.
     const auto slot = static_cast<int16_t>(rawSlot >= 0 && rawSlot <= 0x7FFF ? rawSlot : -1);
-    const auto count = static_cast<uint16_t>(lua_isnumber(L, 3) ? std::clamp<lua_Integer>(lua_tointeger(L, 3), 0, 0xFFFF)
-                                                                : 0xFFFF);
+    const auto count =
+        static_cast<uint16_t>(lua_isnumber(L, 3) ? std::clamp<lua_Integer>(lua_tointeger(L, 3), 0, 0xFFFF) : 0xFFFF);
     CItem* hand = g_hookHeldItem.release();
     uint32_t strRef = 0xFFFFFFFF;
     int result = 0;
     if (lua_type(L, 1) == LUA_TNUMBER && lua_tointeger(L, 1) < CVanGame::MAX_PARTY) {
         const lua_Integer member = lua_tointeger(L, 1);
         const auto position = static_cast<int16_t>(member >= 0 && member < CVanGame::MAX_PARTY ? member : -1);
-        const bool backpack = slot == CGameContainer::SLOT_APPEND ||
-                              (slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST &&
-                               slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST);
+        const bool backpack =
+            slot == CGameContainer::SLOT_APPEND ||
+            (slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST);
         result = backpack ? game->SwapItemPersonalInventory(position, hand, slot, strRef, count, 0, 1, 0)
                           : game->SwapItemPersonal(position, slot, hand, strRef, count, 0, nullptr);
     } else if (lua_type(L, 1) == LUA_TNUMBER) {
@@ -1134,9 +1157,9 @@ int Vantorix_SwapItem(lua_State* L) {
         } else {
             creature = NamedObject(L, CGameObject::TYPE_SPRITE);
         }
-        result = creature != nullptr ? game->SwapItemPersonal(0, slot, hand, strRef, count, 0,
-                                                               static_cast<CGameSprite*>(creature))
-                                     : game->SwapItemGround(containerId, slot, hand, strRef, count, 0);
+        result = creature != nullptr
+                     ? game->SwapItemPersonal(0, slot, hand, strRef, count, 0, static_cast<CGameSprite*>(creature))
+                     : game->SwapItemGround(containerId, slot, hand, strRef, count, 0);
     }
     // The hook owns what it holds; a copy of an item the session disposes of at the frame's end.
     if (hand != nullptr) {

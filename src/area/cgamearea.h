@@ -576,6 +576,9 @@ class CGameArea {
     // -- Who is present, kept by the creatures entering and leaving.
     // Party members present. Raising 255 gives 1; lowering applies only from 1..254.
     uint8_t m_nPartyCount = 0;
+    // The world updates an area without party members stays loaded (the world screen counts it).
+    static constexpr int32_t KEEP_ALIVE_TICKS = 15;
+    int32_t m_nKeepAliveCount = KEEP_ALIVE_TICKS;
     void IncrPartyCount() { m_nPartyCount = m_nPartyCount == 255 ? 1 : static_cast<uint8_t>(m_nPartyCount + 1); }
     void DecrPartyCount() {
         if (m_nPartyCount >= 1 && m_nPartyCount <= 254) --m_nPartyCount;

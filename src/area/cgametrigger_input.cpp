@@ -32,10 +32,10 @@ void ShowCursor(int number) {
         g_pKorvanQuorin->m_pObjectCursor->SetCursor(number, 0, -1);
 }
 
-void LogLine(const CString& text, uint32_t nameColor) {
-    (void)nameColor; // the message log shows one colour for now
+// A message-log line of that colour.
+void LogLine(const CString& text, uint32_t color) {
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pEngineWorld != nullptr)
-        g_pKorvanQuorin->m_pEngineWorld->DisplayText(CString(), text, static_cast<int>(TEXT_COLOR), 0);
+        g_pKorvanQuorin->m_pEngineWorld->DisplayText(CString(), text, CScreenWorld::WHITE, color, -1, 0, 0, 0);
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void CGameTrigger::OnActionButton(const CPoint& point) {
         } else if (m_triggerType == TYPE_INFO) {
             if (m_description == static_cast<uint32_t>(-1)) break;
             const CString text = CKorvanEngine::FetchString(m_description);
-            if (game->m_options.m_bDuplicateFloatingText != 0) LogLine(text, 0);
+            if (game->m_options.m_bDuplicateFloatingText != 0) LogLine(text, TEXT_COLOR);
             CGameObject* shown = nullptr;
             if (m_textId != -1 && CGameObjectArray::GetShare(m_textId, &shown) == CGameObjectArray::SUCCESS &&
                 shown->GetObjectType() == TYPE_TEMPORAL) {

@@ -190,7 +190,7 @@ CString CGameSprite::PartySlotName(uint32_t ref) {
     return member != nullptr ? member->GetName(0) : CString();
 }
 
-void CGameSprite::DisplayTextRef(uint32_t nameRef, uint32_t textRef, uint32_t, uint32_t textColor) {
+void CGameSprite::DisplayTextRef(uint32_t nameRef, uint32_t textRef, uint32_t nameColor, uint32_t textColor) {
     const CString name = IsPartySlotReference(nameRef) ? PartySlotName(nameRef)
                          : nameRef == NO_REFERENCE     ? CString()
                                                        : CKorvanEngine::FetchString(nameRef);
@@ -199,7 +199,7 @@ void CGameSprite::DisplayTextRef(uint32_t nameRef, uint32_t textRef, uint32_t, u
     text.TrimRight();
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
     if (world == nullptr || text.IsEmpty()) return;
-    world->DisplayText(name, text, static_cast<int>(textColor), 0);
+    world->DisplayText(name, text, nameColor, textColor, -1, 0, 0, 0);
 }
 
 void CGameSprite::FeedBack(uint32_t id, int value1, int value2, int value3, uint32_t ref, int value4,
@@ -326,7 +326,7 @@ void CGameSprite::FeedBack(uint32_t id, int value1, int value2, int value3, uint
         SetToken(TOKEN_SPECIALABILITYNAME, FetchFeedbackString(ref));
         const CString line = FetchFeedbackString(static_cast<uint32_t>(value1));
         if (CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld)
-            world->DisplayText(GetName(0), line, static_cast<int>(FEEDBACK_TEXT_COLOR), 0);
+            world->DisplayText(GetName(0), line, GetNameColor(), FEEDBACK_TEXT_COLOR, -1, 0, 0, 0);
         CKorvanEngine* active = dynamic_cast<CKorvanEngine*>(activeEngine);
         if (active != nullptr && activeEngine != g_pKorvanQuorin->m_pEngineCharacter)
             active->PlayGUISound(CResRef("GAM_11"));

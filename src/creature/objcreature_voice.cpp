@@ -130,7 +130,8 @@ void CGameSprite::PlaySound(uint8_t slot, int showText, int setLength, int force
     // The routes of the table: the select lines, the hurt lines, the positional voice.
     const VoiceRoute selectRoute =
         stranger ? VoiceRoute{SOUND_CHANNEL_STRANGER_SELECT, true, false} : VoiceRoute{v, false, true};
-    const VoiceRoute hurtRoute = stranger ? VoiceRoute{SOUND_CHANNEL_STRANGER, true, false} : VoiceRoute{v, false, false};
+    const VoiceRoute hurtRoute =
+        stranger ? VoiceRoute{SOUND_CHANNEL_STRANGER, true, false} : VoiceRoute{v, false, false};
     const VoiceRoute voiceRoute{v, true, false};
 
     STR_RES fresh;
@@ -377,9 +378,8 @@ void CGameSprite::LogVerbalLine(const STR_RES& line, bool sounds, int flag) {
     if ((game->m_options.m_nEffectTextLevel & EFFECT_TEXT_VERBAL) == 0) return;
     const uint32_t mode = game->m_cGameSave.m_inputMode;
     if (mode == INPUT_MODE_NO_LOG_A || mode == INPUT_MODE_NO_LOG_B) return;
-    const uint32_t textColor =
-        m_typeAI.m_enemyAlly == CAIObjectType::EA_PC ? VERBAL_TEXT_COLOR_PC : VERBAL_TEXT_COLOR;
-    world->DisplayText(GetName(0), line.szText, GetNameColor(), textColor, -1, 0, 0, flag);
+    const uint32_t textColor = m_typeAI.m_enemyAlly == CAIObjectType::EA_PC ? VERBAL_TEXT_COLOR_PC : VERBAL_TEXT_COLOR;
+    world->ShowDialogLine(GetName(0), line.szText, GetNameColor(), textColor, -1, 0, 0, flag);
 }
 
 void CGameSprite::VerbalConstant(int entry, int overhead) {
@@ -426,9 +426,8 @@ void CGameSprite::VerbalConstant(int entry, int overhead) {
         height += fx.top;
     }
     CGameObject* shown = nullptr;
-    if (m_nFloatingTextId != -1 &&
-        CGameObjectArray::GetShare(m_nFloatingTextId, &shown) == CGameObjectArray::SUCCESS && shown != nullptr &&
-        shown->GetObjectType() == TYPE_TEMPORAL && shown->m_pArea == m_pArea) {
+    if (m_nFloatingTextId != -1 && CGameObjectArray::GetShare(m_nFloatingTextId, &shown) == CGameObjectArray::SUCCESS &&
+        shown != nullptr && shown->GetObjectType() == TYPE_TEMPORAL && shown->m_pArea == m_pArea) {
         static_cast<CGameText*>(shown)->SetText(m_pos, height, VERBAL_FLOAT_DURATION, VERBAL_FLOAT_FADE, line.szText,
                                                 0);
     } else if (m_pArea != nullptr) {

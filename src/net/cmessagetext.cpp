@@ -103,13 +103,13 @@ void CMessageDisplayTextRef::Run() {
     if (m_mode != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
     const bool logged = m_mode == 0 || m_alwaysLog != 0 || (m_mode == 1 && duplicate);
     if (logged && (m_alwaysLog != 0 || !InLocalDialog()))
-        world->DisplayText(name, text, static_cast<int>(m_textColor), 0);
+        world->DisplayText(name, text, m_nameColor, m_textColor, -1, 0, 0, 0);
 }
 
 void CMessageDisplayText::Run() {
     CScreenWorld* world = World();
     if (world == nullptr || (m_alwaysShow == 0 && InLocalDialog())) return;
-    world->DisplayText(m_name, m_text, static_cast<int>(m_textColor), 0);
+    world->DisplayText(m_name, m_text, m_nameColor, m_textColor, -1, 0, 0, 0);
 }
 
 void CMessagePlaySound::Run() {

@@ -163,8 +163,8 @@ void ShowCompileErrors(const CResRef& dialog, const char* kind, const CString& e
     const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld;
     if (game == nullptr || world == nullptr || game->m_options.m_bDebugMode == 0) return;
-    world->DisplayText(dialog.GetResRefStr() + " " + kind, errors, CGameDialogSprite::COLOR_STATE,
-                       CGameDialogSprite::COLOR_STATE, -1, 0, 0, 0);
+    world->ShowDialogLine(dialog.GetResRefStr() + " " + kind, errors, CGameDialogSprite::COLOR_STATE,
+                          CGameDialogSprite::COLOR_STATE, -1, 0, 0, 0);
 }
 
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
@@ -529,10 +529,10 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
                                       : Fetch(CItem(CResRef(itemName), 0, 0, 0, 0, 0).GetGenericName()).szText;
         }
         if (name.IsEmpty()) name = " ";
-        world->DisplayText("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 1, 0, 0);
-        world->DisplayText(name, state.szText, owner->GetNameColor(), CGameDialogSprite::COLOR_STATE,
-                           CGameDialogSprite::MARKER_NONE, 0, 0, 0);
-        world->DisplayText("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 0, 0, 0);
+        world->ShowDialogLine("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 1, 0, 0);
+        world->ShowDialogLine(name, state.szText, owner->GetNameColor(), CGameDialogSprite::COLOR_STATE,
+                              CGameDialogSprite::MARKER_NONE, 0, 0, 0);
+        world->ShowDialogLine("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 0, 0, 0);
     }
     const uint32_t replyColor = ReplyColor();
     auto listReply = [&](int index, CGameDialogReply* reply, int number) {
@@ -541,7 +541,7 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
         reply->m_shownNumber = static_cast<uint8_t>(number);
         CString label;
         label.Format("%d", number);
-        reply->m_displayHandle = world->DisplayText(label, text.szText, replyNameColor, replyColor, index, 0, 0, 0);
+        reply->m_displayHandle = world->ShowDialogLine(label, text.szText, replyNameColor, replyColor, index, 0, 0, 0);
         PlayLine(text, owner);
     };
 
@@ -579,7 +579,7 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
             world->m_bPendingDialogLine = 0;
             SetLuaString("dialogButtonText", button);
         }
-        world->DisplayText("", "", 0, 0, index, 0, 0, 0);
+        world->ShowDialogLine("", "", 0, 0, index, 0, 0, 0);
         for (int other = 0; other < GetSize(); ++other) {
             CGameDialogReply* otherReply = GetAt(other);
             if (other != index && (otherReply->m_flags & CGameDialogReply::FLAG_FIRST_GROUP) == 0)
@@ -611,7 +611,7 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
             world->m_nChosenReply = index;
             if (!confirm) world->m_bPendingDialogLine = 0;
             SetLuaString("dialogButtonText", button);
-            world->DisplayText("", "", 0, 0, index, 0, 0, 0);
+            world->ShowDialogLine("", "", 0, 0, index, 0, 0, 0);
             PlayLine(buttonLine, owner);
         }
     }
@@ -620,8 +620,8 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
         m_bLink = 1;
         world->m_nChosenReply = CGameDialogSprite::MARKER_END;
         if (!confirm) world->m_bPendingDialogLine = 0;
-        world->DisplayText("", "NO VALID REPLIES OR LINKS", replyNameColor, CGameDialogSprite::COLOR_REPLY_LEAD,
-                           CGameDialogSprite::MARKER_END, 0, 0, 0);
+        world->ShowDialogLine("", "NO VALID REPLIES OR LINKS", replyNameColor, CGameDialogSprite::COLOR_REPLY_LEAD,
+                              CGameDialogSprite::MARKER_END, 0, 0, 0);
     }
 
     world->SetDialogPortrait(CResRef(CString(reinterpret_cast<const char*>(owner->m_baseStats.m_portraitSmall), 8)),
@@ -641,12 +641,12 @@ void CGameDialogEntry::RemoveReplies(int32_t chosen, uint32_t nameColor, const C
     if (chosen >= 0) {
         const CGameDialogReply* reply = GetAt(chosen);
         if ((reply->m_flags & CGameDialogReply::FLAG_FIRST_GROUP) == 0 && reply->m_bLink == 0) {
-            world->DisplayText(name, Fetch(reply->m_text).szText, nameColor, CGameDialogSprite::COLOR_ECHO,
-                               CGameDialogSprite::MARKER_NONE, world->m_bLeadingDialog != 0 ? 0 : 1, 0, 0);
+            world->ShowDialogLine(name, Fetch(reply->m_text).szText, nameColor, CGameDialogSprite::COLOR_ECHO,
+                                  CGameDialogSprite::MARKER_NONE, world->m_bLeadingDialog != 0 ? 0 : 1, 0, 0);
         }
     }
     world->m_nEchoedReply = chosen;
-    world->DisplayText("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 0, 0, 0);
+    world->ShowDialogLine("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 0, 0, 0);
 }
 
 int CGameDialogSprite::StartDialog(CGameSprite* owner) {

@@ -4,33 +4,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
+#include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
 #include "object/cmachinestates.h"
+#include "screens/vanscreenmap.h"
 #include "ui/ui.h"
 
 CScreenWorld::CScreenWorld()
     : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0), m_pDialog(std::make_unique<CGameDialogSprite>()) {}
 
 CScreenWorld::~CScreenWorld() {}
-
-void CScreenWorld::DisplayText(const CString& name, const CString& text, int /*color*/, int /*flags*/) {
-    if (m_lMessageLog.GetCount() >= MAX_MESSAGE_LINES) m_lMessageLog.RemoveHead();
-    if (name.IsEmpty()) {
-        m_lMessageLog.AddTail(text);
-    } else {
-        m_lMessageLog.AddTail(name + ": " + text);
-    }
-}
 
 void CScreenWorld::TogglePauseGame(uint8_t reason, uint8_t request, int playerId, uint8_t, uint8_t option) {
     m_bPaused = m_bPaused ? 0 : 1;
@@ -76,9 +71,131 @@ void CScreenWorld::OnHelpButtonClick() {
     }
 }
 
-void CScreenWorld::AsynchronousUpdate(int) {
-    if (EndCreditsStep()) return;
+void CScreenWorld::PauseAnnounceStep() {
+    --m_nPauseAnnounceCountdown;
+    if (m_nPauseAnnounceCountdown > 0 || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
+        !g_pKorvanQuorin->IsHosting())
+        return;
+    // Every machine hears the host's pause state now and then, also when nothing changed.
+    m_nPauseAnnounceCountdown = PAUSE_ANNOUNCE_INTERVAL;
+    g_pKorvanQuorin->m_cKorvanMessage.PauseAnnounceStatus(m_bHardPaused, m_bPaused,
+                                                          g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer, 0, 0, 0);
+}
+
+bool CScreenWorld::AreaKeepAliveStep(CGameArea* area) {
+    CVanGame* game = Game();
+    if (game == nullptr || area == nullptr) return false;
+    const int party = area->m_nPartyCount;
+    const bool master = area == game->m_pGameAreaMaster;
+    const bool photographed = !game->m_sSaveScreenshotArea.IsEmpty() &&
+                              area->m_resRef == CResRef(static_cast<const char*>(game->m_sSaveScreenshotArea));
+    if (party > 0) {
+        const CResRef home(HOME_AREA);
+        if (party <= game->m_nCharacters && area->m_resRef == home &&
+            (game->m_pGameAreaMaster == nullptr || !(game->m_pGameAreaMaster->m_resRef == home)))
+            game->m_pGameAreaMaster = area;
+        area->m_nKeepAliveCount = CGameArea::KEEP_ALIVE_TICKS;
+        return false;
+    }
+    if (master || photographed) {
+        area->m_nKeepAliveCount = CGameArea::KEEP_ALIVE_TICKS - 1;
+        return false;
+    }
+    const bool due = area->m_nKeepAliveCount <= 0;
+    if (area->m_nKeepAliveCount > 0) --area->m_nKeepAliveCount;
+    if (!due || game->m_cGameSave.m_nPartyDeathCounter > 0 || game->m_bInCutSceneMode != 0 || m_nCutSceneDeadZone > 0 ||
+        m_nPostDialogCountdown > 0)
+        return false;
+    area->ForceChaseCode();
+    area->ExitSpawn();
+    // In a session only the host's poll removes areas, on every machine at once.
+    if (g_pKorvanQuorin->IsMultiplayer()) return false;
+    if (game->GetVisibleArea() == area) {
+        int next = 0;
+        while (next < CVanGame::MAX_AREAS && (game->m_gameAreas[next] == nullptr || game->m_gameAreas[next] == area))
+            ++next;
+        // The only loaded area stays shown.
+        if (next == CVanGame::MAX_AREAS) return false;
+        game->UnselectAll();
+        area->OnDeactivation();
+        game->SetVisibleArea(static_cast<uint8_t>(next));
+        game->m_gameAreas[next]->OnActivation();
+        if (g_pKorvanQuorin->m_pActiveEngine == g_pKorvanQuorin->m_pEngineMap) g_pKorvanQuorin->SelectEngine(this);
+    }
+    return DeleteArea(area);
+}
+
+void CScreenWorld::BoredStep() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    if (m_bBoredArmed == 0) {
+        m_nBoredCounter = 0;
+        m_bBoredArmed = 1;
+        return;
+    }
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    if (game->m_worldTimer.m_active != 0 && mode != CMachineStates::INPUT_MODE_LEAD &&
+        mode != CMachineStates::INPUT_MODE_OTHER && !game->InCutScene() && m_nBoredCounter < INT32_MAX)
+        ++m_nBoredCounter;
+    const int32_t boredTime =
+        game->m_options.m_nBoredTime != 0 && game->m_options.m_nBoredTime <= static_cast<uint32_t>(INT32_MAX)
+            ? static_cast<int32_t>(game->m_options.m_nBoredTime)
+            : BORED_TIME;
+    if (m_nBoredCounter <= boredTime || m_nBanterBlockTime > 0 || m_bBanterBlockFlag != 0) return;
+    // A party member picked at random who takes orders says it is bored.
+    int count = game->m_nCharacters;
+    const int tries = 2 * count;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const int index = ((std::rand() & 0x7FFF) * count) >> 15;
+        CGameSprite* member = game->GetPartyMember(index);
+        if (member == nullptr) break;
+        if (member->Orderable(0) != 0) {
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                new CMessagePlaySound(1, 1, CGameSprite::SOUND_BORED, member->m_id, member->m_id), 0);
+            m_nBoredCounter = boredTime - boredTime / 4;
+            break;
+        }
+        count = game->m_nCharacters;
+    }
+}
+
+void CScreenWorld::CountdownsStep() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    if (m_nPostDialogCountdown > 0 && --m_nPostDialogCountdown == 0 &&
+        game->m_cGameSave.m_inputMode != CVanGame::INTERFACE_STATE_CUTSCENE)
+        game->m_bInCutSceneMode = 0;
+    if (m_nBanterBlockTime > 0) --m_nBanterBlockTime;
+    if (m_nStateOverrideTime > 0) --m_nStateOverrideTime;
+    if (m_nCutSceneDeadZone > 0 && game->m_worldTimer.m_active != 0) --m_nCutSceneDeadZone;
+}
+
+void CScreenWorld::TouchTutorialStep() {
+    CVanGame* game = Game();
+    if (game == nullptr || !g_pKorvanQuorin->IsTouchUI()) return;
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    if (m_nTouchTutorialCount >= TOUCH_TUTORIAL_COUNT || uiIsHidden() || mode == CMachineStates::INPUT_MODE_LEAD ||
+        mode == CMachineStates::INPUT_MODE_OTHER || game->InCutScene())
+        return;
+    ++m_nTouchTutorialCount;
+    if (m_nTouchTutorialCount < TOUCH_TUTORIAL_SHOW) return;
+    static constexpr const char* SHOWN = "TutorialShown";
+    if (game->m_variables.FindKey(SHOWN) != nullptr) return;
+    CVariable shown;
+    shown.SetName(SHOWN);
+    shown.m_intValue = 1;
+    game->m_variables.AddKey(shown);
+    if (game->m_worldTimer.m_active != 0) TogglePauseGame(1, 1, 0, 1, 0);
+    uiPush("HELP");
+}
+
+void CScreenWorld::AsynchronousUpdate(int full) {
+    ZoomTweenStep();
+    PauseAnnounceStep();
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    // A time stop does not outlast the start of a cut scene.
+    if (game != nullptr && game->InCutScene() && game->m_nTimeStop > 0) game->EndTimeStop();
+    if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
 
     // The game-wide script follows the player from area to area.
@@ -122,10 +239,13 @@ void CScreenWorld::AsynchronousUpdate(int) {
     // A time stop counts down on the clock's ticks.
     if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->UpdateTimeStop();
     for (CGameArea* area : game->m_gameAreas) {
-        if (area != nullptr) area->AIUpdate();
+        if (area == nullptr) continue;
+        area->AIUpdate();
+        AreaKeepAliveStep(area);
     }
     if (g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting() && !game->InCutScene())
         DeleteAreaMultiplayer();
+    if (full != 0) BoredStep();
     // The objects count a jump through the world time they read; it is told once.
     m_nSkippedTicks = 0;
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
@@ -133,6 +253,8 @@ void CScreenWorld::AsynchronousUpdate(int) {
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
     // The quick-loot panel lists what lies in the leader's sight while it is open.
     if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) UpdateGroundItems();
+    CountdownsStep();
+    TouchTutorialStep();
 }
 
 void CScreenWorld::MultiplayerSynchStep() {
@@ -202,7 +324,8 @@ void CScreenWorld::ApplyAutoPause() {
                          : notice.m_name != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_name))
                                                : CString();
     if (notice.m_text != -1)
-        DisplayText(name, CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_text)), 0, 0);
+        DisplayText(name, CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_text)), notice.m_nameColor,
+                    WHITE, -1, 0, 0, 0);
 }
 
 void CScreenWorld::UpdatePartyGathering() {
@@ -294,3 +417,53 @@ void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& c
 }
 
 void CScreenWorld::ClearMenus() { StopContainer(); }
+
+void CScreenWorld::OnQuickSaveButtonClick(int flag) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    uint32_t reason = static_cast<uint32_t>(-1);
+    const bool allowed = game->CanSaveGame(reason, 0, 0, 1);
+    const CGameArea* area = game->GetVisibleArea();
+    // A save waits until the area shown has settled.
+    if (!allowed || (area != nullptr && area->m_activationCountdown != 0)) {
+        const CString why = reason != static_cast<uint32_t>(-1) ? CKorvanEngine::FetchString(reason) : CString();
+        DisplayText(CString(), why, 0, REFUSAL_TEXT_COLOR, -1, 0, 0, 0);
+        return;
+    }
+    game->m_saveGameName = game->GetSaveGameName(
+        game->m_bExpansionCampaign != 0 ? CVanGame::SAVESLOT_QUICK_QMA : CVanGame::SAVESLOT_QUICK, 1);
+    if (!game->SaveGame(1, 0, 1, static_cast<uint8_t>(flag))) return;
+    DisplayText(CString(), CKorvanEngine::FetchString(QUICK_SAVE_TEXT), 0, QUICK_SAVE_TEXT_COLOR, -1, 0, 0, 0);
+    if (CGameArea* shown = game->GetVisibleArea()) shown->SetSoundEnvironment();
+}
+
+int CScreenWorld::CheckPartyValidity() const {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return 0;
+    for (int slot = 0; slot < game->m_nCharacters; ++slot) {
+        const CGameSprite* member = game->GetPartyMember(slot);
+        if (member != nullptr && (member->m_generalState & (CGameSprite::STATE_DEAD | STATE_GONE)) == 0 &&
+            member->m_active != 0)
+            return 1;
+    }
+    return 0;
+}
+
+void CScreenWorld::EngineGameUninit() {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_pushliteral(L, "");
+    lua_setglobal(L, "worldMessageBoxText");
+    lua_pushinteger(L, 0);
+    lua_setglobal(L, "worldMessageBoxLength");
+    lua_pushinteger(L, 0);
+    lua_setglobal(L, "showJournal");
+    lua_newtable(L);
+    lua_setglobal(L, "textflashes");
+    constexpr const char* BACKGROUND = "Vantorix_SetBackground('BACKGROUND')";
+    if (quLoadLuaText(L, BACKGROUND, std::char_traits<char>::length(BACKGROUND), BACKGROUND) != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        SDL_Log("%s failed: %s", BACKGROUND, lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?");
+        lua_pop(L, 1);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/ckorvanengine.h"
@@ -42,7 +43,7 @@ class CScreenWorld : public CKorvanEngine {
     CScreenWorld();
     ~CScreenWorld() override;
 
-    // The most lines the message log keeps; the oldest go first.
+    // The most lines the dialogue display keeps; the oldest go first.
     static constexpr int MAX_MESSAGE_LINES = 100;
 
     // Banter timing, program-wide: how often party members may start a banter, the chance that
@@ -54,9 +55,51 @@ class CScreenWorld : public CKorvanEngine {
     static inline int32_t INTERACTION_REPLY_DELAY = 150;
     static inline int32_t INTERACTION_SPECIALPROBABILITY = 25;
 
-    // Adds a line to the message log: "name: text", or the text alone for an empty name.
-    // The colour and the flags are not used yet.
-    void DisplayText(const CString& name, const CString& text, int color, int flags);
+    // -- The logs (vanscreenworld_log.cpp), Lua globals the world menus draw: the message log
+    // "worldMessageBoxText" with its line count "worldMessageBoxLength", every entry also in the
+    // sequence "combatLog"; the chat log "mpChatText" / "mpChatLength"; the dialogue window's
+    // "worldNPCDialogText" and its reply choices "worldPlayerDialogChoices".
+    // White name and text (the fourth argument is not used).
+    void DisplayText(const CString& name, const CString& text, int marker, int);
+    // Nothing while the option "Disable Display Text" is on or no game is loaded. The line is the
+    // coloured name and ": " (for a name) and the coloured text (for a text). Marker -1: the line
+    // goes to the message log (and, while the dialogue menu is up, to the dialogue window, after
+    // the paragraph before it when continued) and the log scrolls to its end; another marker
+    // makes the line a reply choice {marker, text} and the dialogue resizes. The sixth and seventh
+    // arguments are not used.
+    void DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor, int32_t marker,
+                     int32_t, uint32_t, int continued);
+    // A line of the conversation display: kept in m_lDialogLines (its handle returned, the flag
+    // with it) and shown through DisplayText.
+    uint32_t ShowDialogLine(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                            int32_t marker, int32_t flag, int, int continued);
+    // A chat line: to the message log and the chat log, the preview ("updateMPChatPreview") and
+    // "updateChatViewed()", whose run status is returned (0 also when it does not load).
+    int DisplayChatMessage(const CString& line);
+    // Empties the chat log and its table; no chat line is unread.
+    void ClearChatMessages();
+    // Shows the chat line (focusing "mpChatEdit") or hides it; only in a multiplayer session.
+    void ToggleChatEditBox();
+    // Text in colour markup: "^0x" and the colour ORed with 0xFF000000 in eight hexadecimal
+    // digits, the text, "^-". Colours are 0x00BBGGRR.
+    static CString ColorText(uint32_t color, const CString& text);
+    static constexpr uint32_t WHITE = 0xFFFFFF;
+    // The most bytes a log's text keeps.
+    static constexpr size_t MESSAGE_LOG_CAP = 28999;
+    // Where a log's text must be cut so that at most MESSAGE_LOG_CAP bytes stay (0: it fits): at
+    // the start of a coloured line ("\n^0x"), else after a line break, else at the start of the
+    // character that leaves the last bytes that fit.
+    static size_t MessageLogCut(const std::string& log);
+    // Chat lines that came in since the chat was last cleared.
+    int32_t m_nUnreadChatMessages = 0;
+    // The dialogue menu is up (the dialogue window takes the message-log lines).
+    uint8_t m_bDialogMenuActive = 0;
+    // The logs' part of DisplayText; AddDialogEntry puts an entry into the dialogue window.
+    void WriteText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor, int32_t marker,
+                   int continued);
+    void AddDialogEntry(const CString& entry, int continued);
+    // The next continued dialogue entry starts a new paragraph.
+    uint8_t m_bFirstParagraph = 0;
 
     // Pauses play when it runs and resumes it when it is paused: flips m_bPaused and sets
     // the game session's world timer to match (running while not paused). The host of a session
@@ -92,6 +135,93 @@ class CScreenWorld : public CKorvanEngine {
     // weather updates, and every loaded area runs its update, in slot order.
     void AsynchronousUpdate(int full);
     void TimerAsynchronousUpdate() override { AsynchronousUpdate(1); }
+    // The host's pause state goes to every machine every PAUSE_ANNOUNCE_INTERVAL updates, the
+    // first PAUSE_ANNOUNCE_FIRST updates after the screen was made; other machines only count.
+    static constexpr int32_t PAUSE_ANNOUNCE_INTERVAL = 450;
+    static constexpr int32_t PAUSE_ANNOUNCE_FIRST = 90;
+    int32_t m_nPauseAnnounceCountdown = PAUSE_ANNOUNCE_FIRST;
+    void PauseAnnounceStep();
+    // An area the party left lives CGameArea::KEEP_ALIVE_TICKS updates more and is then unloaded
+    // (outside a session; a session's host removes it by poll) unless a party death, a cut scene
+    // or its aftermath or a conversation's end is under way. The master area and the area of the
+    // save's screenshot stay; a HOME_AREA holding party members becomes the master area. The
+    // visible area hands the view to the first other loaded area first; the only loaded area
+    // stays. True when the area was unloaded.
+    // Boredom (world screen updates only): counted while the clock runs outside conversations and
+    // cut scenes; past the option "Bored Timeout" (BORED_TIME for 0) and outside a banter block a
+    // random party member who takes orders says so (voice entry SOUND_BORED) and the count goes
+    // back a quarter of the time.
+    static constexpr int32_t BORED_TIME = 3000;
+    int32_t m_nBoredCounter = 0;
+    uint8_t m_bBoredArmed = 0;
+    void BoredStep();
+    // The touch interface's tutorial: counted (to TOUCH_TUTORIAL_COUNT) while the menus show
+    // outside conversations and cut scenes; from TOUCH_TUTORIAL_SHOW on, a game without the global
+    // "TutorialShown" gets it, pauses and shows "HELP", once.
+    static constexpr int32_t TOUCH_TUTORIAL_COUNT = 30;
+    static constexpr int32_t TOUCH_TUTORIAL_SHOW = 21;
+    int32_t m_nTouchTutorialCount = 0;
+    void TouchTutorialStep();
+    // The world update's countdowns after the areas ran: the post-conversation countdown (its end
+    // also ends the session's cut-scene flag, unless the input mode is exactly the cut-scene mode),
+    // the banter block and state override times, and, while the clock runs, the post-cut-scene
+    // countdown.
+    void CountdownsStep();
+    static constexpr const char* HOME_AREA = "AR4500";
+    bool AreaKeepAliveStep(CGameArea* area);
+    // Quick save: allowed, and the area shown settled, saves into the quick slot (the second
+    // campaign's once it runs) with the line QUICK_SAVE_TEXT in QUICK_SAVE_TEXT_COLOR; refused,
+    // the reason in REFUSAL_TEXT_COLOR (an empty line when saving was allowed). flag is the
+    // save's sharing flag.
+    static constexpr uint32_t QUICK_SAVE_TEXT = 0xF00479;
+    static constexpr uint32_t QUICK_SAVE_TEXT_COLOR = 0x0CFF3F;
+    static constexpr uint32_t REFUSAL_TEXT_COLOR = 0x0000FF;
+    void OnQuickSaveButtonClick(int flag);
+    // 1 while a party member is present (active), neither dead nor gone (state STATE_GONE).
+    static constexpr uint32_t STATE_GONE = 0x2000;
+    int CheckPartyValidity() const;
+    // A game ends: the message log is emptied, the journal hidden, the floating texts dropped
+    // and the menus' background shown again.
+    void EngineGameUninit() override;
+    // The Lua table "loot" of the frame: while the container panel is open, "containerItems"
+    // holds the open container's items from key 0 and "groupItems" the panel character's
+    // GROUP_ITEM_SLOTS slots from FIRST_GROUP_ITEM_SLOT, each entry {item = the item's table}
+    // (no item for an empty slot); both are empty tables otherwise. A container or character
+    // that is gone leaves what was published. The Lua stack is left as found; 0.
+    static constexpr int GROUP_ITEM_SLOTS = 16;
+    static constexpr int FIRST_GROUP_ITEM_SLOT = 18;
+    int UpdateLua();
+    // -- Zoom (vanscreenworld_zoom.cpp). The tween runs ZOOM_TWEEN_STEPS + 1 world updates
+    // (ZoomTweenStep), zoom and view centre moving linearly from the start to the end, the view
+    // placed with the centre in the middle of its viewport.
+    static constexpr int32_t ZOOM_TWEEN_STEPS = 10;
+    struct CZoomTween {
+        int32_t m_bActive = 0;
+        int32_t m_step = 0;
+        float m_zoomFrom = 0.0f;
+        float m_zoomTo = 0.0f;
+        CRect m_viewPort;
+        CPoint m_centreFrom;
+        CPoint m_centreTo;
+    };
+    CZoomTween m_zoomTween;
+    // The view from before the area map zoomed it out.
+    float m_fSavedZoom = 0.0f;
+    CRect m_savedViewPort;
+    CPoint m_savedViewCentre;
+    // Zooms the visible area out until the whole area fits beside the area map's background
+    // (a running tween turns back instead); nothing when it fits already or no viewport is left
+    // beside the background. With saveState the view before is kept for ResetZoom. With the
+    // option "Area Map Zoom" off the tween ends on its next step.
+    void ZoomToMap(bool saveState);
+    // Zooms back to the kept view (a running tween turns back from where it is).
+    void ResetZoom();
+    void ReverseZoomTween();
+    void ZoomTweenStep();
+    // The zoom limits follow the screen's size (0.5 / s and 3 / s, s the screen's scale against
+    // 1024 x 768); the visible area's zoom keeps its ratio to the limit it was nearer to, its
+    // view the same centre.
+    void WindowResized(int width, int height) override;
     // The host's side of a script synchronisation, once an update: while one is active and not
     // signalled, one wait pass for every client's SIGNAL_MPSYNCH; once all are in it is
     // signalled and, unless the host's own script still runs it, the requester is told.
@@ -175,8 +305,6 @@ class CScreenWorld : public CKorvanEngine {
     CWeather m_weather;
     // Set at start-up when the option "Debug Mode" is on.
     uint8_t m_bDebugMode;
-    // The message log, oldest line first (at most MAX_MESSAGE_LINES).
-    CStringList m_lMessageLog;
     // Shift is held.
     int32_t m_bShiftKeyDown;
     // Ctrl is held.
@@ -355,10 +483,8 @@ class CScreenWorld : public CKorvanEngine {
     };
     // Adds a line to the dialogue display (the oldest goes past MAX_MESSAGE_LINES); the line's
     // handle, never 0.
-    uint32_t DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
-                         int32_t marker, int32_t flag, int, int);
-    // A chat line, colour markup included, for the message log.
-    void DisplayChatMessage(const CString& line) { DisplayText(CString(), line, 0, 0, -1, 1, 0, 0); }
+    uint32_t RecordDialogLine(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                              int32_t marker, int32_t flag);
     // Takes a line off the display; nothing for 0 or a line that is gone.
     void RemoveDialogLine(uint32_t handle);
     // The line of a handle, or null.
@@ -490,3 +616,9 @@ class CScreenWorld : public CKorvanEngine {
     // the area through the session's scripted move.
     void LeaveAreaLuaPanic(const CPoint& point, int16_t direction, const CString& area, const CString& parchment);
 };
+
+// Appends line to the log kept in the Lua globals textGlobal (the text) and lengthGlobal (its
+// line count), and with toCombatLog to "combatLog". At the line limit ("String Buffer") the
+// oldest coloured line goes; a text past CScreenWorld::MESSAGE_LOG_CAP bytes loses lines from
+// its start until it fits, and its count falls by one.
+void AppendToMessageBox(const CString& textGlobal, const CString& lengthGlobal, const CString& line, int toCombatLog);

@@ -21,8 +21,8 @@ constexpr int32_t POST_DIALOG_COUNTDOWN = 50;
 
 } // namespace
 
-uint32_t CScreenWorld::DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
-                                   int32_t marker, int32_t flag, int, int) {
+uint32_t CScreenWorld::RecordDialogLine(const CString& name, const CString& text, uint32_t nameColor,
+                                        uint32_t textColor, int32_t marker, int32_t flag) {
     if (m_lDialogLines.size() >= static_cast<size_t>(MAX_MESSAGE_LINES)) m_lDialogLines.erase(m_lDialogLines.begin());
     const uint32_t handle = m_nextDialogLine;
     m_nextDialogLine = m_nextDialogLine == UINT32_MAX ? 1 : m_nextDialogLine + 1;

@@ -180,7 +180,7 @@ void CScreenWorldMap::ShowEncounter() {
     if (g_pKorvanQuorin == nullptr) return;
     STR_RES text;
     g_pKorvanQuorin->m_cTlkTable.Fetch(CKorvanMessage::STRREF_TRAVEL_ENCOUNTER, text, 0);
-    if (CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld()) world->DisplayText(CString(), text.szText, 0, 0);
+    if (CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld()) world->DisplayText(CString(), text.szText, -1, 0);
     CSound& sound = text.cSound;
     if (sound.GetResRef().IsValid() && sound.GetRes() != nullptr) {
         if (sound.GetLooping() == 0) sound.SetFireForget(1);

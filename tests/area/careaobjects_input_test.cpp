@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "MessageLogTest.h"
+#include "TestTree.h"
+#include "TlkWriter.h"
 #include "WorldTest.h"
 #include "area/careafilecodec.h"
 #include "area/cgamedoor.h"
@@ -221,6 +224,14 @@ TEST_F(PointerOnObjects, ATravelRegionClickOrdersTheLeaveThenTheWalk) {
 TEST_F(PointerOnObjects, AnInfoRegionKeepsOneFloatingTextUntilTimeIsCompressed) {
     Member(CPoint(10, 10));
     m_game->m_options.m_bDuplicateFloatingText = 1;
+    StartMessageLog(*m_game);
+    CTlkWriter tlk;
+    for (int entry = 0; entry < 5; ++entry)
+        tlk.AddText("");
+    tlk.AddText("A sign"); // string 5
+    CTestTree tree;
+    const auto path = tree.WriteFile("dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
     CGameTrigger* info = Region(CGameTrigger::TYPE_INFO, CGameTrigger::FLAG_ACTIVATION_POINT, 5);
     info->OnActionButton(CPoint(320, 320));
     const int32_t first = info->m_textId;
@@ -230,7 +241,7 @@ TEST_F(PointerOnObjects, AnInfoRegionKeepsOneFloatingTextUntilTimeIsCompressed) 
     EXPECT_EQ(text->GetObjectType(), CGameObject::TYPE_TEMPORAL);
     EXPECT_EQ(Ids(Orders()), (std::vector<int16_t>{329, CAIAction::MOVETOPOINT}));
     EXPECT_EQ(Orders()[1].m_point, CPoint(500, 520)) << "the walk goes to the activation point";
-    EXPECT_EQ(m_app->m_pEngineWorld->m_lMessageLog.GetCount(), 1) << "the text is duplicated into the log";
+    EXPECT_EQ(MessageLogLines(), std::vector<std::string>{"A sign"}) << "the text is duplicated into the log";
 
     info->OnActionButton(CPoint(320, 320));
     EXPECT_EQ(info->m_textId, first);

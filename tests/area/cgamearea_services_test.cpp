@@ -11,6 +11,7 @@
 
 #include "CreatureWriter.h"
 #include "LogCapture.h"
+#include "MessageLogTest.h"
 #include "TextResources.h"
 #include "WorldTest.h"
 #include "area/cgamecontainer.h"
@@ -445,11 +446,11 @@ TEST_F(AreaServices, TheDebugDumpDescribesTheArea) {
                                               "Area Type: CITY", "Rain Probability: 30%", "Snow Probability: 0%",
                                               "Fog Probability: 0%", "Lightning Probability: 0%",
                                               "    Entry Point: x=10, y=20, Scriptname=Gate"}));
-    CStringList& log = m_app->m_pEngineWorld->m_lMessageLog;
+    StartMessageLog(*m_game);
     m_area->DebugDump("label", 0);
-    EXPECT_TRUE(log.IsEmpty());
+    EXPECT_TRUE(MessageLogLines().empty());
     m_area->DebugDump("label", 1);
-    EXPECT_EQ(log.GetCount(), 13);
+    EXPECT_EQ(MessageLogLines(), text);
 }
 
 TEST_F(AreaServices, CleanAirRemovesTheListedProjectileKindsOnly) {

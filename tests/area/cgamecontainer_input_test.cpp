@@ -12,6 +12,7 @@
 #include "CreatureWriter.h"
 #include "EffectWriter.h"
 #include "GameDataWriters.h"
+#include "MessageLogTest.h"
 #include "SpriteWorldTest.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
@@ -210,13 +211,11 @@ TEST_F(ContainerInput, TheDebugDumpListsTheStateAndTheContents) {
     m_chest->m_dwFlags = CGameContainer::FLAG_LOCKED;
     ServeItem("GEM01");
     m_chest->m_lstItems.AddTail(new CItem(CResRef("GEM01"), 2, 0, 0, 0, CItem::FLAG_IDENTIFIED));
-    CScreenWorld* world = m_app->m_pEngineWorld;
+    StartMessageLog(*m_game);
     m_chest->DebugDump(CString("why"), 0);
-    EXPECT_EQ(world->m_lMessageLog.GetCount(), 0);
+    EXPECT_TRUE(MessageLogLines().empty());
     m_chest->DebugDump(CString("why"), 1);
-    std::vector<std::string> lines;
-    for (POSITION pos = world->m_lMessageLog.GetHeadPosition(); pos != nullptr;)
-        lines.emplace_back(static_cast<const char*>(world->m_lMessageLog.GetNext(pos)));
+    const std::vector<std::string> lines = MessageLogLines();
     ASSERT_GE(lines.size(), 17u);
     EXPECT_EQ(lines[0], "DEBUG DUMP: CGameContainer named Chest 1");
     EXPECT_EQ(lines[1], "why");

@@ -1,6 +1,7 @@
 // Doors: their outlines and positions, opening and closing with locks, keys, occupants and
 // traps, the search map and tiles of each state, sounds, approach points, the use roll, the
 // highlight timer and the debug dump.
+#include "MessageLogTest.h"
 #include "area/cgamedoor.h"
 
 #include <gtest/gtest.h>
@@ -375,10 +376,11 @@ TEST_F(Doors, TheDebugDumpPrintsAtMost32CharactersOfANameAndOnlyWhenAsked) {
     EXPECT_STREQ(lines[6], "Key Type: KEY01");
     EXPECT_STREQ(lines[9], "Reset Trap: TRUE");
 
+    StartMessageLog(*m_game);
     door->DebugDump(CString("caption"), 0);
-    EXPECT_TRUE(m_app->m_pEngineWorld->m_lMessageLog.IsEmpty());
+    EXPECT_TRUE(MessageLogLines().empty());
     door->DebugDump(CString("caption"), 1);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_lMessageLog.GetCount(), static_cast<int>(lines.size()));
+    EXPECT_EQ(MessageLogLines().size(), lines.size());
 }
 
 TEST_F(Doors, AToggledDoorIsWrittenBackWithItsNewState) {

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "MessageLogTest.h"
 #include "SpriteWorldTest.h"
 #include "creature/citem.h"
 
 class CreatureDump : public CSpriteWorldTest {
   protected:
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        const auto& log = m_app->m_pEngineWorld->m_lMessageLog;
-        for (POSITION pos = log.GetHeadPosition(); pos != nullptr;)
-            lines.emplace_back(static_cast<const char*>(log.GetNext(pos)));
-        return lines;
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        StartMessageLog(*m_game);
     }
+    std::vector<std::string> Log() const { return MessageLogLines(); }
 };
 
 TEST_F(CreatureDump, AShortDumpWritesOnlyTheColoursAndTheAITime) {
@@ -102,7 +101,7 @@ TEST_F(CreatureDump, TheAnimationLineReadsThePicturesSequenceAndFrameOfTheAnimat
     // An animation without frames or pictures leaves the creature's sequence and frame 0.
     delete creature->m_animation.m_animation;
     creature->m_animation = new CGameAnimationType();
-    m_app->m_pEngineWorld->m_lMessageLog.RemoveAll();
+    ClearMessageLog();
     creature->DebugDump("", 1);
     const std::vector<std::string> plain = Log();
     EXPECT_NE(std::find(plain.begin(), plain.end(), "Animation: /// Seq: 10 Frame: 0"), plain.end());

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "MessageLogTest.h"
 #include "SoundVoices.h"
 
 #include <climits>
@@ -9,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "SpellWriter.h"
 #include "SpriteWorldTest.h"
 #include "TestTree.h"
-#include "SpellWriter.h"
 #include "TlkWriter.h"
-#include "audio/QuSoundMixer.h"
 #include "app/QuorinLua.h"
-#include "core/QuIni.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "core/QuIni.h"
 #include "creature/objcreature.h"
 #include "net/cmessagetext.h"
 #include "screens/vanscreencreatechar.h"
@@ -79,6 +80,7 @@ class Feedback : public CSpriteWorldTest {
   protected:
     void SetUp() override {
         CSpriteWorldTest::SetUp();
+        StartMessageLog(*m_game);
         CTlkWriter tlk;
         tlk.AddText("");
         std::vector<unsigned int> engine(0x100, 0);
@@ -117,11 +119,8 @@ class Feedback : public CSpriteWorldTest {
     // Runs the queued messages and takes the message log's lines.
     std::vector<std::string> Shown() {
         Pump();
-        std::vector<std::string> lines;
-        CStringList& log = m_app->m_pEngineWorld->m_lMessageLog;
-        for (POSITION pos = log.GetHeadPosition(); pos != nullptr;)
-            lines.emplace_back(static_cast<const char*>(log.GetNext(pos)));
-        log.RemoveAll();
+        std::vector<std::string> lines = MessageLogLines();
+        ClearMessageLog();
         return lines;
     }
     static std::string Token(const char* name) {
@@ -256,10 +255,7 @@ TEST_F(Feedback, ACriticalHitWithoutItsBitStillPlaysTheVoice) {
 TEST_F(Feedback, ALocalLineShowsAtOnceOnThisMachineAndAnEmptyOneNotAtAll) {
     Tell(CGameSprite::FEEDBACK_LOCKPICKSUCCEEDED);
     EXPECT_EQ(m_app->m_cMessageHandler.GetQueuedCount(), 0);
-    Lines log;
-    for (POSITION pos = m_app->m_pEngineWorld->m_lMessageLog.GetHeadPosition(); pos != nullptr;)
-        log.emplace_back(static_cast<const char*>(m_app->m_pEngineWorld->m_lMessageLog.GetNext(pos)));
-    EXPECT_EQ(log, Lines{"Ann: Lock picked"});
+    EXPECT_EQ(MessageLogLines(), Lines{"Ann: Lock picked"});
     Shown();
     // Bash lines have no text in this table: nothing is shown.
     Tell(CGameSprite::FEEDBACK_BASHDOORSUCCEEDED);

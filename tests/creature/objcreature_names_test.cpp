@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageLogTest.h"
 #include "TestTree.h"
 #include "ThiefWorldTest.h"
 #include "TlkWriter.h"
@@ -21,6 +22,7 @@ class CreatureNames : public CThiefWorldTest {
   protected:
     void SetUp() override {
         CThiefWorldTest::SetUp();
+        StartMessageLog(*m_game);
         CTlkWriter tlk;
         tlk.AddText("");
         m_named = tlk.AddText("Ann");
@@ -39,11 +41,8 @@ class CreatureNames : public CThiefWorldTest {
         return member;
     }
     std::vector<std::string> Log() {
-        std::vector<std::string> lines;
-        CStringList& log = m_app->m_pEngineWorld->m_lMessageLog;
-        for (POSITION pos = log.GetHeadPosition(); pos != nullptr;)
-            lines.emplace_back(static_cast<const char*>(log.GetNext(pos)));
-        log.RemoveAll();
+        std::vector<std::string> lines = MessageLogLines();
+        ClearMessageLog();
         return lines;
     }
 

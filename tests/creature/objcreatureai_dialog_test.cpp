@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "MessageLog.h"
 #include "TalkWorldTest.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
@@ -248,7 +249,7 @@ TEST_F(CreatureTalk, PlayerDialogTellsOfABusyTargetAndOfOneWithNothingToSay) {
     m_game->m_ruleTables.m_speechFirst[CGameSprite::SOUND_HOSTILE_DIALOG] = 50;
     m_game->m_ruleTables.m_speechCount[CGameSprite::SOUND_HOSTILE_DIALOG] = 1;
     m_listener->m_baseStats.m_speech[50] = 7;
-    m_world->m_lMessageLog.RemoveAll();
+    ClearMessageLog();
     EXPECT_EQ(Run(m_speaker, Action(CAIAction::PLAYERDIALOG), m_listener), CGameAIBase::ACTION_ERROR);
     m_listener->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
     EXPECT_EQ(Run(m_speaker, Action(CAIAction::PLAYERDIALOG), m_listener), CGameAIBase::ACTION_DONE);

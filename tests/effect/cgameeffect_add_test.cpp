@@ -1,3 +1,4 @@
+#include "MessageLogTest.h"
 #include "SpellWriter.h"
 #include "SpriteWorldTest.h"
 #include "TestTree.h"
@@ -55,6 +56,7 @@ class AddingEffects : public CSpriteWorldTest {
   protected:
     void SetUp() override {
         CSpriteWorldTest::SetUp();
+        StartMessageLog(*m_game);
         m_target = Creature(CPoint(10, 10));
         m_caster = Creature(CPoint(20, 10));
         m_target->m_derivedStatsReady = 1;
@@ -494,7 +496,7 @@ TEST_F(AddingEffects, ProcessingShowsWearsDownSendsBackAndGivesTheSlotBack) {
     EXPECT_EQ(delivered[0]->m_targetId, m_caster->m_id);
     EXPECT_EQ(delivered[0]->m_effect->m_sourceId, m_target->m_id);
     EXPECT_EQ(delivered[0]->m_effect->m_school, SCHOOL);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_lMessageLog.GetCount(), 0) << "the text has no string table here";
+    EXPECT_TRUE(MessageLogLines().empty()) << "the text has no string table here";
 
     // A spell trap: nothing goes back, the level is given back.
     Stats() = CDerivedStats();
@@ -534,7 +536,7 @@ TEST_F(AddingEffects, AnEntryWhoseCasterLeftShowsNothingAndSendsNothing) {
     m_target->m_bounceList.Process(m_target);
     EXPECT_TRUE(m_target->m_bounceList.IsEmpty());
     EXPECT_TRUE(Queued<CMessage>().empty());
-    EXPECT_EQ(m_app->m_pEngineWorld->m_lMessageLog.GetCount(), 0);
+    EXPECT_TRUE(MessageLogLines().empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "MessageLogTest.h"
 #include "OpcodeHarness.h"
 #include "SpriteWorldTest.h"
 #include "TestTree.h"
@@ -48,6 +49,7 @@ class Familiar : public CSpriteWorldTest {
   protected:
     void SetUp() override {
         CSpriteWorldTest::SetUp();
+        StartMessageLog(*m_game);
         CQuorin::ENGINE_MODE = 0;
         CTlkWriter tlk;
         tlk.AddText("");
@@ -90,11 +92,7 @@ class Familiar : public CSpriteWorldTest {
     }
     std::vector<std::string> Shown() {
         Pump();
-        std::vector<std::string> lines;
-        CStringList& log = m_app->m_pEngineWorld->m_lMessageLog;
-        for (POSITION pos = log.GetHeadPosition(); pos != nullptr;)
-            lines.emplace_back(static_cast<const char*>(log.GetNext(pos)));
-        return lines;
+        return MessageLogLines();
     }
     bool HasLine(const char* text) {
         for (const std::string& line : Shown())
@@ -231,7 +229,7 @@ TEST_F(Familiar, ARefusedOrSecondCallShowsItsLineEndsAndMakesNothing) {
         EXPECT_TRUE(m_game->m_lstFamiliars.IsEmpty());
         EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
         EXPECT_TRUE(HasLine(c.line));
-        m_app->m_pEngineWorld->m_lMessageLog.RemoveAll();
+        ClearMessageLog();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
+#include "MessageLogTest.h"
 #include "TestAnimation.h"
 #include "WorldTest.h"
 #include "core/QuDimm.h"
@@ -52,6 +53,7 @@ class PartyAppearance : public CWorldTest {
   protected:
     void SetUp() override {
         CWorldTest::SetUp();
+        StartMessageLog(*m_game);
         m_app->m_pActiveEngine = m_app->m_pEngineWorld;
         m_member = Make<CGameSprite>();
         m_member->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
@@ -66,12 +68,7 @@ class PartyAppearance : public CWorldTest {
         m_app->m_pActiveEngine = nullptr;
         CWorldTest::TearDown();
     }
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (POSITION at = m_app->GetEngineWorld()->m_lMessageLog.GetHeadPosition(); at != nullptr;)
-            lines.emplace_back(static_cast<const char*>(m_app->GetEngineWorld()->m_lMessageLog.GetNext(at)));
-        return lines;
-    }
+    std::vector<std::string> Log() const { return MessageLogLines(); }
     // A one-frame-per-sequence BAM: frames w x h of palette index `index`, centre (0, 0).
     static void ServeBam(const char* name, std::vector<std::pair<int, int>> sizes, uint8_t index = 4,
                          uint32_t colour = 0x00FFFFFF) {

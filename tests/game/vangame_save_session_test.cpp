@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageLogTest.h"
 #include "SessionKit.h"
 #include "TestTree.h"
 #include "area/cgamearea.h"
@@ -18,6 +19,7 @@
 #include "game/vangame.h"
 #include "game/vangame_saves.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagetext.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
@@ -31,6 +33,13 @@ uint32_t SessionSaveClock() { return g_sessionSaveClock; }
 
 class SessionSave : public CSessionKitTest {
   protected:
+    // The queued lines that tell of the host's pause for a save.
+    size_t PauseLines() const {
+        size_t lines = 0;
+        for (const CMessageDisplayTextRef* line : Queued<CMessageDisplayTextRef>())
+            if (line->m_textRef == static_cast<int32_t>(CScreenWorld::SAVE_PAUSE_TEXT)) ++lines;
+        return lines;
+    }
     void SetUp() override {
         CSessionKitTest::SetUp();
         m_savedClock = CQuorin::m_pfnGetTicks;
@@ -39,7 +48,7 @@ class SessionSave : public CSessionKitTest {
         homePath = m_tree.Home().string().c_str();
         ServeAreaLayout("SESSWD");
         ServeArea("ARSAVE", "SESSWD");
-        m_game->m_bGameLoaded = 1;
+        StartMessageLog(*m_game);
         CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
         ASSERT_NE(area, nullptr);
         m_game->m_visibleArea = area->m_areaSlot;
@@ -148,8 +157,8 @@ TEST_F(SessionSave, ASilentClientIsRemovedEachTimeAMinuteHasPassed) {
         uint32_t clock; // the clock from then on
     };
     // The wait begins at 1000 ms.
-    const std::vector<CStep> steps = {{20, 1000 + 59999}, {40, 1000 + 60000}, {60, 1000 + 60000 + 59999},
-                                      {80, 1000 + 60000 + 60000}};
+    const std::vector<CStep> steps = {
+        {20, 1000 + 59999}, {40, 1000 + 60000}, {60, 1000 + 60000 + 59999}, {80, 1000 + 60000 + 60000}};
     struct CPresence {
         bool client;
         bool third;
@@ -222,11 +231,10 @@ TEST_F(SessionSave, AHardPauseRefusesSavingAndEndsOnTheHostsTick) {
     Open(true);
     m_game->m_multiplayerSettings.m_listenToJoinOption = 1;
     World().TogglePauseGame(1, 1, 0, 1, 0);
-    const size_t lines = World().m_lMessageLog.GetCount();
     World().StartSaveGameMultiplayerHost();
     EXPECT_EQ(World().m_bHardPaused, 1);
+    EXPECT_EQ(PauseLines(), 0u) << "no pause line for a paused game";
     Pump();
-    EXPECT_EQ(World().m_lMessageLog.GetCount(), lines) << "no pause line for a paused game";
     uint32_t reason = 0;
     EXPECT_FALSE(m_game->CanSaveGame(reason, 1, 1, 0));
     EXPECT_EQ(reason, SAVE_REFUSED_PRESENTATION);
@@ -246,9 +254,8 @@ TEST_F(SessionSave, AHardPauseRefusesSavingAndEndsOnTheHostsTick) {
 // The pause line of a running game that the host pauses for a save.
 TEST_F(SessionSave, ARunningGameIsPausedWithALine) {
     Open(true);
-    const size_t lines = World().m_lMessageLog.GetCount();
     World().StartSaveGameMultiplayerHost();
+    EXPECT_EQ(PauseLines(), 1u);
     Pump();
     EXPECT_EQ(World().m_bPaused, 1);
-    EXPECT_EQ(World().m_lMessageLog.GetCount(), lines + 1);
 }

@@ -1,5 +1,6 @@
 // The chat buffer: the last lines held, each shown once in the world screen's message log,
 // coloured by the sender's slot.
+#include "MessageLogTest.h"
 #include "net/cchatbuffer.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,14 @@ class ChatBuffer : public CWorldTest {
   protected:
     void SetUp() override {
         CWorldTest::SetUp();
+        StartMessageLog(*m_game);
         OpenSession(true);
     }
     CChatBuffer& Buffer() { return m_app->m_cKorvanMessage.m_cChatBuffer; }
     // The lines the message log got since the last call.
     std::vector<std::string> Shown() {
-        std::vector<std::string> lines;
-        for (const CScreenWorld::CDialogLine& line : m_app->m_pEngineWorld->m_lDialogLines)
-            lines.push_back(static_cast<const char*>(line.m_text));
-        m_app->m_pEngineWorld->m_lDialogLines.clear();
+        std::vector<std::string> lines = CombatLogEntries();
+        ClearMessageLog();
         return lines;
     }
     void Add(int count, int from = 0) {

@@ -10,6 +10,7 @@
 
 #include "AreaWriter.h"
 #include "LogCapture.h"
+#include "MessageLogTest.h"
 #include "SessionKit.h"
 #include "creature/objcreature.h"
 #include "net/ckorvanmessage.h"
@@ -30,6 +31,7 @@ class TravelBetweenMachines : public CSessionKitTest {
   protected:
     void SetUp() override {
         CSessionKitTest::SetUp();
+        StartMessageLog(*m_game);
         m_savedClock = CQuorin::m_pfnGetTicks;
         CQuorin::m_pfnGetTicks = TravelClock;
         g_travelClock = 50000;
@@ -272,8 +274,8 @@ TEST_F(TravelBetweenMachines, AClientTravelsAsAnnouncedAndShowsTheEncounter) {
     // Loading the area stops the clock (one tick back); the travel time is the host's to add.
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1) << "a client's clock is the host's";
     EXPECT_TRUE(Out(HOST_SLOT, 'T', 'c').empty());
-    ASSERT_FALSE(World().m_lMessageLog.IsEmpty());
-    EXPECT_EQ(std::string(World().m_lMessageLog.GetTail()), "Ambush on the road!");
+    ASSERT_FALSE(MessageLogLines().empty());
+    EXPECT_EQ(MessageLogLines().back(), "Ambush on the road!");
 }
 
 // The host's journey waits for every client: joining is off meanwhile, a client's demand for

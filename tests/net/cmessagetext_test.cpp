@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageLogTest.h"
 #include "SpriteWorldTest.h"
 #include "net/cmessagetext.h"
 
@@ -57,9 +58,13 @@ TEST_F(TextWire, ABuiltLineArrivesWholeAndShowsOnTheReceiver) {
     EXPECT_EQ(received.m_logByte, 0);
     EXPECT_EQ(received.m_alwaysShow, 1);
     m_game->m_cGameSave.m_inputMode = CGameSprite::INPUT_MODE_DIALOG_LOCAL;
+    StartMessageLog(*m_game);
     received.Run();
-    ASSERT_EQ(m_app->m_pEngineWorld->m_lMessageLog.GetCount(), 1) << "forced through a conversation";
-    EXPECT_EQ(std::string(m_app->m_pEngineWorld->m_lMessageLog.GetHead()), "Ann: To hit: 15 - 3 = 12");
+    ASSERT_EQ(MessageLogLines(), std::vector<std::string>{"Ann: To hit: 15 - 3 = 12"})
+        << "forced through a conversation";
+    lua_getglobal(g_lua, "worldMessageBoxText");
+    EXPECT_STREQ(lua_tostring(g_lua, -1), "^0xff123456Ann^-: ^0xffbed7d7To hit: 15 - 3 = 12^-") << "in both colours";
+    lua_pop(g_lua, 1);
 }
 
 TEST_F(TextWire, ABuiltLineForAGoneObjectStillShowsAndABrokenOneIsRefused) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ActionTest.h"
+#include "MessageLogTest.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "area/cgamedoor.h"
@@ -97,11 +98,10 @@ TEST_F(StringActions, WhereALineGoesDependsOnTheActionAndTheSpeaker) {
         DropMessages();
     }
     // The log shows the speaker's name before the line.
+    StartMessageLog(*m_game);
     Execute(actor, Line(CAIAction::DISPLAYSTRING, speaker->m_id, m_line));
     Pump();
-    ASSERT_EQ(m_app->m_pEngineWorld->m_lMessageLog.GetCount(), 1);
-    EXPECT_EQ(std::string(static_cast<const char*>(m_app->m_pEngineWorld->m_lMessageLog.GetTail())),
-              "Ann:   Hello there");
+    EXPECT_EQ(MessageLogLines(), std::vector<std::string>{"Ann:   Hello there"});
     // A blank line shows nothing; no speaker fails.
     EXPECT_EQ(Execute(actor, Line(CAIAction::DISPLAYSTRING, speaker->m_id, m_blank)), CGameAIBase::ACTION_DONE);
     EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());

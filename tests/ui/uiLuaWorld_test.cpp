@@ -1,5 +1,6 @@
 // The natives through which the interface's Lua reads and changes the game world, on the test
 // world's session with the interface's Lua state.
+#include "MessageLogTest.h"
 #include "ui/uiLua.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ class WorldNatives : public CWorldTest {
             ASSERT_EQ(bootstrapLua(), LUA_OK);
         }
         uiLoadFunctions();
+        StartMessageLog(*m_game);
         m_top = lua_gettop(g_lua);
     }
     void TearDown() override {
@@ -71,13 +73,7 @@ class WorldNatives : public CWorldTest {
         variable.m_intValue = value;
         m_game->m_variables.AddKey(variable);
     }
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        const auto& log = m_app->m_pEngineWorld->m_lMessageLog;
-        for (POSITION at = log.GetHeadPosition(); at != nullptr;)
-            lines.emplace_back(static_cast<const char*>(log.GetNext(at)));
-        return lines;
-    }
+    std::vector<std::string> Log() const { return MessageLogLines(); }
     // Texts the string table answers: the engine strings from 0xF00000, entry 0 the empty text.
     void LoadTexts(const std::vector<std::pair<uint32_t, std::string>>& engine, const std::vector<std::string>& plain) {
         CTlkWriter tlk;

@@ -1,0 +1,313 @@
+// The world update's own steps: the host's pause re-announce, areas the party left, a time stop
+// a cut scene ends; and the frame's loot tables, the quick save and the party check.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MessageLogTest.h"
+#include "SessionKit.h"
+#include "TlkWriter.h"
+#include "app/QuorinLua.h"
+#include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
+#include "creature/objcreature.h"
+#include "game/cvariablehash.h"
+#include "game/vangame.h"
+#include "net/ckorvanmessage.h"
+#include "net/cmessagetext.h"
+#include "screens/vanscreenworld.h"
+
+namespace {
+
+class WorldUpdate : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        luaL_requiref(g_lua, "_G", luaopen_base, 1);
+        luaL_requiref(g_lua, "table", luaopen_table, 1);
+        lua_pop(g_lua, 2);
+        m_game->m_bGameLoaded = 1;
+        // The visible area holds the party and stays.
+        m_area->m_nPartyCount = 1;
+    }
+    CScreenWorld& World() { return *m_app->GetEngineWorld(); }
+    CGameArea* Load(const char* name) {
+        ServeAreaLayout("AR02WED");
+        ServeArea(name, "AR02WED");
+        return m_game->LoadArea(name, CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+    }
+    // Updates until the area of that name is gone (at most limit); how many it took, or -1.
+    int UpdatesUntilGone(const char* name, int limit = 40) {
+        for (int update = 1; update <= limit; ++update) {
+            World().AsynchronousUpdate(1);
+            if (m_game->GetArea(name) == nullptr) return update;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+// An area the party left is unloaded on the 16th update after (15 down to 0, then the update that
+// finds 0), unless it is the master area or the area of the save's screenshot, or a session runs.
+TEST_F(WorldUpdate, AnAreaThePartyLeftIsUnloadedOnTheSixteenthUpdate) {
+    struct Case {
+        const char* what;
+        int kept; // 0 none, 1 master, 2 screenshot, 3 session
+        int updates;
+    } const cases[] = {
+        {"left", 0, 16},
+        {"the master area", 1, -1},
+        {"the save's screenshot area", 2, -1},
+        {"in a session only the host's poll deletes", 3, -1},
+    };
+    for (const Case& c : cases) {
+        CGameArea* spare = Load("AR0200");
+        ASSERT_NE(spare, nullptr) << c.what;
+        spare->m_nPartyCount = 1;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(spare->m_nKeepAliveCount, CGameArea::KEEP_ALIVE_TICKS) << c.what;
+        spare->m_nPartyCount = 0;
+        if (c.kept == 1) m_game->m_pGameAreaMaster = spare;
+        if (c.kept == 2) m_game->m_sSaveScreenshotArea = "AR0200";
+        if (c.kept == 3) Open(true);
+        EXPECT_EQ(UpdatesUntilGone("AR0200"), c.updates) << c.what;
+        m_game->m_pGameAreaMaster = nullptr;
+        m_game->m_sSaveScreenshotArea = "";
+        if (m_game->GetArea("AR0200") != nullptr) ASSERT_TRUE(World().DeleteArea(m_game->GetArea("AR0200")));
+    }
+    // A party death or a conversation's end holds the unloading back.
+    CGameArea* spare = Load("AR0200");
+    spare->m_nPartyCount = 0;
+    m_app->m_cNetwork.m_bSessionOpen = 0;
+    World().m_nPostDialogCountdown = 100;
+    EXPECT_EQ(UpdatesUntilGone("AR0200", 30), -1);
+    World().m_nPostDialogCountdown = 0;
+    EXPECT_EQ(UpdatesUntilGone("AR0200", 1), 1) << "its count ran out meanwhile";
+}
+
+// The home area becomes the master area once it holds party members.
+TEST_F(WorldUpdate, TheHomeAreaHoldingThePartyBecomesTheMasterArea) {
+    CGameArea* home = Load(CScreenWorld::HOME_AREA);
+    ASSERT_NE(home, nullptr);
+    m_game->m_pGameAreaMaster = m_area;
+    m_game->m_nCharacters = 1;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(m_game->m_pGameAreaMaster, m_area) << "nobody there";
+    home->m_nPartyCount = 1;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(m_game->m_pGameAreaMaster, home);
+    m_game->m_nCharacters = 0;
+}
+
+// The host tells every machine its pause state 90 updates after the screen was made and then
+// every 450, also when nothing changed; a client only counts.
+TEST_F(WorldUpdate, TheHostReannouncesThePauseEvery450Updates) {
+    Open(true);
+    std::vector<int> announced;
+    for (int update = 1; update <= 1000; ++update) {
+        World().AsynchronousUpdate(1);
+        if (!Sent(CKorvanMessage::MSG_TYPE_PAUSING, CKorvanMessage::MSG_SUBTYPE_PAUSING_ANNOUNCE).empty()) {
+            announced.push_back(update);
+            ClearSentMessages();
+        }
+    }
+    EXPECT_EQ(announced, (std::vector<int>{90, 540, 990}));
+    Open(false);
+    World().m_nPauseAnnounceCountdown = 1;
+    World().AsynchronousUpdate(1);
+    EXPECT_TRUE(Sent(CKorvanMessage::MSG_TYPE_PAUSING, CKorvanMessage::MSG_SUBTYPE_PAUSING_ANNOUNCE).empty());
+    EXPECT_EQ(World().m_nPauseAnnounceCountdown, 0);
+}
+
+// A time stop running when a cut scene starts ends on the next update.
+TEST_F(WorldUpdate, ACutSceneEndsATimeStop) {
+    m_game->m_nTimeStop = 60;
+    m_game->m_worldTimer.m_active = 0;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(m_game->m_nTimeStop, 60) << "a stopped clock holds it";
+    m_game->m_cGameSave.m_inputMode = CVanGame::INTERFACE_STATE_CUTSCENE;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(m_game->m_nTimeStop, 0);
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+}
+
+// The party is valid while one member is present, neither dead nor gone.
+TEST_F(WorldUpdate, ThePartyIsValidWhileOneMemberLivesAndIsHere) {
+    EXPECT_EQ(World().CheckPartyValidity(), 0) << "no party";
+    CGameSprite* first = Make<CGameSprite>();
+    CGameSprite* second = Make<CGameSprite>();
+    m_game->m_characterPortraits[0] = first->m_id;
+    m_game->m_characterPortraits[1] = second->m_id;
+    m_game->m_nCharacters = 2;
+    struct Case {
+        uint32_t firstState, secondState;
+        int32_t secondActive;
+        int valid;
+    } const cases[] = {
+        {0, 0, 1, 1},
+        {CGameSprite::STATE_DEAD, 0, 1, 1},
+        {CGameSprite::STATE_DEAD, CScreenWorld::STATE_GONE, 1, 0},
+        {CScreenWorld::STATE_GONE, CGameSprite::STATE_DEAD, 1, 0},
+        {CGameSprite::STATE_DEAD, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        first->m_generalState = c.firstState;
+        second->m_generalState = c.secondState;
+        second->m_active = c.secondActive;
+        EXPECT_EQ(World().CheckPartyValidity(), c.valid) << c.firstState << " " << c.secondState;
+    }
+    m_game->m_nCharacters = 0;
+}
+
+// While the container panel is open the frame publishes the container's items from key 0 (nil for
+// an empty slot) and the panel character's 16 slots from 18; closed, both are empty tables.
+TEST_F(WorldUpdate, TheLootTablesFollowTheContainerPanel) {
+    ServeItem("GEM01");
+    auto* chest = Make<CGameContainer>(CPoint(50, 50));
+    chest->m_lstItems.AddTail(new CItem(CResRef("GEM01"), 2, 0, 0, 0, CItem::FLAG_IDENTIFIED));
+    chest->m_lstItems.AddTail(static_cast<CItem*>(nullptr));
+    chest->m_lstItems.AddTail(new CItem(CResRef("GEM01"), 5, 0, 0, 0, CItem::FLAG_IDENTIFIED));
+    CGameSprite* member = Make<CGameSprite>(CPoint(60, 60));
+    member->m_equipment.m_items[CScreenWorld::FIRST_GROUP_ITEM_SLOT + 2] =
+        new CItem(CResRef("GEM01"), 1, 0, 0, 0, CItem::FLAG_IDENTIFIED);
+    m_game->m_iContainer = chest->m_id;
+    m_game->m_iContainerUser = member->m_id;
+    const auto count = [](const char* expression) {
+        const std::string chunk =
+            std::string("local n = 0 for _ in pairs(") + expression + ") do n = n + 1 end return n";
+        EXPECT_EQ(luaL_dostring(g_lua, chunk.c_str()), LUA_OK);
+        const lua_Integer n = lua_tointeger(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return n;
+    };
+    const auto has = [](const char* expression) {
+        const std::string chunk = std::string("return ") + expression + " ~= nil";
+        EXPECT_EQ(luaL_dostring(g_lua, chunk.c_str()), LUA_OK);
+        const bool value = lua_toboolean(g_lua, -1) != 0;
+        lua_pop(g_lua, 1);
+        return value;
+    };
+    const int top = lua_gettop(g_lua);
+    World().m_bContainerPanelOpen = 1;
+    EXPECT_EQ(World().UpdateLua(), 0);
+    EXPECT_EQ(count("loot.containerItems"), 3);
+    EXPECT_TRUE(has("loot.containerItems[0].item"));
+    EXPECT_FALSE(has("loot.containerItems[1].item")) << "an empty slot";
+    EXPECT_TRUE(has("loot.containerItems[2].item"));
+    EXPECT_EQ(count("loot.groupItems"), CScreenWorld::GROUP_ITEM_SLOTS);
+    EXPECT_TRUE(has("loot.groupItems[2].item"));
+    EXPECT_FALSE(has("loot.groupItems[0].item"));
+    EXPECT_FALSE(has("loot.groupItems[16]"));
+    // A container that went leaves what was published.
+    m_game->m_iContainer = -1;
+    World().UpdateLua();
+    EXPECT_EQ(count("loot.containerItems"), 3);
+    World().m_bContainerPanelOpen = 0;
+    World().UpdateLua();
+    EXPECT_EQ(count("loot.containerItems"), 0);
+    EXPECT_EQ(count("loot.groupItems"), 0);
+    EXPECT_EQ(lua_gettop(g_lua), top) << "the stack is left as found";
+}
+
+// A game's end empties the message log and shows the menus' background again.
+TEST_F(WorldUpdate, TheGamesEndEmptiesTheMessageLog) {
+    StartMessageLog(*m_game);
+    World().DisplayText("", "line", -1, 0);
+    ASSERT_EQ(luaL_dostring(g_lua, "backgrounds = {} function Vantorix_SetBackground(name) "
+                                   "backgrounds[#backgrounds + 1] = name end"),
+              LUA_OK);
+    World().EngineGameUninit();
+    ASSERT_EQ(luaL_dostring(g_lua, "return worldMessageBoxText .. '|' .. worldMessageBoxLength .. '|' .. "
+                                   "tostring(backgrounds[1]) .. '|' .. type(textflashes)"),
+              LUA_OK);
+    EXPECT_STREQ(lua_tostring(g_lua, -1), "|0|BACKGROUND|table");
+    lua_pop(g_lua, 1);
+    luaL_dostring(g_lua, "Vantorix_SetBackground = nil");
+}
+
+// Boredom: the first bored line comes on the update after the counter passes the bored time (0
+// reads 3000), the next once it passes it again from three quarters; screens over the world never
+// count.
+TEST_F(WorldUpdate, ABoredPartyMemberSpeaksAfterTheBoredTime) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(60, 60));
+    member->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    m_game->m_options.m_nBoredTime = 0;
+    m_game->m_worldTimer.StartTime();
+    const auto bored = [this] {
+        int lines = 0;
+        for (const CMessagePlaySound* sound : Queued<CMessagePlaySound>())
+            if (sound->m_slot == CGameSprite::SOUND_BORED && sound->m_targetId == sound->m_callerId) ++lines;
+        DropMessages();
+        return lines;
+    };
+    for (int update = 0; update < 3100; ++update)
+        World().AsynchronousUpdate(0);
+    EXPECT_EQ(bored(), 0);
+    EXPECT_EQ(World().m_nBoredCounter, 0) << "another screen over the world";
+    std::vector<int> spoken;
+    for (int update = 1; update <= 4000; ++update) {
+        World().AsynchronousUpdate(1);
+        if (bored() != 0) spoken.push_back(update);
+    }
+    EXPECT_EQ(spoken, (std::vector<int>{3002, 3753}));
+    m_game->m_nCharacters = 0;
+}
+
+// On the touch interface the tutorial shows once, on the 21st counted update, and never when the
+// game already holds "TutorialShown".
+TEST_F(WorldUpdate, TheTouchTutorialIsShownOnceOnTheTwentyFirstUpdate) {
+    m_app->m_bTouchUI = 1;
+    m_game->m_worldTimer.StartTime();
+    int shownAt = -1;
+    for (int update = 1; update <= 40; ++update) {
+        World().AsynchronousUpdate(1);
+        if (shownAt == -1 && m_game->m_variables.FindKey("TutorialShown") != nullptr) shownAt = update;
+    }
+    EXPECT_EQ(shownAt, 21);
+    EXPECT_EQ(World().m_bPaused, 1) << "the game paused for it";
+    EXPECT_EQ(World().m_nTouchTutorialCount, CScreenWorld::TOUCH_TUTORIAL_COUNT);
+    World().TogglePauseGame(1, 1, 0, 1, 0);
+    World().m_nTouchTutorialCount = 0;
+    for (int update = 1; update <= 40; ++update)
+        World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPaused, 0) << "shown once: the variable is there";
+    m_app->m_bTouchUI = 0;
+}
+
+// The countdowns run out on the updates: the end of the post-conversation countdown ends the cut-
+// scene flag (not in the exact cut-scene mode); the post-cut-scene countdown waits for the clock.
+TEST_F(WorldUpdate, TheCountdownsRunOutAndThePostConversationOneEndsTheCutScene) {
+    struct Case {
+        uint32_t mode;
+        uint8_t flagAfter;
+    } const cases[] = {{static_cast<uint32_t>(-1), 0}, {CVanGame::INTERFACE_STATE_CUTSCENE, 1}};
+    for (const Case& c : cases) {
+        m_game->m_cGameSave.m_inputMode = c.mode;
+        m_game->m_bInCutSceneMode = 1;
+        World().m_nPostDialogCountdown = 2;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(m_game->m_bInCutSceneMode, 1) << c.mode;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(World().m_nPostDialogCountdown, 0) << c.mode;
+        EXPECT_EQ(m_game->m_bInCutSceneMode, c.flagAfter) << c.mode;
+    }
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+    m_game->m_bInCutSceneMode = 0;
+    World().m_nBanterBlockTime = 3;
+    World().m_nStateOverrideTime = 1;
+    World().m_nCutSceneDeadZone = 2;
+    m_game->m_worldTimer.m_active = 0;
+    for (int update = 0; update < 5; ++update)
+        World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nBanterBlockTime, 0);
+    EXPECT_EQ(World().m_nStateOverrideTime, 0);
+    EXPECT_EQ(World().m_nCutSceneDeadZone, 2) << "the clock stands";
+    m_game->m_worldTimer.StartTime();
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nCutSceneDeadZone, 1);
+}
