@@ -30,7 +30,6 @@ namespace {
 constexpr const char* HOME = "home:/";
 constexpr const char* AREA_ARCHIVE_NAME = "KORVAN.SAV";
 constexpr const char* GAME_FILE_NAME = "KORVAN.gam";
-constexpr const char* DREAM_GLOBAL = "DREAM";
 constexpr const char* WORLD_MAP = "WORLDMAP";
 constexpr const char* WORLD_MAP_EXPANSION = "WORLDM25";
 // The game script slot a campaign's world script takes.

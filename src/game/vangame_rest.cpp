@@ -2,6 +2,8 @@
 // to another area.
 #include "game/vangame.h"
 
+#include <cstdlib>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
@@ -10,6 +12,11 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
+#include "app/ckorvanprojector.h"
+#include "area/careafile.h"
+#include "screens/vanscreenchapter.h"
+#include "screens/vanscreenstore.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -18,6 +25,10 @@ constexpr uint16_t OPCODE_HEAL = 17;
 constexpr uint16_t OPCODE_EXPERIENCE = 104;
 constexpr uint32_t FEEDBACK_EXPERIENCE = 2;
 constexpr uint32_t FEEDBACK_TIMEPASSEDREST = 7;
+// The rest's line in the message log, while the effect texts show it.
+constexpr uint32_t EFFECT_TEXT_REST = 0x10;
+constexpr uint32_t TEXT_RESTED = 0xF00490;
+constexpr uint32_t TEXT_RESTED_HEALED = 0xF00493;
 // The flags the expansion's story starts with, set for the first member.
 constexpr const char* EXPANSION_STORY_FLAGS[] = {"StartMP",        "HadVaunnaDream1", "HadPelliaDream1",
                                                  "HadSlayerDream", "HadYorlDream1",   "HadYorlDream2",
@@ -60,29 +71,112 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
 
 } // namespace
 
-int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
-    // A client's rest is the host's to order: a client asks, and the host's announcement leaves
-    // nothing more to do here (the host moves every clock, tells every creature through its
-    // controller and shows the rest's line on every machine).
+int CVanGame::RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
+    // A client's rest is the host's to order: a client asks, and runs its own share (the dream
+    // the host chose) once the host's announcement comes.
     CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
     if (InSession() && !Hosting()) {
-        if (layer != nullptr && layer->m_bApplyingRest == 0)
-            layer->SendRestRequestToServer(hpPerRest, inInn, playMovie, roomCost);
+        if (layer != nullptr && layer->m_bApplyingRest != 0) return RestPartyPrivate(dream, hpPerRest, inInn, playMovie, roomCost);
+        if (layer != nullptr) layer->SendRestRequestToServer(hpPerRest, inInn, playMovie, roomCost);
         return 1;
     }
-    if (InSession() && layer != nullptr)
-        layer->RestAnnounceStatus(CKorvanMessage::REST_NO_DREAM, hpPerRest, inInn, playMovie, roomCost);
-    // Single play: the healers work in each period; with "Heal Party on Rest" the party rests on
-    // while someone still misses more than the periods give (in an inn while the gold lasts).
-    int periods = 1;
-    if (!InSession()) {
-        HealParty(hpPerRest, 1);
-        while (m_options.m_bRestHealParty != 0 && m_bHealIncomplete != 0 && periods < MAX_HEALING_REST_PERIODS &&
-               (inInn == 0 || static_cast<int64_t>(m_nPartyGold) > static_cast<int64_t>(periods + 1) * roomCost)) {
-            ++periods;
-            HealParty(periods * hpPerRest, 0);
+    return RestPartyPrivate(dream, hpPerRest, inInn, playMovie, roomCost);
+}
+
+int CVanGame::ChooseDream() {
+    const CVariable* counter = m_variables.FindKey(DREAM_GLOBAL);
+    const CVariable* chapter = m_variables.FindKey(CHAPTER_GLOBAL);
+    const int current = counter != nullptr ? counter->m_intValue : 0;
+    const int story = chapter != nullptr ? chapter->m_intValue : 0;
+    int next = current;
+    CScreenChapter::GetNextDreamIndex(next);
+    int chosen = current;
+    if (next >= 0 && next < story) {
+        chosen = next;
+    } else if (next >= 0 && next == story && m_bDreamShown == 0) {
+        // One rest in three, and never the rest right after a dream.
+        if (((std::rand() & 0x7FFF) * 3) >> 15 == 0) chosen = next;
+    }
+    m_bDreamShown = 0;
+    return chosen;
+}
+
+int CVanGame::RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
+    CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
+    const bool client = InSession() && !Hosting();
+    const CVariable* shown = m_variables.FindKey(DREAM_GLOBAL);
+    const int lastDream = shown != nullptr ? shown->m_intValue : 0;
+    int chosen = lastDream;
+    if (client) {
+        if (dream != CKorvanMessage::REST_NO_DREAM) chosen = dream;
+    } else {
+        chosen = ChooseDream();
+        if (InSession() && layer != nullptr)
+            layer->RestAnnounceStatus(chosen < 0 || chosen == lastDream ? CKorvanMessage::REST_NO_DREAM
+                                                                        : static_cast<uint8_t>(chosen),
+                                      hpPerRest, inInn, playMovie, roomCost);
+    }
+    CGameArea* visible = GetVisibleArea();
+    if (!client) {
+        // Single play: the healers work in each period; with "Heal Party on Rest" the party rests
+        // on while someone still misses more than the periods give (in an inn while the gold
+        // lasts). The host rests one period.
+        int periods = 1;
+        bool encounter = false;
+        bool healed = false;
+        if (!InSession()) {
+            bool healers = HealParty(hpPerRest, 1) != 0;
+            healed = healers;
+            int ticks = 0;
+            // A rest encounter cuts the rest short in its first period: the healers' spells stay
+            // used, but no time passes and nobody is healed.
+            if (m_bScriptedRest == 0 && inInn == 0 && visible != nullptr) encounter = visible->CheckRestEncounter(ticks) != 0;
+            // A period that gives nothing outside an inn (no hit points, no healer's work) would
+            // go on for ever over a wound nobody can heal: the rest ends there.
+            while (!encounter && (hpPerRest > 0 || inInn != 0 || healers) && m_options.m_bRestHealParty != 0 &&
+                   m_bHealIncomplete != 0 && periods < MAX_HEALING_REST_PERIODS &&
+                   (inInn == 0 || static_cast<int64_t>(m_nPartyGold) > static_cast<int64_t>(periods + 1) * roomCost)) {
+                ++periods;
+                healers = HealParty(periods * hpPerRest, 0) != 0;
+                healed = healed || healers;
+            }
+        }
+        if (!encounter) {
+            ApplyRest(periods, hpPerRest, inInn, roomCost);
+            if ((m_options.m_nEffectTextLevel & EFFECT_TEXT_REST) != 0 && (healed || hpPerRest > 0))
+                Post(new CMessageDisplayTextRef(-1,
+                                                static_cast<int32_t>(m_options.m_bRestHealParty != 0 ? TEXT_RESTED_HEALED
+                                                                                                     : TEXT_RESTED),
+                                                0, 0xBED7D7, -1, 0, 0, 0, -1, -1));
         }
     }
+    // The dream: shown when one was chosen that is not the last one shown.
+    if (chosen >= 0 && chosen != lastDream) {
+        if (!client) m_bDreamShown = 1;
+        SetGlobal(*this, DREAM_GLOBAL, chosen);
+        CScreenChapter* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineChapter() : nullptr;
+        const bool inStore = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineStore() != nullptr &&
+                             g_pKorvanQuorin->GetActiveEngine() ==
+                                 static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
+        if (screen != nullptr && screen->StartDream(inStore ? 1 : 0, CString()) != 0) return 0;
+    }
+    if (playMovie == 0) return 1;
+    const CResRef movie = RestMovie(visible, inInn);
+    if (!movie.IsValid() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->GetEngineProjector() == nullptr) return 1;
+    g_pKorvanQuorin->GetEngineProjector()->PlayMovie(movie);
+    return 0;
+}
+
+CResRef CVanGame::RestMovie(const CGameArea* area, uint8_t inInn) {
+    if (inInn != 0 || area == nullptr) return CResRef("RESTINN");
+    const uint16_t type = area->m_header.m_areaType;
+    if ((type & CAreaFileHeader::TYPE_DUNGEON) != 0) return CResRef("RESTDUNG");
+    if ((type & (CAreaFileHeader::TYPE_FOREST | CAreaFileHeader::TYPE_CITY | CAreaFileHeader::TYPE_OUTDOOR)) != 0)
+        return CResRef("REST");
+    return CResRef("RESTINN");
+}
+
+void CVanGame::ApplyRest(int periods, int hpPerRest, uint8_t inInn, int roomCost) {
     const uint32_t restedTime = static_cast<uint32_t>(periods) * static_cast<uint32_t>(CRuleTables::TIME_RESTING);
     m_worldTimer.AddCurrentTime(restedTime);
     FeedBack(FEEDBACK_TIMEPASSEDREST, restedTime);
@@ -105,7 +199,6 @@ int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t playMovie
     if (visible != nullptr && visible->m_areaAIId != -1)
         Post(new CMessageSetTrigger(rested, visible->m_areaAIId, visible->m_areaAIId));
     if (m_gameObjectId != -1) Post(new CMessageSetTrigger(rested, m_gameObjectId, m_gameObjectId));
-    return 1;
 }
 
 void CVanGame::UpdatePartyToExpansionPack(int, int, int) {

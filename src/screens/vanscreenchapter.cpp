@@ -1,6 +1,10 @@
 #include "screens/vanscreenchapter.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/ckorvanquorin.h"
+#include "core/QuDimm.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenworld.h"
@@ -52,6 +56,48 @@ void CScreenChapter::StartChapter(const CResRef& text) {
 }
 
 void CScreenChapter::StartTextScreen(const CResRef& text) { StartChapter(text); }
+
+namespace {
+
+constexpr int TYPE_2DA = 1012;
+constexpr int MAX_DREAM = 9999;
+
+const CVariable* Variable(const char* name) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    return game != nullptr ? game->m_variables.FindKey(name) : nullptr;
+}
+
+CResRef DreamTable(int dream) {
+    char name[16];
+    std::snprintf(name, sizeof name, "DRMTXT%d", dream);
+    return CResRef(name);
+}
+
+} // namespace
+
+void CScreenChapter::GetNextDreamIndex(int& dream) {
+    const CVariable* chapter = Variable(CVanGame::CHAPTER_GLOBAL);
+    const int last = chapter != nullptr ? std::min(chapter->m_intValue, MAX_DREAM) : -1;
+    for (int i = std::max(dream, -1) + 1; i <= last; ++i) {
+        if (dimmResourceExists(DreamTable(i).GetResRefStr(), TYPE_2DA)) {
+            dream = i;
+            return;
+        }
+    }
+    dream = -1;
+}
+
+int CScreenChapter::StartDream(uint8_t fromStore, const CString& table) {
+    CResRef name(table);
+    if (table.IsEmpty()) {
+        const CVariable* dream = Variable(CVanGame::DREAM_GLOBAL);
+        name = DreamTable(dream != nullptr ? std::clamp(dream->m_intValue, 0, MAX_DREAM) : 0);
+    }
+    if (!name.IsValid() || !dimmResourceExists(name.GetResRefStr(), TYPE_2DA)) return 0;
+    m_bDreamFromStore = fromStore != 0 ? 1 : 0;
+    StartTextScreen(name);
+    return 1;
+}
 
 void CScreenChapter::OnDoneButtonClick() {
     if (m_bShowing == 0 || g_pKorvanQuorin == nullptr) return;

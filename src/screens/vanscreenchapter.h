@@ -27,6 +27,14 @@ class CScreenChapter : public CKorvanEngine {
     // Makes this the active screen with the chapter text or the text screen.
     void StartChapter(const CResRef& text);
     void StartTextScreen(const CResRef& text);
+    // -- Dreams at rest.
+    // Advances dream to the first i from dream + 1 up to the "CHAPTER" variable for which the
+    // table "DRMTXT<i>" exists; -1 when there is none (or no chapter variable).
+    static void GetNextDreamIndex(int& dream);
+    // Shows the dream of that table, or, for an empty name, "DRMTXT<n>" of the "DREAM" variable
+    // (0 when missing); fromStore marks a rest in a store. 1 when the table exists and is shown.
+    int StartDream(uint8_t fromStore, const CString& table);
+    uint8_t m_bDreamFromStore = 0;
     // The player finished reading: a client signals the host and waits for its completion;
     // the host waits for every client's signal.
     void OnDoneButtonClick();

@@ -244,6 +244,19 @@ void CScreenWorld::UnhideInterface() {
     if (uiIsHidden()) uiSetHidden(false);
 }
 
+void CScreenWorld::DisableKeyRepeat() {
+    m_bKeyRepeatOff = 1;
+    // A delay the count never reaches while the key is held.
+    for (CKeyInfo& key : m_keys)
+        key.m_nRepeatDelay = 0xFF;
+}
+
+void CScreenWorld::EnableKeyRepeat() {
+    m_bKeyRepeatOff = 0;
+    for (CKeyInfo& key : m_keys)
+        key.SetRepeat(0, 0);
+}
+
 int CScreenWorld::ReadyEndCredits(uint8_t) {
     CKorvanQuorin* app = g_pKorvanQuorin;
     if (app == nullptr) return 0;
