@@ -841,9 +841,11 @@ int Vantorix_SelectCreature(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    // With only, the member alone, as a click on its portrait selects it.
-    if (lua_toboolean(L, 2) != 0) game->UnselectAll();
+    // With only, the member alone, as a click on its portrait selects it, and its bar.
+    const bool only = lua_toboolean(L, 2) != 0;
+    if (only) game->UnselectAll();
     if (creature->m_bSelected == 0) game->SelectCharacter(creature->m_id, 0);
+    if (only) game->SelectToolbar();
     lua_pushboolean(L, creature->m_bSelected != 0 ? 1 : 0);
     return 1;
 }

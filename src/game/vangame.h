@@ -550,8 +550,13 @@ class CVanGame {
     const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
 
     // -- Rest, the move into the expansion, the party's end and global moves (vangame_rest.cpp).
-    // A client asks the host for the rest and, once the host announces it, runs its own share
-    // (RestPartyPrivate with the host's dream); the host and single play run RestPartyPrivate.
+    // The request: outside an inn a paused game (not a client's) runs again; a dream script
+    // that wants to act (CheckForInteractiveDream) takes the rest's place (0; in an inn the
+    // members leave the store), the world screen becoming the active one. A client asks the
+    // host and, once the host announces the rest, runs its own share (RestPartyPrivate with the
+    // host's dream); the host parks the rest while a dialogue or the host's own business holds
+    // the machines (CScreenWorld::SetPendingRest) or starts it for all
+    // (CScreenWorld::StartRestMultiplayerHost), 1; single play runs RestPartyPrivate.
     int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
     // The rest on this machine. The host and single play choose the dream (ChooseDream; the
     // host announces it). Single play rests periods of eight hours: the healers work first
@@ -569,6 +574,9 @@ class CVanGame {
     // "CHAPTER" one, or equal to it one rest in three ((rand() & 0x7FFF) * 3 >> 15 == 0) unless
     // the last rest showed a dream; otherwise "DREAM" itself (no dream). Clears m_bDreamShown.
     int ChooseDream();
+    // The first member in join order whose dream script has a response with actions against no
+    // triggers is handed that response (CMessageInsertResponse): 1. Otherwise 0.
+    int CheckForInteractiveDream();
     // Set when a rest has just shown a dream; the next rest's choice clears it.
     int32_t m_bDreamShown = 0;
     // The movie of a rest: "RESTINN" in an inn, else by the area's type: "RESTDUNG" for a

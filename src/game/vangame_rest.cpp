@@ -3,6 +3,7 @@
 #include "game/vangame.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -17,6 +18,9 @@
 #include "area/careafile.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
+#include "net/cmessagedialog.h"
+#include "script/caiscript.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -72,15 +76,54 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
 } // namespace
 
 int CVanGame::RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
+    CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
+    const bool client = InSession() && !Hosting();
+    const bool ordered = client && layer != nullptr && layer->m_bApplyingRest != 0;
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (!ordered) {
+        // A paused game wakes for the rest outside an inn (a client's pause is the host's).
+        if (inInn == 0 && !client && world != nullptr && world->m_bPaused != 0) world->TogglePauseGame(0, 1, 0, 0, 0);
+        // A dream script that wants to act takes the rest's place.
+        if (CheckForInteractiveDream() != 0) {
+            if (inInn != 0)
+                for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot)
+                    if (m_characterPortraits[slot] != -1)
+                        Post(new CMessageSetInStore(0, m_characterPortraits[slot], m_characterPortraits[slot]));
+            if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
+            return 0;
+        }
+    }
     // A client's rest is the host's to order: a client asks, and runs its own share (the dream
     // the host chose) once the host's announcement comes.
-    CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
-    if (InSession() && !Hosting()) {
-        if (layer != nullptr && layer->m_bApplyingRest != 0) return RestPartyPrivate(dream, hpPerRest, inInn, playMovie, roomCost);
+    if (client) {
+        if (ordered) return RestPartyPrivate(dream, hpPerRest, inInn, playMovie, roomCost);
         if (layer != nullptr) layer->SendRestRequestToServer(hpPerRest, inInn, playMovie, roomCost);
         return 1;
     }
+    // The host rests for every machine, once nothing else holds them.
+    if (InSession() && world != nullptr) {
+        const uint32_t mode = m_cGameSave.m_inputMode;
+        if (mode == CGameSave::INPUT_MODE_DIALOG_WATCHED || mode == CGameSave::INPUT_MODE_DIALOG ||
+            CKorvanMessage::HostIsBusy())
+            world->SetPendingRest(hpPerRest, inInn, playMovie, roomCost);
+        else
+            world->StartRestMultiplayerHost(hpPerRest, inInn, playMovie, roomCost);
+        return 1;
+    }
     return RestPartyPrivate(dream, hpPerRest, inInn, playMovie, roomCost);
+}
+
+int CVanGame::CheckForInteractiveDream() {
+    for (int32_t id : m_characterFixedOrder) {
+        CGameSprite* member = CGameSprite::FindByHandle(id);
+        if (member == nullptr || member->m_dreamScript == nullptr) continue;
+        CTypedPtrList<CPtrList, CAITrigger*> none;
+        std::unique_ptr<CAIResponse> response(member->m_dreamScript->Find(none, member));
+        if (response == nullptr || response->m_actions.IsEmpty()) continue;
+        Post(new CMessageInsertResponse(*response, 0, 0, member->m_id, member->m_id));
+        return 1;
+    }
+    return 0;
 }
 
 int CVanGame::ChooseDream() {

@@ -50,7 +50,7 @@ void CScreenWorld::SetPendingRest(int roomType, uint8_t optionA, uint8_t optionB
 void CScreenWorld::StartRestMultiplayerHost(int roomType, uint8_t optionA, uint8_t optionB, int price) {
     m_pendingRest.m_bPending = 0;
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game != nullptr) game->RestParty(CKorvanMessage::REST_NO_DREAM, roomType, optionA, optionB, price);
+    if (game != nullptr) game->RestPartyPrivate(CKorvanMessage::REST_NO_DREAM, roomType, optionA, optionB, price);
 }
 
 void CScreenWorld::GameFlowStep() {

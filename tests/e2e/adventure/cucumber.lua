@@ -442,7 +442,8 @@ local interfaceSteps = {
 -- automation's test pack (menu PACKTEST: backpack slots 18 to 21, 50 apart from x 300 at y 300).
 -- The hero, a fighter, carries two potions of healing POTHEALQ in his first quick-item slot
 -- (sample/creatures/HERO.cre.txt) and his blade on his first quick weapon; the apprentice
--- (sample/creatures/APPRENTC.cre.txt) is a mage of thirteen spells, one more than a page.
+-- (sample/creatures/APPRENTC.cre.txt) is a mage of thirteen spells: a page shows ten between the
+-- paging buttons, and paging forward from the first shows the last ten.
 local FIGHTER_BAR, MAGE_BAR, SPELL_LIST = 2, 1, 103
 local QUICK_ITEM_BUTTON, CAST_BUTTON = 8, 6
 local PAGE_BACK, PAGE_FORWARD, FIRST_ENTRY = 43, 44, 31
@@ -514,21 +515,20 @@ local barSteps = {
 				check(enabledEntries(bar) == 10 and bar.buttons[2].icon ~= '', 'the first page does not show ten spells')
 				check(buttonArray:OnLButtonPressed(11) == 1, 'the forward button took no click')
 				listPaged = true
-				bar = Vantorix_ActionBar()
+				return false
 			end
-			-- The second page: the last three spells.
-			check(bar.state == SPELL_LIST and enabledEntries(bar) == 3 and bar.buttons[4].enabled and
-				not bar.buttons[5].enabled, string.format('the second page shows %d spells (state %d)', enabledEntries(bar),
-				bar.state))
+			-- The second page ends with the last spell: it starts at the fourth, ten spells.
+			check(bar.state == SPELL_LIST, 'paging left the list for state ' .. bar.state)
+			check(bar.listStart == 3 and enabledEntries(bar) == 10, string.format('the second page starts at %s with %d spells',
+				tostring(bar.listStart), enabledEntries(bar)))
 			return true
 		end },
 	{ name = 'the apprentice leaves', frames = 120,
 		start = function()
-			check(Vantorix_CreatureAction(APPRENTICE, 'LeaveParty()\nDestroySelf()', true) == true,
-				'the apprentice cannot be ordered')
+			check(Vantorix_CreatureAction(APPRENTICE, 'LeaveParty()', true) == true, 'the apprentice cannot be ordered')
 		end,
 		done = function()
-			if Vantorix_CreatureHitPoints(APPRENTICE) ~= nil then return false end
+			if #Vantorix_Party().portraits ~= 1 then return false end
 			check(Vantorix_SelectCreature(HERO, true) == true, 'the hero could not be selected again')
 			return Vantorix_ActionBar().state == FIGHTER_BAR
 		end },
@@ -588,7 +588,7 @@ local restSteps = {
 				Vantorix_PartyGold(), restGold))
 			check(Vantorix_CreatureHitPoints(HERO) == restHp, 'the rested hero has other hit points')
 			print(string.format('e2e: the hero rested at the inn from %s to %s, %d gold left',
-				tostring(Vantorix_TimeString(0xF00000, restFrom)), tostring(Vantorix_TimeString(0xF00000, after)),
+				tostring(Vantorix_TimeString(420, restFrom)), tostring(Vantorix_TimeString(420, after)),
 				Vantorix_PartyGold()))
 			return true
 		end },
