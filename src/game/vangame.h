@@ -559,26 +559,30 @@ class CVanGame {
     // (CScreenWorld::StartRestMultiplayerHost), 1; single play runs RestPartyPrivate.
     int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
     // The rest on this machine. The host and single play choose the dream (ChooseDream; the
-    // host announces it). Single play rests periods of eight hours: the healers work first
+    // host announces it with the rest, 'r','A'). Single play rests periods of eight hours: the healers work first
     // (HealParty), a rest encounter of the visible area in the first period (not in an inn nor
     // a scripted rest) cuts the rest short with no time and no healing, and with "Heal Party on
     // Rest" further periods follow while someone still misses more than the periods give (in an
     // inn only while the gold exceeds the next period's cost; at most MAX_HEALING_REST_PERIODS,
     // and one period when a period heals nothing outside an inn). The host rests one period.
     // ApplyRest then passes the time; with the effect texts' rest bit the log shows the rest.
-    // A dream chosen that differs from "DREAM" is stored there and shown by the chapter screen
+    // A dream chosen is stored in "DREAM" (TakeDream) and shown by the chapter screen
     // (result 0); a client shows the host's. With playMovie the rest movie is queued (RestMovie,
     // result 0). Otherwise 1.
     int RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
     // The dream of this rest: the chapter screen's next dream after "DREAM" when it is below the
     // "CHAPTER" one, or equal to it one rest in three ((rand() & 0x7FFF) * 3 >> 15 == 0) unless
-    // the last rest showed a dream; otherwise "DREAM" itself (no dream). Clears m_bDreamShown.
-    int ChooseDream();
+    // the last rest showed a dream; otherwise CKorvanMessage::REST_NO_DREAM (also when "DREAM"
+    // is below 0). Clears m_bDreamShown.
+    uint8_t ChooseDream();
+    // A dream that differs from the "DREAM" counter becomes it (a dream chosen here marks the
+    // dream shown; a client takes the host's). Whether the counter moved.
+    bool TakeDream(uint8_t dream, bool chosenHere);
     // The first member in join order whose dream script has a response with actions against no
     // triggers is handed that response (CMessageInsertResponse): 1. Otherwise 0.
     int CheckForInteractiveDream();
     // Set when a rest has just shown a dream; the next rest's choice clears it.
-    int32_t m_bDreamShown = 0;
+    uint8_t m_bDreamShown = 0;
     // The movie of a rest: "RESTINN" in an inn, else by the area's type: "RESTDUNG" for a
     // dungeon, "REST" for a forest, a city or outdoors, "RESTINN" otherwise.
     static CResRef RestMovie(const CGameArea* area, uint8_t inInn);

@@ -23,6 +23,8 @@
 #include "script/caiscript.h"
 #include "ui/vancursor.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr uint16_t OPCODE_HEAL = 17;
@@ -71,6 +73,12 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
     made.SetName(name);
     made.m_intValue = value;
     game.m_variables.AddKey(made);
+}
+
+// The game-wide variable's value, 0 when it is missing.
+int32_t GlobalValue(CVanGame& game, const char* name) {
+    const CVariable* variable = game.m_variables.FindKey(name);
+    return variable != nullptr ? variable->m_intValue : 0;
 }
 
 } // namespace
@@ -126,38 +134,39 @@ int CVanGame::CheckForInteractiveDream() {
     return 0;
 }
 
-int CVanGame::ChooseDream() {
-    const CVariable* counter = m_variables.FindKey(DREAM_GLOBAL);
-    const CVariable* chapter = m_variables.FindKey(CHAPTER_GLOBAL);
-    const int current = counter != nullptr ? counter->m_intValue : 0;
-    const int story = chapter != nullptr ? chapter->m_intValue : 0;
-    int next = current;
+uint8_t CVanGame::ChooseDream() {
+    const int32_t counter = GlobalValue(*this, DREAM_GLOBAL);
+    const int32_t chapter = GlobalValue(*this, CHAPTER_GLOBAL);
+    int next = counter;
     CScreenChapter::GetNextDreamIndex(next);
-    int chosen = current;
-    if (next >= 0 && next < story) {
+    int32_t chosen = -1;
+    if (next >= 0 && next < chapter) {
         chosen = next;
-    } else if (next >= 0 && next == story && m_bDreamShown == 0) {
+    } else if (next >= 0 && next == chapter && m_bDreamShown == 0) {
         // One rest in three, and never the rest right after a dream.
         if (((std::rand() & 0x7FFF) * 3) >> 15 == 0) chosen = next;
     }
     m_bDreamShown = 0;
-    return chosen;
+    return chosen < 0 || chosen >= CKorvanMessage::REST_NO_DREAM ? CKorvanMessage::REST_NO_DREAM
+                                                                 : static_cast<uint8_t>(chosen);
+}
+
+bool CVanGame::TakeDream(uint8_t dream, bool chosenHere) {
+    if (dream == CKorvanMessage::REST_NO_DREAM || dream == GlobalValue(*this, DREAM_GLOBAL)) return false;
+    if (chosenHere) m_bDreamShown = 1;
+    SetGlobal(*this, DREAM_GLOBAL, dream);
+    return true;
 }
 
 int CVanGame::RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost) {
     CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
     const bool client = InSession() && !Hosting();
-    const CVariable* shown = m_variables.FindKey(DREAM_GLOBAL);
-    const int lastDream = shown != nullptr ? shown->m_intValue : 0;
-    int chosen = lastDream;
-    if (client) {
-        if (dream != CKorvanMessage::REST_NO_DREAM) chosen = dream;
-    } else {
+    // The host and single play choose the dream and the host sends it with the rest; a client
+    // dreams the host's.
+    uint8_t chosen = dream;
+    if (!client) {
         chosen = ChooseDream();
-        if (InSession() && layer != nullptr)
-            layer->RestAnnounceStatus(chosen < 0 || chosen == lastDream ? CKorvanMessage::REST_NO_DREAM
-                                                                        : static_cast<uint8_t>(chosen),
-                                      hpPerRest, inInn, playMovie, roomCost);
+        if (InSession() && layer != nullptr) layer->RestAnnounceStatus(chosen, hpPerRest, inInn, playMovie, roomCost);
     }
     CGameArea* visible = GetVisibleArea();
     if (!client) {
@@ -194,9 +203,7 @@ int CVanGame::RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint
         }
     }
     // The dream: shown when one was chosen that is not the last one shown.
-    if (chosen >= 0 && chosen != lastDream) {
-        if (!client) m_bDreamShown = 1;
-        SetGlobal(*this, DREAM_GLOBAL, chosen);
+    if (TakeDream(chosen, !client)) {
         CScreenChapter* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineChapter() : nullptr;
         const bool inStore = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineStore() != nullptr &&
                              g_pKorvanQuorin->GetActiveEngine() ==

@@ -60,7 +60,6 @@ void CScreenChapter::StartTextScreen(const CResRef& text) { StartChapter(text); 
 namespace {
 
 constexpr int TYPE_2DA = 1012;
-constexpr int MAX_DREAM = 9999;
 
 const CVariable* Variable(const char* name) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
@@ -77,10 +76,11 @@ CResRef DreamTable(int dream) {
 
 void CScreenChapter::GetNextDreamIndex(int& dream) {
     const CVariable* chapter = Variable(CVanGame::CHAPTER_GLOBAL);
-    const int last = chapter != nullptr ? std::min(chapter->m_intValue, MAX_DREAM) : -1;
-    for (int i = std::max(dream, -1) + 1; i <= last; ++i) {
-        if (dimmResourceExists(DreamTable(i).GetResRefStr(), TYPE_2DA)) {
-            dream = i;
+    // A saved counter or chapter out of range does not make the search wrap or run long.
+    const int64_t last = chapter != nullptr ? std::min<int64_t>(chapter->m_intValue, MAX_DREAM) : -1;
+    for (int64_t i = std::max<int64_t>(static_cast<int64_t>(dream) + 1, 0); i <= last; ++i) {
+        if (dimmResourceExists(DreamTable(static_cast<int>(i)).GetResRefStr(), TYPE_2DA)) {
+            dream = static_cast<int>(i);
             return;
         }
     }

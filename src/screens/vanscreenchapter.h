@@ -29,8 +29,10 @@ class CScreenChapter : public CKorvanEngine {
     void StartTextScreen(const CResRef& text);
     // -- Dreams at rest.
     // Advances dream to the first i from dream + 1 up to the "CHAPTER" variable for which the
-    // table "DRMTXT<i>" exists; -1 when there is none (or no chapter variable).
+    // table "DRMTXT<i>" exists; -1 when there is none (or no chapter variable). Dreams travel
+    // between machines as one byte: no search goes past MAX_DREAM.
     static void GetNextDreamIndex(int& dream);
+    static constexpr int MAX_DREAM = 254;
     // Shows the dream of that table, or, for an empty name, "DRMTXT<n>" of the "DREAM" variable
     // (0 when missing); fromStore marks a rest in a store. 1 when the table exists and is shown.
     int StartDream(uint8_t fromStore, const CString& table);

@@ -80,9 +80,10 @@ class CScreenWorldMap : public CKorvanEngine {
     // The host takes the character of that portrait slot over (when another machine controlled
     // it) and moves it into the destination at the entry point at once.
     void ForceMove(int slot, const CString& destination, const CPoint& entry);
-    // What the waits drain from the queue: every demand answered (their count), every progress
-    // report applied, every creature update for the destination run (others dropped).
-    static int AnswerQueuedDemands();
+    // What the waits drain from the queue: every demand answered (at most limit; their count),
+    // every progress report applied, every creature update for the destination run (others
+    // dropped).
+    static int AnswerQueuedDemands(int limit = -1);
     static void ApplyQueuedProgress();
     static void ApplyQueuedUpdates(const CString& destination);
     // Shows STRREF_TRAVEL_ENCOUNTER in the world screen's message log and plays its sound once.

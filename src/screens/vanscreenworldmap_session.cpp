@@ -35,50 +35,50 @@ CGameSprite* StaysBehind(CVanGame& game, int slot, const CString& destination) {
     return member->m_pArea->m_resRef == CResRef(destination) ? nullptr : member;
 }
 
-} // namespace
-
-int CScreenWorldMap::AnswerQueuedDemands() {
-    int answered = 0;
-    for (;;) {
+// Takes the queued messages of that kind from every player, one after the other, handing each
+// to the handler with the sender's slot; at most limit of them. The count taken.
+template <class Handler> int DrainQueued(uint8_t type, uint8_t subtype, Handler handler, int limit = -1) {
+    int taken = 0;
+    while (limit < 0 || taken < limit) {
         int slot = -1;
         uint32_t length = 0;
-        uint8_t* demand = Layer().PollSpecificMessageType(CKorvanMessage::MSG_TYPE_RESOURCE,
-                                                          CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND, slot, length);
-        if (demand == nullptr) return answered;
-        Layer().OnResourceDemanded(Network().GetRawPlayerID(slot), demand, length);
-        CNetwork::DeleteCopyMessage(demand);
-        ++answered;
+        uint8_t* message = Layer().PollSpecificMessageType(type, subtype, slot, length);
+        if (message == nullptr) break;
+        handler(slot, message, length);
+        CNetwork::DeleteCopyMessage(message);
+        ++taken;
     }
+    return taken;
+}
+
+} // namespace
+
+int CScreenWorldMap::AnswerQueuedDemands(int limit) {
+    return DrainQueued(
+        CKorvanMessage::MSG_TYPE_RESOURCE, CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND,
+        [](int slot, const uint8_t* demand, uint32_t length) {
+            Layer().OnResourceDemanded(Network().GetRawPlayerID(slot), demand, length);
+        },
+        limit);
 }
 
 void CScreenWorldMap::ApplyQueuedProgress() {
-    for (;;) {
-        int slot = -1;
-        uint32_t length = 0;
-        uint8_t* report = Layer().PollSpecificMessageType(CKorvanMessage::MSG_TYPE_PROGRESSBAR,
-                                                          CKorvanMessage::MSG_SUBTYPE_PROGRESSBAR_STATUS, slot, length);
-        if (report == nullptr) return;
-        Layer().OnProgressBarStatus(slot, report, length);
-        CNetwork::DeleteCopyMessage(report);
-    }
+    DrainQueued(
+        CKorvanMessage::MSG_TYPE_PROGRESSBAR, CKorvanMessage::MSG_SUBTYPE_PROGRESSBAR_STATUS,
+        [](int slot, const uint8_t* report, uint32_t length) { Layer().OnProgressBarStatus(slot, report, length); });
 }
 
 void CScreenWorldMap::ApplyQueuedUpdates(const CString& destination) {
-    for (;;) {
-        int slot = -1;
-        uint32_t length = 0;
-        uint8_t* update = Layer().PollSpecificMessageType(CMessage::MSG_TYPE_CMESSAGE,
-                                                          CMessageSpriteUpdate::MSG_SUBTYPE, slot, length);
-        if (update == nullptr) return;
-        CMessageSpriteUpdate received(nullptr, -1, -1);
-        received.m_senderPlayerId = Network().GetRawPlayerID(slot);
-        // Only a creature's own controller (or the host) moves it, as in the message pump.
-        if (received.m_senderPlayerId > 0 && received.UnmarshalMessage(update, length) == 1 &&
-            CMessageHandler::MayRunFrom(received, received.m_senderPlayerId) &&
-            received.CorrectAreaTransition(destination))
-            received.Run();
-        CNetwork::DeleteCopyMessage(update);
-    }
+    DrainQueued(CMessage::MSG_TYPE_CMESSAGE, CMessageSpriteUpdate::MSG_SUBTYPE,
+                [&destination](int slot, const uint8_t* update, uint32_t length) {
+                    CMessageSpriteUpdate received(nullptr, -1, -1);
+                    received.m_senderPlayerId = Network().GetRawPlayerID(slot);
+                    // Only a creature's own controller (or the host) moves it, as in the message pump.
+                    if (received.m_senderPlayerId > 0 && received.UnmarshalMessage(update, length) == 1 &&
+                        CMessageHandler::MayRunFrom(received, received.m_senderPlayerId) &&
+                        received.CorrectAreaTransition(destination))
+                        received.Run();
+                });
 }
 
 void CScreenWorldMap::ServeDemandsBeforeLoading() {
@@ -93,14 +93,7 @@ void CScreenWorldMap::ServeDemandsBeforeLoading() {
     int present = PlayersPresent();
     int answered = 0;
     for (int round = 0; present > 1 && round < DEMAND_ROUNDS && answered < present - 1; ++round) {
-        int slot = -1;
-        uint32_t length = 0;
-        if (uint8_t* demand = Layer().PollSpecificMessageType(
-                CKorvanMessage::MSG_TYPE_RESOURCE, CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND, slot, length)) {
-            Layer().OnResourceDemanded(Network().GetRawPlayerID(slot), demand, length);
-            CNetwork::DeleteCopyMessage(demand);
-            ++answered;
-        }
+        answered += AnswerQueuedDemands(1);
         g_pKorvanQuorin->RedrawScreen();
         present = PlayersPresent();
     }

@@ -6,6 +6,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_mind.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "rules/cruletables.h"
@@ -55,6 +56,11 @@ class PartySession : public CWorldTest {
         const int allowed = m_game->CanRestParty(strRef, inInn);
         EXPECT_EQ(allowed, strRef == 0xF0039F ? 1 : 0) << std::hex << strRef;
         return strRef;
+    }
+    // The dream text tables this installation holds.
+    static void ServeDreams(std::initializer_list<int> dreams) {
+        for (int dream : dreams)
+            Serve(("DRMTXT" + std::to_string(dream)).c_str(), 1012, "2DA V1.0\n0\n");
     }
     template <class T> std::vector<int32_t> Receivers() const {
         std::vector<int32_t> ids;
@@ -318,18 +324,9 @@ TEST_F(PartySession, ARestDreamsTheNextDreamAndNeverTwiceInARow) {
     const std::string table = "2DA V1.0\n*\n        VALUE\nTEXT    1\n";
     Serve("DRMTXT1", 1012, table);
     Serve("DRMTXT2", 1012, table);
-    const auto set = [this](const char* name, int32_t value) {
-        CVariable variable;
-        variable.SetName(name);
-        variable.m_intValue = value;
-        if (CVariable* held = m_game->m_variables.FindKey(name))
-            held->m_intValue = value;
-        else
-            m_game->m_variables.AddKey(variable);
-    };
-    const auto dream = [this] { return m_game->m_variables.FindKey(CVanGame::DREAM_GLOBAL)->m_intValue; };
-    set(CVanGame::CHAPTER_GLOBAL, 2);
-    set(CVanGame::DREAM_GLOBAL, 0);
+    const auto dream = [this] { return GameVariable(CVanGame::DREAM_GLOBAL, -100); };
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 2);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
     m_app->m_pEngineChapter = new CScreenChapter();
     Resting();
     EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 0) << "the dream screen takes over";
@@ -356,3 +353,52 @@ TEST_F(PartySession, ARestDreamsTheNextDreamAndNeverTwiceInARow) {
 }
 
 } // namespace
+
+// The next dream is the first text table after the counter, up to the chapter; none below 0, past
+// the chapter, without the chapter variable, or for counters and chapters out of every range.
+TEST_F(PartySession, TheNextDreamIsTheNextTableUpToTheChapter) {
+    m_app->m_pEngineChapter = new CScreenChapter();
+    ServeDreams({1, 3});
+    struct Case {
+        int32_t chapter; // -100: no chapter variable
+        int dream;
+        int next;
+    };
+    ASSERT_EQ(m_game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL), nullptr);
+    // The first case runs before the game has a chapter variable.
+    for (const Case c : {Case{-100, 0, -1}, Case{2, 0, 1}, Case{3, 1, 3}, Case{2, 1, -1}, Case{0, -1, -1},
+                         Case{1, -5, 1}, Case{300, 2147483647, -1}, Case{2147483647, 3, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.chapter << " " << c.dream);
+        if (c.chapter != -100) SetGameVariable(CVanGame::CHAPTER_GLOBAL, c.chapter);
+        int dream = c.dream;
+        m_app->m_pEngineChapter->GetNextDreamIndex(dream);
+        EXPECT_EQ(dream, c.next);
+    }
+}
+
+// A rest takes the next dream when it lies below the chapter: the counter moves on and the dream
+// is marked shown; a rest with no newer dream keeps the counter and clears the mark, and the
+// chapter's own dream does not come right after a dream was shown. A new game's counter (-1)
+// with no dream to come dreams nothing.
+TEST_F(PartySession, ARestDreamsTheNextDreamBelowTheChapter) {
+    m_app->m_pEngineChapter = new CScreenChapter();
+    Member(CPoint(100, 100));
+    ServeDreams({1, 3});
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 3);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
+    EXPECT_EQ(m_game->ChooseDream(), 1);
+    EXPECT_EQ(m_game->m_bDreamShown, 0) << "choosing clears the mark";
+    m_game->RestParty(255, 1, 0, 0, 0);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 1);
+    EXPECT_EQ(m_game->m_bDreamShown, 1);
+    // The next is the chapter's own (3), not right after a dream.
+    m_game->RestParty(255, 1, 0, 0, 0);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 1);
+    EXPECT_EQ(m_game->m_bDreamShown, 0);
+
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 0);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, -1);
+    EXPECT_EQ(m_game->ChooseDream(), CKorvanMessage::REST_NO_DREAM);
+    m_game->RestParty(255, 1, 0, 0, 0);
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), -1);
+}

@@ -5,6 +5,7 @@
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "rules/cruletables.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 
 #include <gtest/gtest.h>
@@ -325,8 +326,10 @@ TEST_F(GameFlowBetweenMachines, AClientsRestIsTheHostsAndEveryMachineRestsOnce) 
     EXPECT_EQ(requests[0].m_data, request);
     EXPECT_EQ(requests[0].m_sPlayer, CString("host"));
 
-    // The host, busy, keeps the rest for later; once free it rests and announces.
+    // The host, busy, keeps the rest for later; once free it rests and announces (a new game's
+    // dream counter: no dream).
     Open(true);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, -1);
     Settings().m_bDialogLocked = 1;
     ASSERT_TRUE(Layer().OnRestRequest(CLIENT_SLOT, request.data(), 13));
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, start);
@@ -350,6 +353,33 @@ TEST_F(GameFlowBetweenMachines, AClientsRestIsTheHostsAndEveryMachineRestsOnce) 
     EXPECT_EQ(Layer().m_bApplyingRest, 0);
     EXPECT_TRUE(SentMessages().empty());
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, clientTime);
+}
+
+// The host's rest carries the dream it chose; a client takes that dream as its counter, and a
+// rest without one leaves the counter.
+TEST_F(GameFlowBetweenMachines, TheHostsRestCarriesItsDream) {
+    m_app->m_pEngineChapter = new CScreenChapter();
+    Serve("DRMTXT1", 1012, "2DA V1.0\n0\n");
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 2);
+    Open(true);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
+    ASSERT_EQ(m_game->RestParty(CKorvanMessage::REST_NO_DREAM, 3, 0, 0, 0), 1);
+    const std::vector<CSentMessage> announced = Sent('r', 'A');
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].m_data, Message('r', 'A', Join({{1}, Int32(3), {0, 0}, Int32(0)})));
+
+    EXPECT_EQ(m_game->m_bDreamShown, 1) << "the host showed its dream";
+    Open(false);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
+    m_game->m_bDreamShown = 0;
+    const std::vector<uint8_t> none = Message('r', 'A', Join({{255}, Int32(3), {0, 0}, Int32(0)}));
+    ASSERT_TRUE(Layer().OnRestAnnounceStatus(HOST_SLOT, none.data(), static_cast<uint32_t>(none.size())));
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 0);
+    ASSERT_TRUE(Layer().OnRestAnnounceStatus(HOST_SLOT, announced[0].m_data.data(),
+                                             static_cast<uint32_t>(announced[0].m_data.size())));
+    EXPECT_EQ(GameVariable(CVanGame::DREAM_GLOBAL, -100), 1);
+    EXPECT_EQ(m_game->m_bDreamShown, 0) << "the host's dream, not one chosen here";
+    EXPECT_TRUE(SentMessages().empty());
 }
 
 TEST_F(GameFlowBetweenMachines, AClientsTimeStepOverNineHundredTicksGoesToTheHost) {

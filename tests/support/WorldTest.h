@@ -215,6 +215,23 @@ class CWorldTest : public CRuleTablesTest {
         network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
     }
 
+    // The game-wide variable of that name takes the value (made when the game has none), and its
+    // value (missing when the game has none).
+    void SetGameVariable(const char* name, int32_t value) {
+        if (CVariable* variable = m_game->m_variables.FindKey(name)) {
+            variable->m_intValue = value;
+            return;
+        }
+        CVariable made;
+        made.SetName(name);
+        made.m_intValue = value;
+        m_game->m_variables.AddKey(made);
+    }
+    int32_t GameVariable(const char* name, int32_t missing) {
+        const CVariable* variable = m_game->m_variables.FindKey(name);
+        return variable != nullptr ? variable->m_intValue : missing;
+    }
+
     // The host of a client session has sent the area file of that name, the bytes served here
     // (none when there are none): the reply waits in the host's window, where a client's
     // LoadArea, which waits for the host's copy, finds it.
