@@ -268,10 +268,12 @@ int Vantorix_QuickItem(lua_State* L);
 // names in slot order}}; nil without a visible area. Automation only.
 int Vantorix_CreatureWhere(lua_State* L);
 int Vantorix_AreaPiles(lua_State* L);
-// Lua: Vantorix_SelectCreature(scriptName) selects the party member of that script name (case
-// ignored) in the visible area as a click on its portrait does (CVanGame::SelectCharacter),
+// Lua: Vantorix_SelectCreature(scriptName[, only]) selects the party member of that script name
+// (case ignored) in the visible area as a click on its portrait does (CVanGame::SelectCharacter),
 // leaving one already selected as it is, and answers whether it is selected now; false for a
-// creature outside the party or not there. A name that is no string raises an error.
+// creature outside the party or not there. With only, the others are unselected first and the
+// action bar shows the member's orders (CVanGame::SelectToolbar). A name that is no string
+// raises an error.
 // Automation only.
 int Vantorix_SelectCreature(lua_State* L);
 // Lua: Vantorix_CreatureAction(scriptName, actions[, clear]) compiles the actions (script text,

@@ -855,7 +855,7 @@ int Vantorix_AreaPiles(lua_State* L) {
 }
 
 int Vantorix_SelectCreature(lua_State* L) {
-    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_SelectCreature(scriptName)");
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_SelectCreature(scriptName[, only])");
     CVanGame* game = RunningGame();
     CGameArea* area = VisibleArea();
     CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
@@ -863,7 +863,11 @@ int Vantorix_SelectCreature(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
+    // With only, the member alone, as a click on its portrait selects it, and its bar.
+    const bool only = lua_toboolean(L, 2) != 0;
+    if (only) game->UnselectAll();
     if (creature->m_bSelected == 0) game->SelectCharacter(creature->m_id, 0);
+    if (only) game->SelectToolbar();
     lua_pushboolean(L, creature->m_bSelected != 0 ? 1 : 0);
     return 1;
 }

@@ -90,6 +90,8 @@ int Vantorix_ActionBar(lua_State* L) {
     lua_setfield(L, -2, "state");
     lua_pushinteger(L, bar.m_nActiveType);
     lua_setfield(L, -2, "active");
+    lua_pushinteger(L, bar.m_nListStart);
+    lua_setfield(L, -2, "listStart");
     lua_newtable(L);
     lua_getglobal(L, "actionBarTooltip");
     const int tooltips = lua_gettop(L);

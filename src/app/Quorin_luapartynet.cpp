@@ -14,6 +14,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenworld.h"
@@ -200,6 +201,45 @@ int Vantorix_MpCanSave(lua_State* L) {
     return 2;
 }
 
+// Vantorix_Permissions() -> the local player's eight permissions (booleans indexed 0 to 7, as
+// CVanGame::GetLocalPermission answers them) and the input mode; nil without a game.
+int Vantorix_Permissions(lua_State* L) {
+    CVanGame* game = Game();
+    if (game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_createtable(L, CGamePermission::TOTAL_PERMISSIONS, 0);
+    for (int kind = 0; kind < CGamePermission::TOTAL_PERMISSIONS; ++kind) {
+        lua_pushboolean(L, game->GetLocalPermission(kind) != 0);
+        lua_rawseti(L, -2, kind);
+    }
+    lua_pushinteger(L, static_cast<lua_Integer>(game->m_cGameSave.m_inputMode));
+    return 2;
+}
+
+// Vantorix_CanRest(inInn) -> whether the party may rest now (CVanGame::CanRestParty) and the
+// string reference of the answer.
+int Vantorix_CanRest(lua_State* L) {
+    CVanGame* game = Game();
+    uint32_t strRef = 0;
+    lua_pushboolean(L, game != nullptr && game->CanRestParty(strRef, lua_toboolean(L, 1) ? 1 : 0) == 1);
+    lua_pushinteger(L, static_cast<lua_Integer>(strRef));
+    return 2;
+}
+
+// Vantorix_ChapterText([done]) -> the text table the chapter screen shows while it is the active
+// screen ("" otherwise); with done its done button is pressed.
+int Vantorix_ChapterText(lua_State* L) {
+    CScreenChapter* chapter = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineChapter() : nullptr;
+    const bool shown = chapter != nullptr && chapter->m_bShowing != 0 &&
+                       g_pKorvanQuorin->GetActiveEngine() == static_cast<CWarp*>(chapter);
+    const CString table = shown ? chapter->m_text.GetResRefStr() : CString();
+    lua_pushstring(L, table);
+    if (shown && lua_toboolean(L, 1)) chapter->OnDoneButtonClick();
+    return 1;
+}
+
 // Vantorix_MpLoadSideArea(name) -> whether the area is loaded here, loading it without showing
 // it (the visible area stays): an area nobody stands in, as the delete-area poll wants one.
 int Vantorix_MpLoadSideArea(lua_State* L) {
@@ -225,6 +265,9 @@ void registerPartyNetAutomation(lua_State* L) {
     lua_register(L, "Vantorix_MpLoadSideArea", Vantorix_MpLoadSideArea);
     lua_register(L, "Vantorix_AreaLoaded", Vantorix_AreaLoaded);
     lua_register(L, "Vantorix_MpCanSave", Vantorix_MpCanSave);
+    lua_register(L, "Vantorix_Permissions", Vantorix_Permissions);
+    lua_register(L, "Vantorix_CanRest", Vantorix_CanRest);
+    lua_register(L, "Vantorix_ChapterText", Vantorix_ChapterText);
     lua_register(L, "Vantorix_SetNetworkVersion", Vantorix_SetNetworkVersion);
     lua_register(L, "Vantorix_SessionEnd", Vantorix_SessionEnd);
     lua_register(L, "Vantorix_MpStartGame", Vantorix_MpStartGame);

@@ -35,6 +35,7 @@ int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
 const char* const CVanGame::GAME_SCRIPT = "KORVAN";
 const char* const CVanGame::CHAPTER_GLOBAL = "CHAPTER";
+const char* const CVanGame::DREAM_GLOBAL = "DREAM";
 
 namespace {
 

@@ -49,8 +49,21 @@ struct lua_State;
 // The session's save state, as far as the screens read it: the input mode.
 class CGameSave {
   public:
-    // Sets the input mode (the conversation modes of CGameDialogSprite, or none).
-    void SetInputMode(uint32_t mode) { m_inputMode = mode; }
+    // Input modes: all input, a cut scene, a light cut scene (the cut scene with
+    // INPUT_MODE_LIGHT_BIT), a dialogue this machine's player leads and one watched.
+    static constexpr uint32_t INPUT_MODE_ALL = 0xFFFFFFFF;
+    static constexpr uint32_t INPUT_MODE_CUTSCENE = 0x1016E;
+    static constexpr uint32_t INPUT_MODE_LIGHT_BIT = 0x20000;
+    static constexpr uint32_t INPUT_MODE_CUTSCENE_LIGHT = 0x3016E;
+    static constexpr uint32_t INPUT_MODE_DIALOG = 0x502;
+    static constexpr uint32_t INPUT_MODE_DIALOG_WATCHED = 0x182;
+    // Sets the input mode (cgamesave.cpp). Entering a cut scene hides the interface (counted on
+    // the world screen, unless it is hidden already), switches the pointer off and the view's
+    // zoom off; leaving it shows a counted interface again, brings the pointer back (pointer 0,
+    // unless a movie plays) and the zoom. The light cut scene does the same without the zoom.
+    // Entering a dialogue mode switches the world screen's key repeat off; leaving the dialogue
+    // modes switches it on.
+    void SetInputMode(uint32_t mode);
     uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
     // The five formation buttons (formation numbers; -1: none).
@@ -410,6 +423,8 @@ class CVanGame {
     // -- Reputation, party locations and script switches of the world actions.
     // The global variable that holds the chapter number.
     static const char* const CHAPTER_GLOBAL;
+    // The global variable that holds the last dream shown at rest.
+    static const char* const DREAM_GLOBAL;
     // Reputation is kept between these (REPUTATION_MULTIPLIER times the shown 1..20).
     static constexpr int16_t REPUTATION_MIN = 10;
     static constexpr int16_t REPUTATION_MAX = 200;
@@ -537,26 +552,62 @@ class CVanGame {
     const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
 
     // -- Rest, the move into the expansion, the party's end and global moves (vangame_rest.cpp).
-    // The party rests periods of eight hours in single play and on the host: in single play
-    // the healers work first (HealParty), and with "Heal Party on Rest" further periods follow
-    // while someone still misses more than the periods give (in an inn only while the gold
-    // exceeds the next period's cost; at most MAX_HEALING_REST_PERIODS); on the host one
-    // period. World time advances by CRuleTables::TIME_RESTING a period (with the time
-    // feedback), a stay in an inn costs roomCost gold a period, and every party member and
-    // familiar is told to rest: a heal of hpPerRest hit points a period, the REST action and
-    // the rested trigger, which the visible area's and the game's script objects hear too. A
-    // client leaves the rest to the host. 1.
+    // The request: outside an inn a paused game (not a client's) runs again; a dream script
+    // that wants to act (CheckForInteractiveDream) takes the rest's place (0; in an inn the
+    // members leave the store), the world screen becoming the active one. A client asks the
+    // host and, once the host announces the rest, runs its own share (RestPartyPrivate with the
+    // host's dream); the host parks the rest while a dialogue or the host's own business holds
+    // the machines (CScreenWorld::SetPendingRest) or starts it for all
+    // (CScreenWorld::StartRestMultiplayerHost), 1; single play runs RestPartyPrivate.
     int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
-    // The dream of a rest on the host or in single play: the next dream the chapter screen finds
-    // after the "DREAM" counter is taken when it lies below the chapter, the chapter's own only
-    // once in three rests and not right after a dream was shown; otherwise the counter stays.
-    // CKorvanMessage::REST_NO_DREAM when the counter is below 0. The shown flag is cleared.
+    // The rest on this machine. The host and single play choose the dream (ChooseDream; the
+    // host announces it with the rest, 'r','A'). Single play rests periods of eight hours: the healers work first
+    // (HealParty), a rest encounter of the visible area in the first period (not in an inn nor
+    // a scripted rest) cuts the rest short with no time and no healing, and with "Heal Party on
+    // Rest" further periods follow while someone still misses more than the periods give (in an
+    // inn only while the gold exceeds the next period's cost; at most MAX_HEALING_REST_PERIODS,
+    // and one period when a period heals nothing outside an inn). The host rests one period.
+    // ApplyRest then passes the time; with the effect texts' rest bit the log shows the rest.
+    // A dream chosen is stored in "DREAM" (TakeDream) and shown by the chapter screen
+    // (result 0); a client shows the host's. With playMovie the rest movie is queued (RestMovie,
+    // result 0). Otherwise 1.
+    int RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
+    // The dream of this rest: the chapter screen's next dream after "DREAM" when it is below the
+    // "CHAPTER" one, or equal to it one rest in three ((rand() & 0x7FFF) * 3 >> 15 == 0) unless
+    // the last rest showed a dream; otherwise CKorvanMessage::REST_NO_DREAM (also when "DREAM"
+    // is below 0). Clears m_bDreamShown.
     uint8_t ChooseDream();
     // A dream that differs from the "DREAM" counter becomes it (a dream chosen here marks the
-    // dream shown; a client takes the host's).
-    void TakeDream(uint8_t dream, bool chosenHere);
-    static constexpr const char* DREAM_GLOBAL = "DREAM";
+    // dream shown; a client takes the host's). Whether the counter moved.
+    bool TakeDream(uint8_t dream, bool chosenHere);
+    // The first member in join order whose dream script has a response with actions against no
+    // triggers is handed that response (CMessageInsertResponse): 1. Otherwise 0.
+    int CheckForInteractiveDream();
+    // Set when a rest has just shown a dream; the next rest's choice clears it.
     uint8_t m_bDreamShown = 0;
+    // The movie of a rest: "RESTINN" in an inn, else by the area's type: "RESTDUNG" for a
+    // dungeon, "REST" for a forest, a city or outdoors, "RESTINN" otherwise.
+    static CResRef RestMovie(const CGameArea* area, uint8_t inInn);
+    // The rest applied for that many periods: world time advances by CRuleTables::TIME_RESTING
+    // a period (with the time feedback), a stay in an inn costs roomCost gold a period, and
+    // every party member and familiar is told to rest: a heal of hpPerRest hit points a period,
+    // the REST action and the rested trigger, which the visible area's and the game's script
+    // objects hear too.
+    void ApplyRest(int periods, int hpPerRest, uint8_t inInn, int roomCost);
+    // -- Whether the party may rest or shop now (vangame_restcheck.cpp).
+    // 1 when the party may rest: strRef 0xF0039F. Refused in this order: nobody living in an
+    // area (0xF00372); saving refused (CanSaveGame ignoring the client, the dialogue's end in an
+    // inn, and the area's flags: enemies near 0xF00375, someone busy 0xF00376, no saving here
+    // 0xF00373, else 0xF00372); a member or familiar in another area, a member beyond the
+    // ellipse dx² + 16·dy²/9 ≤ 262144 around the first member, or one no longer there (0xF00377);
+    // no leader permission (0xF00492); outside an inn, an area that is not outdoors, a dungeon
+    // or marked for resting (0xF00374). Whatever the outcome, a member's cannot-rest effect
+    // refuses with its text.
+    int CanRestParty(uint32_t& strRef, uint8_t inInn);
+    // 1 when the party may enter a store: saving allowed (a busy member 0xF00369, enemies near
+    // 0xF0036A, anything else 0xF00466) and every living member and familiar in one area
+    // (else 0xF0036B).
+    int CanEnterStore(uint32_t& strRef);
     // -- The healers' work at rest (vangame_healparty.cpp).
     // Every living party member controlled here memorises its spells again.
     void RememorizeSpells();
@@ -1138,6 +1189,15 @@ class CVanGame {
     // The multiplayer permission of the local player: always 1 outside a session, every kind
     // but CHAR_RECORDS in host mode, otherwise the player slot's; 0 for a player without a slot.
     uint8_t GetLocalPermission(int kind) const;
+    // -- The host's default permissions in the options file (vangame_permissions.cpp); both do
+    // nothing but on the host of a multiplayer session.
+    // "Default Permissions" of section "Multiplayer", when exactly eight characters, sets the
+    // defaults for new players kind by kind ('1' grants, anything else refuses, through the
+    // settings' own rules); the store is no longer restricted; "Pausing Dialog" becomes the
+    // forced dialogue pause and "Import Character" (7) the import option (its three bits).
+    void LoadMultiPlayerPermissions();
+    // Writes the defaults back as eight '0'/'1' characters, the dialogue pause and the import.
+    void SaveMultiPlayerPermissions();
     // The name of the save of a save-name table row: the string of its first column, with the
     // time of day added for the final saves. Empty for a row the table does not have.
     CString GetSaveGameName(int row, int slotChoice) const;

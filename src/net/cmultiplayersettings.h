@@ -31,7 +31,8 @@ class CGamePermission {
     // Grants (1) or withdraws (0) one kind; a kind out of range changes nothing.
     void SetSinglePermission(int kind, uint8_t value);
 
-    uint8_t m_permissions[TOTAL_PERMISSIONS] = {};
+    // A new set grants every kind.
+    uint8_t m_permissions[TOTAL_PERMISSIONS] = {1, 1, 1, 1, 1, 1, 1, 1};
 };
 
 class CMultiplayerSettings {

@@ -13,25 +13,6 @@ CScreenChapter::CScreenChapter() : m_nTextTicks(0) {}
 
 CScreenChapter::~CScreenChapter() {}
 
-void CScreenChapter::GetNextDreamIndex(int& dream) const {
-    constexpr int TEXT_TABLE_TYPE = 1012;
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    const CVariable* chapter =
-        game != nullptr ? const_cast<CVariableHash&>(game->m_variables).FindKey(CVanGame::CHAPTER_GLOBAL) : nullptr;
-    // Chapters travel as one byte: a saved counter or chapter beyond that range (or below 0)
-    // does not make the search wrap or run for billions of names.
-    const int64_t last = std::min<int64_t>(chapter != nullptr ? chapter->m_intValue : -1, MAX_DREAM);
-    for (int64_t next = std::max<int64_t>(static_cast<int64_t>(dream) + 1, 0); next <= last; ++next) {
-        char table[32];
-        std::snprintf(table, sizeof table, "DRMTXT%lld", static_cast<long long>(next));
-        if (dimmResourceExists(table, TEXT_TABLE_TYPE)) {
-            dream = static_cast<int>(next);
-            return;
-        }
-    }
-    dream = -1;
-}
-
 namespace {
 
 bool ChapterSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
@@ -75,6 +56,48 @@ void CScreenChapter::StartChapter(const CResRef& text) {
 }
 
 void CScreenChapter::StartTextScreen(const CResRef& text) { StartChapter(text); }
+
+namespace {
+
+constexpr int TYPE_2DA = 1012;
+
+const CVariable* Variable(const char* name) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    return game != nullptr ? game->m_variables.FindKey(name) : nullptr;
+}
+
+CResRef DreamTable(int dream) {
+    char name[16];
+    std::snprintf(name, sizeof name, "DRMTXT%d", dream);
+    return CResRef(name);
+}
+
+} // namespace
+
+void CScreenChapter::GetNextDreamIndex(int& dream) {
+    const CVariable* chapter = Variable(CVanGame::CHAPTER_GLOBAL);
+    // A saved counter or chapter out of range does not make the search wrap or run long.
+    const int64_t last = chapter != nullptr ? std::min<int64_t>(chapter->m_intValue, MAX_DREAM) : -1;
+    for (int64_t i = std::max<int64_t>(static_cast<int64_t>(dream) + 1, 0); i <= last; ++i) {
+        if (dimmResourceExists(DreamTable(static_cast<int>(i)).GetResRefStr(), TYPE_2DA)) {
+            dream = static_cast<int>(i);
+            return;
+        }
+    }
+    dream = -1;
+}
+
+int CScreenChapter::StartDream(uint8_t fromStore, const CString& table) {
+    CResRef name(table);
+    if (table.IsEmpty()) {
+        const CVariable* dream = Variable(CVanGame::DREAM_GLOBAL);
+        name = DreamTable(dream != nullptr ? std::clamp(dream->m_intValue, 0, MAX_DREAM) : 0);
+    }
+    if (!name.IsValid() || !dimmResourceExists(name.GetResRefStr(), TYPE_2DA)) return 0;
+    m_bDreamFromStore = fromStore != 0 ? 1 : 0;
+    StartTextScreen(name);
+    return 1;
+}
 
 void CScreenChapter::OnDoneButtonClick() {
     if (m_bShowing == 0 || g_pKorvanQuorin == nullptr) return;

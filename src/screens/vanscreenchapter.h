@@ -27,6 +27,16 @@ class CScreenChapter : public CKorvanEngine {
     // Makes this the active screen with the chapter text or the text screen.
     void StartChapter(const CResRef& text);
     void StartTextScreen(const CResRef& text);
+    // -- Dreams at rest.
+    // Advances dream to the first i from dream + 1 up to the "CHAPTER" variable for which the
+    // table "DRMTXT<i>" exists; -1 when there is none (or no chapter variable). Dreams travel
+    // between machines as one byte: no search goes past MAX_DREAM.
+    static void GetNextDreamIndex(int& dream);
+    static constexpr int MAX_DREAM = 254;
+    // Shows the dream of that table, or, for an empty name, "DRMTXT<n>" of the "DREAM" variable
+    // (0 when missing); fromStore marks a rest in a store. 1 when the table exists and is shown.
+    int StartDream(uint8_t fromStore, const CString& table);
+    uint8_t m_bDreamFromStore = 0;
     // The player finished reading: a client signals the host and waits for its completion;
     // the host waits for every client's signal.
     void OnDoneButtonClick();
@@ -35,10 +45,6 @@ class CScreenChapter : public CKorvanEngine {
     // returns once the host's completion came.
     void MultiplayerStep();
     void TimerAsynchronousUpdate() override { MultiplayerStep(); }
-    // The next dream after the one given, up to the chapter ("CHAPTER", none when missing):
-    // the first number whose text table "DRMTXT<n>" exists goes into dream; -1 when none does.
-    void GetNextDreamIndex(int& dream) const;
-    static constexpr int MAX_DREAM = 255;
     CResRef m_text;
     uint8_t m_bShowing = 0;
     uint8_t m_bWaitingForHost = 0; // a client finished and waits for the host

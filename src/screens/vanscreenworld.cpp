@@ -45,7 +45,7 @@ void CScreenWorld::SetPendingRest(int roomType, uint8_t optionA, uint8_t optionB
 void CScreenWorld::StartRestMultiplayerHost(int roomType, uint8_t optionA, uint8_t optionB, int price) {
     m_pendingRest.m_bPending = 0;
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game != nullptr) game->RestParty(CKorvanMessage::REST_NO_DREAM, roomType, optionA, optionB, price);
+    if (game != nullptr) game->RestPartyPrivate(CKorvanMessage::REST_NO_DREAM, roomType, optionA, optionB, price);
 }
 
 void CScreenWorld::GameFlowStep() {
@@ -365,6 +365,19 @@ void CScreenWorld::HideInterface() {
 
 void CScreenWorld::UnhideInterface() {
     if (uiIsHidden()) uiSetHidden(false);
+}
+
+void CScreenWorld::DisableKeyRepeat() {
+    m_bKeyRepeatOff = 1;
+    // A delay the count never reaches while the key is held.
+    for (CKeyInfo& key : m_keys)
+        key.m_nRepeatDelay = 0xFF;
+}
+
+void CScreenWorld::EnableKeyRepeat() {
+    m_bKeyRepeatOff = 0;
+    for (CKeyInfo& key : m_keys)
+        key.SetRepeat(0, 0);
 }
 
 int CScreenWorld::ReadyEndCredits(uint8_t) {

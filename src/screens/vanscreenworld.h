@@ -469,6 +469,12 @@ class CScreenWorld : public CKorvanEngine {
     // The menus are hidden when they show, and shown again when hidden.
     void HideInterface();
     void UnhideInterface();
+    // How often a cut scene's input mode hid the interface that leaving it is to show again.
+    uint8_t m_nCutSceneHideCount = 0;
+    // The keys' repeat: off while a dialogue holds the input (a held key reports once).
+    void DisableKeyRepeat();
+    void EnableKeyRepeat();
+    uint8_t m_bKeyRepeatOff = 0;
 
     // -- Conversations. The dialogue display: its lines with their colours and markers (the
     // index of the reply a line offers, -1 for none, -2 for the end choice).

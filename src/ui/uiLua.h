@@ -246,7 +246,8 @@ int Vantorix_SetMinorColor(lua_State* L);
 // Vantorix_CloseEngine(): the world screen becomes the active screen.
 // Vantorix_HighlightJournalButton(), Vantorix_OnPortraitItemSelect(),
 // Vantorix_UpdateInventoryRequesterPanel(): do nothing.
-// Vantorix_OnRest(): the party rests as the rest button has it (RestParty(255, 1, 0, 1, 0)).
+// Vantorix_OnRest(): the party rests as the rest button has it (RestParty(255, 1, 0, 1, 0)) when
+// it may (CanRestParty outside an inn); otherwise the refusal's text goes to the message log.
 // Vantorix_OnAddUserEntry(text), Vantorix_OnEditUserEntry(strref, text),
 // Vantorix_OnRemoveUserEntry(strref): the journal's own notes.
 // Vantorix_GetNumCharacters(): the party's size.

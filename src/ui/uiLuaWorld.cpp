@@ -26,6 +26,7 @@
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreeninventory.h"
@@ -256,7 +257,16 @@ int Vantorix_CloseEngine(lua_State* /*L*/) {
 int Vantorix_HighlightJournalButton(lua_State* /*L*/) { return 0; }
 
 int Vantorix_OnRest(lua_State* /*L*/) {
-    if (CVanGame* game = Game()) game->RestParty(255, 1, 0, 1, 0);
+    CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    uint32_t refusal = 0;
+    if (game->CanRestParty(refusal, 0) != 0) {
+        game->RestParty(255, 1, 0, 1, 0);
+    } else if (g_pKorvanQuorin != nullptr) {
+        // Why not, in the message log.
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+            new CMessageDisplayTextRef(-1, static_cast<int32_t>(refusal), 0, 0xBED7D7, -1, 0, 1, 0, -1, -1), 0);
+    }
     return 0;
 }
 

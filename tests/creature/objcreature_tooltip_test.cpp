@@ -186,6 +186,7 @@ TEST_F(CharacterToolTip, ADeathmatchHidesAnotherPlayersDetailsEvenFromTheHost) {
     EXPECT_TRUE(m_creature->DetailsVisible()) << "this player's own";
 
     CGamePermission none;
+    none.SetAll(0);
     for (int kind = 0; kind < CGamePermission::TOTAL_PERMISSIONS; ++kind)
         EXPECT_EQ(none.GetSinglePermission(kind), kind == CGamePermission::CHAR_RECORDS ? 0 : 1) << kind;
     m_game->m_cGameSave.m_bDeathmatch = 0;

@@ -84,13 +84,12 @@ TEST_F(RestHealing, WithTheOptionTheRestGoesOnWhileHealingIsIncompleteAndTheGold
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before + 3u * static_cast<uint32_t>(CRuleTables::TIME_RESTING));
     EXPECT_EQ(RestHeals(), (std::vector<int32_t>{3, 3}));
 
-    // Never healed: the periods stop at the bound.
+    // Never healed, and nothing a period: the rest ends after the first.
     Wound(wounded, 1);
     DropMessages();
     before = m_game->m_worldTimer.m_gameTime;
     m_game->RestParty(255, 0, 0, 0, 0);
-    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before + static_cast<uint32_t>(CVanGame::MAX_HEALING_REST_PERIODS) *
-                                                            static_cast<uint32_t>(CRuleTables::TIME_RESTING));
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before + static_cast<uint32_t>(CRuleTables::TIME_RESTING));
 
     // In an inn with 30 gold and rooms at 20, one period: the gold does not exceed 2 x 20.
     m_game->m_nPartyGold = 30;

@@ -1,8 +1,11 @@
+#include "CreatureWriter.h"
 #include "SpellWriter.h"
 #include "WorldTest.h"
 #include "creature/citem.h"
+#include "area/careafile.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_mind.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
@@ -11,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,33 @@ class PartySession : public CWorldTest {
         m_game->m_characterFixedOrder[m_game->m_nCharacters] = member->m_id;
         ++m_game->m_nCharacters;
         return member;
+    }
+    // A game under way in an outdoor area, with a member at (1000, 1000).
+    CGameSprite* Resting() {
+        m_game->m_bGameLoaded = 1;
+        m_area->m_header.m_areaType = CAreaFileHeader::TYPE_OUTDOOR;
+        return Member(CPoint(1000, 1000));
+    }
+    // An enemy the party has in sight.
+    CGameSprite* Enemy(const CPoint& point) {
+        CGameSprite* enemy = Make<CGameSprite>(point);
+        enemy->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
+        enemy->m_nVisibleCountdown = 10;
+        return enemy;
+    }
+    static CPoint Beside(const CPoint& at, const CPoint& offset) { return CPoint(at.x + offset.x, at.y + offset.y); }
+    static void Mark(CGameSprite* creature, int32_t kind, int32_t text) {
+        auto* mark = new CGameEffectCannotSaveOrRest();
+        mark->m_opcode = CGameEffectCannotSaveOrRest::OPCODE;
+        mark->m_param2 = kind;
+        mark->m_param1 = text;
+        creature->m_equippedEffects.AddTail(mark);
+    }
+    uint32_t RestRefusal(uint8_t inInn = 0) {
+        uint32_t strRef = 0;
+        const int allowed = m_game->CanRestParty(strRef, inInn);
+        EXPECT_EQ(allowed, strRef == 0xF0039F ? 1 : 0) << std::hex << strRef;
+        return strRef;
     }
     // The dream text tables this installation holds.
     static void ServeDreams(std::initializer_list<int> dreams) {
@@ -129,6 +161,195 @@ TEST_F(PartySession, GlobalCreaturesOfAnAreaAreSentOnAndWaitForAnUnloadedOne) {
     EXPECT_EQ(kept->m_pArea, arrival) << "placed when its area loads";
     EXPECT_EQ(kept->m_pos, CPoint(100, 100));
     EXPECT_EQ(elsewhere->m_pArea, m_area) << "one that stands in an area stays";
+}
+
+// The party is together within an ellipse around its first member: 512 pixels to the side, 384
+// above or below.
+TEST_F(PartySession, APartyRestsOnlyWhenItsMembersStandTogether) {
+    struct Case {
+        CPoint offset;
+        uint32_t strRef;
+    };
+    const Case cases[] = {
+        {CPoint(600, 0), 0xF00377},  {CPoint(-512, 0), 0xF0039F}, {CPoint(0, 400), 0xF00377},
+        {CPoint(0, 300), 0xF0039F},  {CPoint(0, -384), 0xF0039F}, {CPoint(400, 300), 0xF00377},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* first = Resting();
+        CGameSprite* second = Member(Beside(first->m_pos, c.offset));
+        EXPECT_EQ(RestRefusal(), c.strRef) << c.offset.x << ", " << c.offset.y;
+        // The dead do not count.
+        second->m_generalState = CGameSprite::STATE_DEAD;
+        EXPECT_EQ(RestRefusal(), 0xF0039Fu) << c.offset.x << ", " << c.offset.y;
+        m_game->m_nCharacters = 0;
+        first->RemoveFromArea();
+        second->RemoveFromArea();
+    }
+}
+
+TEST_F(PartySession, ARestIsRefusedForTheFirstReasonInItsOrder) {
+    m_game->m_bGameLoaded = 1;
+    EXPECT_EQ(RestRefusal(), 0xF00372u) << "nobody to rest";
+    CGameSprite* first = Resting();
+    m_area->m_header.m_areaType = CAreaFileHeader::TYPE_CITY;
+    EXPECT_EQ(RestRefusal(), 0xF00374u) << "a town is no place to rest";
+    EXPECT_EQ(RestRefusal(1), 0xF0039Fu) << "but its inn is";
+    CGameSprite* far = Member(Beside(first->m_pos, CPoint(0, 500)));
+    EXPECT_EQ(RestRefusal(), 0xF00377u) << "apart before the area";
+    CGameSprite* enemy = Enemy(Beside(first->m_pos, CPoint(100, 0)));
+    EXPECT_EQ(RestRefusal(), 0xF00375u) << "enemies near before apart";
+    enemy->m_nVisibleCountdown = 0;
+    far->RemoveFromArea();
+    m_game->m_nCharacters = 1;
+    // A familiar in an area elsewhere parts the party.
+    CGameArea* elsewhere = new CGameArea(1);
+    elsewhere->m_bAreaLoaded = 1;
+    elsewhere->m_header.m_areaType = CAreaFileHeader::TYPE_OUTDOOR;
+    m_game->m_gameAreas[1] = elsewhere;
+    CGameSprite* familiar = Make<CGameSprite>();
+    familiar->AddToArea(elsewhere, CPoint(50, 50), 0, CGameObject::LIST_FRONT);
+    m_game->m_lstFamiliars.AddTail(familiar->m_id);
+    EXPECT_EQ(RestRefusal(1), 0xF00377u);
+    familiar->m_generalState = CGameSprite::STATE_DEAD;
+    EXPECT_EQ(RestRefusal(1), 0xF0039Fu) << "a dead familiar does not count";
+    // A client without the leader's permission.
+    OpenSession(false);
+    m_game->m_singlePlayerPermissions.SetSinglePermission(CGamePermission::LEADER, 0);
+    EXPECT_EQ(RestRefusal(1), 0xF00492u);
+    m_game->m_singlePlayerPermissions.SetSinglePermission(CGamePermission::LEADER, 1);
+    EXPECT_EQ(RestRefusal(1), 0xF0039Fu);
+}
+
+// A member's cannot-rest effect refuses whatever else holds, with its own text.
+TEST_F(PartySession, ACannotRestEffectRefusesWithItsTextWhateverElseHolds) {
+    CGameSprite* first = Resting();
+    CGameSprite* second = Member(Beside(first->m_pos, CPoint(10, 0)));
+    Mark(second, CGameEffectCannotSaveOrRest::NO_SAVING, 77);
+    EXPECT_EQ(RestRefusal(), 0xF0039Fu) << "a mark against saving only";
+    Mark(second, CGameEffectCannotSaveOrRest::NEITHER, -1);
+    EXPECT_EQ(RestRefusal(), 0xF00372u) << "the default text";
+    Mark(first, CGameEffectCannotSaveOrRest::NO_RESTING, 1234);
+    m_area->m_header.m_areaType = CAreaFileHeader::TYPE_CITY;
+    EXPECT_EQ(RestRefusal(), 1234u) << "the first member's mark, over the area's refusal";
+}
+
+TEST_F(PartySession, AStoreIsEnteredWithTheWholePartyInOneAreaAndNoEnemyNear) {
+    CGameSprite* first = Resting();
+    Member(Beside(first->m_pos, CPoint(900, 0)));
+    uint32_t strRef = 0;
+    EXPECT_EQ(m_game->CanEnterStore(strRef), 1) << "no distance for a store";
+    CGameArea* elsewhere = new CGameArea(1);
+    elsewhere->m_bAreaLoaded = 1;
+    m_game->m_gameAreas[1] = elsewhere;
+    CGameSprite* familiar = Make<CGameSprite>();
+    familiar->AddToArea(elsewhere, CPoint(50, 50), 0, CGameObject::LIST_FRONT);
+    m_game->m_lstFamiliars.AddTail(familiar->m_id);
+    EXPECT_EQ(m_game->CanEnterStore(strRef), 0);
+    EXPECT_EQ(strRef, 0xF0036Bu);
+    CGameSprite* enemy = Enemy(Beside(first->m_pos, CPoint(50, 0)));
+    EXPECT_EQ(m_game->CanEnterStore(strRef), 0);
+    EXPECT_EQ(strRef, 0xF0036Au) << "enemies near before apart";
+    enemy->m_nVisibleCountdown = 0;
+    m_area->m_combatCounter = 5;
+    EXPECT_EQ(m_game->CanEnterStore(strRef), 0);
+    EXPECT_EQ(strRef, 0xF00466u) << "any other refusal of saving (a fight)";
+}
+
+// A rest encounter in the first period cuts the rest short: no time, no healing; an inn never
+// has one.
+TEST_F(PartySession, ARestEncounterCutsTheRestShortOutsideAnInn) {
+    ServeItem("FIST");
+    ExploreArea(true);
+    CAreaFileRestEncounter& rest = m_area->m_restEncounter;
+    rest = CAreaFileRestEncounter{};
+    rest.m_enabled = 1;
+    rest.m_creatureCount = 1;
+    rest.m_maximum = 1;
+    rest.m_difficulty = 1;
+    rest.m_probabilityDay = 100;
+    rest.m_probabilityNight = 100;
+    std::memcpy(rest.m_creatures[0], "RESTC", 5);
+    CCreatureWriter writer;
+    writer.m_header.m_stats.m_hitPoints = 10;
+    const std::vector<uint8_t> image = writer.Build();
+    Serve("RESTC", 1009, std::string(image.begin(), image.end()));
+    Resting();
+    const uint32_t before = m_game->m_worldTimer.m_gameTime;
+    EXPECT_EQ(m_game->RestParty(255, 5, 0, 0, 0), 1);
+    EXPECT_FALSE(m_area->m_lastRestCreatures.empty()) << "the encounter came";
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before);
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+    EXPECT_TRUE(Queued<CMessageAddAction>().empty());
+    DropMessages();
+    m_game->m_nPartyGold = 50;
+    EXPECT_EQ(m_game->RestParty(255, 5, 1, 0, 20), 1);
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before + static_cast<uint32_t>(CRuleTables::TIME_RESTING));
+    EXPECT_EQ(m_game->m_nPartyGold, 30u);
+    EXPECT_EQ(Queued<CMessageAddEffect>().size(), 1u);
+}
+
+// Resting healers: with "Heal Party on Rest" periods follow while a wound is left; a rest that
+// heals nothing a period ends after the first.
+TEST_F(PartySession, HealingRestsGoOnWhileAWoundIsLeftAndNeverForEver) {
+    struct Case {
+        const char* name;
+        int hpPerRest;
+        uint8_t option;
+        uint32_t hours;
+    };
+    const Case cases[] = {
+        {"without the option", 4, 0, 8},
+        {"with it: 20 missing at 4 a period", 4, 1, 40},
+        {"nothing healed a period", 0, 1, 8},
+    };
+    for (const Case& c : cases) {
+        DropMessages();
+        m_game->m_nCharacters = 0;
+        CGameSprite* hurt = Resting();
+        hurt->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 30);
+        hurt->m_baseStats.m_maxHitPointsBase = 30;
+        hurt->m_baseStats.m_hitPoints = 10;
+        m_game->m_options.m_bRestHealParty = c.option;
+        const uint32_t before = m_game->m_worldTimer.m_gameTime;
+        EXPECT_EQ(m_game->RestParty(255, c.hpPerRest, 0, 0, 0), 1) << c.name;
+        EXPECT_EQ(m_game->m_worldTimer.m_gameTime - before, c.hours / 8 * static_cast<uint32_t>(CRuleTables::TIME_RESTING))
+            << c.name;
+        hurt->RemoveFromArea();
+    }
+}
+
+// The dream of a rest: the next dream below the chapter always, the chapter's own one rest in
+// three and never right after a dream.
+TEST_F(PartySession, ARestDreamsTheNextDreamAndNeverTwiceInARow) {
+    const std::string table = "2DA V1.0\n*\n        VALUE\nTEXT    1\n";
+    Serve("DRMTXT1", 1012, table);
+    Serve("DRMTXT2", 1012, table);
+    const auto dream = [this] { return GameVariable(CVanGame::DREAM_GLOBAL, -100); };
+    SetGameVariable(CVanGame::CHAPTER_GLOBAL, 2);
+    SetGameVariable(CVanGame::DREAM_GLOBAL, 0);
+    m_app->m_pEngineChapter = new CScreenChapter();
+    Resting();
+    EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 0) << "the dream screen takes over";
+    EXPECT_EQ(dream(), 1);
+    EXPECT_EQ(m_game->m_bDreamShown, 1);
+    // The chapter's own dream: never the rest right after a dream, whatever the draw.
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::srand(seed);
+        m_game->m_bDreamShown = 1;
+        EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 1) << seed;
+        EXPECT_EQ(dream(), 1) << seed;
+        EXPECT_EQ(m_game->m_bDreamShown, 0) << seed;
+    }
+    // Then one rest in three: it comes within a few rests, and no dream follows the last one.
+    std::srand(20261229);
+    int rests = 0;
+    while (dream() == 1 && rests < 60) {
+        m_game->RestParty(255, 1, 0, 0, 0);
+        ++rests;
+    }
+    EXPECT_EQ(dream(), 2) << "after " << rests << " rests";
+    EXPECT_EQ(m_game->RestParty(255, 1, 0, 0, 0), 1) << "no dream after the chapter's own";
+    EXPECT_EQ(dream(), 2);
 }
 
 } // namespace

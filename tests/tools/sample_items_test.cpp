@@ -136,6 +136,38 @@ TEST_F(SampleItem, AttackAndShootsLinesGiveTheAbilitysAnimationValues) {
     }
 }
 
+// A quick line puts the ability above it on that list of the action bar, with its button's icon;
+// abilities without one stay off every list.
+TEST_F(SampleItem, AQuickLineGivesTheAbilitysActionBarListAndIcon) {
+    std::string error;
+    const auto bytes = BuildTextItem("type 20\nability melee 1d8 3 1 2\nquick weapon IBLADE\n"
+                                     "ability magical 0d0 0 0 0\nquick item\nability melee 1d4 3 1 2\n",
+                                     "SW.itm.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("SWQUICK", 1005, *bytes);
+    CItem item(CResRef("SWQUICK"), 0, 0, 0, 0, 0);
+    ASSERT_EQ(item.GetAbilityCount(), 3);
+    EXPECT_EQ(CItemAbilityFields::Of(*item.GetAbility(0)).m_placement, 1);
+    EXPECT_EQ(CItemAbilityFields::Of(*item.GetAbility(1)).m_placement, 3);
+    EXPECT_EQ(CItemAbilityFields::Of(*item.GetAbility(2)).m_placement, 0);
+    // The ability's icon, eight characters at 0x04.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(item.GetAbility(0)->m_bytes + 4), 6), "IBLADE");
+    EXPECT_EQ(item.GetAbility(1)->m_bytes[4], 0);
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"quick weapon\n", "I.itm.txt:1: a quick line follows the ability"},
+        {"ability melee 1d4 2 1 0\nquick shield\n", "I.itm.txt:2: a quick line is"},
+        {"ability melee 1d4 2 1 0\nquick\n", "I.itm.txt:2: a quick line is"},
+        {"ability melee 1d4 2 1 0\nquick weapon ICONTOOLONG\n", "I.itm.txt:2: a quick line is"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(BuildTextItem(c.text, "I.itm.txt", error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
 TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
     std::string error;
     const auto bytes = BuildTextStore("# a smithy\nkind 0\nname 40\nflags 0x2000\nmarkups 150 50\ndepreciation 10\n"

@@ -123,7 +123,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             continue;
         }
         if (keyword != "ability" && keyword != "effect" && keyword != "equip" && keyword != "use" &&
-            keyword != "attack" && keyword != "shoots" && !given.insert(keyword).second)
+            keyword != "attack" && keyword != "shoots" && keyword != "quick" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "type") {
@@ -238,6 +238,16 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
                 if (!weight) return fail(form);
                 file.abilities.back().attackWeights[i] = static_cast<uint16_t>(*weight);
             }
+        } else if (keyword == "quick") {
+            // The action bar's list that offers the last ability (the quick weapons, spells or
+            // items), and optionally the icon its button shows.
+            const char* form = "a quick line is \"quick <weapon|spell|item> [<icon of 1 to 8 characters>]\"";
+            if (file.abilities.empty()) return fail("a quick line follows the ability it belongs to");
+            if (fields.size() != 2 && (fields.size() != 3 || fields[2].size() > 8)) return fail(form);
+            const int list = fields[1] == "weapon" ? 1 : fields[1] == "spell" ? 2 : fields[1] == "item" ? 3 : -1;
+            if (list < 0) return fail(form);
+            file.abilities.back().placement = static_cast<uint8_t>(list);
+            if (fields.size() == 3) file.abilities.back().icon = fields[2];
         } else if (keyword == "shoots") {
             // The last ability is drawn as a shot of that launcher.
             const char* form = "a shoots line is \"shoots <bow|crossbow|sling>\"";
@@ -256,7 +266,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else {
             return fail(
                 "expected type, flags, proficiency, ability, effect, use, value, weight, name, unusable, stack, lore, "
-                "animation, icon, attack, shoots or equip, not \"" +
+                "animation, icon, attack, quick, shoots or equip, not \"" +
                 line + "\"");
         }
     }
@@ -349,6 +359,8 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
             const auto projectile = Number(fields[5], 0, 65535);
             if (!target || !range || !least || !speed || !projectile) return fail(form);
             CSpellAbility ability;
+            // Cast from the action bar's spell list.
+            ability.location = 2;
             ability.target = static_cast<uint8_t>(*target);
             ability.range = static_cast<uint16_t>(*range);
             ability.minLevel = static_cast<uint16_t>(*least);

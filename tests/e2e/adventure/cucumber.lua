@@ -10,7 +10,8 @@
 -- scrolling, the fades and the mix run on frames, so that a run takes the same frames on a
 -- loaded machine as on a quiet one.
 --
--- The walk: the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
+-- The walk: the hero's action bar (his quick potion drunk by a click on its button, an
+-- apprentice's spell list paged, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
 -- opens with the key, the scout on the path shoots and dies, a boar and a bear stand by the cave,
 -- the cave leads into the barrow (where the bandit with the bow shoots too), the
@@ -436,6 +437,219 @@ local interfaceSteps = {
 }
 
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
+-- The action bar and slot drags: the sample's action bar (menu ACTIONBAR of
+-- sample/resources/UI.menu: twelve buttons 40 pixels wide, 44 apart from x 200 at y 720) and the
+-- automation's test pack (menu PACKTEST: backpack slots 18 to 21, 50 apart from x 300 at y 300).
+-- The hero, a fighter, carries two potions of healing POTHEALQ in his first quick-item slot
+-- (sample/creatures/HERO.cre.txt) and his blade on his first quick weapon; the apprentice
+-- (sample/creatures/APPRENTC.cre.txt) is a mage of thirteen spells: a page shows ten between the
+-- paging buttons, and paging forward from the first shows the last ten.
+local FIGHTER_BAR, MAGE_BAR, SPELL_LIST = 2, 1, 103
+local QUICK_ITEM_BUTTON, CAST_BUTTON = 8, 6
+local PAGE_BACK, PAGE_FORWARD, FIRST_ENTRY = 43, 44, 31
+local QUICK_POTION = 'POTHEALQ'
+local APPRENTICE = 'Apprentice'
+local function barCentre(index) return 200 + 44 * index + 20, 740 end
+local function packCentre(slot) return 300 + 50 * (slot - 18) + 20, 320 end
+local function enabledEntries(bar)
+	local shown = 0
+	for i = 2, 11 do
+		if bar.buttons[i].enabled then shown = shown + 1 end
+	end
+	return shown
+end
+-- The apprentice's list: opened, then paged forward.
+local listOpened, listPaged = false, false
+-- The potion's drag: the slots it goes from and to, and whether it was picked up.
+local dragFrom, dragTo, dragPicked = nil, nil, false
+local barSteps = {
+	{ name = 'the hero\'s bar shows his blade and his two potions', frames = 60,
+		start = function()
+			Vantorix_PushMenu('ACTIONBAR')
+			Vantorix_PushMenu('PACKTEST')
+			check(Vantorix_IsMenuOnStack('ACTIONBAR') == 1 and Vantorix_IsMenuOnStack('PACKTEST') == 1,
+				'the action bar or the test pack did not open')
+			check(Vantorix_SelectCreature(HERO, true) == true, 'the hero could not be selected')
+		end,
+		done = function()
+			local bar = Vantorix_ActionBar()
+			if bar == nil or bar.state ~= FIGHTER_BAR then return false end
+			local blade, potion = bar.buttons[2], bar.buttons[QUICK_ITEM_BUTTON + 1]
+			check(blade.type == 27 and blade.icon == 'IBANDBLD' and blade.enabled,
+				string.format('the first quick weapon is type %d, icon %s', blade.type, blade.icon))
+			check(potion.type == 21 and potion.icon == 'IPOTHEAL' and potion.enabled and potion.count == 2,
+				string.format('the first quick item is type %d, icon %s, count %d', potion.type, potion.icon, potion.count))
+			check(potion.tooltip ~= '' and blade.tooltip ~= '', 'the blade\'s or the potion\'s button has no tooltip')
+			return true
+		end },
+	{ name = 'a click on the potion\'s button has the hero drink one', frames = 120,
+		start = function() e2e.click(barCentre(QUICK_ITEM_BUTTON)) end,
+		done = function()
+			local name, count = Vantorix_QuickItem(HERO, 0)
+			if count ~= 1 then return false end
+			check(name == QUICK_POTION, 'the first quick item is now ' .. tostring(name))
+			return Vantorix_ActionBar().buttons[QUICK_ITEM_BUTTON + 1].count == 1
+		end },
+	{ name = 'the apprentice\'s spell list pages forward', frames = 120,
+		start = function()
+			check(Vantorix_JoinParty('APPRENTC') ~= nil, 'the apprentice did not join')
+		end,
+		done = function()
+			if not listOpened then
+				if not Vantorix_SelectCreature(APPRENTICE, true) then return false end
+				local bar = Vantorix_ActionBar()
+				if bar.state ~= MAGE_BAR then return false end
+				check(bar.buttons[CAST_BUTTON + 1].type == 3, 'the mage\'s bar has no spell button')
+				check(buttonArray:OnLButtonPressed(CAST_BUTTON) == 1, 'the spell button took no click')
+				listOpened = true
+				return false
+			end
+			local bar = Vantorix_ActionBar()
+			if not listPaged then
+				check(bar.state == SPELL_LIST, 'the spell button opened state ' .. tostring(bar.state))
+				check(bar.buttons[1].type == PAGE_BACK and bar.buttons[12].type == PAGE_FORWARD,
+					string.format('thirteen spells are not paged: types %d and %d', bar.buttons[1].type, bar.buttons[12].type))
+				for i = 2, 11 do
+					check(bar.buttons[i].type == FIRST_ENTRY + i - 2, 'entry button ' .. (i - 1) .. ' is type ' .. bar.buttons[i].type)
+				end
+				check(enabledEntries(bar) == 10 and bar.buttons[2].icon ~= '', 'the first page does not show ten spells')
+				check(buttonArray:OnLButtonPressed(11) == 1, 'the forward button took no click')
+				listPaged = true
+				return false
+			end
+			-- The second page ends with the last spell: it starts at the fourth, ten spells.
+			check(bar.state == SPELL_LIST, 'paging left the list for state ' .. bar.state)
+			check(bar.listStart == 3 and enabledEntries(bar) == 10, string.format('the second page starts at %s with %d spells',
+				tostring(bar.listStart), enabledEntries(bar)))
+			return true
+		end },
+	{ name = 'the apprentice leaves', frames = 120,
+		start = function()
+			check(Vantorix_CreatureAction(APPRENTICE, 'LeaveParty()', true) == true, 'the apprentice cannot be ordered')
+		end,
+		done = function()
+			if #Vantorix_Party().portraits ~= 1 then return false end
+			check(Vantorix_SelectCreature(HERO, true) == true, 'the hero could not be selected again')
+			return Vantorix_ActionBar().state == FIGHTER_BAR
+		end },
+	{ name = 'the hero\'s last potion is dragged between pack slots', frames = 120,
+		start = function()
+			local items = Vantorix_CreatureItems(HERO) or {}
+			for slot = 18, 21 do
+				if items[slot] == nil then
+					if dragFrom == nil then dragFrom = slot elseif dragTo == nil then dragTo = slot end
+				end
+			end
+			check(dragFrom ~= nil and dragTo ~= nil, 'the pack has no two free slots among 18 to 21')
+			local done, _, held = Vantorix_SwapItem(0, 15)
+			check(done == 1 and held == QUICK_POTION, 'the last potion was not taken from the quick slot')
+			done, _, held = Vantorix_SwapItem(0, dragFrom)
+			check(done == 1 and held == nil, 'the last potion did not go into backpack slot ' .. dragFrom)
+			e2e.click(packCentre(dragFrom))
+		end,
+		done = function()
+			local items = Vantorix_CreatureItems(HERO) or {}
+			if not dragPicked then
+				if items[dragFrom] ~= nil then return false end
+				dragPicked = true
+				local x, y = packCentre(dragTo)
+				check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+				e2e.click(x, y)
+				return false
+			end
+			if items[dragTo] == nil then return false end
+			check(items[dragTo] == QUICK_POTION and items[dragFrom] == nil, 'slot ' .. dragTo .. ' holds ' .. items[dragTo])
+			Vantorix_PopMenu('PACKTEST')
+			Vantorix_PopMenu('ACTIONBAR')
+			return true
+		end },
+}
+
+-- Resting: the party takes 30 gold and rents a room of the inn for 20 (a rest of eight hours,
+-- ticks TIME_RESTING); then it rests again until the first chapter's dream (the table DRMTXT0,
+-- one rest in three, never the rest right after a dream) shows on the chapter screen, which is
+-- closed. In the woods a rest with a wolf in sight is refused with its line in the message log.
+local INN_GOLD, ROOM_COST, TIME_RESTING = 30, 20, 36000
+local REST_ALLOWED, REST_ENEMIES, REST_REFUSED = 0xF0039F, 0xF00375, 0xF00372
+local restFrom, restGold, restHp = nil, nil, nil
+local dreamRests = 0
+local restSteps = {
+	{ name = 'the hero rents a room at the inn and rests eight hours', frames = 120,
+		start = function() order('GiveGoldForce(' .. INN_GOLD .. ')', false) end,
+		done = function()
+			if Vantorix_PartyGold() < INN_GOLD then return false end
+			local may, why = Vantorix_CanRest(true)
+			check(may == true and why == REST_ALLOWED, string.format('the inn refused the rest (string %x)', why))
+			restFrom, restGold, restHp = Vantorix_WorldTime(), Vantorix_PartyGold(), Vantorix_CreatureHitPoints(HERO)
+			check(Vantorix_RestParty(1, true, ROOM_COST) ~= nil, 'the rest did not happen')
+			local after = Vantorix_WorldTime()
+			check(after - restFrom == TIME_RESTING, string.format('the rest took %d ticks', after - restFrom))
+			check(Vantorix_PartyGold() == restGold - ROOM_COST, string.format('the room left %d of %d gold',
+				Vantorix_PartyGold(), restGold))
+			check(Vantorix_CreatureHitPoints(HERO) == restHp, 'the rested hero has other hit points')
+			print(string.format('e2e: the hero rested at the inn from %s to %s, %d gold left',
+				tostring(Vantorix_TimeString(420, restFrom)), tostring(Vantorix_TimeString(420, after)),
+				Vantorix_PartyGold()))
+			return true
+		end },
+	{ name = 'the hero dreams once of the lantern', frames = 120,
+		done = function()
+			local shown = Vantorix_ChapterText()
+			if shown == 'DRMTXT0' then
+				check(global('DREAM') == 0, 'the dream counter is ' .. global('DREAM'))
+				Vantorix_ChapterText(true)
+				return true
+			end
+			check(dreamRests < 30, 'no dream in ' .. dreamRests .. ' rests')
+			Vantorix_RestParty(1, false, 0)
+			dreamRests = dreamRests + 1
+			return false
+		end },
+	{ name = 'no dream follows the chapter\'s own', frames = 60,
+		done = function()
+			if Vantorix_ChapterText() ~= '' then return false end
+			Vantorix_RestParty(1, false, 0)
+			check(Vantorix_ChapterText() == '' and global('DREAM') == 0, 'a second dream came')
+			print(string.format('e2e: the dream came after %d rests', dreamRests + 1))
+			-- Whole days of rest in all, so that the village's day goes on at its hour.
+			local rests = dreamRests + 2
+			while rests % 3 ~= 0 do
+				Vantorix_RestParty(1, false, 0)
+				rests = rests + 1
+			end
+			check(Vantorix_ChapterText() == '', 'a dream came after the chapter\'s own')
+			return true
+		end },
+}
+-- The refusal with the wolves about: enemies in sight (REST_ENEMIES), or the fight begun.
+local refusal = nil
+local function wolfInSight()
+	return { name = 'resting with a wolf in sight is refused', frames = 900,
+		done = function()
+			local may, why = Vantorix_CanRest(false)
+			if may then return false end
+			check(why == REST_ENEMIES or why == REST_REFUSED, string.format('the woods refused the rest with %x', why))
+			local before = Vantorix_WorldTime()
+			Vantorix_OnRest()
+			check(Vantorix_WorldTime() == before, 'the refused rest passed time')
+			refusal = Vantorix_TimeString(why)
+			check(refusal ~= nil and refusal ~= '', string.format('the refusal %x has no text', why))
+			return true
+		end }
+end
+local function refusalLogged()
+	return { name = 'the refusal is in the message log', frames = 60,
+		done = function()
+			for _, line in pairs(Vantorix_MessageLog() or {}) do
+				if line:find(refusal, 1, true) then
+					print('e2e: the woods refused the rest: ' .. refusal)
+					return true
+				end
+			end
+			return false
+		end }
+end
+
 local steps = {
 	-- A new game in the campaign "SAMPLE" from the initial game (sample/game/KORVAN.gam.txt): its
 	-- chapter 0 over the new game's -1, no gold and no party yet. The party is made in the
@@ -545,6 +759,11 @@ local steps = {
 			end
 			return (Vantorix_CreatureItems(HERO) or {})[36] == 'SW1H02'
 		end },
+	-- The hero's action bar: his quick potion drunk by a click, a mage's spell list paged, the
+	-- last potion dragged in the pack.
+	barSteps[1], barSteps[2], barSteps[3], barSteps[4], barSteps[5],
+	-- A room at the inn, and the first chapter's dream.
+	restSteps[1], restSteps[2], restSteps[3],
 	-- The small folk: the cow stands by the well drawn from its own files, a chicken wanders off
 	-- its spot in the front list.
 	{ name = 'the cow stands by the well and a chicken wanders', frames = 600,
@@ -613,6 +832,7 @@ local steps = {
 	{ name = 'the party reaches the woods', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
+	wolfInSight(), refusalLogged(),
 	{ name = 'the world map shows the woods visited', frames = 60,
 		done = function()
 			local map = Vantorix_WorldMap()
