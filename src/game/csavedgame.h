@@ -130,5 +130,7 @@ constexpr uint32_t SAVED_GAME_MAX_PARTY = 6;
 // wrong signature, more than six party records, or any record, creature image, list or name
 // that lies outside the file (or a count the file cannot hold).
 bool ParseSavedGame(const uint8_t* data, size_t size, CSavedGameImage& out, const char*& error);
+// The same without the signature check (the caller has judged the first 8 bytes).
+bool ParseSavedGameBlocks(const uint8_t* data, size_t size, CSavedGameImage& out, const char*& error);
 // The header alone, checked the same way as far as the header goes (size and signature).
 bool PeekSavedGameHeader(const uint8_t* data, size_t size, CSavedGameHeader& out);

@@ -199,6 +199,17 @@ bool ParseSavedGame(const uint8_t* data, size_t size, CSavedGameImage& out, cons
         error = "it is no game file (signature)";
         return false;
     }
+    return ParseSavedGameBlocks(data, size, out, error);
+}
+
+bool ParseSavedGameBlocks(const uint8_t* data, size_t size, CSavedGameImage& out, const char*& error) {
+    out = CSavedGameImage();
+    error = nullptr;
+    if (data == nullptr || size < CSavedGameHeader::SIZE) {
+        error = "the file is shorter than its header";
+        return false;
+    }
+    std::memcpy(&out.m_header, data, sizeof out.m_header);
     const CSavedGameHeader& header = out.m_header;
     const CByteReader file(data, size);
     if (header.m_partyCount > SAVED_GAME_MAX_PARTY) {

@@ -24,6 +24,9 @@
 #include "ui/vancursor.h"
 
 #include <cstdlib>
+#include <strings.h>
+
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,15 @@ constexpr const char* EXPANSION_STORY_FLAGS[] = {"StartMP",        "HadVaunnaDre
                                                  "HadSlayerDream", "HadYorlDream1",   "HadYorlDream2",
                                                  "HadVaunnaDream2"};
 constexpr const char* EXPANSION_AMULET = "AMUL27";
+constexpr uint16_t OPCODE_DEPARTURE = 168;
+// The companions who do not come along into the expansion: they leave the party with their
+// equipment left to it, and the protagonist tells of it.
+struct SExpansionDeparture {
+    const char* m_scriptName;
+    bool m_dropsBelt;
+    uint32_t m_text;
+};
+constexpr SExpansionDeparture EXPANSION_DEPARTURES[] = {{"KERROW", false, 0xF0052A}, {"PELLIA", true, 0xF00529}};
 
 void Post(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -260,10 +272,22 @@ void CVanGame::UpdatePartyToExpansionPack(int, int, int) {
     for (const char* flag : EXPANSION_STORY_FLAGS)
         if (first != -1) Post(new CMessageSetVariable("GLOBAL", flag, 1, 0, first, first));
 
+    // The members in join order, taken first: a member who leaves frees its slot.
+    std::vector<CGameSprite*> members;
+    for (int slot = 0; slot < MAX_PARTY; ++slot)
+        if (CGameSprite* member = CGameSprite::FindByHandle(GetCharacterSlot(slot))) members.push_back(member);
+    CGameSprite* protagonist = CGameSprite::FindByHandle(GetProtagonist());
     uint32_t given = 0;
-    for (int slot = 0; slot < MAX_PARTY; ++slot) {
-        CGameSprite* member = CGameSprite::FindByHandle(GetCharacterSlot(slot));
-        if (member == nullptr) continue;
+    for (CGameSprite* member : members) {
+        for (const SExpansionDeparture& departure : EXPANSION_DEPARTURES) {
+            if (strncasecmp(member->m_scriptName, departure.m_scriptName, sizeof member->m_scriptName) != 0) continue;
+            member->LeaveParty();
+            member->GivePartyAllEquipment();
+            if (departure.m_dropsBelt) member->Unequip(CGameSpriteEquipment::SLOT_BELT, 0);
+            if (CGameEffect* farewell = PermanentEffect(OPCODE_DEPARTURE, 0, *member))
+                Post(new CMessageAddEffect(farewell, CMessage::SEND, 0, member->m_id, member->m_id));
+            if (protagonist != nullptr) protagonist->DisplayTextRef(0xFFFFFFFF, departure.m_text, 255, 255);
+        }
         const uint32_t experience = static_cast<uint32_t>(member->m_baseStats.m_xp);
         if (experience >= CGameSprite::EXPERIENCE_STARTING25) continue;
         const uint32_t difference = CGameSprite::EXPERIENCE_STARTING25 - experience;
@@ -281,7 +305,6 @@ void CVanGame::UpdatePartyToExpansionPack(int, int, int) {
         held = member != nullptr && (member->FindItemPersonal(EXPANSION_AMULET, 0, 0, 0) != -1 ||
                                      member->FindItemBags(EXPANSION_AMULET, 0, 0) != -1);
     }
-    CGameSprite* protagonist = CGameSprite::FindByHandle(GetProtagonist());
     if (!held && protagonist != nullptr)
         protagonist->PlaceItem(new CItem(CResRef(EXPANSION_AMULET), 0, 0, 0, 0, 0), 1, 1, 1, 1);
     if (given != 0) FeedBack(FEEDBACK_EXPERIENCE, given);

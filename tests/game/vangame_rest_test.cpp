@@ -127,6 +127,40 @@ TEST_F(PartySession, TheMoveIntoTheExpansionRaisesExperienceAndGivesTheAmuletOnc
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty()) << "the rest happens once";
 }
 
+// The companions who stay behind leave the party without their equipment (the belt too: it
+// is given to the party) and with an effect of farewell; anyone else stays as they are.
+TEST_F(PartySession, CompanionsWhoStayBehindLeaveThePartyAndItsEquipment) {
+    constexpr uint32_t DROPPABLE = 0x4;
+    for (const char* item : {"AMUL27", "GEM01", "BELT01"})
+        ServeItem(item, DROPPABLE);
+    struct Case {
+        const char* name;
+        bool leaves;
+    } cases[] = {{"PELLIA", true}, {"kerrow", true}, {"PELLIAX", false}, {"OSTRIK", false}};
+    for (const Case& c : cases) {
+        DropMessages();
+        m_game->m_bExpansionStarted = 0;
+        CGameSprite* hero = Member(CPoint(100, 100));
+        CGameSprite* companion = Member(CPoint(120, 100));
+        std::strncpy(companion->m_scriptName, c.name, sizeof companion->m_scriptName);
+        companion->m_equipment.m_items[20] = new CItem(CResRef("GEM01"), 1, 0, 0, 0, 0);
+        companion->m_equipment.m_items[CGameSpriteEquipment::SLOT_BELT] = new CItem(CResRef("BELT01"), 1, 0, 0, 0, 0);
+        m_game->UpdatePartyToExpansionPack(0, 0, -1);
+        EXPECT_EQ(m_game->GetCharacterPortraitNum(companion->m_id) == -1, c.leaves) << c.name;
+        EXPECT_NE(m_game->GetCharacterPortraitNum(hero->m_id), -1) << c.name;
+        for (const char* item : {"GEM01", "BELT01"})
+            EXPECT_EQ(companion->FindItemPersonal(item, 0, 0, 0) == -1, c.leaves) << c.name << " " << item;
+        EXPECT_EQ(companion->m_equipment.m_items[CGameSpriteEquipment::SLOT_BELT] == nullptr, c.leaves) << c.name;
+        bool farewell = false;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            farewell = farewell || (message->m_effect->m_opcode == 168 && message->m_targetId == companion->m_id);
+        EXPECT_EQ(farewell, c.leaves) << c.name;
+        for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+            m_game->m_characterPortraits[slot] = m_game->m_characterFixedOrder[slot] = -1;
+        m_game->m_nCharacters = 0;
+    }
+}
+
 TEST_F(PartySession, ThePartysEndHoldsTheInputAndCountsDownUnlessTheAreaForbidsIt) {
     m_area->m_header.m_areaFlags = CVanGame::AREA_FLAG_NO_TERMINATION;
     m_game->ReadyCharacterTerminationSequence();
