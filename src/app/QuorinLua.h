@@ -231,6 +231,11 @@ int Vantorix_DoorState(lua_State* L);
 // strings (empty without a world screen), and a second table of the dialogue display's lines
 // (spoken lines, conversations) as "name: text", oldest first. Automation only.
 int Vantorix_MessageLog(lua_State* L);
+// Lua: Vantorix_LuaValue(expression) evaluates the text "return " .. expression as a chunk of
+// source text (a precompiled chunk is refused) and answers its first result as text, through
+// tostring ("nil" when there is none); nil and the message when the text does not compile or its
+// evaluation fails. An expression that is no string raises an error. Automation only.
+int Vantorix_LuaValue(lua_State* L);
 // Lua: Vantorix_StorePrices(store, item) loads the store anew from its resource and answers what
 // the party pays for one identified piece of the item there (charisma and reputation 10), what
 // the store pays for it, and the units it has in stock (0 without an entry); nil when the store

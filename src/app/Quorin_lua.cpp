@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/QuPlatform.h"
 #include "app/Quorin.h"
@@ -198,6 +199,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_AdvanceTime", Vantorix_AdvanceTime);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
+    lua_register(L, "Vantorix_LuaValue", Vantorix_LuaValue);
     lua_register(L, "Vantorix_StorePrices", Vantorix_StorePrices);
     lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
@@ -442,6 +444,19 @@ int Vantorix_ReadPixel(lua_State* L) {
     for (int shift = 0; shift < 32; shift += 8)
         lua_pushinteger(L, static_cast<lua_Integer>((pixel >> shift) & 0xFF));
     return 4;
+}
+
+int Vantorix_LuaValue(lua_State* L) {
+    size_t length = 0;
+    const char* expression = luaL_checklstring(L, 1, &length);
+    const std::string chunk = "return " + std::string(expression, length);
+    if (quLoadLuaText(L, chunk.data(), chunk.size(), "=LuaValue") != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    luaL_tolstring(L, -1, nullptr);
+    return 1;
 }
 
 int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunkName) {

@@ -1,12 +1,15 @@
 #include "ui/cluaconsole.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
+#include "ui/korvanlua.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ void CLUAConsole::LuaInit() {
     if (L == nullptr) return;
     const int top = lua_gettop(L);
 
+    // The engine classes first: the console object below is one of them.
+    tolua_KorvanLUA_open(L);
     static const char createConsole[] = "C = CLUAConsole:new()";
     RunLoaded(L, quLoadLuaText(L, createConsole, sizeof createConsole - 1, "=console"));
 
@@ -45,4 +50,10 @@ void CLUAConsole::LuaInit() {
         RunLoaded(L, quLoadLuaText(L, text.data(), text.size(), chunkName.c_str()));
     }
     lua_settop(L, top);
+}
+
+CLUAConsole* CLUAConsole::NewInstance() {
+    static std::vector<std::unique_ptr<CLUAConsole>> instances;
+    instances.push_back(std::make_unique<CLUAConsole>());
+    return instances.back().get();
 }

@@ -9,9 +9,13 @@ class CLUAConsole {
     static constexpr const char* AUTO_FILE = "luaAuto.cfg";
 
     // Called once by the program entry, after the application object is initialised and
-    // before the main loop: runs "C = CLUAConsole:new()" and then the file AUTO_FILE, both
+    // before the main loop: opens the binding package (ui/korvanlua.h), runs "C = CLUAConsole:new()" and then the file AUTO_FILE, both
     // protected. A chunk or file that fails to load or run is skipped (its error is
     // popped); a missing file is no error. Nothing when g_lua does not exist. The Lua
     // stack is left as it was.
     static void LuaInit();
+
+    // A fresh console object for Lua's "CLUAConsole:new()". It holds no state and lives until
+    // the program ends (Lua never deletes a bound object); each call gives another address.
+    static CLUAConsole* NewInstance();
 };

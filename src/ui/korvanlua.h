@@ -1,0 +1,12 @@
+// The binding package: the engine classes and long-lived objects as Lua sees them. Its wrappers
+// are written at build time from korvanlua.bind (tools/mkbindings). Main thread, g_lua only.
+#pragma once
+
+struct lua_State;
+
+// Registers the package's types, classes, root variable and constants on the state and runs its
+// chunk, which stores the application object, its screens, the game session and the session's
+// timer, options and action bar in globals (e, worldScreen, game, timer, ...). A failing line
+// of that chunk keeps the globals set before it; an error while registering reaches the caller.
+// Returns 1.
+int tolua_KorvanLUA_open(lua_State* L);

@@ -1,0 +1,364 @@
+// The binding package on the real Lua state: the globals its chunk sets, the argument checks and
+// conversions of its wrappers, and the guarded root variable.
+#include "ui/korvanlua.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <lua.hpp>
+#include <tolua.h>
+
+#include <string>
+#include <vector>
+
+#include "WorldTest.h"
+#include "ui/BindProbe.h"
+#include "app/QuorinLua.h"
+#include "screens/vanscreenworld.h"
+#include "ui/cluaconsole.h"
+#include "ui/vancursor.h"
+
+namespace {
+
+// Every global the package's chunk sets, in the order it sets them.
+const std::vector<std::string> CHUNK_GLOBALS = {
+    "e", "startEngine", "createCharScreen", "characterScreen", "connectionScreen", "mageScreen",
+    "priestScreen", "worldScreen", "mapScreen", "worldMapScreen", "journalScreen", "inventoryScreen",
+    "optionsScreen", "multiplayerScreen", "chapterScreen", "loadScreen", "saveScreen", "storeScreen",
+    "moviesScreen", "createPartyScreen", "projector", "mixer", "game", "buttonArray", "timer",
+    "gameOptions"};
+
+class BindingPackage : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+        ClearChunkGlobals();
+        m_top = lua_gettop(g_lua);
+    }
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(g_lua), m_top) << "the Lua stack is left as it was";
+        lua_settop(g_lua, m_top);
+        ClearChunkGlobals();
+        CWorldTest::TearDown();
+    }
+    static void ClearChunkGlobals() {
+        for (const std::string& name : CHUNK_GLOBALS) {
+            lua_pushnil(g_lua);
+            lua_setglobal(g_lua, name.c_str());
+        }
+        // The run time keeps one userdata per address while it lives: let the last test's go,
+        // their objects are gone.
+        lua_gc(g_lua, LUA_GCCOLLECT, 0);
+    }
+    static void Run(const std::string& chunk) {
+        ASSERT_EQ(luaL_dostring(g_lua, chunk.c_str()), LUA_OK) << lua_tostring(g_lua, -1);
+    }
+    // The value of a Lua expression as text ("nil" for nil, "true"/"false" for booleans).
+    static std::string Value(const std::string& expression) {
+        Run("value = tostring(" + expression + ")");
+        lua_getglobal(g_lua, "value");
+        std::string text = lua_tostring(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return text;
+    }
+    // The error message of a statement that must fail ("" when it ran).
+    static std::string Error(const std::string& statement) {
+        const int status = luaL_dostring(g_lua, statement.c_str());
+        if (status == LUA_OK) return "";
+        std::string text = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(no message)";
+        lua_pop(g_lua, 1);
+        return text;
+    }
+    // The class a bound object has in Lua: the run time files each class's metatable under its name.
+    static std::string ClassOf(const std::string& expression) {
+        return Value("(function(v) local m = getmetatable(v) return m and debug.getregistry()[m] or 'none' end)(" +
+                     expression + ")");
+    }
+
+    int m_top = 0;
+};
+
+} // namespace
+
+TEST_F(BindingPackage, TheChunkStoresTheApplicationItsScreensAndTheSessionsPartsInGlobals) {
+    CLUAConsole::LuaInit();
+    EXPECT_EQ(Value("rawequal(e, g_pKorvanQuorin)"), "true");
+    EXPECT_EQ(ClassOf("e"), "CKorvanQuorin");
+    EXPECT_EQ(ClassOf("worldScreen"), "CScreenWorld");
+    EXPECT_EQ(Value("rawequal(e:GetActiveEngine(), worldScreen)"), "true")
+        << "one userdata per address, keeping the type it has";
+    EXPECT_EQ(ClassOf("e:GetActiveEngine()"), "CScreenWorld");
+    EXPECT_EQ(Value("startEngine"), "nil") << "a screen the application has not made is nil";
+    // The session's parts are members of the one session object: none may take its type.
+    EXPECT_EQ(ClassOf("game"), "CVanGame");
+    EXPECT_EQ(ClassOf("timer"), "CTimerWorld");
+    EXPECT_EQ(ClassOf("gameOptions"), "CGameOptions");
+    EXPECT_EQ(ClassOf("buttonArray"), "CVanButtonArray");
+    EXPECT_EQ(Value("rawequal(timer, game:GetWorldTimer())"), "true");
+    EXPECT_EQ(ClassOf("game"), "CVanGame");
+
+    m_game->m_worldTimer.m_gameTime = 4321;
+    EXPECT_EQ(Value("timer:GetCurrentTime()"), "4321");
+    EXPECT_EQ(Value("timer.TIME_DAWN .. ' ' .. CTimerWorld.TIME_NIGHT .. ' ' .. timer.TIMESCALE_HOUR_PER_DAY"),
+              "27000 99000 24");
+    EXPECT_EQ(Value("CVANTORIX_WEATHER_TYPE_SNOW .. ' ' .. CGAMEOPTIONS_GUIFEEDBACK_HIGHEST"), "2 6");
+
+    m_app->m_pEngineWorld->m_bPaused = 1;
+    EXPECT_EQ(Value("worldScreen:CheckIfPaused()"), "true");
+    m_app->m_pEngineWorld->m_bPaused = 0;
+    EXPECT_EQ(Value("worldScreen:CheckIfPaused()"), "false");
+
+    EXPECT_EQ(Value("C ~= nil and C ~= CLUAConsole:new() and CLUAConsole:new() ~= CLUAConsole:new()"), "true")
+        << "each new is a fresh console object";
+}
+
+// The automation hook answers an expression's value as text, on the globals the package set.
+TEST_F(BindingPackage, TheLuaValueHookAnswersAnExpressionAsText) {
+    CLUAConsole::LuaInit();
+    lua_register(g_lua, "Vantorix_LuaValue", Vantorix_LuaValue);
+    m_game->m_worldTimer.m_gameTime = 777;
+    struct Case {
+        const char* expression;
+        const char* answer; // the text, or for a failure a substring of the message
+        bool fails;
+    };
+    for (const Case& c : std::vector<Case>{{"timer:GetCurrentTime()", "777", false},
+                                           {"worldScreen:CheckIfPaused()", "false", false},
+                                           {"1, 2", "1", false},
+                                           {"", "nil", false},
+                                           {"'a' .. 'b'", "ab", false},
+                                           {"nosuch()", "attempt to call global 'nosuch'", true},
+                                           {"1 +", "LuaValue:", true},
+                                           {"worldScreen.CheckIfPaused()", "error in function 'CheckIfPaused'.", true}}) {
+        lua_getglobal(g_lua, "Vantorix_LuaValue");
+        lua_pushstring(g_lua, c.expression);
+        ASSERT_EQ(lua_pcall(g_lua, 1, 2, 0), LUA_OK) << c.expression;
+        if (c.fails) {
+            EXPECT_TRUE(lua_isnil(g_lua, -2)) << c.expression;
+            const char* message = lua_tostring(g_lua, -1);
+            ASSERT_NE(message, nullptr) << c.expression;
+            EXPECT_NE(std::string(message).find(c.answer), std::string::npos) << c.expression << ": " << message;
+        } else {
+            ASSERT_EQ(lua_type(g_lua, -2), LUA_TSTRING) << c.expression;
+            EXPECT_EQ(std::string(lua_tostring(g_lua, -2)), c.answer) << c.expression;
+        }
+        lua_pop(g_lua, 2);
+    }
+    EXPECT_NE(Error("Vantorix_LuaValue({})"), "") << "an expression that is no string";
+}
+
+// Without a session the chunk stops at "buttonArray = game:GetButtonArray()": what it set before
+// stays, what comes after is never set, and the package still works.
+TEST_F(BindingPackage, AFailingChunkLineKeepsTheGlobalsSetBeforeIt) {
+    CVanGame* game = m_app->m_pObjectGame;
+    m_app->m_pObjectGame = nullptr;
+    CLUAConsole::LuaInit();
+    m_app->m_pObjectGame = game;
+    for (const char* set : {"e", "worldScreen"})
+        EXPECT_NE(Value(set), "nil") << set;
+    for (const char* unset : {"game", "buttonArray", "timer", "gameOptions"})
+        EXPECT_EQ(Value(unset), "nil") << unset;
+    EXPECT_EQ(Value("rawequal(e:GetObjectGame(), nil)"), "false") << "the package still answers";
+    EXPECT_EQ(ClassOf("CLUAConsole:new()"), "CLUAConsole");
+}
+
+TEST_F(BindingPackage, AWrongArgumentFailsWithTheFunctionsMessageAndTheMethodIsNotCalled) {
+    CLUAConsole::LuaInit();
+    struct Case {
+        const char* statement;
+        std::vector<const char*> message; // substrings: the run time prefixes "chunk:line:"
+    };
+    const std::vector<Case> cases = {
+        {"worldScreen.CheckIfPaused()", {"error in function 'CheckIfPaused'.", "argument #1"}},
+        {"CScreenWorld.CheckIfPaused(nil)", {"invalid 'self' in function 'CheckIfPaused'"}},
+        {"worldScreen:CheckIfPaused(nil)", {"error in function 'CheckIfPaused'.", "argument #2"}},
+        {"worldScreen:OnDialogReplyClick()", {"error in function 'OnDialogReplyClick'.", "argument #2"}},
+        {"worldScreen:OnDialogReplyClick(1, 2)", {"error in function 'OnDialogReplyClick'.", "argument #3"}},
+        {"worldScreen:OnDialogReplyClick('x')", {"error in function 'OnDialogReplyClick'.", "'number' expected"}},
+        {"game:CheckIfPaused()", {"attempt to call method 'CheckIfPaused'"}},
+        {"e:GetEngineWorld(1)", {"error in function 'GetEngineWorld'.", "argument #2"}},
+        {"game.GetWorldTimer()", {"error in function 'GetWorldTimer'.", "argument #1"}},
+        {"timer.GetCurrentTime(game)", {"error in function 'GetCurrentTime'.", "'CTimerWorld' expected"}},
+        {"CLUAConsole.new(CScreenWorld)", {"error in function 'new'.", "argument #1"}},
+        {"gameOptions.m_bConfirmDialog = 1", {"invalid type in variable assignment."}},
+        {"gameOptions.m_gore = true", {"invalid type in variable assignment."}},
+    };
+    for (const Case& c : cases) {
+        const std::string message = Error(c.statement);
+        ASSERT_FALSE(message.empty()) << c.statement << " ran";
+        for (const char* part : c.message)
+            EXPECT_NE(message.find(part), std::string::npos) << c.statement << ": " << message;
+        EXPECT_EQ(message.find("#f"), std::string::npos) << "the marker is the run time's: " << message;
+    }
+    EXPECT_EQ(Error("worldScreen:CheckIfPaused()"), "") << "the call in its right form runs";
+}
+
+// The static functions work on their own class table only; their arguments are converted like
+// any method's.
+TEST_F(BindingPackage, StaticFunctionsAreCalledOnTheirClassTable) {
+    CLUAConsole::LuaInit();
+    EXPECT_EQ(Value("CKorvanQuorin:GetVersionString()"), std::string(CQuorin::GetVersionString()));
+    m_game->m_options.m_bHotkeysOnToolTips = 1;
+    m_game->m_keymap.keys[5] = SDLK_a;
+    m_game->m_keymap.keys[6] = SDLK_b;
+    m_game->m_keymap.keys[599] = 0;
+    m_game->m_keymap.modifiers[5] = m_game->m_keymap.modifiers[6] = 0;
+    EXPECT_EQ(Value("CVanToolTip:FormatTooltipPrefix('Open', 65536 + 5, 6)"), "A : ")
+        << "the first key, cut to 16 bits, names slot 5";
+    EXPECT_EQ(Value("CVanToolTip:FormatTooltipPrefix('Open', 599, 6)"), "B : ");
+    for (const char* wrong : {"e:GetVersionString()",
+                              "CVanToolTip.FormatTooltipPrefix('Open', 1, 2)",
+                              "CVanToolTip:FormatTooltipPrefix('Open', 1)"}) {
+        const std::string message = Error(wrong);
+        EXPECT_NE(message.find("error in function '"), std::string::npos) << wrong << ": " << message;
+    }
+}
+
+// Numbers reach an integer truncated toward zero through 64 bits and then cut to the field's
+// width; an integer field is read back with its own sign.
+TEST_F(BindingPackage, NumbersAreNarrowedThroughSixtyFourBits) {
+    CLUAConsole::LuaInit();
+    struct Case {
+        const char* field;
+        const char* written;
+        const char* read;
+    };
+    for (const Case& c : std::vector<Case>{{"m_gore", "-1", "4294967295"},
+                                           {"m_gore", "4294967298.9", "2"},
+                                           {"m_gore", "-2.7", "4294967294"},
+                                           {"m_gore", "1e300", "4294967295"},
+                                           {"m_gore", "0/0", "0"},
+                                           {"m_nAreaEffectsDensity", "70000", "4464"},
+                                           {"m_nAreaEffectsDensity", "'65537'", "1"}}) {
+        Run(std::string("gameOptions.") + c.field + " = " + c.written);
+        EXPECT_EQ(Value(std::string("gameOptions.") + c.field), c.read) << c.field << " = " << c.written;
+    }
+    EXPECT_EQ(m_game->m_options.m_nAreaEffectsDensity, 1u);
+    Run("gameOptions.m_bConfirmDialog = true");
+    EXPECT_EQ(m_game->m_options.m_bConfirmDialog, 1);
+    Run("gameOptions.m_bConfirmDialog = nil");
+    EXPECT_EQ(m_game->m_options.m_bConfirmDialog, 0);
+    EXPECT_EQ(Value("gameOptions.m_bConfirmDialog"), "false");
+}
+
+// The root variable names the application object Lua runs on; writing it back is harmless,
+// every other value is refused and the program keeps its object.
+TEST_F(BindingPackage, TheApplicationVariableTakesOnlyTheApplicationObject) {
+    CLUAConsole::LuaInit();
+    static char elsewhere[64];
+    tolua_pushusertype(g_lua, elsewhere, "CKorvanQuorin");
+    lua_setglobal(g_lua, "other");
+    EXPECT_EQ(Error("g_pKorvanQuorin = e"), "");
+    for (const char* value : {"nil", "worldScreen", "1", "'e'", "other"}) {
+        EXPECT_NE(Error(std::string("g_pKorvanQuorin = ") + value), "") << value << " was taken";
+        EXPECT_EQ(g_pKorvanQuorin, m_app.get()) << value;
+        EXPECT_EQ(Value("rawequal(g_pKorvanQuorin, e)"), "true") << value;
+    }
+    lua_pushnil(g_lua);
+    lua_setglobal(g_lua, "other");
+}
+
+int tolua_BindProbe_open(lua_State* L);
+
+namespace {
+
+class BindingRules : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
+        m_top = lua_gettop(g_lua);
+        luaL_dostring(g_lua, "probe = nil after = nil");
+        tolua_BindProbe_open(g_lua);
+        lua_getglobal(g_lua, "probe");
+        m_probe = static_cast<CBindProbe*>(tolua_tousertype(g_lua, -1, nullptr));
+        lua_pop(g_lua, 1);
+        ASSERT_NE(m_probe, nullptr) << "the chunk's first line made the probe";
+    }
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(g_lua), m_top) << "the Lua stack is left as it was";
+        lua_settop(g_lua, m_top);
+    }
+    static std::string Result(const std::string& expression) {
+        const std::string chunk = "return tostring(" + expression + ")";
+        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
+            std::string text = std::string("error: ") + lua_tostring(g_lua, -1);
+            lua_pop(g_lua, 1);
+            return text;
+        }
+        std::string text = lua_tostring(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return text;
+    }
+
+    CBindProbe* m_probe = nullptr;
+    int m_top = 0;
+};
+
+} // namespace
+
+TEST_F(BindingRules, ALeftOutArgumentTakesItsDefaultAnExplicitNilIsRefused) {
+    struct Case {
+        const char* call;
+        const char* result; // the value, or a substring of the error
+        bool calls;         // the method ran
+    };
+    for (const Case& c : std::vector<Case>{
+             {"probe:Sum(1)", "17", true},
+             {"probe:Sum(1, 2)", "12", true},
+             {"probe:Sum(1, 2, 3)", "6", true},
+             {"probe:Sum('4', '5', '6')", "15", true},
+             {"probe:Sum(1, nil)", "argument #3", false},
+             {"probe:Sum(1, 2, nil)", "argument #4", false},
+             {"probe:Sum(1, 2, 3, nil)", "argument #5", false},
+             {"probe:Sum()", "argument #2", false},
+             {"probe:Sum({})", "'number' expected", false},
+             {"CBindProbe.Sum(nil, 1)", "invalid 'self' in function 'Sum'", false},
+             {"probe:Echo(nil)", "", true},
+             {"probe:Echo(12)", "12", true},
+             {"probe:Echo('a\\0b'):len()", "1", true},
+             {"probe:Echo(true)", "'string' expected", false},
+             {"probe:Flag(nil)", "false", true},
+             {"probe:Flag(true)", "true", true},
+             {"probe:Flag(1)", "'boolean' expected", false},
+         }) {
+        const int before = m_probe->m_calls;
+        const std::string got = Result(c.call);
+        if (c.calls) {
+            EXPECT_EQ(got, c.result) << c.call;
+        } else {
+            EXPECT_EQ(got.rfind("error: ", 0), 0u) << c.call << " gave " << got;
+            EXPECT_NE(got.find(c.result), std::string::npos) << c.call << ": " << got;
+        }
+        EXPECT_EQ(m_probe->m_calls - before, c.calls ? 1 : 0) << c.call;
+    }
+}
+
+TEST_F(BindingRules, NumbersAreTruncatedThroughSixtyFourBitsThenCutToTheParametersWidth) {
+    struct Case {
+        const char* call;
+        const char* result;
+    };
+    for (const Case& c : std::vector<Case>{{"probe:Unsigned(-1)", "4294967295"},
+                                           {"probe:Unsigned(4294967296 + 5)", "5"},
+                                           {"probe:Unsigned(-0.9)", "0"},
+                                           {"probe:Unsigned(1e300)", "4294967295"},
+                                           {"probe:Unsigned(-1e300)", "0"},
+                                           {"probe:Unsigned(0/0)", "0"},
+                                           {"probe:UnsignedShort(70000)", "4464"},
+                                           {"probe:Short(70000)", "4464"},
+                                           {"probe:Short(40000)", "-25536"},
+                                           {"probe:Short(-32768.7)", "-32768"}})
+        EXPECT_EQ(Result(c.call), c.result) << c.call;
+}
+
+TEST_F(BindingRules, AFailingChunkLineKeepsThePackageAndTheLinesBeforeIt) {
+    EXPECT_EQ(Result("after"), "nil") << "the line after the failing one never ran";
+    EXPECT_EQ(Result("probe:Calls()"), "0");
+    EXPECT_EQ(Result("rawequal(CBindProbe:new(), CBindProbe:new())"), "false");
+}
