@@ -721,6 +721,17 @@ void HandOverView(CVanGame& game, CGameArea* to) {
 
 } // namespace
 
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point) {
+    creature.ClearActions(0);
+    creature.m_bNewResponsePending = 1;
+    // The second number makes the move load the area here rather than ask the host.
+    CAIAction leave(CAIAction::LEAVEAREALUA, point, 0, 1);
+    leave.m_string1 = area;
+    creature.SetCurrAction(leave);
+    creature.ExecuteAction();
+    HandOverView(game, creature.m_pArea);
+}
+
 void CMessageSpriteUpdate::LeaveArea(CGameSprite& creature, CVanGame* game) {
     // The removal is this update's own: it announces nothing back.
     if (game != nullptr) game->m_bPartyAreaTransition = 1;
@@ -741,14 +752,7 @@ void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& gam
         return;
     }
     if (creature.m_pArea != nullptr) {
-        creature.ClearActions(0);
-        creature.m_bNewResponsePending = 1;
-        // The second number makes the move load the area here rather than ask the host.
-        CAIAction leave(CAIAction::LEAVEAREALUA, m_pos, 0, 1);
-        leave.m_string1 = m_area;
-        creature.SetCurrAction(leave);
-        creature.ExecuteAction();
-        HandOverView(game, creature.m_pArea);
+        CarryGlobalCreatureToArea(creature, game, m_area, m_pos);
         return;
     }
     if (area == nullptr) {

@@ -146,6 +146,11 @@ class CMessageDisableAI : public CMessageOf<141, CMessage::BROADCAST_FORCED_OTHE
 // i16; ARMORCLASS 5 x i16; PORTRAITICONS i16 m, m x i32; AISTATE 5 x u8; INFREQUENT u8, i32,
 // 6 x u8; AREA u8 k, k characters; SPELLSTATE 32 bytes), then i16 translucency and u8 backstab
 // immunity.
+// A global creature standing in an area goes to the area of that name at the point at once,
+// through the leave-area action loading the area here; when the shown area holds no party member
+// any more, the view goes with it.
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point);
+
 class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
   public:
     static constexpr uint16_t FLAG_MOVEMENT = 0x0001;
@@ -185,6 +190,10 @@ class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
     // moving to the protagonist's area when no party member is left in the shown one); one naming
     // another existing area moves it there (a familiar always to the protagonist's area and point).
     void Run() override;
+    // Whether the update belongs to a move into that area: it names no area, or that one.
+    bool CorrectAreaTransition(const CString& area) const {
+        return (m_flags & FLAG_AREA) == 0 || m_area.CompareNoCase(area) == 0;
+    }
 
     uint16_t m_flags = 0;
     std::vector<int32_t> m_path;
