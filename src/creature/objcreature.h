@@ -1065,6 +1065,8 @@ class CGameSprite : public CGameAIBase {
 
     CResRef m_currentArea;                      // the last area the creature was added to
     uint8_t m_bGlobal = 0;                      // the session keeps it across areas
+    // Clear while scripts forbid interrupting the creature: it cannot be talked to then.
+    uint8_t m_bAllowDialogInterrupt = 1;
     int32_t m_bOnSearchMap = 0;                 // its footprint is counted in the area's search map
     int32_t m_bWasOnSearchMap = 0;              // RemoveObjectSearch lifted it; owed back
     CPoint m_posLastStep;                       // the walker's previous point

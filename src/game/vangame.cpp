@@ -71,8 +71,15 @@ CVidBitmap& CVanGame::RangeGradients(CVidBitmap& spare) {
     return spare;
 }
 
+void CGameSave::ClearGroupSlot(int slot) {
+    if (slot < 0 || slot >= GROUP_SLOTS || m_groupSlots[slot] == nullptr) return;
+    delete m_groupSlots[slot];
+    m_groupSlots[slot] = nullptr;
+}
+
 CVanGame::~CVanGame() {
     if (m_bGameLoaded) DestroyGame(0, 0);
+    m_cGameSave.ClearGroupSlots();
     DeleteAreas();
     // Every object that could still hold a queued request is gone now, so the requests left in
     // the queues belong to nobody else.
@@ -256,6 +263,7 @@ void CVanGame::DestroyGame(uint8_t loadingScreen, uint8_t progressOnly) {
     m_lstFamiliars.RemoveAll();
     m_nFamiliarSummonerSlot = 0;
     m_bFamiliarPresent = 0;
+    m_cGameSave.ClearGroupSlots();
     m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;
     DeleteAreas();

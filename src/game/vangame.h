@@ -41,6 +41,7 @@ class CItem;
 class CRes;
 class CStringList;
 class CGameArea;
+class CGameObject;
 class CGameContainer;
 class CGameSprite;
 class CSaveGameSlot;
@@ -75,6 +76,17 @@ class CGameSave {
     int32_t m_bPartyDeath = 0;
     int32_t m_nPartyDeathCounter = 0;
     static constexpr int32_t PARTY_DEATH_COUNTER = 45;
+    // The session's group slots: each holds an object of its own or nothing. The game deletes
+    // what they hold when it is destroyed (ClearGroupSlots).
+    static constexpr int GROUP_SLOTS = 100;
+    CGameObject* m_groupSlots[GROUP_SLOTS] = {};
+    // Deletes the object of one slot and empties it; a slot outside 0..GROUP_SLOTS-1 or an empty
+    // one is left alone.
+    void ClearGroupSlot(int slot);
+    void ClearGroupSlots() {
+        for (int slot = 0; slot < GROUP_SLOTS; ++slot)
+            ClearGroupSlot(slot);
+    }
 };
 
 class CAIScriptFile;

@@ -305,6 +305,10 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageLeaveParty(-1, -1);
     case CMessageChangeDirection::MSG_SUBTYPE:
         return new CMessageChangeDirection(0, -1, -1);
+    case CMessageAllowDialogInterrupt::MSG_SUBTYPE:
+        return new CMessageAllowDialogInterrupt(1, -1, -1);
+    case CMessageClearGroupSlot::MSG_SUBTYPE:
+        return new CMessageClearGroupSlot(-1);
     default:
         return nullptr;
     }

@@ -373,7 +373,9 @@ void CMessageStaticStart::Run() {
 
 void CMessageStaticSequence::Run() {
     CGameStatic* animation = FindOfType<CGameStatic>(FindObject(m_targetId), CGameObject::TYPE_STATIC);
-    if (animation != nullptr) animation->m_header.m_sequence = m_sequence;
+    if (animation == nullptr) return;
+    animation->m_vidCell.SequenceSet(m_sequence);
+    animation->m_header.m_sequence = m_sequence;
 }
 
 void CMessageStaticPalette::Run() {

@@ -15,6 +15,7 @@
 #include "area/cgamearea.h"
 #include "area/cgamesound.h"
 #include "area/cgamestatic.h"
+#include "area/vantileset.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
@@ -1595,12 +1596,17 @@ void CMessageSetTimeStop::Run() {
     game->m_nTimeStop = m_ticks;
     game->m_timeStopCasterId = creature->m_id;
     game->m_timeStopArea = creature->m_pArea != nullptr ? creature->m_pArea->m_resRef : CResRef();
+    // Stopped time is drawn grey: the visible area's tiles are drawn again in that look.
+    CGameArea* visible = game->GetVisibleArea();
+    if (visible == nullptr) return;
+    if (CVRamPool* pool = visible->m_cVantorix.GetVRamPool(); pool != nullptr) pool->InvalidateAll();
+    visible->m_cVantorix.m_bRefreshAll = 1;
 }
 
 void CMessageSetActiveImprisonment::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
     MarshalObjectRef(out, m_targetId);
-    out.push_back(m_active);
+    PutWire<int32_t>(out, m_active);
     HandOver(out, data, length);
 }
 
@@ -1608,10 +1614,10 @@ bool CMessageSetActiveImprisonment::UnmarshalMessage(const uint8_t* body, uint32
     if (length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
     const int32_t object = UnmarshalObjectRef(reader);
-    const uint8_t active = reader.U8();
+    const auto active = static_cast<int32_t>(reader.U32());
     if (reader.Failed()) return false;
     m_targetId = m_callerId = object;
-    m_active = active != 0 ? 1 : 0;
+    m_active = active;
     m_senderPlayerId = senderPlayerId;
     return true;
 }

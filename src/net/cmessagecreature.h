@@ -702,16 +702,16 @@ class CMessageSetTimeStop : public CMessageOf<85, CMessage::BROADCAST> {
     int32_t m_ticks;
 };
 
-// Subtype 108 (BROADCAST): the creature is taken out of play (m_active 0) or put back into it (1)
-// on every machine (CGameSprite::SetActiveImprisonment). From another machine only the host or
-// the creature's controlling player may send it.
+// Subtype 108 (BROADCAST): the creature is taken out of play (m_active 0) or put back into it
+// (any other value) on every machine (CGameSprite::SetActiveImprisonment, which gets the value
+// whole). From another machine only the host or the creature's controlling player may send it.
 //
-// Wire form: the creature's head and the flag (u8).
+// Wire form: the creature's head and the value (i32).
 class CMessageSetActiveImprisonment : public CMessageOf<108, CMessage::BROADCAST> {
   public:
-    static constexpr uint32_t WIRE_LENGTH = 9;
+    static constexpr uint32_t WIRE_LENGTH = 12;
 
-    CMessageSetActiveImprisonment(int32_t callerId, int32_t targetId, uint8_t active)
+    CMessageSetActiveImprisonment(int32_t callerId, int32_t targetId, int32_t active)
         : CMessageOf(callerId, targetId), m_active(active) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
@@ -719,5 +719,5 @@ class CMessageSetActiveImprisonment : public CMessageOf<108, CMessage::BROADCAST
     CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
-    uint8_t m_active;
+    int32_t m_active;
 };

@@ -378,3 +378,7 @@ void CMessageSetDialogPausing::Run() {
     CScreenWorld* world = World();
     if (world != nullptr && FindObject(m_targetId) != nullptr) world->m_bDialogNoPause = m_value;
 }
+
+void CMessageAllowDialogInterrupt::Run() {
+    if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_bAllowDialogInterrupt = m_value;
+}

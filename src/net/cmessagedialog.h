@@ -305,3 +305,16 @@ class CMessageSetDialogPausing : public CMessageOf<103, CMessage::BROADCAST_FORC
 
     uint8_t m_value;
 };
+
+// Subtype 121 (BROADCAST_OTHERS): whether the creature may be interrupted, and so talked to
+// (CGameSprite::m_bAllowDialogInterrupt), on the other machines. u8 value (9 bytes); strict: a
+// creature this machine does not know is left alone.
+class CMessageAllowDialogInterrupt : public CMessageOf<121, CMessage::BROADCAST_OTHERS> {
+  public:
+    CMessageAllowDialogInterrupt(uint8_t value, int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_value(value) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_value)
+    void Run() override;
+
+    uint8_t m_value;
+};

@@ -7,6 +7,9 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 #include "script/caiobjecttype.h"
 
 namespace {
@@ -82,4 +85,25 @@ void CMessageSetFamiliarSummoner::Run() {
 void CMessageFamiliarRemoveResRef::Run() {
     CVanGame* game = Game();
     if (game != nullptr) game->RemoveFamiliarResRef(m_name, m_alignmentIndex, m_levelIndex);
+}
+
+void CMessageClearGroupSlot::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutWire<int16_t>(out, m_slot);
+    HandOver(out, data, length);
+}
+
+int CMessageClearGroupSlot::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader) || length != CNetwork::SPEC_MSG_HEADER_LENGTH + PAYLOAD_LENGTH) return 0;
+    const auto slot = static_cast<int16_t>(reader.U16());
+    if (reader.Failed()) return 0;
+    m_slot = slot;
+    return 1;
+}
+
+void CMessageClearGroupSlot::Run() {
+    CVanGame* game = Game();
+    if (game == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, nullptr, "Group slot clear")) return;
+    game->m_cGameSave.ClearGroupSlot(m_slot);
 }

@@ -64,3 +64,19 @@ class CMessageLeaveParty : public CMessageOf<29, CMessage::SEND> {
     CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT)
     void Run() override;
 };
+
+// Subtype 7 (BROADCAST): the object of one of the session's group slots (CGameSave::m_groupSlots)
+// is deleted and the slot emptied on every machine. No object header: i16 slot (2 bytes). A slot
+// outside 0..99 changes nothing; from another machine only the host is heard.
+class CMessageClearGroupSlot : public CMessageOf<7, CMessage::BROADCAST> {
+  public:
+    static constexpr uint32_t PAYLOAD_LENGTH = 2;
+
+    explicit CMessageClearGroupSlot(int16_t slot) : CMessageOf(-1, -1), m_slot(slot) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Takes exactly the typed header and the two bytes of the slot.
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
+    void Run() override;
+
+    int16_t m_slot;
+};

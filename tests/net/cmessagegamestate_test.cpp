@@ -10,10 +10,12 @@
 #include "LogCapture.h"
 #include "SessionKit.h"
 #include "area/cgamestatic.h"
+#include "game/vangame.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "net/cmessage.h"
 #include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagedialog.h"
 #include "net/cmessagefamiliar.h"
@@ -150,6 +152,10 @@ TEST_F(GameStateMessages, EveryClassTravelsAtItsExactLengthAndReadsBackWhatWasWr
         {"reaction", [=] { return new CMessageUpdateReaction(11, h, h); }, 12},
         {"verbal constant", [=] { return new CMessageVerbalConstant(4, 1, h, h); }, 13},
         {"sound", [=] { return new CMessageSetSound(3, 1234, h, h); }, 13},
+        {"allow interrupt", [=] { return new CMessageAllowDialogInterrupt(0, e, e); }, 9},
+        {"imprisonment", [=] { return new CMessageSetActiveImprisonment(h, h, 0x01020304); }, 12},
+        {"time stop", [=] { return new CMessageSetTimeStop(90, h, h); }, 12},
+        {"clear group slot", [] { return new CMessageClearGroupSlot(42); }, 2},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CMessage> sent(c.make());
@@ -514,4 +520,134 @@ TEST_F(GameStateMessages, ASequenceRunsWhereTheCreatureIsControlledAndOwesItsUpd
     CMessageChangeDirection wrong(16, mine->m_id, mine->m_id);
     ASSERT_EQ(Received(Wire(wrong)), 1);
     EXPECT_EQ(mine->m_nDirection, 12) << "there are sixteen facings";
+}
+
+namespace {
+
+// An object of a group slot that says when it is deleted.
+class SlotObject : public CGameObject {
+  public:
+    explicit SlotObject(bool& deleted) : m_deleted(deleted) {}
+    ~SlotObject() override { m_deleted = true; }
+
+  private:
+    bool& m_deleted;
+};
+
+} // namespace
+
+TEST_F(GameStateMessages, AGroupSlotIsEmptiedOnlyInsideTheTableAndOnlyByTheHost) {
+    Open(false);
+    struct Case {
+        const char* name;
+        int16_t slot;
+        int sender;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"the host empties slot 5", 5, HOST_SLOT, true},
+        {"the first slot", 0, HOST_SLOT, true},
+        {"the last slot", 99, HOST_SLOT, true},
+        {"a slot past the table", 100, HOST_SLOT, false},
+        {"a negative slot", -1, HOST_SLOT, false},
+        {"another player asks", 5, THIRD_SLOT, false},
+    };
+    CGameSave& save = m_game->m_cGameSave;
+    for (const Case& c : cases) {
+        bool deleted[CGameSave::GROUP_SLOTS] = {};
+        for (int slot = 0; slot < CGameSave::GROUP_SLOTS; ++slot)
+            save.m_groupSlots[slot] = new SlotObject(deleted[slot]);
+        CMessageClearGroupSlot clear(c.slot);
+        Received(Wire(clear), c.sender);
+        for (int slot = 0; slot < CGameSave::GROUP_SLOTS; ++slot) {
+            const bool gone = c.deleted && slot == c.slot;
+            EXPECT_EQ(deleted[slot], gone) << c.name << ", slot " << slot;
+            EXPECT_EQ(save.m_groupSlots[slot] == nullptr, gone) << c.name << ", slot " << slot;
+        }
+        save.ClearGroupSlots();
+        for (int slot = 0; slot < CGameSave::GROUP_SLOTS; ++slot)
+            ASSERT_TRUE(deleted[slot]) << c.name << ": the table's own clearing deletes what is left";
+    }
+    CMessageClearGroupSlot empty(7);
+    EXPECT_EQ(Received(Wire(empty)), 1) << "an empty slot stays empty";
+    EXPECT_EQ(save.m_groupSlots[7], nullptr);
+}
+
+TEST_F(GameStateMessages, AnInterruptionFlagReachesOnlyACreatureKnownHereFromItsController) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    ASSERT_EQ(elder->m_bAllowDialogInterrupt, 1) << "a creature may be interrupted until told otherwise";
+    CMessageAllowDialogInterrupt forbid(0, elder->m_id, elder->m_id);
+    const std::vector<uint8_t> wire = Wire(forbid);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wire;
+        int sender;
+        uint8_t flag;
+    };
+    const Case cases[] = {
+        {"an object this machine does not know", Nobody(wire), HOST_SLOT, 1},
+        {"a player who does not control it", wire, THIRD_SLOT, 1},
+        {"the controller forbids it", wire, HOST_SLOT, 0},
+    };
+    for (const Case& c : cases) {
+        elder->m_bAllowDialogInterrupt = 1;
+        Received(c.wire, c.sender);
+        EXPECT_EQ(elder->m_bAllowDialogInterrupt, c.flag) << c.name;
+    }
+    CMessageAllowDialogInterrupt allow(1, elder->m_id, elder->m_id);
+    ASSERT_EQ(Received(Wire(allow)), 1);
+    EXPECT_EQ(elder->m_bAllowDialogInterrupt, 1);
+}
+
+TEST_F(GameStateMessages, ImprisonmentTravelsAsAWholeValue) {
+    Open(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    ASSERT_NE(hero->m_activeImprisonment, 0);
+    const struct {
+        int32_t value;
+        int32_t kept;
+    } cases[] = {{0, 0}, {1, 1}, {0x100, 0x100}, {0, 0}, {-1, -1}};
+    for (const auto& c : cases) {
+        CMessageSetActiveImprisonment message(hero->m_id, hero->m_id, c.value);
+        ASSERT_EQ(Received(Wire(message)), 1) << c.value;
+        EXPECT_EQ(hero->m_activeImprisonment, c.kept) << c.value << ": a value above a byte is not cut";
+    }
+    CMessageSetActiveImprisonment stranger(hero->m_id, hero->m_id, 0);
+    EXPECT_EQ(Received(Wire(stranger), THIRD_SLOT), 0);
+    EXPECT_EQ(hero->m_activeImprisonment, -1);
+}
+
+TEST_F(GameStateMessages, AReceivedTimeStopNamesTheLocalCasterAndRedrawsTheVisibleArea) {
+    Open(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameArea* visible = m_game->GetVisibleArea();
+    ASSERT_NE(visible, nullptr);
+    visible->m_cVantorix.m_bRefreshAll = 0;
+    CMessageSetTimeStop stranger(90, hero->m_id, hero->m_id);
+    EXPECT_EQ(Received(Wire(stranger), THIRD_SLOT), 0);
+    EXPECT_EQ(m_game->m_nTimeStop, 0);
+    EXPECT_EQ(visible->m_cVantorix.m_bRefreshAll, 0) << "a refused stop changes nothing";
+    CMessageSetTimeStop stop(90, hero->m_id, hero->m_id);
+    ASSERT_EQ(Received(Wire(stop)), 1);
+    EXPECT_EQ(m_game->m_nTimeStop, 90);
+    EXPECT_EQ(m_game->m_timeStopCasterId, hero->m_id) << "the caster by this machine's own id";
+    EXPECT_EQ(visible->m_cVantorix.m_bRefreshAll, 1);
+    m_game->EndTimeStop();
+}
+
+TEST_F(GameStateMessages, AStaticSequencePlaysOnItsAnimationAndIsStored) {
+    Open(false);
+    CAreaFileStaticObject record{};
+    record.m_posX = 50;
+    record.m_posY = 50;
+    record.m_flags = CGameStatic::FLAG_ENABLED;
+    CGameStatic* statue = new CGameStatic(m_area, &record);
+    for (const uint16_t sequence : {uint16_t{3}, uint16_t{0}, uint16_t{0xFFFF}}) {
+        CMessageStaticSequence play(sequence, statue->m_id, statue->m_id);
+        play.Run();
+        EXPECT_EQ(statue->m_vidCell.m_currentSequence, sequence);
+        EXPECT_EQ(statue->m_header.m_sequence, sequence);
+    }
+    statue->RemoveFromArea();
 }
