@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete[] bytes;
 
     CMessageWeaponImmumityUpdate message(nullptr, -1, -1);
-    if (fuzzReadWhole(message, data, length, PLAYER)) {
+    if (fuzzReadReceived(message, data, length, PLAYER)) {
         if (message.m_targetId != creature->m_id) __builtin_trap();
         message.Run();
         volatile uint32_t sink = static_cast<uint32_t>(creature->m_derivedStats.m_weaponImmunities.GetCount());

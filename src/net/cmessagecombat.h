@@ -40,7 +40,7 @@ class CMessageSpriteEquipment : public CMessageOf<55, CMessage::BROADCAST_OTHERS
     // longer than 8 characters or holding bytes no resource name has, names a creature this
     // machine does not know, or one the sender does not control.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
-    CMESSAGE_READS_MESSAGE_FROM_SENDER
+    CMESSAGE_READS_BODY_FROM_SENDER
     // Gives the creature the items that differ from its own (the equal ones and the ones it
     // gives up go to the session's disposal list) and the selection.
     void Run() override;
@@ -66,7 +66,7 @@ class CMessageFireSpell : public CMessageOf<102, CMessage::SEND> {
     // False when cut short or overlong, when the name is no resource name, or when the caster or
     // a named target is unknown here.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
-    CMESSAGE_READS_MESSAGE_FROM_SENDER
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_spell;
@@ -87,7 +87,7 @@ class CMessageWeaponImmumityUpdate : public CMessageOf<114, CMessage::BROADCAST_
     // False when cut short, overlong, of a length that is no whole number of records or above
     // MAX_ENTRIES, or for a creature unknown here or neither the sender's nor sent by the host.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
-    CMESSAGE_READS_MESSAGE_FROM_SENDER
+    CMESSAGE_READS_BODY_FROM_SENDER
     // The creature's live weapon immunities become the message's.
     void Run() override;
 

@@ -28,7 +28,7 @@ class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS>
     // count is negative or above the slot count, when a slot lies outside the slot count or comes twice, or when a name
     // is longer than a resource name (8 characters).
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
-    CMESSAGE_READS_MESSAGE_FROM_SENDER
+    CMESSAGE_READS_BODY_FROM_SENDER
     // After UnmarshalMessage, on the machine that received it: the container the remote pair
     // names here (through the session's control table), when the sender controls it or hosts
     // the session, is given exactly the slots received, each

@@ -17,6 +17,9 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessage.h"
+#include "net/cmessagecombat.h"
+#include "net/cmessagecontainer.h"
 #include "net/cmultiplayersettings.h"
 
 namespace {
@@ -326,4 +329,79 @@ TEST_F(SwapBetweenMachines, AClientPutsItsItemIntoTheHostsChestAndTakesTheHostsI
     ASSERT_NE(chest->PeekItem(0), nullptr);
     EXPECT_EQ(chest->PeekItem(0)->GetResRef(), CResRef("HEALPOTN")) << "the offered copy lies in the slot";
     EXPECT_EQ(chest->PeekItem(0)->m_useCount1, 2);
+}
+
+namespace {
+
+// A game-state message as the network object frames what a class marshals: the typed header,
+// then the body.
+template <class M> std::vector<uint8_t> Framed(M& message) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    message.MarshalMessage(&data, &length);
+    std::vector<uint8_t> framed = {CNetwork::SPEC_MSG_FLAG_ENABLED, CMessage::MSG_TYPE_CMESSAGE, M::MSG_SUBTYPE};
+    framed.insert(framed.end(), data, data + length);
+    delete[] data;
+    return framed;
+}
+
+} // namespace
+
+// After a served swap the host sends its chest's contents: the client's copy of the chest,
+// read through the pump, holds what the host's chest holds.
+TEST_F(SwapBetweenMachines, TheClientsCopyOfTheChestTakesTheContentsTheHostSendsAfterASwap) {
+    Open(false);
+    m_game->m_multiplayerSettings.m_readyPlayers[0] = CLIENT_PLAYER;
+    CGameContainer* copy = Chest(HOST_PLAYER, 321);
+    copy->SetItem(0, Potion("POTN08", 4));
+    copy->SetItem(1, Potion("HEALPOTN", 1));
+    // The host's chest once the potions left slot 0, as the host marshals it (the same pair).
+    CItem* taken = copy->PeekItem(0);
+    copy->SetItem(0, nullptr);
+    CMessageContainerItems contents(copy, copy->m_id, copy->m_id);
+    const std::vector<uint8_t> framed = Framed(contents);
+    copy->SetItem(0, taken);
+
+    Receive(HOST_SLOT, framed);
+    CLogCapture log;
+    Pump();
+    EXPECT_FALSE(m_app->m_cNetwork.PeekMessage()) << "the message was taken";
+    ASSERT_EQ(copy->GetItemCount(), 2);
+    EXPECT_EQ(copy->PeekItem(0), nullptr) << "the potions left the chest on the host";
+    ASSERT_NE(copy->PeekItem(1), nullptr);
+    EXPECT_EQ(copy->PeekItem(1)->GetResRef(), CResRef("HEALPOTN"));
+    EXPECT_FALSE(log.HasPart("dropped"));
+}
+
+// The client's creature took what the swap brought: the host's copy of it, read through the
+// pump, carries the same equipment.
+TEST_F(SwapBetweenMachines, TheHostsCopyOfTheClientsCreatureTakesTheEquipmentTheClientSends) {
+    Open(true);
+    constexpr int32_t REMOTE_ID = 77;
+    CGameSprite* mage = Make<CGameSprite>(CPoint(60, 60));
+    mage->m_remotePlayerID = CLIENT_PLAYER;
+    mage->m_remoteObjectID = REMOTE_ID;
+    m_game->m_remoteObjectArray.Add(CLIENT_PLAYER, REMOTE_ID, mage->m_id, 0);
+    m_game->m_multiplayerSettings.m_readyPlayers[0] = HOST_PLAYER;
+    constexpr int16_t SLOT = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+    // The client's creature with the potions in its pack, as the client marshals it (the same
+    // pair); the host's copy has an empty pack.
+    mage->m_equipment.m_items[SLOT] = Potion("POTN08", 1);
+    CMessageSpriteEquipment equipment(mage, mage->m_id, mage->m_id);
+    const std::vector<uint8_t> framed = Framed(equipment);
+    delete mage->m_equipment.m_items[SLOT];
+    mage->m_equipment.m_items[SLOT] = nullptr;
+
+    Receive(CLIENT_SLOT, framed);
+    Pump();
+    EXPECT_FALSE(m_app->m_cNetwork.PeekMessage()) << "the message was taken";
+    const CItem* arrived = mage->m_equipment.m_items[SLOT];
+    ASSERT_NE(arrived, nullptr) << "the equipment did not reach the host's copy";
+    EXPECT_EQ(arrived->GetResRef(), CResRef("POTN08"));
+    // The same message from a machine that does not control the creature changes nothing.
+    delete mage->m_equipment.m_items[SLOT];
+    mage->m_equipment.m_items[SLOT] = nullptr;
+    Receive(THIRD_SLOT, framed);
+    Pump();
+    EXPECT_EQ(mage->m_equipment.m_items[SLOT], nullptr);
 }

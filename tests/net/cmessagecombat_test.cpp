@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "CombatTest.h"
@@ -126,6 +127,35 @@ TEST_F(CombatWire, WeaponImmunitiesArriveWholeOrNotAtAll) {
     body[8] = 17;
     EXPECT_FALSE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), CLIENT_PLAYER))
         << "a length that is no whole number of records";
+}
+
+// The pump hands a reader the whole message, typed header first, as the network object framed
+// the body: each fight message reads so and names this machine's copy.
+TEST_F(CombatWire, EachFightMessageIsReadWholeAsThePumpHandsItOver) {
+    CGameSprite* target = Fighter(CPoint(12, 10), 255);
+    CWeaponIdentification immunity;
+    immunity.m_enchantment = 1;
+    sender->m_derivedStats.m_weaponImmunities.Add(immunity);
+    CMessageSpriteEquipment equipment(sender, sender->m_id, sender->m_id);
+    CMessageFireSpell spell(CResRef("SPWI101"), target->m_id, target->m_id, sender->m_id);
+    CMessageWeaponImmumityUpdate immunities(sender, sender->m_id, sender->m_id);
+    CMessageFireProjectile projectile(4, -1, CPoint(300, 200), 30, sender->m_id, sender->m_id);
+    struct Case {
+        CMessage* sent;
+        bool byCaller; // the message names the creature as its caller
+    };
+    for (const Case& c : {Case{&equipment, false}, Case{&spell, false}, Case{&immunities, false},
+                          Case{&projectile, true}}) {
+        const uint8_t subtype = c.sent->GetMsgSubType();
+        std::vector<uint8_t> framed = {0xFF, CMessage::MSG_TYPE_CMESSAGE, subtype};
+        const std::vector<uint8_t> body = Body(*c.sent);
+        framed.insert(framed.end(), body.begin(), body.end());
+        const std::unique_ptr<CMessage> received(CMessageHandler::CreateMessage(subtype));
+        ASSERT_NE(received, nullptr) << int{subtype};
+        received->m_senderPlayerId = CLIENT_PLAYER;
+        EXPECT_EQ(received->UnmarshalMessage(framed.data(), static_cast<uint32_t>(framed.size())), 1) << int{subtype};
+        EXPECT_EQ(c.byCaller ? received->m_callerId : received->m_targetId, copy->m_id) << int{subtype};
+    }
 }
 
 TEST_F(CombatWire, AFiredProjectileCarriesItsNumberTargetPointAndHeight) {

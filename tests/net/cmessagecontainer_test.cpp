@@ -60,7 +60,7 @@ TEST_F(ContainerItems, ReceivedItemsReplaceTheCopysSlots) {
     const std::vector<uint8_t> body = SentBody();
     CGameContainer* copy = ReceivingChest();
     CMessageContainerItems received(nullptr, -1, -1);
-    ASSERT_TRUE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    ASSERT_TRUE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), 0));
     received.Run();
 
     ASSERT_EQ(copy->GetItemCount(), 3);
@@ -82,14 +82,14 @@ TEST_F(ContainerItems, OnlyAContainerTheMessageNamesChanges) {
     auto* copy = Make<CGameContainer>(CPoint(80, 80), CGameObject::LIST_BACK);
     copy->SetItem(0, new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
     CMessageContainerItems unknown(nullptr, -1, -1);
-    ASSERT_TRUE(unknown.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    ASSERT_TRUE(unknown.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), 0));
     unknown.Run();
     EXPECT_EQ(copy->CountItem(CResRef("RING")), 1);
 
     auto* notContainer = Make<CScriptedObject>(CPoint(90, 90));
     m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, notContainer->m_id, 0);
     CMessageContainerItems wrongType(nullptr, -1, -1);
-    ASSERT_TRUE(wrongType.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    ASSERT_TRUE(wrongType.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), 0));
     wrongType.Run();
     EXPECT_EQ(copy->CountItem(CResRef("RING")), 1);
 
@@ -136,12 +136,12 @@ TEST_F(ContainerItems, DamagedBodiesAreRefused) {
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
         CMessageContainerItems message(nullptr, -1, -1);
-        EXPECT_FALSE(message.UnmarshalMessage(entry.body.data(), static_cast<uint32_t>(entry.body.size())));
+        EXPECT_FALSE(message.UnmarshalMessage(entry.body.data(), static_cast<uint32_t>(entry.body.size()), 0));
         EXPECT_FALSE(message.m_bReceived);
         EXPECT_TRUE(message.m_received.empty());
     }
     CMessageContainerItems message(nullptr, -1, -1);
-    ASSERT_TRUE(message.UnmarshalMessage(good.data(), static_cast<uint32_t>(good.size())));
+    ASSERT_TRUE(message.UnmarshalMessage(good.data(), static_cast<uint32_t>(good.size()), 0));
     ASSERT_EQ(message.m_received.size(), 2u);
     EXPECT_EQ(message.m_receivedSlots, 3);
     EXPECT_EQ(message.m_received[1].m_slot, 2);

@@ -52,23 +52,28 @@ function together.standing()
 	return together.arrived(0) and together.arrived(1)
 end
 
--- One line per walker, "together <role>: <name> cell x,y at px,py standing s facing f items
--- slot=item,... gold g controller c", then one of the party slots, "together <role>: slots
--- 0:<name>:<id>:<controller> ...". A standing creature now and then turns its head (sequence 6),
--- each game on its own: the line gives the ready sequence (7) for both.
+-- What this game sees of the walker of that slot: "<name> cell x,y at px,py standing s facing f
+-- items slot=item,... gold g controller c". A standing creature now and then turns its head
+-- (sequence 6), each game on its own: the line gives the ready sequence (7) for both.
+function together.describe(slot)
+	local seen = together.seen(slot)
+	local items = {}
+	for index = 0, 38 do
+		if seen.items[index] ~= nil then
+			items[#items + 1] = index .. '=' .. seen.items[index]
+		end
+	end
+	local sequence = seen.sequence == 6 and 7 or seen.sequence
+	return string.format('%s cell %d,%d at %d,%d standing %d facing %d items %s gold %d controller %d',
+		together.NAMES[slot], seen.cellX, seen.cellY, seen.x, seen.y, sequence, seen.facing, table.concat(items, ','),
+		seen.gold, seen.controller)
+end
+
+-- One line per walker, "together <role>: " and its description, then one of the party slots,
+-- "together <role>: slots 0:<name>:<id>:<controller> ...".
 function together.report(role)
 	for slot = 0, 1 do
-		local seen = together.seen(slot)
-		local items = {}
-		for index = 0, 38 do
-			if seen.items[index] ~= nil then
-				items[#items + 1] = index .. '=' .. seen.items[index]
-			end
-		end
-		local sequence = seen.sequence == 6 and 7 or seen.sequence
-		print(string.format('together %s: %s cell %d,%d at %d,%d standing %d facing %d items %s gold %d controller %d',
-			role, together.NAMES[slot], seen.cellX, seen.cellY, seen.x, seen.y, sequence, seen.facing,
-			table.concat(items, ','), seen.gold, seen.controller))
+		print(string.format('together %s: %s', role, together.describe(slot)))
 	end
 	local slots = {}
 	for _, entry in ipairs(Vantorix_PartySlots()) do

@@ -4,10 +4,12 @@
 -- mage (character 1: the settings and the mage's controlling player are this player), it walks
 -- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
 -- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
--- signal '4'; then the game-flow steps of flow.lua run and it leads the party to AREA30 by the
+-- signal '4'; then it takes the ring out of the host's chest and puts it on the mage (chest.lua),
+-- the game-flow steps of flow.lua run and it leads the party to AREA30 by the
 -- world map (travel.lua); it passes once the host has ended the session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
+dofile(contentPath .. '../chest.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
 
@@ -103,6 +105,15 @@ e2e.run(function(frames)
 		together.report('client')
 		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
 		e2e.check(Vantorix_MpSignal('S', '4'), 'the report\'s signal did not go')
+		stage = 'chest'
+		return nil
+	end
+	-- The chest step (chest.lua): the ring out of the host's chest onto the mage.
+	if stage == 'chest' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not chest.client(frames) then
+			return nil
+		end
 		stage = 'game flow'
 		return nil
 	end
@@ -126,5 +137,6 @@ e2e.run(function(frames)
 	if open then
 		return nil
 	end
-	return 'walked the mage while the host walked the fighter; both games see both where they stopped; the party travelled to ' .. travel.DESTINATION
+	return 'walked the mage while the host walked the fighter; both games see both where they stopped; the mage wears ' ..
+		'the ring from the host\'s chest; the party travelled to ' .. travel.DESTINATION
 end)

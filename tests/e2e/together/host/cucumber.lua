@@ -6,11 +6,13 @@
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
 -- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
 -- screenshot and waits for the client's signal '4' that the client has printed its own view;
--- check.cmake compares the two. Then the game-flow steps of flow.lua run, and the party travels
+-- check.cmake compares the two. Then the client takes the ring out of this game's chest and the
+-- mage puts it on (chest.lua), the game-flow steps of flow.lua run, and the party travels
 -- (travel.lua): the host opens the world map for the client's player, saves when the client picks
 -- AREA30, and travels.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
+dofile(contentPath .. '../chest.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
 
@@ -106,6 +108,16 @@ e2e.run(function(frames)
 		-- permission.
 		e2e.check(Vantorix_MpSetPermission(Vantorix_MpSlotOf(2), travel.AREA_TRANSITION, true),
 			'the client could not be given the area-transition permission')
+		stage = 'chest'
+		return nil
+	end
+	-- The chest step (chest.lua): the client takes the ring out of this game's chest and the
+	-- mage puts it on.
+	if stage == 'chest' then
+		if not chest.host(frames) then
+			return nil
+		end
+		print('chest done (host)')
 		stage = 'game flow'
 		return nil
 	end
@@ -125,5 +137,5 @@ e2e.run(function(frames)
 		stage = 'travelled'
 	end
 	return 'walked the fighter while the client walked the mage; both games see both where they stopped; ' ..
-		'the client\'s private line, rest and quest reached the host; the party travelled to ' .. travel.DESTINATION
+		'the ring the client took from this game\'s chest is on the mage here; the client\'s private line, rest and quest reached the host; the party travelled to ' .. travel.DESTINATION
 end)
