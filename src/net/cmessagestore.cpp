@@ -10,6 +10,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmultiplayersettings.h"
+#include "screens/vanscreenstore.h"
 
 namespace {
 
@@ -29,16 +30,19 @@ CResRef ReadName(CByteReader& reader) {
 bool InSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen == 1; }
 bool Hosting() { return InSession() && g_pKorvanQuorin->m_cNetwork.m_bHosting == 1; }
 
-// The store a change applies to on this machine: the host's server store; a client's copy is
-// only marked stale.
-CStore* ServerStore(const CResRef& name) {
+// Applies a change to every copy of the store this machine keeps: the host's server store
+// (serverStore true), a client's cached copy only marked stale, and the copy the store screen
+// shows (serverStore false).
+template <class F> void ApplyToStores(const CResRef& name, F change) {
     CVanGame* game = Game();
-    if (game == nullptr) return nullptr;
     if (InSession() && !Hosting()) {
         CStore::InvalidateStore(name);
-        return nullptr;
+    } else if (game != nullptr) {
+        if (CStore* server = game->GetServerStore(name)) change(*server, true);
     }
-    return game->GetServerStore(name);
+    CScreenStore* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr;
+    if (screen != nullptr && screen->m_pStore != nullptr && screen->m_pStore->GetResRef() == name)
+        change(*screen->m_pStore, false);
 }
 
 } // namespace
@@ -121,10 +125,10 @@ bool CMessageStoreAddItem::UnmarshalMessage(const uint8_t* body, uint32_t length
 
 void CMessageStoreAddItem::Run() {
     if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store item")) return;
-    CStore* store = ServerStore(m_store);
-    if (store == nullptr) return;
-    CItem item(m_item, m_charges[0], m_charges[1], m_charges[2], m_wear, m_itemFlags);
-    store->AddItemExt(item, m_addFlags);
+    ApplyToStores(m_store, [this](CStore& store, bool) {
+        CItem item(m_item, m_charges[0], m_charges[1], m_charges[2], m_wear, m_itemFlags);
+        store.AddItemExt(item, m_addFlags);
+    });
 }
 
 void CMessageStoreRemoveItem::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -147,12 +151,12 @@ bool CMessageStoreRemoveItem::UnmarshalMessage(const uint8_t* body, uint32_t len
 
 void CMessageStoreRemoveItem::Run() {
     if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store removal")) return;
-    CStore* store = ServerStore(m_store);
-    if (store == nullptr) return;
-    const int32_t index = store->GetItemIndex(m_item, 0, m_removeAll & 1);
-    if (index == CStore::NOT_FOUND) return;
-    store->RemoveItem(index, m_removeAll);
-    store->CompressItems();
+    ApplyToStores(m_store, [this](CStore& store, bool server) {
+        const int32_t index = store.GetItemIndex(m_item, 0, m_removeAll & 1);
+        if (index == CStore::NOT_FOUND) return;
+        store.RemoveItem(index, m_removeAll);
+        if (server) store.CompressItems();
+    });
 }
 
 void CMessageChangeStoreMarkup::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -175,9 +179,35 @@ bool CMessageChangeStoreMarkup::UnmarshalMessage(const uint8_t* body, uint32_t l
 
 void CMessageChangeStoreMarkup::Run() {
     if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store markup")) return;
-    CStore* store = ServerStore(m_store);
-    if (store == nullptr) return;
-    store->SetMarkups(static_cast<uint32_t>(m_sellMarkup), static_cast<uint32_t>(m_buyMarkup));
+    ApplyToStores(m_store, [this](CStore& store, bool) {
+        store.SetMarkups(static_cast<uint32_t>(m_sellMarkup), static_cast<uint32_t>(m_buyMarkup));
+    });
+}
+
+void CMessageStoreReplaceItem::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutName(out, m_store);
+    PutName(out, m_oldItem);
+    PutName(out, m_newItem);
+    HandOver(out, data, length);
+}
+
+bool CMessageStoreReplaceItem::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    m_store = ReadName(reader);
+    m_oldItem = ReadName(reader);
+    m_newItem = ReadName(reader);
+    m_senderPlayerId = senderPlayerId;
+    return reader.Ok();
+}
+
+void CMessageStoreReplaceItem::Run() {
+    if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store replacement")) return;
+    ApplyToStores(m_store, [this](CStore& store, bool) {
+        const int32_t index = store.GetItemIndex(m_oldItem, 0, 0);
+        if (index != CStore::NOT_FOUND) store.ReplaceItem(index, m_newItem);
+    });
 }
 
 void CMessageStoreDemand::MarshalMessage(uint8_t** data, uint32_t* length) {
