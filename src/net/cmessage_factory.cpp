@@ -305,6 +305,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageLeaveParty(-1, -1);
     case CMessageChangeDirection::MSG_SUBTYPE:
         return new CMessageChangeDirection(0, -1, -1);
+    case CMessageEnterStoreMode::MSG_SUBTYPE:
+        return new CMessageEnterStoreMode({}, {}, {}, -1, -1);
     case CMessageStoreReplaceItem::MSG_SUBTYPE:
         return new CMessageStoreReplaceItem({}, {}, {}, -1, -1);
     default:

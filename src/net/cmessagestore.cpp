@@ -4,13 +4,17 @@
 
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -242,4 +246,47 @@ void CMessageStoreDemand::Run() {
         SDL_Log("Store release from player %d dropped: the host holds no store %s for it", m_senderPlayerId,
                 static_cast<const char*>(m_store.GetResRefStr()));
     }
+}
+
+void CMessageEnterStoreMode::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutWireTarget(out, m_targetId, WireMissing::NOBODY);
+    const CString name = m_store.GetResRefStr();
+    const auto n = static_cast<uint8_t>(name.GetLength() < 8 ? name.GetLength() : 8);
+    out.push_back(n);
+    out.insert(out.end(), static_cast<const char*>(name), static_cast<const char*>(name) + n);
+    MarshalSelector(out, m_proprietor);
+    MarshalSelector(out, m_customer);
+    HandOver(out, data, length);
+}
+
+bool CMessageEnterStoreMode::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    int32_t target = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target)) return false;
+    const uint8_t n = reader.U8();
+    char name[9] = {};
+    if (reader.Failed() || n > 8) return false;
+    reader.Read(name, n);
+    if (reader.Failed()) return false;
+    for (uint8_t i = 0; i < n; ++i)
+        if (name[i] == 0) return false;
+    if (n > 0 && !dimmIsSafeResourceName(name)) return false;
+    CAIObjectType proprietor;
+    CAIObjectType customer;
+    if (!UnmarshalSelector(reader, proprietor) || !UnmarshalSelector(reader, customer) || reader.Remaining() != 0)
+        return false;
+    m_targetId = m_callerId = target;
+    m_store = CResRef(name);
+    m_proprietor = proprietor;
+    m_customer = customer;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageEnterStoreMode::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, "Store opening")) return;
+    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr || !m_store.IsValid()) return;
+    g_pKorvanQuorin->m_pEngineWorld->StartStore(m_proprietor, m_customer, m_store, 0, 1, 1);
 }

@@ -17,6 +17,7 @@
 
 #include "core/QuUtil.h"
 #include "net/cmessage.h"
+#include "script/caiobjecttype.h"
 
 // Whether a store message from that player may act here (0: made on this machine).
 bool StoreMessageAccepted(int32_t senderPlayerId, const char* what);
@@ -134,4 +135,24 @@ class CMessageStoreRelease : public CMessageStoreDemand {
   public:
     CMessageStoreRelease(const CResRef& store, int32_t callerId, int32_t targetId)
         : CMessageStoreDemand(store, true, callerId, targetId) {}
+};
+
+// Subtype 23 (BROADCAST_FORCED_OTHERS): the other machines open the store for the proprietor and
+// the customer (CScreenWorld::StartStore). Wire form (9 + n + both selectors): the object header
+// of the creature that opened it ((0, -1) when it is gone here), u8 n and the n characters of the
+// store's name (at most 8, a name that can stand as a file name), then the proprietor's and the
+// customer's selector records; an instance this machine does not know refuses the message.
+class CMessageEnterStoreMode : public CMessageOf<23, CMessage::BROADCAST_FORCED_OTHERS> {
+  public:
+    CMessageEnterStoreMode(const CAIObjectType& proprietor, const CAIObjectType& customer, const CResRef& store,
+                           int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_proprietor(proprietor), m_customer(customer), m_store(store) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
+    void Run() override;
+
+    CAIObjectType m_proprietor;
+    CAIObjectType m_customer;
+    CResRef m_store;
 };

@@ -13,10 +13,12 @@
 #include "StoreWriter.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
+#include "creature/objcreature.h"
 #include "net/cmessage.h"
 #include "net/cmessagestore.h"
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -206,4 +208,56 @@ TEST_F(StoreMessages, AClientShowingTheStoreChangesTheShownCopy) {
     CMessageStoreAddItem add(SHOP, CResRef("BLADE"), 0, charges, 0, 0, -1, -1);
     EXPECT_EQ(Received(Wire(add), HOST_SLOT), 1);
     EXPECT_EQ(Stock(shown, "BLADE"), 1);
+}
+
+// The host's creature opens a store: the client's world screen opens it for the proprietor and
+// the customer the message names; a damaged message or one from a machine that may not send it
+// opens nothing.
+TEST_F(StoreMessages, AStoreOpenedElsewhereOpensHereForTheSameCreatures) {
+    Open(false);
+    auto creature = [this](int32_t remote) {
+        CGameSprite* made = Make<CGameSprite>(CPoint(100, 100));
+        made->m_remotePlayerID = HOST_PLAYER;
+        made->m_remoteObjectID = remote;
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, remote, made->m_id, 1);
+        return made;
+    };
+    CGameSprite* keeper = creature(0x201);
+    CGameSprite* buyer = creature(0x202);
+    CAIObjectType proprietor;
+    proprietor.m_instance = keeper->m_id;
+    CAIObjectType customer;
+    customer.m_instance = buyer->m_id;
+    CMessageEnterStoreMode open(proprietor, customer, SHOP, buyer->m_id, buyer->m_id);
+    const std::vector<uint8_t> wire = Wire(open);
+    ASSERT_EQ(wire.size(), 3u + 9 + 4 + 2 * 22) << "header, name of 4, two selectors without names";
+    CScreenWorld* world = m_app->m_pEngineWorld;
+
+    std::vector<uint8_t> longer = wire;
+    longer.push_back(0);
+    std::vector<uint8_t> longName = wire;
+    longName[11] = 9;
+    std::vector<uint8_t> strangerInstance = wire;
+    strangerInstance[3 + 9 + 4 + 2 + 7] ^= 0x40; // the proprietor's instance: a player nobody knows
+    const struct {
+        const char* what;
+        std::vector<uint8_t> wire;
+        int slot;
+    } refused[] = {
+        {"cut short", std::vector<uint8_t>(wire.begin(), wire.end() - 1), HOST_SLOT},
+        {"longer", longer, HOST_SLOT},
+        {"a name longer than 8", longName, HOST_SLOT},
+        {"an unknown instance", strangerInstance, HOST_SLOT},
+        {"from a machine neither hosting nor controlling the creature", wire, THIRD_SLOT},
+    };
+    for (const auto& entry : refused) {
+        SCOPED_TRACE(entry.what);
+        EXPECT_EQ(Received(entry.wire, entry.slot), 0);
+        EXPECT_EQ(world->m_bStorePending, 0);
+    }
+    EXPECT_EQ(Received(wire, HOST_SLOT), 1);
+    EXPECT_EQ(world->m_bStorePending, 1);
+    EXPECT_EQ(world->m_pendingStore.m_store, SHOP);
+    EXPECT_EQ(world->m_pendingStore.m_owner.m_instance, keeper->m_id);
+    EXPECT_EQ(world->m_pendingStore.m_customer.m_instance, buyer->m_id);
 }
