@@ -198,7 +198,7 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
     case CMessageNonControlledDialogReturn::MSG_SUBTYPE:
         return new CMessageNonControlledDialogReturn(0, -1, -1);
     case CMessageStoreDemand::MSG_SUBTYPE_RELEASE:
-        return new CMessageStoreDemand({}, true, -1, -1);
+        return new CMessageStoreRelease({}, -1, -1);
     case CMessageUpdateMachineState::MSG_SUBTYPE:
         return new CMessageUpdateMachineState(0, -1, -1);
     case CMessageStartCombatMusic::MSG_SUBTYPE:
@@ -309,6 +309,10 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageAllowDialogInterrupt(1, -1, -1);
     case CMessageClearGroupSlot::MSG_SUBTYPE:
         return new CMessageClearGroupSlot(-1);
+    case CMessageEnterStoreMode::MSG_SUBTYPE:
+        return new CMessageEnterStoreMode({}, {}, {}, -1, -1);
+    case CMessageStoreReplaceItem::MSG_SUBTYPE:
+        return new CMessageStoreReplaceItem({}, {}, {}, -1, -1);
     default:
         return nullptr;
     }

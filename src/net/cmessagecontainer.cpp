@@ -1,10 +1,12 @@
 #include "net/cmessagecontainer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include <SDL.h>
 
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "core/ByteReader.h"
@@ -12,7 +14,9 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 #include "object/cgameobject.h"
+#include "screens/vanscreeninventory.h"
 
 namespace {
 
@@ -24,6 +28,10 @@ template <class T> void Put(std::vector<uint8_t>& out, T value) {
 
 // The longest name an item record carries.
 constexpr uint8_t ITEM_NAME_MAX = 8;
+// The bytes of an item record besides its name.
+constexpr size_t ITEM_RECORD_FIXED = 13;
+// The inventory button of a container's slot 0 (the ground slots follow).
+constexpr int GROUND_BUTTON_FIRST = 68;
 
 // An item record: u8 name length k, the name, three u16 use counts, u16 wear, u32 flags.
 void PutItem(std::vector<uint8_t>& out, const CItem& item) {
@@ -49,6 +57,32 @@ bool ReadItem(CByteReader& reader, CMessageContainerItems::CReceivedItem& item) 
     return true;
 }
 
+// An item no slot holds any more: the game frees it after the frame.
+void DisposeItem(CItem* item) {
+    if (CVanGame* game = Game()) {
+        game->AddDisposableItem(item);
+    } else {
+        delete item;
+    }
+}
+
+// Tells the interface that an item arrived in the inventory button of that id ("" for none).
+void ScheduleDoubleClick(int buttonId) {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_getglobal(L, "checkDoubleClickScheduled");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const CString button = CScreenInventory::GetButtonString(buttonId);
+    lua_pushstring(L, button);
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+        SDL_Log("checkDoubleClickScheduled failed: %s", lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+}
+
 } // namespace
 
 CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_t callerId, int32_t targetId)
@@ -60,9 +94,9 @@ CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_
 
 void CMessageContainerItems::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    CGameObject* container = FindObject(m_targetId);
-    Put<int32_t>(out, container != nullptr ? container->m_remotePlayerID : 0);
-    Put<int32_t>(out, container != nullptr ? container->m_remoteObjectID : -1);
+    *data = nullptr;
+    *length = 0;
+    if (!PutWireTarget(out, m_targetId, WireMissing::NOTHING)) return;
     Put<uint16_t>(out, static_cast<uint16_t>(m_items.size()));
     int16_t occupied = 0;
     for (const CItem* item : m_items)
@@ -124,12 +158,6 @@ void CMessageContainerItems::Run() {
     }
     auto* container = static_cast<CGameContainer*>(object);
     if (!AreaObjectMessageAccepted(m_senderPlayerId, container, "Container items")) return;
-    for (int16_t slot = 0; slot < container->GetItemCount(); ++slot) {
-        CItem* item = container->PeekItem(slot);
-        container->SetItem(slot, nullptr);
-        delete item;
-    }
-    container->CompressContainer();
     std::vector<CItem*> slots(m_receivedSlots, nullptr);
     for (const CReceivedItem& item : m_received) {
         auto* made =
@@ -137,8 +165,15 @@ void CMessageContainerItems::Run() {
         made->m_wear = item.m_wear; // the sender's wear as it stores it
         slots[static_cast<size_t>(item.m_slot)] = made;
     }
-    for (size_t slot = 0; slot < slots.size(); ++slot)
-        container->SetItem(static_cast<int16_t>(slot), slots[slot]);
+    // Every slot either message or container has takes the received content; the slots past
+    // the received ones end empty, and what they held goes to the game's disposal.
+    const int16_t count = std::max<int16_t>(static_cast<int16_t>(m_receivedSlots), container->GetItemCount());
+    for (int16_t slot = 0; slot < count; ++slot) {
+        CItem* old = container->PeekItem(slot);
+        CItem* content = slot < static_cast<int16_t>(slots.size()) ? slots[static_cast<size_t>(slot)] : nullptr;
+        container->SetItem(slot, content);
+        if (old != nullptr && old != content) DisposeItem(old);
+    }
 }
 
 CMessageContainerAddItem::CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId,
@@ -150,29 +185,38 @@ CMessageContainerAddItem::~CMessageContainerAddItem() { delete m_item; }
 
 void CMessageContainerAddItem::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
+    *data = nullptr;
+    *length = 0;
+    if (!PutWireTarget(out, m_targetId, WireMissing::NOTHING)) return;
     Put<int16_t>(out, m_slot);
     out.push_back(m_compress);
-    out.push_back(m_item != nullptr ? 1 : 0);
-    if (m_item != nullptr) PutItem(out, *m_item);
+    if (m_item != nullptr) {
+        PutItem(out, *m_item);
+    } else {
+        out.insert(out.end(), ITEM_RECORD_FIXED, 0); // an empty name: no item
+    }
     HandOver(out, data, length);
 }
 
 bool CMessageContainerAddItem::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
     CByteReader reader(body, length);
-    const int32_t container = UnmarshalObjectRef(reader);
+    int32_t container = -1;
+    if (!ReadWireTarget(reader, WireRead::STRICT, container)) return false;
     const auto slot = static_cast<int16_t>(reader.U16());
     const uint8_t compress = reader.U8();
-    const uint8_t present = reader.U8();
-    if (reader.Failed() || present > 1) return false;
     CMessageContainerItems::CReceivedItem item{};
-    if (present == 1 && !ReadItem(reader, item)) return false;
-    if (reader.Remaining() != 0) return false;
+    if (reader.Failed() || !ReadItem(reader, item) || reader.Remaining() != 0) return false;
+    if (slot < 0) {
+        SDL_Log("Container item from player %d dropped: slot %d", senderPlayerId, slot);
+        return false;
+    }
     delete m_item;
-    m_item = present == 1 ? new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2], 0,
-                                      item.m_flags)
-                          : nullptr;
-    if (m_item != nullptr) m_item->m_wear = item.m_wear; // the sender's wear as it stores it
+    m_item = nullptr;
+    if (item.m_name.IsValid()) {
+        m_item = new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2], 0, item.m_flags);
+        m_item->m_wear = item.m_wear; // the sender's wear as it stores it
+    }
     m_targetId = m_callerId = container;
     m_slot = slot;
     m_compress = compress;
@@ -182,30 +226,28 @@ bool CMessageContainerAddItem::UnmarshalMessage(const uint8_t* body, uint32_t le
 
 void CMessageContainerAddItem::Run() {
     CGameObject* object = FindObject(m_targetId);
-    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER || m_item == nullptr) return;
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER || m_slot < 0) return;
     auto* container = static_cast<CGameContainer*>(object);
     // Any player may put an item into a container; only the host or its controller may choose
-    // the slot, and so replace what lies there.
+    // the slot, and so replace or empty what lies there.
     if (m_senderPlayerId != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer()) {
         const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
         const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
-        if (m_senderPlayerId != host && m_senderPlayerId != container->m_remotePlayerID)
+        if (m_senderPlayerId != host && m_senderPlayerId != container->m_remotePlayerID) {
+            if (m_item == nullptr) return;
             m_slot = CGameContainer::SLOT_APPEND;
+        }
     }
     // An item this one replaces belongs to nobody any more.
     CItem* replaced = container->PeekItem(m_slot);
+    const bool placed = m_item != nullptr;
     container->SetItem(m_slot, m_item);
     m_item = nullptr;
-    if (replaced != nullptr) {
-        if (CVanGame* game = Game()) {
-            game->AddDisposableItem(replaced);
-        } else {
-            delete replaced;
-        }
-    }
+    if (replaced != nullptr) DisposeItem(replaced);
     if (m_compress == 1) {
         container->CompressContainer();
     } else if (g_pKorvanQuorin != nullptr) {
         g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageContainerItems(container, m_targetId, m_targetId), 0);
     }
+    if (placed) ScheduleDoubleClick(m_slot + GROUND_BUTTON_FIRST);
 }

@@ -12,9 +12,9 @@ class CItem;
 
 // Subtype 13 (BROADCAST_OTHERS): a container's item list, slot by slot, for the machines that
 // do not control it. Its wire form: the container's object header (i32 remote player id, i32
-// remote object id), u16 slot count, i16 count of the occupied slots that follow, then for each
-// an i16 slot and the item record (u8 name length k, the name, three u16 use counts, u16 wear,
-// u32 flags).
+// remote object id; nothing is sent when the container is gone here), u16 slot count, i16 count
+// of the occupied slots that follow, then for each an i16 slot and the item record (u8 name
+// length k, the name, three u16 use counts, u16 wear, u32 flags).
 class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS> {
   public:
     // The container's slots as they are now; the message points at the container's own items
@@ -31,10 +31,11 @@ class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS>
     CMESSAGE_READS_BODY_FROM_SENDER
     // After UnmarshalMessage, on the machine that received it: the container the remote pair
     // names here (through the session's control table), when the sender controls it or hosts
-    // the session, is given exactly the slots received, each
-    // a new item of the name, charges, wear and flags sent, its old items deleted. Nothing when
-    // the pair names no container here. A message made from a container (the sending side) does
-    // nothing when it runs.
+    // the session, is given exactly the slots received, each a new item of the name, charges,
+    // wear and flags sent; its slots past the received count end empty, and every item it held
+    // that no slot holds any more goes to the game's disposal. Nothing when the pair names no
+    // container here. A message made from a container (the sending side) does nothing when it
+    // runs.
     void Run() override;
 
     std::vector<const CItem*> m_items; // one per slot; null for an empty slot
@@ -56,13 +57,16 @@ class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS>
 
 // Subtype 12 (SEND): an item for a container, run where the container is controlled. The
 // message owns its copy of the item until it runs: the copy goes into the slot (a slot at or
-// past the item count appends, as CGameContainer::SLOT_APPEND always does), and then the
-// container is compressed when compress is 1, or its contents are sent to the others. From a
-// machine that neither hosts nor controls the container the item is only ever appended: a peer
-// may give, not replace.
+// past the item count appends, as CGameContainer::SLOT_APPEND always does), no item empties the
+// slot, and what lay there goes to the game's disposal. Then the container is compressed when
+// compress is 1, or its contents are sent to the others; a placed item tells the interface
+// (checkDoubleClickScheduled with the inventory button of slot + 68: "ground0" .. "ground7",
+// "" past them). From a machine that neither hosts nor controls the container an item is only
+// ever appended and no item does nothing: a peer may give, not replace.
 //
-// Wire form: the container's head (MarshalObjectRef), i16 slot, u8 compress, u8 1 when an item
-// follows (else 0 and nothing more), then the item record as CMessageContainerItems writes it.
+// Wire form (24 + n bytes): the container's object header (nothing is sent when it is gone
+// here), i16 slot, u8 compress, the item record as CMessageContainerItems writes it, an empty
+// name (n 0) for no item.
 class CMessageContainerAddItem : public CMessageOf<12, CMessage::SEND> {
   public:
     // Copies the item (resource name, three use counts, wear and flags); null carries no item.
@@ -70,8 +74,8 @@ class CMessageContainerAddItem : public CMessageOf<12, CMessage::SEND> {
     ~CMessageContainerAddItem() override;
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
-    // nothing changed, when it is cut short or longer than it says, when the item flag is not 0
-    // or 1, or when a name is longer than a resource name.
+    // nothing changed, when it is cut short or longer than it says, when the header names no
+    // object here, when a name is longer than a resource name, or (logged) for a negative slot.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;

@@ -4,12 +4,17 @@
 
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 #include "net/cmultiplayersettings.h"
+#include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -29,16 +34,19 @@ CResRef ReadName(CByteReader& reader) {
 bool InSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen == 1; }
 bool Hosting() { return InSession() && g_pKorvanQuorin->m_cNetwork.m_bHosting == 1; }
 
-// The store a change applies to on this machine: the host's server store; a client's copy is
-// only marked stale.
-CStore* ServerStore(const CResRef& name) {
+// Applies a change to every copy of the store this machine keeps: the host's server store
+// (serverStore true), a client's cached copy only marked stale, and the copy the store screen
+// shows (serverStore false).
+template <class F> void ApplyToStores(const CResRef& name, F change) {
     CVanGame* game = Game();
-    if (game == nullptr) return nullptr;
     if (InSession() && !Hosting()) {
         CStore::InvalidateStore(name);
-        return nullptr;
+    } else if (game != nullptr) {
+        if (CStore* server = game->GetServerStore(name)) change(*server, true);
     }
-    return game->GetServerStore(name);
+    CScreenStore* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr;
+    if (screen != nullptr && screen->m_pStore != nullptr && screen->m_pStore->GetResRef() == name)
+        change(*screen->m_pStore, false);
 }
 
 } // namespace
@@ -121,10 +129,10 @@ bool CMessageStoreAddItem::UnmarshalMessage(const uint8_t* body, uint32_t length
 
 void CMessageStoreAddItem::Run() {
     if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store item")) return;
-    CStore* store = ServerStore(m_store);
-    if (store == nullptr) return;
-    CItem item(m_item, m_charges[0], m_charges[1], m_charges[2], m_wear, m_itemFlags);
-    store->AddItemExt(item, m_addFlags);
+    ApplyToStores(m_store, [this](CStore& store, bool) {
+        CItem item(m_item, m_charges[0], m_charges[1], m_charges[2], m_wear, m_itemFlags);
+        store.AddItemExt(item, m_addFlags);
+    });
 }
 
 void CMessageStoreRemoveItem::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -147,12 +155,12 @@ bool CMessageStoreRemoveItem::UnmarshalMessage(const uint8_t* body, uint32_t len
 
 void CMessageStoreRemoveItem::Run() {
     if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store removal")) return;
-    CStore* store = ServerStore(m_store);
-    if (store == nullptr) return;
-    const int32_t index = store->GetItemIndex(m_item, 0, m_removeAll & 1);
-    if (index == CStore::NOT_FOUND) return;
-    store->RemoveItem(index, m_removeAll);
-    store->CompressItems();
+    ApplyToStores(m_store, [this](CStore& store, bool server) {
+        const int32_t index = store.GetItemIndex(m_item, 0, m_removeAll & 1);
+        if (index == CStore::NOT_FOUND) return;
+        store.RemoveItem(index, m_removeAll);
+        if (server) store.CompressItems();
+    });
 }
 
 void CMessageChangeStoreMarkup::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -175,9 +183,35 @@ bool CMessageChangeStoreMarkup::UnmarshalMessage(const uint8_t* body, uint32_t l
 
 void CMessageChangeStoreMarkup::Run() {
     if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store markup")) return;
-    CStore* store = ServerStore(m_store);
-    if (store == nullptr) return;
-    store->SetMarkups(static_cast<uint32_t>(m_sellMarkup), static_cast<uint32_t>(m_buyMarkup));
+    ApplyToStores(m_store, [this](CStore& store, bool) {
+        store.SetMarkups(static_cast<uint32_t>(m_sellMarkup), static_cast<uint32_t>(m_buyMarkup));
+    });
+}
+
+void CMessageStoreReplaceItem::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutName(out, m_store);
+    PutName(out, m_oldItem);
+    PutName(out, m_newItem);
+    HandOver(out, data, length);
+}
+
+bool CMessageStoreReplaceItem::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    m_store = ReadName(reader);
+    m_oldItem = ReadName(reader);
+    m_newItem = ReadName(reader);
+    m_senderPlayerId = senderPlayerId;
+    return reader.Ok();
+}
+
+void CMessageStoreReplaceItem::Run() {
+    if (!StoreChangeAccepted(m_senderPlayerId, m_store, "Store replacement")) return;
+    ApplyToStores(m_store, [this](CStore& store, bool) {
+        const int32_t index = store.GetItemIndex(m_oldItem, 0, 0);
+        if (index != CStore::NOT_FOUND) store.ReplaceItem(index, m_newItem);
+    });
 }
 
 void CMessageStoreDemand::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -212,4 +246,47 @@ void CMessageStoreDemand::Run() {
         SDL_Log("Store release from player %d dropped: the host holds no store %s for it", m_senderPlayerId,
                 static_cast<const char*>(m_store.GetResRefStr()));
     }
+}
+
+void CMessageEnterStoreMode::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutWireTarget(out, m_targetId, WireMissing::NOBODY);
+    const CString name = m_store.GetResRefStr();
+    const auto n = static_cast<uint8_t>(name.GetLength() < 8 ? name.GetLength() : 8);
+    out.push_back(n);
+    out.insert(out.end(), static_cast<const char*>(name), static_cast<const char*>(name) + n);
+    MarshalSelector(out, m_proprietor);
+    MarshalSelector(out, m_customer);
+    HandOver(out, data, length);
+}
+
+bool CMessageEnterStoreMode::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    int32_t target = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target)) return false;
+    const uint8_t n = reader.U8();
+    char name[9] = {};
+    if (reader.Failed() || n > 8) return false;
+    reader.Read(name, n);
+    if (reader.Failed()) return false;
+    for (uint8_t i = 0; i < n; ++i)
+        if (name[i] == 0) return false;
+    if (n > 0 && !dimmIsSafeResourceName(name)) return false;
+    CAIObjectType proprietor;
+    CAIObjectType customer;
+    if (!UnmarshalSelector(reader, proprietor) || !UnmarshalSelector(reader, customer) || reader.Remaining() != 0)
+        return false;
+    m_targetId = m_callerId = target;
+    m_store = CResRef(name);
+    m_proprietor = proprietor;
+    m_customer = customer;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageEnterStoreMode::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, "Store opening")) return;
+    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr || !m_store.IsValid()) return;
+    g_pKorvanQuorin->m_pEngineWorld->StartStore(m_proprietor, m_customer, m_store, 0, 1, 1);
 }

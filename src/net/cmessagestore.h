@@ -1,8 +1,9 @@
 // The game-state messages of stores. The host keeps the copy of a store that counts (its server
 // store, CVanGame::GetServerStore) while some machine uses it; clients work on their own copy
 // of the store's resource. A stock or markup change goes to every machine: the host applies it
-// to its server store, a client marks its copy stale (CStore::InvalidateStore) so that its next
-// reader fetches the store again. Demand and release messages tell the host to hold a store
+// to its server store (a removal then drops the empty entries), a client marks its copy stale
+// (CStore::InvalidateStore) so that its next reader fetches the store again, and every machine
+// applies it to the store its store screen shows when that is the store named. Demand and release messages tell the host to hold a store
 // and to let it go. A store travels by its 8-byte resource name (NUL-padded, no length byte).
 //
 // From another machine a store message is taken on the host from any player of the session and
@@ -16,6 +17,7 @@
 
 #include "core/QuUtil.h"
 #include "net/cmessage.h"
+#include "script/caiobjecttype.h"
 
 // Whether a store message from that player may act here (0: made on this machine).
 bool StoreMessageAccepted(int32_t senderPlayerId, const char* what);
@@ -68,6 +70,25 @@ class CMessageStoreRemoveItem : public CMessageOf<79, CMessage::BROADCAST_FORCED
     int32_t m_removeAll;
 };
 
+// Subtype 131 (BROADCAST_FORCED_OTHERS): the first entry of the old item takes the new item's
+// name. Wire form (24 bytes): the store's name, the old item's name, the new item's name.
+class CMessageStoreReplaceItem : public CMessageOf<131, CMessage::BROADCAST_FORCED_OTHERS> {
+  public:
+    static constexpr uint32_t WIRE_LENGTH = 24;
+
+    CMessageStoreReplaceItem(const CResRef& store, const CResRef& oldItem, const CResRef& newItem, int32_t callerId,
+                             int32_t targetId)
+        : CMessageOf(callerId, targetId), m_store(store), m_oldItem(oldItem), m_newItem(newItem) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
+    void Run() override;
+
+    CResRef m_store;
+    CResRef m_oldItem;
+    CResRef m_newItem;
+};
+
 // Subtype 134 (BROADCAST_FORCED): the store's sell and buy markups. Wire form (16 bytes): the
 // store's name, i32 sell markup, i32 buy markup.
 class CMessageChangeStoreMarkup : public CMessageOf<134, CMessage::BROADCAST_FORCED> {
@@ -107,4 +128,31 @@ class CMessageStoreDemand : public CMessage {
 
     CResRef m_store;
     bool m_bRelease;
+};
+
+// Subtype 96: a demand's counterpart, the store let go.
+class CMessageStoreRelease : public CMessageStoreDemand {
+  public:
+    CMessageStoreRelease(const CResRef& store, int32_t callerId, int32_t targetId)
+        : CMessageStoreDemand(store, true, callerId, targetId) {}
+};
+
+// Subtype 23 (BROADCAST_FORCED_OTHERS): the other machines open the store for the proprietor and
+// the customer (CScreenWorld::StartStore). Wire form (9 + n + both selectors): the object header
+// of the creature that opened it ((0, -1) when it is gone here), u8 n and the n characters of the
+// store's name (at most 8, a name that can stand as a file name), then the proprietor's and the
+// customer's selector records; an instance this machine does not know refuses the message.
+class CMessageEnterStoreMode : public CMessageOf<23, CMessage::BROADCAST_FORCED_OTHERS> {
+  public:
+    CMessageEnterStoreMode(const CAIObjectType& proprietor, const CAIObjectType& customer, const CResRef& store,
+                           int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_proprietor(proprietor), m_customer(customer), m_store(store) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
+    void Run() override;
+
+    CAIObjectType m_proprietor;
+    CAIObjectType m_customer;
+    CResRef m_store;
 };

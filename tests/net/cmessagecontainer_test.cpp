@@ -1,12 +1,15 @@
 // A container's items announced by the machine that controls it and received by another one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ByteWriter.h"
 #include "WorldTest.h"
+#include "app/QuorinLua.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "net/cmessageareaobject.h"
@@ -223,23 +226,33 @@ TEST_F(ContainerItems, AnAddedItemTravelsWholeAndADamagedOneIsRefused) {
     }
     std::vector<uint8_t> longer = body;
     longer.push_back(0);
-    std::vector<uint8_t> badFlag = body;
-    badFlag[11] = 2; // the item-present byte after the head, the slot and the compress byte
     std::vector<uint8_t> longName = body;
-    longName[12] = 9;
-    for (const std::vector<uint8_t>* bad : {&longer, &badFlag, &longName}) {
+    longName[11] = 9; // the name length after the header, the slot and the compress byte
+    std::vector<uint8_t> negativeSlot = body;
+    negativeSlot[8] = 0xFF;
+    negativeSlot[9] = 0xFF;
+    std::vector<uint8_t> unknownContainer = body;
+    unknownContainer[4] ^= 0x40; // a remote object id nobody registered
+    for (const std::vector<uint8_t>* bad : {&longer, &longName, &negativeSlot, &unknownContainer}) {
         CMessageContainerAddItem message(nullptr, 5, 0, -1, -1);
         EXPECT_FALSE(message.UnmarshalMessage(bad->data(), static_cast<uint32_t>(bad->size()), HOST_PLAYER));
+        EXPECT_EQ(message.m_slot, 5);
     }
-    // No item: the head, slot, compress and a 0.
+    // No item: the header, slot, compress and an item record with an empty name (24 bytes).
     CMessageContainerAddItem empty(nullptr, 2, 0, copy->m_id, copy->m_id);
     data = nullptr;
     empty.MarshalMessage(&data, &length);
     CMessageContainerAddItem emptyIn(nullptr, 5, 0, -1, -1);
     EXPECT_TRUE(emptyIn.UnmarshalMessage(data, length, HOST_PLAYER));
-    EXPECT_EQ(length, 12u);
+    EXPECT_EQ(length, 24u);
     EXPECT_EQ(emptyIn.m_item, nullptr);
+    EXPECT_EQ(emptyIn.m_slot, 2);
     delete[] data;
+    // A container gone on the sending machine sends nothing.
+    CMessageContainerAddItem gone(&potion, 0, 0, 0x7FFF0000, 0x7FFF0000);
+    gone.MarshalMessage(&data, &length);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(data, nullptr);
 }
 
 // A player who neither hosts nor controls the container may give it an item but not choose the
@@ -262,5 +275,114 @@ TEST_F(ContainerItems, AnItemFromAnotherPlayerIsAppendedNotPutOverAnother) {
     fromHost.m_senderPlayerId = HOST_PLAYER;
     fromHost.Run();
     EXPECT_EQ(chest->PeekItem(0)->GetResRef(), CResRef("POTION")) << "the host chooses the slot";
+    DropMessages();
+}
+
+// The host, controlling a container, puts an item into slot 3: without the compress byte the
+// others are sent the whole contents, gap and all; with it the container is compacted and the
+// others learn only the compacted contents.
+TEST_F(ContainerItems, AnAddedItemSendsTheWholeContentsUnlessTheContainerIsCompressed) {
+    OpenSession(true);
+    for (const uint8_t compress : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(compress);
+        auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+        chest->m_remotePlayerID = HOST_PLAYER;
+        chest->m_remoteObjectID = REMOTE_ID + compress;
+        chest->SetItem(0, new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
+        chest->SetItem(1, nullptr);
+        chest->SetItem(2, new CItem(CResRef("SWORD"), 0, 0, 0, 0, 0));
+        ClearSentMessages();
+        const CItem potion(CResRef("POTION"), 1, 0, 0, 0, 0);
+        CMessageContainerAddItem add(&potion, 3, compress, chest->m_id, chest->m_id);
+        add.Run();
+        std::vector<uint8_t> last;
+        for (const CSentMessage& out : SentMessages())
+            if (out.m_data.size() >= 15 && out.m_data[1] == 'C' && out.m_data[2] == 13) last = out.m_data;
+        ASSERT_FALSE(last.empty()) << "the others learn the contents";
+        const uint16_t slots = static_cast<uint16_t>(last[11] | last[12] << 8);
+        const uint16_t occupied = static_cast<uint16_t>(last[13] | last[14] << 8);
+        EXPECT_EQ(occupied, 3);
+        if (compress == 0) {
+            ASSERT_EQ(chest->GetItemCount(), 4);
+            EXPECT_EQ(chest->PeekItem(1), nullptr);
+            EXPECT_EQ(slots, 4) << "the gap in slot 1 travels";
+        } else {
+            ASSERT_EQ(chest->GetItemCount(), 3);
+            EXPECT_EQ(chest->PeekItem(1)->GetResRef(), CResRef("SWORD"));
+            EXPECT_EQ(chest->PeekItem(2)->GetResRef(), CResRef("POTION"));
+            EXPECT_EQ(slots, 3) << "only the compacted contents travel";
+        }
+        DropMessages();
+    }
+}
+
+// A placed item names its inventory button to the interface: the ground buttons for slots 0 to
+// 7, nothing past them; an empty item record empties the slot and tells the interface nothing.
+TEST_F(ContainerItems, APlacedItemNamesItsGroundButtonToTheInterface) {
+    const bool ownLua = g_lua == nullptr;
+    if (ownLua) g_lua = luaL_newstate();
+    ASSERT_EQ(luaL_dostring(g_lua, "calls = {} function checkDoubleClickScheduled(b) calls[#calls + 1] = b end"), 0);
+    const struct {
+        int16_t slot;
+        const char* button;
+    } cases[] = {{0, "ground0"}, {5, "ground5"}, {7, "ground7"}, {8, ""}, {20, ""}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.slot);
+        ASSERT_EQ(luaL_dostring(g_lua, "calls = {}"), 0);
+        auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+        const CItem potion(CResRef("POTION"), 1, 0, 0, 0, 0);
+        CMessageContainerAddItem(&potion, entry.slot, 1, chest->m_id, chest->m_id).Run();
+        ASSERT_EQ(luaL_dostring(g_lua, "return #calls == 1 and calls[1] or 'calls: ' .. #calls"), 0);
+        EXPECT_STREQ(lua_tostring(g_lua, -1), entry.button);
+        lua_pop(g_lua, 1);
+    }
+    ASSERT_EQ(luaL_dostring(g_lua, "calls = {}"), 0);
+    auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+    chest->SetItem(0, new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
+    CItem* ring = chest->PeekItem(0);
+    CMessageContainerAddItem(nullptr, 0, 0, chest->m_id, chest->m_id).Run();
+    EXPECT_EQ(chest->PeekItem(0), nullptr);
+    ASSERT_EQ(luaL_dostring(g_lua, "return #calls"), 0);
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 0);
+    lua_pop(g_lua, 1);
+    const auto& disposed = m_game->GetDisposableItems();
+    EXPECT_TRUE(std::any_of(disposed.begin(), disposed.end(), [ring](const auto& item) { return item.get() == ring; }));
+    DropMessages();
+    if (ownLua) {
+        lua_close(g_lua);
+        g_lua = nullptr;
+    }
+}
+
+// A copy of five slots receiving three (slot 1 skipped) holds exactly what was sent: the skipped
+// slot and slots 3 and 4 end empty, and every item it held goes to the game's disposal.
+TEST_F(ContainerItems, FewerReceivedSlotsEmptyTheRestAndDisposeTheirItems) {
+    CByteWriter out;
+    out.I32(HOST_PLAYER).I32(REMOTE_ID).U16(3).U16(2);
+    for (const auto& [slot, name] : {std::pair<uint16_t, std::string>{0, "SWORD"}, {2, "POTION"}}) {
+        out.U16(slot).U8(static_cast<uint8_t>(name.size())).Bytes(name);
+        out.U16(1).U16(0).U16(0).U16(0).U32(0);
+    }
+    const std::vector<uint8_t> body = out.Data();
+    auto* copy = Make<CGameContainer>(CPoint(80, 80), CGameObject::LIST_BACK);
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, copy->m_id, 0);
+    std::vector<CItem*> held;
+    for (int16_t slot = 0; slot < 5; ++slot) {
+        held.push_back(new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
+        copy->SetItem(slot, held.back());
+    }
+    CMessageContainerItems received(nullptr, -1, -1);
+    ASSERT_TRUE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), 0));
+    received.Run();
+    ASSERT_EQ(copy->GetItemCount(), 5);
+    EXPECT_EQ(copy->PeekItem(0)->GetResRef(), CResRef("SWORD"));
+    EXPECT_EQ(copy->PeekItem(1), nullptr);
+    EXPECT_EQ(copy->PeekItem(2)->GetResRef(), CResRef("POTION"));
+    EXPECT_EQ(copy->PeekItem(3), nullptr);
+    EXPECT_EQ(copy->PeekItem(4), nullptr);
+    const auto& disposed = m_game->GetDisposableItems();
+    for (CItem* item : held)
+        EXPECT_TRUE(
+            std::any_of(disposed.begin(), disposed.end(), [item](const auto& kept) { return kept.get() == item; }));
     DropMessages();
 }
