@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/QuPlatform.h"
+#include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "video/QuVideo.h"
 #include "core/ByteReader.h"
