@@ -11,6 +11,8 @@
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "game/careatransitionwait.h"
+#include "area/cpathsearch.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
@@ -24,6 +26,9 @@ namespace {
 constexpr unsigned long NO_SOUND_AREA = static_cast<unsigned long>(-1);
 // A transition's progress: the area's load and as much again for the caches it fills.
 constexpr int32_t PROGRESSBAR_TRANSITION = static_cast<int32_t>(2 * CVanGame::PROGRESSBAR_AREA_ADDITIONAL);
+// By name the host saves the game as well.
+constexpr int32_t PROGRESSBAR_NAME_HOST =
+    static_cast<int32_t>(CVanGame::PROGRESSBAR_LOAD_AREA + CVanGame::PROGRESSBAR_AREA_ADDITIONAL);
 
 } // namespace
 
@@ -107,14 +112,42 @@ void CVanGame::LeaveAreaNameMultiplayer(int creatureId, int regionId, const CStr
     }
     CGameTrigger* region = static_cast<CGameTrigger*>(object);
     CNetwork& network = g_pQuorin->m_cNetwork;
-    network.NetworkLog("Starting area transition (travel region)...");
-    if (g_pQuorin->IsHosting())
-        g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaNameAnnouncement(creatureId, regionId, areaName);
+    network.NetworkLog("Starting area transition (name)...");
+    const bool host = g_pQuorin->IsHosting();
+    if (host) g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaNameAnnouncement(creatureId, regionId, areaName);
+    const CString destination = region->m_newArea.GetResRefStr();
+    CAreaTransitionWait wait("name", destination, "named");
     CGameSprite* leader = CGameSprite::FindByHandle(creatureId);
     for (int slot = 0; leader == nullptr && slot < MAX_PARTY; ++slot)
         leader = CGameSprite::FindByHandle(GetCharacterSlot(slot));
-    if (leader == nullptr) return;
-    leader->CarryPartyThroughRegion(*region, regionId, true);
-    network.NetworkLog(g_pQuorin->IsHosting() ? "Area transition (travel region) complete (host)"
-                                              : "Area transition (travel region) complete (client)");
+    if (leader == nullptr) {
+        // The clients hear of the end all the same: they would wait for ever.
+        if (host) wait.AbandonAsHost();
+        return;
+    }
+    // Host: the clients demand the destination while it answers, before it loads it itself.
+    if (host) wait.ServeDemandsBeforeLoading();
+    const CString entryName = region->m_newEntryPoint;
+    if (leader->CarryPartyThroughRegion(*region, regionId, true) == CGameAIBase::ACTION_ERROR) {
+        if (host) wait.AbandonAsHost();
+        return;
+    }
+    // The stragglers' entrance is the corner of the entrance's cell.
+    CPoint entry;
+    int16_t facing = 0;
+    CGameArea* area = GetArea(destination);
+    if (area != nullptr && area->GetEntryPoint(entryName, entry, facing) != 0)
+        entry = CPoint(entry.x / CPathSearch::GRID_SQUARE_SIZEX * CPathSearch::GRID_SQUARE_SIZEX,
+                       entry.y / CPathSearch::GRID_SQUARE_SIZEY * CPathSearch::GRID_SQUARE_SIZEY);
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    bar.m_nActionTarget = host ? PROGRESSBAR_NAME_HOST : PROGRESSBAR_TRANSITION;
+    wait.ReportArrival();
+    if (host) {
+        wait.WaitForClients(entry);
+        wait.MoveUncontrolledCharacters(entry);
+    } else {
+        wait.WaitForParty();
+    }
+    bar.m_bTimeoutActive = 0;
+    bar.m_bShown = 0;
 }

@@ -6,6 +6,7 @@
 
 #include "app/ccachestatus.h"
 #include "app/ckorvanquorin.h"
+#include "game/careatransitionwait.h"
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
 #include "audio/QuSoundMixer.h"
@@ -115,10 +116,11 @@ void CScreenWorldMap::EnterArea(const CString& area, const CString& entry, int16
     CKorvanQuorin& app = *g_pKorvanQuorin;
     const bool session = app.IsMultiplayer();
     const bool client = session && !app.IsHosting();
+    CAreaTransitionWait wait("map", area);
     if (session && !client) {
         app.m_cKorvanMessage.SendMapWorldAnnounceArea(area, static_cast<uint32_t>(game->m_nCurrentWorldMapLink), entry,
                                                       entryDirection, encounter, travelTime);
-        ServeDemandsBeforeLoading();
+        wait.ServeDemandsBeforeLoading();
     }
     CScreenWorld* world = app.GetEngineWorld();
     CSoundMixer* mixer = app.GetSoundMixer();
@@ -130,7 +132,7 @@ void CScreenWorldMap::EnterArea(const CString& area, const CString& entry, int16
     CGameArea* target = game->LoadArea(area, game->m_loadingScreen, 0, 0);
     if (target == nullptr) {
         SDL_Log("World-map travel to %s failed: the area does not load", static_cast<const char*>(area));
-        if (session && !client) RestoreJoining();
+        if (session && !client) wait.AbandonAsHost();
         if (world != nullptr) world->m_weather.OnAreaChange(0);
         return;
     }
@@ -154,12 +156,12 @@ void CScreenWorldMap::EnterArea(const CString& area, const CString& entry, int16
             app.m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(member, id, id), 0);
     }
     if (session) {
-        ReportArrival();
+        wait.ReportArrival();
         if (client) {
-            WaitForPartyArrival(area);
+            wait.WaitForParty();
         } else {
-            WaitForClientsArrival(area, point);
-            MoveUncontrolledCharacters(area, point);
+            wait.WaitForClients(point);
+            wait.MoveUncontrolledCharacters(point);
         }
     }
     game->m_worldMap.EnterArea(0, CResRef(area));

@@ -1,19 +1,16 @@
-// The world-map journey's share that exists only in a session: the host answers the clients'
-// demands for the destination before it loads it, every machine reports its progress, the host
-// waits for every client's "ready" signal (removing players whose characters do not arrive, then
-// the silent ones) and tells them the journey is complete, a client waits for the whole party to
-// arrive and then for the host; characters nobody brings are moved by the host.
+#include "game/careatransitionwait.h"
+
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/ByteReader.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmultiplayersettings.h"
-#include "screens/vanscreenworldmap.h"
 
 namespace {
 
@@ -31,12 +28,18 @@ int PlayersPresent() {
 // destination; else null.
 CGameSprite* StaysBehind(CVanGame& game, int slot, const CString& destination) {
     CGameSprite* member = CGameSprite::FindByHandle(game.GetCharacterSlot(slot));
-    if (member == nullptr || member->IsDead() || member->m_pArea == nullptr) return nullptr;
+    if (member == nullptr || !member->Animate() || member->m_pArea == nullptr) return nullptr;
     return member->m_pArea->m_resRef == CResRef(destination) ? nullptr : member;
 }
 
+bool AnyStaysBehind(CVanGame& game, const CString& destination) {
+    for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
+        if (StaysBehind(game, slot, destination) != nullptr) return true;
+    return false;
+}
+
 // Takes the queued messages of that kind from every player, one after the other, handing each
-// to the handler with the sender's slot; at most limit of them. The count taken.
+// to the handler with the sender's slot; at most limit of them. The count the handler took.
 template <class Handler> int DrainQueued(uint8_t type, uint8_t subtype, Handler handler, int limit = -1) {
     int taken = 0;
     while (limit < 0 || taken < limit) {
@@ -44,47 +47,69 @@ template <class Handler> int DrainQueued(uint8_t type, uint8_t subtype, Handler 
         uint32_t length = 0;
         uint8_t* message = Layer().PollSpecificMessageType(type, subtype, slot, length);
         if (message == nullptr) break;
-        handler(slot, message, length);
+        if (handler(slot, message, length)) ++taken;
         CNetwork::DeleteCopyMessage(message);
-        ++taken;
     }
     return taken;
 }
 
+// The milliseconds of that many seconds.
+uint32_t Milliseconds(int32_t seconds) { return static_cast<uint32_t>(seconds > 0 ? seconds : 0) * 1000u; }
+
 } // namespace
 
-int CScreenWorldMap::AnswerQueuedDemands(int limit) {
+CAreaTransitionWait::CAreaTransitionWait(const char* kind, const CString& destination, const char* clientKind)
+    : m_kind(kind), m_clientKind(clientKind != nullptr ? clientKind : kind), m_destination(destination) {}
+
+bool CAreaTransitionWait::TransitionResource(uint32_t type) {
+    return type == CKorvanMessage::RESOURCE_TYPE_AREA || type == CKorvanMessage::RESOURCE_TYPE_STORE ||
+           type == CKorvanMessage::RESOURCE_TYPE_WORLDMAP;
+}
+
+int CAreaTransitionWait::AnswerQueuedDemands(int limit) {
     return DrainQueued(
         CKorvanMessage::MSG_TYPE_RESOURCE, CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND,
         [](int slot, const uint8_t* demand, uint32_t length) {
-            Layer().OnResourceDemanded(Network().GetRawPlayerID(slot), demand, length);
+            CByteReader reader(demand, length);
+            reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+            const uint32_t type = reader.U32();
+            if (reader.Failed() || !TransitionResource(type)) {
+                SDL_Log("Resource demand of type %u from slot %d refused during an area transition", type, slot);
+                return false;
+            }
+            // The layer checks the sender and the name.
+            return Layer().OnResourceDemanded(Network().GetRawPlayerID(slot), demand, length);
         },
         limit);
 }
 
-void CScreenWorldMap::ApplyQueuedProgress() {
-    DrainQueued(
-        CKorvanMessage::MSG_TYPE_PROGRESSBAR, CKorvanMessage::MSG_SUBTYPE_PROGRESSBAR_STATUS,
-        [](int slot, const uint8_t* report, uint32_t length) { Layer().OnProgressBarStatus(slot, report, length); });
+void CAreaTransitionWait::ApplyQueuedProgress() {
+    DrainQueued(CKorvanMessage::MSG_TYPE_PROGRESSBAR, CKorvanMessage::MSG_SUBTYPE_PROGRESSBAR_STATUS,
+                [](int slot, const uint8_t* report, uint32_t length) {
+                    return Layer().OnProgressBarStatus(slot, report, length);
+                });
 }
 
-void CScreenWorldMap::ApplyQueuedUpdates(const CString& destination) {
+void CAreaTransitionWait::ApplyQueuedUpdates() const {
+    const CString& destination = m_destination;
     DrainQueued(CMessage::MSG_TYPE_CMESSAGE, CMessageSpriteUpdate::MSG_SUBTYPE,
                 [&destination](int slot, const uint8_t* update, uint32_t length) {
                     CMessageSpriteUpdate received(nullptr, -1, -1);
                     received.m_senderPlayerId = Network().GetRawPlayerID(slot);
                     // Only a creature's own controller (or the host) moves it, as in the message pump.
-                    if (received.m_senderPlayerId > 0 && received.UnmarshalMessage(update, length) == 1 &&
-                        CMessageHandler::MayRunFrom(received, received.m_senderPlayerId) &&
-                        received.CorrectAreaTransition(destination))
-                        received.Run();
+                    if (received.m_senderPlayerId <= 0 || received.UnmarshalMessage(update, length) != 1 ||
+                        !CMessageHandler::MayRunFrom(received, received.m_senderPlayerId) ||
+                        !received.CorrectAreaTransition(destination))
+                        return false;
+                    received.Run();
+                    return true;
                 });
 }
 
-void CScreenWorldMap::ServeDemandsBeforeLoading() {
+int CAreaTransitionWait::ServeDemandsBeforeLoading() {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     CMultiplayerSettings& settings = game->m_multiplayerSettings;
-    // Nobody joins while the party travels.
+    // Nobody joins while the party moves.
     m_bSavedListenToJoin = settings.m_listenToJoinOption;
     settings.SetListenToJoinOption(0, 0);
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
@@ -92,30 +117,37 @@ void CScreenWorldMap::ServeDemandsBeforeLoading() {
     bar.m_bWaiting = 1;
     int present = PlayersPresent();
     int answered = 0;
-    for (int round = 0; present > 1 && round < DEMAND_ROUNDS && answered < present - 1; ++round) {
+    int polls = 0;
+    for (; present > 1 && polls < DEMAND_POLLS && answered < present - 1; ++polls) {
         answered += AnswerQueuedDemands(1);
         g_pKorvanQuorin->RedrawScreen();
         present = PlayersPresent();
     }
-    if (present > 1) g_pKorvanQuorin->RedrawScreen();
     bar.m_bWaiting = 0;
     g_pKorvanQuorin->m_cCacheStatus.InvalidateScreen();
+    return polls;
 }
 
-void CScreenWorldMap::RestoreJoining() {
+void CAreaTransitionWait::RestoreJoining() {
     if (CVanGame* game = g_pKorvanQuorin->m_pObjectGame)
         game->m_multiplayerSettings.SetListenToJoinOption(m_bSavedListenToJoin, 0);
 }
 
-void CScreenWorldMap::ReportArrival() {
+void CAreaTransitionWait::AbandonAsHost() {
+    Layer().SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE);
+    RestoreJoining();
+    Network().NetworkLog("Area transition (%s) abandoned (host)", m_kind);
+}
+
+void CAreaTransitionWait::ReportArrival() {
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
-    g_pKorvanQuorin->RedrawScreen();
     bar.m_nActionProgress = bar.m_nActionTarget;
+    g_pKorvanQuorin->RedrawScreen();
     Layer().SendProgressBarStatus(bar.m_nActionTarget, bar.m_nActionTarget, bar.m_bWaiting, bar.m_nWaitingReason,
                                   bar.m_bTimeoutActive, static_cast<uint32_t>(bar.m_nTimeoutCounter));
 }
 
-void CScreenWorldMap::ForceMove(int slot, const CString& destination, const CPoint& entry) {
+void CAreaTransitionWait::ForceMove(int slot, const CPoint& entry) const {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     CGameSprite* member = CGameSprite::FindByHandle(game->GetCharacterSlot(slot));
     if (member == nullptr) return;
@@ -123,36 +155,38 @@ void CScreenWorldMap::ForceMove(int slot, const CString& destination, const CPoi
     if (member->m_remotePlayerID != Network().m_idLocalPlayer)
         settings.SetCharacterControlledByPlayer(slot, Network().m_nLocalSlot, 1, 1);
     member->m_lastUpdate.Initialize(1);
-    CarryGlobalCreatureToArea(*member, *game, destination, entry);
+    CarryGlobalCreatureToArea(*member, *game, m_destination, entry);
 }
 
-void CScreenWorldMap::WaitForClientsArrival(const CString& destination, const CPoint& entry) {
+int CAreaTransitionWait::WaitForClients(const CPoint& entry) {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     CNetwork& network = Network();
     const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
     bar.m_bTimeoutActive = 1;
     bar.m_nTimeoutCounter = timeout;
-    network.NetworkLog("Waiting for client area transition (map) signal(s)...");
+    network.NetworkLog("Waiting for client area transition (%s) signal(s)...", m_kind);
     const uint32_t began = CQuorin::m_pfnGetTicks();
     const int hostSlot = network.m_nLocalSlot;
     bool removed = false;
-    while (Layer().NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER,
-                                            CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT) == 0) {
+    int passes = 1;
+    for (; Layer().NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER,
+                                            CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT) == 0;
+         ++passes) {
         const uint32_t elapsed = CQuorin::m_pfnGetTicks() - began;
-        const bool timedOut = elapsed >= static_cast<uint32_t>(timeout) * 1000u;
+        const bool timedOut = elapsed >= Milliseconds(timeout);
         const int32_t remaining = timedOut ? 0 : timeout - static_cast<int32_t>(elapsed / 1000u);
         // Ten seconds before the end the players whose characters stay behind are removed; with
         // a time-out of ten seconds or less, at the time-out, before the silent ones are.
         if (!removed && (timedOut || (remaining <= REMOVAL_SECONDS && bar.m_nTimeoutCounter > REMOVAL_SECONDS))) {
             removed = true;
             for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot) {
-                if (StaysBehind(*game, slot, destination) == nullptr) continue;
+                if (StaysBehind(*game, slot, m_destination) == nullptr) continue;
                 const int controller = game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot);
                 if (controller == hostSlot || controller == -1) continue;
                 const int32_t id = network.GetRawPlayerID(controller);
                 if (id == 0) continue;
-                network.NetworkLog("Removing player %d, failed area transition (map)", id);
+                network.NetworkLog("Removing player %d, failed area transition (%s)", id, m_kind);
                 network.KickPlayer(id, 1);
             }
         }
@@ -166,48 +200,64 @@ void CScreenWorldMap::WaitForClientsArrival(const CString& destination, const CP
         }
         AnswerQueuedDemands();
         ApplyQueuedProgress();
-        ApplyQueuedUpdates(destination);
+        ApplyQueuedUpdates();
         for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
-            if (StaysBehind(*game, slot, destination) != nullptr &&
+            if (StaysBehind(*game, slot, m_destination) != nullptr &&
                 game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot) == hostSlot)
-                ForceMove(slot, destination, entry);
+                ForceMove(slot, entry);
         g_pKorvanQuorin->RedrawScreen();
         if (!g_pKorvanQuorin->IsMultiplayer()) break;
     }
-    ApplyQueuedUpdates(destination);
+    ApplyQueuedUpdates();
     Layer().SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE);
     RestoreJoining();
-    network.NetworkLog("Area transition (map) complete (host)");
+    network.NetworkLog("Area transition (%s) complete (host)", m_kind);
+    return passes;
 }
 
-void CScreenWorldMap::WaitForPartyArrival(const CString& destination) {
+bool CAreaTransitionWait::WaitForParty() {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     CNetwork& network = Network();
+    const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
+    uint32_t began = CQuorin::m_pfnGetTicks();
+    const auto late = [&] { return CQuorin::m_pfnGetTicks() - began >= Milliseconds(timeout); };
     for (;;) {
         network.ThreadLoop();
         ApplyQueuedProgress();
-        ApplyQueuedUpdates(destination);
+        ApplyQueuedUpdates();
         g_pKorvanQuorin->RedrawScreen();
-        bool behind = false;
-        for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS && !behind; ++slot)
-            behind = StaysBehind(*game, slot, destination) != nullptr;
         // The host removes a client that does not arrive: the session's end ends the wait.
-        if (!behind || !g_pKorvanQuorin->IsMultiplayer()) break;
+        if (!AnyStaysBehind(*game, m_destination) || !g_pKorvanQuorin->IsMultiplayer()) break;
+        if (late()) {
+            network.NetworkLog("Area transition (%s): the party did not arrive within %d s", m_kind, timeout);
+            SDL_Log("Area transition (%s): the party did not arrive within %d s", m_kind, timeout);
+            break;
+        }
     }
     Layer().SendSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT);
-    network.NetworkLog("Client ready for area transition (map)");
+    network.NetworkLog("Client ready for area transition (%s)", m_kind);
+    // The host's own wait starts about now: its time-out is counted afresh.
+    began = CQuorin::m_pfnGetTicks();
+    bool complete = true;
     while (Layer().NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS,
                                             CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE) == 0) {
         ApplyQueuedProgress();
         g_pKorvanQuorin->RedrawScreen();
+        if (late()) {
+            network.NetworkLog("Area transition (%s): no completion from the host within %d s", m_kind, timeout);
+            SDL_Log("Area transition (%s): no completion from the host within %d s", m_kind, timeout);
+            complete = false;
+            break;
+        }
     }
-    network.NetworkLog("Area transition (map) complete (client)");
+    network.NetworkLog("Area transition (%s) complete (client)", m_clientKind);
+    return complete;
 }
 
-void CScreenWorldMap::MoveUncontrolledCharacters(const CString& destination, const CPoint& entry) {
+void CAreaTransitionWait::MoveUncontrolledCharacters(const CPoint& entry) {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
-        if (StaysBehind(*game, slot, destination) != nullptr &&
+        if (StaysBehind(*game, slot, m_destination) != nullptr &&
             game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot) == -1)
-            ForceMove(slot, destination, entry);
+            ForceMove(slot, entry);
 }
