@@ -14,6 +14,7 @@
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessagewire.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -359,6 +360,22 @@ void CMessageSpawnPtSpawn::Run() {
     CGameSpawning* point = FindOfType<CGameSpawning>(FindObject(m_targetId), CGameObject::TYPE_SPAWNING);
     if (point == nullptr) return;
     SDL_Log("Spawn point %d asked to spawn at (%d, %d): spawning is not built yet", m_targetId, m_point.x, m_point.y);
+}
+
+void CMessageStaticStart::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalHeaderAnd(m_targetId, WireMissing::NOTHING, data, length, m_start);
+}
+
+int CMessageStaticStart::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    return UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, m_start) ? 1 : 0;
+}
+
+void CMessageStaticSequence::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalHeaderAnd(m_targetId, WireMissing::NOTHING, data, length, m_sequence);
+}
+
+int CMessageStaticSequence::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    return UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, m_sequence) ? 1 : 0;
 }
 
 void CMessageStaticStart::Run() {

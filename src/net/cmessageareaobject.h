@@ -224,12 +224,16 @@ class CMessageSpawnPtSpawn : public CMessageOf<76, CMessage::SEND> {
     CPoint m_point;
 };
 
-// Subtypes 48, 49 and 80 (BROADCAST): a static animation runs (1) or stops (0), plays a sequence, or
-// takes a palette.
+// Subtypes 77, 124 and 125 (BROADCAST): a static animation runs (non-zero) or stops (0), plays a
+// sequence, or takes a palette. Start and sequence travel as the static's object header (nothing
+// is sent when it is gone here; a receiver that does not know it drops the message) and a u8
+// start or a u16 sequence.
 class CMessageStaticStart : public CMessageOf<77, CMessage::BROADCAST> {
   public:
     CMessageStaticStart(uint8_t start, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_start(start) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     uint8_t m_start;
@@ -239,6 +243,8 @@ class CMessageStaticSequence : public CMessageOf<124, CMessage::BROADCAST> {
   public:
     CMessageStaticSequence(uint16_t sequence, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_sequence(sequence) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     uint16_t m_sequence;
