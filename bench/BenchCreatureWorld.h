@@ -8,13 +8,22 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
+#include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
 
 #include "TextResources.h"
 
 #include <cstdint>
 #include <vector>
+
+// A damage effect (opcode 12, all else 0), as a spell's projectile carries it.
+inline CGameEffect* BenchDamageEffect() {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, 12);
+    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+}
 
 class CBenchCreatureWorld {
   public:
@@ -59,6 +68,15 @@ class CBenchCreatureWorld {
     T* Place(const CPoint& cell, uint8_t enemyAlly, CGameAnimationType* animation = nullptr) {
         return Place<T>(
             cell, enemyAlly, [](T&) {}, animation);
+    }
+
+    // The add-effect messages queued so far (the world sends nothing on).
+    long QueuedAddEffects() {
+        long count = 0;
+        const CTypedPtrList<CPtrList, CMessage*>& queue = m_app.m_cMessageHandler.GetQueue();
+        for (POSITION pos = queue.GetHeadPosition(); pos != nullptr;)
+            count += dynamic_cast<CMessageAddEffect*>(queue.GetNext(pos)) != nullptr ? 1 : 0;
+        return count;
     }
 
     CTextResources m_resources;

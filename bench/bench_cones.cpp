@@ -53,20 +53,6 @@ void ServeFanAnimation() {
         CTextResources::Serve(name, 1000, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-CGameEffect* ConeEffect() {
-    Item_effect_st block;
-    CGameEffect::ClearItemEffect(&block, 12);
-    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-}
-
-long SentEffects(CBenchCreatureWorld& world) {
-    long count = 0;
-    const CTypedPtrList<CPtrList, CMessage*>& queue = world.m_app.m_cMessageHandler.GetQueue();
-    for (POSITION pos = queue.GetHeadPosition(); pos != nullptr;)
-        count += dynamic_cast<CMessageAddEffect*>(queue.GetNext(pos)) != nullptr ? 1 : 0;
-    return count;
-}
-
 void ConeOfColdFan(benchmark::State& state) {
     if (!benchview::OpenWindow(state, "bench_cones", CONE_WINDOW, CONE_WINDOW)) return;
     ServeFanAnimation();
@@ -89,7 +75,7 @@ void ConeOfColdFan(benchmark::State& state) {
         ratio.Measured([&] {
             const auto start = std::chrono::steady_clock::now();
             CProjectile* cone = CProjectile::DecodeProjectile(25, caster);
-            cone->AddEffect(ConeEffect());
+            cone->AddEffect(BenchDamageEffect());
             cone->Fire(world->m_area, caster->m_id, -1, aim, 0, 0);
             world->m_area->SortLists();
             pieces.clear();
@@ -117,7 +103,7 @@ void ConeOfColdFan(benchmark::State& state) {
         });
         state.PauseTiming();
         if (static_cast<long>(pieces.size()) != CONE_PIECES) state.SkipWithError("the cone did not place its 2,015 pieces");
-        if (SentEffects(*world) < 10) state.SkipWithError("the cone gave its effect to too few creatures");
+        if (world->QueuedAddEffects() < 10) state.SkipWithError("the cone gave its effect to too few creatures");
         world->m_app.m_cMessageHandler.ClearMessages();
         world->m_app.m_cVideo.m_pCurrentVidMode = nullptr;
         world.reset();
@@ -138,7 +124,7 @@ void RayBandPass(benchmark::State& state) {
         points.push_back(world.Place(CPoint(100, 4 + i), 255)->m_pos);
     world.m_area->SortLists();
     auto* ray = new CProjectileNewScorcher(CResRef("spscoric"));
-    ray->AddEffect(ConeEffect());
+    ray->AddEffect(BenchDamageEffect());
     ray->Fire(world.m_area, caster->m_id, -1, CPoint(caster->m_pos.x, caster->m_pos.y + 12 * 110), 0, 0);
     ray->AIUpdate(); // the first pass, which also sets the ray's position and direction
     world.m_app.m_cMessageHandler.ClearMessages();
@@ -152,7 +138,7 @@ void RayBandPass(benchmark::State& state) {
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         state.PauseTiming();
-        sent = SentEffects(world);
+        sent = world.QueuedAddEffects();
         world.m_app.m_cMessageHandler.ClearMessages();
         state.ResumeTiming();
         ratio.Reference([&] {

@@ -22,9 +22,6 @@ int Vantorix_WorldMap(lua_State* L);
 // Lua: Vantorix_JournalEntries() answers every journal entry, chapters in order and each in list
 // order, as {strref, text, chapter, type}; an empty table without a game. Automation only.
 int Vantorix_JournalEntries(lua_State* L);
-// Lua: Vantorix_SendChatMessage(text[, noName]) sends a chat line as the console does (a line
-// "name:text" naming a player goes to that player only); true when handled.
-int Vantorix_SendChatMessage(lua_State* L);
 // Lua: Vantorix_RestParty(hitPoints, inn, price) rests the party as a rest order does (in a
 // session a client asks the host); false without a game.
 int Vantorix_RestParty(lua_State* L);

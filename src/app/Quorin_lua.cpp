@@ -222,9 +222,9 @@ void enableCucumberSupport() {
     // The journal and world-map hooks.
     lua_register(L, "Vantorix_Journal", Vantorix_Journal);
     lua_register(L, "Vantorix_WorldMap", Vantorix_WorldMap);
-    // The game-flow hooks between machines: the journal's entries, chat and rest.
+    // The game-flow hooks between machines: the journal's entries and rest (the chat line is the
+    // interface's own Vantorix_SendChatMessage).
     lua_register(L, "Vantorix_JournalEntries", Vantorix_JournalEntries);
-    lua_register(L, "Vantorix_SendChatMessage", Vantorix_SendChatMessage);
     lua_register(L, "Vantorix_RestParty", Vantorix_RestParty);
     // The saved-game hooks.
     lua_register(L, "Vantorix_NewGame", Vantorix_NewGame);

@@ -223,13 +223,6 @@ int Vantorix_JournalEntries(lua_State* L) {
     return 1;
 }
 
-int Vantorix_SendChatMessage(lua_State* L) {
-    CString line(luaL_checkstring(L, 1));
-    const int noName = lua_toboolean(L, 2);
-    lua_pushboolean(L, g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cKorvanMessage.SendChatMessage(line, noName));
-    return 1;
-}
-
 int Vantorix_RestParty(lua_State* L) {
     const auto hitPoints = static_cast<int>(luaL_checkinteger(L, 1));
     const uint8_t inn = lua_toboolean(L, 2) ? 1 : 0;

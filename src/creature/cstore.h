@@ -73,6 +73,8 @@ class CStore {
     const CResRef& GetResRef() const { return m_resRef; }
     // Header values.
     uint32_t GetStoreType() const { return HeaderU32(0x08 - 8); }
+    // The store's name (a string reference).
+    uint32_t GetStoreName() const { return HeaderU32(0x0C - 8); }
     uint32_t GetSellMarkup() const { return HeaderU32(0x14 - 8); }
     uint32_t GetBuyMarkup() const { return HeaderU32(0x18 - 8); }
     void SetMarkups(uint32_t sell, uint32_t buy) {

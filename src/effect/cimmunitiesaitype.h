@@ -19,6 +19,8 @@ class CImmunitiesAIType {
     void RemoveAll() { m_entries.clear(); }
     void ClearAll() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
+    // The entries in list order.
+    const std::vector<CAIObjectType>& Entries() const { return m_entries; }
     // True when the identity matches an entry (selector matching without options).
     bool OnList(const CAIObjectType& identity) const {
         for (const CAIObjectType& entry : m_entries) {

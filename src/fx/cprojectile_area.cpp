@@ -543,6 +543,9 @@ int CProjectileArea::RectangleAreaEffect() {
     CList<int32_t, int32_t> found;
     m_pArea->GetAllInPoly(bounding, m_rectangle, 4, m_targetType, m_pArea->m_terrainTable, found);
     m_pArea->GetAllInPolyBack(bounding, m_rectangle, 4, m_targetType, m_pArea->m_terrainTable, found);
+    // The projectile stands at its own point and is no target of its rectangle: counted, a
+    // rectangle in the front list would never be empty.
+    if (const POSITION self = found.Find(m_id); self != nullptr) found.RemoveAt(self);
     const int result = found.IsEmpty() ? 0 : 1;
     if (result == 0) {
         Explode();

@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include <SDL_log.h>
+
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagedialog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
@@ -188,7 +191,9 @@ bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId
         return true;
     if (message.GetCommType() == CMessage::SEND) return object->m_remotePlayerID == network.m_idLocalPlayer;
     const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
-    return senderPlayerId == host || senderPlayerId == object->m_remotePlayerID;
+    if (senderPlayerId == host || senderPlayerId == object->m_remotePlayerID) return true;
+    // The machine that leads a conversation speaks for both of its creatures.
+    return IsConversationSubtype(message.GetMsgSubType()) && DialogMessageMayRun(message, "Conversation message");
 }
 
 int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint32_t length) {
@@ -199,10 +204,18 @@ int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint
     if (received == nullptr) return 0;
     received->m_senderPlayerId = g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.GetRawPlayerID(senderSlot) : 0;
     int ran = 0;
-    if (received->m_senderPlayerId > 0 && received->UnmarshalMessage(message, length) == 1 &&
-        MayRunFrom(*received, received->m_senderPlayerId)) {
+    if (received->m_senderPlayerId <= 0) {
+        // No player of the session sent it.
+    } else if (received->UnmarshalMessage(message, length) != 1) {
+        SDL_Log("Game-state message %u from player %d dropped: %u bytes that are not its whole form", subtype,
+                received->m_senderPlayerId, length);
+    } else if (MayRunFrom(*received, received->m_senderPlayerId)) {
         received->Run();
         ran = 1;
+    } else if (!IsConversationSubtype(subtype)) {
+        // (A conversation message's refusal has logged why.)
+        SDL_Log("Game-state message %u from player %d dropped: it is not that player's to send here", subtype,
+                received->m_senderPlayerId);
     }
     delete received;
     return ran;

@@ -289,6 +289,22 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageTakeCreatureItems(0, -1, -1);
     case CMessageStartSong::MSG_SUBTYPE:
         return new CMessageStartSong(0, 0, -1, -1);
+    case CMessageEnterDialogMode::MSG_SUBTYPE:
+        return new CMessageEnterDialogMode(-1, -1);
+    case CMessageExitDialogMode::MSG_SUBTYPE:
+        return new CMessageExitDialogMode(0, -1, -1);
+    case CMessageClearDialogOnMachine::MSG_SUBTYPE:
+        return new CMessageClearDialogOnMachine(-1, -1);
+    case CMessageSetDialogPausing::MSG_SUBTYPE:
+        return new CMessageSetDialogPausing(0, -1, -1);
+    case CMessageDreamScriptResRef::MSG_SUBTYPE:
+        return new CMessageDreamScriptResRef({}, -1, -1);
+    case CMessageFamiliarAdd::MSG_SUBTYPE:
+        return new CMessageFamiliarAdd(0, -1, -1);
+    case CMessageLeaveParty::MSG_SUBTYPE:
+        return new CMessageLeaveParty(-1, -1);
+    case CMessageChangeDirection::MSG_SUBTYPE:
+        return new CMessageChangeDirection(0, -1, -1);
     default:
         return nullptr;
     }

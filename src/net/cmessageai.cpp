@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include "app/QuPlatform.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagedialog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
@@ -14,6 +16,7 @@
 #include <cstring>
 
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "game/vangame.h"
 
 void MarshalObjectReference(std::vector<uint8_t>& out, int32_t handle) { MarshalObjectRef(out, handle); }
@@ -312,12 +315,126 @@ void CMessageSetTrigger::Run() {
     if (object != nullptr) object->SetTrigger(m_trigger);
 }
 
+void CMessageSetVariable::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        PutWireText16(out, m_name.Left(MAX_TEXT));
+        PutWireText16(out, m_scope.Left(MAX_TEXT));
+        PutWire<int32_t>(out, m_value);
+        out.push_back(m_add);
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetVariable::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    CString name;
+    CString scope;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target) || !ReadWireText16(reader, name, MAX_TEXT) ||
+        !ReadWireText16(reader, scope, MAX_TEXT))
+        return 0;
+    const auto value = static_cast<int32_t>(reader.U32());
+    const uint8_t add = reader.U8();
+    if (!ReadToEnd(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_name = name;
+    m_scope = scope;
+    m_value = value;
+    m_add = add;
+    return 1;
+}
+
+void CMessageSetVariableAll::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        PutWireText16(out, m_scope.Left(CMessageSetVariable::MAX_TEXT));
+        const CVariable& v = m_variable;
+        out.insert(out.end(), v.m_name, v.m_name + sizeof v.m_name);
+        PutWire<uint16_t>(out, v.m_wValue1);
+        PutWire<uint16_t>(out, v.m_wValue2);
+        PutWire<int32_t>(out, v.m_dwValue);
+        PutWire<int32_t>(out, v.m_intValue);
+        uint64_t real = 0;
+        std::memcpy(&real, &v.m_floatValue, sizeof real);
+        PutWire<uint32_t>(out, static_cast<uint32_t>(real));
+        PutWire<uint32_t>(out, static_cast<uint32_t>(real >> 32));
+        out.insert(out.end(), v.m_stringValue, v.m_stringValue + sizeof v.m_stringValue);
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetVariableAll::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    CString scope;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target) ||
+        !ReadWireText16(reader, scope, CMessageSetVariable::MAX_TEXT) || reader.Remaining() != RECORD_LENGTH)
+        return 0;
+    CVariable v;
+    reader.Read(v.m_name, sizeof v.m_name);
+    v.m_wValue1 = reader.U16();
+    v.m_wValue2 = reader.U16();
+    v.m_dwValue = static_cast<int32_t>(reader.U32());
+    v.m_intValue = static_cast<int32_t>(reader.U32());
+    const uint64_t low = reader.U32();
+    const uint64_t real = low | static_cast<uint64_t>(reader.U32()) << 32;
+    std::memcpy(&v.m_floatValue, &real, sizeof real);
+    reader.Read(v.m_stringValue, sizeof v.m_stringValue);
+    if (!ReadToEnd(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_scope = scope;
+    m_variable = v;
+    return 1;
+}
+
+void CMessageUpdateScript::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        char name[9] = {};
+        m_script.CopyToString(name);
+        out.insert(out.end(), name, name + 8);
+        PutWire<int16_t>(out, m_level);
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageUpdateScript::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 18) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    char name[9] = {};
+    if (!ReadWireTarget(reader, WireRead::STRICT, target) || !reader.Name8(name)) return 0;
+    const auto level = static_cast<int16_t>(reader.U16());
+    if (!ReadToEnd(reader) || (name[0] != 0 && !dimmIsSafeResourceName(name))) return 0;
+    m_targetId = m_callerId = target;
+    m_script = CResRef(name);
+    m_level = level;
+    return 1;
+}
+
 void CMessageSetVariable::Run() {
-    if (!AreaObjectMessageAccepted(m_senderPlayerId, FindObject(m_targetId), "Variable")) return;
+    // The machine that leads a conversation sets the variables its dialogue's actions change.
+    if (!DialogMessageAcceptedFrom(m_senderPlayerId) &&
+        !AreaObjectMessageAccepted(m_senderPlayerId, FindObject(m_targetId), "Variable"))
+        return;
     CVariableHash* table = CGameAIBase::GetVariableTable(m_scope, FindObject(m_targetId));
     if (table == nullptr) return;
     const CString name = CVariableHash::StoredName(m_name);
     CVariable* variable = table->FindKey(name);
+    if (variable != nullptr && m_scope == "GLOBAL") {
+        // A global the achievement table names reports its change (its creation does not).
+        const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+        const CString achievement = game != nullptr ? game->m_ruleTables.GetAchievement(name) : CString();
+        SDL_Log("sAchieveID=%s,m_sGlobalName=%s,m_nValue=%d", static_cast<const char*>(achievement),
+                static_cast<const char*>(name), m_value);
+        if (!achievement.IsEmpty() && achievement != "NONE") CPlatform::UpdateAchievement(name);
+    }
     if (variable != nullptr) {
         // The sum wraps like the 32-bit value it is stored in.
         variable->m_intValue =
@@ -387,6 +504,13 @@ void CMessageSetLastObject::Run() {
 void CMessageUpdateReaction::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_reactionBase = static_cast<uint8_t>(m_reaction & 0xFF);
+}
+
+void CMessageDreamScriptResRef::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    delete creature->m_dreamScript;
+    creature->m_dreamScript = new CAIScript(m_script, 0);
 }
 
 void CMessageUpdateScript::Run() {

@@ -11,6 +11,7 @@
 #include "core/strcore.h"
 #include "game/cvariablehash.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
 #include "script/caiaction.h"
 #include "script/caiobjecttype.h"
 #include "script/cairesponse.h"
@@ -152,6 +153,11 @@ class CMessageSetVariable : public CMessageOf<53, CMessage::BROADCAST_FORCED> {
     CMessageSetVariable(const CString& scope, const CString& name, int32_t value, uint8_t add, int32_t callerId,
                         int32_t targetId)
         : CMessageOf(callerId, targetId), m_scope(scope), m_name(name), m_value(value), m_add(add) {}
+    // Wire form: the target's header (lenient), the name and the scope as i16 lengths and their
+    // characters (each at most MAX_TEXT), i32 value, u8 add flag.
+    static constexpr int16_t MAX_TEXT = 64;
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CString m_scope;
@@ -168,10 +174,33 @@ class CMessageSetVariableAll : public CMessageOf<101, CMessage::BROADCAST_FORCED
   public:
     CMessageSetVariableAll(const CString& scope, const CVariable& variable, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_scope(scope), m_variable(variable) {}
+    // Wire form: the target's header (lenient), the scope (i16 length, at most
+    // CMessageSetVariable::MAX_TEXT), the record's RECORD_LENGTH bytes: name (32), two u16, i32,
+    // i32 value, the 8 bytes of the real value, text (32).
+    static constexpr uint32_t RECORD_LENGTH = 84;
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CString m_scope;
     CVariable m_variable;
+};
+
+// Subtype 87 (BROADCAST_OTHERS): the creature's dream script becomes a new script of that name
+// (the old one is destroyed). The resource-name payload.
+class CMessageDreamScriptResRef : public CMessageOf<87, CMessage::BROADCAST_OTHERS> {
+  public:
+    CMessageDreamScriptResRef(const CResRef& script, int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_script(script) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override {
+        MarshalResourceName(m_targetId, m_script, data, length);
+    }
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {
+        return UnmarshalResourceName(message, length, m_targetId, m_callerId, m_script, true) ? 1 : 0;
+    }
+    void Run() override;
+
+    CResRef m_script;
 };
 
 // Subtype 8 (SEND): the target forgets its pending triggers (CGameAIBase::ClearTriggers).
@@ -240,6 +269,8 @@ class CMessageUpdateReaction : public CMessageOf<64, CMessage::BROADCAST> {
   public:
     CMessageUpdateReaction(int32_t reaction, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_reaction(reaction) {}
+    // i32 reaction (12 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_reaction)
     void Run() override;
 
     int32_t m_reaction;
@@ -251,6 +282,10 @@ class CMessageUpdateScript : public CMessageOf<122, CMessage::BROADCAST_OTHERS> 
   public:
     CMessageUpdateScript(const CResRef& script, int16_t level, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_script(script), m_level(level) {}
+    // Wire form: the target's header (strict), the script's 8 name bytes (NUL-padded), i16
+    // level (18 bytes); a name that cannot stand as a resource name refuses the message.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CResRef m_script;

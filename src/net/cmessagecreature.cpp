@@ -13,6 +13,8 @@
 #include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamesound.h"
+#include "area/cgamestatic.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
@@ -233,8 +235,27 @@ void CMessageAddEffect::Run() {
 }
 
 void CMessageSetActive::Run() {
-    CGameSprite* creature = FindCreature(m_targetId);
-    if (creature != nullptr) creature->SetActiveAI(m_value);
+    CGameObject* object = FindObject(m_targetId);
+    if (object == nullptr) return;
+    switch (object->GetObjectType()) {
+    case CGameObject::TYPE_SPRITE: {
+        auto* creature = static_cast<CGameSprite*>(object);
+        creature->UpdateActive();
+        creature->SetActiveAI(m_value);
+        break;
+    }
+    case CGameObject::TYPE_STATIC: {
+        // A static animation is shown or hidden by the low half of the value only.
+        uint32_t& flags = static_cast<CGameStatic*>(object)->m_header.m_flags;
+        flags = (m_value & 0xFFFF) != 0 ? (flags | CGameStatic::FLAG_ENABLED) : (flags & ~CGameStatic::FLAG_ENABLED);
+        break;
+    }
+    case CGameObject::TYPE_SOUND:
+        static_cast<CGameSound*>(object)->SetActive(m_value);
+        break;
+    default:
+        break;
+    }
 }
 
 void CMessageSetSound::Run() {
@@ -268,6 +289,11 @@ void CMessageResetMorale::Run() {
         creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_PANIC;
         creature->m_generalState &= ~CGameSprite::STATE_PANIC;
         creature->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
+        // The panic goes with its effects and its portrait icon.
+        for (CGameEffectList* list : {&creature->m_equippedEffects, &creature->m_timedEffects}) {
+            list->RemoveAllOfType(creature, PANIC_OPCODE, nullptr, -1, CResRef(), 0);
+            list->RemoveAllOfType(creature, PORTRAIT_ICON_OPCODE, nullptr, PANIC_ICON, CResRef(), 0);
+        }
     }
 }
 
@@ -695,6 +721,17 @@ void HandOverView(CVanGame& game, CGameArea* to) {
 
 } // namespace
 
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point) {
+    creature.ClearActions(0);
+    creature.m_bNewResponsePending = 1;
+    // The second number makes the move load the area here rather than ask the host.
+    CAIAction leave(CAIAction::LEAVEAREALUA, point, 0, 1);
+    leave.m_string1 = area;
+    creature.SetCurrAction(leave);
+    creature.ExecuteAction();
+    HandOverView(game, creature.m_pArea);
+}
+
 void CMessageSpriteUpdate::LeaveArea(CGameSprite& creature, CVanGame* game) {
     // The removal is this update's own: it announces nothing back.
     if (game != nullptr) game->m_bPartyAreaTransition = 1;
@@ -715,14 +752,7 @@ void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& gam
         return;
     }
     if (creature.m_pArea != nullptr) {
-        creature.ClearActions(0);
-        creature.m_bNewResponsePending = 1;
-        // The second number makes the move load the area here rather than ask the host.
-        CAIAction leave(CAIAction::LEAVEAREALUA, m_pos, 0, 1);
-        leave.m_string1 = m_area;
-        creature.SetCurrAction(leave);
-        creature.ExecuteAction();
-        HandOverView(game, creature.m_pArea);
+        CarryGlobalCreatureToArea(creature, game, m_area, m_pos);
         return;
     }
     if (area == nullptr) {
@@ -755,7 +785,8 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
         // and the copy takes the next step once it is there: one step back, so that step is the
         // sender's (with the sender's own index the copy would take its last step as reached and
         // stop where it stands).
-        if (keepIndex) creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
+        if (keepIndex)
+            creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
         creature.InitializeWalkingSound();
     };
     if (walks && walking) {
@@ -886,6 +917,16 @@ void CMessageSetSequence::Run() {
     uint8_t sequence = m_sequence;
     creature->CheckSequence(sequence);
     creature->SetSequence(sequence);
+    // The creature update that follows carries the sequence to every other machine.
+    if (creature->ControlledHere()) creature->m_bSpriteUpdateOwed = 1;
+}
+
+void CMessageChangeDirection::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || m_facing < 0 || m_facing > 15) return;
+    creature->m_nDirection = m_facing;
+    creature->m_nNewDirection = m_facing;
+    if (creature->m_animation != nullptr) creature->m_animation->ChangeDirection(m_facing);
 }
 
 void CMessageSetCurrentActionId::Run() {
@@ -1087,8 +1128,8 @@ void CMessageSetPath::Run() {
     const CPoint start = StepCell(m_startStep);
     if (start != PointCell(creature->m_pos)) {
         if (!session) return;
-        creature->JumpToPoint(CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY),
-                              0, 0, 0, 0);
+        creature->JumpToPoint(
+            CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY), 0, 0, 0, 0);
     }
     if (count == 0) {
         creature->DropPath();
@@ -1251,6 +1292,41 @@ void CMessageDropPath::Run() {
     creature->DropSearchRequest();
     if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
     creature->m_bSpriteUpdateOwed = 1;
+}
+
+void CMessageUpdateImmunities::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    const std::vector<CAIObjectType>& entries = m_immunities.Entries();
+    if (written) {
+        const size_t n = std::min<size_t>(entries.size(), INT16_MAX);
+        PutWire<int16_t>(out, static_cast<int16_t>(n));
+        for (size_t i = 0; i < n; ++i) {
+            const CAIObjectType& e = entries[i];
+            out.insert(out.end(),
+                       {e.m_enemyAlly, e.m_general, e.m_race, e.GetClass(), e.m_specifics, e.m_gender, e.m_alignment});
+        }
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageUpdateImmunities::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    if (!ReadWireTarget(reader, WireRead::STRICT, target)) return 0;
+    const auto n = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || n < 0 || reader.Remaining() != static_cast<size_t>(n) * 7) return 0;
+    CImmunitiesAIType list;
+    for (int16_t i = 0; i < n; ++i) {
+        uint8_t b[7] = {};
+        reader.Read(b, sizeof b);
+        list.Add(CAIObjectType(b[0], b[1], b[2], b[3], b[4], b[5], b[6]));
+    }
+    if (!ReadToEnd(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_immunities = list;
+    return 1;
 }
 
 void CMessageUpdateImmunities::Run() {

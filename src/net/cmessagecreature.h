@@ -13,6 +13,7 @@
 #include "effect/ccolorranges.h"
 #include "effect/cimmunitiesaitype.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
 #include "script/caiobjecttype.h"
 
 class CGameEffect;
@@ -68,6 +69,7 @@ class CMessageSetActive : public CMessageOf<37, CMessage::BROADCAST_FORCED> {
   public:
     CMessageSetActive(int32_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_value(value) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_value)
     void Run() override;
 
     int32_t m_value;
@@ -79,6 +81,7 @@ class CMessageSetSound : public CMessageOf<112, CMessage::SEND> {
   public:
     CMessageSetSound(uint8_t slot, int32_t stringRef, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_slot(slot), m_stringRef(stringRef) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_slot, m_stringRef)
     void Run() override;
 
     uint8_t m_slot;
@@ -93,10 +96,17 @@ class CMessageResetMorale : public CMessageOf<137, CMessage::BROADCAST_FORCED> {
   public:
     CMessageResetMorale(int32_t failure, int32_t moraleAI, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_failure(failure), m_moraleAI(moraleAI) {}
+    // Sent with the header (0, -1) when the creature is gone; read leniently.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT, m_failure, m_moraleAI)
     void Run() override;
 
     int32_t m_failure;
     int32_t m_moraleAI;
+
+    // What a calmed creature loses: its panic effects and the panic icon of its portrait.
+    static constexpr int32_t PANIC_OPCODE = 24;
+    static constexpr int32_t PORTRAIT_ICON_OPCODE = 142;
+    static constexpr int32_t PANIC_ICON = 36;
 };
 
 // Subtype 113 (SEND): the target creature's effects that would expire within the span (game
@@ -106,6 +116,7 @@ class CMessageFakeExpireCheck : public CMessageOf<113, CMessage::SEND> {
   public:
     CMessageFakeExpireCheck(int32_t span, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_span(span) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_span)
     void Run() override;
 
     int32_t m_span;
@@ -117,6 +128,7 @@ class CMessageDisableAI : public CMessageOf<141, CMessage::BROADCAST_FORCED_OTHE
   public:
     CMessageDisableAI(uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_value(value) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_value)
     void Run() override;
 
     uint8_t m_value;
@@ -134,6 +146,11 @@ class CMessageDisableAI : public CMessageOf<141, CMessage::BROADCAST_FORCED_OTHE
 // i16; ARMORCLASS 5 x i16; PORTRAITICONS i16 m, m x i32; AISTATE 5 x u8; INFREQUENT u8, i32,
 // 6 x u8; AREA u8 k, k characters; SPELLSTATE 32 bytes), then i16 translucency and u8 backstab
 // immunity.
+// A global creature standing in an area goes to the area of that name at the point at once,
+// through the leave-area action loading the area here; when the shown area holds no party member
+// any more, the view goes with it.
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point);
+
 class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
   public:
     static constexpr uint16_t FLAG_MOVEMENT = 0x0001;
@@ -173,6 +190,10 @@ class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
     // moving to the protagonist's area when no party member is left in the shown one); one naming
     // another existing area moves it there (a familiar always to the protagonist's area and point).
     void Run() override;
+    // Whether the update belongs to a move into that area: it names no area, or that one.
+    bool CorrectAreaTransition(const CString& area) const {
+        return (m_flags & FLAG_AREA) == 0 || m_area.CompareNoCase(area) == 0;
+    }
 
     uint16_t m_flags = 0;
     std::vector<int32_t> m_path;
@@ -344,6 +365,7 @@ class CMessageVisibilityMapMove : public CMessageOf<66, CMessage::BROADCAST> {
   public:
     CMessageVisibilityMapMove(uint8_t onMap, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_onMap(onMap) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_onMap)
     void Run() override;
 
     uint8_t m_onMap;
@@ -400,6 +422,7 @@ class CMessageSetSequence : public CMessageOf<50, CMessage::SEND> {
   public:
     CMessageSetSequence(uint8_t sequence, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_sequence(sequence) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_sequence)
     void Run() override;
 
     uint8_t m_sequence;
@@ -417,11 +440,24 @@ class CMessageSetCurrentActionId : public CMessageOf<71, CMessage::BROADCAST> {
     int16_t m_actionId;
 };
 
+// Subtype 4 (BROADCAST): the creature turns to one of the sixteen facings (0 south, clockwise
+// in steps of a sixteenth); i16 facing (10 bytes), strict.
+class CMessageChangeDirection : public CMessageOf<4, CMessage::BROADCAST> {
+  public:
+    CMessageChangeDirection(int16_t facing, int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_facing(facing) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_facing)
+    void Run() override;
+
+    int16_t m_facing;
+};
+
 // Subtype 41 (BROADCAST): the creature turns to face a point at once.
 class CMessageSetDirection : public CMessageOf<41, CMessage::BROADCAST> {
   public:
     CMessageSetDirection(const CPoint& point, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_point(point) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_point)
     void Run() override;
 
     CPoint m_point;
@@ -565,6 +601,10 @@ class CMessageUpdateImmunities : public CMessageOf<128, CMessage::BROADCAST_OTHE
   public:
     CMessageUpdateImmunities(const CImmunitiesAIType& immunities, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_immunities(immunities) {}
+    // Wire form: the creature's header (strict), i16 n, n entries of 7 bytes (EA, GENERAL, RACE,
+    // CLASS, SPECIFIC, GENDER, ALIGN); n must fit the bytes exactly.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CImmunitiesAIType m_immunities;
@@ -576,6 +616,7 @@ class CMessageSetAISpeed : public CMessageOf<38, CMessage::BROADCAST> {
   public:
     CMessageSetAISpeed(uint8_t speed, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_speed(speed) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_speed)
     void Run() override;
 
     uint8_t m_speed;
@@ -587,6 +628,12 @@ class CMessageSetCurrentArea : public CMessageOf<115, CMessage::BROADCAST_OTHERS
   public:
     CMessageSetCurrentArea(const CResRef& area, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override {
+        MarshalResourceName(m_targetId, m_area, data, length);
+    }
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {
+        return UnmarshalResourceName(message, length, m_targetId, m_callerId, m_area, true) ? 1 : 0;
+    }
     void Run() override;
 
     CResRef m_area;
@@ -597,6 +644,7 @@ class CMessageSetCurrentArea : public CMessageOf<115, CMessage::BROADCAST_OTHERS
 class CMessageEscapeArea : public CMessageOf<69, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
     CMessageEscapeArea(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT)
     void Run() override;
 };
 
@@ -604,6 +652,7 @@ class CMessageEscapeArea : public CMessageOf<69, CMessage::BROADCAST_FORCED_OTHE
 class CMessageStopEscapeArea : public CMessageOf<82, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
     CMessageStopEscapeArea(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT)
     void Run() override;
 };
 

@@ -8,6 +8,7 @@
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
@@ -15,6 +16,7 @@
 #include "net/QuNetwork.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 
 namespace {
@@ -40,6 +42,37 @@ bool DialogMessageAcceptedFrom(int32_t senderPlayerId) {
     return senderPlayerId != 0 && initiator->m_remotePlayerID == senderPlayerId;
 }
 
+bool DialogMessageMayRun(const CMessage& message, const char* what) {
+    const int32_t sender = message.m_senderPlayerId;
+    if (sender == 0 || DialogMessageAcceptedFrom(sender)) return true;
+    CGameObject* object = nullptr;
+    if (CurrentDialog() == nullptr &&
+        CGameObjectArray::GetShare(message.m_targetId, &object) == CGameObjectArray::SUCCESS && object != nullptr &&
+        object->m_remotePlayerID == sender)
+        return true;
+    SDL_Log("%s from player %d dropped: the player neither hosts nor leads the conversation", what, sender);
+    return false;
+}
+
+bool IsConversationSubtype(uint8_t subtype) {
+    switch (subtype) {
+    case CMessageEnterDialog::MSG_SUBTYPE:
+    case CMessageEnterDialogMode::MSG_SUBTYPE:
+    case CMessageExitDialogMode::MSG_SUBTYPE:
+    case CMessageLoadDialog::MSG_SUBTYPE:
+    case CMessageRemoveReplies::MSG_SUBTYPE:
+    case CMessageSetNumTimesTalkedTo::MSG_SUBTYPE:
+    case CMessageSetInDialog::MSG_SUBTYPE:
+    case CMessageCheckForForcedDialogEnd::MSG_SUBTYPE:
+    case CMessageUpdateMachineState::MSG_SUBTYPE:
+    case CMessageSetDialogPausing::MSG_SUBTYPE:
+    case 53: // CMessageSetVariable: the dialogue's actions change variables
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CMessageEnterDialog::Run() {
     CGameDialogSprite* dialog = CurrentDialog();
     CGameSprite* owner = FindCreature(m_targetId);
@@ -47,10 +80,76 @@ void CMessageEnterDialog::Run() {
     dialog->EnterDialog(m_state, owner, m_firstFlag, m_nameless, m_itemDialog);
 }
 
+void CMessageRemoveReplies::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        PutWireText16(out, m_name.Left(MAX_DIALOG_TEXT));
+        PutWire<int32_t>(out, m_state);
+        PutWire<int32_t>(out, m_chosen);
+        PutWire<uint32_t>(out, m_color);
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageRemoveReplies::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    CString name;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target) || !ReadWireText16(reader, name, MAX_DIALOG_TEXT)) return 0;
+    const auto state = static_cast<int32_t>(reader.U32());
+    const auto chosen = static_cast<int32_t>(reader.U32());
+    const uint32_t color = reader.U32();
+    if (!ReadToEnd(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_name = name;
+    m_state = state;
+    m_chosen = chosen;
+    m_color = color;
+    return 1;
+}
+
 void CMessageRemoveReplies::Run() {
     CGameDialogSprite* dialog = CurrentDialog();
     if (dialog == nullptr || m_state < 0 || m_state >= dialog->m_dialogEntries.GetSize()) return;
     dialog->m_dialogEntries[m_state]->RemoveReplies(m_chosen, m_color, m_name);
+}
+
+namespace {
+
+// A dialogue name as it may travel: at most 8 characters that can stand as a resource name.
+bool SafeDialogName(const CString& name) {
+    return name.GetLength() <= 8 && (name.IsEmpty() || dimmIsSafeResourceName(name));
+}
+
+} // namespace
+
+void CMessageLoadDialog::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        PutWireText16(out, m_dialog.Left(8));
+        PutWire<int32_t>(out, m_value);
+        MarshalObjectRef(out, m_owner);
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageLoadDialog::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    int32_t owner = -1;
+    CString name;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target) || !ReadWireText16(reader, name, 8)) return 0;
+    const auto value = static_cast<int32_t>(reader.U32());
+    if (!ReadWireReference(reader, owner) || !ReadToEnd(reader) || !SafeDialogName(name)) return 0;
+    m_targetId = m_callerId = target;
+    m_dialog = name;
+    m_value = value;
+    m_owner = owner;
+    return 1;
 }
 
 void CMessageLoadDialog::Run() {
@@ -93,14 +192,47 @@ void CMessageSetInStore::Run() {
 }
 
 void CMessageForcePosition::Run() {
-    CGameObject* object = FindObject(m_targetId);
-    if (object == nullptr) return;
-    object->m_pos = m_position;
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->DropPath();
+    creature->DropSearchRequest();
+    if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
+    // The jump lands exactly where the controlling machine put the creature, whatever its
+    // DONOTJUMP statistic says, which it keeps.
+    const int32_t held = creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_DONOTJUMP);
+    creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 1);
+    creature->JumpToPoint(m_position, 1, 0, 0, 0);
+    creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, held);
+    if (creature->ControlledHere()) creature->m_bSpriteUpdateOwed = 1;
 }
 
 void CMessageSetCommandPause::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_nCommandPause = m_value;
+}
+
+void CMessageSetDialogWait::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        PutWire<int32_t>(out, m_wait);
+        MarshalObjectRef(out, m_partner);
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetDialogWait::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 20) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    int32_t partner = -1;
+    if (!ReadWireTarget(reader, WireRead::STRICT, target)) return 0;
+    const auto wait = static_cast<int32_t>(reader.U32());
+    if (!ReadWireReference(reader, partner) || !ReadToEnd(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_wait = wait;
+    m_partner = partner;
+    return 1;
 }
 
 void CMessageSetDialogWait::Run() {
@@ -138,38 +270,41 @@ void CMessageSetNumTimesTalkedTo::Run() {
     if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_nTimesTalkedTo = m_count;
 }
 
+void CMessageSetDialogResRef::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalResourceName(m_targetId, m_dialog, data, length);
+}
+
+int CMessageSetDialogResRef::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    return UnmarshalResourceName(message, length, m_targetId, m_callerId, m_dialog, true) ? 1 : 0;
+}
+
 void CMessageSetDialogResRef::Run() {
     if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_dialog = m_dialog;
 }
 
 void CMessageNonControlledDialogStart::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
-    MarshalObjectRef(out, m_speakerId);
-    const CString name = m_dialogFile.Left(8);
-    out.push_back(static_cast<uint8_t>(name.GetLength()));
-    for (int i = 0; i < name.GetLength(); ++i)
-        out.push_back(static_cast<uint8_t>(name[i]));
-    HandOver(out, data, length);
+    const bool written = PutWireTarget(out, m_targetId, WireMissing::NOTHING);
+    if (written) {
+        PutWireText16(out, m_dialogFile.Left(8));
+        MarshalObjectRef(out, m_speakerId);
+    }
+    HandOrNothing(written, out, data, length);
 }
 
-bool CMessageNonControlledDialogStart::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    CByteReader reader(body, length);
-    const int32_t target = UnmarshalObjectRef(reader);
-    const int32_t speaker = UnmarshalObjectRef(reader);
-    const uint8_t size = reader.U8();
-    if (reader.Failed() || size > 8) return false;
-    char name[9] = {};
-    const uint8_t* bytes = reader.Bytes(size);
-    if (reader.Failed() || reader.Remaining() != 0) return false;
-    if (size > 0) std::memcpy(name, bytes, size);
-    if (size > 0 && !dimmIsSafeResourceName(name)) return false;
+int CMessageNonControlledDialogStart::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    int32_t speaker = -1;
+    CString name;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target) || !ReadWireText16(reader, name, 8)) return 0;
+    if (!ReadWireReference(reader, speaker) || !ReadToEnd(reader) || !SafeDialogName(name)) return 0;
     m_targetId = target;
     m_speakerId = speaker;
     m_callerId = speaker;
     m_dialogFile = name;
-    m_senderPlayerId = senderPlayerId;
-    return true;
+    return 1;
 }
 
 void CMessageNonControlledDialogStart::Run() {
@@ -189,39 +324,62 @@ void CMessageNonControlledDialogStart::Run() {
         new CMessageNonControlledDialogReturn(started != 0 ? 1 : 0, target->m_id, speaker->m_id), 0);
 }
 
-void CMessageNonControlledDialogReturn::MarshalMessage(uint8_t** data, uint32_t* length) {
-    std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
-    MarshalObjectRef(out, m_callerId);
-    out.push_back(m_succeeded);
-    HandOver(out, data, length);
-}
-
-bool CMessageNonControlledDialogReturn::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (length != WIRE_LENGTH) return false;
-    CByteReader reader(body, length);
-    const int32_t speaker = UnmarshalObjectRef(reader);
-    const int32_t answerer = UnmarshalObjectRef(reader);
-    const uint8_t succeeded = reader.U8();
-    if (reader.Failed() || succeeded > 1) return false;
-    m_targetId = speaker;
-    m_callerId = answerer;
-    m_succeeded = succeeded;
-    m_senderPlayerId = senderPlayerId;
-    return true;
-}
-
 void CMessageNonControlledDialogReturn::Run() {
     CGameSprite* speaker = FindCreature(m_targetId);
     if (speaker == nullptr || speaker->m_nDialogWaitingState != CGameSprite::DIALOG_WAITING_WAIT) return;
-    if (m_senderPlayerId != 0) {
-        CGameObject* answerer = FindObject(m_callerId);
-        if (answerer == nullptr || answerer->m_remotePlayerID != m_senderPlayerId) {
-            SDL_Log("Conversation answer from player %d for %d refused: %d is not the sender's", m_senderPlayerId,
-                    m_targetId, m_callerId);
-            return;
-        }
-    }
     speaker->m_nDialogWaitingState =
         m_succeeded != 0 ? CGameSprite::DIALOG_WAITING_SUCEEDED : CGameSprite::DIALOG_WAITING_FAILED;
+}
+
+void CMessageEnterDialogMode::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CScreenWorld* world = World();
+    if (game == nullptr || world == nullptr) return;
+    // A conversation running here makes room for the new one first.
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    if (mode == CMachineStates::INPUT_MODE_OTHER || mode == CMachineStates::INPUT_MODE_LEAD) {
+        if (CGameDialogSprite* running = CurrentDialog()) {
+            for (const int32_t handle : {running->m_owner, running->m_initiator})
+                g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageCheckForForcedDialogEnd(1, handle, handle),
+                                                              0);
+        }
+    }
+    world->m_bLeadingDialog = 0;
+    int32_t controller = 0;
+    if (CGameObject* target = FindObject(m_targetId)) {
+        controller = target->m_remotePlayerID;
+        if (!g_pKorvanQuorin->IsMultiplayer() || controller == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
+            world->m_bLeadingDialog = 1;
+    }
+    if (g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting()) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        settings.m_bDialogLocked = 1;
+        settings.m_dialogHolder = controller;
+        settings.m_dialogIdleCounter = 0;
+    }
+    game->m_cGameSave.SetInputMode(world->m_bLeadingDialog != 0 ? CMachineStates::INPUT_MODE_LEAD
+                                                                : CMachineStates::INPUT_MODE_OTHER);
+    game->m_worldTimer.StopTime();
+    world->m_bPaused = 1;
+    // A player trading in a store keeps the store open over a conversation held elsewhere.
+    const CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+    const bool trading = active != nullptr && active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
+    if (!trading || world->m_bLeadingDialog != 0) world->StopContainer();
+    world->DisplayText(CString(), CString(), 0, 0, -1, 0, 0, 0);
+}
+
+void CMessageExitDialogMode::Run() {
+    if (CScreenWorld* world = World()) world->EndDialog(1, 1);
+}
+
+void CMessageClearDialogOnMachine::Run() {
+    CGameDialogSprite* dialog = CurrentDialog();
+    if (dialog == nullptr || g_pKorvanQuorin == nullptr) return;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageCheckForForcedDialogEnd(1, m_targetId, dialog->m_owner),
+                                                  0);
+}
+
+void CMessageSetDialogPausing::Run() {
+    CScreenWorld* world = World();
+    if (world != nullptr && FindObject(m_targetId) != nullptr) world->m_bDialogNoPause = m_value;
 }

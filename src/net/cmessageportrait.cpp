@@ -10,36 +10,22 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 
 namespace {
 constexpr size_t NAME_SIZE = 8;
 } // namespace
 
 void CMessageSetPortrait::MarshalMessage(uint8_t** data, uint32_t* length) {
-    std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
-    char name[NAME_SIZE] = {};
-    const CString text = m_portrait.GetResRefStr();
-    std::memcpy(name, static_cast<const char*>(text), std::min<size_t>(NAME_SIZE, text.GetLength()));
-    out.insert(out.end(), name, name + NAME_SIZE);
-    HandOver(out, data, length);
+    MarshalResourceName(m_targetId, m_portrait, data, length);
 }
 
-bool CMessageSetPortrait::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (body == nullptr || length != WIRE_LENGTH) return false;
-    CByteReader reader(body, length);
-    const int32_t target = UnmarshalObjectRef(reader);
-    char name[NAME_SIZE + 1] = {};
-    reader.Read(name, NAME_SIZE);
-    if (reader.Failed() || target == -1) return false;
-    if (name[0] != '\0' && !dimmIsSafeResourceName(name)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Portrait message refused the name \"%s\"", name);
-        return false;
+int CMessageSetPortrait::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (!UnmarshalResourceName(message, length, m_targetId, m_callerId, m_portrait, true)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Portrait message refused: cut short, too long or no file name");
+        return 0;
     }
-    m_targetId = target;
-    m_portrait = CResRef(name);
-    m_senderPlayerId = senderPlayerId;
-    return true;
+    return 1;
 }
 
 void CMessageSetPortrait::Run() {

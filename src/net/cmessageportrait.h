@@ -10,19 +10,16 @@
 #include "core/QuUtil.h"
 #include "net/cmessage.h"
 
-// Wire form (16 bytes): the creature's head (MarshalObjectRef), 8 bytes of portrait name (NUL
-// padded).
+// Wire form: the resource-name payload (the creature's header, (0, -1) when it is gone and read
+// leniently; u8 n and at most 8 characters of a name that can stand as a file name, or none).
 class CMessageSetPortrait : public CMessage {
   public:
-    static constexpr uint32_t WIRE_LENGTH = 16;
-
     CMessageSetPortrait(const CResRef& portrait, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_portrait(portrait) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // False, with nothing kept, unless the body is whole, names a creature known here and its
-    // name may stand as a file name (or is empty).
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
-    CMESSAGE_READS_BODY_FROM_SENDER
+    // 0, with nothing kept, unless the message is whole and its name may stand as a file name (or
+    // is empty).
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     // Writes the name into the creature's portrait of this size; a message from a machine that
     // neither hosts nor controls the creature is dropped and logged.
     void Run() override;

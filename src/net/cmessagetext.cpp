@@ -137,6 +137,7 @@ void CMessageVerbalConstant::MarshalMessage(uint8_t** data, uint32_t* length) {
 }
 
 int CMessageVerbalConstant::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length != WIRE_LENGTH) return false;
     CByteReader reader(message, length);
     reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
     const int32_t player = static_cast<int32_t>(reader.U32());

@@ -1,5 +1,6 @@
 #include "net/cmessageworld.h"
 
+#include <cstring>
 #include <vector>
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include "core/QuDimm.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
@@ -125,20 +127,26 @@ CScreenWorld* WorldScreen() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuori
 
 } // namespace
 
+// The world screen, when the setting's target stands for something here (a setting about an
+// object this machine cannot find is not applied).
+CScreenWorld* CMessageWorldScreenSetting::Applies() const {
+    return FindObject(m_targetId) != nullptr ? WorldScreen() : nullptr;
+}
+
 void CMessageSetBanterBlockTime::Run() {
-    if (CScreenWorld* world = WorldScreen()) world->m_nBanterBlockTime = m_value;
+    if (CScreenWorld* world = Applies()) world->m_nBanterBlockTime = m_value;
 }
 
 void CMessageSetBanterBlockFlag::Run() {
-    if (CScreenWorld* world = WorldScreen()) world->m_bBanterBlockFlag = static_cast<uint8_t>(m_value);
+    if (CScreenWorld* world = Applies()) world->m_bBanterBlockFlag = static_cast<uint8_t>(m_value);
 }
 
 void CMessageSetStateOverrideTime::Run() {
-    if (CScreenWorld* world = WorldScreen()) world->m_nStateOverrideTime = m_value;
+    if (CScreenWorld* world = Applies()) world->m_nStateOverrideTime = m_value;
 }
 
 void CMessageSetStateOverrideFlag::Run() {
-    if (CScreenWorld* world = WorldScreen()) world->m_bStateOverrideFlag = static_cast<uint8_t>(m_value);
+    if (CScreenWorld* world = Applies()) world->m_bStateOverrideFlag = static_cast<uint8_t>(m_value);
 }
 
 void CMessageSetRestEncounterProbability::Run() {
@@ -305,6 +313,30 @@ int16_t CMessageSetAreaScript::ScriptLevel(int16_t slot) {
     default:
         return CGameAIBase::SCRIPT_LEVEL_DEFAULT;
     }
+}
+
+void CMessageSetAreaScript::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutWireTarget(out, m_targetId, WireMissing::NOBODY);
+    MarshalShortName(out, m_script.GetResRefStr());
+    PutWire<int16_t>(out, m_slot);
+    HandOver(out, data, length);
+}
+
+int CMessageSetAreaScript::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    int32_t target = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target)) return 0;
+    const uint8_t n = reader.U8();
+    char name[9] = {};
+    if (reader.Failed() || n > 8 || !reader.Read(name, n)) return 0;
+    const auto slot = static_cast<int16_t>(reader.U16());
+    if (!ReadToEnd(reader) || std::strlen(name) != n || (n > 0 && !dimmIsSafeResourceName(name))) return 0;
+    m_targetId = m_callerId = target;
+    m_script = CResRef(name);
+    m_slot = slot;
+    return 1;
 }
 
 void CMessageSetAreaScript::Run() {

@@ -9,6 +9,9 @@
 #include "core/base.h"
 #include "core/strcore.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
+
+class CScreenWorld;
 
 // Subtype 142 of the typed messages: the issuer's area flags are OR-ed with the flags (mode 1)
 // or lose them (mode 0). The host sends its wire form itself (i32 remote player id and i32
@@ -91,13 +94,28 @@ class CMessageWorldScreenSetting : public CMessage {
   public:
     CMessageWorldScreenSetting(int32_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_value(value) {}
+    // Wire forms: the target's header (strict: a target this machine cannot resolve keeps the
+    // setting), then the value as i32 (the times) or u8 (the flags).
+    void MarshalFlagSetting(uint8_t** data, uint32_t* length) {
+        MarshalHeaderAnd(m_targetId, WireMissing::NOTHING, data, length, static_cast<uint8_t>(m_value));
+    }
+    int UnmarshalFlagSetting(const uint8_t* message, uint32_t length) {
+        uint8_t value = 0;
+        if (!UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, value)) return 0;
+        m_value = value;
+        return 1;
+    }
 
     int32_t m_value;
+
+  protected:
+    CScreenWorld* Applies() const;
 };
 
 class CMessageSetBanterBlockTime : public CMessageOf<104, CMessage::BROADCAST_FORCED, CMessageWorldScreenSetting> {
   public:
     using CMessageOf::CMessageOf;
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_value)
     void Run() override;
 };
 
@@ -105,12 +123,18 @@ class CMessageSetBanterBlockFlag : public CMessageOf<105, CMessage::BROADCAST_FO
   public:
     CMessageSetBanterBlockFlag(uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(value, callerId, targetId) {}
+    // The value travels as one byte.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override { MarshalFlagSetting(data, length); }
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {
+        return UnmarshalFlagSetting(message, length);
+    }
     void Run() override;
 };
 
 class CMessageSetStateOverrideTime : public CMessageOf<106, CMessage::BROADCAST_FORCED, CMessageWorldScreenSetting> {
   public:
     using CMessageOf::CMessageOf;
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_value)
     void Run() override;
 };
 
@@ -118,6 +142,11 @@ class CMessageSetStateOverrideFlag : public CMessageOf<107, CMessage::BROADCAST_
   public:
     CMessageSetStateOverrideFlag(uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(value, callerId, targetId) {}
+    // The value travels as one byte.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override { MarshalFlagSetting(data, length); }
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {
+        return UnmarshalFlagSetting(message, length);
+    }
     void Run() override;
 };
 
@@ -253,6 +282,10 @@ class CMessageSetAreaScript : public CMessageOf<129, CMessage::BROADCAST_FORCED>
         : CMessageOf(callerId, targetId), m_script(script), m_slot(slot) {}
     // The script level of a carried slot.
     static int16_t ScriptLevel(int16_t slot);
+    // Wire form: the target's header ((0, -1) when it is gone; read leniently), the short name
+    // field (at most 8 characters of a safe resource name), i16 slot.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CResRef m_script;

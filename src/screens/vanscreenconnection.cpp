@@ -4,6 +4,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "net/ckorvanmessage.h"
+#include "ui/ui.h"
 
 CScreenConnection::CScreenConnection() : m_bShowSessionTerminated(false) {}
 
@@ -39,4 +40,33 @@ void CScreenConnection::ShowSessionTerminatedMessage(bool show) {
     if (!show) return;
     m_sSessionTerminatedText = TakeSessionEndText();
     SDL_Log("Session terminated: %s", static_cast<const char*>(m_sSessionTerminatedText));
+}
+
+void CScreenConnection::OnJoinGameButtonClick() {
+    SDL_Log("Joining game");
+    if (g_pQuorin == nullptr) return;
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    if (!network.SelectSession(m_nSelectedSession)) {
+        SDL_Log("Joining game: there is no session %d", m_nSelectedSession);
+        return;
+    }
+    uint8_t kind = JOIN_WITHOUT_PASSWORD;
+    if (network.GetPasswordRequiredForSelectedSession()) {
+        if (g_pQuorin->m_sSessionPassword.IsEmpty()) {
+            uiPush("CONNECTION_PASSWORD");
+            return;
+        }
+        network.m_sSessionPassword = g_pQuorin->m_sSessionPassword;
+        network.m_bSessionPasswordEnabled = 1;
+        kind = JOIN_WITH_PASSWORD;
+    } else {
+        network.m_bSessionPasswordEnabled = 0;
+    }
+    m_bJoinPending = 1;
+    uiPush("CONNECTION_WAITING_FOR_SERVER");
+    m_bJoinDone = 0;
+    m_nJoinKind = kind;
+    m_nJoinError = 0;
+    m_bJoinResult = 0;
+    SDL_Log("Joining game: the connection screen's poll of the join is not available in this build");
 }

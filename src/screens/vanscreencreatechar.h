@@ -16,4 +16,10 @@ class CScreenCreateChar : public CKorvanEngine {
     // The creature being made or edited (an object handle), -1 for none. The session's
     // character screens draw it while this screen is active.
     int32_t m_nSpriteId = -1;
+
+    // The import list's choice: the row chosen again confirms it (the import step's Done),
+    // another row becomes the choice. Nothing while no creature is being made. The import
+    // step's Done is not available in this build: confirming logs that.
+    void OnCharacterImportItemSelect(int index);
+    int32_t m_nCharacterListSelection = -1;
 };

@@ -7,8 +7,13 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "screens/vanscreenworld.h"
+#include "script/caiaction.h"
+#include "ui/ui.h"
 
 CScreenInventory::CScreenInventory() {}
 
@@ -117,6 +122,11 @@ int CScreenInventory::SwapWithSlot(int slot, int /*ask*/, uint16_t count, int lo
                  : game->SwapItemPersonal(member, at, hand, strRef, count, static_cast<uint8_t>(local), nullptr);
     m_pTempItem = hand;
     if (done == 0 && strRef != 0xFFFFFFFF) SetErrorString(static_cast<int>(strRef), 0);
+    if (done != 0) {
+        // The item now in the hand came from here; an empty hand has no origin.
+        m_nTempItemCharacter = hand != nullptr ? member : -1;
+        m_nTempItemSlot = hand != nullptr ? slot : -1;
+    }
     return done;
 }
 
@@ -135,4 +145,313 @@ int CScreenInventory::GetSlotIdForTempItem() const {
         return CGameSpriteEquipment::SLOT_MISC;
     if ((type >= 15 && type <= 27) || type == 29 || type == 30) return CGameSpriteEquipment::SLOT_WEAPON;
     return -1;
+}
+
+// --- Portraits, ground pages and the record --------------------------------------------------
+
+namespace {
+
+CVanGame* SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+constexpr int STRREF_MEMBER_DEAD = 15729538;
+constexpr int STRREF_OUT_OF_REACH = 15729539;
+constexpr int STRREF_BACKPACK_FULL = 15728698;
+constexpr int STRREF_NOTE_COPIED = 15729763;
+constexpr int GROUND_PAGE = 8;
+constexpr int GROUND_FIRST_ID = 68;
+constexpr int GROUND_LAST_ID = 75;
+
+// Runs a chunk of the inventory menu's Lua, ignoring its errors.
+void RunMenuChunk(const char* chunk) {
+    if (g_lua == nullptr) return;
+    const int top = lua_gettop(g_lua);
+    if (luaL_loadstring(g_lua, chunk) == LUA_OK) lua_pcall(g_lua, 0, 0, 0);
+    lua_settop(g_lua, top);
+}
+
+void PlayInterfaceSound(const char* name) {
+    if (g_pKorvanQuorin == nullptr) return;
+    if (auto* screen = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()))
+        screen->PlayGUISound(CResRef(name));
+}
+
+// Two members within handing reach: same area, the second alive, dx^2 + 16 dy^2 / 9 at most
+// the range.
+bool InReach(const CGameSprite* from, const CGameSprite* to) {
+    if (from == nullptr || to == nullptr || from->m_pArea == nullptr || to->m_pArea == nullptr || to->IsDead())
+        return false;
+    if (from->m_pArea->m_resRef != to->m_pArea->m_resRef) return false;
+    const int64_t dx = from->m_pos.x - to->m_pos.x;
+    const int64_t dy = from->m_pos.y - to->m_pos.y;
+    return dx * dx + (16 * dy * dy) / 9 <= CScreenInventory::RANGE_SWAPITEM;
+}
+
+} // namespace
+
+CGameSprite* CScreenInventory::ShownCharacter() const {
+    return PartyMember(SessionGame(), static_cast<int16_t>(m_nSelectedCharacter));
+}
+
+bool CScreenInventory::IsCharacterInRange(int index) const {
+    if (m_nTempItemCharacter < 0) return true;
+    CVanGame* game = SessionGame();
+    return InReach(PartyMember(game, static_cast<int16_t>(m_nTempItemCharacter)),
+                   PartyMember(game, static_cast<int16_t>(index)));
+}
+
+int CScreenInventory::SwapWithPortrait(int index, int showMessages) {
+    CVanGame* game = SessionGame();
+    if (game == nullptr || m_pTempItem == nullptr || index < 0 || index >= CVanGame::MAX_PARTY) return 0;
+    CGameSprite* member = PartyMember(game, static_cast<int16_t>(index));
+    if (member == nullptr) return 0;
+    int refusal = 0;
+    int16_t slot = 0x7FFF;
+    if (index == m_nTempItemCharacter) {
+        // Back to the member it came from: its own first empty backpack slot, no range test.
+        if (member->IsDead()) {
+            refusal = STRREF_MEMBER_DEAD;
+        } else {
+            const int empty = game->FindEmptyItemPersonalInventory(static_cast<int16_t>(index));
+            if (empty < 0) refusal = STRREF_BACKPACK_FULL;
+            slot = static_cast<int16_t>(empty);
+        }
+    } else if (!IsCharacterInRange(index)) {
+        refusal = member->IsDead() ? STRREF_MEMBER_DEAD : STRREF_OUT_OF_REACH;
+    }
+    if (refusal == 0) {
+        uint32_t strRef = 0xFFFFFFFF;
+        CItem* hand = m_pTempItem;
+        const int done =
+            game->SwapItemPersonalInventory(static_cast<int16_t>(index), hand, slot, strRef, 0xFFFF, 0, 1, 1);
+        m_pTempItem = hand;
+        if (done != 0) {
+            RunMenuChunk("resetStatsDisplay()");
+            if (CGameSprite* shown = ShownCharacter()) shown->UpdateLuaStats();
+            for (int i = 0; i < game->m_nCharacters && i < CVanGame::MAX_PARTY; ++i)
+                if (CGameSprite* each = PartyMember(game, static_cast<int16_t>(i))) each->m_bPortraitHighlight = 0;
+            if (showMessages == 1) SetErrorString(-1, 0);
+            m_nTempItemCharacter = -1;
+            m_nTempItemSlot = -1;
+            return 1;
+        }
+        refusal = strRef != 0xFFFFFFFF ? static_cast<int>(strRef) : -1;
+    }
+    if (showMessages == 1) SetErrorString(refusal, 0);
+    return 0;
+}
+
+int CScreenInventory::GetCurrentGroundPage() const { return m_nTopGroundItem / GROUND_PAGE; }
+
+int CScreenInventory::GetMaxGroundPage() const {
+    CVanGame* game = SessionGame();
+    const int32_t pile = FetchGroundPile(static_cast<int16_t>(m_nSelectedCharacter), 0);
+    if (game == nullptr || pile == -1) return 0;
+    return game->GetNumGroundSlots(pile) / GROUND_PAGE;
+}
+
+void CScreenInventory::OnGroundPage(int delta) {
+    CVanGame* game = SessionGame();
+    const int32_t pile = FetchGroundPile(static_cast<int16_t>(m_nSelectedCharacter), 0);
+    if (game == nullptr || pile == -1) return;
+    const int64_t start = static_cast<int64_t>(m_nTopGroundItem) + static_cast<int64_t>(GROUND_PAGE) * delta;
+    if (start <= game->GetNumGroundSlots(pile)) m_nTopGroundItem = static_cast<int16_t>(start < 0 ? 0 : start);
+    if (CGameSprite* shown = ShownCharacter()) shown->UpdateLuaStats();
+}
+
+void CScreenInventory::ResetGroundPile() { m_nTopGroundItem = 0; }
+
+void CScreenInventory::UpdateLua() {
+    if (g_pKorvanQuorin == nullptr) return;
+    auto* active = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine());
+    if (active == nullptr) return;
+    if (CGameSprite* creature = PartyMember(SessionGame(), static_cast<int16_t>(active->GetSelectedCharacter(0))))
+        creature->UpdateLuaStats();
+}
+
+// --- Identification -------------------------------------------------------------------------
+
+CItem* CScreenInventory::GetItemOfSlotId(int id) const {
+    CGameSprite* creature = ShownCharacter();
+    if (creature == nullptr) return nullptr;
+    const int slot = MapButtonIdToInventoryId(id);
+    if (slot >= 0) return creature->m_equipment.m_items[slot];
+    if (id < GROUND_FIRST_ID || id > GROUND_LAST_ID) return nullptr;
+    const int32_t pile = FetchGroundPile(static_cast<int16_t>(m_nSelectedCharacter), 0);
+    CGameObject* object = nullptr;
+    if (pile == -1 || CGameObjectArray::GetShare(pile, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->GetObjectType() != CGameObject::TYPE_CONTAINER)
+        return nullptr;
+    const int index = m_nTopGroundItem + id - GROUND_FIRST_ID;
+    return index <= INT16_MAX ? static_cast<CGameContainer*>(object)->GetItem(static_cast<int16_t>(index)) : nullptr;
+}
+
+void CScreenInventory::MarkIdentified(CGameSprite* creature, CItem* item, int id) {
+    item->m_flags |= CItem::FLAG_IDENTIFIED;
+    if (id >= 1 && id <= 7) creature->UpdateQuickItemData(static_cast<int16_t>(id));
+    if (CVanGame* game = SessionGame()) game->m_buttonArray.UpdateButtons();
+}
+
+void CScreenInventory::CheckItemIdentify(int id) {
+    CGameSprite* creature = ShownCharacter();
+    CItem* item = GetItemOfSlotId(id);
+    if (creature == nullptr || item == nullptr || (item->m_flags & CItem::FLAG_IDENTIFIED) != 0) return;
+    if (item->GetLoreValue() > creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LORE)) return;
+    MarkIdentified(creature, item, id);
+    creature->UpdateLuaStats();
+}
+
+int CScreenInventory::GetSpellIdentifyEnabled(int id) const {
+    CGameSprite* creature = ShownCharacter();
+    const CItem* item = GetItemOfSlotId(id);
+    if (creature == nullptr || item == nullptr || (item->m_flags & CItem::FLAG_IDENTIFIED) != 0) return 0;
+    return creature->HaveSpell(CString(IDENTIFY_SPELL)) != 0 ? 1 : 0;
+}
+
+int CScreenInventory::GetScrollIdentifyEnabled(int id) const {
+    CGameSprite* creature = ShownCharacter();
+    const CItem* item = GetItemOfSlotId(id);
+    if (creature == nullptr || item == nullptr || (item->m_flags & CItem::FLAG_IDENTIFIED) != 0) return 0;
+    return creature->FindIdentifyItem() >= 0 ? 1 : 0;
+}
+
+void CScreenInventory::IdentifyWithSpell(int id) {
+    CGameSprite* creature = ShownCharacter();
+    if (creature == nullptr) return;
+    creature->RemoveSpell(CString(IDENTIFY_SPELL));
+    if (CItem* item = GetItemOfSlotId(id)) {
+        MarkIdentified(creature, item, id);
+        PlayInterfaceSound("CAS_P04");
+    }
+    creature->UpdateLuaStats();
+}
+
+void CScreenInventory::IdentifyWithScroll(int id) {
+    CGameSprite* creature = ShownCharacter();
+    if (creature == nullptr) return;
+    const int16_t tool = creature->FindIdentifyItem();
+    if (tool >= 0 && tool < CGameSpriteEquipment::SLOTS && creature->m_equipment.m_items[tool] != nullptr) {
+        CItem* identifier = creature->m_equipment.m_items[tool];
+        if (identifier->m_useCount1 > 0) --identifier->m_useCount1;
+        creature->CheckIfUsedUp(tool, 0);
+    }
+    // Looked up after the use: a used-up identifier may have been the slot's own item.
+    if (CItem* item = GetItemOfSlotId(id)) {
+        MarkIdentified(creature, item, id);
+        PlayInterfaceSound("CAS_P04");
+    }
+    creature->UpdateLuaStats();
+}
+
+// --- The use button -------------------------------------------------------------------------
+
+namespace {
+
+constexpr int USE_MODE_LABELS[] = {15729211, 15729192, 15729217, 15729359, 15729384, 0, 15729191};
+constexpr uint16_t TYPE_POTION = 9;
+constexpr uint16_t TYPE_SCROLL = 11;
+constexpr uint16_t TYPE_CONTAINER = 36;
+constexpr uint16_t TYPE_SPECIAL_USE = 38;
+
+bool IsNote(const CItem& item) {
+    return item.GetItemType() == TYPE_SCROLL && item.GetAbility(0) != nullptr && item.GetAbilityEffectCount(0) == 0;
+}
+
+} // namespace
+
+CString CScreenInventory::GetUseButtonText(int id, int mode) const {
+    if (mode < 0 || mode > 6) return CString();
+    int strref = USE_MODE_LABELS[mode];
+    if (mode == 5) {
+        const CItem* item = GetItemOfSlotId(id);
+        const CVanGame* game = SessionGame();
+        if (item == nullptr || game == nullptr) return CString();
+        const CString& label =
+            game->m_ruleTables.m_itemDialog.GetAt(CString("LABEL"), CString(item->GetResRef().GetResRefStr()));
+        if (std::sscanf(static_cast<const char*>(label), "%d", &strref) != 1) return CString();
+    }
+    return CKorvanEngine::FetchString(static_cast<uint32_t>(strref));
+}
+
+int CScreenInventory::IsUseButtonActive(int id, int mode) const {
+    if (mode < 0 || mode > 6 || MapButtonIdToInventoryId(id) < 0) return 0;
+    CGameSprite* creature = ShownCharacter();
+    CItem* item = GetItemOfSlotId(id);
+    CVanGame* game = SessionGame();
+    if (creature == nullptr || item == nullptr || game == nullptr) return 0;
+    if (mode == 1) return 0; // scroll learning is not available in this build (OnUseButtonClick logs it)
+    if (mode == 6) return IsNote(*item) ? 1 : 0;
+    uint32_t refusal = 0xFFFFFFFF;
+    return game->CheckItemUsable(creature, item, refusal, 1) != 0 ? 1 : 0;
+}
+
+void CScreenInventory::OnUseButtonClick(int id, int mode) {
+    CGameSprite* creature = ShownCharacter();
+    CItem* item = GetItemOfSlotId(id);
+    CVanGame* game = SessionGame();
+    if (creature == nullptr || item == nullptr || game == nullptr) return;
+    if (mode == 1 || mode == 5) {
+        SDL_Log("CScreenInventory::OnUseButtonClick: %s is not available in this build",
+                mode == 1 ? "learning a scroll's spell" : "an item's dialogue");
+    } else if (IsUseButtonActive(id, mode) != 0) {
+        switch (mode) {
+        case 3:
+            if (g_pKorvanQuorin->GetEngineWorld() != nullptr)
+                g_pKorvanQuorin->GetEngineWorld()->StartStore(creature->m_typeAI, creature->m_typeAI, item->GetResRef(),
+                                                              1, 0, 0);
+            break;
+        case 6:
+            PlayInterfaceSound("GAM_25B");
+            game->m_cJournal.AddEntry(item->GetDescription(), 0);
+            uiPushDialog(0, STRREF_NOTE_COPIED);
+            break;
+        default: {
+            // A potion or a type-38 item: the character uses it through its own action.
+            const uint16_t type = item->GetItemType();
+            if (type == TYPE_POTION || type == TYPE_SPECIAL_USE) {
+                CAIAction use(CAIAction::USEITEM, creature->m_typeAI, MapButtonIdToInventoryId(id), 0, 0);
+                use.m_string2 = item->GetResRef().GetResRefStr();
+                g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                    new CMessageAddAction(use, creature->m_id, creature->m_id), 0);
+                game->m_lastClickPoint = CPoint(-1, -1);
+                game->m_lastClickTarget = -1;
+            }
+            PlayInterfaceSound(mode == 4 ? "EFF_P86" : "GAM_07");
+            break;
+        }
+        }
+    }
+    creature->UpdateLuaStats();
+}
+
+// --- Item abilities -------------------------------------------------------------------------
+
+void CScreenInventory::SelectItemAbility(int ability, int ammunitionSlot, int id) {
+    CGameSprite* creature = ShownCharacter();
+    if (creature == nullptr) return;
+    if (id >= 1 && id <= 45 && ability >= 0 && ability <= UINT8_MAX) {
+        const auto at = static_cast<int16_t>(MapButtonIdToInventoryId(id));
+        const CItem* item = at >= 0 ? creature->m_equipment.m_items[at] : nullptr;
+        if (id <= 4 && item != nullptr) {
+            const Item_ability_st* first = item->GetAbility(0);
+            constexpr uint8_t LAUNCHER = 4;
+            if (first != nullptr && first->m_bytes[0] == LAUNCHER) {
+                if (ammunitionSlot >= 0 && ammunitionSlot < CGameSpriteEquipment::SLOTS)
+                    creature->SelectWeaponAbility(static_cast<uint8_t>(ammunitionSlot), 0, 1, 1);
+            } else {
+                creature->SelectWeaponAbility(static_cast<uint8_t>(at), static_cast<uint8_t>(ability), 1, 1);
+            }
+            const std::vector<CButtonData> usages =
+                creature->GetItemUsages(at, CGameSprite::QUICK_LIST_WEAPON, static_cast<int16_t>(ability));
+            if (!usages.empty()) creature->m_quickWeaponButtons[id - 1] = usages.front();
+        } else if (id >= 5 && id <= 7 && item != nullptr) {
+            const std::vector<CButtonData> usages =
+                creature->GetItemUsages(at, CGameSprite::QUICK_LIST_ITEM, static_cast<int16_t>(ability));
+            if (!usages.empty()) {
+                const CButtonData& entry = usages.front();
+                creature->m_quickItemButtons[id - 5] = entry.m_count != 0 || entry.m_bDisplayCount != 0 ? entry : CButtonData();
+            }
+        }
+    }
+    if (CVanGame* game = SessionGame()) game->m_buttonArray.UpdateState();
+    creature->UpdateLuaStats();
 }

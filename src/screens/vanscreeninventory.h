@@ -114,4 +114,66 @@ class CScreenInventory : public CKorvanEngine {
     // The item on the mouse cursor (owned; null for none). Whoever puts another item there
     // deletes the one it replaces.
     CItem* m_pTempItem = nullptr;
+    // Where the held item was taken from: the portrait slot and the slot; -1 for none.
+    int32_t m_nTempItemCharacter = -1;
+    int32_t m_nTempItemSlot = -1;
+
+    // Gives the held item to the party member of that portrait slot (a free backpack slot; the
+    // member it came from takes it back without a range test). A dead member (15729538), one out
+    // of reach of the item's origin (15729539) or a full backpack (15728698) refuses, shown on
+    // the message line with showMessages 1. 1 when the item went, 0 otherwise (nothing held
+    // included); the hand keeps a refused item.
+    int SwapWithPortrait(int index, int showMessages);
+    // Whether the member of the portrait slot stands within reach of the held item's origin
+    // (true without an origin): both in the same area, the member alive and dx^2 + 16 dy^2 / 9
+    // at most RANGE_SWAPITEM.
+    bool IsCharacterInRange(int index) const;
+    static constexpr int32_t RANGE_SWAPITEM = 262144;
+
+    // The ground pages: the page shown (m_nTopGroundItem / 8), the last page of the shown
+    // character's pile (its slots / 8, 0 without one), turning by delta pages (never below the
+    // first, not past the pile's slots; the character's record rebuilt) and back to the first.
+    int GetCurrentGroundPage() const;
+    int GetMaxGroundPage() const;
+    void OnGroundPage(int delta);
+    void ResetGroundPile();
+    // Rebuilds the record (UpdateLuaStats) of the character the active screen shows.
+    void UpdateLua();
+
+    // The item of a slot id: ids 1-45 through MapButtonIdToInventoryId on the shown character,
+    // ground ids 68-75 on the shown character's pile from the ground page; null otherwise.
+    CItem* GetItemOfSlotId(int id) const;
+    // Identifies the slot's item by the shown character's lore (its lore value not above the
+    // character's Lore); nothing is used up.
+    void CheckItemIdentify(int id);
+    // Whether the slot holds an unidentified item and the character has the identify spell
+    // ready (SPWI110) or carries an identifying item.
+    int GetSpellIdentifyEnabled(int id) const;
+    int GetScrollIdentifyEnabled(int id) const;
+    // Spends one ready identify spell, or one use of the identifying item (dropped when used
+    // up), and identifies the slot's item ("CAS_P04").
+    void IdentifyWithSpell(int id);
+    void IdentifyWithScroll(int id);
+    static constexpr const char* IDENTIFY_SPELL = "SPWI110";
+
+    // The use button of a slot's item. Modes: 0 a potion, 1 a scroll to learn, 2 the berry
+    // potion "gberry", 3 a bag, 4 an item of type 38, 5 an item with a dialogue, 6 a note.
+    // GetUseButtonText: the mode's label (mode 5: the item's LABEL of the item-dialogue table;
+    // "" for an empty slot there and for modes outside 0-6). IsUseButtonActive: whether the
+    // button works for the item in that mode (never for ground slots). OnUseButtonClick: uses a
+    // potion or type-38 item through the character's USEITEM action, opens a bag as a store,
+    // copies a note into the journal; learning a scroll and an item's dialogue are not available
+    // in this build (logged). The character's record is rebuilt after every click on an item.
+    CString GetUseButtonText(int id, int mode) const;
+    int IsUseButtonActive(int id, int mode) const;
+    void OnUseButtonClick(int id, int mode);
+
+    // Chooses which ability of a weapon (ids 1-4; a launcher: the quiver slot's ammunition) or
+    // quick item (ids 5-7) the action bar uses; the action bar and the record are refreshed.
+    void SelectItemAbility(int ability, int ammunitionSlot, int id);
+
+  private:
+    CGameSprite* ShownCharacter() const;
+    // Sets the identified bit and refreshes the slot's quick button and the action bar.
+    void MarkIdentified(CGameSprite* creature, CItem* item, int id);
 };

@@ -1,5 +1,7 @@
 #include "screens/vanscreenstore.h"
 
+#include "creature/cstore.h"
+
 CScreenStore::CScreenStore() {}
 
 CScreenStore::~CScreenStore() {}

@@ -233,9 +233,22 @@ class CScreenWorld : public CKorvanEngine {
     };
     std::vector<COverheadText> m_lOverheadText;
     std::vector<CFloatingText> m_lFloatingText;
-    // A movie a script readied: it plays when the world screen hands over to the movie player.
-    void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
+    // Readies a movie. With nextTick it is only kept in m_pendingMovie for a later tick (0). In
+    // a session the host starts it for every machine (StartMovieMultiplayerHost, 0), a client
+    // asks the host for it (0), unless local: a movie the host announced plays here at once
+    // (PlayMovieHere; 1 when it played). Outside a session it is kept in m_pendingMovie, which
+    // the world screen hands to the movie player (0).
+    int ReadyMovie(const CResRef& movie, uint8_t local, uint8_t nextTick);
     CResRef m_pendingMovie;
+    // Plays the movie on this machine through the movie player; with local the dawn and dusk
+    // movies mark their tiles to follow, and the party's death movie brings the world screen
+    // back with the death screen to follow. A client that cannot play a movie the host
+    // announced (no movie player, movies switched off) signals its end at once, so that the
+    // host's hard pause does not wait for it. True when the movie player took it.
+    bool PlayMovieHere(const CResRef& movie, uint8_t local);
+    static constexpr const char* DEATH_MOVIE = "DEATHAND";
+    // The line a running game shows when the host pauses it for every machine's movie.
+    static constexpr uint32_t MOVIE_PAUSE_TEXT = 0xF0050D;
     // The party's death movie is readied (CVanGame::StartCharacterTerminationSequence).
     uint8_t m_bDeathMoviePending = 0;
     // A dawn or dusk movie was readied by the area view: the day or night tiles follow it.
@@ -443,8 +456,10 @@ class CScreenWorld : public CKorvanEngine {
     // kept and switched off, the pause before remembered, the hard pause set (ended by
     // CheckEndOfHardPause).
     void StartHardPause();
-    // The host plays a movie for every machine: the world held in a hard pause, the movie
-    // announced and readied here.
+    // The same, and a running game is paused for every machine with that line (no name, red).
+    void StartHardPauseWithLine(uint32_t text);
+    // The host plays a movie for every machine: the world held in a hard pause (a running game
+    // paused with MOVIE_PAUSE_TEXT), the movie announced and played here.
     void StartMovieMultiplayerHost(const CResRef& movie);
     // The host reforms the party: announced, then its own pick-party panel opens.
     void StartReformPartyMultiplayerHost();

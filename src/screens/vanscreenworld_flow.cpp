@@ -5,10 +5,13 @@
 
 #include <SDL.h>
 
+#include "app/ckorvanprojector.h"
 #include "app/ckorvanquorin.h"
+#include "area/vantorix.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagetext.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworldmap.h"
@@ -115,11 +118,63 @@ void CScreenWorld::StartHardPause() {
     m_bHardPaused = 1;
 }
 
+void CScreenWorld::StartHardPauseWithLine(uint32_t text) {
+    StartHardPause();
+    if (m_bPaused != 0 || g_pKorvanQuorin == nullptr) return;
+    constexpr uint32_t RED = 0x0000FF;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+        new CMessageDisplayTextRef(-1, static_cast<int32_t>(text), RED, RED, -1, 0, 0, 0, -1, -1), 0);
+    TogglePauseGame(0, 1, g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer, 1, 0);
+}
+
 void CScreenWorld::StartMovieMultiplayerHost(const CResRef& movie) {
     if (g_pKorvanQuorin == nullptr) return;
-    StartHardPause();
+    StartHardPauseWithLine(MOVIE_PAUSE_TEXT);
     g_pKorvanQuorin->m_cKorvanMessage.MovieAnnounceStatus(movie);
-    ReadyMovie(movie, 1, 0);
+    if (movie == CVantorix::DAWN_MOVIE || movie == CVantorix::DAWN_MOVIE2) m_bPendingDawnMovie = 1;
+    if (movie == CVantorix::DUSK_MOVIE || movie == CVantorix::DUSK_MOVIE2) m_bPendingDuskMovie = 1;
+    PlayMovieHere(movie, 0);
+}
+
+int CScreenWorld::ReadyMovie(const CResRef& movie, uint8_t local, uint8_t nextTick) {
+    if (nextTick != 0) {
+        m_pendingMovie = movie;
+        return 0;
+    }
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer()) {
+        if (g_pKorvanQuorin->IsHosting()) {
+            StartMovieMultiplayerHost(movie);
+            return 0;
+        }
+        if (local == 0) {
+            g_pKorvanQuorin->m_cKorvanMessage.SendMovieRequestToServer(movie);
+            return 0;
+        }
+        return PlayMovieHere(movie, local) ? 1 : 0;
+    }
+    m_pendingMovie = movie;
+    return 0;
+}
+
+bool CScreenWorld::PlayMovieHere(const CResRef& movie, uint8_t local) {
+    if (g_pKorvanQuorin == nullptr) return false;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    if (local != 0) {
+        if (movie == CVantorix::DAWN_MOVIE || movie == CVantorix::DAWN_MOVIE2) m_bPendingDawnMovie = 1;
+        if (movie == CVantorix::DUSK_MOVIE || movie == CVantorix::DUSK_MOVIE2) m_bPendingDuskMovie = 1;
+        if (movie == DEATH_MOVIE) {
+            app.SelectEngine(this);
+            m_bDeathMoviePending = 1;
+        }
+    }
+    CKorvanProjector* projector = app.GetEngineProjector();
+    const bool plays = projector != nullptr && app.m_bDisableMovies == 0 && movie.IsValid();
+    // The movie player's end tells the host on a client; without it the end is now.
+    if (plays)
+        projector->PlayMovie(movie);
+    else if (app.IsMultiplayer() && !app.IsHosting())
+        app.m_cKorvanMessage.SendSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
+    return plays;
 }
 
 void CScreenWorld::StartReformPartyMultiplayerHost() {

@@ -122,18 +122,8 @@ bool CScreenWorld::EndCreditsStep() {
 }
 
 void CScreenWorld::StartSaveGameMultiplayerHost() {
-    CVanGame* game = SessionGame();
-    if (game == nullptr || g_pKorvanQuorin == nullptr) return;
-    CMultiplayerSettings& settings = game->m_multiplayerSettings;
-    m_bSavedListenToJoin = settings.m_listenToJoinOption;
-    settings.SetListenToJoinOption(0, 1);
-    m_bPausedBeforeHardPause = m_bPaused;
-    m_bHardPaused = 1;
-    if (m_bPaused != 0) return;
-    constexpr uint32_t RED = 0x0000FF;
-    g_pKorvanQuorin->m_cMessageHandler.AddMessage(
-        new CMessageDisplayTextRef(-1, static_cast<int32_t>(SAVE_PAUSE_TEXT), RED, RED, -1, 0, 0, 0, -1, -1), 0);
-    TogglePauseGame(0, 1, g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer, 1, 0);
+    if (SessionGame() == nullptr || g_pKorvanQuorin == nullptr) return;
+    StartHardPauseWithLine(SAVE_PAUSE_TEXT);
 }
 
 bool CScreenWorld::CheckEndOfHardPause() {

@@ -115,9 +115,11 @@ void CScreenWorldMap::EnterArea(const CString& area, const CString& entry, int16
     CKorvanQuorin& app = *g_pKorvanQuorin;
     const bool session = app.IsMultiplayer();
     const bool client = session && !app.IsHosting();
-    if (session && !client)
+    if (session && !client) {
         app.m_cKorvanMessage.SendMapWorldAnnounceArea(area, static_cast<uint32_t>(game->m_nCurrentWorldMapLink), entry,
                                                       entryDirection, encounter, travelTime);
+        ServeDemandsBeforeLoading();
+    }
     CScreenWorld* world = app.GetEngineWorld();
     CSoundMixer* mixer = app.GetSoundMixer();
     if (mixer != nullptr) mixer->SetActiveArea(WORLDMAP_NO_SOUND_AREA);
@@ -128,6 +130,7 @@ void CScreenWorldMap::EnterArea(const CString& area, const CString& entry, int16
     CGameArea* target = game->LoadArea(area, game->m_loadingScreen, 0, 0);
     if (target == nullptr) {
         SDL_Log("World-map travel to %s failed: the area does not load", static_cast<const char*>(area));
+        if (session && !client) RestoreJoining();
         if (world != nullptr) world->m_weather.OnAreaChange(0);
         return;
     }
@@ -149,6 +152,15 @@ void CScreenWorldMap::EnterArea(const CString& area, const CString& entry, int16
         if (first == -1) first = id;
         if (!(member->m_pos == CPoint(-1, -1) && member->m_pArea == nullptr))
             app.m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(member, id, id), 0);
+    }
+    if (session) {
+        ReportArrival();
+        if (client) {
+            WaitForPartyArrival(area);
+        } else {
+            WaitForClientsArrival(area, point);
+            MoveUncontrolledCharacters(area, point);
+        }
     }
     game->m_worldMap.EnterArea(0, CResRef(area));
     game->m_currentWorldMapArea = CResRef(area);

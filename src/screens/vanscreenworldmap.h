@@ -49,6 +49,42 @@ class CScreenWorldMap : public CKorvanEngine {
     void EnterArea(const CString& area, const CString& entry, int16_t entryDirection, uint8_t encounter,
                    uint32_t travelTime);
     static constexpr int SOUND_CHANNEL_ENCOUNTER = 5;
+
+    // -- The journey in a session (the host leads, every machine moves its own creatures).
+    // The waiting reason shown while the host answers the clients' demands.
+    static constexpr uint32_t WAITING_FOR_CLIENTS_TEXT = 0xF001F5;
+    // Rounds the host polls for demands before it loads the destination itself.
+    static constexpr int DEMAND_ROUNDS = 40;
+    // Seconds before the time-out at which players whose characters stay behind are removed.
+    static constexpr int32_t REMOVAL_SECONDS = 10;
+    // Host, before loading: joining is switched off (the option kept in m_bSavedListenToJoin)
+    // and up to DEMAND_ROUNDS polls answer one demand each until every client has had one.
+    void ServeDemandsBeforeLoading();
+    // Joining comes back as it was before the journey.
+    void RestoreJoining();
+    uint8_t m_bSavedListenToJoin = 0;
+    // Every machine after placing its own: the progress complete, told to the others.
+    void ReportArrival();
+    // Host: until every client signalled it is ready, the time-out counted down and shown to all
+    // (players whose characters stay behind removed REMOVAL_SECONDS before it, the silent ones at
+    // it), demands answered, progress and creature updates for the destination applied, and the
+    // host's own stragglers moved; then every client hears the journey is complete and joining
+    // comes back.
+    void WaitForClientsArrival(const CString& destination, const CPoint& entry);
+    // Client: until every living party member stands in the destination (or the session is
+    // gone), progress and creature updates applied; then the ready signal, and the wait for the
+    // host's completion.
+    void WaitForPartyArrival(const CString& destination);
+    // Host, after the wait: characters no player controls go to the destination.
+    void MoveUncontrolledCharacters(const CString& destination, const CPoint& entry);
+    // The host takes the character of that portrait slot over (when another machine controlled
+    // it) and moves it into the destination at the entry point at once.
+    void ForceMove(int slot, const CString& destination, const CPoint& entry);
+    // What the waits drain from the queue: every demand answered (their count), every progress
+    // report applied, every creature update for the destination run (others dropped).
+    static int AnswerQueuedDemands();
+    static void ApplyQueuedProgress();
+    static void ApplyQueuedUpdates(const CString& destination);
     // Shows STRREF_TRAVEL_ENCOUNTER in the world screen's message log and plays its sound once.
     static void ShowEncounter();
 };

@@ -167,6 +167,15 @@ bool continueDraggableRmbCapture(uiMenu* /*menu*/, const SDL_Rect* origin, SDL_E
     return true;
 }
 
+void uiDraggableShowItem(const CItem& held) {
+    const CString icon = held.GetItemIcon().GetResRefStr();
+    std::snprintf(draggable.icon, sizeof draggable.icon, "%.8s", static_cast<const char*>(icon));
+    const bool stacks = held.GetMaxStackable() > 1;
+    const bool identified = (held.m_flags & CItem::FLAG_IDENTIFIED) != 0;
+    draggable.charges = identified && !stacks && held.GetMaxUsageCount(0) > 0 ? held.m_useCount1 : 0;
+    draggable.count = stacks ? held.m_useCount1 : 0;
+}
+
 int uiInventorySlotCapture(int slot, int count) {
     char name[32];
     std::snprintf(name, sizeof name, "slot_inv_%d", slot);
@@ -191,12 +200,7 @@ int uiInventorySlotCapture(int slot, int count) {
     const CPoint pointer = mode != nullptr ? mode->mouseToScreen(x, y) : CPoint(x, y);
     const SDL_Point placed = uiMenuOrigin(menu, Screen(), false);
     draggable.grab = SDL_Point{pointer.x - placed.x, pointer.y - placed.y};
-    const CString icon = held->GetItemIcon().GetResRefStr();
-    std::snprintf(draggable.icon, sizeof draggable.icon, "%.8s", static_cast<const char*>(icon));
-    const bool stacks = held->GetMaxStackable() > 1;
-    const bool identified = (held->m_flags & CItem::FLAG_IDENTIFIED) != 0;
-    draggable.charges = identified && !stacks && held->GetMaxUsageCount(0) > 0 ? held->m_useCount1 : 0;
-    draggable.count = stacks ? held->m_useCount1 : 0;
+    uiDraggableShowItem(*held);
     draggable.dropOnRelease = false;
     draggable.item = item;
     draggable.menu = menu;

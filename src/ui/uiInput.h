@@ -150,6 +150,10 @@ bool continueDraggableRmbCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event
 // screen and starts a drag of them at the pointer in the menu "INVENTORY": 1. 2 when nothing
 // is held afterwards, and (logged) when "slot_inv_<slot>", that menu or the screen is missing.
 int uiInventorySlotCapture(int slot, int count);
+// The drag record shows the held item: its icon, its charges (an identified item that does
+// not stack and has charges) or its count (a stacking item).
+class CItem;
+void uiDraggableShowItem(const CItem& held);
 
 // Sets the cursor's pressed look (the left button held) on or off.
 void uiSetCursorPressed(bool pressed);

@@ -346,3 +346,56 @@ int Vantorix_HoverMouseOverObject(lua_State* L);
 int Vantorix_ClickObjectInWorld(lua_State* L);
 int Vantorix_SelectListItem(lua_State* L);
 int Vantorix_SelectDialogueOption(lua_State* L);
+
+// --- Screen forwards (uiLuaScreens.cpp) ---------------------------------------------------------
+
+// The inventory screen. Vantorix_SwapSlot(slot): the hand swapped with the slot: 0 refused, 1
+// an item now held (the drag record shows it: icon, charges or count), 2 nothing held.
+// Vantorix_SwapWithPortrait(portrait): 2 when the held item went to that member, else 0 (a
+// stacking item still held shows its count). Vantorix_SwapWithAppearance(): the held item to
+// the slot its type belongs in through the slot capture (0 without one).
+// Vantorix_SplitItemStack(slot, count, unused): count (1 or more) items picked up from the slot.
+// Vantorix_ActivateInventory(): the first ground page and the record rebuilt.
+// Vantorix_CheckItemIdentify(slot), Vantorix_GetScrollIdentifyEnabled(slot),
+// Vantorix_GetSpellIdentifyEnabled(slot), Vantorix_OnScrollIdentify(slot),
+// Vantorix_OnSpellIdentify(slot): identification by lore, identifying item or spell.
+// Vantorix_GetUseButtonText(slot, mode), Vantorix_OnUseButtonClick(slot, mode): the use button.
+// Vantorix_SelectItemAbility(ability, ammunition slot, slot): the action bar's ability.
+// Vantorix_OnGroundPage(step), Vantorix_GetCurrentGroundPage(), Vantorix_GetMaxGroundPage().
+// The getters give no value without the screen.
+int Vantorix_SwapSlot(lua_State* L);
+int Vantorix_SwapWithPortrait(lua_State* L);
+int Vantorix_SwapWithAppearance(lua_State* L);
+int Vantorix_SplitItemStack(lua_State* L);
+int Vantorix_ActivateInventory(lua_State* L);
+int Vantorix_CheckItemIdentify(lua_State* L);
+int Vantorix_GetUseButtonText(lua_State* L);
+int Vantorix_OnUseButtonClick(lua_State* L);
+int Vantorix_GetScrollIdentifyEnabled(lua_State* L);
+int Vantorix_GetSpellIdentifyEnabled(lua_State* L);
+int Vantorix_OnScrollIdentify(lua_State* L);
+int Vantorix_OnSpellIdentify(lua_State* L);
+int Vantorix_SelectItemAbility(lua_State* L);
+int Vantorix_OnGroundPage(lua_State* L);
+int Vantorix_GetCurrentGroundPage(lua_State* L);
+int Vantorix_GetMaxGroundPage(lua_State* L);
+// The store screen's two panel refreshes.
+int Vantorix_UpdateStoreMainPanel(lua_State* L);
+int Vantorix_UpdateStoreRequesterPanel(lua_State* L);
+// The character record: Vantorix_LevelUp(), Vantorix_CanLevelUp(portrait) (1 or 0, no value
+// for no member), Vantorix_ActivateRecord(portrait) (the record on that member, its level-up
+// pressed), the export, script and sound panels' choices (row) and
+// Vantorix_UpdateCharacterRecordExportPanel(); character creation's import list choice.
+int Vantorix_LevelUp(lua_State* L);
+int Vantorix_CanLevelUp(lua_State* L);
+int Vantorix_ActivateRecord(lua_State* L);
+int Vantorix_OnCharacterItemSelect(lua_State* L);
+int Vantorix_OnScriptItemSelect(lua_State* L);
+int Vantorix_OnSoundItemSelect(lua_State* L);
+int Vantorix_UpdateCharacterRecordExportPanel(lua_State* L);
+int Vantorix_OnCharacterImportItemSelect(lua_State* L);
+// Vantorix_JoinMultiplayerGame(session): the connection screen joins that row of mp_sessions.
+// Vantorix_SendChatMessage(text, noName): the chat line as the console sends it ("name:text"
+// to that player only); true when it was handled (automation scripts check it).
+int Vantorix_JoinMultiplayerGame(lua_State* L);
+int Vantorix_SendChatMessage(lua_State* L);

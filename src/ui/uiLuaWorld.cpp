@@ -23,6 +23,7 @@
 #include "core/QuIni.h"
 #include "core/QuResWebm.h"
 #include "creature/citem.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "object/cgameaibase.h"
@@ -284,6 +285,12 @@ int Vantorix_GetNumCharacters(lua_State* L) {
 }
 
 int Vantorix_GetSelectedCharacterName(lua_State* L) {
+    // On the store screen with a store open: the store's name.
+    CScreenStore* store = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr;
+    if (store != nullptr && g_pKorvanQuorin->GetActiveEngine() == store && store->m_pStore != nullptr) {
+        PushText(L, CKorvanEngine::FetchString(store->m_pStore->GetStoreName()));
+        return 1;
+    }
     const CGameSprite* creature = SelectedCharacter();
     PushText(L, creature != nullptr ? creature->GetName(0) : CString());
     return 1;

@@ -367,17 +367,29 @@ TEST_F(CreatureTalkSession, AClientAsksTheHostForAPausingDialogueAndWaitsForTheA
     EXPECT_TRUE(Talking());
 }
 
+namespace {
+
+// A message as it travels: the typed header, then what MarshalMessage wrote.
+std::vector<uint8_t> TalkWire(CMessage& message) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    message.MarshalMessage(&data, &length);
+    std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
+    wire.insert(wire.end(), data, data + length);
+    delete[] data;
+    return wire;
+}
+
+} // namespace
+
 TEST_F(CreatureTalkSession, AStartFromAnotherMachineRunsOnlyForTheSpeakersController) {
     Own(m_speaker, CLIENT_PLAYER);
     CMessageNonControlledDialogStart sent("BOB", m_speaker->m_id, m_speaker->m_id, m_listener->m_id);
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    sent.MarshalMessage(&data, &length);
-    std::vector<uint8_t> body(data, data + length);
-    delete[] data;
+    const std::vector<uint8_t> wire = TalkWire(sent);
 
     CMessageNonControlledDialogStart stranger("", -1, -1, -1);
-    ASSERT_TRUE(stranger.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), HOST_PLAYER));
+    stranger.m_senderPlayerId = HOST_PLAYER;
+    ASSERT_EQ(stranger.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())), 1);
     {
         CLogCapture log;
         DropMessages();
@@ -388,46 +400,52 @@ TEST_F(CreatureTalkSession, AStartFromAnotherMachineRunsOnlyForTheSpeakersContro
     EXPECT_TRUE(Queued<CMessageNonControlledDialogReturn>().empty());
 
     CMessageNonControlledDialogStart controller("", -1, -1, -1);
-    ASSERT_TRUE(controller.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), CLIENT_PLAYER));
+    controller.m_senderPlayerId = CLIENT_PLAYER;
+    ASSERT_EQ(controller.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())), 1);
     EXPECT_EQ(controller.m_dialogFile, CString("BOB"));
     controller.Run();
     ASSERT_TRUE(Talking());
     EXPECT_EQ(Talk()->m_owner, m_speaker->m_id);
-    // The answer travels to the speaker's machine: its head names the speaker there, then the
-    // target, then the flag.
+    // The answer travels to the speaker's machine: its header names the speaker there, then the
+    // flag.
     const CSentMessage* answer = nullptr;
     for (const CSentMessage& message : SentMessages())
         if (message.m_data.size() > 2 && message.m_data[1] == 'C' &&
             message.m_data[2] == CMessageNonControlledDialogReturn::MSG_SUBTYPE)
             answer = &message;
     ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->m_data.size(), 3u + 9u);
     EXPECT_EQ(answer->m_data.back(), 1) << "it started";
 }
 
 TEST_F(CreatureTalkSession, DialogueStartBodiesOutOfShapeAreRefused) {
     CMessageNonControlledDialogStart sent("BOB", m_speaker->m_id, m_speaker->m_id, m_listener->m_id);
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    sent.MarshalMessage(&data, &length);
-    const std::vector<uint8_t> good(data, data + length);
-    delete[] data;
+    const std::vector<uint8_t> good = TalkWire(sent);
+    ASSERT_EQ(good.size(), 3u + 18u + 3u);
     struct Case {
         const char* name;
-        std::vector<uint8_t> body;
+        std::vector<uint8_t> message;
     };
     std::vector<uint8_t> longName = good;
-    longName[16] = 9;
+    longName[11] = 9;
+    std::vector<uint8_t> negative = good;
+    negative[12] = 0x80;
     std::vector<uint8_t> path = good;
-    path[17] = '/';
+    path[13] = '/';
     std::vector<uint8_t> trailing = good;
     trailing.push_back(0);
+    std::vector<uint8_t> stranger = good;
+    stranger[good.size() - 1] = 0x7F; // a speaker this machine does not know
     const Case cases[] = {{"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
                           {"a name of nine characters", longName},
+                          {"a negative name length", negative},
                           {"a name with a path in it", path},
-                          {"bytes after it", trailing}};
+                          {"bytes after it", trailing},
+                          {"an unknown speaker", stranger}};
     for (const Case& c : cases) {
         CMessageNonControlledDialogStart in("KEEP", 5, 5, 5);
-        EXPECT_FALSE(in.UnmarshalMessage(c.body.data(), static_cast<uint32_t>(c.body.size()), CLIENT_PLAYER)) << c.name;
+        in.m_senderPlayerId = CLIENT_PLAYER;
+        EXPECT_EQ(in.UnmarshalMessage(c.message.data(), static_cast<uint32_t>(c.message.size())), 0) << c.name;
         EXPECT_EQ(in.m_dialogFile, CString("KEEP")) << c.name;
     }
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Every random draw of the creature (its effect pass's rolls too) gives this.
 int g_draw = 0;
 int NextDraw() { return g_draw; }
@@ -126,28 +125,34 @@ TEST_F(WordOpcodes, APortraitMessageIsTakenFromTheHostOrTheControllerOnly) {
     uint8_t* data = nullptr;
     uint32_t length = 0;
     out.MarshalMessage(&data, &length);
-    ASSERT_EQ(length, CMessageSetPortrait::WIRE_LENGTH);
-    const std::vector<uint8_t> wire(data, data + length);
+    ASSERT_EQ(length, 9u + 4u) << "the header, the length byte and the name";
+    std::vector<uint8_t> wire = {0xFF, 'C', CMessageSetPortraitSmall::MSG_SUBTYPE};
+    wire.insert(wire.end(), data, data + length);
     delete[] data;
+    const auto size = static_cast<uint32_t>(wire.size());
 
     CMessageSetPortraitSmall in(CResRef(), -1, -1);
-    EXPECT_FALSE(in.UnmarshalMessage(wire.data(), length - 1, OWNER));
-    ASSERT_TRUE(in.UnmarshalMessage(wire.data(), length, STRANGER));
+    in.m_senderPlayerId = OWNER;
+    EXPECT_EQ(in.UnmarshalMessage(wire.data(), size - 1), 0);
+    in.m_senderPlayerId = STRANGER;
+    ASSERT_EQ(in.UnmarshalMessage(wire.data(), size), 1);
     in.Run();
     EXPECT_EQ(Portrait(creature->m_baseStats.m_portraitSmall), "OLDV") << "a stranger's portrait is dropped";
     for (int32_t sender : {OWNER, HOST_PLAYER}) {
         std::memcpy(creature->m_baseStats.m_portraitSmall, "OLDV\0\0\0\0", 8);
-        ASSERT_TRUE(in.UnmarshalMessage(wire.data(), length, sender));
+        in.m_senderPlayerId = sender;
+        ASSERT_EQ(in.UnmarshalMessage(wire.data(), size), 1);
         in.Run();
         EXPECT_EQ(Portrait(creature->m_baseStats.m_portraitSmall), "NEWV") << sender;
     }
 
     // A name that could not stand as a file name is refused as it arrives.
     std::vector<uint8_t> unsafe = wire;
-    std::memcpy(unsafe.data() + 8, "..\\X\0\0\0\0", 8);
+    std::memcpy(unsafe.data() + 12, "..\\X", 4);
     CLogCapture log;
-    EXPECT_FALSE(in.UnmarshalMessage(unsafe.data(), length, OWNER));
-    EXPECT_TRUE(log.HasPart("..\\X"));
+    in.m_senderPlayerId = OWNER;
+    EXPECT_EQ(in.UnmarshalMessage(unsafe.data(), size), 0);
+    EXPECT_TRUE(log.HasPart("Portrait message refused"));
 
     CMessageSetPortraitLarge large(CResRef("BIGV"), creature->m_id, creature->m_id);
     large.m_senderPlayerId = OWNER;

@@ -1,10 +1,13 @@
 #include "../object/ActionTest.h"
+#include "ImageWriters.h"
 #include "LogCapture.h"
 #include "ProjectileWriter.h"
 #include "RuleTextWriters.h"
 #include "creature/cgamechunk.h"
 #include "effect/cgameeffect.h"
+#include "fx/cgamefireball3d.h"
 #include "fx/cprojectile_area.h"
+#include "fx/cvisualeffect.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
 #include "object/cgameobjectarray.h"
@@ -734,3 +737,268 @@ TEST_F(AreaProjectiles, AnArrivalShakesTheScreenWithTheAmountsLowByte) {
 }
 
 } // namespace
+
+// A rectangle of half-length R (the explosion radius) and half-width T (the trigger radius) lies
+// about the target point turned by the direction from the point to the caster, in steps of 22.5
+// degrees: unturned with the caster due south, a quarter turn with the caster due west. Its
+// corners are fixed by the first pass; a rectangle with nobody in it but the projectile itself
+// explodes and counts nothing.
+TEST_F(AreaProjectiles, ARectangleLiesAlongTheCastersDirectionAndKeepsItsCorners) {
+    const CPoint point(400, 600);
+    struct Case {
+        const char* what;
+        CPoint caster;
+        CPoint inside;
+        CPoint outside;
+    };
+    const Case cases[] = {
+        {"caster due south: along the x axis", CPoint(400, 800), CPoint(450, 600), CPoint(400, 640)},
+        {"caster due west: along the y axis", CPoint(200, 600), CPoint(400, 650), CPoint(440, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(c.caster);
+        CGameSprite* inside = Stander(c.inside);
+        CGameSprite* outside = Stander(c.outside);
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_IGNORE_SIGHT | CProjectileArea::AREA_FRAGMENTS;
+        file.extended = CProjectileArea::EXTENDED_RECTANGLE;
+        file.explosionRadius = 60;
+        file.triggerRadius = 20;
+        file.repetitions = 2;
+        CProjectileArea* rectangle = Make(file, caster);
+        ASSERT_NE(nullptr, rectangle);
+        rectangle->AddEffect(Effect(2));
+        Arm(rectangle, caster, point);
+        DropMessages();
+        EXPECT_EQ(1, rectangle->AreaEffect(0));
+        EXPECT_EQ(std::vector<int32_t>{inside->m_id}, Hit());
+        const std::vector<CPoint> corners(rectangle->m_rectangle, rectangle->m_rectangle + 4);
+        caster->RemoveFromArea();
+        m_area->SortLists();
+        EXPECT_EQ(1, rectangle->AreaEffect(0)) << "the caster gone, the corners stay";
+        EXPECT_EQ(corners, std::vector<CPoint>(rectangle->m_rectangle, rectangle->m_rectangle + 4));
+        EXPECT_EQ(std::vector<int32_t>{inside->m_id}, Hit());
+        inside->RemoveFromArea();
+        m_area->SortLists();
+        const int chunks = CountChunks();
+        EXPECT_EQ(0, rectangle->AreaEffect(0)) << "nobody inside (the projectile itself stands there)";
+        EXPECT_TRUE(Hit().empty());
+        m_area->SortLists();
+        EXPECT_GT(CountChunks(), chunks) << "it explodes all the same";
+        rectangle->RemoveFromArea();
+        outside->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// With area bits 0 and 13 an armed projectile shows its animation and bursts only once that has
+// reached its frame 29; without bit 13 it bursts on its first armed tick.
+TEST_F(AreaProjectiles, WaitingForTheFrameHoldsTheBurstUntilFrame29) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 2;
+    frame.pixels.assign(4, 1);
+    const uint16_t f = bam.AddFrame(frame);
+    bam.AddCycle(std::vector<uint16_t>(40, f));
+    const CImageBytes picture = bam.Build();
+    CTextResources::Serve("WAITANIM", 1000,
+                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    for (bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "bit 13" : "no bit 13");
+        CGameSprite* caster = Stander(CPoint(100, 1200));
+        CGameSprite* target = Stander(CPoint(310, 1200));
+        CProjectileFile file = Burst();
+        file.animation = "WAITANIM";
+        file.areaFlags = CProjectileArea::AREA_VISIBLE | CProjectileArea::AREA_IGNORE_SIGHT |
+                         (wait ? CProjectileArea::AREA_WAIT_FRAME : 0);
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        ASSERT_NE(nullptr, projectile->m_vidCell.get());
+        projectile->AddEffect(Effect(2));
+        Arm(projectile, caster, CPoint(300, 1200));
+        DropMessages();
+        projectile->m_vidCell->FrameSet(0);
+        const int32_t id = projectile->m_id;
+        int armedTicks = 0;
+        int frameAtBurst = -1;
+        while (Registered(id) && armedTicks < 40) {
+            const int before = projectile->m_vidCell->m_currentFrame;
+            projectile->AIUpdate();
+            ++armedTicks;
+            m_area->SortLists();
+            if (!Hit().empty()) {
+                frameAtBurst = before + 1;
+                break;
+            }
+        }
+        if (wait) {
+            EXPECT_EQ(29, frameAtBurst) << "the first tick past frame 28";
+            EXPECT_EQ(29, armedTicks);
+        } else {
+            EXPECT_EQ(1, armedTicks);
+        }
+        if (Registered(id)) projectile->RemoveFromArea();
+        for (CGameSprite* creature : {caster, target})
+            creature->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// A rebuilt trap of a party member's portrait slot makes that member its source and its effects'
+// on its first tick; a slot beyond the party restores nobody.
+TEST_F(AreaProjectiles, ARebuiltTrapTakesItsLayerBackFromThePortraitSlot) {
+    CGameSprite* first = Stander(CPoint(100, 1400), CAIObjectType::EA_PC);
+    CGameSprite* second = Stander(CPoint(140, 1400), CAIObjectType::EA_PC);
+    m_game->m_characterPortraits[0] = first->m_id;
+    m_game->m_characterPortraits[1] = second->m_id;
+    m_game->m_nCharacters = 2;
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_TRAP;
+    Serve("SLOTTRAP", file);
+    CProjectileArea* carrier = Make(file);
+    ASSERT_NE(nullptr, carrier);
+    carrier->AddEffect(Effect(2));
+    uint8_t* bytes = nullptr;
+    const int length = carrier->m_effectList.Marshal(&bytes, 1, 0, 0);
+    ASSERT_GT(length, 0);
+    delete carrier;
+    struct Case {
+        uint8_t slot;
+        int32_t source;
+    };
+    const Case cases[] = {{1, second->m_id}, {0, first->m_id}, {3, -1}, {CProjectileArea::NO_PORTRAIT, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.slot));
+        CAreaFileProjectileObject record{};
+        std::memcpy(record.m_projectile, "SLOTTRAP", 8);
+        record.m_effectsSize = static_cast<uint16_t>(length);
+        record.m_posX = 600;
+        record.m_posY = 1400;
+        record.m_targetType = 200;
+        record.m_partySlot = c.slot;
+        record.m_state2 = 1; // one repetition left: the trap stays
+        CProjectileArea* trap = CProjectileArea::CreateObject(m_area, &record, bytes, static_cast<uint32_t>(length), 0);
+        ASSERT_NE(nullptr, trap);
+        m_area->SortLists();
+        ASSERT_EQ(1, trap->m_effectList.GetCount());
+        const CGameEffect* effect = trap->m_effectList.GetHead();
+        const int32_t before = trap->m_sourceId;
+        const int32_t effectBefore = effect->m_sourceId;
+        trap->AIUpdate();
+        EXPECT_EQ(c.source == -1 ? before : c.source, trap->m_sourceId);
+        EXPECT_EQ(c.source == -1 ? effectBefore : c.source, effect->m_sourceId);
+        trap->RemoveFromArea();
+        m_area->SortLists();
+    }
+    delete[] bytes;
+}
+
+// The fireball of an explosion with its own edge and spread pictures takes the ids 0x0F00 and
+// 0x0F01, with 0x10 for area extended bit 2 (sparse) and 0x2 for bit 9; it is permanent with
+// behaviour bit 7.
+TEST_F(AreaProjectiles, TheFireballsOwnPicturesTakeTheOverrideIds) {
+    struct Case {
+        const char* what;
+        uint32_t areaFlagsEx;
+        uint32_t behaviour;
+        uint16_t edge, spread;
+        int32_t permanent;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 0x0F00, 0x0F01, 0},
+        {"sparse", CProjectileArea::AREA_EX_SPARSE_ANIMATIONS, 0, 0x0F10, 0x0F11, 0},
+        {"sparse, bit 9, permanent",
+         CProjectileArea::AREA_EX_SPARSE_ANIMATIONS | CProjectileArea::AREA_EX_OVERRIDE_MODE, 0x80, 0x0F12, 0x0F13, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(100, 1600));
+        CProjectileFile file = Burst();
+        file.explosionEffect = CGameFireball3d::KIND_CUSTOM;
+        file.edgeAnimation = "EDGEPIC";
+        file.spreadAnimation = "SPRDPIC";
+        file.areaFlagsEx = c.areaFlagsEx;
+        file.behaviour = c.behaviour;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        Arm(projectile, caster, CPoint(400, 1600));
+        projectile->AIUpdate();
+        m_area->SortLists();
+        std::vector<CGameFireball3d*> fireballs;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                if (auto* fireball = dynamic_cast<CGameFireball3d*>(object)) fireballs.push_back(fireball);
+        }
+        ASSERT_EQ(1u, fireballs.size());
+        EXPECT_EQ(c.edge, fireballs[0]->m_edgeAnimationId);
+        EXPECT_EQ(c.spread, fireballs[0]->m_spreadAnimationId);
+        EXPECT_EQ(CResRef("EDGEPIC"), fireballs[0]->m_edgeOverride);
+        EXPECT_EQ(CResRef("SPRDPIC"), fireballs[0]->m_spreadOverride);
+        EXPECT_EQ(c.permanent, fireballs[0]->m_bPermanent);
+        fireballs[0]->RemoveFromArea();
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
+// The visual-effect explosion starts at the projectile's point, or at its caster with extended
+// bit 4; with bit 2 only the first of three explosions starts one.
+TEST_F(AreaProjectiles, TheVisualEffectExplosionStartsAtThePointOrTheCasterOnceOrEachTime) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 2;
+    frame.pixels.assign(4, 1);
+    const uint16_t f = bam.AddFrame(frame);
+    bam.AddCycle({f, f, f});
+    const CImageBytes picture = bam.Build();
+    CTextResources::Serve("VEFBOOM", CVisualEffect::TYPE_BAM,
+                          std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size()));
+    struct Case {
+        const char* what;
+        uint32_t extended;
+        bool atCaster;
+        size_t effects;
+    };
+    const Case cases[] = {
+        {"at the point, each time", 0, false, 3},
+        {"at the caster", CProjectileArea::EXTENDED_VEF_AT_CASTER, true, 3},
+        {"once", CProjectileArea::EXTENDED_VEF_ONCE, false, 1},
+    };
+    const CPoint point(400, 1800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* caster = Stander(CPoint(100, 1800));
+        CProjectileFile file = Burst();
+        // Without entry checks between the explosions, which explode too.
+        file.areaFlags = CProjectileArea::AREA_VEF_EXPLOSION | CProjectileArea::AREA_NO_EFFECT_BETWEEN;
+        file.explosionAnimation = "VEFBOOM";
+        file.extended = c.extended;
+        file.repetitions = 3;
+        file.frequency = 1;
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        Arm(projectile, caster, point);
+        const int32_t id = projectile->m_id;
+        for (int tick = 0; tick < 10 && Registered(id); ++tick)
+            projectile->AIUpdate();
+        EXPECT_FALSE(Registered(id)) << "three explosions two ticks apart";
+        std::vector<CVisualEffect*> effects;
+        m_area->SortLists();
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
+                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                    if (auto* effect = dynamic_cast<CVisualEffect*>(object)) effects.push_back(effect);
+            }
+        EXPECT_EQ(c.effects, effects.size());
+        for (CVisualEffect* effect : effects) {
+            EXPECT_EQ(c.atCaster ? caster->m_pos : point, effect->m_pos);
+            effect->Destroy();
+        }
+        caster->RemoveFromArea();
+        m_area->SortLists();
+    }
+}

@@ -8,11 +8,14 @@
 #include "fx/cprojectile.h"
 #include "fx/cprojectile_kinds.h"
 #include "fx/cprojectile_looks.h"
+#include "fx/cvefvidcell.h"
+#include "fx/cvisualeffect.h"
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,44 @@ TEST_F(ProjectileKinds, ABlastingFallGivesEveryScriptableObjectInRangeItsOwnIner
     }
     EXPECT_EQ(2, blastCopies) << "the target and its neighbour, not the marker";
     EXPECT_EQ(1, CountTo(near->m_id));
+}
+
+// The blast's two explosions start at the point the fall lands on, as bare pictures when no
+// score or animation of those names exists; without the pictures nothing is started.
+TEST_F(ProjectileKinds, ABlastingFallStartsItsTwoExplosionsWhereItLands) {
+    for (bool served : {false, true}) {
+        SCOPED_TRACE(served ? "pictures served" : "no pictures");
+        if (served)
+            for (const char* name : {"SPCOMEX1", "SPCOMEX2"})
+                ServeBam(name, 1, 3, 4, 4);
+        CGameSprite* target = MakeCreature(CPoint(300, 300));
+        auto* fall = new CProjectileFall(CResRef("ACOWG1"));
+        fall->m_bExplode = 1;
+        fall->m_explosionRange = 64;
+        fall->AddEffect(Effect(2));
+        fall->Fire(m_area, -1, target->m_id, CPoint(0, 0), 0, 0);
+        ASSERT_GT(UpdatesUntilGone(fall, 30), 0);
+        std::vector<std::string> pictures;
+        for (CVisualEffect* effect : InArea<CVisualEffect>()) {
+            EXPECT_EQ(effect->m_pos, target->m_pos) << "started where the fall landed";
+            for (POSITION pos = effect->m_lstVidCells.GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(effect->m_lstVidCells.GetNext(pos), &object) !=
+                    CGameObjectArray::SUCCESS)
+                    continue;
+                if (auto* cell = dynamic_cast<CVEFVidCell*>(object))
+                    pictures.emplace_back(cell->m_mainBam.GetResRefStr());
+            }
+        }
+        std::sort(pictures.begin(), pictures.end());
+        const std::vector<std::string> expected =
+            served ? std::vector<std::string>{"SPCOMEX1", "SPCOMEX2"} : std::vector<std::string>();
+        EXPECT_EQ(pictures, expected);
+        for (CVisualEffect* effect : InArea<CVisualEffect>())
+            effect->Destroy();
+        target->RemoveFromArea();
+        DropMessages();
+    }
 }
 
 TEST_F(ProjectileKinds, TheUnseenTravellerIsNeverDrawnAndDeliversOnArrival) {

@@ -8,7 +8,9 @@
 
 #include "LogCapture.h"
 #include "SessionKit.h"
+#include "app/ckorvanprojector.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagetext.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
@@ -125,8 +127,62 @@ TEST_F(MajorEventsBetweenMachines, DawnAndDuskMoviesAreNotAskedFor) {
     const std::vector<CSentMessage> announced = Sent('N', 'A');
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0].m_data, Named('N', 'A', "NITEDA"));
-    EXPECT_EQ(std::string(World().m_pendingMovie.GetResRefStr()), "NITEDA");
     EXPECT_EQ(World().m_bHardPaused, 1);
+}
+
+// The host's movie holds every machine: a running game pauses with its line, and the hard pause
+// ends, the game running again, once the client signalled that its movie ended.
+TEST_F(MajorEventsBetweenMachines, TheHostsMovieEndsWithTheClientsSignal) {
+    Open(true, 2);
+    m_app->m_pEngineProjector = new CKorvanProjector();
+    m_app->SelectEngine(&World());
+    ASSERT_EQ(World().m_bPaused, 0);
+    ASSERT_TRUE(Handle(&CKorvanMessage::OnMovieRequest, CLIENT_PLAYER, Named('N', 'R', "ELDMOVIE")));
+    EXPECT_EQ(Sent('N', 'A').size(), 1u);
+    EXPECT_EQ(World().m_bHardPaused, 1);
+    EXPECT_EQ(World().m_bPaused, 1) << "a running game pauses for every machine's movie";
+    ASSERT_EQ(Queued<CMessageDisplayTextRef>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageDisplayTextRef>()[0]->m_textRef, static_cast<int32_t>(CScreenWorld::MOVIE_PAUSE_TEXT));
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bHardPaused, 1) << "the client still watches";
+    Receive(CLIENT_SLOT, Message('S', 'S', {'S', '1'}));
+    for (int tick = 0; tick < 3 && World().m_bHardPaused != 0; ++tick)
+        World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bHardPaused, 0);
+    EXPECT_EQ(World().m_bPaused, 0) << "the game that ran before runs again";
+}
+
+// A client plays the movie the host announced and signals the host when it ends; one that
+// cannot play it (no movie player, or movies switched off) signals at once. A movie readied by
+// the client's own game is asked of the host and not played here.
+TEST_F(MajorEventsBetweenMachines, AClientSignalsTheEndOfAnAnnouncedMovie) {
+    struct Case {
+        const char* name;
+        bool projector;
+        int32_t disabled;
+    };
+    const Case cases[] = {{"played (the movie is missing: it ends at once)", true, 0},
+                          {"movies switched off", true, 1},
+                          {"no movie player", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(false, 2);
+        delete m_app->m_pEngineProjector;
+        m_app->m_pEngineProjector = c.projector ? new CKorvanProjector() : nullptr;
+        m_app->m_bDisableMovies = c.disabled;
+        m_app->SelectEngine(&World());
+        EXPECT_EQ(World().ReadyMovie(CResRef("ELDMOVIE"), 0, 0), 0);
+        ASSERT_EQ(Sent('N', 'R').size(), 1u);
+        EXPECT_TRUE(Sent('S', 'S').empty()) << "asked of the host, not played";
+        ClearSentMessages();
+        ASSERT_TRUE(Handle(&CKorvanMessage::OnMovieAnnounceStatus, HOST_PLAYER, Named('N', 'A', "ELDMOVIE")));
+        const std::vector<CSentMessage> signals = Sent('S', 'S');
+        ASSERT_EQ(signals.size(), 1u);
+        EXPECT_EQ(std::string(signals[0].m_sPlayer), "host");
+        EXPECT_EQ(signals[0].m_data, (std::vector<uint8_t>{0xFF, 'S', 'S', 'S', '1'}));
+        EXPECT_TRUE(Sent('N', 'R').empty());
+    }
+    m_app->m_bDisableMovies = 0;
 }
 
 // A text screen announced without a name: the client has nothing to show and signals the end

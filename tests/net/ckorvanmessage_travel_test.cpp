@@ -3,6 +3,7 @@
 // region's permission, and the messages that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "SessionKit.h"
 #include "creature/objcreature.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagecreature.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
@@ -96,6 +98,31 @@ class TravelBetweenMachines : public CSessionKitTest {
         PutName(message, "");
         PutName(message, area);
         return message;
+    }
+    // The other machines' side of a journey's waits, arriving with the next network pump: the
+    // clients' ready signals (this machine hosting) or the host's completion (a client).
+    void OnNextPump(std::vector<std::pair<int, std::vector<uint8_t>>> messages) {
+        m_provider->m_onPump = [this, messages]() mutable {
+            for (const auto& [slot, message] : messages)
+                Receive(slot, message);
+            messages.clear();
+        };
+    }
+    static std::vector<uint8_t> Signal(uint8_t kind, uint8_t value) { return Message('S', 'S', {kind, value}); }
+    // The messages of that type and subtype this machine sent to the player of that slot (or to
+    // every player), still waiting or already put on the wire by a journey's own network pumps.
+    std::vector<std::vector<uint8_t>> Out(int slot, uint8_t type, uint8_t subtype) {
+        std::vector<std::vector<uint8_t>> found = Delivered(slot, type, subtype);
+        CString name;
+        m_app->m_cNetwork.GetRawPlayerName(slot, name);
+        for (const CSentMessage& out : Sent(type, subtype))
+            if (out.m_sPlayer.IsEmpty() || out.m_sPlayer == name) found.push_back(out.m_data);
+        return found;
+    }
+    // The player (id) controlling the character of that portrait slot; 0 for none, which makes
+    // it the host's.
+    void ControlledBy(int characterSlot, int32_t player) {
+        m_game->m_multiplayerSettings.m_characterControllers[characterSlot] = player;
     }
     uint32_t (*m_savedClock)() = nullptr;
 };
@@ -188,6 +215,7 @@ TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTra
     Permit(clientSlot, CGamePermission::AREA_TRANSITION, 1);
     m_area->m_header.m_areaFlags |= CAreaFileHeader::FLAG_NO_SAVE_WHILE_VISIBLE;
     const uint32_t before = m_game->m_worldTimer.m_gameTime;
+    OnNextPump({{CLIENT_SLOT, Signal('S', '3')}});
     ASSERT_TRUE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())));
     const std::string written = Log();
     const size_t saved = written.find("Saving before the world-map travel");
@@ -203,12 +231,11 @@ TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTra
     // Loading the area stops the clock, which steps it back by one tick.
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1 + 9000);
     EXPECT_EQ(m_game->m_nCurrentWorldMapLink, 3);
-    const std::vector<CSentMessage> announced = Sent('m', 'a');
+    const std::vector<std::vector<uint8_t>> announced = Out(CLIENT_SLOT, 'm', 'a');
     ASSERT_EQ(announced.size(), 1u);
     std::vector<uint8_t> expected = pick;
     expected[2] = 'a';
-    EXPECT_EQ(announced[0].m_data, expected);
-    EXPECT_TRUE(announced[0].m_sPlayer.IsEmpty());
+    EXPECT_EQ(announced[0], expected);
 }
 
 // The host's announcement with the encounter flag shows the encounter line on a client, whose
@@ -238,14 +265,145 @@ TEST_F(TravelBetweenMachines, AClientTravelsAsAnnouncedAndShowsTheEncounter) {
     EXPECT_EQ(member->m_pArea, m_area);
     EXPECT_EQ(log.Lines().size(), 5u);
     const uint32_t before = m_game->m_worldTimer.m_gameTime;
+    OnNextPump({{HOST_SLOT, Signal('C', '4')}});
     ASSERT_TRUE(Layer().OnMapWorldAnnounceArea(HOST_PLAYER, travel.data(), static_cast<uint32_t>(travel.size())));
     ASSERT_NE(m_game->GetArea(WOODS), nullptr);
     EXPECT_EQ(member->m_pArea, m_game->GetArea(WOODS));
     // Loading the area stops the clock (one tick back); the travel time is the host's to add.
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1) << "a client's clock is the host's";
-    EXPECT_TRUE(Sent('T', 'c').empty());
+    EXPECT_TRUE(Out(HOST_SLOT, 'T', 'c').empty());
     ASSERT_FALSE(World().m_lMessageLog.IsEmpty());
     EXPECT_EQ(std::string(World().m_lMessageLog.GetTail()), "Ambush on the road!");
+}
+
+// The host's journey waits for every client: joining is off meanwhile, a client's demand for
+// the destination is answered inside the wait, and a character nobody controls (so the host's)
+// is brought along. Once every client's ready signal is in, the clients hear the journey is
+// complete and joining comes back.
+TEST_F(TravelBetweenMachines, TheHostsJourneyServesTheClientsAndWaitsForEveryOne) {
+    Open(true, 3);
+    m_game->m_multiplayerSettings.m_listenToJoinOption = 1;
+    Member(HOST_PLAYER);
+    CGameSprite* nobodys = Member(THIRD_PLAYER);
+    ControlledBy(0, HOST_PLAYER);
+    ControlledBy(1, 0);
+    std::vector<uint8_t> demand = Message('R', 'D');
+    Put32(demand, CGameArea::RESOURCE_TYPE_AREA);
+    demand.insert(demand.end(), WOODS, WOODS + std::strlen(WOODS));
+    int pumps = 0;
+    uint8_t joiningDuringWait = 255;
+    m_provider->m_pumpsLeft = 2000; // a wait that never ended would close the session
+    m_provider->m_onPump = [&] {
+        ++pumps;
+        joiningDuringWait = std::min(joiningDuringWait, m_game->m_multiplayerSettings.m_listenToJoinOption);
+        if (pumps == 60) Receive(CLIENT_SLOT, demand);
+        if (pumps == 80) Receive(CLIENT_SLOT, Signal('S', '3'));
+        if (pumps == 90) Receive(THIRD_SLOT, Signal('S', '3'));
+    };
+    Map().EnterArea(WOODS, "FromVillage", 0, 0, 0);
+    ASSERT_TRUE(m_app->IsMultiplayer()) << "the wait ran out of pumps";
+    EXPECT_GE(pumps, 90) << "the host went on before the last client was ready";
+    EXPECT_EQ(joiningDuringWait, 0);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_listenToJoinOption, 1);
+    // The demand was answered with the destination, to the client alone.
+    const std::vector<std::vector<uint8_t>> replies = Out(CLIENT_SLOT, 'R', 'R');
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(Out(THIRD_SLOT, 'R', 'R').empty()) << "to the client alone";
+    ASSERT_GT(replies[0].size(), 4u + std::strlen(WOODS));
+    EXPECT_EQ(std::string(replies[0].begin() + 4, replies[0].begin() + 4 + std::strlen(WOODS)), WOODS);
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT})
+        EXPECT_EQ(Out(slot, 'S', 'S'), std::vector<std::vector<uint8_t>>{Signal('C', '4')}) << slot;
+    EXPECT_EQ(nobodys->m_pArea, m_game->GetArea(WOODS)) << "the character nobody controls came along";
+    const std::string written = Log();
+    EXPECT_LT(written.find("Waiting for client area transition (map) signal(s)..."),
+              written.find("Area transition (map) complete (host)"));
+}
+
+// A client whose character never arrives: ten seconds before the time-out its player is removed
+// (with a time-out of ten seconds or less, at the time-out), at the time-out the player who never
+// signalled is kicked, and the removed player's character, the host's now, is brought along.
+TEST_F(TravelBetweenMachines, TheHostRemovesThePlayersWhoseCharactersStayBehind) {
+    struct Case {
+        int32_t timeout;
+        uint32_t removalAt; // ms into the wait
+    };
+    Open(true, 3);
+    Member(HOST_PLAYER);
+    for (const Case c : {Case{40, 30000}, Case{8, 8000}}) {
+        SCOPED_TRACE(c.timeout);
+        Open(true, 3);
+        Layer().m_nSignalSecondsToTimeout = c.timeout;
+        CGameSprite* behind = Member(CLIENT_PLAYER);
+        ControlledBy(0, HOST_PLAYER);
+        ControlledBy(m_game->GetCharacterPortraitNum(behind->m_id), CLIENT_PLAYER);
+        const size_t before = Log().size();
+        const std::string removal =
+            "Removing player " + std::to_string(CLIENT_PLAYER) + ", failed area transition (map)";
+        uint32_t waitBegan = 0;
+        uint32_t removedAt = 0;
+        m_provider->m_pumpsLeft = 5000;
+        m_provider->m_onPump = [&] {
+            const std::string written = Log();
+            if (waitBegan == 0 && written.find("Waiting for client area transition", before) != std::string::npos)
+                waitBegan = g_travelClock;
+            if (removedAt == 0 && written.find(removal, before) != std::string::npos)
+                removedAt = g_travelClock - waitBegan;
+            g_travelClock += 250;
+        };
+        Map().EnterArea(WOODS, "FromVillage", 0, 0, 0);
+        m_provider->m_onPump = nullptr;
+        Layer().m_nSignalSecondsToTimeout = CKorvanMessage::SIGNAL_SECONDSTOMPTIMEOUT;
+        const std::string written = Log().substr(before);
+        const size_t removed = written.find(removal);
+        ASSERT_NE(removed, std::string::npos) << written;
+        EXPECT_EQ(written.find(removal, removed + 1), std::string::npos) << "removed once";
+        EXPECT_NE(written.find("didn't respond to signal"), std::string::npos) << "the silent players are kicked";
+        EXPECT_GE(removedAt, c.removalAt);
+        EXPECT_LE(removedAt, c.removalAt + 1500);
+        EXPECT_EQ(behind->m_pArea, m_game->GetArea(WOODS)) << "the removed player's character came along";
+    }
+}
+
+// A client waits, after placing its own, until the host's update brings the host's character
+// into the destination (an update for another area is dropped), says it is ready and waits for
+// the host's completion.
+TEST_F(TravelBetweenMachines, AClientWaitsForThePartyThenSaysItIsReady) {
+    Open(false, 2);
+    HostSendsArea(WOODS);
+    Member(CLIENT_PLAYER);
+    CGameSprite* hosts = Member(HOST_PLAYER);
+    // The host's update of its character arriving in the destination, as the host marshals it.
+    CGameArea* woods = m_game->LoadArea(WOODS, 0, 0, 0);
+    ASSERT_NE(woods, nullptr);
+    hosts->PlaceInArea(woods, CPoint(24, 30), 0);
+    hosts->m_lastUpdate.Initialize(1);
+    CMessageSpriteUpdate arrival(hosts, hosts->m_id, hosts->m_id);
+    uint8_t* body = nullptr;
+    uint32_t bodyLength = 0;
+    arrival.MarshalMessage(&body, &bodyLength);
+    std::vector<uint8_t> update = Message('C', CMessageSpriteUpdate::MSG_SUBTYPE);
+    update.insert(update.end(), body, body + bodyLength);
+    delete[] body;
+    hosts->PlaceInArea(m_area, CPoint(40, 40), 0);
+    ASSERT_EQ(hosts->m_pArea, m_area);
+    int pumps = 0;
+    size_t readyAt = 0;
+    m_provider->m_pumpsLeft = 2000;
+    m_provider->m_onPump = [&] {
+        ++pumps;
+        if (pumps == 30) Receive(HOST_SLOT, update);
+        if (readyAt == 0 && !Out(HOST_SLOT, 'S', 'S').empty()) readyAt = pumps;
+        if (readyAt != 0 && pumps == static_cast<int>(readyAt) + 20) Receive(HOST_SLOT, Signal('C', '4'));
+    };
+    const std::vector<uint8_t> travel = Destination('a', WOODS, "FromVillage");
+    ASSERT_TRUE(Layer().OnMapWorldAnnounceArea(HOST_PLAYER, travel.data(), static_cast<uint32_t>(travel.size())));
+    ASSERT_TRUE(m_app->IsMultiplayer()) << "the wait ran out of pumps";
+    EXPECT_EQ(hosts->m_pArea, woods);
+    EXPECT_GE(readyAt, 30u) << "ready only once the host's character arrived";
+    EXPECT_EQ(Out(HOST_SLOT, 'S', 'S'), std::vector<std::vector<uint8_t>>{Signal('S', '3')});
+    const std::string written = Log();
+    EXPECT_LT(written.find("Client ready for area transition (map)"),
+              written.find("Area transition (map) complete (client)"));
 }
 
 // A forced transition asked by a client happens on the host 6000 ms after it came; a second

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,13 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
+#include "StoreWriter.h"
+#include "creature/cstore.h"
+#include "effect/cgameeffect.h"
+#include "screens/vanscreencharacter.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreeninventory.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -307,6 +316,471 @@ TEST_F(PortraitNatives, OnTheStoreScreenARightClickDoesNothing) {
     EXPECT_EQ(m_app->m_pActiveEngine, &store) << "the store screen stays";
     EXPECT_EQ(Value("id"), "nil");
     m_app->m_pEngineStore = nullptr;
+}
+
+} // namespace
+
+// --- The screen forwards ------------------------------------------------------------------------
+
+namespace {
+
+// Every row of the interface's natives in the documented order: 147 rows of 146 names.
+const char* const DOCUMENTED_ROWS[] = {
+    "Vantorix_FetchString", "Vantorix_GetClockTicks", "Vantorix_GetGameTicks", "Vantorix_GetFrameCounter",
+    "Vantorix_PopMenu", "Vantorix_PushMenu", "Vantorix_TransitionMenu", "Vantorix_SetBackground",
+    "Vantorix_SetOverlay", "Vantorix_SetLanguage", "Vantorix_StartKeybind", "Vantorix_StopKeybind",
+    "Vantorix_GetINIValue", "Vantorix_GetINIString", "Vantorix_SetKey", "Vantorix_SetINIValue",
+    "Vantorix_RemoveINIEntry", "Vantorix_GetMaxChapterPage", "Vantorix_Log", "Vantorix_AddDLC",
+    "Vantorix_AddDLCContent", "Vantorix_WriteINILine", "Vantorix_HighlightJournalButton",
+    "Vantorix_RequestMultiplayerGameDetails", "Vantorix_JoinMultiplayerGame", "Vantorix_GetPasswordRequired",
+    "Vantorix_PlayMovie", "Vantorix_StopMovie", "Vantorix_ShutdownGame", "Vantorix_SendChatMessage",
+    "Vantorix_LuaConsoleInput", "Vantorix_UpdateStoreMainPanel", "Vantorix_UpdateStoreRequesterPanel",
+    "Vantorix_UpdateInventoryRequesterPanel", "Vantorix_UpdateCharacterRecordExportPanel", "Vantorix_FocusTextEdit",
+    "Vantorix_UpdateCloudSaveState", "Vantorix_SetCloudEnabled", "Vantorix_GooglePlaySignedIn",
+    "Vantorix_SetGooglePlaySigninState", "Vantorix_SignInOutButtonEnabled", "Vantorix_GetUseButtonText",
+    "Vantorix_CanImportAndroidUserDataFiles", "Vantorix_ImportAndroidUserDataFiles",
+    "Vantorix_InitiateAndroidUserFolderPicker", "Vantorix_RebootAndroidApp", "Vantorix_GetUserDataFolder",
+    "Vantorix_GetFilesOfType", "Vantorix_GetFileExists", "Vantorix_GetFileExistsInZip", "Vantorix_DisplayString",
+    "Vantorix_OnScriptItemSelect", "Vantorix_OnCharacterItemSelect", "Vantorix_OnCharacterImportItemSelect",
+    "Vantorix_OnSoundItemSelect", "Vantorix_OnPortraitItemSelect", "Vantorix_OnRemoveUserEntry",
+    "Vantorix_OnAddUserEntry", "Vantorix_OnEditUserEntry", "Vantorix_CloseEngine", "Vantorix_ChangeOption",
+    "Vantorix_GetOption", "Vantorix_SwapSlot", "Vantorix_SwapWithPortrait", "Vantorix_ActivateInventory",
+    "Vantorix_OpenInventoryContainer", "Vantorix_SplitItemStack", "Vantorix_OnPortraitLClick",
+    "Vantorix_OnPortraitRClick", "Vantorix_OnPortraitDblClick", "Vantorix_CheckItemIdentify",
+    "Vantorix_GetUseButtonText", "Vantorix_OnUseButtonClick", "Vantorix_GetSpellIdentifyEnabled",
+    "Vantorix_GetScrollIdentifyEnabled", "Vantorix_OnSpellIdentify", "Vantorix_OnScrollIdentify",
+    "Vantorix_SelectItemAbility", "Vantorix_OnGroundPage", "Vantorix_GetCurrentGroundPage",
+    "Vantorix_GetMaxGroundPage", "Vantorix_SetHairColor", "Vantorix_SetSkinColor", "Vantorix_SetMajorColor",
+    "Vantorix_SetMinorColor", "Vantorix_OnRest", "Vantorix_GetPortraitTooltip", "Vantorix_SwapWithAppearance",
+    "Vantorix_GetNumCharacters", "Vantorix_LaunchURL", "Vantorix_UpdateLuaStats", "Vantorix_GetArea",
+    "Vantorix_SetArea", "Vantorix_GetOffset", "Vantorix_SetOffset", "Vantorix_LevelUp", "Vantorix_CanLevelUp",
+    "Vantorix_ActivateRecord", "Vantorix_FindUIItemByName", "Vantorix_ScaleToText", "Vantorix_PlaySound",
+    "Vantorix_DoFile", "Vantorix_SetScrollTop", "Vantorix_GetTimeString", "Vantorix_GetMenuArea",
+    "Vantorix_GetScreenSize", "Vantorix_GetListHeight", "Vantorix_GetMousePosition", "Vantorix_IsMenuOnStack",
+    "Vantorix_TextEditHasFocus", "Vantorix_InstanceAnimation", "Vantorix_DestroyAnimation",
+    "Vantorix_SetHighlightColors", "Vantorix_CanCloudSave", "Vantorix_RandomNumber", "Vantorix_GetContentHeight",
+    "Vantorix_GetScriptVarInt", "Vantorix_StartItemCapture", "Vantorix_StopItemCapture", "Vantorix_SetToken",
+    "Vantorix_GetSelectedCharacterName", "Vantorix_GetTransitionInProgress", "Vantorix_IsPlayerMoving",
+    "Vantorix_ClickItem", "Vantorix_ClickObjectInWorld", "Vantorix_ClickScreen", "Vantorix_ClickWorldAt",
+    "Vantorix_EnterEdit", "Vantorix_HoverMouseOver", "Vantorix_HoverMouseOverObject",
+    "Vantorix_LookAtObjectInWorld", "Vantorix_ScrollLists", "Vantorix_SelectDialogueOption",
+    "Vantorix_SelectListItem", "Vantorix_FindItemWithBam", "Vantorix_FindItemWithText",
+    "Vantorix_GetMenuItemByName", "Vantorix_GetCurrentScreenName", "Vantorix_PressKeyboardButton",
+    "Vantorix_IsItemEnabled", "Vantorix_GetInCutsceneMode", "Vantorix_GetCurrentMovie", "Vantorix_TakeScreenshot",
+    "Vantorix_SetScreenSize", "Vantorix_GetContainerItemDescription", "Vantorix_GetGroupItemDescription",
+    "Vantorix_GetGroundItemDescription"};
+
+TEST_F(WorldNatives, EveryDocumentedRowIsRegisteredInItsOrderAndBoundToItsFunction) {
+    constexpr int ROWS = static_cast<int>(std::size(DOCUMENTED_ROWS));
+    ASSERT_EQ(ROWS, 147);
+    // The documented rows, then the section callback the bootstrap also registers.
+    ASSERT_EQ(uiLuaRegistrationCount(), ROWS + 1);
+    EXPECT_STREQ(uiLuaRegistration(ROWS).name, "Quorin_GetSectionCallback");
+    std::set<std::string> names;
+    for (int row = 0; row < ROWS; ++row) {
+        const luaL_Reg& registration = uiLuaRegistration(row);
+        EXPECT_STREQ(registration.name, DOCUMENTED_ROWS[row]) << "row " << row;
+        names.insert(registration.name);
+        // Each name is a global bound to its row's function.
+        lua_getglobal(g_lua, registration.name);
+        EXPECT_EQ(lua_tocfunction(g_lua, -1), registration.func) << registration.name;
+        lua_pop(g_lua, 1);
+    }
+    EXPECT_EQ(names.size(), 146u) << "one name is registered twice";
+    EXPECT_EQ(uiLuaRegistration(41).func, uiLuaRegistration(71).func) << "the use button's text, twice";
+    EXPECT_STREQ(uiLuaRegistration(41).name, "Vantorix_GetUseButtonText");
+    EXPECT_EQ(uiLuaRegistration(7).func, &Vantorix_SetBackgroundMenu);
+    EXPECT_EQ(uiLuaRegistration(8).func, &Vantorix_SetOverlayMenu);
+}
+
+constexpr uint32_t ENGINE_FIRST = 0xF00000;
+// A reference of the string table's engine range as LoadTexts takes it.
+constexpr uint32_t Engine(int strref) { return static_cast<uint32_t>(strref); }
+
+// The inventory, record, creation and connection screens over the party of two (member 0 shown),
+// with the texts of the screens' messages.
+class ScreenNatives : public PortraitNatives {
+  protected:
+    void SetUp() override {
+        PortraitNatives::SetUp();
+        m_app->m_pEngineInventory = m_inventory = new CScreenInventory();
+        m_app->m_pEngineCharacter = m_record = new CScreenCharacter();
+        m_app->m_pEngineCreateChar = m_create = new CScreenCreateChar();
+        m_app->m_pEngineConnection = m_connection = new CScreenConnection();
+        LoadTexts({{Engine(15729538), "is dead"},
+                   {Engine(15729539), "too far"},
+                   {Engine(15728698), "no room"},
+                   {Engine(15729211), "Drink"},
+                   {Engine(15729192), "Learn"},
+                   {Engine(15729217), "Eat"},
+                   {Engine(15729359), "Open"},
+                   {Engine(15729384), "Use"},
+                   {Engine(15729191), "Copy"},
+                   {Engine(15729763), "copied"}},
+                  {"A note about the well.", "Talk"});
+        Run("TEXT_inventoryError = nil TEXT_popup_info = nil");
+        std::memset(&draggable, 0, sizeof draggable);
+    }
+    void TearDown() override {
+        std::memset(&draggable, 0, sizeof draggable);
+        PortraitNatives::TearDown();
+    }
+    void ServeItemFile(const char* name, const CItemFile& file) {
+        const std::vector<unsigned char> bytes = WriteItem(file);
+        Serve(name, ITEM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    static void Put(CGameSprite* creature, int slot, CItem* item) {
+        delete creature->m_equipment.m_items[slot];
+        creature->m_equipment.m_items[slot] = item;
+    }
+    std::string Message() { return Value("TEXT_inventoryError"); }
+
+    CScreenInventory* m_inventory = nullptr;
+    CScreenCharacter* m_record = nullptr;
+    CScreenCreateChar* m_create = nullptr;
+    CScreenConnection* m_connection = nullptr;
+};
+static_assert(ENGINE_FIRST == 15728640);
+
+TEST_F(ScreenNatives, ASlotSwapAnswersWhatTheHandHoldsAndTheDragShowsIt) {
+    CItemFile arrows;
+    arrows.type = 5;
+    arrows.flags = 0x4; // droppable: it may leave its slot
+    arrows.maxStack = 40;
+    arrows.icon = "IARROW";
+    ServeItemFile("ARROWS", arrows);
+    CItemFile wand;
+    wand.type = 35;
+    wand.flags = 0x4;
+    wand.icon = "IWAND";
+    CItemAbility zap;
+    zap.charges = 5;
+    wand.abilities.push_back(zap);
+    ServeItemFile("WAND", wand);
+    Put(m_members[0], 18, new CItem(CResRef("ARROWS"), 20, 0, 0, 0, 0));
+    Put(m_members[0], 20, new CItem(CResRef("WAND"), 3, 0, 0, 0, CItem::FLAG_IDENTIFIED));
+    const struct {
+        const char* call;
+        const char* result;
+        const char* icon; // what the drag shows afterwards
+        int count, charges;
+        bool held;
+    } cases[] = {
+        {"Vantorix_SwapSlot(18)", "1", "IARROW", 20, 0, true},
+        // Put down in an empty backpack slot: nothing held.
+        {"Vantorix_SwapSlot(19)", "2", "", 0, 0, false},
+        {"Vantorix_SwapSlot(20)", "1", "IWAND", 0, 3, true},
+        {"Vantorix_SwapSlot(20)", "2", "", 0, 0, false},
+        // No such slot: refused, the drag untouched.
+        {"Vantorix_SwapSlot(45)", "0", "", 0, 0, false},
+        {"Vantorix_SwapSlot(-1)", "0", "", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::memset(&draggable, 0, sizeof draggable);
+        EXPECT_EQ(Value(c.call), c.result) << c.call;
+        EXPECT_STREQ(draggable.icon, c.icon) << c.call;
+        EXPECT_EQ(draggable.count, c.count) << c.call;
+        EXPECT_EQ(draggable.charges, c.charges) << c.call;
+        EXPECT_EQ(m_inventory->m_pTempItem != nullptr, c.held) << c.call;
+    }
+    ASSERT_NE(m_members[0]->m_equipment.m_items[19], nullptr);
+    EXPECT_EQ(m_members[0]->m_equipment.m_items[19]->m_useCount1, 20) << "the arrows went down in slot 19";
+    EXPECT_EQ(m_members[0]->m_equipment.m_items[18], nullptr);
+}
+
+TEST_F(ScreenNatives, APortraitTakesTheHeldItemWithinReachOnly) {
+    CItemFile arrows;
+    arrows.type = 5;
+    arrows.flags = 0x4; // droppable: it may leave its slot
+    arrows.maxStack = 40;
+    ServeItemFile("ARROWS", arrows);
+    EXPECT_EQ(Value("Vantorix_SwapWithPortrait(1)"), "0") << "nothing held";
+    EXPECT_EQ(Value("Vantorix_SwapWithPortrait(2)"), "0") << "nothing held, no member";
+    const struct {
+        CPoint where; // member 1's position (member 0 stands at (100, 100))
+        bool dead;
+        int portrait;
+        const char* result;
+        const char* message;
+    } cases[] = {
+        {{140, 100}, false, 1, "2", ""},
+        // 600 pixels away: out of reach.
+        {{700, 100}, false, 1, "0", "too far"},
+        // Vertically the distance counts 4/3: 400 pixels down is 533 across.
+        {{100, 500}, false, 1, "0", "too far"},
+        {{100, 480}, false, 1, "2", ""},
+        {{140, 100}, true, 1, "0", "is dead"},
+        // The member the item came from takes it back from anywhere.
+        {{700, 100}, false, 0, "2", ""},
+        {{140, 100}, false, 3, "0", "nil"},
+    };
+    for (const auto& c : cases) {
+        Put(m_members[0], 18, new CItem(CResRef("ARROWS"), 12, 0, 0, 0, 0));
+        Put(m_members[1], 18, nullptr);
+        ASSERT_EQ(Value("Vantorix_SwapSlot(18)"), "1");
+        m_members[1]->m_pos = c.where;
+        m_members[1]->m_generalState = c.dead ? CGameSprite::STATE_DEAD : 0;
+        Run("TEXT_inventoryError = nil");
+        draggable.count = 0;
+        EXPECT_EQ(Value("Vantorix_SwapWithPortrait(" + std::to_string(c.portrait) + ")"), c.result) << c.where.y;
+        EXPECT_EQ(Message(), c.message) << c.where.x << "," << c.where.y;
+        if (std::string(c.result) == "2") {
+            EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
+            EXPECT_EQ(m_inventory->m_nTempItemCharacter, -1) << "an empty hand has no origin";
+            ASSERT_NE(m_members[c.portrait]->m_equipment.m_items[18], nullptr);
+        } else {
+            ASSERT_NE(m_inventory->m_pTempItem, nullptr) << "a refused item stays in the hand";
+            EXPECT_EQ(draggable.count, 12) << "the held stack shows its count";
+            delete m_inventory->m_pTempItem;
+            m_inventory->m_pTempItem = nullptr;
+            m_inventory->m_nTempItemCharacter = -1;
+        }
+    }
+}
+
+TEST_F(ScreenNatives, TheGroundPagesTurnWithinThePile) {
+    const struct {
+        int items;
+        const char* steps; // the pages turned, in order
+        const char* pages; // the page after each, then the last page
+    } cases[] = {
+        {5, "Vantorix_OnGroundPage(1)", "0 0"},
+        {8, "Vantorix_OnGroundPage(1) Vantorix_OnGroundPage(1)", "1 1 1"},
+        {17, "Vantorix_OnGroundPage(1) Vantorix_OnGroundPage(5) Vantorix_OnGroundPage(-1)", "1 1 0 2"},
+        {3, "Vantorix_OnGroundPage(-1)", "0 0"},
+    };
+    ServeDescribedItem("PEBBLE", 0);
+    int spot = 0;
+    for (const auto& c : cases) {
+        // A new pile for each case, under the member moved on.
+        m_members[0]->m_pos = CPoint(300 + 200 * spot++, 300);
+        const int32_t pile = m_area->GetGroundPile(m_members[0]->m_pos);
+        CGameObject* object = nullptr;
+        ASSERT_EQ(CGameObjectArray::GetShare(pile, &object), CGameObjectArray::SUCCESS);
+        auto* container = static_cast<CGameContainer*>(object);
+        ASSERT_EQ(container->GetItemCount(), 0);
+        for (int i = 0; i < c.items; ++i)
+            container->SetItem(static_cast<int16_t>(i), new CItem(CResRef("PEBBLE"), 1, 0, 0, 0, 0));
+        m_inventory->m_nTopGroundItem = 8;
+        Run("Vantorix_ActivateInventory() pages = tostring(Vantorix_GetCurrentGroundPage())");
+        EXPECT_EQ(Value("pages"), "0") << "the inventory opens on the first page";
+        std::string pages;
+        std::string steps = c.steps;
+        for (size_t at = 0; at < steps.size();) {
+            const size_t end = steps.find(' ', at);
+            Run(steps.substr(at, end - at));
+            pages += (pages.empty() ? "" : " ") + Value("Vantorix_GetCurrentGroundPage()");
+            at = end == std::string::npos ? steps.size() : end + 1;
+        }
+        pages += " " + Value("Vantorix_GetMaxGroundPage()");
+        EXPECT_EQ(pages, c.pages) << c.items << " items";
+    }
+    m_members[0]->m_pos = CPoint(100, 900);
+    EXPECT_EQ(Value("Vantorix_GetMaxGroundPage()"), "0") << "no pile here";
+}
+
+TEST_F(ScreenNatives, LoreIdentifiesAnItemUpToTheCharactersLoreAndAScrollIdentifiesAlways) {
+    CItemFile ring;
+    ring.type = 10;
+    ring.lore = 30;
+    ServeItemFile("RING", ring);
+    const struct {
+        int lore;
+        bool identified;
+    } cases[] = {{30, true}, {29, false}, {100, true}, {0, false}};
+    for (const auto& c : cases) {
+        Put(m_members[0], 22, new CItem(CResRef("RING"), 1, 0, 0, 0, 0)); // slot id 34 is backpack slot 22
+        m_members[0]->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LORE, c.lore);
+        EXPECT_EQ(Value("Vantorix_GetScrollIdentifyEnabled(34)"), "0") << "no identifying item is carried";
+        EXPECT_EQ(Value("Vantorix_GetSpellIdentifyEnabled(34)"), "0") << "no identify spell is ready";
+        Run("Vantorix_CheckItemIdentify(34)");
+        EXPECT_EQ((m_members[0]->m_equipment.m_items[22]->m_flags & CItem::FLAG_IDENTIFIED) != 0, c.identified)
+            << "lore " << c.lore;
+    }
+    Run("Vantorix_OnScrollIdentify(34)");
+    EXPECT_NE(m_members[0]->m_equipment.m_items[22]->m_flags & CItem::FLAG_IDENTIFIED, 0u)
+        << "the scroll's identification does not look for the identifying item";
+    Run("Vantorix_CheckItemIdentify(35) Vantorix_CheckItemIdentify(99) Vantorix_OnSpellIdentify(-3)");
+}
+
+TEST_F(ScreenNatives, TheUseButtonLabelsItsModeAndUsesTheItem) {
+    CItemFile note;
+    note.type = 11;
+    note.genericDescription = note.identifiedDescription = 1;
+    note.abilities.push_back(CItemAbility{});
+    ServeItemFile("NOTE", note);
+    CItemFile potion;
+    potion.type = 9;
+    potion.abilities.push_back(CItemAbility{});
+    ServeItemFile("POTION", potion);
+    Put(m_members[0], 15, new CItem(CResRef("NOTE"), 1, 0, 0, 0, CItem::FLAG_IDENTIFIED));   // slot id 5
+    Put(m_members[0], 16, new CItem(CResRef("POTION"), 1, 0, 0, 0, CItem::FLAG_IDENTIFIED)); // slot id 6
+    const struct {
+        const char* call;
+        const char* text;
+    } labels[] = {
+        {"Vantorix_GetUseButtonText(6, 0)", "Drink"}, {"Vantorix_GetUseButtonText(6, 1)", "Learn"},
+        {"Vantorix_GetUseButtonText(6, 2)", "Eat"},   {"Vantorix_GetUseButtonText(6, 3)", "Open"},
+        {"Vantorix_GetUseButtonText(6, 4)", "Use"},   {"Vantorix_GetUseButtonText(5, 6)", "Copy"},
+        // The dialogue label comes from the item's row of the item-dialogue table; none here.
+        {"Vantorix_GetUseButtonText(6, 5)", ""},      {"Vantorix_GetUseButtonText(7, 5)", ""},
+        {"Vantorix_GetUseButtonText(6, 7)", ""},      {"Vantorix_GetUseButtonText(6, -1)", ""},
+    };
+    for (const auto& c : labels)
+        EXPECT_EQ(Value(c.call), c.text) << c.call;
+
+    // A note is copied into the journal and the popup says so.
+    Run("Vantorix_OnUseButtonClick(5, 6)");
+    ASSERT_EQ(m_game->m_cJournal.CountEntries(), 1u);
+    EXPECT_EQ(m_game->m_cJournal.m_chapters[0].front().m_strText, 1u) << "the note's own description";
+    EXPECT_EQ(Value("TEXT_popup_info"), std::to_string(15729763));
+    // The potion is no note: mode 6 does nothing with it.
+    Run("Vantorix_OnUseButtonClick(6, 6)");
+    EXPECT_EQ(m_game->m_cJournal.CountEntries(), 1u);
+    // Drinking it is the character's own action, queued for it.
+    m_members[0]->ClearActions(0);
+    Run("Vantorix_OnUseButtonClick(6, 0)");
+    m_app->m_cMessageHandler.AsynchronousUpdate();
+    bool used = m_members[0]->m_curAction.m_actionId == CAIAction::USEITEM;
+    for (POSITION at = m_members[0]->m_queuedActions.GetHeadPosition(); at != nullptr;) {
+        const CAIAction* action = m_members[0]->m_queuedActions.GetNext(at);
+        if (action->m_actionId == CAIAction::USEITEM && action->m_int1 == 16) used = true;
+    }
+    EXPECT_TRUE(used) << "the potion of slot 16 is used by the character";
+    // An empty slot and a ground slot do nothing.
+    Run("Vantorix_OnUseButtonClick(7, 0) Vantorix_OnUseButtonClick(68, 0)");
+}
+
+TEST_F(ScreenNatives, TheRecordAnswersLevelUpsAndItsPanelsChoose) {
+    // The test world has no experience table: every level counts as reached.
+    auto* drain = new CGameEffect();
+    drain->m_opcode = CGameSprite::OPCODE_LEVEL_DRAIN;
+    const struct {
+        const char* what;
+        bool dead, drained, modifiable;
+        int pending;
+        const char* answer;
+    } cases[] = {
+        {"a level is reached", false, false, true, 0, "1"},
+        {"dead", true, false, true, 0, "0"},
+        {"level-drained", false, true, true, 0, "0"},
+        {"the record may not change it", false, false, false, 0, "0"},
+        {"spell choices are pending", true, false, false, 2, "1"},
+    };
+    for (const auto& c : cases) {
+        m_members[0]->m_generalState = c.dead ? CGameSprite::STATE_DEAD : 0;
+        if (c.drained) m_members[0]->m_timedEffects.AddTail(drain);
+        m_record->m_bMultiPlayerModifyable = c.modifiable ? 1 : 0;
+        m_record->m_pendingSpellChoices[3] = c.pending;
+        EXPECT_EQ(Value("Vantorix_CanLevelUp(0)"), c.answer) << c.what;
+        m_members[0]->m_timedEffects.RemoveAll();
+    }
+    delete drain;
+    m_members[0]->m_generalState = 0;
+    m_record->m_bMultiPlayerModifyable = 1;
+    m_record->m_pendingSpellChoices[3] = 0;
+    EXPECT_EQ(Value("select('#', Vantorix_CanLevelUp(2))"), "0") << "no member: no value";
+    Run("Vantorix_ActivateRecord(1)");
+    EXPECT_EQ(m_app->m_pActiveEngine, m_record);
+    EXPECT_EQ(m_record->m_nSelectedCharacter, 1);
+    Run("Vantorix_ActivateRecord(4)");
+    EXPECT_EQ(m_record->m_nSelectedCharacter, 1) << "no member: nothing";
+
+    m_record->m_pCharacters = {CString("Ardan"), CString("Brin")};
+    const struct {
+        int row;
+        const char* name; // the global afterwards
+    } exports[] = {{1, "Brin"}, {0, "Ardan"}, {-1, "Ardan"}, {5, "Ardan"}};
+    Run("characterExportCharacterEdit = nil");
+    for (const auto& c : exports) {
+        Run("Vantorix_OnCharacterItemSelect(" + std::to_string(c.row) + ")");
+        EXPECT_EQ(Value("characterExportCharacterEdit"), c.name) << c.row;
+        EXPECT_EQ(m_record->m_nCharacterExportIndex, c.row);
+    }
+    Run("Vantorix_OnCharacterItemSelect(1) characterExportCharacterEdit = 'kept' Vantorix_OnCharacterItemSelect(1)");
+    EXPECT_EQ(Value("characterExportCharacterEdit"), "kept") << "the same row again changes nothing";
+    Run("Vantorix_UpdateCharacterRecordExportPanel()");
+    EXPECT_EQ(m_record->m_nCharacterExportIndex, -1);
+
+    m_record->m_sNoneLabel = "None";
+    m_record->m_sSmartScriptLabel = "Smart";
+    m_record->m_sBlankScriptLabel = "Blank";
+    m_record->m_pScripts = {CString("NONE"), CString("smart"), CString("Blank")};
+    Run("function getUiString(key) return key end");
+    const struct {
+        int row;
+        const char* description;
+    } scripts[] = {
+        {0, "None"}, {1, "CHARACTER_SCRIPT_SMART_SCRIPT_DESCRIPTION"}, {2, ""}, {3, ""}, {-1, ""}};
+    for (const auto& c : scripts) {
+        Run("scriptDescription = ''");
+        Run("Vantorix_OnScriptItemSelect(" + std::to_string(c.row) + ")");
+        EXPECT_EQ(Value("scriptDescription"), c.description) << c.row;
+    }
+    EXPECT_EQ(m_record->m_nCurrentScript, 2) << "a row past the list or below 0 chooses nothing";
+
+    Run("Vantorix_OnSoundItemSelect(4)");
+    EXPECT_EQ(m_record->m_nCurrentSound, 4);
+    m_record->m_nCustomSoundIndex = 99;
+    Run("Vantorix_OnSoundItemSelect(4)");
+    EXPECT_EQ(m_record->m_nCustomSoundIndex, 99) << "the same sound keeps its suffix";
+    Run("Vantorix_OnSoundItemSelect(2)");
+    EXPECT_EQ(m_record->m_nCustomSoundIndex, CScreenCharacter::CUSTOM_SOUND_FIRST);
+}
+
+TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
+    Run("Vantorix_OnCharacterImportItemSelect(2)");
+    EXPECT_EQ(m_create->m_nCharacterListSelection, -1) << "no character being made";
+    m_create->m_nSpriteId = m_members[1]->m_id;
+    Run("Vantorix_OnCharacterImportItemSelect(2)");
+    EXPECT_EQ(m_create->m_nCharacterListSelection, 2);
+    Run("Vantorix_OnCharacterImportItemSelect(2)");
+    EXPECT_EQ(m_create->m_nCharacterListSelection, 2) << "the same row again confirms it";
+    m_create->m_nSpriteId = -1;
+}
+
+TEST_F(ScreenNatives, JoiningASessionAsksForAPasswordOnlyWhereOneIsNeededAndMissing) {
+    Run("mp_sessions = { [0] = { name = 'Open', password = '', flags = 0 }, "
+        "[1] = { name = 'Closed', password = '', flags = 2 }, [2] = { name = 'Mine', password = 'pw', flags = 3 } }");
+    const struct {
+        int session;
+        bool pending;
+        int kind;
+    } cases[] = {{0, true, CScreenConnection::JOIN_WITHOUT_PASSWORD},
+                 {1, false, 0},
+                 {2, true, CScreenConnection::JOIN_WITH_PASSWORD},
+                 {7, false, 0}};
+    for (const auto& c : cases) {
+        m_connection->m_bJoinPending = 0;
+        m_connection->m_nJoinKind = 0;
+        m_app->m_sSessionPassword = "";
+        Run("Vantorix_JoinMultiplayerGame(" + std::to_string(c.session) + ")");
+        EXPECT_EQ(m_connection->m_nSelectedSession, c.session);
+        EXPECT_EQ(m_connection->m_bJoinPending != 0, c.pending) << c.session;
+        EXPECT_EQ(m_connection->m_nJoinKind, c.kind) << c.session;
+    }
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionPasswordEnabled, 1);
+    EXPECT_STREQ(static_cast<const char*>(m_app->m_cNetwork.m_sSessionPassword), "pw");
+}
+
+TEST_F(ScreenNatives, OnTheStoreScreenTheSelectedNameIsTheStoresAndChatNeedsNoSession) {
+    CScreenStore* store = new CScreenStore();
+    m_app->m_pEngineStore = store;
+    CStoreFileRecord file;
+    file.name = 2;
+    const std::vector<unsigned char> bytes = WriteStore(file);
+    Serve("SHOP", CStore::RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    store->m_pStore = std::make_unique<CStore>(CResRef("SHOP"));
+    m_app->m_pActiveEngine = store;
+    EXPECT_EQ(Value("Vantorix_GetSelectedCharacterName()"), "Talk") << "the store's name";
+    store->m_pStore.reset();
+    EXPECT_EQ(Value("Vantorix_GetSelectedCharacterName()"), std::string(static_cast<const char*>(m_members[0]->GetName(0))))
+        << "no store open: the selected member";
+    Run("Vantorix_UpdateStoreMainPanel() Vantorix_UpdateStoreRequesterPanel()");
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    // Outside a session the chat line goes to this machine's chat only; a non-text is no error.
+    EXPECT_EQ(Value("Vantorix_SendChatMessage('hello')"), "true");
+    EXPECT_EQ(Value("Vantorix_SendChatMessage({})"), Value("Vantorix_SendChatMessage('')"));
 }
 
 } // namespace

@@ -802,8 +802,24 @@ local steps = {
 	{ name = 'the quest changes after the save', frames = 300,
 		start = function() order('SetGlobal("SampleQuest","GLOBAL",9)', true) end,
 		done = function() return global('SampleQuest') == 9 end },
+	-- The save is picked from the sample's saved-game list (menu SAVELIST) by its row, as a
+	-- player clicks it once the list shows; the list shows the load screen's entries.
+	{ name = 'the saved-game list shows the save', frames = 30,
+		start = function()
+			gameSaves = Vantorix_SaveGameSlots()
+			chosenSave = nil
+			Vantorix_PushMenu('SAVELIST')
+			check(Vantorix_IsMenuOnStack('SAVELIST'), 'the saved-game list did not open')
+		end,
+		done = function(frames) return frames > 2 end },
+	{ name = 'the save is picked from the saved-game list by its row', frames = 30,
+		start = function() Vantorix_SelectListItem(SAVE) end,
+		done = function() return chosenSave == SAVE end },
 	{ name = 'the save loads back', frames = 60,
-		start = function() check(Vantorix_LoadGame(SAVE) == true, 'the save did not load') end,
+		start = function()
+			Vantorix_PopMenu('SAVELIST')
+			check(Vantorix_LoadGame(chosenSave) == true, 'the save did not load')
+		end,
 		done = function(frames)
 			if Vantorix_VisibleArea() ~= 'VILLAGE' then return false end
 			check(global('SampleQuest') == 2, 'the loaded quest stands at ' .. global('SampleQuest'))

@@ -52,7 +52,7 @@ foreach(role host client)
   endif()
 endforeach()
 # The journey (travel.lua): both games arrived in the side room with the party shown; the host
-# saved before it travelled, and both network logs show the travel carried out.
+# saved before it travelled, and both network logs show the travel carried out after its waits.
 foreach(role host client)
   if(NOT ${role}_output MATCHES "together travel ${role}: the party arrived in AREA30")
     string(APPEND failures "the ${role}'s log does not show the party arriving in AREA30\n")
@@ -73,4 +73,19 @@ foreach(role host client)
       string(APPEND failures "the host's network log does not show the save before the travel\n")
     endif()
   endif()
+  # The journey's waits: the client says it is ready once the party is there, the host waits
+  # for it and then completes the journey on both.
+  if(role STREQUAL "host")
+    set(waits "Waiting for client area transition (map) signal(s)..." "Area transition (map) complete (host)")
+  else()
+    set(waits "Client ready for area transition (map)" "Area transition (map) complete (client)")
+  endif()
+  set(last -1)
+  foreach(wait IN LISTS waits)
+    string(FIND "${network}" "${wait}" at)
+    if(at EQUAL -1 OR NOT at GREATER last OR NOT at LESS arrived)
+      string(APPEND failures "the ${role}'s network log lacks \"${wait}\" in its place of the journey\n")
+    endif()
+    set(last ${at})
+  endforeach()
 endforeach()

@@ -1,12 +1,14 @@
 -- The game-flow steps of the together case, run by both games once the walks are reported: the
--- client says a line to the host alone ("alice:..."), asks the host for a rest at an inn and adds
--- the elder's quest to the journal as a script would. Each game then waits until it shows the
+-- client says a line to the host alone ("alice:..."), asks the host for a rest at the inn (its mage
+-- runs the innkeeper's room action, INND's) and adds the elder's quest to the journal as a script
+-- would. Each game then waits until it shows the
 -- private line (the host), the rest's line exactly once and the quest in its journal; the client
 -- tells the host with the signal '7' once it has seen its share, and the host goes on to the journey.
 flow = {
 	QUEST = 1004, -- "The Well-Lantern"
 	LINE = 'meet me at the inn',
 	REST_LINE = 'The rest took',
+	INN_ROOM = 'RestParty(5,0,1)', -- the inn's room for the night: 5 gold, a peasant's room, no movie
 	stage = 'start',
 	settled = nil,
 }
@@ -61,7 +63,8 @@ end
 function flow.client(frames)
 	if flow.stage == 'start' then
 		e2e.check(Vantorix_SendChatMessage('alice:' .. flow.LINE), 'the private line did not go')
-		e2e.check(Vantorix_RestParty(1, true, 0), 'the rest was not asked for')
+		-- The innkeeper's room (INND): the same action, run by the client's mage.
+		e2e.check(Vantorix_CreatureAction(together.walkers()[1], flow.INN_ROOM, false), 'the rest was not asked for')
 		Vantorix_Journal('add', flow.QUEST, 1)
 		e2e.check(not hasQuest(), 'the client added the quest before the host announced it')
 		print('flow client: said the line, asked to rest and added the quest')

@@ -1,0 +1,517 @@
+// The game-state messages of conversations, variables, scripts and cut scenes, effects and
+// immunities, deaths, familiars and portraits, facing, sequences and visibility between the
+// machines of a session: their wire forms, who may send them, and what they do where they run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "LogCapture.h"
+#include "SessionKit.h"
+#include "area/cgamestatic.h"
+#include "creature/objcreature.h"
+#include "game/cvariablehash.h"
+#include "net/cmessage.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessagedialog.h"
+#include "net/cmessagefamiliar.h"
+#include "net/cmessageportrait.h"
+#include "net/cmessagereputation.h"
+#include "net/cmessagetext.h"
+#include "net/cmessageworld.h"
+#include "object/cgamedialog.h"
+#include "screens/vanscreenworld.h"
+
+namespace {
+
+class GameStateMessages : public CSessionKitTest {
+  protected:
+    // The message as it travels: the typed header, then what MarshalMessage wrote (the header
+    // alone when it wrote nothing).
+    static std::vector<uint8_t> Wire(CMessage& message) {
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        message.MarshalMessage(&data, &length);
+        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
+        wire.insert(wire.end(), data, data + length);
+        delete[] data;
+        return wire;
+    }
+    // A creature the player controls, known to every machine as (player, remote).
+    CGameSprite* Creature(int32_t player, int32_t remote) {
+        CGameSprite* creature = Make<CGameSprite>(CPoint(100, 100));
+        creature->m_remotePlayerID = player;
+        creature->m_remoteObjectID = remote;
+        m_game->m_remoteObjectArray.Add(player, remote, creature->m_id, 1);
+        return creature;
+    }
+    // The message rebuilt from its wire as the pump rebuilds it, from the player in the slot:
+    // null when it is refused.
+    std::unique_ptr<CMessage> Read(const std::vector<uint8_t>& wire, int slot = HOST_SLOT) {
+        std::unique_ptr<CMessage> message(CMessageHandler::CreateMessage(wire[2]));
+        if (message == nullptr) return nullptr;
+        message->m_senderPlayerId = m_app->m_cNetwork.GetRawPlayerID(slot);
+        if (message->UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())) != 1) return nullptr;
+        return message;
+    }
+    int Received(const std::vector<uint8_t>& wire, int slot = HOST_SLOT) {
+        return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
+    }
+    // A wire whose object header is replaced by (0, -1).
+    static std::vector<uint8_t> Nobody(std::vector<uint8_t> wire) {
+        const uint8_t none[8] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+        std::copy(none, none + 8, wire.begin() + 3);
+        return wire;
+    }
+    template <class T> std::vector<T*> QueuedOf() {
+        std::vector<T*> found;
+        const auto& queue = m_app->m_cMessageHandler.GetQueue();
+        for (POSITION at = queue.GetHeadPosition(); at != nullptr;)
+            if (auto* message = dynamic_cast<T*>(queue.GetNext(at))) found.push_back(message);
+        return found;
+    }
+    CScreenWorld* World() { return m_app->m_pEngineWorld; }
+};
+
+} // namespace
+
+TEST_F(GameStateMessages, EveryClassTravelsAtItsExactLengthAndReadsBackWhatWasWritten) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CVariable variable;
+    variable.SetName("QUESTWOLF");
+    variable.m_intValue = 3;
+    variable.m_floatValue = 2.5;
+    std::strcpy(variable.m_stringValue, "howl");
+    CImmunitiesAIType immunities;
+    immunities.Add(CAIObjectType(255, 2, 3, 4, 5, 1, 0x22));
+    immunities.Add(CAIObjectType(4, 0, 0, 0, 0, 0, 0));
+    const int32_t e = elder->m_id;
+    const int32_t h = hero->m_id;
+    struct Case {
+        const char* name;
+        std::function<CMessage*()> make;
+        uint32_t payload; // bytes after the typed header
+    };
+    const Case cases[] = {
+        {"clear dialogue actions", [=] { return new CMessageClearDialogActions(e, e); }, 8},
+        {"enter dialogue", [=] { return new CMessageEnterDialog(3, 1, 7, 1, e, e); }, 21},
+        {"enter dialogue mode", [=] { return new CMessageEnterDialogMode(h, h); }, 8},
+        {"exit dialogue mode", [=] { return new CMessageExitDialogMode(1, h, h); }, 9},
+        {"load dialogue", [=] { return new CMessageLoadDialog("ELDER", e, h, h, 4); }, 22 + 5},
+        {"remove replies", [=] { return new CMessageRemoveReplies("Alice", 2, 1, 0xFF00FF, e, e); }, 22 + 5},
+        {"dialogue wait", [=] { return new CMessageSetDialogWait(5, h, e, e); }, 20},
+        {"times talked to", [=] { return new CMessageSetNumTimesTalkedTo(3, e, e); }, 12},
+        {"dialogue file", [=] { return new CMessageSetDialogResRef(CResRef("ELDER"), e, e); }, 9 + 5},
+        {"in dialogue", [=] { return new CMessageSetInDialog(1, 2, e, e); }, 11},
+        {"forced end check", [=] { return new CMessageCheckForForcedDialogEnd(1, e, e); }, 9},
+        {"conversation elsewhere", [=] { return new CMessageNonControlledDialogStart("ELDER", h, h, e); }, 18 + 5},
+        {"conversation answer", [=] { return new CMessageNonControlledDialogReturn(1, e, h); }, 9},
+        {"machine state", [=] { return new CMessageUpdateMachineState(1282, h, h); }, 12},
+        {"clear dialogue on machine", [=] { return new CMessageClearDialogOnMachine(e, e); }, 8},
+        {"dialogue pausing", [=] { return new CMessageSetDialogPausing(1, h, h); }, 9},
+        {"banter block time", [=] { return new CMessageSetBanterBlockTime(40, h, h); }, 12},
+        {"banter block flag", [=] { return new CMessageSetBanterBlockFlag(1, h, h); }, 9},
+        {"state override time", [=] { return new CMessageSetStateOverrideTime(9, h, h); }, 12},
+        {"state override flag", [=] { return new CMessageSetStateOverrideFlag(1, h, h); }, 9},
+        {"variable", [=] { return new CMessageSetVariable("GLOBAL", "QUEST", 2, 1, e, e); }, 17 + 5 + 6},
+        {"variable record", [=] { return new CMessageSetVariableAll("GLOBAL", variable, e, e); }, 94 + 6},
+        {"script", [=] { return new CMessageUpdateScript(CResRef("SHOUT"), 2, e, e); }, 18},
+        {"area script", [=] { return new CMessageSetAreaScript(CResRef("AREA44"), 3, e, e); }, 11 + 6},
+        {"dream script", [=] { return new CMessageDreamScriptResRef(CResRef("DREAM"), h, h); }, 9 + 5},
+        {"cut scene", [=] { return new CMessageCutSceneModeStatus(1, e, e); }, 9},
+        {"light cut scene", [=] { return new CMessageCutSceneLite(1, e, e); }, 9},
+        {"immunities", [=] { return new CMessageUpdateImmunities(immunities, h, h); }, 10 + 14},
+        {"fake expiry", [=] { return new CMessageFakeExpireCheck(30, h, h); }, 12},
+        {"morale", [=] { return new CMessageResetMorale(1, 3, h, h); }, 16},
+        {"disable AI", [=] { return new CMessageDisableAI(1, h, h); }, 9},
+        {"death", [=] { return new CMessageSpriteDeath(16, h, h); }, 12},
+        {"petrify", [=] { return new CMessageSpritePetrify(1, h, h); }, 9},
+        {"familiar", [=] { return new CMessageFamiliarAdd(1, h, h); }, 9},
+        {"familiar pool", [=] { return new CMessageFamiliarRemoveResRef(CResRef("FAMCAT"), 2, 3, -1, -1); }, 10},
+        {"familiar summoner", [=] { return new CMessageSetFamiliarSummoner(0, 3, h, h); }, 8},
+        {"leave party", [=] { return new CMessageLeaveParty(h, h); }, 8},
+        {"small portrait", [=] { return new CMessageSetPortraitSmall(CResRef("PORT1"), h, h); }, 9 + 5},
+        {"large portrait", [=] { return new CMessageSetPortraitLarge(CResRef("PORT1L"), h, h); }, 9 + 6},
+        {"current area", [=] { return new CMessageSetCurrentArea(CResRef("AREA44"), h, h); }, 9 + 6},
+        {"happiness", [=] { return new CMessageSetHappiness(-2, h, h); }, 10},
+        {"change direction", [=] { return new CMessageChangeDirection(5, h, h); }, 10},
+        {"set direction", [=] { return new CMessageSetDirection(CPoint(300, -4), h, h); }, 16},
+        {"sequence", [=] { return new CMessageSetSequence(10, h, h); }, 9},
+        {"force position", [=] { return new CMessageForcePosition(CPoint(70, 80), h, h); }, 16},
+        {"visibility", [=] { return new CMessageVisibilityMapMove(1, h, h); }, 9},
+        {"escape", [=] { return new CMessageEscapeArea(h, h); }, 8},
+        {"stop escape", [=] { return new CMessageStopEscapeArea(h, h); }, 8},
+        {"active", [=] { return new CMessageSetActive(0x10000, h, h); }, 12},
+        {"AI speed", [=] { return new CMessageSetAISpeed(2, h, h); }, 9},
+        {"reaction", [=] { return new CMessageUpdateReaction(11, h, h); }, 12},
+        {"verbal constant", [=] { return new CMessageVerbalConstant(4, 1, h, h); }, 13},
+        {"sound", [=] { return new CMessageSetSound(3, 1234, h, h); }, 13},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CMessage> sent(c.make());
+        const std::vector<uint8_t> wire = Wire(*sent);
+        ASSERT_EQ(wire.size(), 3u + c.payload) << c.name;
+        std::unique_ptr<CMessage> back = Read(wire);
+        ASSERT_NE(back, nullptr) << c.name;
+        EXPECT_EQ(back->GetMsgSubType(), sent->GetMsgSubType()) << c.name << ": the pump builds the class";
+        EXPECT_EQ(back->GetCommType(), sent->GetCommType()) << c.name;
+        EXPECT_EQ(Wire(*back), wire) << c.name << ": every field read back";
+        EXPECT_EQ(Read(std::vector<uint8_t>(wire.begin(), wire.end() - 1)), nullptr) << c.name << " cut short";
+        std::vector<uint8_t> longer = wire;
+        longer.push_back(0);
+        EXPECT_EQ(Read(longer), nullptr) << c.name << " with a byte after it";
+    }
+}
+
+TEST_F(GameStateMessages, NamesAndCountsMustFitTheBytesAndStandAsNames) {
+    Open(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    const int32_t h = hero->m_id;
+    CImmunitiesAIType two;
+    two.Add(CAIObjectType(255, 2, 3, 4, 5, 1, 0x22));
+    two.Add(CAIObjectType(4, 0, 0, 0, 0, 0, 0));
+    CMessageUpdateImmunities immunities(two, h, h);
+    CMessageSetPortraitSmall portrait(CResRef("PORT1"), h, h);
+    CMessageLoadDialog load("ELDER", h, h, h);
+    CMessageSetVariable variable("GLOBAL", "QUEST", 2, 1, h, h);
+    CMessageFamiliarRemoveResRef pool(CResRef("FAMCAT"), 2, 3, -1, -1);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wire;
+        size_t at;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"three immunities counted, two sent", Wire(immunities), 11, {3, 0}},
+        {"a negative immunity count", Wire(immunities), 11, {0xFF, 0xFF}},
+        {"a portrait name of nine", Wire(portrait), 11, {9}},
+        {"a portrait that is a path", Wire(portrait), 12, {'.', '.', '/', 'X'}},
+        {"a portrait with a NUL inside", Wire(portrait), 13, {0}},
+        {"a dialogue name of nine", Wire(load), 11, {9, 0}},
+        {"a dialogue name past the bytes", Wire(load), 11, {0xFF, 0x7F}},
+        {"a dialogue that is a path", Wire(load), 13, {'/'}},
+        {"a variable name past the bytes", Wire(variable), 11, {0x40, 0}},
+        {"a negative variable name", Wire(variable), 11, {0, 0x80}},
+        {"a familiar name that is a path", Wire(pool), 3, {'.', '.', '\\'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> wire = c.wire;
+        ASSERT_NE(Read(wire), nullptr) << c.name << ": the untouched message is taken";
+        std::copy(c.bytes.begin(), c.bytes.end(), wire.begin() + static_cast<long>(c.at));
+        EXPECT_EQ(Read(wire), nullptr) << c.name;
+    }
+    // An immunity update with no entries empties the list.
+    hero->m_derivedStats.m_cImmunitiesAIType = two;
+    CMessageUpdateImmunities none(CImmunitiesAIType(), h, h);
+    ASSERT_EQ(Received(Wire(none)), 1);
+    EXPECT_TRUE(hero->m_derivedStats.m_cImmunitiesAIType.IsEmpty());
+}
+
+TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHeard) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* hero = Creature(CLIENT_PLAYER, 0x102);
+    const int32_t e = elder->m_id;
+    CMessageSetNumTimesTalkedTo talked(4, e, e);
+    CMessageSetSequence sequence(CGameSprite::SEQ_WALK, e, e);
+    CMessageSetInDialog inDialog(1, CGameSprite::DIALOG_STATE_SPEAKER, e, e);
+    const std::vector<uint8_t> talkedWire = Wire(talked);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> wire;
+        int slot;
+        int ran;
+    };
+    const Case cases[] = {
+        {"the controller's count", talkedWire, HOST_SLOT, 1},
+        {"a stranger's count", talkedWire, THIRD_SLOT, 0},
+        {"a count cut short", std::vector<uint8_t>(talkedWire.begin(), talkedWire.end() - 1), HOST_SLOT, 0},
+        {"a sequence for a creature controlled elsewhere", Wire(sequence), HOST_SLOT, 0},
+        {"a stranger's dialogue state", Wire(inDialog), THIRD_SLOT, 0},
+    };
+    for (const Case& c : cases) {
+        elder->m_nTimesTalkedTo = 0;
+        CLogCapture log;
+        EXPECT_EQ(Received(c.wire, c.slot), c.ran) << c.name;
+        EXPECT_EQ(log.HasPart("dropped"), c.ran == 0) << c.name << ": a refusal says so";
+        if (c.wire == talkedWire) EXPECT_EQ(elder->m_nTimesTalkedTo, c.ran != 0 ? 4u : 0u) << c.name;
+    }
+    // The third machine leads a conversation with its creature: it speaks for the elder too.
+    CGameSprite* guest = Creature(THIRD_PLAYER, 0x103);
+    World()->m_pDialog->m_initiator = guest->m_id;
+    World()->m_pDialog->m_owner = e;
+    World()->SetCurrentDialog(World()->m_pDialog.get(), -1);
+    EXPECT_EQ(Received(Wire(inDialog), THIRD_SLOT), 1);
+    EXPECT_EQ(Received(Wire(inDialog), CLIENT_SLOT), 0) << "a player who neither hosts nor leads it";
+    (void)hero;
+}
+
+TEST_F(GameStateMessages, TheEndOfAConversationArrivesWithNoObjectAndStillEndsIt) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    World()->m_pDialog->m_initiator = guest->m_id;
+    World()->m_pDialog->m_owner = elder->m_id;
+    World()->SetCurrentDialog(World()->m_pDialog.get(), -1);
+    m_game->m_cGameSave.SetInputMode(CMachineStates::INPUT_MODE_OTHER);
+    CMessageExitDialogMode exit(0, -1, -1);
+    const std::vector<uint8_t> wire = Wire(exit);
+    ASSERT_EQ(wire, Nobody(wire)) << "the sender names no object";
+    ASSERT_EQ(Received(wire), 1);
+    EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CMachineStates::INPUT_MODE_NONE);
+}
+
+TEST_F(GameStateMessages, EnteringDialogueModeMakesRoomHoldsInputAndStopsTheClock) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    CGameSprite* mine = Creature(CLIENT_PLAYER, 0x104);
+    CMessageEnterDialogMode enter(guest->m_id, guest->m_id);
+
+    // Nothing running here: a conversation held elsewhere holds this machine's input.
+    ASSERT_EQ(Received(Wire(enter)), 1);
+    EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CMachineStates::INPUT_MODE_OTHER);
+    EXPECT_EQ(World()->m_bLeadingDialog, 0);
+    EXPECT_EQ(World()->m_bPaused, 1);
+    EXPECT_TRUE(QueuedOf<CMessageCheckForForcedDialogEnd>().empty());
+    m_app->m_cMessageHandler.ClearMessages();
+
+    // In dialogue already: the running conversation's owner and partner are told to end first.
+    World()->m_pDialog->m_initiator = guest->m_id;
+    World()->m_pDialog->m_owner = elder->m_id;
+    World()->SetCurrentDialog(World()->m_pDialog.get(), -1);
+    CMessageEnterDialogMode mineEnter(mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(mineEnter)), 1);
+    const std::vector<CMessageCheckForForcedDialogEnd*> checks = QueuedOf<CMessageCheckForForcedDialogEnd>();
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0]->m_targetId, elder->m_id);
+    EXPECT_EQ(checks[1]->m_targetId, guest->m_id);
+    EXPECT_EQ(checks[0]->m_quiet, 1);
+    EXPECT_EQ(World()->m_bLeadingDialog, 1) << "this machine controls the creature spoken with";
+    EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CMachineStates::INPUT_MODE_LEAD);
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_bDialogLocked, 0) << "only the host holds the lock";
+}
+
+TEST_F(GameStateMessages, ALoadedDialogueUsesTheOwnersConversationOrTheWorldScreens) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    elder->m_dialog = CResRef("ELDER");
+    CMessageLoadDialog other("STRANGE", elder->m_id, guest->m_id, guest->m_id);
+    ASSERT_EQ(Received(Wire(other)), 1);
+    EXPECT_EQ(World()->GetCurrentDialog(), World()->m_pDialog.get()) << "neither of the owner's names";
+    const int index = elder->GetDialogIndex(CResRef("ELDER"));
+    ASSERT_GE(index, 0);
+    CMessageLoadDialog own("ELDER", elder->m_id, guest->m_id, guest->m_id);
+    ASSERT_EQ(Received(Wire(own)), 1);
+    CGameDialogSprite& cached = elder->m_dialogSprites[index];
+    EXPECT_EQ(World()->GetCurrentDialog(), &cached);
+    EXPECT_EQ(cached.m_initiator, guest->m_id);
+    EXPECT_EQ(cached.m_owner, elder->m_id);
+    // An owner this machine does not know loads nothing.
+    World()->SetCurrentDialog(nullptr, -1);
+    std::vector<uint8_t> unknown = Wire(own);
+    unknown[unknown.size() - 1] = 0x55;
+    EXPECT_EQ(Received(unknown), 0);
+    EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+}
+
+TEST_F(GameStateMessages, AWorldScreenSettingAboutAnUnknownObjectIsNotApplied) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    const int32_t e = elder->m_id;
+    struct Case {
+        const char* name;
+        std::function<CMessage*()> make;
+        std::function<int32_t()> value;
+        int32_t wanted;
+    };
+    CScreenWorld* world = World();
+    const Case cases[] = {
+        {"dialogue pausing", [=] { return new CMessageSetDialogPausing(1, e, e); },
+         [world] { return int32_t{world->m_bDialogNoPause}; }, 1},
+        {"banter time", [=] { return new CMessageSetBanterBlockTime(40, e, e); },
+         [world] { return world->m_nBanterBlockTime; }, 40},
+        {"banter flag", [=] { return new CMessageSetBanterBlockFlag(1, e, e); },
+         [world] { return int32_t{world->m_bBanterBlockFlag}; }, 1},
+        {"override time", [=] { return new CMessageSetStateOverrideTime(9, e, e); },
+         [world] { return world->m_nStateOverrideTime; }, 9},
+        {"override flag", [=] { return new CMessageSetStateOverrideFlag(1, e, e); },
+         [world] { return int32_t{world->m_bStateOverrideFlag}; }, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CMessage> message(c.make());
+        const std::vector<uint8_t> wire = Wire(*message);
+        EXPECT_EQ(Received(Nobody(wire)), 0) << c.name;
+        EXPECT_EQ(c.value(), 0) << c.name;
+        EXPECT_EQ(Received(wire), 1) << c.name;
+        EXPECT_EQ(c.value(), c.wanted) << c.name;
+    }
+}
+
+TEST_F(GameStateMessages, AGlobalsChangeIsReportedAndItsCreationIsNot) {
+    Open(false);
+    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CMessageSetVariable add("GLOBAL", "WOLVES", 5, 1, elder->m_id, elder->m_id);
+    const std::vector<uint8_t> wire = Wire(add);
+    {
+        CLogCapture log;
+        ASSERT_EQ(Received(wire), 1);
+        EXPECT_FALSE(log.HasPart("sAchieveID="));
+    }
+    CVariable* wolves = m_game->m_variables.FindKey("WOLVES");
+    ASSERT_NE(wolves, nullptr);
+    EXPECT_EQ(wolves->m_intValue, 5) << "adding to a missing global creates it with the value";
+    CLogCapture log;
+    ASSERT_EQ(Received(wire), 1);
+    EXPECT_EQ(wolves->m_intValue, 10);
+    EXPECT_TRUE(log.HasPart("m_sGlobalName=WOLVES,m_nValue=5"));
+}
+
+TEST_F(GameStateMessages, AMoraleResetHoldsTheLevelAndACalmOneEndsThePanic) {
+    Open(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    struct Case {
+        int32_t failure;
+        int32_t level;
+        int32_t heldLevel;
+        uint8_t morale;
+        bool panic;
+    };
+    const Case cases[] = {{1, 9, CGameSprite::MORALEAI_COCKY, 0, true},
+                          {2, -3, CGameSprite::MORALEAI_PANIC, 0, true},
+                          {0, 3, CGameSprite::MORALEAI_CAUTIOUS, CGameSprite::MORALE_BASE, false}};
+    for (const Case& c : cases) {
+        hero->m_baseStats.m_morale = 7;
+        CMessageResetMorale reset(c.failure, c.level, hero->m_id, hero->m_id);
+        ASSERT_EQ(Received(Wire(reset)), 1) << c.failure;
+        EXPECT_EQ(hero->m_nMoraleAI, c.heldLevel) << c.level;
+        EXPECT_EQ(hero->m_baseStats.m_morale, c.morale) << c.failure;
+        EXPECT_EQ((hero->m_generalState & CGameSprite::STATE_PANIC) != 0, c.panic) << c.failure;
+        EXPECT_EQ((hero->m_baseStats.m_generalState & CGameSprite::STATE_PANIC) != 0, c.panic) << c.failure;
+    }
+    // A creature gone on the sender still travels, and changes nothing here.
+    CMessageResetMorale lost(1, 3, -1, -1);
+    const std::vector<uint8_t> wire = Wire(lost);
+    EXPECT_EQ(wire, Nobody(wire));
+    EXPECT_EQ(Received(wire), 1);
+}
+
+TEST_F(GameStateMessages, AFamiliarTakesAWholeNewTypeOnlyWhenItIsGlobal) {
+    Open(false);
+    CGameSprite* cat = Creature(HOST_PLAYER, 0x105);
+    cat->SetAIType(CAIObjectType(28, 2, 3, 4, 5, 1, 0x22), 1, 0);
+    CMessageFamiliarAdd add(1, cat->m_id, cat->m_id);
+    ASSERT_EQ(Received(Wire(add)), 1);
+    EXPECT_EQ(cat->GetAIType()->m_enemyAlly, 28) << "not global: nothing changes";
+    EXPECT_EQ(m_game->m_lstFamiliars.Find(cat->m_id), nullptr);
+
+    cat->m_bGlobal = 1;
+    ASSERT_EQ(Received(Wire(add)), 1);
+    const CAIObjectType* type = cat->GetAIType();
+    EXPECT_EQ(type->m_enemyAlly, CAIObjectType::EA_FAMILIAR);
+    for (const uint8_t field :
+         {type->m_general, type->m_race, type->GetClass(), type->m_specifics, type->m_gender, type->m_alignment})
+        EXPECT_EQ(field, 0);
+    EXPECT_NE(m_game->m_lstFamiliars.Find(cat->m_id), nullptr);
+
+    CMessageFamiliarAdd remove(0, cat->m_id, cat->m_id);
+    ASSERT_EQ(Received(Wire(remove)), 1);
+    EXPECT_EQ(cat->GetAIType()->m_enemyAlly, CAIObjectType::EA_NEUTRAL);
+    EXPECT_EQ(m_game->m_lstFamiliars.Find(cat->m_id), nullptr);
+
+    // The summoner: clear 0 with slot 3 sets both, clear 1 clears both whatever the slot.
+    for (const auto& [clear, slot, present, held] : {std::tuple{0, 3, 1, 3}, std::tuple{1, 4, 0, 0}}) {
+        CMessageSetFamiliarSummoner summoner(clear, slot, -1, -1);
+        ASSERT_EQ(Received(Wire(summoner)), 1);
+        EXPECT_EQ(m_game->m_bFamiliarPresent, present) << clear;
+        EXPECT_EQ(m_game->m_nFamiliarSummonerSlot, held) << clear;
+    }
+}
+
+TEST_F(GameStateMessages, AForcedPositionMovesAWalkerThatStandsReadyAndKeepsItsJumpStatistic) {
+    Open(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    hero->SetSequence(CGameSprite::SEQ_WALK);
+    hero->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 0);
+    CMessageForcePosition force(CPoint(400, 300), hero->m_id, hero->m_id);
+    ASSERT_EQ(Received(Wire(force)), 1);
+    EXPECT_EQ(hero->m_pos, CPoint(400, 300));
+    EXPECT_EQ(hero->m_nSequence, CGameSprite::SEQ_READY);
+    EXPECT_EQ(hero->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_DONOTJUMP), 0);
+}
+
+TEST_F(GameStateMessages, SetActiveHidesAStaticByItsLowHalfOnly) {
+    Open(false);
+    CAreaFileStaticObject record{};
+    record.m_posX = 50;
+    record.m_posY = 50;
+    record.m_flags = CGameStatic::FLAG_ENABLED;
+    CGameStatic* statue = new CGameStatic(m_area, &record);
+    statue->m_remotePlayerID = HOST_PLAYER;
+    statue->m_remoteObjectID = 0x201;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 0x201, statue->m_id, 1);
+    ASSERT_NE(statue->m_header.m_flags & CGameStatic::FLAG_ENABLED, 0u);
+    CMessageSetActive high(0x10000, statue->m_id, statue->m_id);
+    ASSERT_EQ(Received(Wire(high)), 1);
+    EXPECT_EQ(statue->m_header.m_flags & CGameStatic::FLAG_ENABLED, 0u);
+    CMessageSetActive low(1, statue->m_id, statue->m_id);
+    ASSERT_EQ(Received(Wire(low)), 1);
+    EXPECT_NE(statue->m_header.m_flags & CGameStatic::FLAG_ENABLED, 0u);
+    statue->RemoveFromArea();
+}
+
+TEST_F(GameStateMessages, APartyMemberCountsOnceOnTheVisibilityMapAnd255ReadsOneAfterAnAdd) {
+    Open(false);
+    ExploreArea(false);
+    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    m_game->m_characterPortraits[m_game->m_nCharacters++] = hero->m_id;
+    CMessageVisibilityMapMove add(1, hero->m_id, hero->m_id);
+    CMessageVisibilityMapMove remove(0, hero->m_id, hero->m_id);
+    struct Case {
+        const char* name;
+        bool onMapBefore;
+        uint8_t countBefore;
+        CMessage* message;
+        uint8_t countAfter;
+        bool onMapAfter;
+    };
+    const Case cases[] = {
+        {"an add", false, 2, &add, 3, true},
+        {"an add for a member already there", true, 2, &add, 2, true},
+        {"an add to 255", false, 255, &add, 1, true},
+        {"a remove", true, 2, &remove, 1, false},
+        {"a remove from 255", true, 255, &remove, 255, false},
+        {"a remove for a member not there", false, 2, &remove, 2, false},
+    };
+    for (const Case& c : cases) {
+        m_area->m_nPartyCount = 0;
+        if (m_area->m_visibility.IsCharacterIdOnMap(hero->m_id) != c.onMapBefore)
+            hero->MoveOnVisibilityMap(c.onMapBefore);
+        ASSERT_EQ(m_area->m_visibility.IsCharacterIdOnMap(hero->m_id), c.onMapBefore) << c.name;
+        m_area->m_nPartyCount = c.countBefore;
+        ASSERT_EQ(Received(Wire(*c.message)), 1) << c.name;
+        EXPECT_EQ(m_area->m_nPartyCount, c.countAfter) << c.name;
+        EXPECT_EQ(m_area->m_visibility.IsCharacterIdOnMap(hero->m_id), c.onMapAfter) << c.name;
+    }
+}
+
+TEST_F(GameStateMessages, ASequenceRunsWhereTheCreatureIsControlledAndOwesItsUpdate) {
+    Open(false);
+    CGameSprite* mine = Creature(CLIENT_PLAYER, 0x104);
+    mine->m_bSpriteUpdateOwed = 0;
+    CMessageSetSequence sequence(CGameSprite::SEQ_WALK, mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(sequence)), 1);
+    EXPECT_EQ(mine->m_nSequence, CGameSprite::SEQ_WALK);
+    EXPECT_EQ(mine->m_bSpriteUpdateOwed, 1) << "the update that follows carries it to the others";
+    CMessageChangeDirection turn(12, mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(turn)), 1);
+    EXPECT_EQ(mine->m_nDirection, 12);
+    CMessageChangeDirection wrong(16, mine->m_id, mine->m_id);
+    ASSERT_EQ(Received(Wire(wrong)), 1);
+    EXPECT_EQ(mine->m_nDirection, 12) << "there are sixteen facings";
+}
