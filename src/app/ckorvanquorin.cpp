@@ -324,7 +324,8 @@ void CKorvanQuorin::Heartbeat() {
     const uint32_t now = m_pfnGetTicks();
     constexpr int SLOTS = CMultiplayerSettings::MAX_PLAYERS;
 
-    if (network.m_nLastHeartbeatSent < now - 5000) {
+    // Elapsed time: `now - 5000` would wrap while the clock is below 5 seconds.
+    if (now - network.m_nLastHeartbeatSent > 5000) {
         m_cMessageHandler.AddMessage(new CMessageHeartbeat(), 0);
         network.m_nLastHeartbeatSent = now;
         int silence[SLOTS];

@@ -278,8 +278,8 @@ class CKorvanQuorin : public CQuorin {
     static inline const char* const KORVAN_GAMESPY_GAMENAME = "kv2xoroth";
     static inline CString CHUI_GUIEXT;
 
-  private:
-    // The multiplayer heartbeat of one logic frame.
+    // The multiplayer heartbeat of one logic frame: every 5 seconds a heartbeat to the other
+    // players, then the players (or the host) silent for 15 seconds are dropped.
     void Heartbeat();
 };
 

@@ -722,19 +722,31 @@ void CNetwork::SlidingWindowReceive() {
             delete[] frame;
             continue;
         }
-        bool taken = false;
-        for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
-            CNetworkWindow& window = m_pSlidingWindow[slot];
-            if (m_pPlayerID[slot] == 0 || m_pPlayerID[slot] != from || !window.m_bInitialized) continue;
-            window.m_bActivity = 1;
-            // Each window owns what it holds: a second slot of the same id gets its own copy.
-            unsigned char* data = taken ? CreateCopyMessage(frame, size) : frame;
-            window.AddToIncomingQueue(m_pbPlayerVisible[slot] ? m_pPlayerID[slot] : 0, m_idLocalPlayer, data, size);
-            window.SetPlayerTimeout();
-            taken = true;
+        bool taken = FileFrame(from, frame, size);
+        if (!taken && from != 0 && m_dpWrapper.GetPlayer(from) != nullptr) {
+            // The transport already has the sender, the slots do not yet (they follow it once a
+            // pass): list it now, so that its first messages are not lost.
+            NetworkLog("Listing player %d, who sent before being listed", from);
+            EnumeratePlayers(2);
+            taken = FileFrame(from, frame, size);
         }
         if (!taken) delete[] frame;
     }
+}
+
+bool CNetwork::FileFrame(int from, unsigned char* frame, unsigned size) {
+    bool taken = false;
+    for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+        CNetworkWindow& window = m_pSlidingWindow[slot];
+        if (m_pPlayerID[slot] == 0 || m_pPlayerID[slot] != from || !window.m_bInitialized) continue;
+        window.m_bActivity = 1;
+        // Each window owns what it holds: a second slot of the same id gets its own copy.
+        unsigned char* data = taken ? CreateCopyMessage(frame, size) : frame;
+        window.AddToIncomingQueue(m_pbPlayerVisible[slot] ? m_pPlayerID[slot] : 0, m_idLocalPlayer, data, size);
+        window.SetPlayerTimeout();
+        taken = true;
+    }
+    return taken;
 }
 
 unsigned char* CNetwork::FetchFrame(int& from, unsigned& size) {

@@ -136,6 +136,9 @@ class CNetwork {
     int ThreadLoop();
     void SlidingWindowSend();
     void SlidingWindowReceive();
+    // Appends a received frame to the windows of every slot holding its sender (the first takes
+    // the frame, the others a copy); false when none does and the frame is still the caller's.
+    bool FileFrame(int from, unsigned char* frame, unsigned size);
     unsigned char* FetchFrame(int& from, unsigned& size);
     uint32_t ThreadNextEvent();
     bool HandleSystemMessage(unsigned char*, unsigned) { return true; }

@@ -123,6 +123,38 @@ TEST_F(MultiplayerHooks, ClosingASessionSetsTheMessageLayerFlagsAndRemovesTheOve
     luaL_unref(L, LUA_REGISTRYINDEX, saved);
 }
 
+uint32_t g_heartbeatClock = 0;
+uint32_t HeartbeatClock() { return g_heartbeatClock; }
+
+// The heartbeat goes out once more than 5 seconds passed since the last, from the very start of
+// the clock on (the bound must not wrap while the clock is below 5 seconds).
+TEST_F(MultiplayerHooks, AHeartbeatGoesOutOnlyAfterFiveSeconds) {
+    struct Case {
+        uint32_t now, lastSent;
+        bool sends;
+    };
+    const Case cases[] = {
+        {1, 0, false},         {1000, 0, false},         {4999, 1, false},         {5000, 0, false},
+        {5001, 0, true},       {777000, 772000, false},  {777000, 771999, true},   {3000, 4294966000u, false},
+        {9000, 4294966000u, true},
+    };
+    CQuorin::m_pfnGetTicks = HeartbeatClock;
+    Session(true, true);
+    for (const Case& c : cases) {
+        g_heartbeatClock = c.now;
+        netClearSentMessages(app.m_cNetwork);
+        for (uint32_t& heard : app.m_cNetwork.m_nLastHeard)
+            heard = c.now;
+        app.m_cNetwork.m_nLastHeartbeatSent = c.lastSent;
+        app.Heartbeat();
+        bool heartbeat = false;
+        for (const CSentMessage& sent : Outgoing())
+            heartbeat = heartbeat || (sent.m_data.size() >= 3 && sent.m_data[2] == 145);
+        EXPECT_EQ(heartbeat, c.sends) << c.now << " after " << c.lastSent;
+        EXPECT_EQ(app.m_cNetwork.m_nLastHeartbeatSent, c.sends ? c.now : c.lastSent) << c.now << " after " << c.lastSent;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Players
 

@@ -294,6 +294,45 @@ TEST(Network, ALeaverAndANewcomerInOnePassAreBothSeen) {
     wrapper->DestroyPlayers();
 }
 
+// A frame from a player the transport has and the slots do not list yet (they follow the
+// transport once a pass, after the frames are filed): the frame waits in the sender's window,
+// it is not lost. A frame from an id the transport does not know is released.
+TEST(Network, AFrameFromAPlayerNotYetListedReachesItsWindow) {
+    struct Case {
+        int sender;
+        bool known; // the transport has the sender
+    };
+    const Case cases[] = {{2, true}, {3, false}};
+    for (const Case& c : cases) {
+        SlotsFixture fixture(1, {{1, "alice"}});
+        CNetwork& network = fixture.network;
+        DPWrapper* wrapper = network.GetDirectPlayInterface();
+        wrapper->AddPlayer(1, "alice", "", 1, nullptr);
+        if (c.known) wrapper->AddPlayer(c.sender, "bob", "", 0, nullptr);
+        // Game packet: sender id, receiver id, then the message (a typed 'M','r').
+        const unsigned char sender = static_cast<unsigned char>(c.sender);
+        DP_Event event = PacketEvent(nullptr, 0, {sender, 0, 0, 0, 1, 0, 0, 0, 0xFF, 'M', 'r', 1});
+        wrapper->HandleGamePacket(event);
+        ASSERT_EQ(wrapper->IncomingCount(), 1u) << c.sender;
+        network.SlidingWindowReceive();
+        EXPECT_EQ(wrapper->IncomingCount(), 0u) << c.sender;
+
+        const int slot = network.FindPlayerLocationByID(c.sender, 1);
+        EXPECT_EQ(slot != -1, c.known) << c.sender;
+        unsigned size = 0;
+        unsigned char* message = network.FetchSpecificMessage("bob", 'M', 'r', size);
+        if (c.known) {
+            ASSERT_NE(message, nullptr) << c.sender;
+            EXPECT_EQ(Text(message, size), std::string("\xFFMr\x01", 4));
+        } else {
+            EXPECT_EQ(message, nullptr) << c.sender;
+        }
+        delete[] message;
+        EXPECT_EQ(network.FindPlayerLocationByID(1, 1), 0) << "alice keeps her slot";
+        wrapper->DestroyPlayers();
+    }
+}
+
 TEST(Network, CrcAndByteOrderHelpers) {
     CNetwork network(nullptr);
     EXPECT_EQ(network.CRCBlock(reinterpret_cast<const unsigned char*>("abc"), 3), 0xCA6598D0u);
