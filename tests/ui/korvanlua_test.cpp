@@ -25,8 +25,7 @@ const std::vector<std::string> CHUNK_GLOBALS = {
     "e", "startEngine", "createCharScreen", "characterScreen", "connectionScreen", "mageScreen",
     "priestScreen", "worldScreen", "mapScreen", "worldMapScreen", "journalScreen", "inventoryScreen",
     "optionsScreen", "multiplayerScreen", "chapterScreen", "loadScreen", "saveScreen", "storeScreen",
-    "moviesScreen", "createPartyScreen", "projector", "mixer", "game", "buttonArray", "timer",
-    "gameOptions"};
+    "moviesScreen", "createPartyScreen", "projector", "mixer", "game", "timer", "gameOptions"};
 
 class BindingPackage : public CWorldTest {
   protected:
@@ -97,7 +96,7 @@ TEST_F(BindingPackage, TheChunkStoresTheApplicationItsScreensAndTheSessionsParts
     EXPECT_EQ(ClassOf("game"), "CVanGame");
     EXPECT_EQ(ClassOf("timer"), "CTimerWorld");
     EXPECT_EQ(ClassOf("gameOptions"), "CGameOptions");
-    EXPECT_EQ(ClassOf("buttonArray"), "CVanButtonArray");
+    EXPECT_EQ(ClassOf("game:GetButtonArray()"), "CVanButtonArray");
     EXPECT_EQ(Value("rawequal(timer, game:GetWorldTimer())"), "true");
     EXPECT_EQ(ClassOf("game"), "CVanGame");
 
@@ -151,7 +150,7 @@ TEST_F(BindingPackage, TheLuaValueHookAnswersAnExpressionAsText) {
     EXPECT_NE(Error("Vantorix_LuaValue({})"), "") << "an expression that is no string";
 }
 
-// Without a session the chunk stops at "buttonArray = game:GetButtonArray()": what it set before
+// Without a session the chunk stops at "timer = game:GetWorldTimer()": what it set before
 // stays, what comes after is never set, and the package still works.
 TEST_F(BindingPackage, AFailingChunkLineKeepsTheGlobalsSetBeforeIt) {
     CVanGame* game = m_app->m_pObjectGame;
@@ -160,7 +159,7 @@ TEST_F(BindingPackage, AFailingChunkLineKeepsTheGlobalsSetBeforeIt) {
     m_app->m_pObjectGame = game;
     for (const char* set : {"e", "worldScreen"})
         EXPECT_NE(Value(set), "nil") << set;
-    for (const char* unset : {"game", "buttonArray", "timer", "gameOptions"})
+    for (const char* unset : {"game", "timer", "gameOptions"})
         EXPECT_EQ(Value(unset), "nil") << unset;
     EXPECT_EQ(Value("rawequal(e:GetObjectGame(), nil)"), "false") << "the package still answers";
     EXPECT_EQ(ClassOf("CLUAConsole:new()"), "CLUAConsole");

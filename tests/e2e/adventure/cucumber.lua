@@ -131,6 +131,8 @@ local chickenFrom = nil
 local packTried = nil
 -- The frame of the last blow at the chest's lock.
 local bashes = 0
+-- The world time the bound clock read when the village was first shown.
+local boundTimeFrom = nil
 
 -- The view of an area: a frame is kept and read back on a grid of points, and a screenshot is
 -- asked for. The frame must show the area's tiles, not a blank one: at least 8 colours, and no
@@ -666,6 +668,22 @@ local steps = {
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
 	look('VILLAGE'),
+	-- The Lua menus reach the engine through the bound globals: the world screen is the active
+	-- screen, the session and its clock are those the hooks read, and the clock runs.
+	{ name = 'the bound globals name the world screen, the session and its running clock', frames = 120,
+		start = function()
+			check(Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true',
+				'the active screen is not the global worldScreen')
+			check(Vantorix_LuaValue('rawequal(game, e:GetObjectGame()) and rawequal(timer, game:GetWorldTimer())') == 'true',
+				'the globals game and timer are not the session and its clock')
+			boundTimeFrom = tonumber(Vantorix_LuaValue('timer:GetCurrentTime()'))
+			check(boundTimeFrom == Vantorix_WorldTime(), string.format('the bound clock reads %s, the world time is %s',
+				tostring(boundTimeFrom), tostring(Vantorix_WorldTime())))
+		end,
+		done = function()
+			local now = tonumber(Vantorix_LuaValue('timer:GetCurrentTime()'))
+			return now == Vantorix_WorldTime() and now > boundTimeFrom
+		end },
 	-- Items change hands (Vantorix_SwapItem, Vantorix_GroundItems): the hero takes the village
 	-- chest's arrows and potion into his pack (slots 0 POTHEAL, 2 ARROW*20, 3 SW1H02 of the chest;
 	-- a taken slot stays empty), drops the short sword at his feet, where a ground pile takes it
