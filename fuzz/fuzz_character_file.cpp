@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ckorvanquorin.h"
+#include "QuietSession.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "creature/objcreature.h"
@@ -22,11 +22,6 @@ namespace {
 
 constexpr int TYPE_CHR = 1018;
 constexpr int TYPE_BIO = 1022;
-
-class CFuzzQuorin : public CKorvanQuorin {
-  public:
-    CFuzzQuorin() { m_pObjectGame = new CVanGame(); }
-};
 
 void Serve(const char* name, int type, const std::string& bytes) {
     CRes* res = dimmGetResObject(CResRef(name), type, true);
@@ -42,12 +37,7 @@ void Drop(int32_t id) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CFuzzQuorin quorin;
-    static const bool once = [] {
-        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
-        return true;
-    }();
-    (void)once;
+    CVanGame* game = fuzzsession::Session();
     if (size > (1u << 20)) return 0;
     // The first byte: the party slot and how much of the end is the biography.
     const uint8_t slot = size > 0 ? static_cast<uint8_t>(data[0] % 8) : 0;
@@ -69,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Serve("FUZZ", TYPE_CHR, chr);
     Serve("FUZZ", TYPE_BIO, bio);
-    CVanGame* game = quorin.m_pObjectGame;
     const int32_t id = game->CharacterImport(CString("FUZZ"), version, slot);
     // The resource layer refuses more (other signatures): an import never takes what the header refuses.
     if (id != 0 && !read) std::abort();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ckorvanquorin.h"
+#include "QuietSession.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/list_s.h"
@@ -19,11 +19,6 @@
 namespace {
 
 constexpr int TYPE_2DA = 1012;
-
-class CFuzzQuorin : public CKorvanQuorin {
-  public:
-    CFuzzQuorin() { m_pObjectGame = new CVanGame(); }
-};
 
 void Serve(const char* name, int type, const std::string& bytes) {
     CRes* res = dimmGetResObject(CResRef(name), type, true);
@@ -39,12 +34,7 @@ void Drop(int32_t id) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CFuzzQuorin quorin;
-    static const bool once = [] {
-        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
-        return true;
-    }();
-    (void)once;
+    CVanGame* game = fuzzsession::Session();
     if (size > (1u << 20)) return 0;
     static const std::string table = "2DA V1.0\n0\n    NAME\n0   QUEST_STAGE\n1   SPRITE_IS_DEADVESSAR\n";
     Serve("VARIMPRT", TYPE_2DA, table);
@@ -63,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < import.m_image.m_globals.size() && i < 4; ++i)
             Drop(import.GetNPCAtIndex(static_cast<int>(i)));
         if (import.GetCharacterAtIndex(static_cast<int>(import.m_image.m_party.size())) != -1) std::abort();
-        CVanGame* game = quorin.m_pObjectGame;
         import.CopyGlobals(game, false);
         game->m_variables.ClearAll();
     }
