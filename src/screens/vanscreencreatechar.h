@@ -1,21 +1,222 @@
-// CScreenCreateChar: the character creation screen. A game screen engine owned by the application object for the whole
-// run.
+// CScreenCreateChar: the character generation screen. A game screen engine owned by the application object for the
+// whole run. The Lua menus draw every panel; the screen keeps the creature under construction (by object id, looked
+// up at the start of every operation: an operation whose creature is gone does nothing and answers 0), publishes each
+// panel's options into the Lua table "chargen" and writes the player's choices into the creature.
+//
+// Files: vanscreencreatechar.cpp (construction, engine hooks, the start of a creation), _panels.cpp (gender, race,
+// class, kit, alignment and hated-race panels, the imported character's game version), _abilities.cpp (ability
+// rolls), _skills.cpp (proficiencies, thief skills, finishing the skills), _appearance.cpp (portrait, voice, import
+// and export lists). Main thread only; nothing locks.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "app/ckorvanengine.h"
+#include "core/strcore.h"
+#include "rules/c2darray.h"
+
+class CAIObjectType;
+class CDerivedStats;
+class CGameSprite;
+class CRuleTables;
+struct CCreatureFileHeader;
+
+// The creation steps the generation screen shows or tests (m_nCurrentStep). Steps above STEP_NAME count as creation
+// complete.
+enum CScreenCreateCharStep : int32_t {
+    STEP_GENDER = 0,
+    STEP_PORTRAIT = 1,
+    STEP_CUSTOM_PORTRAIT = 2,
+    STEP_RACE = 3,
+    STEP_CLASS = 4,
+    STEP_MULTICLASS = 5,
+    STEP_KIT = 6,
+    STEP_ALIGNMENT = 7,
+    STEP_ABILITIES = 8,
+    STEP_SKILLS = 9,
+    STEP_HATED_RACE = 10,
+    STEP_CHOOSE_MAGE_SPELLS = 11,
+    STEP_MEMORIZE_MAGE_SPELLS = 12,
+    STEP_MEMORIZE_PRIEST_SPELLS = 13,
+    STEP_PROFICIENCIES = 14,
+    STEP_COLORS = 15,
+    STEP_CUSTOM_SOUNDS = 16,
+    STEP_NAME = 17,
+    STEP_IMPORT = 19,
+    STEP_EXPORT_PREGENERATED = 20,
+    STEP_BIOGRAPHY = 21,
+    STEP_DUALCLASS_CLASS = 24,
+    STEP_DUALCLASS_PROFICIENCIES = 25,
+    STEP_LEVELUP_PROFICIENCIES = 28,
+    STEP_HIGH_LEVEL_ABILITIES = 29,
+};
 
 class CScreenCreateChar : public CKorvanEngine {
   public:
     CScreenCreateChar();
     ~CScreenCreateChar() override;
+
+    // ==== Shared screen state, construction and engine hooks (vanscreencreatechar.cpp) ====
+
+    // Why the screen runs (m_nEngineState), by the operation that started it.
+    static constexpr int32_t STATE_NEW_GAME = 1;
+    static constexpr int32_t STATE_MULTIPLAYER_SLOT = 3;
+    static constexpr int32_t STATE_PREGENERATE = 4;
+    static constexpr int32_t STATE_PARTY_SLOT = 5;
+    // Editing a party member in game (portrait, level-up, dual-class); the last step's menus may be open.
+    static constexpr int32_t STATE_LAST_CHOICES = 6;
+    static constexpr int32_t STATE_IMPORT = 7;
+
+    // String-table tokens the panels set: the count left, the current ability's limits.
+    static inline const CString TOKEN_NUMBER{"number"};
+    static inline const CString TOKEN_MINIMUM{"MINIMUM"};
+    static inline const CString TOKEN_MAXIMUM{"MAXIMUM"};
+    static constexpr int PREROLL_SLOTS = 3;
+    static constexpr int SOUND_SLOTS = 13;
+    static constexpr int ERROR_BUTTON_COUNT = 19;
+    // The true class in a kit value: no kit.
+    static constexpr uint32_t KIT_TRUE_CLASS = 0x4000;
+    // The base creature file every new character starts from.
+    static inline const CResRef RESREF_CHARBASE{"CHARBASE"};
+
+    // The draw source of every roll: null uses the C library's rand(). Tests script it.
+    static inline int (*RANDOM)() = nullptr;
+    static int Random();
+
+    // Zeroes the creation bookkeeping (import values, engine state, party slot, top hated race, the stored roll to
+    // all zero bytes, the ability and skill pools, the imported flag); the import kit becomes the true class. The
+    // step keeps its value.
+    void EngineGameInit() override;
+    void EngineGameUninit() override {}
+    // Pops the menu "CHARGEN" and ends any menu capture.
+    void EngineDeactivated() override;
     int GetEngineState() override { return m_nEngineState; }
 
-    // The creation step shown; in STATE_LAST_CHOICES the step's menus may be open.
-    static constexpr int32_t STATE_LAST_CHOICES = 6;
-    int32_t m_nEngineState = 0;
-    // The creature being made or edited (an object handle), -1 for none. The session's
-    // character screens draw it while this screen is active.
+    // Starts a creation for the party slot (-1: for export only) with that engine state: step 0, a new creature from
+    // the base creature file "CHARBASE" entered in the object table (the previous creature of a creation that never
+    // reached the party is destroyed), race and gender cleared, skill floors unrecorded. False, nothing created,
+    // when the base creature cannot be had (logged).
+    bool StartCreateChar(int slot, int engineState);
+    // The creature under construction, or null when it is gone.
+    CGameSprite* GetCreature() const;
+    // The rule tables of the game session; null without one.
+    static CRuleTables* Rules();
+
+    int32_t m_nCurrentStep = STEP_GENDER;
+    // The creature being made or edited (an object handle), -1 for none. The session's character screens draw it
+    // while this screen is active.
     int32_t m_nSpriteId = -1;
+    int32_t m_nEngineState = 0;
+    // The party slot (portrait number) the character is made for; -1 when made for export only.
+    int32_t m_nPartySlot = 0;
+    int32_t m_nTopHatedRace = 0;
+    int16_t m_nHatedRaceCount = 0;
+    int32_t m_nKitCount = 0;
+    int32_t m_bImported = 0;
+    // The maximum hit points kept from an imported character; 0 while none is being finished.
+    int16_t m_nImportedMaxHitPoints = 0;
+    // The class whose kit an imported dual-classed character may still choose (0 none), and that kit.
+    uint8_t m_nImportKitClass = 0;
+    uint32_t m_nImportKit = KIT_TRUE_CLASS;
+    // The per-race-and-class kit table last loaded by UpdateKitPanel; reloaded only when its name changes.
+    C2DArray m_kitTable;
+    CResRef m_kitTableName;
+    // A copy of the base statistics taken when a level-up or edit starts; null otherwise. Owned.
+    CCreatureFileHeader* m_pSavedBaseStats = nullptr;
+    // The error popup's button captions; callers keep index below ERROR_BUTTON_COUNT (others are ignored / 0).
+    void SetErrorButtonText(int index, unsigned int strref);
+    unsigned int GetErrorButtonText(int index) const;
+    unsigned int m_errorButtonText[ERROR_BUTTON_COUNT] = {};
+
+    // ==== Choice panels (vanscreencreatechar_panels.cpp) ====
+
+    void ResetGenderPanel(CGameSprite* sprite);
+    void ResetRacePanel(CGameSprite* sprite);
+    void ResetClassPanel(CGameSprite* sprite);
+    void ResetAlignmentPanel(CGameSprite* sprite);
+    void ResetKitPanel(CGameSprite* sprite);
+    void ResetHatedRacePanel(CGameSprite* sprite);
+    // Each replaces its array of {id, name, desc} records in the Lua table "chargen".
+    void UpdateRacePanel(CGameSprite* sprite);
+    void UpdateClassPanel(CGameSprite* sprite);
+    void UpdateKitPanel(CGameSprite* sprite);
+    void UpdateAlignmentPanel(CGameSprite* sprite);
+    void UpdateHatedRacePanel(CGameSprite* sprite);
+    unsigned int GetClassHelpText(unsigned char classId) const;
+    void SetTopHatedRace(int top) { m_nTopHatedRace = top; }
+    // Selection handlers: the id of the picked record. Each returns 0.
+    int OnRaceSelectButtonClick(int race);
+    int OnClassSelectButtonClick(int classId);
+    int OnKitSelectButtonClick(int kitRow);
+    int OnAlignmentSelectButtonClick(int alignment);
+    int OnRacialEnemySelectButtonClick(int race);
+    bool IsMainBackButtonClickable() const;
+    // The game version an imported first-campaign character belongs to: VERSION_KORVAN (16) or VERSION_VELLUM (17).
+    static int GetCharacterVersion(CAIObjectType* type, CDerivedStats* stats, const CRuleTables& tables);
+
+    // ==== Ability rolls (vanscreencreatechar_abilities.cpp) ====
+
+    // Whole-roll tries before a roll gives up and takes the minimums (tables three dice cannot meet).
+    static constexpr int MAX_ABILITY_ROLLS = 1000;
+    // Tries of one ability within one whole roll.
+    static constexpr int MAX_SINGLE_ABILITY_ROLLS = 1000;
+    void ResetAbilities(CGameSprite* sprite, int forceReroll);
+    bool ResetAbility(CGameSprite* sprite, const CString& minColumn, const CString& maxColumn, const CString& modColumn,
+                      unsigned char& score, unsigned char& minimum, unsigned char& maximum);
+    static int RollDice(int sides, int count, int dropLowest);
+    void ResetAbilitiesPanel(CGameSprite* sprite);
+    void UpdateAbilitiesPanel(CGameSprite* sprite);
+    int OnAbilityReRollButtonClick();
+    int OnAbilityStoreButtonClick();
+    bool IsAbilityRecallButtonClickable() const;
+    int OnAbilityRecallButtonClick();
+    int OnAbilityPlusMinusButtonClick(int ability, bool plus);
+    void SetAbilityHelpInfo(int ability);
+    int OnCheatyMcCheaterson();
+    void CompleteCharacterAbilities(CGameSprite* sprite);
+
+    struct CStoredAbilities {
+        // strength, exceptional strength, dexterity, constitution, intelligence, wisdom, charisma; 255 = none
+        uint8_t scores[7];
+        int32_t pool;
+    };
+    bool IsStoredRollEmpty() const;
+    void EmptyStoredRoll();
+    int32_t m_nExtraAbilityPoints = 0;
+    // In ability order: strength, dexterity, constitution, intelligence, wisdom, charisma.
+    uint8_t m_abilityMinimum[6] = {};
+    uint8_t m_abilityMaximum[6] = {};
+    uint8_t m_nHelpMinimum = 0;
+    uint8_t m_nHelpMaximum = 0;
+    CStoredAbilities m_storedAbilities{{0, 0, 0, 0, 0, 0, 0}, 0};
+
+    // ==== Proficiencies and thief skills (vanscreencreatechar_skills.cpp) ====
+
+    static constexpr int THIEF_SKILL_COUNT = 8;
+    static constexpr int PROFICIENCY_RANGER_SPECIAL = 114;
+    void UpdateProficienciesPanel(CGameSprite* sprite, int dontShowLevelUp);
+    int OnProficiencyPlusMinusButtonClick(int proficiencyId, bool plus);
+    bool CanSpendProficiencySlots();
+    bool IsThiefSkillPlusMinusButtonClickable();
+    int OnThiefSkillPlusMinusButtonClick(int skill, bool plus);
+    void GetBaseSkillPoints(int& s0, int& s1, int& s2, int& s3, int& s4, int& s5, int& s6) const;
+    int GetStoredSkill(unsigned char skill) const;
+    static CString UpdateProficiency(int count, unsigned int strref);
+    void CompleteCharacterSkills(CGameSprite* sprite);
+
+    int32_t m_nExtraProficiencySlots = 0;
+    int32_t m_nMaxProficiency = 0;
+    int32_t m_nExtraSkillPoints = 0;
+    // The thief skill values when the skills step (or a level-up) started, skills 0-7; -1 = not recorded.
+    int32_t m_skillFloor[THIEF_SKILL_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t m_levelUpSkillBase[7] = {};
+    // By weapon-proficiency row: the low byte, signed, is the proficiency's minimum at the level-up step.
+    std::vector<int32_t> m_levelUpProficiencyMinimum;
+    uint8_t m_nDualClassTarget = 0;
+    std::vector<CString> m_levelUpInfo;
+
+    // ==== Appearance, import and export (vanscreencreatechar_appearance.cpp) ====
 
     // The import list's choice: the row chosen again confirms it (the import step's Done),
     // another row becomes the choice. Nothing while no creature is being made. The import
