@@ -121,6 +121,12 @@ void CItem::Build(const CResRef& name, bool raiseStacks, uint16_t wear, uint32_t
 
 int CItem::Random() { return RANDOM != nullptr ? RANDOM() : rand(); }
 
+void CItem::SetResRef(const CResRef& name, int) {
+    CResHelper::SetResRef(name);
+    m_nAbilities = GetAbilityCount();
+    LoadUsability();
+}
+
 bool CItem::Demand() const {
     CResItem* res = GetRes();
     return res != nullptr && res->Demand() != nullptr;

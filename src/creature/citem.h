@@ -125,6 +125,10 @@ class CItem : public CResHelper<CResItem, 1005> {
 
     // Demands the resource; true when the instance has one.
     bool Demand() const;
+    // Binds the instance to another item resource (the expansion's form of an item, say): its
+    // counts, wear and flags stay, its ability count and usability list follow the new resource.
+    // A name the resource manager does not know leaves it without a resource and name.
+    void SetResRef(const CResRef& name, int = 0);
     // Resolves placeholders ("RNDTRES", the RND* families) and the shorthands ("*" alone, a
     // name with "*count", a gold amount) of name and binds the result; usage count 0 may change.
     void ResolveRandomItem(const CResRef& name);

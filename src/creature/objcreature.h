@@ -3270,6 +3270,9 @@ class CGameSprite : public CGameAIBase {
     // and the experience of the next level); and one part's text of it.
     CString GetExperience();
     CString GetExperienceEntry(int part);
+    // The character's whole experience: its own, plus for a dual-classed creature what its
+    // first, inactive class holds (CDerivedStats::GetXP of that class).
+    uint64_t GetExperienceOfBothClasses() const;
     // -- The interface's Lua record of the creature (objcreature_luastats.cpp,
     // objcreature_luaspells.cpp). Nothing reads the table back.
     // Replaces characters[id] with a fresh entry: statistics, breakdowns, equipment, spell

@@ -121,6 +121,15 @@ uint8_t CGameSprite::GetClassClosestToLeveling() {
     return closest;
 }
 
+uint64_t CGameSprite::GetExperienceOfBothClasses() const {
+    uint64_t experience = m_baseStats.m_xp;
+    uint8_t active = 0;
+    uint8_t inactive = 0;
+    m_typeAI.GetActiveInactiveClasses(active, inactive);
+    if (active != inactive) experience += GetActiveStats().GetXP(m_typeAI.GetClass(), inactive, active, inactive);
+    return experience;
+}
+
 CString CGameSprite::GetExperienceEntry(int partValue) {
     const auto part = static_cast<uint8_t>(partValue);
     const CVanGame* game = Game();

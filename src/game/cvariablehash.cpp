@@ -111,6 +111,17 @@ void CVariableHash::Resize(int32_t slots) {
     delete[] old;
 }
 
+void CVariableHash::SetIntValue(const CString& name, int32_t value) {
+    if (CVariable* variable = FindKey(name)) {
+        variable->m_intValue = value;
+        return;
+    }
+    CVariable made;
+    made.SetName(name);
+    made.m_intValue = value;
+    AddKey(made);
+}
+
 void CVariableHash::ClearAll() {
     for (int32_t i = 0; i < m_nSlots; ++i)
         m_pVariables[i] = CVariable();

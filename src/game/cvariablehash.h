@@ -46,6 +46,9 @@ class CVariableHash {
     // Adds a copy of the record, or overwrites the record of the same name; the record's name is
     // normalised in place first. An empty name stores nothing. A full table doubles.
     void AddKey(CVariable& record);
+    // Sets the integer value of the variable of that name, adding one (every other value 0) when
+    // the table has none.
+    void SetIntValue(const CString& name, int32_t value);
     // Rebuilds the table with a new slot count, keeping every record.
     void Resize(int32_t slots);
     // The most records a saved image holds (its count is 16 bits).

@@ -635,11 +635,19 @@ class CVanGame {
     static constexpr int MAX_HEALING_REST_PERIODS = 16;
     // The trigger every resting object is sent.
     static constexpr int16_t TRIGGER_RESTED = 147;
-    // Brings the party to the expansion once: the expansion flag is set every time; the first
-    // time also the variable "INQMA" and the story flags the expansion starts with, every
-    // member below the expansion's starting experience is raised to it (with "XPGiven" and the
-    // experience feedback of the total), and a party without "AMUL27" in its slots or bags gives
-    // one to the protagonist.
+    // Brings the party to the expansion once (vangame_expansion.cpp): the expansion flag is set
+    // every time; the first time the party walks onto the expansion's world map, the game script
+    // takes the expansion's, "INQMA" and the story flags are set, and each member in join order:
+    // companions who stay behind leave the party with their equipment, some cast a spell of
+    // arrival, the start equipment or a bag of it is given by flagA (a new party), flagB (a party
+    // of its own) and baseXP (the experience a character made for the expansion had before; -1
+    // for none), familiar items take their expansion forms and call the familiar of the last,
+    // powers take their expansion forms, flagA sets "StartMP", a member below the expansion's
+    // starting experience (both classes of a dual-classed one counted) is raised to it, and the
+    // expansion's dialogues and override script are taken. A party without "AMUL27" in its slots
+    // or bags gives one to the protagonist, and the experience given is reported. In engine mode
+    // 2 the move is a fresh start instead: variables and journal emptied, members raised to the
+    // floor, a member with nothing given the start equipment, the party on the expansion's map.
     void UpdatePartyToExpansionPack(int flagA, int flagB, int baseXP);
     // The expansion move has been made for this game.
     int32_t m_bExpansionStarted = 0;
@@ -854,7 +862,12 @@ class CVanGame {
     // The player's own portraits: the bitmaps "<name>.bmp" of PORTRAITS_FOLDER (made when
     // missing) whose name before the first dot has 2 to 8 characters and whose width and height
     // are 1 to 1024, whole names in byte order, at most MAX_PORTRAITS. A new list the caller owns.
-    CStringList* GetPortraits();
+    static CStringList* GetPortraits();
+    // The exported characters (character resources, in the resource manager's order) a new
+    // character may be imported from: those whose name begins with "0" are left out in a
+    // campaign, in the expansion and in engine mode 1's arena campaign, those beginning with
+    // "1" otherwise. A new list the caller owns.
+    CStringList* GetImportCharacters() const;
     // The player's own voice sets: the sound resources of override folders whose path holds
     // "/sounds" (FilterSounds), each name without its last letter, upper-cased, in the resource
     // manager's order with neighbouring repeats dropped. A new list the caller owns.

@@ -104,11 +104,7 @@ bool CVanGame::CharacterExport(int32_t creatureId, const CString& name, int open
     CCharacterFileHeader header;
     // The later signature marks characters past the experience the earlier games allow; a
     // dual-classed character counts the experience of its first class too.
-    uint64_t experience = creature.m_baseStats.m_xp;
-    uint8_t active = 0, inactive = 0;
-    creature.m_typeAI.GetActiveInactiveClasses(active, inactive);
-    if (active != inactive)
-        experience += creature.GetActiveStats().GetXP(creature.m_typeAI.GetClass(), inactive, active, inactive);
+    const uint64_t experience = creature.GetExperienceOfBothClasses();
     const bool later = m_bExpansionCampaign != 0 || experience > CGameSprite::EXPERIENCE_CAP_KV2;
     std::memcpy(header.m_signature, later ? "CHR V2.1" : "CHR V2.0", 8);
     FixedText(header.m_name, CCharacterFileHeader::NAME_SIZE, creature.GetName(0));
@@ -247,6 +243,22 @@ CStringList* CVanGame::GetPortraits() {
               [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
     for (const std::string& name : names)
         list->AddTail(name.c_str());
+    return list;
+}
+
+CStringList* CVanGame::GetImportCharacters() const {
+    // The first digit of a character's name tells which games may take it.
+    const bool later = m_bCampaignActive != 0 || m_bExpansionCampaign != 0 ||
+                       (CQuorin::ENGINE_MODE == 1 && m_bArenaCampaign != 0);
+    const char excluded = later ? '0' : '1';
+    auto* list = new CStringList();
+    CStringList* characters = dimmGetAllOfType(RESOURCE_TYPE_CHR, nullptr);
+    if (characters == nullptr) return list;
+    for (POSITION at = characters->GetHeadPosition(); at != nullptr;) {
+        const CString& name = characters->GetNext(at);
+        if (name.IsEmpty() || name[0] != excluded) list->AddTail(name);
+    }
+    delete characters;
     return list;
 }
 

@@ -1,5 +1,4 @@
-// The party's rest, its move into the expansion, the start of its end, and global creatures sent
-// to another area.
+// The party's rest, the start of its end, and global creatures sent to another area.
 #include "game/vangame.h"
 
 #include <cstdlib>
@@ -7,7 +6,6 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
-#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/ckorvanmessage.h"
@@ -23,35 +21,14 @@
 #include "script/caiscript.h"
 #include "ui/vancursor.h"
 
-#include <cstdlib>
-#include <strings.h>
-
-#include <vector>
-
 namespace {
 
 constexpr uint16_t OPCODE_HEAL = 17;
-constexpr uint16_t OPCODE_EXPERIENCE = 104;
-constexpr uint32_t FEEDBACK_EXPERIENCE = 2;
 constexpr uint32_t FEEDBACK_TIMEPASSEDREST = 7;
 // The rest's line in the message log, while the effect texts show it.
 constexpr uint32_t EFFECT_TEXT_REST = 0x10;
 constexpr uint32_t TEXT_RESTED = 0xF00490;
 constexpr uint32_t TEXT_RESTED_HEALED = 0xF00493;
-// The flags the expansion's story starts with, set for the first member.
-constexpr const char* EXPANSION_STORY_FLAGS[] = {"StartMP",        "HadVaunnaDream1", "HadPelliaDream1",
-                                                 "HadSlayerDream", "HadYorlDream1",   "HadYorlDream2",
-                                                 "HadVaunnaDream2"};
-constexpr const char* EXPANSION_AMULET = "AMUL27";
-constexpr uint16_t OPCODE_DEPARTURE = 168;
-// The companions who do not come along into the expansion: they leave the party with their
-// equipment left to it, and the protagonist tells of it.
-struct SExpansionDeparture {
-    const char* m_scriptName;
-    bool m_dropsBelt;
-    uint32_t m_text;
-};
-constexpr SExpansionDeparture EXPANSION_DEPARTURES[] = {{"KERROW", false, 0xF0052A}, {"PELLIA", true, 0xF00529}};
 
 void Post(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -72,19 +49,6 @@ CGameEffect* PermanentEffect(uint16_t opcode, int32_t param1, const CGameSprite&
     effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
     effect->m_param1 = param1;
     return effect;
-}
-
-// Sets the game-wide variable, making it when it is missing.
-void SetGlobal(CVanGame& game, const char* name, int32_t value) {
-    CVariable* variable = game.m_variables.FindKey(name);
-    if (variable != nullptr) {
-        variable->m_intValue = value;
-        return;
-    }
-    CVariable made;
-    made.SetName(name);
-    made.m_intValue = value;
-    game.m_variables.AddKey(made);
 }
 
 // The game-wide variable's value, 0 when it is missing.
@@ -166,7 +130,7 @@ uint8_t CVanGame::ChooseDream() {
 bool CVanGame::TakeDream(uint8_t dream, bool chosenHere) {
     if (dream == CKorvanMessage::REST_NO_DREAM || dream == GlobalValue(*this, DREAM_GLOBAL)) return false;
     if (chosenHere) m_bDreamShown = 1;
-    SetGlobal(*this, DREAM_GLOBAL, dream);
+    m_variables.SetIntValue(DREAM_GLOBAL, dream);
     return true;
 }
 
@@ -261,53 +225,6 @@ void CVanGame::ApplyRest(int periods, int hpPerRest, uint8_t inInn, int roomCost
     if (visible != nullptr && visible->m_areaAIId != -1)
         Post(new CMessageSetTrigger(rested, visible->m_areaAIId, visible->m_areaAIId));
     if (m_gameObjectId != -1) Post(new CMessageSetTrigger(rested, m_gameObjectId, m_gameObjectId));
-}
-
-void CVanGame::UpdatePartyToExpansionPack(int, int, int) {
-    m_bExpansionCampaign = 1;
-    if (m_bExpansionStarted != 0) return;
-    if (!m_bCampaignActive) m_bExpansionStarted = 1;
-    SetGlobal(*this, "INQMA", 1);
-    const int32_t first = GetCharacterSlot(0);
-    for (const char* flag : EXPANSION_STORY_FLAGS)
-        if (first != -1) Post(new CMessageSetVariable("GLOBAL", flag, 1, 0, first, first));
-
-    // The members in join order, taken first: a member who leaves frees its slot.
-    std::vector<CGameSprite*> members;
-    for (int slot = 0; slot < MAX_PARTY; ++slot)
-        if (CGameSprite* member = CGameSprite::FindByHandle(GetCharacterSlot(slot))) members.push_back(member);
-    CGameSprite* protagonist = CGameSprite::FindByHandle(GetProtagonist());
-    uint32_t given = 0;
-    for (CGameSprite* member : members) {
-        for (const SExpansionDeparture& departure : EXPANSION_DEPARTURES) {
-            if (strncasecmp(member->m_scriptName, departure.m_scriptName, sizeof member->m_scriptName) != 0) continue;
-            member->LeaveParty();
-            member->GivePartyAllEquipment();
-            if (departure.m_dropsBelt) member->Unequip(CGameSpriteEquipment::SLOT_BELT, 0);
-            if (CGameEffect* farewell = PermanentEffect(OPCODE_DEPARTURE, 0, *member))
-                Post(new CMessageAddEffect(farewell, CMessage::SEND, 0, member->m_id, member->m_id));
-            if (protagonist != nullptr) protagonist->DisplayTextRef(0xFFFFFFFF, departure.m_text, 255, 255);
-        }
-        const uint32_t experience = static_cast<uint32_t>(member->m_baseStats.m_xp);
-        if (experience >= CGameSprite::EXPERIENCE_STARTING25) continue;
-        const uint32_t difference = CGameSprite::EXPERIENCE_STARTING25 - experience;
-        given += difference;
-        SetGlobal(*this, "XPGiven", static_cast<int32_t>(difference));
-        Post(new CMessageSetVariable("GLOBAL", "XPGiven", static_cast<int32_t>(difference), 0, member->m_id,
-                                     member->m_id));
-        if (CGameEffect* raise = PermanentEffect(OPCODE_EXPERIENCE, static_cast<int32_t>(difference), *member))
-            Post(new CMessageAddEffect(raise, CMessage::SEND, 0, member->m_id, member->m_id));
-    }
-
-    bool held = false;
-    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY && !held; ++slot) {
-        const CGameSprite* member = GetPartyMember(slot);
-        held = member != nullptr && (member->FindItemPersonal(EXPANSION_AMULET, 0, 0, 0) != -1 ||
-                                     member->FindItemBags(EXPANSION_AMULET, 0, 0) != -1);
-    }
-    if (!held && protagonist != nullptr)
-        protagonist->PlaceItem(new CItem(CResRef(EXPANSION_AMULET), 0, 0, 0, 0, 0), 1, 1, 1, 1);
-    if (given != 0) FeedBack(FEEDBACK_EXPERIENCE, given);
 }
 
 void CVanGame::ReadyCharacterTerminationSequence() {

@@ -134,6 +134,43 @@ TEST_F(ItemTest, AStackMadeWithNoCountsHoldsOneWhileACopyKeepsItsZeros) {
     EXPECT_EQ(CItem(CResRef("SWORD"), 0, 0, 0, 0, 0).m_useCount1, 0);
 }
 
+// Rebinding keeps the instance's own counts, wear and flags; what the file says (abilities,
+// type, usability) follows the new resource, and a name nobody knows leaves no resource.
+TEST_F(ItemTest, RebindingToAnotherResourceKeepsTheInstanceAndFollowsTheFile) {
+    CItemFile plain;
+    plain.type = 1;
+    ServeItemFile("OLDFORM", plain);
+    CItemFile wand;
+    wand.type = 35;
+    wand.abilities = {Ability(1, 5), Ability(1, 5)};
+    CEffectBlock usability;
+    usability.opcode = 319;
+    wand.equipping = {usability};
+    ServeItemFile("NEWFORM", wand);
+    CItem item(CResRef("OLDFORM"), 3, 2, 1, 0, CItem::FLAG_IDENTIFIED | 0x8);
+    const uint16_t wear = item.m_wear;
+    ASSERT_EQ(item.GetAbilityCount(), 0);
+    ASSERT_TRUE(item.GetUsabilityList().IsEmpty());
+
+    item.SetResRef(CResRef("NEWFORM"), 1);
+    EXPECT_EQ(item.GetResRef(), CResRef("NEWFORM"));
+    EXPECT_EQ(item.GetItemType(), 35);
+    EXPECT_EQ(item.m_nAbilities, 2);
+    EXPECT_EQ(item.GetUsabilityList().GetCount(), 1) << "the new file's usability";
+    EXPECT_EQ(item.m_useCount1, 3);
+    EXPECT_EQ(item.m_useCount2, 2);
+    EXPECT_EQ(item.m_useCount3, 1);
+    EXPECT_EQ(item.m_wear, wear);
+    EXPECT_EQ(item.m_flags, CItem::FLAG_IDENTIFIED | 0x8);
+
+    item.SetResRef(CResRef("NOSUCHIT"));
+    EXPECT_EQ(item.GetRes(), nullptr);
+    EXPECT_EQ(item.GetResRef(), CResRef());
+    EXPECT_EQ(item.m_nAbilities, 0);
+    EXPECT_TRUE(item.GetUsabilityList().IsEmpty());
+    EXPECT_EQ(item.m_useCount1, 3);
+}
+
 TEST_F(ItemTest, PlaceholdersPickTheirTableCellByRowCharacterAndRolls) {
     // Three rows of twenty columns named "Cc_r" (column c, row r).
     C2DAWriter table("DEFITEM", {});

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
+#include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
@@ -255,6 +257,59 @@ TEST_F(CharacterFiles, OwnPortraitsAreListedByNameLengthAndSizeInByteOrder) {
     m_tree.WriteFile("home/portraits/JUNK.bmp", std::string("not a bitmap"));
     fs::create_directories(m_tree.Home() / "portraits" / "DIR.bmp");
     EXPECT_EQ(Names(m_game->GetPortraits()), (std::vector<std::string>{"AB", "Ab", "MYPICL", "ZZ"}));
+}
+
+// Which exported characters a new character may come from: the name's first digit tells the
+// games apart, by campaign, expansion and engine mode 1's arena.
+TEST_F(CharacterFiles, TheImportListLeavesOutTheOtherGamesCharacters) {
+    for (const char* name : {"0OLD", "1NEW", "ARDAN"})
+        Serve(name, 1018, std::string_view("CHR V2.0"));
+    struct Case {
+        const char* what;
+        int32_t campaign, expansion, arena, engineMode;
+        const char* leftOut;
+    } cases[] = {{"the base game", 0, 0, 0, 0, "1NEW"},       {"a campaign", 1, 0, 0, 0, "0OLD"},
+                 {"the expansion", 0, 1, 0, 0, "0OLD"},       {"the arena in mode 1", 0, 0, 1, 1, "0OLD"},
+                 {"the arena in mode 0", 0, 0, 1, 0, "1NEW"}, {"mode 1 alone", 0, 0, 0, 1, "1NEW"}};
+    for (const Case& c : cases) {
+        m_game->m_bCampaignActive = c.campaign;
+        m_game->m_bExpansionCampaign = c.expansion;
+        m_game->m_bArenaCampaign = c.arena;
+        CQuorin::ENGINE_MODE = c.engineMode;
+        const std::vector<std::string> names = Names(m_game->GetImportCharacters());
+        CQuorin::ENGINE_MODE = 0;
+        for (const char* name : {"0OLD", "1NEW", "ARDAN"})
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), std::strcmp(name, c.leftOut) == 0 ? 0 : 1)
+                << c.what << ": " << name;
+    }
+    m_game->m_bCampaignActive = m_game->m_bExpansionCampaign = m_game->m_bArenaCampaign = 0;
+}
+
+// A biography of the default text is the default's reference, with no text of its own kept; any
+// other text is kept for the member's slot, and replacing it leaves no old text behind.
+TEST_F(CharacterFiles, TheDefaultBiographyTakesItsReferenceAndKeepsNoText) {
+    CTlkWriter tlk;
+    tlk.AddText("");
+    tlk.AddText("A plain life.");
+    const auto path = m_tree.WriteFile("install/biography.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+    std::vector<unsigned int> engine(CVanGame::BIOGRAPHY_DEFAULT - 0xF00000 + 1, 0);
+    engine.back() = 1;
+    m_app->m_cTlkTable.LoadEngineStrings(0xF00000, static_cast<unsigned int>(engine.size()), engine.data());
+    m_game->m_characterFixedOrder[1] = m_hero->m_id;
+    uint32_t& biography = m_hero->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY];
+    const uint32_t own = CVanGame::BIOGRAPHY_SLOT_BASE + 1;
+    STR_RES text;
+
+    m_game->ChangeBiography(1, CString("Raised by wolves"));
+    EXPECT_EQ(biography, own);
+    ASSERT_TRUE(m_app->m_cTlkTable.m_override.Fetch(own, text));
+    EXPECT_EQ(text.szText, CString("Raised by wolves"));
+
+    m_game->ChangeBiography(1, CString("A plain life."));
+    EXPECT_EQ(biography, CVanGame::BIOGRAPHY_DEFAULT);
+    EXPECT_FALSE(m_app->m_cTlkTable.m_override.Fetch(own, text)) << "the old text is gone";
+    EXPECT_FALSE(m_app->m_cTlkTable.m_override.Fetch(CVanGame::BIOGRAPHY_DEFAULT, text)) << "no text is stored";
 }
 
 TEST_F(CharacterFiles, VoiceFilesOfASoundsFolderGiveOneSetEach) {
