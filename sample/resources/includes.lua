@@ -196,4 +196,5 @@ end
 
 -- The world screen's Lua (world.lua): the logs' text colours, the side bars, the dialogue
 -- window and the chat.
-Vantorix_DoFile('world')
+-- (A plain Lua state without the interface's natives, as the lobby's tests use, runs without it.)
+if Vantorix_DoFile ~= nil then Vantorix_DoFile('world') end

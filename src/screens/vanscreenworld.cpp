@@ -24,6 +24,7 @@
 #include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
+#include "ui/uiMenu.h"
 #include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
@@ -200,6 +201,10 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     // A time stop does not outlast the start of a cut scene.
     if (game != nullptr && game->InCutScene() && game->m_nTimeStop > 0) game->EndTimeStop();
+    // A cut scene's count runs out on the clock once its input mode has ended.
+    if (game != nullptr && game->m_worldTimer.m_active != 0 && m_nCutSceneCounter > 0 &&
+        game->m_cGameSave.m_inputMode != CVanGame::INTERFACE_STATE_CUTSCENE)
+        --m_nCutSceneCounter;
     if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
 
@@ -626,7 +631,8 @@ void CScreenWorld::EngineActivated() {
         }
         if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(0);
     }
-    if (lua_State* L = g_lua) {
+    // The world's menus, where an interface is loaded.
+    if (lua_State* L = g_lua; L != nullptr && menuCount > 0) {
         CallWorldLuaGlobal(L, "pushSidebars");
         uiPush(MENU_TEXTFLASH);
         uiPush(MENU_ACTIONBAR);

@@ -412,3 +412,32 @@ TEST_F(WorldUpdate, TheViewFollowsTheObjectItIsLockedOn) {
               CPoint(900 - port.Width() / 2, 700 - (port.Height() / 2 + height)));
     World().m_nScrollLockId = -1;
 }
+
+// A cut scene's count runs out on the clock once the exact cut-scene input mode has ended: a stopped
+// clock or that mode hold it.
+TEST_F(WorldUpdate, TheCutScenesCountRunsOutOnTheClockAfterItsMode) {
+    struct Case {
+        const char* what;
+        uint8_t running;
+        uint32_t mode;
+        int32_t after;
+    } const cases[] = {
+        {"running, the mode ended", 1, static_cast<uint32_t>(-1), 2},
+        {"the clock stands", 0, static_cast<uint32_t>(-1), 3},
+        {"in the cut-scene mode", 1, CVanGame::INTERFACE_STATE_CUTSCENE, 3},
+        {"the mode with its extra bit", 1, CVanGame::INTERFACE_STATE_CUTSCENE | 0x20000, 2},
+    };
+    for (const Case& c : cases) {
+        World().m_nCutSceneCounter = 3;
+        m_game->m_worldTimer.m_active = c.running;
+        m_game->m_cGameSave.m_inputMode = c.mode;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(World().m_nCutSceneCounter, c.after) << c.what;
+    }
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+    m_game->m_worldTimer.m_active = 1;
+    World().m_nCutSceneCounter = 1;
+    World().AsynchronousUpdate(1);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nCutSceneCounter, 0) << "it stops at 0";
+}
