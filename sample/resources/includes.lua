@@ -1,20 +1,6 @@
 -- The interface scripts' common definitions, run once at start-up from the resource
 -- "includes" (type lua), before any menu is loaded.
 
--- Colour commands of interface text: "^" and one of these letters switches the colour.
--- Values are 8 hexadecimal digits in the drawing layer's order: alpha, blue, green, red.
--- No letter '0': "^0x" followed by 8 hexadecimal digits sets any colour, and a key '0'
--- would take its place.
-fontcolors = {
-	['6'] = 'FFFFFFFF', -- white
-	['1'] = 'FF00FFFF', -- yellow: numbers that went up
-	['2'] = 'FF0000FF', -- red: numbers that went down
-	['3'] = 'FF00FF00', -- green
-	['4'] = 'FFFF8040', -- blue
-	['5'] = 'FF808080', -- grey
-	['8'] = 'FFB4C8D2', -- pale: numbers as they are
-}
-
 -- The interface's texts, by the keys the menu text names them with. getUiString is what the
 -- menu language calls for every text 'KEY'; a key without a text shows as itself, so a missing
 -- entry is easy to spot.
@@ -207,3 +193,8 @@ function connectionBuildGameList()
 		end
 	end
 end
+
+-- The world screen's Lua (world.lua): the logs' text colours, the side bars, the dialogue
+-- window and the chat.
+-- (A plain Lua state without the interface's natives, as the lobby's tests use, runs without it.)
+if Vantorix_DoFile ~= nil then Vantorix_DoFile('world') end

@@ -9,6 +9,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
@@ -20,7 +21,12 @@
 #include "object/cgameobjectarray.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenmap.h"
+#include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/uiMenu.h"
+#include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
 CScreenWorld::CScreenWorld()
     : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0), m_pDialog(std::make_unique<CGameDialogSprite>()) {}
@@ -195,6 +201,10 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     // A time stop does not outlast the start of a cut scene.
     if (game != nullptr && game->InCutScene() && game->m_nTimeStop > 0) game->EndTimeStop();
+    // A cut scene's count runs out on the clock once its input mode has ended.
+    if (game != nullptr && game->m_worldTimer.m_active != 0 && m_nCutSceneCounter > 0 &&
+        game->m_cGameSave.m_inputMode != CVanGame::INTERFACE_STATE_CUTSCENE)
+        --m_nCutSceneCounter;
     if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
 
@@ -238,23 +248,144 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     game->m_worldTimer.UpdateTime(0);
     // A time stop counts down on the clock's ticks.
     if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->UpdateTimeStop();
+    if (full != 0) ToolbarStep();
     for (CGameArea* area : game->m_gameAreas) {
         if (area == nullptr) continue;
+        AreaHoverStep(area, full);
         area->AIUpdate();
-        AreaKeepAliveStep(area);
+        if (AreaKeepAliveStep(area)) continue;
+        area->m_cVantorix.SetViewPort(CRect(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT));
     }
     if (g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting() && !game->InCutScene())
         DeleteAreaMultiplayer();
-    if (full != 0) BoredStep();
+    if (full != 0) {
+        if (CVanCursor* cursor = g_pKorvanQuorin->m_pObjectCursor) cursor->CursorUpdate();
+        BoredStep();
+    }
+    ViewFollowStep();
     // The objects count a jump through the world time they read; it is told once.
     m_nSkippedTicks = 0;
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
-    // The quick-loot panel lists what lies in the leader's sight while it is open.
-    if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) UpdateGroundItems();
+    const bool deathRanOut = PartyDeathStep();
+    PendingMovieStep();
     CountdownsStep();
+    PartyValidityStep(deathRanOut);
+    game->m_buttonArray.UpdateButtons();
     TouchTutorialStep();
+}
+
+void CScreenWorld::ToolbarStep() {
+    CVanGame* game = Game();
+    if (game != nullptr && game->m_group.GetCount() == 0 && game->m_buttonArray.m_nState == CVanButtonArray::STATE_GROUP)
+        game->SelectToolbar();
+}
+
+namespace {
+
+// A Lua global number; fallback when it is no number.
+int32_t LuaGlobalInt(const char* name, int32_t fallback) {
+    lua_State* L = g_lua;
+    if (L == nullptr) return fallback;
+    lua_getglobal(L, name);
+    const int32_t value = lua_type(L, -1) == LUA_TNUMBER ? quLuaToInt32(L, -1) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+// Sets the field "groundItems" of the Lua table "loot" to a new empty table (nothing without the
+// table).
+void EmptyGroundItems() {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_getglobal(L, "loot");
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_newtable(L);
+        lua_setfield(L, -2, "groundItems");
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace
+
+void CScreenWorld::AreaHoverStep(CGameArea* area, int full) {
+    CVanGame* game = Game();
+    if (game == nullptr || area == nullptr) return;
+    const bool settledVisible = area == game->GetVisibleArea() && area->m_activationCountdown == 0;
+    if (full != 0 && settledVisible) {
+        area->m_bPicked = 0;
+        const int32_t index = LuaGlobalInt("mouseOverPortrait", -1);
+        CGameSprite* member = index >= 0 && index < game->m_nCharacters ? game->GetPartyMember(index) : nullptr;
+        if (member != nullptr &&
+            (member->m_pArea == area || (member->m_generalState & CGameSprite::STATE_DEAD) != 0)) {
+            area->m_iPicked = member->m_id;
+            if (member->Orderable(0) != 0) area->m_iPickedTarget = member->GetTargetId();
+            area->m_bPicked = 1;
+        }
+    }
+    const bool quickLoot = uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0;
+    CGameSprite* leader = CGameSprite::FindByHandle(game->m_group.GetGroupLeader());
+    if (leader != nullptr && quickLoot)
+        leader->UpdateVisibleGroundItems();
+    else
+        EmptyGroundItems();
+    const int32_t container = LuaGlobalInt("mouseOverQuicklootContainer", -1);
+    if (full == 0 || container == -1 || !settledVisible || !quickLoot) return;
+    area->m_bPicked = 0;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(container, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->GetObjectType() != CGameObject::TYPE_CONTAINER || object->m_pArea != area)
+        return;
+    area->m_iPicked = container;
+    area->m_iPickedTarget = container;
+    area->m_bPicked = 1;
+    static_cast<CGameContainer*>(object)->SetCursor(0);
+}
+
+void CScreenWorld::ViewFollowStep() {
+    CVanGame* game = Game();
+    CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr;
+    if (visible == nullptr || m_nScrollLockId == -1) return;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(m_nScrollLockId, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->m_pArea != visible)
+        return;
+    int32_t height = 0;
+    if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+        const CGameSprite* sprite = static_cast<CGameSprite*>(object);
+        if (sprite->m_animation != nullptr) height = sprite->m_animation->GetCastHeight();
+    }
+    CVantorix& view = visible->m_cVantorix;
+    const CRect& port = view.m_rectViewPort;
+    view.SetScrollDest(
+        CPoint(object->m_pos.x - port.Width() / 2, object->m_pos.y - (port.Height() / 2 + height)));
+}
+
+bool CScreenWorld::PartyDeathStep() {
+    CVanGame* game = Game();
+    if (game == nullptr || game->m_cGameSave.m_nPartyDeathCounter <= 0) return false;
+    if (--game->m_cGameSave.m_nPartyDeathCounter > 0) return false;
+    if (!g_pKorvanQuorin->IsMultiplayer() || g_pKorvanQuorin->IsHosting()) game->StartCharacterTerminationSequence();
+    return true;
+}
+
+void CScreenWorld::PartyValidityStep(bool ranOut) {
+    CVanGame* game = Game();
+    if (game == nullptr || game->m_nCharacters <= 0 || ranOut || game->m_cGameSave.m_nPartyDeathCounter > 0 ||
+        m_bDeathMoviePending != 0 || game->m_cGameSave.m_inputMode == INPUT_MODE_NO_DEATH || CheckPartyValidity() != 0)
+        return;
+    game->ReadyCharacterTerminationSequence();
+}
+
+void CScreenWorld::PendingMovieStep() {
+    if (!m_pendingMovie.IsValid()) return;
+    const CResRef movie = m_pendingMovie;
+    m_pendingMovie = CResRef();
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer())
+        ReadyMovie(movie, 0, 0);
+    else
+        PlayMovieHere(movie, 1);
 }
 
 void CScreenWorld::MultiplayerSynchStep() {
@@ -450,6 +581,13 @@ void CScreenWorld::OnQuickSaveButtonClick(int flag) {
     if (CGameArea* shown = game->GetVisibleArea()) shown->SetSoundEnvironment();
 }
 
+CString CScreenWorld::GetCurrentTimeString() const {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CString text;
+    CTimerWorld::GetCurrentTimeString(game != nullptr ? game->m_worldTimer.m_gameTime : 0, TIME_STRING_FORMAT, text);
+    return text;
+}
+
 int CScreenWorld::CheckPartyValidity() const {
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr) return 0;
@@ -460,6 +598,80 @@ int CScreenWorld::CheckPartyValidity() const {
             return 1;
     }
     return 0;
+}
+
+void CScreenWorld::EngineActivated() {
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    CVanGame* game = app != nullptr ? app->m_pObjectGame : nullptr;
+    if (game != nullptr) {
+        INTERACTION_FREQUENCY = game->m_ruleTables.GetBanterFrequency();
+        INTERACTION_PROBABILITY = game->m_ruleTables.GetBanterProbability();
+        INTERACTION_REPLY_DELAY = game->m_ruleTables.GetBanterReplayDelay();
+        INTERACTION_SPECIALPROBABILITY = game->m_ruleTables.GetBanterSpecialProbability();
+    }
+    if (game != nullptr && game->m_bGameLoaded) {
+        if (CVanCursor* cursor = app->m_pObjectCursor) {
+            cursor->SetCursor(0, 1, -1);
+            if (!game->InCutScene()) cursor->m_bVisible = 1;
+        }
+        // The tiles of the time of day a dawn or dusk movie announced while it played.
+        if (CGameArea* area = game->GetVisibleArea()) {
+            if (m_bPendingDuskMovie != 0) area->m_cVantorix.SetNight();
+            if (m_bPendingDawnMovie != 0) {
+                area->m_cVantorix.SetDay();
+                area->m_cVantorix.SetDawn(128, 1);
+            }
+        }
+        m_bPendingDuskMovie = 0;
+        m_bPendingDawnMovie = 0;
+        if (m_bHardPaused == 0 && m_nInterfaceHideCount > 0 &&
+            (game->m_cGameSave.m_inputMode & INPUT_MODE_HIDE_INTERFACE) != 0) {
+            --m_nInterfaceHideCount;
+            HideInterface();
+        }
+        if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(0);
+    }
+    // The world's menus, where an interface is loaded.
+    if (lua_State* L = g_lua; L != nullptr && menuCount > 0) {
+        CallWorldLuaGlobal(L, "pushSidebars");
+        uiPush(MENU_TEXTFLASH);
+        uiPush(MENU_ACTIONBAR);
+        RunWorldLuaChunk(L, "Vantorix_SetBackground(nil)", 0);
+    }
+    m_nTouchTutorialCount = 0;
+    // Back from the world map the view has the zoom it had before the area map zoomed out.
+    if (app != nullptr && m_pLastEngine != nullptr && m_pLastEngine == app->GetEngineWorldMap()) {
+        m_zoomTween = CZoomTween();
+        CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
+        if (area != nullptr && m_fSavedZoom > 0.0f) area->m_cVantorix.SetZoom(m_fSavedZoom);
+    }
+}
+
+void CScreenWorld::EngineDeactivated() {
+    uiKillCapture();
+    m_bShiftKeyDown = 0;
+    m_bCtrlKeyDown = 0;
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    CVanGame* game = app != nullptr ? app->m_pObjectGame : nullptr;
+    if (game != nullptr && game->m_bGameLoaded && CQuorin::ENGINE_MODE == 1)
+        if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(1);
+    if (lua_State* L = g_lua) CallWorldLuaGlobal(L, "popSidebars");
+    if (m_bPickPartyOpen != 0) StopPickParty();
+    if (uiIsMenuOnStack(CString("HELP"))) OnHelpButtonClick();
+    uiPop(MENU_TEXTFLASH);
+    uiPop(MENU_ACTIONBAR);
+    uiPop("WORLD_CONTAINER");
+}
+
+void CScreenWorld::OnRestButtonClick() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    uint32_t reason = static_cast<uint32_t>(-1);
+    if (game->CanRestParty(reason, 0) != 0) {
+        game->RestParty(255, 1, 0, 1, 0);
+        return;
+    }
+    DisplayText(CString(), CKorvanEngine::FetchString(reason), WHITE, REFUSAL_TEXT_COLOR, -1, 0, 0, 0);
 }
 
 void CScreenWorld::EngineGameUninit() {
@@ -473,10 +685,5 @@ void CScreenWorld::EngineGameUninit() {
     lua_setglobal(L, "showJournal");
     lua_newtable(L);
     lua_setglobal(L, "textflashes");
-    constexpr const char* BACKGROUND = "Vantorix_SetBackground('BACKGROUND')";
-    if (quLoadLuaText(L, BACKGROUND, std::char_traits<char>::length(BACKGROUND), BACKGROUND) != LUA_OK ||
-        lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        SDL_Log("%s failed: %s", BACKGROUND, lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?");
-        lua_pop(L, 1);
-    }
+    RunWorldLuaChunk(L, "Vantorix_SetBackground('BACKGROUND')", 0);
 }

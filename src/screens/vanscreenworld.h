@@ -167,6 +167,29 @@ class CScreenWorld : public CKorvanEngine {
     // the banter block and state override times, and, while the clock runs, the post-cut-scene
     // countdown.
     void CountdownsStep();
+    // The action bar left in the group state with nobody selected gets the bar of the selection
+    // (world screen updates only).
+    void ToolbarStep();
+    // An area's hover from the interface: over a party portrait ("mouseOverPortrait", world
+    // screen updates of the visible settled area) the member there in this area, or dead, is the
+    // hover; the quick-loot bar lists the leader's ground items while it is open and the loot
+    // table's "groundItems" is empty otherwise; over a quick-loot entry
+    // ("mouseOverQuicklootContainer") its container in this area is the hover.
+    void AreaHoverStep(CGameArea* area, int full);
+    // The view follows the object of m_nScrollLockId while it stands in the visible area: the
+    // view scrolls to have the object's cast point in its middle.
+    void ViewFollowStep();
+    // The party's death countdown: at its end the death sequence starts (here outside a session
+    // or on the host; a client only lets it run out). True on the update it ran out.
+    bool PartyDeathStep();
+    // A party of which nobody is left (CheckPartyValidity 0) readies the death sequence, unless
+    // one runs or ran out on this update, the death movie is under way or the input mode is
+    // INPUT_MODE_NO_DEATH. A game without a party yet (before its party is made) has nobody to
+    // lose.
+    static constexpr uint32_t INPUT_MODE_NO_DEATH = 0x1000;
+    void PartyValidityStep(bool ranOut);
+    // A movie readied for the next update is handed to the movie player.
+    void PendingMovieStep();
     static constexpr const char* HOME_AREA = "AR4500";
     bool AreaKeepAliveStep(CGameArea* area);
     // Quick save: allowed, and the area shown settled, saves into the quick slot (the second
@@ -177,12 +200,35 @@ class CScreenWorld : public CKorvanEngine {
     static constexpr uint32_t QUICK_SAVE_TEXT_COLOR = 0x0CFF3F;
     static constexpr uint32_t REFUSAL_TEXT_COLOR = 0x0000FF;
     void OnQuickSaveButtonClick(int flag);
+    // The world time as the time-of-day text of engine string TIME_STRING_FORMAT (1219).
+    static constexpr uint32_t TIME_STRING_FORMAT = 0xF004C3;
+    CString GetCurrentTimeString() const;
     // 1 while a party member is present (active), neither dead nor gone (state STATE_GONE).
     static constexpr uint32_t STATE_GONE = 0x2000;
     int CheckPartyValidity() const;
     // A game ends: the message log is emptied, the journal hidden, the floating texts dropped
     // and the menus' background shown again.
     void EngineGameUninit() override;
+    // The world screen becomes the screen shown: the banter timing from the rule tables; with a
+    // game loaded the pointer, the day or night a dawn or dusk movie left pending, the menus
+    // hidden again as often as the clock's stop showed them (while the input mode hides them),
+    // the music back; the side bars ("pushSidebars"), the menus "textflash" and
+    // "WORLD_ACTIONBAR", no background menu; the touch tutorial counted anew, and back from the
+    // world map the zoom from before the area map zoomed out.
+    void EngineActivated() override;
+    // Another screen takes over: the menus' capture and the Shift and Ctrl keys end, the music
+    // is quieted in engine mode 1, the side bars go ("popSidebars"), the pick-party panel and
+    // "HELP" close, and the world's menus "textflash", "WORLD_ACTIONBAR", "WORLD_CONTAINER" are
+    // taken off the stack.
+    void EngineDeactivated() override;
+    // Menus of the world screen the activation shows and the deactivation takes away.
+    static constexpr const char* MENU_ACTIONBAR = "WORLD_ACTIONBAR";
+    static constexpr const char* MENU_TEXTFLASH = "textflash";
+    // The input-mode bit under which the interface stays hidden.
+    static constexpr uint32_t INPUT_MODE_HIDE_INTERFACE = 0x10000;
+    // The rest button: the party rests (RestParty(255, 1, 0, 1, 0)) when it may, else the reason
+    // shows in the message log (white name, REFUSAL_TEXT_COLOR text).
+    void OnRestButtonClick() override;
     // The Lua table "loot" of the frame: while the container panel is open, "containerItems"
     // holds the open container's items from key 0 and "groupItems" the panel character's
     // GROUP_ITEM_SLOTS slots from FIRST_GROUP_ITEM_SLOT, each entry {item = the item's table}
@@ -628,3 +674,11 @@ class CScreenWorld : public CKorvanEngine {
 // oldest coloured line goes; a text past CScreenWorld::MESSAGE_LOG_CAP bytes loses lines from
 // its start until it fits, and its count falls by one.
 void AppendToMessageBox(const CString& textGlobal, const CString& lengthGlobal, const CString& line, int toCombatLog);
+
+struct lua_State;
+// Runs a chunk of Lua text protected, leaving nresults values on the stack on success. A chunk that
+// does not load is skipped (LUA_OK, no values); a run error is logged and its status returned.
+int RunWorldLuaChunk(lua_State* L, const char* chunk, int nresults);
+// Calls the Lua global function name (with a text argument when one is given); a missing function
+// is skipped, an error logged.
+void CallWorldLuaGlobal(lua_State* L, const char* name, const std::string* argument = nullptr);

@@ -49,9 +49,9 @@ void SetGlobalInt(lua_State* L, const char* name, lua_Integer value) {
     lua_setglobal(L, name);
 }
 
-// Runs a chunk protected, leaving nresults values on the stack on success. A chunk that does not
-// load is skipped (LUA_OK, no values); a run error is logged and its status returned.
-int RunChunk(lua_State* L, const char* chunk, int nresults) {
+} // namespace
+
+int RunWorldLuaChunk(lua_State* L, const char* chunk, int nresults) {
     if (quLoadLuaText(L, chunk, std::char_traits<char>::length(chunk), chunk) != LUA_OK) {
         lua_pop(L, 1);
         return LUA_OK;
@@ -65,9 +65,7 @@ int RunChunk(lua_State* L, const char* chunk, int nresults) {
     return status;
 }
 
-// Calls the global function name with an optional text argument; a missing function is skipped,
-// an error logged.
-void CallGlobal(lua_State* L, const char* name, const std::string* argument = nullptr) {
+void CallWorldLuaGlobal(lua_State* L, const char* name, const std::string* argument) {
     lua_getglobal(L, name);
     if (lua_type(L, -1) != LUA_TFUNCTION) {
         lua_pop(L, 1);
@@ -79,6 +77,13 @@ void CallGlobal(lua_State* L, const char* name, const std::string* argument = nu
         SDL_Log("%s failed: %s", name, message != nullptr ? message : "?");
         lua_pop(L, 1);
     }
+}
+
+namespace {
+
+int RunChunk(lua_State* L, const char* chunk, int nresults) { return RunWorldLuaChunk(L, chunk, nresults); }
+void CallGlobal(lua_State* L, const char* name, const std::string* argument = nullptr) {
+    CallWorldLuaGlobal(L, name, argument);
 }
 
 // Pushes the global table name, making it a new empty table first when it holds anything else.

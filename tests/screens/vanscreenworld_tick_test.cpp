@@ -8,6 +8,7 @@
 #include "MessageLogTest.h"
 #include "SessionKit.h"
 #include "TlkWriter.h"
+#include "animation/objanimation.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -18,6 +19,8 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagetext.h"
 #include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/vanbuttonarray.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ class WorldUpdate : public CSessionKitTest {
         luaL_requiref(g_lua, "table", luaopen_table, 1);
         lua_pop(g_lua, 2);
         m_game->m_bGameLoaded = 1;
+        // The menus show (a cut scene of an earlier test may have hidden them).
+        uiSetHidden(false);
         // The visible area holds the party and stays.
         m_area->m_nPartyCount = 1;
     }
@@ -93,6 +98,10 @@ TEST_F(WorldUpdate, TheHomeAreaHoldingThePartyBecomesTheMasterArea) {
     CGameArea* home = Load(CScreenWorld::HOME_AREA);
     ASSERT_NE(home, nullptr);
     m_game->m_pGameAreaMaster = m_area;
+    // One live member (in no area: the home area's count is the area's own).
+    CGameSprite* member = Make<CGameSprite>();
+    member->m_active = 1;
+    m_game->m_characterPortraits[0] = member->m_id;
     m_game->m_nCharacters = 1;
     World().AsynchronousUpdate(1);
     EXPECT_EQ(m_game->m_pGameAreaMaster, m_area) << "nobody there";
@@ -310,4 +319,125 @@ TEST_F(WorldUpdate, TheCountdownsRunOutAndThePostConversationOneEndsTheCutScene)
     m_game->m_worldTimer.StartTime();
     World().AsynchronousUpdate(1);
     EXPECT_EQ(World().m_nCutSceneDeadZone, 1);
+}
+
+// The action bar left in the group state with nobody selected gets the selection's bar, on world
+// screen updates only.
+TEST_F(WorldUpdate, AGroupBarWithNobodySelectedGivesWayOnWorldScreenUpdates) {
+    m_game->m_buttonArray.m_nState = CVanButtonArray::STATE_GROUP;
+    World().AsynchronousUpdate(0);
+    EXPECT_EQ(m_game->m_buttonArray.m_nState, CVanButtonArray::STATE_GROUP) << "another screen over the world";
+    World().AsynchronousUpdate(1);
+    EXPECT_NE(m_game->m_buttonArray.m_nState, CVanButtonArray::STATE_GROUP);
+}
+
+// A party of which nobody is left readies the death sequence; its countdown's end starts it (the
+// death movie readied) outside a session, not on a client. A game without a party yet, a live
+// member or the input mode 0x1000 ready nothing.
+TEST_F(WorldUpdate, ALostPartyReadiesTheDeathSequenceAndItsCountdownStartsIt) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(60, 60));
+    m_game->m_characterPortraits[0] = member->m_id;
+    struct Case {
+        const char* what;
+        int characters;
+        uint32_t state;
+        uint32_t mode;
+        bool readied;
+    } const cases[] = {
+        {"no party yet", 0, CGameSprite::STATE_DEAD, static_cast<uint32_t>(-1), false},
+        {"a live member", 1, 0, static_cast<uint32_t>(-1), false},
+        {"input mode 0x1000", 1, CGameSprite::STATE_DEAD, CScreenWorld::INPUT_MODE_NO_DEATH, false},
+        {"the party is dead", 1, CGameSprite::STATE_DEAD, static_cast<uint32_t>(-1), true},
+    };
+    for (const Case& c : cases) {
+        m_game->m_nCharacters = c.characters;
+        member->m_generalState = c.state;
+        m_game->m_cGameSave.m_inputMode = c.mode;
+        m_game->m_cGameSave.m_nPartyDeathCounter = 0;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(m_game->m_cGameSave.m_nPartyDeathCounter > 0, c.readied) << c.what;
+    }
+    // The countdown runs on every update and starts the sequence on the one it ends.
+    m_game->m_cGameSave.m_nPartyDeathCounter = 2;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bDeathMoviePending, 0);
+    World().AsynchronousUpdate(0);
+    EXPECT_EQ(m_game->m_cGameSave.m_nPartyDeathCounter, 0);
+    EXPECT_EQ(World().m_bDeathMoviePending, 1) << "the death movie is readied";
+    World().m_bDeathMoviePending = 0;
+    Open(false);
+    m_game->m_cGameSave.m_nPartyDeathCounter = 1;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(m_game->m_cGameSave.m_nPartyDeathCounter, 0);
+    EXPECT_EQ(World().m_bDeathMoviePending, 0) << "a client lets it run out";
+    m_game->m_nCharacters = 0;
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+    // Entering the death sequence's cut scene hid the menus.
+    uiSetHidden(false);
+}
+
+// Over a party portrait ("mouseOverPortrait") the member there is the visible area's hover when it
+// stands in the area or is dead, on world screen updates; closed, the quick-loot bar's ground items
+// are an empty table.
+TEST_F(WorldUpdate, ThePortraitUnderThePointerIsTheAreasHover) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(60, 60));
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    ASSERT_EQ(luaL_dostring(g_lua, "mouseOverPortrait = 0 loot = { groundItems = { 1 } }"), LUA_OK);
+    World().AsynchronousUpdate(0);
+    EXPECT_NE(m_area->m_iPicked, member->m_id) << "another screen over the world";
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(m_area->m_iPicked, member->m_id);
+    EXPECT_EQ(m_area->m_bPicked, 1);
+    ASSERT_EQ(luaL_dostring(g_lua, "return #loot.groundItems"), LUA_OK);
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 0);
+    lua_pop(g_lua, 1);
+    ASSERT_EQ(luaL_dostring(g_lua, "mouseOverPortrait = 1"), LUA_OK);
+    World().AsynchronousUpdate(1);
+    EXPECT_NE(m_area->m_iPicked, member->m_id) << "no member beyond the party";
+    ASSERT_EQ(luaL_dostring(g_lua, "mouseOverPortrait = nil loot = nil"), LUA_OK);
+    m_game->m_nCharacters = 0;
+}
+
+// The view follows the object it is locked on while that stands in the visible area: the view
+// scrolls to have its cast point in the middle.
+TEST_F(WorldUpdate, TheViewFollowsTheObjectItIsLockedOn) {
+    ExploreArea(true);
+    CGameSprite* creature = Make<CGameSprite>(CPoint(900, 700));
+    World().m_nScrollLockId = creature->m_id;
+    World().AsynchronousUpdate(1);
+    const CRect& port = m_area->m_cVantorix.m_rectViewPort;
+    const int32_t height = creature->m_animation != nullptr ? creature->m_animation->GetCastHeight() : 0;
+    EXPECT_EQ(m_area->m_cVantorix.m_ptScrollDest,
+              CPoint(900 - port.Width() / 2, 700 - (port.Height() / 2 + height)));
+    World().m_nScrollLockId = -1;
+}
+
+// A cut scene's count runs out on the clock once the exact cut-scene input mode has ended: a stopped
+// clock or that mode hold it.
+TEST_F(WorldUpdate, TheCutScenesCountRunsOutOnTheClockAfterItsMode) {
+    struct Case {
+        const char* what;
+        uint8_t running;
+        uint32_t mode;
+        int32_t after;
+    } const cases[] = {
+        {"running, the mode ended", 1, static_cast<uint32_t>(-1), 2},
+        {"the clock stands", 0, static_cast<uint32_t>(-1), 3},
+        {"in the cut-scene mode", 1, CVanGame::INTERFACE_STATE_CUTSCENE, 3},
+        {"the mode with its extra bit", 1, CVanGame::INTERFACE_STATE_CUTSCENE | 0x20000, 2},
+    };
+    for (const Case& c : cases) {
+        World().m_nCutSceneCounter = 3;
+        m_game->m_worldTimer.m_active = c.running;
+        m_game->m_cGameSave.m_inputMode = c.mode;
+        World().AsynchronousUpdate(1);
+        EXPECT_EQ(World().m_nCutSceneCounter, c.after) << c.what;
+    }
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+    m_game->m_worldTimer.m_active = 1;
+    World().m_nCutSceneCounter = 1;
+    World().AsynchronousUpdate(1);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nCutSceneCounter, 0) << "it stops at 0";
 }

@@ -16,6 +16,7 @@
 #include "app/QuorinLua.h"
 #include "screens/vanscreenworld.h"
 #include "ui/cluaconsole.h"
+#include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -360,4 +361,46 @@ TEST_F(BindingRules, AFailingChunkLineKeepsThePackageAndTheLinesBeforeIt) {
     EXPECT_EQ(Result("after"), "nil") << "the line after the failing one never ran";
     EXPECT_EQ(Result("probe:Calls()"), "0");
     EXPECT_EQ(Result("rawequal(CBindProbe:new(), CBindProbe:new())"), "false");
+}
+
+// Members the binding computes itself: the hour of the day from the world time, the action bar's
+// button types and enabled flags (an index outside the bar reads an empty, disabled button, never
+// past its tables), the overflow count, the session's campaign flags and the application's.
+TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) {
+    CLUAConsole::LuaInit();
+    struct Hour {
+        uint32_t time;
+        const char* hour;
+    } const hours[] = {{27000, "6"}, {94500, "21"}, {107999, "23"}, {108000, "0"}, {108000 * 3 + 13500, "3"}};
+    for (const Hour& h : hours) {
+        m_game->m_worldTimer.m_gameTime = h.time;
+        EXPECT_EQ(Value("timer:GetCurrentHour()"), h.hour) << h.time;
+    }
+    CVanButtonArray& bar = m_game->m_buttonArray;
+    bar.m_buttonTypes[11] = 27;
+    bar.m_buttons[11].m_bEnabled = 1;
+    bar.m_buttons[0].m_bEnabled = 0;
+    struct Button {
+        const char* index;
+        std::string type, enabled;
+    } const buttons[] = {
+        {"11", "27", "true"},
+        {"0", std::to_string(bar.m_buttonTypes[0]), "false"},
+        {"12", std::to_string(CVanButtonArray::BUTTON_NONE), "false"},
+        {"-1", std::to_string(CVanButtonArray::BUTTON_NONE), "false"},
+    };
+    for (const Button& b : buttons) {
+        EXPECT_EQ(Value(std::string("game:GetButtonArray():GetButtonType(") + b.index + ")"), b.type) << b.index;
+        EXPECT_EQ(Value(std::string("game:GetButtonArray():GetButtonEnabled(") + b.index + ")"), b.enabled) << b.index;
+    }
+    EXPECT_EQ(Value("game:GetCharacterOverflowCount()"), "0");
+    m_game->m_lCharacterOverflow.AddTail(77);
+    EXPECT_EQ(Value("game:GetCharacterOverflowCount()"), "1");
+    m_game->m_lCharacterOverflow.RemoveAll();
+    m_game->m_bArenaCampaign = 1;
+    EXPECT_EQ(Value("tostring(game:GetMissionPackInfo25()) .. ' ' .. tostring(game:GetMissionPackInfoZKR())"), "false true");
+    m_game->m_bArenaCampaign = 0;
+    EXPECT_EQ(Value("tostring(game:IsClient()) .. ' ' .. tostring(e:IsMultiplayer()) .. ' ' .. tostring(e:HasDirectX())"),
+              "false false false");
+    EXPECT_EQ(Value("game:GetJournalOpenable()"), m_game->m_bGameLoaded != 0 ? "true" : "false");
 }

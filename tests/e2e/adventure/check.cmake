@@ -1,7 +1,7 @@
 # Included by RunCase.cmake after the adventure case has run: the case asked for a screenshot in each
-# of the village, the woods and the barrow, the first three of the fresh user folder, each a PNG of
-# the whole 1024 x 768 window.
-foreach(index 000 001 002)
+# of the village, the village with the world's action bar, the woods and the barrow, the first four
+# of the fresh user folder, each a PNG of the whole 1024 x 768 window.
+foreach(index 000 001 002 003)
   set(screenshot "${writable}/ScrnShot/Korvn${index}.png")
   if(NOT EXISTS ${screenshot})
     file(GLOB shots "${writable}/ScrnShot/*")

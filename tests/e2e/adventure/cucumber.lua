@@ -438,6 +438,70 @@ local interfaceSteps = {
 		done = function() return Vantorix_GetScriptVarInt('ConsoleLine') == 7 end },
 }
 
+-- The world screen's own menus (sample/resources/UI.menu): the floating texts "textflash" and
+-- the action bar "WORLD_ACTIONBAR" on a dark band (20, 24, 32 at alpha 230) along the bottom,
+-- with the message log, and its pause, rest, quick-save and help buttons (64 x 40, 70 apart from
+-- x 740 at y 720). A click on the quick-save button saves into the quick slot and the message log
+-- shows engine string 1145 in green (0x0CFF3F); a refusal would show in red, and the click is
+-- tried again. The help button opens "HELP" and its Close button shuts it.
+local QUICK_SAVE_LINE = '^0xff0cff3fGame quick-saved^-'
+local BAND = { 20, 24, 32 }
+local function worldButton(index) return 740 + 70 * index + 32, 740 end
+local function nearBand(r, g, b)
+	return r ~= nil and math.abs(r - BAND[1]) <= 30 and math.abs(g - BAND[2]) <= 30 and math.abs(b - BAND[3]) <= 30
+end
+local quickSaveClicked, bandKept = nil, nil
+local worldMenuSteps = {
+	{ name = 'the world screen shows its action bar and floating texts', frames = 60,
+		done = function()
+			return Vantorix_IsMenuOnStack('WORLD_ACTIONBAR') == 1 and Vantorix_IsMenuOnStack('textflash') == 1
+		end },
+	{ name = 'the quick-save button saves and the message log says so in green', frames = 600,
+		done = function(frames)
+			local log = Vantorix_LuaValue('worldMessageBoxText') or ''
+			if log:find(QUICK_SAVE_LINE, 1, true) then
+				print('e2e: the quick save is in the message log')
+				return true
+			end
+			if quickSaveClicked == nil or frames - quickSaveClicked > 60 then
+				if quickSaveClicked ~= nil then print('e2e: the quick save was refused: ' .. log) end
+				quickSaveClicked = frames
+				e2e.click(worldButton(2))
+			end
+			return false
+		end },
+	{ name = 'the frame shows the village above the action bar\'s band', frames = 30,
+		start = function() Vantorix_CaptureFrame() end,
+		done = function(frames)
+			if bandKept == nil then
+				bandKept = frames
+				return false
+			end
+			if frames < bandKept + 2 then return false end
+			for x = 20, 180, 40 do
+				local r, g, b = Vantorix_ReadPixel(x, 740)
+				check(nearBand(r, g, b), string.format('the band shows (%s, %s, %s) at %d, 740', tostring(r), tostring(g),
+					tostring(b), x))
+			end
+			-- Above the band the village's ground shows, in many colours.
+			local seen, colours = {}, 0
+			for x = 8, 1023, 16 do
+				local r, g, b = Vantorix_ReadPixel(x, 400)
+				local key = r * 65536 + g * 256 + b
+				if not seen[key] then seen[key], colours = true, colours + 1 end
+			end
+			check(colours >= 8, string.format('the village above the bar shows %d colours', colours))
+			check(Vantorix_Screenshot() == true, 'the screenshot request was refused')
+			return true
+		end },
+	{ name = 'the help button opens the help', frames = 30,
+		start = function() e2e.click(worldButton(3)) end,
+		done = function() return Vantorix_IsMenuOnStack('HELP') == 1 end },
+	{ name = 'the help closes', frames = 30,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('HELP_CLOSE_BUTTON')) end,
+		done = function() return Vantorix_IsMenuOnStack('HELP') ~= 1 end },
+}
+
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
 -- The action bar and slot drags: the sample's action bar (menu ACTIONBAR of
 -- sample/resources/UI.menu: twelve buttons 40 pixels wide, 44 apart from x 200 at y 720) and the
@@ -684,6 +748,7 @@ local steps = {
 			local now = tonumber(Vantorix_LuaValue('timer:GetCurrentTime()'))
 			return now == Vantorix_WorldTime() and now > boundTimeFrom
 		end },
+	worldMenuSteps[1], worldMenuSteps[2], worldMenuSteps[3], worldMenuSteps[4], worldMenuSteps[5],
 	-- Items change hands (Vantorix_SwapItem, Vantorix_GroundItems): the hero takes the village
 	-- chest's arrows and potion into his pack (slots 0 POTHEAL, 2 ARROW*20, 3 SW1H02 of the chest;
 	-- a taken slot stays empty), drops the short sword at his feet, where a ground pile takes it
