@@ -37,6 +37,28 @@ endforeach()
 if(NOT host_chest STREQUAL client_chest)
   string(APPEND failures "the two games see the chest step differently:\n  host:   ${host_chest}\n  client: ${client_chest}\n")
 endif()
+# The conversation, the fight and the potion (talk.lua): the client was refused the dialogue lock
+# while the host talked to the elder; both games showed the same lines of that conversation, hold
+# the watch the party agreed to, freed the lock and run on again; both see the wolf the host's
+# fighter struck down dead and the client's mage hasted by its potion.
+if(NOT client_output MATCHES "talk client: the host holds the dialogue lock; the client was refused")
+  string(APPEND failures "the client was not refused the dialogue lock while the host talked\n")
+endif()
+foreach(role host client)
+  printed_lines(${role} talk "(line|watch|wolf) [^\n]*" ${role}_talk talk_count)
+  if(NOT ${role}_talk MATCHES "line [0-9]+ Elder Odrin: Welcome to the hall.*line [0-9]+ Elder Odrin: Then the hall sleeps easy")
+    string(APPEND failures "the ${role} did not show the elder's two lines: ${${role}_talk}\n")
+  endif()
+  if(NOT ${role}_talk MATCHES "watch 1 locked false paused false")
+    string(APPEND failures "the ${role} did not end the conversation with the watch set, the lock free and the game running: ${${role}_talk}\n")
+  endif()
+  if(NOT ${role}_talk MATCHES "wolf dead true mage hasted true")
+    string(APPEND failures "the ${role} does not see the wolf dead and the mage hasted: ${${role}_talk}\n")
+  endif()
+endforeach()
+if(NOT host_talk STREQUAL client_talk)
+  string(APPEND failures "the two games saw the conversation and the fight differently:\n  host:   ${host_talk}\n  client: ${client_talk}\n")
+endif()
 # The game-flow steps (flow.lua): each game's last line of what it shows has the rest once and
 # the quest; the host's has the client's private line.
 foreach(role host client)
