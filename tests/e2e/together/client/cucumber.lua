@@ -3,16 +3,17 @@
 -- ids. It tells the host that it holds the party (signal '5'); once the host has handed it the
 -- mage (character 1: the settings and the mage's controlling player are this player), it walks
 -- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
--- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
--- signal '4'; then it takes the ring out of the host's chest and puts it on the mage (chest.lua),
--- follows the host's conversation with the hall's elder (refused the dialogue lock meanwhile),
--- sees the wolf die and has the mage drink a potion (talk.lua), the game-flow steps of flow.lua
--- run and it leads the party to AREA30 by the
+-- cells here, it prints what it sees and shows of both (view.lua), takes a screenshot and tells
+-- the host with the signal '4'; then it takes the ring out of the host's chest and puts it on the
+-- mage (chest.lua), follows the host's conversation with the hall's elder (refused the dialogue
+-- lock meanwhile), sees the wolf die and has the mage drink a potion (talk.lua), the game-flow
+-- steps of flow.lua run and it leads the party to AREA30 by the
 -- world map (travel.lua); it passes once the host has ended the session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
 dofile(contentPath .. '../talk.lua')
+dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
 
@@ -106,7 +107,15 @@ e2e.run(function(frames)
 			return nil
 		end
 		together.report('client')
-		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
+		stage = 'looking'
+		return nil
+	end
+	-- What this game shows of the two (view.lua), then a screenshot.
+	if stage == 'looking' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not view.look('client', frames) then
+			return nil
+		end
 		e2e.check(Vantorix_MpSignal('S', '4'), 'the report\'s signal did not go')
 		stage = 'chest'
 		return nil
