@@ -314,6 +314,17 @@ int Vantorix_GroundItems(lua_State* L);
 // no conversation waits or the state has no such reply.
 int Vantorix_Dialog(lua_State* L);
 int Vantorix_DialogReply(lua_State* L);
+// Lua: Vantorix_DialogState() answers what this machine shows of conversations, for comparing
+// the machines of a session: a table of mode (the game's input mode: 1282 while a conversation
+// is held here, 386 while another machine holds it), leading and paused (booleans), file, state
+// and waiting while a conversation runs (as Vantorix_Dialog gives them), lines (every line the
+// conversation display has shown, oldest first, "name: text"), and locked and holder (the
+// session's dialogue lock as this machine's settings hold it); nil without a game.
+int Vantorix_DialogState(lua_State* L);
+// Lua: Vantorix_DialogRequest() asks for the session's dialogue lock as a creature's dialogue
+// action does and answers the answer: 0 refused, 1 granted (given back at once), 2 asked and not
+// yet answered (ask again), 3 not permitted; nil outside a session. Automation only.
+int Vantorix_DialogRequest(lua_State* L);
 // Lua: Vantorix_UseRegion(scriptName) gives the whole party what a click on the travel region
 // of that script name in the visible area gives the selection: walk there and leave through it;
 // false without such a region or party.

@@ -238,6 +238,8 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_SaveGameSlots", Vantorix_SaveGameSlots);
     lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
     lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
+    lua_register(L, "Vantorix_DialogState", Vantorix_DialogState);
+    lua_register(L, "Vantorix_DialogRequest", Vantorix_DialogRequest);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);
     lua_register(L, "Vantorix_ContainerState", Vantorix_ContainerState);
 

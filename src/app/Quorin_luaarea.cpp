@@ -937,6 +937,67 @@ int Vantorix_DialogReply(lua_State* L) {
     return 1;
 }
 
+int Vantorix_DialogState(lua_State* L) {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    CVanGame* game = RunningGame();
+    if (world == nullptr || game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    const auto field = [L](const char* key, lua_Integer value) {
+        lua_pushinteger(L, value);
+        lua_setfield(L, -2, key);
+    };
+    const auto flag = [L](const char* key, bool value) {
+        lua_pushboolean(L, value ? 1 : 0);
+        lua_setfield(L, -2, key);
+    };
+    const auto text = [L](const CString& value) {
+        lua_pushlstring(L, static_cast<const char*>(value), static_cast<size_t>(value.GetLength()));
+    };
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    field("mode", static_cast<lua_Integer>(mode));
+    flag("leading", world->m_bLeadingDialog != 0);
+    flag("paused", world->m_bPaused != 0);
+    // The conversation in use while one runs here, as Vantorix_Dialog gives it.
+    const CGameDialogSprite* conversation = world->GetCurrentDialog();
+    const bool running = mode == CMachineStates::INPUT_MODE_LEAD || mode == CMachineStates::INPUT_MODE_OTHER;
+    if (running && conversation != nullptr && conversation->GetCurrentEntry() != nullptr) {
+        text(conversation->m_file.GetResRefStr());
+        lua_setfield(L, -2, "file");
+        field("state", conversation->m_currentEntryIndex);
+        flag("waiting", conversation->m_bWaitingForResponse != 0);
+    }
+    // Every line the conversation display has shown, oldest first, "name: text" (the text alone
+    // for a line without a name).
+    lua_newtable(L);
+    lua_Integer index = 0;
+    for (const CScreenWorld::CDialogLine& line : world->m_lDialogLines) {
+        text(line.m_name.IsEmpty() ? line.m_text : line.m_name + ": " + line.m_text);
+        lua_rawseti(L, -2, ++index);
+    }
+    lua_setfield(L, -2, "lines");
+    // The session's dialogue lock as this machine's settings hold it.
+    const CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    flag("locked", settings.m_bDialogLocked != 0);
+    field("holder", settings.m_dialogHolder);
+    return 1;
+}
+
+int Vantorix_DialogRequest(lua_State* L) {
+    if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    const uint8_t answer = layer.SendDialogRequestToServer(1);
+    // A grant is handed straight back: the hook only asks.
+    if (answer == CKorvanMessage::DIALOG_PERMITTED) layer.CancelDialogRequestToServer();
+    lua_pushinteger(L, answer);
+    return 1;
+}
+
 int Vantorix_UseRegion(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_UseRegion(scriptName)");
     CVanGame* game = RunningGame();

@@ -1065,8 +1065,6 @@ class CGameSprite : public CGameAIBase {
 
     CResRef m_currentArea;                      // the last area the creature was added to
     uint8_t m_bGlobal = 0;                      // the session keeps it across areas
-    // Clear while scripts forbid interrupting the creature: it cannot be talked to then.
-    uint8_t m_bAllowDialogInterrupt = 1;
     int32_t m_bOnSearchMap = 0;                 // its footprint is counted in the area's search map
     int32_t m_bWasOnSearchMap = 0;              // RemoveObjectSearch lifted it; owed back
     CPoint m_posLastStep;                       // the walker's previous point
@@ -2394,7 +2392,9 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nUnselectableCountdown = 0;
     int32_t m_unselectableFlags = 0;
     int32_t m_bSetUpDone = 0;      // OneTimeSetUp ran for this object
-    uint8_t m_dialogInterrupt = 1; // the creature may be stopped for a conversation
+    // The creature may be stopped for a conversation: script action 179 sets it here and
+    // CMessageAllowDialogInterrupt on the other machines; CanSpeak answers false while it is clear.
+    uint8_t m_dialogInterrupt = 1;
 
     // Runs the current action once (the driver passes animate 1 in its normal run, 0 when
     // paused and for instant actions): casting and swing counters, a sleeping or dead creature

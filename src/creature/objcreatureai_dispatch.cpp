@@ -18,6 +18,7 @@
 #include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagedialog.h"
 #include "net/cmessageitem.h"
 #include "screens/vanscreenworld.h"
 
@@ -372,6 +373,8 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     }
     case 179:
         m_dialogInterrupt = static_cast<uint8_t>(action.m_int1);
+        // The other machines talk to the creature by the same rule.
+        Post(new CMessageAllowDialogInterrupt(m_dialogInterrupt, m_id, m_id));
         return ACTION_DONE;
     case CAIAction::MAKEUNSELECTABLE:
         // Seconds into ticks, held within the countdown's range rather than overflowing.

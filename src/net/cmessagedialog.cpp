@@ -111,6 +111,7 @@ int CMessageRemoveReplies::UnmarshalMessage(const uint8_t* message, uint32_t len
 }
 
 void CMessageRemoveReplies::Run() {
+    if (m_senderPlayerId == 0 && m_bForOthers != 0) return;
     CGameDialogSprite* dialog = CurrentDialog();
     if (dialog == nullptr || m_state < 0 || m_state >= dialog->m_dialogEntries.GetSize()) return;
     dialog->m_dialogEntries[m_state]->RemoveReplies(m_chosen, m_color, m_name);
@@ -354,6 +355,8 @@ void CMessageEnterDialogMode::Run() {
     }
     game->m_cGameSave.SetInputMode(world->m_bLeadingDialog != 0 ? CMachineStates::INPUT_MODE_LEAD
                                                                 : CMachineStates::INPUT_MODE_OTHER);
+    // A world that ran is let run again when the conversation ends (CScreenWorld::EndDialog).
+    if (world->m_bPaused == 0 && game->m_worldTimer.m_active != 0) world->m_bPausedForDialogElsewhere = 1;
     game->m_worldTimer.StopTime();
     world->m_bPaused = 1;
     // A player trading in a store keeps the store open over a conversation held elsewhere.
@@ -380,5 +383,5 @@ void CMessageSetDialogPausing::Run() {
 }
 
 void CMessageAllowDialogInterrupt::Run() {
-    if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_bAllowDialogInterrupt = m_value;
+    if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_dialogInterrupt = m_value;
 }

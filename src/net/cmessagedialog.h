@@ -66,6 +66,9 @@ class CMessageRemoveReplies : public CMessageOf<35, CMessage::BROADCAST_FORCED> 
     int32_t m_state;
     int32_t m_chosen;
     uint32_t m_color;
+    // Set where the leading machine took the replies off itself already (a pick that ends the
+    // conversation, which is over here before the queued copy would run): only the others run it.
+    uint8_t m_bForOthers = 0;
 };
 
 // Subtype 30 (BROADCAST_FORCED): binds the dialogue of that name for the target (the initiator)
@@ -307,7 +310,7 @@ class CMessageSetDialogPausing : public CMessageOf<103, CMessage::BROADCAST_FORC
 };
 
 // Subtype 121 (BROADCAST_OTHERS): whether the creature may be interrupted, and so talked to
-// (CGameSprite::m_bAllowDialogInterrupt), on the other machines. u8 value (9 bytes); strict: a
+// (CGameSprite::m_dialogInterrupt), on the other machines. u8 value (9 bytes); strict: a
 // creature this machine does not know is left alone.
 class CMessageAllowDialogInterrupt : public CMessageOf<121, CMessage::BROADCAST_OTHERS> {
   public:

@@ -741,15 +741,22 @@ void CGameDialogSprite::AsynchronousUpdate() {
             if (initiator == nullptr) return;
             m_initiatorColor = initiator->GetNameColor();
             m_initiatorName = initiator->GetName(0);
-            Send(new CMessageRemoveReplies(m_initiatorName, m_currentEntryIndex, marker, m_initiatorColor, owner->m_id,
-                                           owner->m_id));
+            auto* remove = new CMessageRemoveReplies(m_initiatorName, m_currentEntryIndex, marker, m_initiatorColor,
+                                                     owner->m_id, owner->m_id);
             m_responseMarker = MARKER_NONE;
             if (!hasNext) {
+                // The conversation ends before the queued message would run here: the replies
+                // come off and the chosen one is echoed now, as on the other machines.
+                entry->RemoveReplies(marker, m_initiatorColor, m_initiatorName);
+                remove->m_bForOthers = 1;
+                Send(remove);
                 world->EndDialog(0, 1);
-            } else if (Reload(next, owner) != 0) {
-                Send(new CMessageEnterDialog(nextState, 0, m_bItemDialog, m_bNameless, m_owner, m_owner));
             } else {
-                world->EndDialog(0, 1);
+                Send(remove);
+                if (Reload(next, owner) != 0)
+                    Send(new CMessageEnterDialog(nextState, 0, m_bItemDialog, m_bNameless, m_owner, m_owner));
+                else
+                    world->EndDialog(0, 1);
             }
         }
     } else if (game->m_cGameSave.m_inputMode == INPUT_MODE_LEAD) {

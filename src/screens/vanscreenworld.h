@@ -591,6 +591,9 @@ class CScreenWorld : public CKorvanEngine {
     std::unique_ptr<CGameDialogSprite> m_pDialog; // for dialogues that are no creature's own
     uint8_t m_bLeadingDialog = 0;                 // this machine chooses the replies
     uint8_t m_bDialogNoPause = 0;                 // the conversation runs without pausing
+    // Another machine's conversation paused this one's running world (CMessageEnterDialogMode):
+    // its end lets the world run again.
+    uint8_t m_bPausedForDialogElsewhere = 0;
     int32_t m_nChosenReply = -1;                  // what the continue or end button chooses
     uint8_t m_bPendingDialogLine = 0;
     int32_t m_nEchoedReply = -1; // the last chosen reply the display echoed

@@ -96,6 +96,7 @@ void CScreenWorld::EndDialog(int, int) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     CGameDialogSprite* conversation = GetCurrentDialog();
     int32_t initiator = -1;
+    const bool led = m_bLeadingDialog != 0;
     if (conversation != nullptr) {
         if (m_bLeadingDialog != 0) conversation->ResetDialogStates();
         conversation->EndDialog();
@@ -106,8 +107,17 @@ void CScreenWorld::EndDialog(int, int) {
         Send(new CMessageExitDialogMode(0, -1, -1));
     m_bLeadingDialog = 0;
     m_nPostDialogCountdown = POST_DIALOG_COUNTDOWN;
-    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.ReleaseDialogLock();
+    // The host keeps the lock and frees it whoever led; a client gives back only the grant it
+    // used to lead this conversation: one that followed another machine's never held it.
+    if (g_pKorvanQuorin != nullptr &&
+        (led || !g_pKorvanQuorin->IsMultiplayer() || g_pKorvanQuorin->IsHosting()))
+        g_pKorvanQuorin->m_cKorvanMessage.ReleaseDialogLock();
     if (game == nullptr) return;
+    if (m_bPausedForDialogElsewhere != 0) {
+        m_bPausedForDialogElsewhere = 0;
+        m_bPaused = 0;
+        game->m_worldTimer.StartTime();
+    }
     game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_NONE);
     Send(new CMessageUpdateMachineState(CGameDialogSprite::INPUT_MODE_NONE, initiator, initiator));
 }

@@ -372,6 +372,77 @@ TEST_F(CreatureTalkSession, AConversationStartedHereIsAnnouncedAndItsEndToo) {
     EXPECT_EQ(sent(CMessageExitDialogMode::MSG_SUBTYPE), 1u);
 }
 
+// The typed messages of that type and subtype this machine has handed on so far.
+static size_t SentOf(const std::vector<CSentMessage>& sent, uint8_t type, uint8_t subtype) {
+    size_t count = 0;
+    for (const CSentMessage& message : sent)
+        if (message.m_data.size() > 2 && message.m_data[1] == type && message.m_data[2] == subtype) ++count;
+    return count;
+}
+
+TEST_F(CreatureTalkSession, AClientThatFollowedAnotherMachinesConversationGivesBackNoLockAndRunsOnAfterIt) {
+    OpenSession(false);
+    // The host's creatures talk: this client follows, paused, and the end comes from the host.
+    struct Case {
+        const char* name;
+        uint8_t pausedBefore;
+    };
+    const Case cases[] = {{"a world that ran runs again", 0}, {"a world the player had paused stays paused", 1}};
+    for (const Case& c : cases) {
+        m_world->m_bPaused = c.pausedBefore;
+        m_game->m_worldTimer.m_active = c.pausedBefore != 0 ? 0 : 1;
+        CMessageEnterDialogMode(m_speaker->m_id, m_speaker->m_id).Run();
+        ASSERT_EQ(m_game->m_cGameSave.m_inputMode, CMachineStates::INPUT_MODE_OTHER) << c.name;
+        EXPECT_EQ(m_world->m_bPaused, 1) << c.name;
+        EXPECT_EQ(m_game->m_worldTimer.m_active, 0) << c.name;
+        ClearSentMessages();
+        CMessageExitDialogMode(0, -1, -1).Run();
+        EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CGameDialogSprite::INPUT_MODE_NONE) << c.name;
+        EXPECT_EQ(SentOf(SentMessages(), CKorvanMessage::MSG_TYPE_DIALOG, CKorvanMessage::MSG_SUBTYPE_DIALOG_CANCEL_REQUEST),
+                  0u)
+            << c.name << ": the lock was the host's own";
+        EXPECT_EQ(m_world->m_bPaused, c.pausedBefore) << c.name;
+        EXPECT_EQ(m_game->m_worldTimer.m_active, c.pausedBefore != 0 ? 0 : 1) << c.name;
+    }
+
+    // A conversation this client leads gives its grant back when it ends.
+    Own(m_speaker, CLIENT_PLAYER);
+    Own(m_listener, CLIENT_PLAYER);
+    ASSERT_EQ(Run(m_speaker, Action(CAIAction::STARTDIALOG, "RAMBLE"), m_listener), CGameAIBase::ACTION_DONE);
+    ASSERT_TRUE(Talking());
+    ClearSentMessages();
+    m_world->EndDialog(0, 1);
+    EXPECT_EQ(SentOf(SentMessages(), CKorvanMessage::MSG_TYPE_DIALOG, CKorvanMessage::MSG_SUBTYPE_DIALOG_CANCEL_REQUEST),
+              1u);
+}
+
+TEST_F(CreatureTalkSession, ForbiddingInterruptionsSilencesTheCreatureHereAndTellsTheOtherMachines) {
+    struct Case {
+        int32_t value;
+        bool speaks;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{0, false}}) {
+        ClearSentMessages();
+        CAIAction action = Action(CAIAction::DIALOGINTERRUPT);
+        action.m_int1 = c.value;
+        ASSERT_EQ(Run(m_speaker, action, nullptr), CGameAIBase::ACTION_DONE) << c.value;
+        EXPECT_EQ(m_speaker->m_dialogInterrupt, c.value);
+        uint32_t reason = 0;
+        EXPECT_EQ(m_speaker->CanSpeak(0, reason), c.speaks) << c.value;
+        // The message names the creature and carries the value, as the other machines read it.
+        const CSentMessage* sent = nullptr;
+        for (const CSentMessage& message : SentMessages())
+            if (message.m_data.size() > 2 && message.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
+                message.m_data[2] == CMessageAllowDialogInterrupt::MSG_SUBTYPE)
+                sent = &message;
+        ASSERT_NE(sent, nullptr) << c.value;
+        CMessageAllowDialogInterrupt read(1, -1, -1);
+        ASSERT_EQ(read.UnmarshalMessage(sent->m_data.data(), static_cast<uint32_t>(sent->m_data.size())), 1);
+        EXPECT_EQ(read.m_targetId, m_speaker->m_id);
+        EXPECT_EQ(read.m_value, c.value);
+    }
+}
+
 TEST_F(CreatureTalkSession, AClientAsksTheHostForAPausingDialogueAndWaitsForTheAnswer) {
     OpenSession(false);
     Own(m_speaker, CLIENT_PLAYER);

@@ -576,7 +576,7 @@ TEST_F(GameStateMessages, AGroupSlotIsEmptiedOnlyInsideTheTableAndOnlyByTheHost)
 TEST_F(GameStateMessages, AnInterruptionFlagReachesOnlyACreatureKnownHereFromItsController) {
     Open(false);
     CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
-    ASSERT_EQ(elder->m_bAllowDialogInterrupt, 1) << "a creature may be interrupted until told otherwise";
+    ASSERT_EQ(elder->m_dialogInterrupt, 1) << "a creature may be interrupted until told otherwise";
     CMessageAllowDialogInterrupt forbid(0, elder->m_id, elder->m_id);
     const std::vector<uint8_t> wire = Wire(forbid);
     struct Case {
@@ -591,13 +591,13 @@ TEST_F(GameStateMessages, AnInterruptionFlagReachesOnlyACreatureKnownHereFromIts
         {"the controller forbids it", wire, HOST_SLOT, 0},
     };
     for (const Case& c : cases) {
-        elder->m_bAllowDialogInterrupt = 1;
+        elder->m_dialogInterrupt = 1;
         Received(c.wire, c.sender);
-        EXPECT_EQ(elder->m_bAllowDialogInterrupt, c.flag) << c.name;
+        EXPECT_EQ(elder->m_dialogInterrupt, c.flag) << c.name;
     }
     CMessageAllowDialogInterrupt allow(1, elder->m_id, elder->m_id);
     ASSERT_EQ(Received(Wire(allow)), 1);
-    EXPECT_EQ(elder->m_bAllowDialogInterrupt, 1);
+    EXPECT_EQ(elder->m_dialogInterrupt, 1);
 }
 
 TEST_F(GameStateMessages, ImprisonmentTravelsAsAWholeValue) {

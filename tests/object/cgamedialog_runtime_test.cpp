@@ -106,6 +106,9 @@ TEST_F(Conversation, ChoosingAReplyEchoesItAndEntersTheNextState) {
     EXPECT_FALSE(Running()) << "a reply with the end flag ends the conversation";
     EXPECT_EQ(Current()->m_bWaitingForResponse, 0);
     EXPECT_TRUE(m_game->m_machineStates.CheckValidForDialog(m_npc->m_id));
+    // The last reply leaves the display and is echoed too, once, although the conversation is
+    // over before its queued message runs.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Bob|Well met.", "Ann|Yes.", "Bob|Back again?", "Ann|No."}));
 }
 
 TEST_F(Conversation, TextlessRepliesBecomeTheContinueOrEndButton) {

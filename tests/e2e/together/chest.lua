@@ -1,13 +1,14 @@
 -- The chest step of the together case, run by both games once the walks are reported: the host
 -- gives the client's player PURCHASING; the client takes the ring out of the hall's chest (the
 -- host's: the swap is asked of the host, which takes it out and answers) and puts it on the mage
--- (its own creature: left-ring slot 7). Each game then waits until it shows the ring on the mage
--- and no ring in the chest, and prints that as "chest <role>: ..." lines, which check.cmake
--- compares; the client tells the host with the signal '6' once it has printed its own.
+-- (its own creature: the right-ring slot 8, the left hand wears the hall's ring). Each game then
+-- waits until it shows the ring on the mage and no ring in the chest, and prints that as
+-- "chest <role>: ..." lines, which check.cmake compares; the client tells the host with the
+-- signal '6' once it has printed its own.
 chest = {
 	ITEM = 'RING01',
 	CHEST = 'HallChest',
-	RING_SLOT = 7,
+	RING_SLOT = 8,
 	PURCHASING = 0,
 	stage = 'start',
 	settled = nil,

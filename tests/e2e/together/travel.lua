@@ -25,10 +25,16 @@ function travel.host()
 	local shown, picks, visible = Vantorix_WorldMapShown()
 	if travel.stage == 'opening the map' then
 		if not shown then
-			return false
+			-- The map is shown only while the client picks: a slow frame may come only after
+			-- the journey, which the arrival (it stays) shows had happened.
+			if visible ~= travel.DESTINATION or not travel.partyShown() then
+				return false
+			end
+			print('together travel host: the client picked while this game did not look')
+		else
+			e2e.check(not picks, 'the host would pick the client\'s destination')
+			print('together travel host: the world map opened for the client')
 		end
-		e2e.check(not picks, 'the host would pick the client\'s destination')
-		print('together travel host: the world map opened for the client')
 		travel.stage = 'travelling'
 		return false
 	end

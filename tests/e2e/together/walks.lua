@@ -3,8 +3,9 @@
 -- slots 0 (the fighter) and 1 (the mage), named by their object ids, which are the same on both
 -- machines.
 together = {
-	-- The cells the two walk to, a few cells from where they start in the hall (16 x 10 cells).
-	GOALS = {[0] = {4, 4}, [1] = {12, 4}},
+	-- The cells the two walk to, either side of the hall's well (cells 7 to 9 across, 2 to 4
+	-- down, a wall on the search map), a few cells from where they start (the hall is 16 x 10).
+	GOALS = {[0] = {6, 3}, [1] = {10, 3}},
 	NAMES = {[0] = 'fighter', [1] = 'mage'},
 	ids = nil,
 }

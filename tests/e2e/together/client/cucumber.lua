@@ -3,13 +3,17 @@
 -- ids. It tells the host that it holds the party (signal '5'); once the host has handed it the
 -- mage (character 1: the settings and the mage's controlling player are this player), it walks
 -- the mage to its cell beside the fighter's, which the host walks. Once both stand still at their
--- cells here, it prints what it sees of both, takes a screenshot and tells the host with the
--- signal '4'; then it takes the ring out of the host's chest and puts it on the mage (chest.lua),
--- the game-flow steps of flow.lua run and it leads the party to AREA30 by the
+-- cells here, it prints what it sees and shows of both (view.lua), takes a screenshot and tells
+-- the host with the signal '4'; then it takes the ring out of the host's chest and puts it on the
+-- mage (chest.lua), follows the host's conversation with the hall's elder (refused the dialogue
+-- lock meanwhile), sees the wolf die and has the mage drink a potion (talk.lua), the game-flow
+-- steps of flow.lua run and it leads the party to AREA30 by the
 -- world map (travel.lua); it passes once the host has ended the session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
+dofile(contentPath .. '../talk.lua')
+dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
 
@@ -19,7 +23,7 @@ local stage = 'joining'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 4500, 'stuck while ' .. stage)
+	e2e.check(frames < 7500, 'stuck while ' .. stage)
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
 		if code == ERROR_CONNECTING then
@@ -103,7 +107,15 @@ e2e.run(function(frames)
 			return nil
 		end
 		together.report('client')
-		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
+		stage = 'looking'
+		return nil
+	end
+	-- What this game shows of the two (view.lua), then a screenshot.
+	if stage == 'looking' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not view.look('client', frames) then
+			return nil
+		end
 		e2e.check(Vantorix_MpSignal('S', '4'), 'the report\'s signal did not go')
 		stage = 'chest'
 		return nil
@@ -112,6 +124,17 @@ e2e.run(function(frames)
 	if stage == 'chest' then
 		e2e.check(open, 'the session closed while ' .. stage)
 		if not chest.client(frames) then
+			return nil
+		end
+		stage = 'talk'
+		return nil
+	end
+	-- The conversation, the fight and the potion (talk.lua): refused the lock while the host's
+	-- fighter talks to the elder, this game follows the conversation; once the wolf is dead the
+	-- mage drinks its potion.
+	if stage == 'talk' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not talk.client(frames) then
 			return nil
 		end
 		stage = 'game flow'

@@ -4,15 +4,20 @@
 -- it hands the mage (character 1) to the client's player and walks its own fighter to its cell;
 -- the client walks the mage once the control change has named it the mage's controller, and the
 -- creature updates carry each walk to the other game. Once both stand still at their cells here,
--- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots), takes a
--- screenshot and waits for the client's signal '4' that the client has printed its own view;
+-- it prints what it sees of both (Vantorix_CreatureState and Vantorix_PartySlots) and what it
+-- shows of them (view.lua), takes a screenshot and waits for the client's signal '4' that the
+-- client has printed its own view;
 -- check.cmake compares the two. Then the client takes the ring out of this game's chest and the
--- mage puts it on (chest.lua), the game-flow steps of flow.lua run, and the party travels
+-- mage puts it on (chest.lua); the fighter talks to the hall's elder while the client is refused
+-- the dialogue lock, strikes the wolf down, and the client's mage drinks a potion (talk.lua); the
+-- game-flow steps of flow.lua run, and the party travels
 -- (travel.lua): the host opens the world map for the client's player, saves when the client picks
 -- AREA30, and travels.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
+dofile(contentPath .. '../talk.lua')
+dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
 
@@ -22,7 +27,7 @@ local stage = 'hosting'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 4500, 'stuck while ' .. stage)
+	e2e.check(frames < 7500, 'stuck while ' .. stage)
 	if stage == 'hosting' then
 		e2e.check(Vantorix_NetHost('Together', '', 'alice', PORT), 'the session could not be hosted')
 		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
@@ -94,7 +99,14 @@ e2e.run(function(frames)
 			return nil
 		end
 		together.report('host')
-		e2e.check(Vantorix_Screenshot() == true, 'no screenshot')
+		stage = 'looking'
+		return nil
+	end
+	-- What this game shows of the two (view.lua), then a screenshot.
+	if stage == 'looking' then
+		if not view.look('host', frames) then
+			return nil
+		end
 		stage = 'waiting for the client\'s view'
 		return nil
 	end
@@ -118,6 +130,17 @@ e2e.run(function(frames)
 			return nil
 		end
 		print('chest done (host)')
+		stage = 'talk'
+		return nil
+	end
+	-- The conversation, the fight and the potion (talk.lua): the client is refused the dialogue
+	-- lock this game holds while its fighter talks to the elder; the fighter kills the wolf and
+	-- the client's mage drinks its potion.
+	if stage == 'talk' then
+		if not talk.host(frames) then
+			return nil
+		end
+		print('talk done (host)')
 		stage = 'game flow'
 		return nil
 	end
