@@ -10,6 +10,7 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
 
 class CByteReader;
 class CGameDoor;
@@ -28,27 +29,22 @@ void MarshalObjectRef(std::vector<uint8_t>& out, int32_t handle);
 // Reads that head: the local handle the pair names through the session's control table, -1 when
 // it names nothing here (the reader fails when the bytes run out).
 int32_t UnmarshalObjectRef(CByteReader& reader);
-// Little-endian bytes of a value.
-template <class T> void PutWire(std::vector<uint8_t>& out, T value) {
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
-}
-// Copies the bytes into a new[] buffer for MarshalMessage.
-void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length);
 
-// Subtype 18 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
-// elsewhere. Its wire form is the value after the two handles. From another machine it runs
-// only for the host or the player who controls the issuer, and only on a door.
+// Subtype 18 (SEND): the machine controlling a door opens (1) or closes (0) it, for an opener
+// (the caller) that may be elsewhere. Wire form (17 bytes): the door's object header ((0, -1)
+// when it is gone here; a receiver that does not know the door drops the message), the opener
+// as an object reference (one the receiver does not know becomes -1), u8 wanted state. From
+// another machine it runs only for the host or the player who controls the opener, and only on
+// a door whose open bit differs from the wanted state.
 class CMessageDoorOpen : public CMessageOf<18, CMessage::SEND> {
   public:
-    static constexpr uint32_t WIRE_LENGTH = 9;
+    static constexpr uint32_t WIRE_LENGTH = 17;
 
     CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId), m_open(open) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId: the door's
-    // head names the door (and the issuer the request speaks for is the door's controller as
-    // the sender knows it). False, with nothing changed, unless it is exactly WIRE_LENGTH bytes
-    // with a value of 0 or 1.
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
+    // nothing changed, unless it is exactly WIRE_LENGTH bytes with a known door and a wanted
+    // state of 0 or 1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER
     // Toggles the door when its open bit differs from the value.
@@ -136,7 +132,8 @@ class CMessagePlaySoundRef : public CMessageSubtypeOf<33> {
 
 // Subtype 63 (SEND): the new flags of a door or container (locked bit, a container's
 // disabled bit). From another machine it runs only for the host or the object's controlling
-// player, and changes only the locked bit of a door.
+// player, and changes only the locked bit of a door. The new state then goes to every machine,
+// this one too: a door's as CMessageDoorStatus, a container's as CMessageContainerStatus.
 //
 // Wire form: the object's head, u32 flags.
 class CMessageUnlock : public CMessageOf<63, CMessage::SEND> {
@@ -203,22 +200,26 @@ class CMessageSetForceActionPick : public CMessageOf<43, CMessage::SEND> {
 };
 
 // Subtype 75 (BROADCAST): a spawn point is enabled (1) or disabled (0).
+// Wire form (9 bytes): the spawn point's object header (nothing is sent when it is gone here; a
+// receiver that does not know it drops the message), u8 enabled.
 class CMessageSpawnPtActivate : public CMessageOf<75, CMessage::BROADCAST> {
   public:
     CMessageSpawnPtActivate(uint16_t enabled, int32_t callerId, int32_t targetId)
-        : CMessageOf(callerId, targetId), m_enabled(enabled) {}
+        : CMessageOf(callerId, targetId), m_enabled(static_cast<uint8_t>(enabled != 0 ? 1 : 0)) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_enabled)
     void Run() override;
 
-    uint16_t m_enabled;
+    uint8_t m_enabled;
 };
 
-// Subtype 76 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
-// spawn point's own spawning comes with the spawn rules; until then the request is noted in the
-// log.
+// Subtype 76 (SEND): the machine controlling a spawn point spawns at the point
+// (CGameSpawning::Spawn(point, 0)). Wire form (16 bytes): the spawn point's object header
+// (strict, as above), i32 x, i32 y.
 class CMessageSpawnPtSpawn : public CMessageOf<76, CMessage::SEND> {
   public:
     CMessageSpawnPtSpawn(const CPoint& point, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_point(point) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_point)
     void Run() override;
 
     CPoint m_point;
@@ -250,10 +251,13 @@ class CMessageStaticSequence : public CMessageOf<124, CMessage::BROADCAST> {
     uint16_t m_sequence;
 };
 
+// The palette travels as the static's object header (strict, as above) and the palette's 8-byte
+// resource reference (16 bytes); a name that cannot stand as a resource name refuses it.
 class CMessageStaticPalette : public CMessageOf<125, CMessage::BROADCAST> {
   public:
     CMessageStaticPalette(const CResRef& palette, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_palette(palette) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_palette)
     void Run() override;
 
     CResRef m_palette;
