@@ -221,31 +221,27 @@ void CMessageSetDrawPoly::Run() {
 
 void CMessagePlaySoundRef::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
-    const CString name = m_sound.GetResRefStr();
-    for (int i = 0; i < RESREF_WIRE_SIZE; ++i)
-        out.push_back(i < name.GetLength() ? static_cast<uint8_t>(name[i]) : 0);
+    PutWireTarget(out, m_targetId, WireMissing::NOBODY);
+    PutWireName8(out, m_sound.GetResRefStr());
     out.push_back(m_flag1);
     out.push_back(m_flag2);
     HandOver(out, data, length);
 }
 
 bool CMessagePlaySoundRef::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (length != WIRE_LENGTH) return false;
+    if (body == nullptr) return false;
     CByteReader reader(body, length);
-    const int32_t object = UnmarshalObjectRef(reader);
-    const uint8_t* name = reader.Bytes(RESREF_WIRE_SIZE);
+    int32_t object = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, object)) return false;
+    const uint8_t size = reader.U8();
+    if (reader.Failed() || size > RESREF_WIRE_SIZE || reader.Remaining() != size + 2u) return false;
+    const uint8_t* name = reader.Bytes(size);
+    for (uint8_t i = 0; i < size; ++i)
+        // A name is letters, digits and a few marks, never a path.
+        if (!IsResRefCharacter(name[i])) return false;
     const uint8_t flag1 = reader.U8();
     const uint8_t flag2 = reader.U8();
-    if (reader.Failed() || name == nullptr) return false;
-    int size = 0;
-    while (size < RESREF_WIRE_SIZE && name[size] != 0)
-        ++size;
-    for (int i = 0; i < RESREF_WIRE_SIZE; ++i) {
-        const uint8_t c = name[i];
-        // Padding only after the name; a name is letters, digits and a few marks, never a path.
-        if (i >= size ? c != 0 : !IsResRefCharacter(c)) return false;
-    }
+    if (reader.Failed()) return false;
     m_targetId = m_callerId = object;
     m_sound = CResRef(CString(reinterpret_cast<const char*>(name), size));
     m_flag1 = flag1;
@@ -256,13 +252,24 @@ bool CMessagePlaySoundRef::UnmarshalMessage(const uint8_t* body, uint32_t length
 
 void CMessagePlaySoundRef::Run() {
     CGameObject* object = FindObject(m_targetId);
-    if (object == nullptr || object->m_pArea == nullptr) return;
-    if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Sound")) return;
+    if (object != nullptr && object->m_pArea == nullptr) return;
+    if (object != nullptr && !AreaObjectMessageAccepted(m_senderPlayerId, object, "Sound")) return;
+    CGameArea* area = object != nullptr ? object->m_pArea : nullptr;
+    if (area == nullptr) {
+        CVanGame* game = Game();
+        area = game != nullptr ? game->GetVisibleArea() : nullptr;
+        if (area == nullptr) return;
+    }
     CSound sound;
     sound.SetResRef(m_sound, 1, 1);
-    sound.SetChannel(m_flag1, reinterpret_cast<uintptr_t>(object->m_pArea));
-    sound.SetFireForget(m_flag2);
-    sound.Play(object->m_pos.x, object->m_pos.y, object->m_posZ, 0);
+    if (sound.GetLooping() == 0) sound.SetFireForget(1);
+    if (object != nullptr) {
+        sound.SetChannel(m_flag1, reinterpret_cast<uintptr_t>(area));
+        sound.Play(object->m_pos.x, object->m_pos.y, 0, 0);
+    } else {
+        sound.SetChannel(LOOSE_CHANNEL, reinterpret_cast<uintptr_t>(area));
+        sound.Play(0);
+    }
 }
 
 void CMessageUnlock::MarshalMessage(uint8_t** data, uint32_t* length) {

@@ -102,24 +102,29 @@ class CMessageSetDrawPoly : public CMessageOf<42, CMessage::BROADCAST_FORCED_OTH
     int16_t m_ticks;
 };
 
-// Subtype 33 (BROADCAST_FORCED, or BROADCAST_FORCED_OTHERS unless forced): the target object plays the named sound at its position on the
-// other machines (a door's open and close sounds); the two flag bytes say how (channel 2 and
-// fire-and-forget for doors).
-// From another machine it plays only for the host or the object's controlling player.
+// Subtype 33 (BROADCAST_FORCED, or BROADCAST_FORCED_OTHERS unless forced): the named sound plays
+// on the other machines, fire and forget unless it loops: at the target's position on the
+// channel (flag1) in its area, or, for a target the receiver does not know, on channel 14 of the
+// visible area. The second flag byte is carried and not read (senders put 1). From another
+// machine a sound at an object plays only for the host or the object's controlling player.
 //
-// Wire form: the object's head, the sound's name in 8 bytes padded with NUL, the two flag bytes.
+// Wire form (11 + n bytes): the object's header ((0, -1) when it is gone here; read leniently), u8
+// n and the sound's name (at most 8 letters, digits and the marks resource names use), the two
+// flag bytes.
 class CMessagePlaySoundRef : public CMessageSubtypeOf<33> {
   public:
-    static constexpr uint32_t WIRE_LENGTH = 18;
+    // The wire length without the name's characters.
+    static constexpr uint32_t WIRE_FIXED_LENGTH = 11;
+    // The channel of a sound whose object is not known here.
+    static constexpr uint8_t LOOSE_CHANNEL = 14;
 
     CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
         : CMessageSubtypeOf(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
     // A forced sound (m_forced not 0) plays here too, and on every other machine.
     int16_t GetCommType() const override { return m_forced != 0 ? BROADCAST_FORCED : BROADCAST_FORCED_OTHERS; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and the name is
-    // a resource name: letters, digits and the characters resource names use, NUL padding only
-    // at its end.
+    // False, with nothing changed, unless the body is whole, with nothing after it, and the name
+    // is a resource name: letters, digits and the characters resource names use.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
