@@ -80,8 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     default: {
+        // The sound's name is as long as its length byte says: 11 to 19 bytes in all.
         CMessagePlaySoundRef message(CResRef(), 0, 0, 5, 5);
-        Fixed(message, body, length);
+        const bool read = fuzzReadReceived(message, body, length, 7);
+        if (read && (length < CMessagePlaySoundRef::WIRE_FIXED_LENGTH ||
+                     length != CMessagePlaySoundRef::WIRE_FIXED_LENGTH + body[8] || message.m_targetId != -1))
+            __builtin_trap();
+        if (!read && message.m_targetId != 5) __builtin_trap();
         sink = sink ^ message.m_flag1 ^ static_cast<uint32_t>(message.m_sound.GetResRefStr().GetLength());
         break;
     }

@@ -313,6 +313,10 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageEnterStoreMode({}, {}, {}, -1, -1);
     case CMessageStoreReplaceItem::MSG_SUBTYPE:
         return new CMessageStoreReplaceItem({}, {}, {}, -1, -1);
+    case CMessageExitStoreMode::MSG_SUBTYPE:
+        return new CMessageExitStoreMode(-1, -1);
+    case CMessageStartTextScreen::MSG_SUBTYPE:
+        return new CMessageStartTextScreen({}, -1, -1);
     default:
         return nullptr;
     }

@@ -83,18 +83,22 @@ void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* lengt
 
 void CMessageDoorOpen::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
+    PutWireTarget(out, m_targetId, WireMissing::NOBODY);
+    MarshalObjectRef(out, m_callerId);
     out.push_back(m_open);
     HandOver(out, data, length);
 }
 
 bool CMessageDoorOpen::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (length != WIRE_LENGTH) return false;
+    if (body == nullptr || length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
-    const int32_t door = UnmarshalObjectRef(reader);
+    int32_t door = -1;
+    if (!ReadWireTarget(reader, WireRead::STRICT, door)) return false;
+    const int32_t opener = UnmarshalObjectRef(reader);
     const uint8_t open = reader.U8();
     if (reader.Failed() || open > 1) return false;
-    m_targetId = m_callerId = door;
+    m_targetId = door;
+    m_callerId = opener;
     m_open = open;
     m_senderPlayerId = senderPlayerId;
     return true;
@@ -111,8 +115,9 @@ void CMessageDoorOpen::Run() {
     if (!AreaObjectMessageAccepted(m_senderPlayerId, caller, "Door request")) return;
     const bool open = (door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0;
     if (open == (m_open != 0)) return;
+    if (caller == nullptr) return;
     const bool notCreature = caller == nullptr || caller->GetObjectType() != CGameObject::TYPE_SPRITE;
-    door->ToggleDoor(caller != nullptr ? *caller->GetAIType() : CAIObjectType(), notCreature ? 1 : 0);
+    door->ToggleDoor(*caller->GetAIType(), notCreature ? 1 : 0);
 }
 
 CMessageDoorStatus::CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_t targetId)
@@ -216,31 +221,27 @@ void CMessageSetDrawPoly::Run() {
 
 void CMessagePlaySoundRef::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
-    const CString name = m_sound.GetResRefStr();
-    for (int i = 0; i < RESREF_WIRE_SIZE; ++i)
-        out.push_back(i < name.GetLength() ? static_cast<uint8_t>(name[i]) : 0);
+    PutWireTarget(out, m_targetId, WireMissing::NOBODY);
+    PutWireName8(out, m_sound.GetResRefStr());
     out.push_back(m_flag1);
     out.push_back(m_flag2);
     HandOver(out, data, length);
 }
 
 bool CMessagePlaySoundRef::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (length != WIRE_LENGTH) return false;
+    if (body == nullptr) return false;
     CByteReader reader(body, length);
-    const int32_t object = UnmarshalObjectRef(reader);
-    const uint8_t* name = reader.Bytes(RESREF_WIRE_SIZE);
+    int32_t object = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, object)) return false;
+    const uint8_t size = reader.U8();
+    if (reader.Failed() || size > RESREF_WIRE_SIZE || reader.Remaining() != size + 2u) return false;
+    const uint8_t* name = reader.Bytes(size);
+    for (uint8_t i = 0; i < size; ++i)
+        // A name is letters, digits and a few marks, never a path.
+        if (!IsResRefCharacter(name[i])) return false;
     const uint8_t flag1 = reader.U8();
     const uint8_t flag2 = reader.U8();
-    if (reader.Failed() || name == nullptr) return false;
-    int size = 0;
-    while (size < RESREF_WIRE_SIZE && name[size] != 0)
-        ++size;
-    for (int i = 0; i < RESREF_WIRE_SIZE; ++i) {
-        const uint8_t c = name[i];
-        // Padding only after the name; a name is letters, digits and a few marks, never a path.
-        if (i >= size ? c != 0 : !IsResRefCharacter(c)) return false;
-    }
+    if (reader.Failed()) return false;
     m_targetId = m_callerId = object;
     m_sound = CResRef(CString(reinterpret_cast<const char*>(name), size));
     m_flag1 = flag1;
@@ -251,13 +252,24 @@ bool CMessagePlaySoundRef::UnmarshalMessage(const uint8_t* body, uint32_t length
 
 void CMessagePlaySoundRef::Run() {
     CGameObject* object = FindObject(m_targetId);
-    if (object == nullptr || object->m_pArea == nullptr) return;
-    if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Sound")) return;
+    if (object != nullptr && object->m_pArea == nullptr) return;
+    if (object != nullptr && !AreaObjectMessageAccepted(m_senderPlayerId, object, "Sound")) return;
+    CGameArea* area = object != nullptr ? object->m_pArea : nullptr;
+    if (area == nullptr) {
+        CVanGame* game = Game();
+        area = game != nullptr ? game->GetVisibleArea() : nullptr;
+        if (area == nullptr) return;
+    }
     CSound sound;
     sound.SetResRef(m_sound, 1, 1);
-    sound.SetChannel(m_flag1, reinterpret_cast<uintptr_t>(object->m_pArea));
-    sound.SetFireForget(m_flag2);
-    sound.Play(object->m_pos.x, object->m_pos.y, object->m_posZ, 0);
+    if (sound.GetLooping() == 0) sound.SetFireForget(1);
+    if (object != nullptr) {
+        sound.SetChannel(m_flag1, reinterpret_cast<uintptr_t>(area));
+        sound.Play(object->m_pos.x, object->m_pos.y, 0, 0);
+    } else {
+        sound.SetChannel(LOOSE_CHANNEL, reinterpret_cast<uintptr_t>(area));
+        sound.Play(0);
+    }
 }
 
 void CMessageUnlock::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -312,16 +324,27 @@ void CMessageUnlock::Run() {
         if (FromElsewhere(m_senderPlayerId)) SDL_Log("Lock change for %d dropped: no door or container", m_targetId);
         return;
     }
-    if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Lock change")) return;
+    // The machine that controls the object carries out any session player's request (a lock
+    // picked or a key used by that player's creature); elsewhere only the host or the controller
+    // may change it.
+    const bool controlledHere = g_pKorvanQuorin != nullptr &&
+                                object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+    if (!controlledHere && !AreaObjectMessageAccepted(m_senderPlayerId, object, "Lock change")) return;
+    CMessageHandler& handler = g_pKorvanQuorin->m_cMessageHandler;
     if (door != nullptr) {
         // Another machine may only lock or unlock a door.
         door->m_dwFlags = FromElsewhere(m_senderPlayerId)
                               ? (door->m_dwFlags & ~CGameDoor::FLAG_LOCKED) | (m_flags & CGameDoor::FLAG_LOCKED)
                               : m_flags;
+        handler.AddMessage(new CMessageDoorStatus(door, door->m_id, door->m_id), 0);
     }
-    if (container != nullptr)
+    if (container != nullptr) {
         container->m_dwFlags =
             PeerFlags(container->m_dwFlags, m_flags, CMessageContainerStatus::PEER_FLAGS, m_senderPlayerId);
+        handler.AddMessage(new CMessageContainerStatus(container->m_dwFlags, container->m_trap.m_activated,
+                                                       container->m_trap.m_detected, container->m_id, container->m_id),
+                           0);
+    }
 }
 
 void CMessageTriggerStatus::Run() {
@@ -358,8 +381,7 @@ void CMessageSpawnPtActivate::Run() {
 
 void CMessageSpawnPtSpawn::Run() {
     CGameSpawning* point = FindOfType<CGameSpawning>(FindObject(m_targetId), CGameObject::TYPE_SPAWNING);
-    if (point == nullptr) return;
-    SDL_Log("Spawn point %d asked to spawn at (%d, %d): spawning is not built yet", m_targetId, m_point.x, m_point.y);
+    if (point != nullptr) point->Spawn(m_point, 0);
 }
 
 void CMessageStaticStart::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -397,5 +419,5 @@ void CMessageStaticSequence::Run() {
 
 void CMessageStaticPalette::Run() {
     CGameStatic* animation = FindOfType<CGameStatic>(FindObject(m_targetId), CGameObject::TYPE_STATIC);
-    if (animation != nullptr) m_palette.GetResRef(animation->m_header.m_palette);
+    if (animation != nullptr) animation->SetPalette(m_palette);
 }

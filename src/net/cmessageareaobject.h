@@ -10,6 +10,7 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
 
 class CByteReader;
 class CGameDoor;
@@ -28,27 +29,22 @@ void MarshalObjectRef(std::vector<uint8_t>& out, int32_t handle);
 // Reads that head: the local handle the pair names through the session's control table, -1 when
 // it names nothing here (the reader fails when the bytes run out).
 int32_t UnmarshalObjectRef(CByteReader& reader);
-// Little-endian bytes of a value.
-template <class T> void PutWire(std::vector<uint8_t>& out, T value) {
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
-}
-// Copies the bytes into a new[] buffer for MarshalMessage.
-void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length);
 
-// Subtype 18 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
-// elsewhere. Its wire form is the value after the two handles. From another machine it runs
-// only for the host or the player who controls the issuer, and only on a door.
+// Subtype 18 (SEND): the machine controlling a door opens (1) or closes (0) it, for an opener
+// (the caller) that may be elsewhere. Wire form (17 bytes): the door's object header ((0, -1)
+// when it is gone here; a receiver that does not know the door drops the message), the opener
+// as an object reference (one the receiver does not know becomes -1), u8 wanted state. From
+// another machine it runs only for the host or the player who controls the opener, and only on
+// a door whose open bit differs from the wanted state.
 class CMessageDoorOpen : public CMessageOf<18, CMessage::SEND> {
   public:
-    static constexpr uint32_t WIRE_LENGTH = 9;
+    static constexpr uint32_t WIRE_LENGTH = 17;
 
     CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId), m_open(open) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId: the door's
-    // head names the door (and the issuer the request speaks for is the door's controller as
-    // the sender knows it). False, with nothing changed, unless it is exactly WIRE_LENGTH bytes
-    // with a value of 0 or 1.
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
+    // nothing changed, unless it is exactly WIRE_LENGTH bytes with a known door and a wanted
+    // state of 0 or 1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER
     // Toggles the door when its open bit differs from the value.
@@ -106,24 +102,29 @@ class CMessageSetDrawPoly : public CMessageOf<42, CMessage::BROADCAST_FORCED_OTH
     int16_t m_ticks;
 };
 
-// Subtype 33 (BROADCAST_FORCED, or BROADCAST_FORCED_OTHERS unless forced): the target object plays the named sound at its position on the
-// other machines (a door's open and close sounds); the two flag bytes say how (channel 2 and
-// fire-and-forget for doors).
-// From another machine it plays only for the host or the object's controlling player.
+// Subtype 33 (BROADCAST_FORCED, or BROADCAST_FORCED_OTHERS unless forced): the named sound plays
+// on the other machines, fire and forget unless it loops: at the target's position on the
+// channel (flag1) in its area, or, for a target the receiver does not know, on channel 14 of the
+// visible area. The second flag byte is carried and not read (senders put 1). From another
+// machine a sound at an object plays only for the host or the object's controlling player.
 //
-// Wire form: the object's head, the sound's name in 8 bytes padded with NUL, the two flag bytes.
+// Wire form (11 + n bytes): the object's header ((0, -1) when it is gone here; read leniently), u8
+// n and the sound's name (at most 8 letters, digits and the marks resource names use), the two
+// flag bytes.
 class CMessagePlaySoundRef : public CMessageSubtypeOf<33> {
   public:
-    static constexpr uint32_t WIRE_LENGTH = 18;
+    // The wire length without the name's characters.
+    static constexpr uint32_t WIRE_FIXED_LENGTH = 11;
+    // The channel of a sound whose object is not known here.
+    static constexpr uint8_t LOOSE_CHANNEL = 14;
 
     CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
         : CMessageSubtypeOf(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
     // A forced sound (m_forced not 0) plays here too, and on every other machine.
     int16_t GetCommType() const override { return m_forced != 0 ? BROADCAST_FORCED : BROADCAST_FORCED_OTHERS; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and the name is
-    // a resource name: letters, digits and the characters resource names use, NUL padding only
-    // at its end.
+    // False, with nothing changed, unless the body is whole, with nothing after it, and the name
+    // is a resource name: letters, digits and the characters resource names use.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
@@ -136,7 +137,8 @@ class CMessagePlaySoundRef : public CMessageSubtypeOf<33> {
 
 // Subtype 63 (SEND): the new flags of a door or container (locked bit, a container's
 // disabled bit). From another machine it runs only for the host or the object's controlling
-// player, and changes only the locked bit of a door.
+// player, and changes only the locked bit of a door. The new state then goes to every machine,
+// this one too: a door's as CMessageDoorStatus, a container's as CMessageContainerStatus.
 //
 // Wire form: the object's head, u32 flags.
 class CMessageUnlock : public CMessageOf<63, CMessage::SEND> {
@@ -203,22 +205,26 @@ class CMessageSetForceActionPick : public CMessageOf<43, CMessage::SEND> {
 };
 
 // Subtype 75 (BROADCAST): a spawn point is enabled (1) or disabled (0).
+// Wire form (9 bytes): the spawn point's object header (nothing is sent when it is gone here; a
+// receiver that does not know it drops the message), u8 enabled.
 class CMessageSpawnPtActivate : public CMessageOf<75, CMessage::BROADCAST> {
   public:
     CMessageSpawnPtActivate(uint16_t enabled, int32_t callerId, int32_t targetId)
-        : CMessageOf(callerId, targetId), m_enabled(enabled) {}
+        : CMessageOf(callerId, targetId), m_enabled(static_cast<uint8_t>(enabled != 0 ? 1 : 0)) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_enabled)
     void Run() override;
 
-    uint16_t m_enabled;
+    uint8_t m_enabled;
 };
 
-// Subtype 76 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
-// spawn point's own spawning comes with the spawn rules; until then the request is noted in the
-// log.
+// Subtype 76 (SEND): the machine controlling a spawn point spawns at the point
+// (CGameSpawning::Spawn(point, 0)). Wire form (16 bytes): the spawn point's object header
+// (strict, as above), i32 x, i32 y.
 class CMessageSpawnPtSpawn : public CMessageOf<76, CMessage::SEND> {
   public:
     CMessageSpawnPtSpawn(const CPoint& point, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_point(point) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_point)
     void Run() override;
 
     CPoint m_point;
@@ -250,10 +256,13 @@ class CMessageStaticSequence : public CMessageOf<124, CMessage::BROADCAST> {
     uint16_t m_sequence;
 };
 
+// The palette travels as the static's object header (strict, as above) and the palette's 8-byte
+// resource reference (16 bytes); a name that cannot stand as a resource name refuses it.
 class CMessageStaticPalette : public CMessageOf<125, CMessage::BROADCAST> {
   public:
     CMessageStaticPalette(const CResRef& palette, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_palette(palette) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_palette)
     void Run() override;
 
     CResRef m_palette;

@@ -8,8 +8,10 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/careafile.h"
 #include "area/cgamecontainer.h"
 #include "core/ByteReader.h"
+#include "creature/ccreaturefileheader.h"
 #include "creature/citem.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -91,6 +93,19 @@ CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_
     for (int16_t slot = 0; slot < container->GetItemCount(); ++slot)
         m_items.push_back(container->PeekItem(slot));
 }
+
+CMessageContainerItems::CMessageContainerItems(const CAreaFileContainer* container, const CCreatureFileItem* items,
+                                               int32_t callerId, int32_t targetId)
+    : CMessageOf(callerId, targetId) {
+    if (container == nullptr || items == nullptr) return;
+    const uint32_t count = container->m_itemCount < UINT16_MAX ? container->m_itemCount : UINT16_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+        m_ownedItems.push_back(std::make_unique<CItem>(items[i]));
+        m_items.push_back(m_ownedItems.back().get());
+    }
+}
+
+CMessageContainerItems::~CMessageContainerItems() = default;
 
 void CMessageContainerItems::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/QuUtil.h"
@@ -9,6 +10,8 @@
 
 class CGameContainer;
 class CItem;
+struct CAreaFileContainer;
+struct CCreatureFileItem;
 
 // Subtype 13 (BROADCAST_OTHERS): a container's item list, slot by slot, for the machines that
 // do not control it. Its wire form: the container's object header (i32 remote player id, i32
@@ -20,6 +23,13 @@ class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS>
     // The container's slots as they are now; the message points at the container's own items
     // and never deletes them. A null container gives no slots.
     CMessageContainerItems(CGameContainer* container, int32_t callerId, int32_t targetId);
+    // The contents an area file gives a container as the area is loaded: a new item for each of
+    // the record's items (the record's item count, at most 65535, of the items given). The
+    // message owns these items and frees them with itself; running it here does nothing. A null
+    // record or no items give no slots.
+    CMessageContainerItems(const CAreaFileContainer* container, const CCreatureFileItem* items, int32_t callerId,
+                           int32_t targetId);
+    ~CMessageContainerItems() override;
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
 
     // -- The receiving side.
@@ -39,6 +49,7 @@ class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS>
     void Run() override;
 
     std::vector<const CItem*> m_items; // one per slot; null for an empty slot
+    std::vector<std::unique_ptr<CItem>> m_ownedItems; // the area file's items m_items points at
 
     // What UnmarshalMessage read.
     struct CReceivedItem {

@@ -884,6 +884,8 @@ void CMessageVisualEffect::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr || m_kind >= KINDS) return;
     const bool wasOn = creature->m_stateVisualPlaying[m_kind] != 0;
+    // A protective cover's loop stops whenever its state is sent again.
+    if (m_kind == SANCTUARY || m_kind == MINOR_GLOBE || m_kind == SHIELD_GLOBE) creature->m_sndSpriteCover.Stop();
     creature->m_stateVisualPlaying[m_kind] = m_value != 0 ? 1 : 0;
     // A cover that comes on starts its animation from the beginning.
     if (CVidCell* cover = creature->CoverCell(m_kind); cover != nullptr && m_value != 0 && !wasOn) {
@@ -897,7 +899,10 @@ void CMessageVisualEffect::Run() {
         // One shown state for both kinds of invisibility; the improved bit holds in the
         // statistics in force until the next pass says otherwise.
         creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
-        if (m_value != 0) creature->m_generalState |= CGameSprite::STATE_IMPROVED_INVISIBLE;
+        if (m_value != 0)
+            creature->m_generalState |= CGameSprite::STATE_IMPROVED_INVISIBLE;
+        else
+            creature->m_generalState &= ~CGameSprite::STATE_IMPROVED_INVISIBLE;
         return;
     }
     if (m_kind != KIND_IMAGE) return;

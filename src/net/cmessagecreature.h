@@ -289,6 +289,9 @@ class CMessageVisualEffect : public CMessageOf<67, CMessage::BROADCAST> {
 
     CMessageVisualEffect(uint8_t kind, uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_kind(kind), m_value(value) {}
+    // Wire form (10 bytes): the creature's object header (nothing is sent when it is gone here;
+    // a receiver that does not know it drops the message), u8 kind, u8 value.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_kind, m_value)
     void Run() override;
 
     uint8_t m_kind;

@@ -203,7 +203,9 @@ bool CMessageStoreReplaceItem::UnmarshalMessage(const uint8_t* body, uint32_t le
     m_oldItem = ReadName(reader);
     m_newItem = ReadName(reader);
     m_senderPlayerId = senderPlayerId;
-    return reader.Ok();
+    // An entry never loses its item's name, and every name stays a resource name.
+    return reader.Ok() && m_newItem.IsValid() && WireFieldValid(m_store) && WireFieldValid(m_oldItem) &&
+           WireFieldValid(m_newItem);
 }
 
 void CMessageStoreReplaceItem::Run() {
@@ -289,4 +291,12 @@ void CMessageEnterStoreMode::Run() {
     if (!StoreMessageAccepted(m_senderPlayerId, "Store opening")) return;
     if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr || !m_store.IsValid()) return;
     g_pKorvanQuorin->m_pEngineWorld->StartStore(m_proprietor, m_customer, m_store, 0, 1, 1);
+}
+
+void CMessageExitStoreMode::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, "Store closing")) return;
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world == nullptr) return;
+    if (g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
+    world->StopStore();
 }

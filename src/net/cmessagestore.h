@@ -17,6 +17,7 @@
 
 #include "core/QuUtil.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
 #include "script/caiobjecttype.h"
 
 // Whether a store message from that player may act here (0: made on this machine).
@@ -155,4 +156,15 @@ class CMessageEnterStoreMode : public CMessageOf<23, CMessage::BROADCAST_FORCED_
     CAIObjectType m_proprietor;
     CAIObjectType m_customer;
     CResRef m_store;
+};
+
+// Subtype 25 (BROADCAST_FORCED_OTHERS): the machine that controlled a shop's customer closed the
+// store; the others return to the world screen and close theirs (CScreenWorld::StopStore). Wire
+// form (8 bytes): the object header alone ((0, -1) when the target is gone here; read leniently).
+// From another machine it is taken as the other store messages are (StoreMessageAccepted).
+class CMessageExitStoreMode : public CMessageOf<25, CMessage::BROADCAST_FORCED_OTHERS> {
+  public:
+    CMessageExitStoreMode(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT)
+    void Run() override;
 };

@@ -101,9 +101,32 @@ void CMessageDisplayTextRef::Run() {
     const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     const bool duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
     if (m_mode != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
-    const bool logged = m_mode == 0 || m_alwaysLog != 0 || (m_mode == 1 && duplicate);
-    if (logged && (m_alwaysLog != 0 || !InLocalDialog()))
-        world->DisplayText(name, text, m_nameColor, m_textColor, -1, 0, 0, 0);
+    const bool logged = m_mode != 2 && (m_mode == 0 || duplicate) && (m_alwaysLog != 0 || !InLocalDialog());
+    if (logged) world->DisplayText(name, text, m_nameColor, m_textColor, m_target, m_logByte, 0, 0);
+}
+
+void CMessageDisplayTextRef::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalHeaderAnd(m_targetId, WireMissing::NOBODY, data, length, m_nameRef, m_textRef, m_nameColor, m_textColor,
+                     m_target, m_logByte, static_cast<uint8_t>(m_mode), m_playSound, m_alwaysLog);
+}
+
+int CMessageDisplayTextRef::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    int32_t nameRef = 0, textRef = 0, target = -1;
+    uint32_t nameColor = 0, textColor = 0;
+    uint8_t logByte = 0, mode = 0, playSound = 0, alwaysLog = 0;
+    if (!UnmarshalHeaderAnd(message, length, WireRead::LENIENT, m_targetId, m_callerId, nameRef, textRef, nameColor,
+                            textColor, target, logByte, mode, playSound, alwaysLog))
+        return 0;
+    m_nameRef = nameRef;
+    m_textRef = textRef;
+    m_nameColor = nameColor;
+    m_textColor = textColor;
+    m_target = target;
+    m_logByte = logByte;
+    m_mode = mode;
+    m_playSound = playSound;
+    m_alwaysLog = alwaysLog;
+    return 1;
 }
 
 void CMessageDisplayText::Run() {
@@ -189,7 +212,7 @@ int CMessageDisplayText::UnmarshalMessage(const uint8_t* message, uint32_t lengt
     const uint8_t logByte = reader.U8();
     reader.U8(); // the overhead flag: lines above a creature are not taken from other machines
     const uint8_t alwaysShow = reader.U8();
-    if (reader.Failed()) return false;
+    if (reader.Failed() || reader.Remaining() != 0) return false;
     m_targetId = Resolve(player, object);
     m_callerId = m_targetId;
     m_name = name;

@@ -9,6 +9,7 @@
 #include "core/base.h"
 #include "core/strcore.h"
 #include "net/cmessage.h"
+#include "net/cmessagewire.h"
 
 // Subtype 17 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
 // alone) in the colours, for the display mode: 0 the message log, 1 above the speaker (and in
@@ -18,12 +19,20 @@
 // conversation (input mode 0x502) the log line is left out, unless alwaysLog is set. With
 // playSound the sound of the text's entry plays at the target (channel 6 of its area), fire
 // and forget unless it loops. A name reference -2..-7 names the party member in slot -2 - ref.
+// The log line of modes 0 and 1 is written when alwaysLog is set or no conversation runs here,
+// and, for mode 1, only with the duplicate-floating-text option; mode 2 never writes it.
+//
+// Wire form (32 bytes): the target's object header ((0, -1) when it is gone here; read
+// leniently), i32 name reference, i32 text reference, u32 name colour, u32 text colour, i32 log
+// position, u8 log byte, u8 mode, u8 play-sound flag, u8 always-log flag.
 class CMessageDisplayTextRef : public CMessageOf<17, CMessage::BROADCAST_FORCED> {
   public:
     CMessageDisplayTextRef(int32_t nameRef, int32_t textRef, uint32_t nameColor, uint32_t textColor, int32_t target,
                            int32_t mode, uint8_t alwaysLog, uint8_t playSound, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_nameRef(nameRef), m_textRef(textRef), m_nameColor(nameColor),
           m_textColor(textColor), m_target(target), m_mode(mode), m_alwaysLog(alwaysLog), m_playSound(playSound) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     int32_t m_nameRef; // -1: no name
@@ -34,14 +43,18 @@ class CMessageDisplayTextRef : public CMessageOf<17, CMessage::BROADCAST_FORCED>
     int32_t m_mode;
     uint8_t m_alwaysLog;
     uint8_t m_playSound;
+    uint8_t m_logByte = 0; // handed to the log call
 };
 
-// Subtype 135 (BROADCAST_FORCED): a line as floating text at a point of the target's area.
+// Subtype 135 (BROADCAST_FORCED): a line as floating text at a point of the target's area. Wire
+// form (24 bytes): the target's object header ((0, -1) when it is gone here; read leniently),
+// i32 text reference, u32 colour, i32 x, i32 y.
 class CMessageDisplayTextRefPoint : public CMessageOf<135, CMessage::BROADCAST_FORCED> {
   public:
     CMessageDisplayTextRefPoint(int32_t textRef, uint32_t color, const CPoint& point, int32_t callerId,
                                 int32_t targetId)
         : CMessageOf(callerId, targetId), m_textRef(textRef), m_color(color), m_point(point) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT, m_textRef, m_color, m_point)
     void Run() override;
 
     int32_t m_textRef;
@@ -69,8 +82,8 @@ class CMessageDisplayText : public CMessageOf<16, CMessage::BROADCAST_FORCED> {
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the typed header. The target is found through the control
     // table; one this machine does not know leaves the target -1 and the line is still shown.
-    // False, with nothing changed, when the message is shorter than its lengths say or a length
-    // is negative.
+    // False, with nothing changed, when the message is shorter or longer than its lengths say
+    // or a length is negative.
     int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 

@@ -40,14 +40,14 @@ class CMessageStartVEF : public CMessageOf<86, CMessage::BROADCAST_OTHERS> {
     int16_t m_height;
 };
 
-// Subtype 83 (BROADCAST_FORCED_OTHERS): an effect animation was attached to a creature on the
+// Subtype 83 (BROADCAST_OTHERS): an effect animation was attached to a creature on the
 // sending machine; the others attach it too (CGameSprite::AddVVC). From another machine it runs
 // only for the host or the player who controls the creature; the name is only ever looked up as
 // a resource name.
 //
 // Wire form: the creature's head (MarshalObjectRef; (0, -1) when the sender cannot find it), u8
 // n, the name (n, at most 8).
-class CMessageAddVVCInternal : public CMessageOf<83, CMessage::BROADCAST_FORCED_OTHERS> {
+class CMessageAddVVCInternal : public CMessageOf<83, CMessage::BROADCAST_OTHERS> {
   public:
     CMessageAddVVCInternal(int32_t creatureId, const CResRef& name)
         : CMessageOf(creatureId, creatureId), m_name(name) {}

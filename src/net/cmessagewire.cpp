@@ -63,11 +63,7 @@ bool OpenPayload(const uint8_t* message, uint32_t length, CByteReader& reader) {
 void MarshalResourceName(int32_t target, const CResRef& name, uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
     PutWireTarget(out, target, WireMissing::NOBODY);
-    const CString text = name.GetResRefStr();
-    const uint32_t n = static_cast<uint32_t>(text.GetLength()) < MAX_NAME ? text.GetLength() : MAX_NAME;
-    out.push_back(static_cast<uint8_t>(n));
-    const char* characters = text;
-    out.insert(out.end(), characters, characters + n);
+    PutWireName8(out, name.GetResRefStr());
     HandOver(out, data, length);
 }
 
@@ -102,5 +98,38 @@ void PutWireText16(std::vector<uint8_t>& out, const CString& text) {
     const int n = text.GetLength() < INT16_MAX ? text.GetLength() : INT16_MAX;
     PutWire<int16_t>(out, static_cast<int16_t>(n));
     const char* characters = text;
+    out.insert(out.end(), characters, characters + n);
+}
+
+void PutWireField(std::vector<uint8_t>& out, const CResRef& name) {
+    const unsigned char* bytes = name.GetResRef();
+    out.insert(out.end(), bytes, bytes + 8);
+}
+
+void GetWireField(CByteReader& reader, CResRef& name) {
+    uint8_t bytes[8] = {};
+    reader.Read(bytes, sizeof(bytes));
+    name = CResRef(bytes);
+    name.MakeUpper();
+}
+
+bool WireFieldValid(const CResRef& name) { return !name.IsValid() || dimmIsSafeResourceName(name.GetResRefStr()); }
+
+bool ReadWireName8(CByteReader& reader, CString& name) {
+    const uint8_t n = reader.U8();
+    if (reader.Failed() || n > MAX_NAME) return false;
+    char text[MAX_NAME + 1] = {};
+    if (!reader.Read(text, n)) return false;
+    for (uint8_t i = 0; i < n; ++i)
+        if (text[i] == 0) return false;
+    if (n > 0 && !dimmIsSafeResourceName(text)) return false;
+    name = CString(text);
+    return true;
+}
+
+void PutWireName8(std::vector<uint8_t>& out, const CString& name) {
+    const uint32_t n = static_cast<uint32_t>(name.GetLength()) < MAX_NAME ? name.GetLength() : MAX_NAME;
+    out.push_back(static_cast<uint8_t>(n));
+    const char* characters = name;
     out.insert(out.end(), characters, characters + n);
 }

@@ -19,7 +19,14 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "net/QuNetwork.h"
-#include "net/cmessageareaobject.h"
+
+// Little-endian bytes of a value.
+template <class T> void PutWire(std::vector<uint8_t>& out, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+}
+// Copies the bytes into a new[] buffer for MarshalMessage.
+void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length);
 
 // What the writer does when the target is gone on this machine: send nothing, or send the
 // header (0, -1) that names no object.
@@ -39,11 +46,18 @@ bool ReadWireTarget(CByteReader& reader, WireRead read, int32_t& handle);
 bool ReadWireReference(CByteReader& reader, int32_t& handle);
 
 template <class T> constexpr uint32_t WireSize() {
-    if constexpr (std::is_same_v<T, CPoint>)
+    if constexpr (std::is_same_v<T, CPoint> || std::is_same_v<T, CResRef>)
         return 8;
     else
         return sizeof(T);
 }
+
+// A resource reference travels as its 8 bytes, NUL-padded, with no length byte. One received is
+// taken upper-cased, and only when it is empty or can stand as a resource name.
+void PutWireField(std::vector<uint8_t>& out, const CResRef& name);
+void GetWireField(CByteReader& reader, CResRef& name);
+bool WireFieldValid(const CResRef& name);
+template <class T> constexpr bool WireFieldValid(const T&) { return true; }
 
 inline void PutWireField(std::vector<uint8_t>& out, const CPoint& point) {
     PutWire<int32_t>(out, point.x);
@@ -96,11 +110,39 @@ bool UnmarshalHeaderAnd(const uint8_t* message, uint32_t length, WireRead read, 
     if (!ReadWireTarget(reader, read, handle)) return false;
     std::tuple<T...> values;
     std::apply([&reader](auto&... value) { (GetWireField(reader, value), ...); }, values);
-    if (reader.Failed()) return false;
+    if (reader.Failed() || !std::apply([](const auto&... value) { return (true && ... && WireFieldValid(value)); }, values))
+        return false;
     target = caller = handle;
     std::tie(fields...) = values;
     return true;
 }
+
+// The fields alone, for a class without an object header.
+template <class... T> void MarshalFields(uint8_t** data, uint32_t* length, const T&... fields) {
+    std::vector<uint8_t> out;
+    (PutWireField(out, fields), ...);
+    HandOver(out, data, length);
+}
+
+// Reads a whole received message (typed header first) of exactly those fields; false, with the
+// fields unchanged, for any other length or a field that may not be taken.
+template <class... T> bool UnmarshalFields(const uint8_t* message, uint32_t length, T&... fields) {
+    if (message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + (0 + ... + WireSize<T>())) return false;
+    CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    std::tuple<T...> values;
+    std::apply([&reader](auto&... value) { (GetWireField(reader, value), ...); }, values);
+    if (reader.Failed() || !std::apply([](const auto&... value) { return (true && ... && WireFieldValid(value)); }, values))
+        return false;
+    std::tie(fields...) = values;
+    return true;
+}
+
+// The members of a class whose wire form is the fields named and no object header.
+#define CMESSAGE_FIELDS_WIRE(...)                                                                                      \
+    void MarshalMessage(uint8_t** data, uint32_t* length) override { MarshalFields(data, length, __VA_ARGS__); }       \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                           \
+        return UnmarshalFields(message, length, __VA_ARGS__) ? 1 : 0;                                                  \
+    }
 
 // The members of a class whose wire form is its target's header and the fields named.
 #define CMESSAGE_FIXED_WIRE(missing, read, ...)                                                                        \
@@ -131,6 +173,11 @@ bool UnmarshalResourceName(const uint8_t* message, uint32_t length, int32_t& tar
     int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                           \
         return UnmarshalResourceName(message, length, m_targetId, m_callerId, name, true) ? 1 : 0;                     \
     }
+// A name after a u8 length (an area or resource name): at most 8 characters, none of them NUL,
+// and one that can stand as a resource name (an empty name can). False when it is not, or the
+// bytes run out.
+bool ReadWireName8(CByteReader& reader, CString& name);
+void PutWireName8(std::vector<uint8_t>& out, const CString& name);
 // A text after an i16 length (the dialogue and variable names): false when the length is
 // negative, above cap, or runs past the bytes.
 bool ReadWireText16(CByteReader& reader, CString& text, int16_t cap);

@@ -15,12 +15,17 @@
 #include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "script/caiscript.h"
 #include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
 namespace {
+
+// The resource type of areas.
+constexpr uint16_t AREA_TYPE = 1010;
 
 void PutU32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -57,7 +62,7 @@ int CMessageSetAreaFlag::UnmarshalMessage(const uint8_t* message, uint32_t lengt
 }
 
 void CMessageSetAreaFlag::Run() {
-    CGameObject* issuer = FindObject(m_callerId);
+    CGameObject* issuer = FindScriptable(m_callerId);
     if (issuer == nullptr || issuer->m_pArea == nullptr) return;
     uint32_t& flags = issuer->m_pArea->m_header.m_areaFlags;
     if (m_mode == 1) {
@@ -70,14 +75,55 @@ void CMessageSetAreaFlag::Run() {
 void CMessageSaveGame::Run() {
     if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return;
     if (g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting()) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, nullptr, "Save")) return;
     if (m_slot >= CVanGame::SAVESLOT_NUMBER) return;
     g_pKorvanQuorin->m_pObjectGame->m_nRequestedSaveSlot = m_slot;
 }
 
 void CMessageFadeColor::Run() {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
-    if (world == nullptr) return;
-    world->m_fade = CScreenWorld::CFade{m_toColor, m_x, m_y, m_value, 1};
+    if (world != nullptr) world->m_fade = CScreenWorld::CFade{m_toColor, m_x, m_y, m_value, 1};
+    if (m_x != 0) CVidMode::NUM_FADE_FRAMES = m_x;
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (mode == nullptr) return;
+    mode->m_bFadeTo = m_toColor;
+    mode->m_nFade = m_toColor != 0 ? CVidMode::NUM_FADE_FRAMES : 0;
+    if (m_x > INSTANT_FRAMES) return;
+    for (int step = 0; step < INSTANT_STEPS; ++step)
+        CVantorix::StepFade();
+}
+
+void CMessageStartScroll::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    *data = nullptr;
+    *length = 0;
+    if (!PutWireTarget(out, m_targetId, WireMissing::NOTHING)) return;
+    PutWireName8(out, m_area);
+    PutWireField(out, m_start);
+    PutWireField(out, m_end);
+    out.push_back(m_speed);
+    HandOver(out, data, length);
+}
+
+int CMessageStartScroll::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    CString area;
+    CPoint start;
+    CPoint end;
+    if (!OpenPayload(message, length, reader) || !ReadWireTarget(reader, WireRead::STRICT, target) ||
+        !ReadWireName8(reader, area))
+        return 0;
+    GetWireField(reader, start);
+    GetWireField(reader, end);
+    const uint8_t speed = reader.U8();
+    if (!ReadToEnd(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_area = area;
+    m_start = start;
+    m_end = end;
+    m_speed = speed;
+    return 1;
 }
 
 void CMessageStartScroll::Run() {
@@ -85,13 +131,18 @@ void CMessageStartScroll::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (world == nullptr || game == nullptr) return;
     if (!m_area.IsEmpty()) {
-        for (uint8_t slot = 0; slot < CVanGame::MAX_AREAS; ++slot) {
-            CGameArea* area = game->m_gameAreas[slot];
-            if (area == nullptr || area->m_resRef != m_area) continue;
-            game->m_visibleArea = slot;
-            CVantorix& view = area->m_cVantorix;
-            view.SetViewPosition(m_start.x - view.m_rectViewPort.Width() / 2,
-                                 m_start.y - view.m_rectViewPort.Height() / 2, 1);
+        // An area not loaded yet is loaded when its resource exists; with none the view stays.
+        CGameArea* target = game->GetArea(m_area);
+        if (target == nullptr && dimmResourceExists(m_area, AREA_TYPE)) target = game->LoadArea(m_area, 255, 0, 0);
+        for (uint8_t slot = 0; target != nullptr && slot < CVanGame::MAX_AREAS; ++slot) {
+            if (game->m_gameAreas[slot] != target) continue;
+            if (CGameArea* shown = game->GetVisibleArea(); shown != target) {
+                if (shown != nullptr) shown->m_iPicked = -1;
+                game->SetVisibleArea(slot);
+            }
+            CVantorix& view = target->m_cVantorix;
+            view.SetViewPosition(m_start.x - (view.m_rectViewPort.Width() >> 1),
+                                 m_start.y - (view.m_rectViewPort.Height() >> 1), 1);
             break;
         }
     }
@@ -112,6 +163,21 @@ CGameObject* Caller(int32_t handle) {
 }
 
 } // namespace
+
+void CMessageExploreArea::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutWireName8(out, m_area);
+    HandOver(out, data, length);
+}
+
+int CMessageExploreArea::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    CString area;
+    if (!OpenPayload(message, length, reader) || !ReadWireName8(reader, area) || !ReadToEnd(reader)) return 0;
+    m_area = area;
+    m_targetId = m_callerId = -1;
+    return 1;
+}
 
 void CMessageExploreArea::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
@@ -149,6 +215,21 @@ void CMessageSetStateOverrideFlag::Run() {
     if (CScreenWorld* world = Applies()) world->m_bStateOverrideFlag = static_cast<uint8_t>(m_value);
 }
 
+void CMessageSetRestEncounterProbability::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalHeaderAnd(m_targetId, WireMissing::NOTHING, data, length, CResRef(m_area), m_day, m_probability);
+}
+
+int CMessageSetRestEncounterProbability::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CResRef area;
+    uint8_t day = 0;
+    uint8_t probability = 0;
+    if (!UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, area, day, probability)) return 0;
+    m_area = area.GetResRefStr();
+    m_day = day;
+    m_probability = probability;
+    return 1;
+}
+
 void CMessageSetRestEncounterProbability::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     CGameArea* area = game != nullptr && !m_area.IsEmpty() ? game->GetArea(m_area) : nullptr;
@@ -171,18 +252,25 @@ void CMessageStartSong::Run() {
     if (CGameArea* area = VisibleArea()) area->PlaySong(m_slot, m_transition, 1);
 }
 
+void CMessageSetMusic::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalFields(data, length, CResRef(m_area), m_song, m_slot);
+}
+
+int CMessageSetMusic::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CResRef area;
+    uint32_t song = 0;
+    uint8_t slot = 0;
+    if (!UnmarshalFields(message, length, area, song, slot)) return 0;
+    m_area = area.GetResRefStr();
+    m_song = song;
+    m_slot = slot;
+    return 1;
+}
+
 void CMessageSetMusic::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     CGameArea* area = game != nullptr && !m_area.IsEmpty() ? game->GetArea(m_area) : nullptr;
     if (area != nullptr) area->SetMusic(m_slot, m_song);
-}
-
-void CMessageStartCombatMusic::MarshalMessage(uint8_t** data, uint32_t* length) {
-    CGameObject* script = FindObject(m_targetId);
-    *length = WIRE_LENGTH;
-    *data = new uint8_t[WIRE_LENGTH];
-    PutU32(*data, static_cast<uint32_t>(script != nullptr ? script->m_remotePlayerID : 0));
-    PutU32(*data + 4, static_cast<uint32_t>(script != nullptr ? script->m_remoteObjectID : -1));
 }
 
 void CMessageStartCombatMusic::Run() {
@@ -194,7 +282,7 @@ void CMessageScreenShake::Run() {
     CGameArea* area = VisibleArea();
     if (area == nullptr) return;
     CVantorix& view = area->m_cVantorix;
-    if (m_force == 0 && view.m_bScreenShake != 0) return;
+    if (m_steps == 0 || (m_force == 0 && view.m_bScreenShake != 0)) return;
     view.SetScreenShake(1, m_steps, CPoint(m_x, m_y));
 }
 
@@ -373,6 +461,27 @@ void CMessageSetWorldmapAreaFlag::Run() {
     }
 }
 
+void CMessageForceRandomEncounter::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutWireField(out, m_area);
+    PutWireText16(out, m_entry.GetLength() <= MAX_ENTRY ? m_entry : m_entry.Left(MAX_ENTRY));
+    HandOver(out, data, length);
+}
+
+int CMessageForceRandomEncounter::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    CResRef area;
+    CString entry;
+    if (!OpenPayload(message, length, reader)) return 0;
+    GetWireField(reader, area);
+    if (reader.Failed() || !WireFieldValid(area) || !ReadWireText16(reader, entry, MAX_ENTRY) || !ReadToEnd(reader))
+        return 0;
+    m_area = area;
+    m_entry = entry;
+    m_targetId = m_callerId = -1;
+    return 1;
+}
+
 void CMessageForceRandomEncounter::Run() {
     CScreenWorldMap* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorldMap() : nullptr;
     if (screen == nullptr) return;
@@ -390,4 +499,13 @@ void CMessageCleanAir::Run() {
     }
     CGameArea* area = game->GetArea(m_area.GetResRefStr());
     if (area != nullptr) area->CleanAir(m_table);
+}
+
+void CMessageStartTextScreen::Run() {
+    CScreenChapter* chapter = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineChapter() : nullptr;
+    if (chapter == nullptr || !m_text.IsValid()) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, FindObject(m_targetId), "Text screen")) return;
+    if (CWarp* active = g_pKorvanQuorin->GetActiveEngine(); active != nullptr && active != chapter)
+        active->SelectEngine(chapter);
+    chapter->StartDream(0, m_text.GetResRefStr());
 }

@@ -37,21 +37,30 @@ class CMessageSetAreaFlag : public CMessageOf<142, CMessage::BROADCAST_FORCED_OT
 // Subtype 90 (BROADCAST_FORCED): the game is saved into the slot, on the host or in single play,
 // when the slot is below CVanGame::SAVESLOT_NUMBER. The session takes it as its requested save
 // slot (CVanGame::m_nRequestedSaveSlot), which the save screen writes.
+// Wire form (1 byte): u8 slot. From another machine it counts only from the host.
 class CMessageSaveGame : public CMessageOf<90, CMessage::BROADCAST_FORCED> {
   public:
     CMessageSaveGame(uint8_t slot, int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId), m_slot(slot) {}
+    CMESSAGE_FIELDS_WIRE(m_slot)
     void Run() override;
 
     uint8_t m_slot;
 };
 
 // Subtype 73 (BROADCAST_FORCED): the screen fades to (1) or back from (0) the colour; the three
-// bytes are the low bytes of the action's point and first integer. Run hands them to the world
-// screen.
+// bytes are the low bytes of the action's point and first integer, the first of them (x) the
+// fade's length in frames. Run starts the video mode's fade: a length other than 0 becomes
+// CVidMode::NUM_FADE_FRAMES, and a fade of at most 9 frames is carried out at once (20 steps).
+// The world screen keeps the request (m_fade). Wire form (4 bytes): u8 direction, x, y, value.
 class CMessageFadeColor : public CMessageOf<73, CMessage::BROADCAST_FORCED> {
   public:
+    // A fade of at most this many frames completes at once.
+    static constexpr uint8_t INSTANT_FRAMES = 9;
+    static constexpr int INSTANT_STEPS = 20;
+
     CMessageFadeColor(uint8_t toColor, uint8_t x, uint8_t y, uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_toColor(toColor), m_x(x), m_y(y), m_value(value) {}
+    CMESSAGE_FIELDS_WIRE(m_toColor, m_x, m_y, m_value)
     void Run() override;
 
     uint8_t m_toColor;
@@ -62,12 +71,17 @@ class CMessageFadeColor : public CMessageOf<73, CMessage::BROADCAST_FORCED> {
 
 // Subtype 59 (BROADCAST): the view scrolls from the start to the end centre at the speed. With an
 // area name, that loaded area becomes the visible one first (when it is not) and its view is
-// centred on the start; the world screen then scrolls (CScreenWorld::StartScroll).
+// centred on the start; the world screen then scrolls (CScreenWorld::StartScroll). Wire form
+// (26 + n bytes): the target's object header (nothing is sent when it is gone here; a receiver
+// that does not know it drops the message), u8 n and the area's name (at most 8), i32 x and y of
+// the start and of the end, u8 speed.
 class CMessageStartScroll : public CMessageOf<59, CMessage::BROADCAST> {
   public:
     CMessageStartScroll(const CString& area, const CPoint& start, const CPoint& end, uint8_t speed, int32_t callerId,
                         int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area), m_start(start), m_end(end), m_speed(speed) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CString m_area;
@@ -78,10 +92,13 @@ class CMessageStartScroll : public CMessageOf<59, CMessage::BROADCAST> {
 
 // Subtype 111 (BROADCAST): the loaded area of that name becomes explored on every machine;
 // nothing for an empty name or one that no loaded area has.
+// Wire form (1 + n bytes): u8 n and the area's name (at most 8).
 class CMessageExploreArea : public CMessageOf<111, CMessage::BROADCAST> {
   public:
     CMessageExploreArea(const CString& area, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     // From another machine it counts only from the host or the player controlling the caller.
     void Run() override;
 
@@ -152,11 +169,16 @@ class CMessageSetStateOverrideFlag : public CMessageOf<107, CMessage::BROADCAST_
 
 // Subtype 109 (BROADCAST_FORCED): a rest-encounter probability of the loaded area of that name,
 // by day (selector 1) or by night (selector 0); nothing when no loaded area has the name.
+// Wire form (18 bytes): the acting object's header (nothing is sent when it is gone here; a
+// receiver that does not know it drops the message), the area's 8-byte name, u8 selector (the
+// day flag), u8 probability.
 class CMessageSetRestEncounterProbability : public CMessageOf<109, CMessage::BROADCAST_FORCED> {
   public:
     CMessageSetRestEncounterProbability(const CString& area, uint8_t probability, uint8_t day, int32_t callerId,
                                         int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area), m_probability(probability), m_day(day) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CString m_area;
@@ -166,10 +188,12 @@ class CMessageSetRestEncounterProbability : public CMessageOf<109, CMessage::BRO
 
 // Subtype 144 (BROADCAST_FORCED): the visible area plays the song slot with the transition
 // (CGameArea::PlaySong, announced).
+// Wire form (5 bytes): u32 transition (the start mode), u8 song slot.
 class CMessageStartSong : public CMessageOf<144, CMessage::BROADCAST_FORCED> {
   public:
     CMessageStartSong(uint32_t transition, uint8_t slot, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_transition(transition), m_slot(slot) {}
+    CMESSAGE_FIELDS_WIRE(m_transition, m_slot)
     void Run() override;
 
     uint32_t m_transition;
@@ -178,15 +202,18 @@ class CMessageStartSong : public CMessageOf<144, CMessage::BROADCAST_FORCED> {
 
 // Subtype 133 (BROADCAST_FORCED): a song number into a song slot of the loaded area of that name;
 // nothing when no loaded area has the name.
+// Wire form (13 bytes): the area's 8-byte name, u32 song, u8 slot.
 class CMessageSetMusic : public CMessageOf<133, CMessage::BROADCAST_FORCED> {
   public:
-    CMessageSetMusic(const CString& area, uint8_t slot, uint8_t song, int32_t callerId, int32_t targetId)
+    CMessageSetMusic(const CString& area, uint8_t slot, uint32_t song, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area), m_slot(slot), m_song(song) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CString m_area;
     uint8_t m_slot;
-    uint8_t m_song;
+    uint32_t m_song;
 };
 
 // Subtype 97 (to the other machines): the battle song of the area whose script object is the
@@ -197,8 +224,9 @@ class CMessageStartCombatMusic : public CMessageOf<97, CMessage::BROADCAST_FORCE
     static constexpr uint32_t WIRE_LENGTH = 8;
 
     CMessageStartCombatMusic(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
-    // i32 remote player id and i32 remote object id of the area's script object.
-    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // The script object's header alone (nothing is sent when it is gone here; a receiver that
+    // does not know it drops the message).
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT)
     void Run() override;
 };
 
@@ -209,6 +237,8 @@ class CMessageCleanAir : public CMessageOf<119, CMessage::BROADCAST_FORCED> {
   public:
     CMessageCleanAir(const CResRef& area, const CResRef& table, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area), m_table(table) {}
+    // Wire form (16 bytes): the area's and the table's 8-byte names.
+    CMESSAGE_FIELDS_WIRE(m_area, m_table)
     // From another machine it counts only from the host or the player controlling the caller;
     // a table that is no safe resource name cleans nothing.
     void Run() override;
@@ -218,11 +248,13 @@ class CMessageCleanAir : public CMessageOf<119, CMessage::BROADCAST_FORCED> {
 };
 
 // Subtype 89 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;
-// unless forced, not while it already shakes.
+// unless forced, not while it already shakes. A shake of 0 steps is ignored. Wire form (5
+// bytes): u16 steps, i8 x, i8 y, u8 force.
 class CMessageScreenShake : public CMessageOf<89, CMessage::BROADCAST_FORCED> {
   public:
     CMessageScreenShake(uint16_t steps, int8_t x, int8_t y, uint8_t force, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_steps(steps), m_x(x), m_y(y), m_force(force) {}
+    CMESSAGE_FIELDS_WIRE(m_steps, m_x, m_y, m_force)
     void Run() override;
 
     uint16_t m_steps;
@@ -300,6 +332,8 @@ class CMessageSetWorldmap : public CMessageOf<136, CMessage::BROADCAST_FORCED> {
 
     CMessageSetWorldmap(const CResRef& worldMap, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_worldMap(worldMap) {}
+    // Wire form (8 bytes): the world map's 8-byte name.
+    CMESSAGE_FIELDS_WIRE(m_worldMap)
     void Run() override;
 
     CResRef m_worldMap;
@@ -311,6 +345,8 @@ class CMessageSetCampaign : public CMessageOf<139, CMessage::BROADCAST_FORCED> {
   public:
     CMessageSetCampaign(const CResRef& campaign, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_campaign(campaign) {}
+    // Wire form (8 bytes): the campaign's key, NUL-padded.
+    CMESSAGE_FIELDS_WIRE(m_campaign)
     void Run() override;
 
     CResRef m_campaign;
@@ -322,6 +358,8 @@ class CMessageSetWorldmapAreaFlag : public CMessageOf<140, CMessage::BROADCAST_F
   public:
     CMessageSetWorldmapAreaFlag(const CResRef& area, uint32_t mask, int32_t set, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area), m_mask(mask), m_set(set) {}
+    // Wire form (16 bytes): the area's 8-byte name, u32 mask, i32 set.
+    CMESSAGE_FIELDS_WIRE(m_area, m_mask, m_set)
     void Run() override;
 
     CResRef m_area;
@@ -333,10 +371,32 @@ class CMessageSetWorldmapAreaFlag : public CMessageOf<140, CMessage::BROADCAST_F
 // entry instead of its destination; an empty area and entry clear it.
 class CMessageForceRandomEncounter : public CMessageOf<132, CMessage::BROADCAST_FORCED> {
   public:
+    // The longest entry name an area file holds.
+    static constexpr int16_t MAX_ENTRY = 32;
+
     CMessageForceRandomEncounter(const CResRef& area, const CString& entry, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_area(area), m_entry(entry) {}
+    // Wire form (10 + L bytes): the area's 8-byte name, i16 L and the entry's name (at most
+    // MAX_ENTRY characters).
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CResRef m_area;
     CString m_entry;
+};
+
+// Subtype 74 (BROADCAST_OTHERS): the chapter screen shows the text screen of that name
+// (CScreenChapter::StartDream(0, name)). Nothing here sends it; from another machine it runs only
+// for the host or the player controlling the target. Wire form (9 + n bytes): the target's object
+// header ((0, -1) when it is gone here; read leniently), u8 n and the name (at most 8 characters
+// of a resource name).
+class CMessageStartTextScreen : public CMessageOf<74, CMessage::BROADCAST_OTHERS> {
+  public:
+    CMessageStartTextScreen(const CResRef& text, int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_text(text) {}
+    CMESSAGE_RESOURCE_NAME_WIRE(m_text)
+    void Run() override;
+
+    CResRef m_text;
 };

@@ -552,14 +552,6 @@ void CScreenWorld::StartContainer() {
     m_bContainerPanelOpen = 1;
 }
 
-void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int, int,
-                              int) {
-    m_pendingStore.m_store = store;
-    m_pendingStore.m_owner = owner;
-    m_pendingStore.m_customer = customer;
-    m_bStorePending = 1;
-}
-
 void CScreenWorld::ClearMenus() { StopContainer(); }
 
 void CScreenWorld::OnQuickSaveButtonClick(int flag) {

@@ -366,9 +366,13 @@ class CScreenWorld : public CKorvanEngine {
     // panel's menu.
     void StartContainer();
     // A store opened between an owner and a customer (their identities) on the store of that
-    // name; the flags say how the store screen shows it. The request waits here for the store
-    // screen, which reads and clears it.
-    void StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int, int, int);
+    // name (vanscreenworld_store.cpp). localStart: started on this machine (not by another
+    // machine's CMessageEnterStoreMode); shop: a shop, not a bag; checkPermission: the
+    // customer's player needs PURCHASING. In a session it decides which machines open the
+    // store and tells the others (CMessageEnterStoreMode); a refusal is shown on every machine.
+    // An opened store waits here as a request for the store screen, which reads and clears it.
+    void StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int localStart,
+                    int shop, int checkPermission);
     struct CStoreRequest {
         CResRef m_store;
         CAIObjectType m_owner;
@@ -376,6 +380,13 @@ class CScreenWorld : public CKorvanEngine {
     };
     CStoreRequest m_pendingStore;
     uint8_t m_bStorePending = 0;
+    // -- Stores shared between machines (vanscreenworld_store.cpp).
+    // Closes the open store: a machine that controlled a shop's customer with restrict stores on
+    // tells the others (CMessageExitStoreMode) so that they close theirs too; the store request
+    // is dropped and the store screen, when it is the active engine, gives way to this screen.
+    void StopStore();
+    uint8_t m_bInControlOfStore = 0; // this machine controls the customer of the open store
+    uint8_t m_bStoreIsShop = 0;      // the open store was started as a shop (not a bag)
     // Closes the panels that would stand over a cut scene: the container panel (the cheat
     // console and the pick-party panel are not built).
     void ClearMenus();

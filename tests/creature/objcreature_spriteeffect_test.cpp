@@ -269,7 +269,7 @@ TEST_F(SpriteEffects, AddVvcMakesOneHolderOnlyForARealPictureAndTellsThePeers) {
     ASSERT_TRUE(back.UnmarshalMessage(bodies[0].data(), static_cast<uint32_t>(bodies[0].size()), 0));
     EXPECT_EQ(back.m_name, CResRef("GLOWY"));
     EXPECT_EQ(back.m_targetId, creature->m_id);
-    EXPECT_EQ(back.GetCommType(), CMessage::BROADCAST_FORCED_OTHERS);
+    EXPECT_EQ(back.GetCommType(), CMessage::BROADCAST_OTHERS) << "sent only from the controlling machine";
     for (size_t cut = 0; cut < bodies[0].size(); ++cut) {
         CMessageAddVVCInternal shortened(-1, CResRef());
         EXPECT_FALSE(shortened.UnmarshalMessage(bodies[0].data(), static_cast<uint32_t>(cut), 0)) << cut;

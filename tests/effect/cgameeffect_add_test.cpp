@@ -1081,9 +1081,10 @@ TEST_F(AddTimeWork, TheEffectsSoundGoesToTheOtherMachinesOnChannelFourteen) {
     const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_EQ(sent.size(), 1u);
     const std::vector<uint8_t>& wire = sent[0].m_data;
-    ASSERT_EQ(wire.size(), 3 + CMessagePlaySoundRef::WIRE_LENGTH);
+    ASSERT_EQ(wire.size(), 3 + CMessagePlaySoundRef::WIRE_FIXED_LENGTH + 7);
     EXPECT_EQ(wire[2], CMessagePlaySoundRef::MSG_SUBTYPE);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&wire[3 + 8]), 7), "EFF_M01");
+    EXPECT_EQ(wire[3 + 8], 7) << "the name's length";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&wire[3 + 9]), 7), "EFF_M01");
     EXPECT_EQ(wire[3 + 16], 14) << "the channel";
     EXPECT_EQ(wire[3 + 17], 1);
 }

@@ -213,8 +213,9 @@ TEST_F(GlobeOpcodes, SkinsTakenOffSoundAndRestoreTheColours) {
             message.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
             sounds.emplace_back(message.m_data.begin() + 3, message.m_data.end());
     ASSERT_EQ(sounds.size(), 1u);
-    ASSERT_EQ(sounds[0].size(), CMessagePlaySoundRef::WIRE_LENGTH);
-    EXPECT_EQ(std::string(sounds[0].begin() + 8, sounds[0].begin() + 15), "EFF_E02");
+    ASSERT_EQ(sounds[0].size(), CMessagePlaySoundRef::WIRE_FIXED_LENGTH + 7);
+    EXPECT_EQ(sounds[0][8], 7) << "the name's length";
+    EXPECT_EQ(std::string(sounds[0].begin() + 9, sounds[0].begin() + 16), "EFF_E02");
     EXPECT_EQ(sounds[0][16], 14) << "on the effects' channel";
     // The next pass sets the body back to the creature's own colours.
     EXPECT_EQ(run.sprite->m_bColorRangesChanged, 1);

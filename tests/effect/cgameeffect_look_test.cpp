@@ -121,10 +121,11 @@ class LookOpcodes : public COpcodeHarness {
     std::vector<std::string> SentSounds() const {
         std::vector<std::string> names;
         for (const CSentMessage& sent : SentMessages())
-            if (sent.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_LENGTH &&
-                sent.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
-                names.emplace_back(reinterpret_cast<const char*>(&sent.m_data[3 + 8]),
-                                   strnlen(reinterpret_cast<const char*>(&sent.m_data[3 + 8]), 8));
+            // The header, then the name's length and its characters.
+            if (sent.m_data.size() >= 3 + CMessagePlaySoundRef::WIRE_FIXED_LENGTH &&
+                sent.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE &&
+                sent.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_FIXED_LENGTH + sent.m_data[3 + 8])
+                names.emplace_back(reinterpret_cast<const char*>(&sent.m_data[3 + 9]), sent.m_data[3 + 8]);
         return names;
     }
     // The projectile numbers of the fire-projectile messages queued, as each names its type.

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -231,9 +232,13 @@ TEST_F(AreaObjectWire, StatusLockAndSoundMessagesReadBackWhatWasWritten) {
 
     CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
     const std::vector<uint8_t> soundBody = Body(sound);
-    ASSERT_EQ(soundBody.size(), CMessagePlaySoundRef::WIRE_LENGTH);
+    ASSERT_EQ(soundBody.size(), CMessagePlaySoundRef::WIRE_FIXED_LENGTH + 8);
+    EXPECT_EQ(soundBody[8], 8) << "the name's length";
+    EXPECT_EQ(soundBody[9], 'A');
+    EXPECT_EQ(soundBody[17], 2) << "the channel after the name";
     CMessagePlaySoundRef soundIn(CResRef(), 0, 0, -1, -1);
-    ASSERT_TRUE(soundIn.UnmarshalMessage(soundBody.data(), CMessagePlaySoundRef::WIRE_LENGTH, HOST_PLAYER));
+    ASSERT_TRUE(
+        soundIn.UnmarshalMessage(soundBody.data(), static_cast<uint32_t>(soundBody.size()), HOST_PLAYER));
     EXPECT_EQ(soundIn.m_sound, CResRef("AMB_D03A"));
     EXPECT_EQ(soundIn.m_flag1, 2);
     EXPECT_EQ(soundIn.m_flag2, 1);
@@ -293,19 +298,24 @@ TEST_F(AreaObjectWire, ASoundNameThatIsNoResourceNameIsRefused) {
     const std::vector<uint8_t> good = Body(sound);
     const struct {
         const char* name;
-        const char bytes[8];
+        std::string bytes;
         bool read;
     } cases[] = {
-        {"short, padded", {'D', 'O', 'O', 'R', 0, 0, 0, 0}, true},
-        {"empty", {0, 0, 0, 0, 0, 0, 0, 0}, true},
-        {"a gap", {'D', 0, 'O', 0, 0, 0, 0, 0}, false},
-        {"a path", {'.', '.', '/', 'X', 0, 0, 0, 0}, false},
-        {"a backslash", {'A', '\\', 'B', 0, 0, 0, 0, 0}, false},
-        {"a control character", {'A', '\n', 0, 0, 0, 0, 0, 0}, false},
+        {"short", "DOOR", true},
+        {"empty", "", true},
+        {"a gap", std::string("D\0O", 3), false},
+        {"a path", "../X", false},
+        {"a backslash", "A\\B", false},
+        {"a control character", "A\n", false},
+        {"nine characters", "AMB_D03AX", false},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> body = good;
-        std::memcpy(body.data() + 8, c.bytes, 8);
+        // The header, the name's length and characters, the two flag bytes.
+        std::vector<uint8_t> body(good.begin(), good.begin() + 8);
+        body.push_back(static_cast<uint8_t>(c.bytes.size()));
+        body.insert(body.end(), c.bytes.begin(), c.bytes.end());
+        body.push_back(2);
+        body.push_back(1);
         CMessagePlaySoundRef in(CResRef("KEEP"), 0, 0, -1, -1);
         EXPECT_EQ(in.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), HOST_PLAYER), c.read) << c.name;
         if (!c.read) {

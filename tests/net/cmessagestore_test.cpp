@@ -210,20 +210,22 @@ TEST_F(StoreMessages, AClientShowingTheStoreChangesTheShownCopy) {
     EXPECT_EQ(Stock(shown, "BLADE"), 1);
 }
 
-// The host's creature opens a store: the client's world screen opens it for the proprietor and
-// the customer the message names; a damaged message or one from a machine that may not send it
-// opens nothing.
+// The host's creature opens a store for a customer this client controls: the client's world
+// screen opens it for the proprietor and the customer the message names; a damaged message or
+// one from a machine that may not send it opens nothing, and (restrict stores off) neither does
+// one for a customer of another machine.
 TEST_F(StoreMessages, AStoreOpenedElsewhereOpensHereForTheSameCreatures) {
     Open(false);
-    auto creature = [this](int32_t remote) {
+    auto creature = [this](int32_t remote, int32_t player) {
         CGameSprite* made = Make<CGameSprite>(CPoint(100, 100));
-        made->m_remotePlayerID = HOST_PLAYER;
+        made->m_remotePlayerID = player;
         made->m_remoteObjectID = remote;
-        m_game->m_remoteObjectArray.Add(HOST_PLAYER, remote, made->m_id, 1);
+        m_game->m_remoteObjectArray.Add(player, remote, made->m_id, 1);
         return made;
     };
-    CGameSprite* keeper = creature(0x201);
-    CGameSprite* buyer = creature(0x202);
+    CGameSprite* keeper = creature(0x201, HOST_PLAYER);
+    CGameSprite* buyer = creature(0x202, CLIENT_PLAYER);
+    CGameSprite* hostsBuyer = creature(0x203, HOST_PLAYER);
     CAIObjectType proprietor;
     proprietor.m_instance = keeper->m_id;
     CAIObjectType customer;
@@ -255,6 +257,11 @@ TEST_F(StoreMessages, AStoreOpenedElsewhereOpensHereForTheSameCreatures) {
         EXPECT_EQ(Received(entry.wire, entry.slot), 0);
         EXPECT_EQ(world->m_bStorePending, 0);
     }
+    CAIObjectType elsewhere;
+    elsewhere.m_instance = hostsBuyer->m_id;
+    CMessageEnterStoreMode notMine(proprietor, elsewhere, SHOP, hostsBuyer->m_id, hostsBuyer->m_id);
+    EXPECT_EQ(Received(Wire(notMine), HOST_SLOT), 1);
+    EXPECT_EQ(world->m_bStorePending, 0) << "the host's own customer shops on the host";
     EXPECT_EQ(Received(wire, HOST_SLOT), 1);
     EXPECT_EQ(world->m_bStorePending, 1);
     EXPECT_EQ(world->m_pendingStore.m_store, SHOP);

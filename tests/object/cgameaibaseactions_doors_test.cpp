@@ -12,6 +12,7 @@
 #include "area/cgametrigger.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagewire.h"
 
 class DoorActions : public CActionTest {
   protected:
@@ -50,7 +51,7 @@ TEST_F(DoorActions, OpeningAndClosingADoorRaisesItsTrigger) {
 TEST_F(DoorActions, ADoorAnotherMachineControlsIsOnlyAskedToOpen) {
     OpenSession(false);
     CGameDoor* door = Make<CGameDoor>(CPoint(100, 100));
-    Actor();
+    const CGameObject* opener = Actor();
     door->m_remotePlayerID = HOST_PLAYER;
     door->m_remoteObjectID = 0x7D10007;
     EXPECT_EQ(Run(CAIAction::OPENDOOR, door->m_id), CGameAIBase::ACTION_DONE);
@@ -59,8 +60,11 @@ TEST_F(DoorActions, ADoorAnotherMachineControlsIsOnlyAskedToOpen) {
     const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(static_cast<const char*>(sent[0].m_sPlayer)), "host");
-    const std::vector<uint8_t> expected = {
-        0xFF, 'C', CMessageDoorOpen::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x07, 0, 0xD1, 0x07, 1};
+    // The door's header, the opener as this machine's pair, the wanted state.
+    std::vector<uint8_t> expected = {0xFF, 'C', CMessageDoorOpen::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x07, 0, 0xD1, 0x07};
+    PutWire<int32_t>(expected, opener->m_remotePlayerID);
+    PutWire<int32_t>(expected, opener->m_remoteObjectID);
+    expected.push_back(1);
     EXPECT_EQ(sent[0].m_data, expected);
 }
 

@@ -720,9 +720,11 @@ TEST_F(SpellCasting, TheCastBeginsWithTheSchoolsSoundGlowAndCastingEffects) {
     auto soundsSent = [&] {
         std::vector<std::string> names;
         for (const CSentMessage& out : SentMessages())
-            if (out.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_LENGTH &&
-                out.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
-                names.emplace_back(reinterpret_cast<const char*>(out.m_data.data() + 11), 8);
+            // The header, then the name's length and its characters.
+            if (out.m_data.size() >= 3 + CMessagePlaySoundRef::WIRE_FIXED_LENGTH &&
+                out.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE &&
+                out.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_FIXED_LENGTH + out.m_data[11])
+                names.emplace_back(reinterpret_cast<const char*>(out.m_data.data() + 12), out.m_data[11]);
         return names;
     };
     CGameSprite* host = Caster(CPoint(100, 100)); // made in the session: controlled here
