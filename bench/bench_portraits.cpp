@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWriters.h"
 #include "core/QuDimmPrivate.h"
 #include "core/list_s.h"
 #include "game/vangame.h"
@@ -24,23 +25,15 @@ namespace {
 
 constexpr int PORTRAITS = 500;
 
-// A bitmap's file and info headers of that size (GetPortraits reads no further).
-std::vector<char> BitmapHeader(int32_t width, int32_t height) {
-    std::vector<char> bytes(54, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    const auto put = [&](size_t at, int32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
-    };
-    put(2, 54);
-    put(10, 54);
-    put(14, 40);
-    put(18, width);
-    put(22, height);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    return bytes;
+// A portrait-sized bitmap, as the player's own are.
+std::vector<unsigned char> Portrait() {
+    CBmpImage image;
+    image.width = 110;
+    image.height = 170;
+    image.bits = 8;
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+    image.palette.assign(256, 0);
+    return CBmpWriter::Build(image);
 }
 
 // A temporary home whose portraits folder holds PORTRAITS bitmaps; removed at the end.
@@ -51,11 +44,12 @@ class CPortraitHome {
         m_home = mkdtemp(pattern) != nullptr ? fs::path(pattern) : fs::path();
         if (m_home.empty()) return;
         fs::create_directories(m_home / "portraits");
-        const std::vector<char> header = BitmapHeader(110, 170);
+        const std::vector<unsigned char> portrait = Portrait();
         for (int i = 0; i < PORTRAITS; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "P%05dL.bmp", i);
-            std::ofstream(m_home / "portraits" / name, std::ios::binary).write(header.data(), header.size());
+            std::ofstream(m_home / "portraits" / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(portrait.data()), static_cast<std::streamsize>(portrait.size()));
         }
         homePath = m_home.string().c_str();
     }

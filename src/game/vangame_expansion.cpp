@@ -271,7 +271,7 @@ void CVanGame::UpdatePartyToExpansionPack(int flagA, int flagB, int baseXP) {
 
         // The start equipment: for a character made for the expansion, or the leader of a new
         // party; else the leader of a party that brings its own gets a bag of it.
-        bool equipmentMark = departure == nullptr;
+        const bool equipmentMark = departure == nullptr;
         if (departure != nullptr) {
             if (startEquipmentDue) m_ruleTables.Add25StartEquipment(&member, 0);
         } else if ((flagA != 0 && leader) || startEquipmentDue) {

@@ -256,6 +256,9 @@ TEST_F(ExpansionMove, ADualClassedMemberCountsTheExperienceOfBothClasses) {
     EXPECT_EQ(ExperienceGiven(*dual), std::vector<int32_t>{1000}) << "4000 of the cleric's count the old class's";
     EXPECT_EQ(ExperienceGiven(*single), std::vector<int32_t>{5000});
     EXPECT_TRUE(ExperienceGiven(*hero).empty());
+    ASSERT_FALSE(m_game->m_feedback.IsEmpty());
+    EXPECT_EQ(m_game->m_feedback.GetTail().m_code, 2u);
+    EXPECT_EQ(m_game->m_feedback.GetTail().m_stringRef, 6000u) << "the party's sum is reported once";
 }
 
 // The members take the expansion's banter and join dialogues ("MULTIJ" where the table names

@@ -26,6 +26,7 @@ local check = e2e.check
 local HERO = 'Hero'
 local RANGER = 'Ranger'
 local XP = 44
+local LEVEL = 34
 
 local function partyHas(item)
 	for _, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
@@ -133,6 +134,8 @@ local packTried = nil
 local bashes = 0
 -- The world time the bound clock read when the village was first shown.
 local boundTimeFrom = nil
+-- The hero's level and items as he is exported, which his character file brings into a new game.
+local exportedLevel, exportedItems = nil, nil
 
 -- The view of an area: a frame is kept and read back on a grid of points, and a screenshot is
 -- asked for. The frame must show the area's tiles, not a blank one: at least 8 colours, and no
@@ -1154,6 +1157,8 @@ local steps = {
 	-- exported, then imported again into the party as a third member of his name.
 	{ name = 'the hero is exported and comes back as a character', frames = 60,
 		start = function()
+			exportedLevel = Vantorix_CreatureStat(HERO, LEVEL)
+			exportedItems = Vantorix_CreatureItems(HERO)
 			check(Vantorix_ExportCharacter(0, 'ARDAN') == true, 'the hero was not exported')
 			importedId = Vantorix_ImportCharacter('ARDAN')
 			check(importedId ~= nil, 'the exported hero was not imported')
@@ -1165,6 +1170,42 @@ local steps = {
 			check(imported.id == importedId and imported.name == hero.name,
 				string.format('the imported member is %s (%s), not %s', tostring(imported.name), tostring(imported.id),
 					tostring(hero.name)))
+			return true
+		end },
+	-- The character file outlives its game: in a new game of the campaign the exported hero joins
+	-- the party from his character file, with his level and his items.
+	{ name = 'a new game starts again in the village', frames = 200,
+		start = function()
+			check(Vantorix_NewGame('SAMPLE') == true, 'no second new game started in the campaign SAMPLE')
+			check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load for the second game')
+		end,
+		done = function(frames) return Vantorix_VisibleArea() == 'VILLAGE' and frames > 30 end },
+	{ name = 'the exported hero joins the new party from his character file', frames = 60,
+		start = function()
+			importedId = Vantorix_ImportCharacter('ARDAN')
+			check(importedId ~= nil, 'the new game did not take the exported hero')
+		end,
+		done = function()
+			local imported = nil
+			for _, member in ipairs(Vantorix_Party().portraits) do
+				if member.id == importedId then imported = member end
+			end
+			if imported == nil then return false end
+			check(imported.name == HERO, string.format('the imported member is %s, not the exported %s',
+				tostring(imported.name), HERO))
+			local level = Vantorix_CreatureStat(importedId, LEVEL)
+			if level == nil then return false end
+			check(level == exportedLevel, string.format('the imported hero is level %s, not %s', tostring(level),
+				tostring(exportedLevel)))
+			local items = Vantorix_CreatureItems(importedId) or {}
+			for slot, name in pairs(exportedItems or {}) do
+				check(items[slot] == name, string.format('the imported hero holds %s in slot %d, not %s',
+					tostring(items[slot]), slot, name))
+			end
+			for slot, name in pairs(items) do
+				check(exportedItems[slot] == name, string.format('the imported hero holds %s in slot %d he did not export',
+					name, slot))
+			end
 			return true
 		end },
 }
