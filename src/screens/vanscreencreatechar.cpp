@@ -19,7 +19,8 @@ namespace {
 constexpr int CREATURE_RESOURCE_TYPE = 1009;
 } // namespace
 
-CScreenCreateChar::CScreenCreateChar() {}
+CScreenCreateChar::CScreenCreateChar()
+    : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUICG_21_2", "chargenExportCharacterEdit") {}
 
 CScreenCreateChar::~CScreenCreateChar() { delete m_pSavedBaseStats; }
 
