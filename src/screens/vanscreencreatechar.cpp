@@ -141,7 +141,8 @@ void CScreenCreateChar::SetLuaGlobalNumber(const char* name, int64_t value) {
     lua_setglobal(g_lua, name);
 }
 
-CScreenCreateChar::CScreenCreateChar() {}
+CScreenCreateChar::CScreenCreateChar()
+    : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUICG_21_2", "chargenExportCharacterEdit") {}
 
 CScreenCreateChar::~CScreenCreateChar() { delete m_pSavedBaseStats; }
 
