@@ -873,6 +873,11 @@ class CVanGame {
     // manager's order with neighbouring repeats dropped. A new list the caller owns.
     CStringList* GetSounds();
     static int FilterSounds(CRes* res);
+    // The exported characters that may be imported: the character files (type chr) in the
+    // resource manager's order but those whose name starts with the other campaign's digit ("0"
+    // while a campaign is active, else "1") and those the character file reader refuses (each
+    // logged). A new list the caller owns.
+    CStringList* GetImportCharacters();
 
     // -- Text screens scripts start.
     // The text screen a script started on the host or in single play; empty while none waits for

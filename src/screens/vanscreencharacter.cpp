@@ -13,8 +13,12 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenstart.h"
+#include "ui/ui.h"
 
-CScreenCharacter::CScreenCharacter() {}
+CScreenCharacter::CScreenCharacter()
+    : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUIREC_13_0", "characterExportCharacterEdit") {}
 
 CScreenCharacter::~CScreenCharacter() {}
 
@@ -24,12 +28,6 @@ CGameSprite* MemberOfSlot(int slot) {
     CVanGame* game = Game();
     if (game == nullptr || slot < 0 || slot >= game->m_nCharacters || slot >= CVanGame::MAX_PARTY) return nullptr;
     return CGameSprite::FindByHandle(game->m_characterPortraits[slot]);
-}
-
-void SetLuaText(const char* name, const CString& text) {
-    if (g_lua == nullptr) return;
-    lua_pushlstring(g_lua, static_cast<const char*>(text), static_cast<size_t>(text.GetLength()));
-    lua_setglobal(g_lua, name);
 }
 
 } // namespace
@@ -69,10 +67,76 @@ void CScreenCharacter::OnLevelUpButtonClick() {
 }
 
 void CScreenCharacter::OnCharacterItemSelect(int index) {
-    if (index == m_nCharacterExportIndex) return;
-    m_nCharacterExportIndex = index;
-    if (index >= 0 && static_cast<size_t>(index) < m_pCharacters.size())
-        SetLuaText("characterExportCharacterEdit", m_pCharacters[static_cast<size_t>(index)]);
+    if (index == m_nSelectedCharacterFile) return;
+    const bool listed = index >= 0 && static_cast<size_t>(index) < m_characterFiles.size();
+    m_nSelectedCharacterFile = listed ? index : -1;
+    if (listed) SetLuaString("characterExportCharacterEdit", m_characterFiles[static_cast<size_t>(index)]);
+}
+
+void CScreenCharacter::OnCharacterExport(int fromCharGen) {
+    m_bExportFromCharGen = fromCharGen;
+    CString typed;
+    if (g_lua != nullptr) {
+        lua_getglobal(g_lua, fromCharGen != 0 ? "chargenExportCharacterEdit" : "characterExportCharacterEdit");
+        size_t length = 0;
+        const char* text = lua_type(g_lua, -1) == LUA_TSTRING ? lua_tolstring(g_lua, -1, &length) : nullptr;
+        if (text != nullptr) typed = CString(text, static_cast<int>(length));
+        lua_pop(g_lua, 1);
+    }
+    const CString name = ExportFileName(typed);
+    if (name.IsEmpty()) return;
+    if (IsNameOnExportList(name)) {
+        m_sExportName = name;
+        m_nErrorState = ERROR_OVERWRITE_EXPORT;
+        CString chunk;
+        chunk.Format("popup2Button(%d,%s,%s,%s,%s)", STRREF_OVERWRITE_EXPORT, "'OVERWRITE_BUTTON'",
+                     "function() characterScreen:OnErrorButtonClick(0) end", "'CANCEL_BUTTON'",
+                     "function() characterScreen:OnErrorButtonClick(1) end");
+        RunLuaChunk(chunk);
+        return;
+    }
+    // A new name: the selected member, or the character being made when the slot is empty.
+    int32_t creature = ExportedCreature(false);
+    if (creature == -1) creature = ExportedCreature(true);
+    ExportCharacter(creature, name);
+}
+
+void CScreenCharacter::OnErrorButtonClick(int button) {
+    if (button != 0) return;
+    if (m_nErrorState == ERROR_OVERWRITE_EXPORT)
+        ExportCharacter(ExportedCreature(m_bExportFromCharGen != 0), m_sExportName);
+}
+
+int32_t CScreenCharacter::ExportedCreature(bool fromCharGen) const {
+    if (fromCharGen) {
+        const CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineCreateChar : nullptr;
+        return creation != nullptr && creation->GetCreature() != nullptr ? creation->m_nSpriteId : -1;
+    }
+    const CGameSprite* member = MemberOfSlot(m_nSelectedCharacter);
+    return member != nullptr ? member->m_id : -1;
+}
+
+void CScreenCharacter::ExportCharacter(int32_t creatureId, const CString& name) {
+    CVanGame* game = Game();
+    if (creatureId == -1 || game == nullptr) return;
+    if (!game->CharacterExport(creatureId, name, 1)) {
+        SDL_Log("CScreenCharacter: the character could not be exported as \"%s\"; the export panel stays open",
+                static_cast<const char*>(name));
+        return;
+    }
+    m_characterFiles.clear();
+    m_nSelectedCharacterFile = -1;
+    uiPop(m_bExportFromCharGen != 0 ? "CHARGEN_EXPORT" : "CHARACTER_EXPORT");
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, 0);
+        lua_setglobal(g_lua, "currentPanelID");
+    }
+    if (m_bExportFromCharGen == 0 || g_pKorvanQuorin == nullptr) return;
+    if (CScreenCreateChar* creation = g_pKorvanQuorin->m_pEngineCreateChar) creation->StopCreateChar();
+    if (CScreenStart* start = g_pKorvanQuorin->m_pEngineStart) {
+        start->m_nEngineState = 1;
+        SelectEngine(start);
+    }
 }
 
 void CScreenCharacter::OnScriptItemSelect(int index) {
@@ -100,7 +164,7 @@ void CScreenCharacter::OnScriptItemSelect(int index) {
         description += " ";
         description += text;
     }
-    SetLuaText("scriptDescription", description);
+    SetLuaString("scriptDescription", description);
 }
 
 void CScreenCharacter::OnSoundItemSelect(int index) {

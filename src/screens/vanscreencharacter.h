@@ -7,10 +7,11 @@
 
 #include "app/ckorvanengine.h"
 #include "core/strcore.h"
+#include "screens/vanscreencharacter_checks.h"
 
 class CGameSprite;
 
-class CScreenCharacter : public CKorvanEngine {
+class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
   public:
     CScreenCharacter();
     ~CScreenCharacter() override;
@@ -28,9 +29,25 @@ class CScreenCharacter : public CKorvanEngine {
     // creation screen's editing steps that carry it on are not available in this build: the
     // record marks the level-up, stops the creature and logs that its editing cannot start.
     void OnLevelUpButtonClick();
-    // The export panel's choice: the row (0-based) of m_pCharacters; when it changes and is
-    // not -1, the Lua global characterExportCharacterEdit becomes that entry's name.
+    // The export panel's choice: the row (0-based) of m_characterFiles; when it changes and is
+    // not -1, the Lua global characterExportCharacterEdit becomes that entry's name. A row past
+    // the list is no choice and leaves the text alone.
     void OnCharacterItemSelect(int index);
+    // The export panel's Done (fromCharGen 1: the creation screen's own export panel): the name
+    // typed into chargenExportCharacterEdit (fromCharGen) or characterExportCharacterEdit made a
+    // file name (ExportFileName). A name on the export list opens the overwrite popup (error
+    // state ERROR_OVERWRITE_EXPORT) and writes nothing yet; another is exported at once (see
+    // ExportCharacter). An empty name does nothing.
+    void OnCharacterExport(int fromCharGen);
+    // Answers the open confirmation popup: button 0 accepts, 1 does nothing. Accepting the
+    // overwrite popup exports under the name kept; the other popups are not opened in this build.
+    void OnErrorButtonClick(int button);
+    static constexpr int32_t ERROR_OVERWRITE_EXPORT = 6;
+    // The export question and its buttons.
+    static constexpr uint32_t STRREF_OVERWRITE_EXPORT = 0xF0039B;
+    int32_t m_nErrorState = 0;
+    int32_t m_bExportFromCharGen = 0;
+    CString m_sExportName;
     // The script panel's choice: entry index of m_pScripts; scriptDescription becomes its title,
     // a blank and its description (the three labels as their own rules say). A negative index
     // or one past the list does nothing.
@@ -45,9 +62,6 @@ class CScreenCharacter : public CKorvanEngine {
     int32_t m_bLevelingUp = 0;
     // Spell choices left by a level-up, per spell level.
     int32_t m_pendingSpellChoices[PENDING_SPELL_LEVELS] = {};
-    // The export panel's list of character names and its choice (-1 none).
-    std::vector<CString> m_pCharacters;
-    int32_t m_nCharacterExportIndex = -1;
     // The script panel's list of script names (labels included) and its choice (-1 none).
     std::vector<CString> m_pScripts;
     int32_t m_nCurrentScript = -1;
@@ -58,4 +72,14 @@ class CScreenCharacter : public CKorvanEngine {
     // The sounds panel's choice and the suffix of the voice being tried.
     int32_t m_nCurrentSound = -1;
     int32_t m_nCustomSoundIndex = CUSTOM_SOUND_FIRST;
+
+  private:
+    // Writes the character file of the creature under the name (CVanGame::CharacterExport).
+    // Done, the export list is let go, the export menu popped and currentPanelID set to 0; an
+    // export from the creation screen then ends the creation and returns to the start screen.
+    // A failed write is logged and leaves the panel open. Nothing without a creature.
+    void ExportCharacter(int32_t creatureId, const CString& name);
+    // The creature an export writes: the creation screen's (fromCharGen) or the selected party
+    // member; the creation screen's when preferCreation and the selected slot is empty. -1 none.
+    int32_t ExportedCreature(bool fromCharGen) const;
 };

@@ -12,9 +12,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <SDL_keycode.h>
+
 #include "app/ckorvanengine.h"
 #include "core/strcore.h"
+#include "game/cimportgame.h"
 #include "rules/c2darray.h"
+#include "screens/vanscreencharacter_checks.h"
 
 class CAIObjectType;
 class CDerivedStats;
@@ -52,7 +56,7 @@ enum CScreenCreateCharStep : int32_t {
     STEP_HIGH_LEVEL_ABILITIES = 29,
 };
 
-class CScreenCreateChar : public CKorvanEngine {
+class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
   public:
     CScreenCreateChar();
     ~CScreenCreateChar() override;
@@ -92,6 +96,19 @@ class CScreenCreateChar : public CKorvanEngine {
     // Pops the menu "CHARGEN" and ends any menu capture.
     void EngineDeactivated() override;
     int GetEngineState() override { return m_nEngineState; }
+    // The print-screen key asks the application for a screenshot.
+    int16_t GetNumVirtualKeys() override { return 1; }
+    CKeyInfo* GetVirtualKeys() override { return m_keys; }
+    int* GetVirtualKeysFlags() override { return m_keyFlags; }
+    void OnKeyDown(int count) override;
+    // The pointer's button-down flag follows the left button.
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint point) override;
+    // In a multiplayer session the players are made visible on the network (the host then sends the full settings);
+    // then the plain pointer.
+    void TimerAsynchronousUpdate() override;
+    CKeyInfo m_keys[1] = {CKeyInfo(SDLK_PRINTSCREEN, 0, 0)};
+    int m_keyFlags[1] = {0};
 
     // Starts a creation for the party slot (-1: for export only) with that engine state: step 0, a new creature from
     // the base creature file "CHARBASE" entered in the object table (the previous creature of a creation that never
@@ -275,4 +292,99 @@ class CScreenCreateChar : public CKorvanEngine {
     // step's Done is not available in this build: confirming logs that.
     void OnCharacterImportItemSelect(int index);
     int32_t m_nCharacterListSelection = -1;
+    // -- Portraits, voice, colours, name, biography, the character-file lists and the end of a run.
+    // The portrait panel (step 1): the portraits of the Lua table `portraits` ({name, gender})
+    // for the creature's start gender, then the player's own (CVanGame::GetPortraits), the first
+    // current; pushes "CHARGEN_PORTRAIT". 0; nothing while no creature is being made.
+    int ShowPortraitPanel();
+    // One entry of `portraits` (on the Lua stack's top, its key below) for a CPortraitWalk
+    // context: its name joins the list when its gender number is the walk's.
+    static void GetCurrentPortraitCallback(void* context);
+    // The current portrait's bitmap name for the size letter ('M' medium, 'L' large): the entry
+    // with the letter appended when that bitmap exists; else, for an entry ending in the other
+    // letter, the entry with its last letter replaced when that exists; else the entry. An empty
+    // list is filled first; "" while no creature is being made or no portrait is listed.
+    CString GetCurrentPortrait(CGameSprite* sprite, char size);
+    // The next (previous) portrait, round past either end; an entry ending in 'M' whose 'L' twin
+    // exists is passed over, so a pair of one name shows once. Nothing for an empty list or no
+    // creature.
+    void IncCurrentPortrait(CGameSprite* sprite);
+    void DecCurrentPortrait(CGameSprite* sprite);
+    // The custom portrait panel: no choice; chargen.custom_portrait = the player's portraits.
+    void ResetCustomPortraitsPanel(CGameSprite* sprite);
+    // The voice panel: "DEFAULT" and the player's voice sets (CVanGame::GetSounds) as
+    // chargen.customSound; currentChargenCustomSound 1, the first chosen, the sample suffix 'a'.
+    void ResetCustomSoundsPanel(CGameSprite* sprite);
+    void UpdateCustomSoundsPanel(CGameSprite*) {}
+    // The voice set at index (0-based) becomes the choice and the sample suffix starts again at
+    // 'a'; the chosen one again changes nothing; an index outside the list is no choice.
+    void OnSoundItemSelect(int index);
+    bool IsPlayButtonClickable() const { return m_nSelectedSound >= 0; }
+    void ResetCustomSoundIndex() { m_nSoundSuffix = 'a'; }
+    // The next sample's suffix: a..z, 1..9, 0, _, then a again (any other character: a).
+    void IncCustomSoundIndex();
+    // The name panel: charNameEdit = the creature's name, and the focus on the pregenerate or
+    // the multiplayer name field for those engine states.
+    void ResetNamePanel(CGameSprite* sprite);
+    // chargen.name = the creature's name.
+    void UpdateNamePanel(CGameSprite* sprite);
+    void UpdateAppearancePanel(CGameSprite*) {}
+    // The colour panel: the race's and class's default colours (not for an imported character
+    // being finished), then the seven body colour ranges of its animation from its file.
+    void ResetHairSkinPanel(CGameSprite* sprite);
+    // The biography panel (step 21, the step before kept): createBioEdit = the creature's
+    // biography text, focused; pushes "CHARGEN_BIO". Reset does the same without the step or
+    // the push.
+    void OnBiographyButtonClick();
+    void ResetBiographyPanel(CGameSprite* sprite);
+    void UpdateExportPanel(CGameSprite*) {}
+    // The export list's row (0-based): a new row becomes the choice and, but for -1,
+    // chargenExportCharacterEdit its file name; a row outside the list is no choice and leaves
+    // the text alone.
+    void OnCharacterExportItemSelect(int index);
+    // Import: the source popup (character file or, when saved games may be imported, saved
+    // game), run protected; in engine mode 2 the character-file list at once ("CHARGEN_IMPORT").
+    void OnImportCharacterButtonClick();
+    // Import from a character file: step 19, the pregenerated list, "CHARACTER_SELECT".
+    void OnImportCharacterFileButtonClick();
+    // Import from a saved game: step 19, import state 4 (party creation, multiplayer slot) or 1,
+    // the import panel, "LOAD".
+    void OnImportSaveButtonClick();
+    // Prepares the import source m_nImportState names: 0 the character files, 2 the characters
+    // of the opened saved game; the load screen of 1, 3 and 4 is not available in this build
+    // (logged; 3 becomes 1).
+    void ResetImportPanel(CGameSprite* sprite);
+    // The Lua global character_select ({id, name, desc, portrait}) of the character files the
+    // character reader takes; a file it refuses leaves the list. The first row shows.
+    void ResetPrerollPanel();
+    // Scrolls the pregenerated list: the first shown row, kept within 0..files - PREROLL_SLOTS.
+    int ChangePrerollIndex(int delta);
+    // The Lua global prerollCharacters ({name, description, image, file}) of the character
+    // files the reader takes.
+    void GetImportableCharacters();
+    int GetImportCharactersFromGame() { return 0; }
+    // The character summary line of a creature (abilities, exceptional strength for 18).
+    static CString CharacterSummary(CGameSprite& creature);
+
+    // Moves the portrait position one entry in the direction (1 or -1), as Inc/Dec say.
+    void StepPortrait(int direction);
+
+    // Ends a creation or editing run: the saved statistics and the appearance lists let go, the
+    // temporary game of a pregeneration destroyed, engine state 0 and party slot -1.
+    void StopCreateChar();
+
+    int32_t m_nPreviousStep = 0;
+    std::vector<CString> m_portraitList;
+    size_t m_portraitPosition = 0;
+    std::vector<CString> m_customPortraits;
+    int32_t m_customPortraitChoice[2] = {-1, -1};
+    std::vector<CString> m_customSounds;
+    int32_t m_nSelectedSound = -1;
+    int32_t m_nSoundSuffix = 'a';
+    int32_t m_nPrerollTop = 0;
+    // 0 character file, 1 saved game, 2 characters of an opened saved game, 3 saved game (the
+    // import panel turns it into 1), 4 saved game for a party-creation or multiplayer slot.
+    int32_t m_nImportState = 0;
+    CImportGame m_importGame;
+    // -- End of portraits, voice, colours, name, biography and lists.
 };

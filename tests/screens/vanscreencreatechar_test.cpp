@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,23 @@ TEST_F(CreateCharAbilities, ATotalAbove74IsKeptAndATotalOf74IsRolledAgain) {
         EXPECT_EQ(s.m_STR, c.kept ? 10 : 15) << "pool " << c.pool;
         EXPECT_EQ(m_screen.m_nExtraAbilityPoints, c.kept ? c.pool : 0);
     }
+}
+
+TEST_F(CreateCharAbilities, AKeptRollStillLosesTheSpellsItsClassesHeld) {
+    ServeAbilityTables();
+    Game();
+    CGameSprite& sprite = Creature(MAGE);
+    CCreatureFileHeader& s = sprite.m_baseStats;
+    s.m_STR = s.m_DEX = s.m_CON = s.m_INT = s.m_WIS = s.m_CHR = 13;
+    auto* known = new CCreatureFileKnownSpell{};
+    std::memcpy(known->m_spellId, "SPWI101", 7);
+    known->m_magicType = CGameSprite::BOOK_MAGE;
+    sprite.m_knownSpells[CGameSprite::PRIEST_LEVELS].AddTail(known);
+    Script(Repeat(Dice(3, 3, 3), 6));
+    m_screen.ResetAbilities(&sprite, 0);
+    EXPECT_EQ(s.m_STR, 13) << "a total of 78 is kept";
+    EXPECT_EQ(s.m_INT, 13);
+    EXPECT_TRUE(sprite.m_knownSpells[CGameSprite::PRIEST_LEVELS].IsEmpty()) << "the mage's spells are gone";
 }
 
 TEST_F(CreateCharAbilities, TablesThreeDiceCannotMeetEndAfterTheBoundWithTheMinimumsAndALogLine) {

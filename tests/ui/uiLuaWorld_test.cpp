@@ -682,21 +682,22 @@ TEST_F(ScreenNatives, TheRecordAnswersLevelUpsAndItsPanelsChoose) {
     Run("Vantorix_ActivateRecord(4)");
     EXPECT_EQ(m_record->m_nSelectedCharacter, 1) << "no member: nothing";
 
-    m_record->m_pCharacters = {CString("Ardan"), CString("Brin")};
+    m_record->m_characterFiles = {CString("Ardan"), CString("Brin")};
     const struct {
         int row;
         const char* name; // the global afterwards
-    } exports[] = {{1, "Brin"}, {0, "Ardan"}, {-1, "Ardan"}, {5, "Ardan"}};
+        int chosen;       // a row past the list is no choice
+    } exports[] = {{1, "Brin", 1}, {0, "Ardan", 0}, {-1, "Ardan", -1}, {5, "Ardan", -1}};
     Run("characterExportCharacterEdit = nil");
     for (const auto& c : exports) {
         Run("Vantorix_OnCharacterItemSelect(" + std::to_string(c.row) + ")");
         EXPECT_EQ(Value("characterExportCharacterEdit"), c.name) << c.row;
-        EXPECT_EQ(m_record->m_nCharacterExportIndex, c.row);
+        EXPECT_EQ(m_record->m_nSelectedCharacterFile, c.chosen);
     }
     Run("Vantorix_OnCharacterItemSelect(1) characterExportCharacterEdit = 'kept' Vantorix_OnCharacterItemSelect(1)");
     EXPECT_EQ(Value("characterExportCharacterEdit"), "kept") << "the same row again changes nothing";
     Run("Vantorix_UpdateCharacterRecordExportPanel()");
-    EXPECT_EQ(m_record->m_nCharacterExportIndex, -1);
+    EXPECT_EQ(m_record->m_nSelectedCharacterFile, -1);
 
     m_record->m_sNoneLabel = "None";
     m_record->m_sSmartScriptLabel = "Smart";

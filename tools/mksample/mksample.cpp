@@ -38,6 +38,9 @@
 //                            height and search bitmaps of the layout (type 1)
 //   creatures/               creatures described as text, <name>.cre.txt (format in
 //                            sample/README.md), each built into the creature <name> (type 1009)
+//   characters/              premade characters, <name>.chr.txt ("creature <name of creatures/>" and
+//                            "name <shown name>"), each built into the character file <name>
+//                            (type 1018) of the same archive
 //   effects/                 effects described as text, <name>.eff.txt (format in
 //                            sample/README.md), each built into the effect file <name> (type 1016)
 //   items/                   items described as text, <name>.itm.txt, each built into the item
@@ -92,6 +95,7 @@
 #include "ResourceWriters.h"
 #include "TextResources.h"
 #include "TlkWriter.h"
+#include "game/ccharacterfileheader.h"
 #include "sample_archive.h"
 #include "sample_art.h"
 #include "sample_creatures.h"
@@ -131,6 +135,8 @@ const uint16_t TYPE_WED = 1001;
 const uint16_t TYPE_BITMAP = 1;
 const char* const AREA_FOLDER = "areas";
 const char* const CREATURE_FOLDER = "creatures";
+const char* const CHARACTER_FOLDER = "characters";
+const uint16_t TYPE_CHARACTER = 1018;
 const uint16_t TYPE_CREATURE = 1009;
 const char* const EFFECT_FOLDER = "effects";
 const uint16_t TYPE_EFFECT = 1016;
@@ -1737,6 +1743,59 @@ bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& reso
     return CollectDescribed(source / CREATURE_FOLDER, ".cre.txt", "a creature", TYPE_CREATURE, build, resources);
 }
 
+// The premade characters of the character folder: each <name>.chr.txt names a creature of the
+// creature folder ("creature <name>") and the name it shows ("name <up to 32 characters>"), and
+// becomes the character file <name> (type 1018): the engine's character-file header, a first
+// quick weapon in weapon slot 1 and no other quick slot, then that creature file.
+bool CollectCharacters(const fs::path& source, std::vector<CSampleResource>& resources) {
+    std::map<std::string, std::string> creatures;
+    for (const CSampleResource& resource : resources)
+        if (resource.type == TYPE_CREATURE) creatures[resource.name] = resource.data;
+    const auto build = [&](const std::string& text, const std::string& where,
+                           std::string& error) -> std::optional<std::vector<uint8_t>> {
+        std::string creature, shown;
+        std::istringstream lines(text);
+        std::string line;
+        int number = 0;
+        while (std::getline(lines, line)) {
+            ++number;
+            const size_t start = line.find_first_not_of(" \t\r");
+            if (start == std::string::npos || line[start] == '#') continue;
+            const size_t space = line.find(' ', start);
+            const std::string keyword =
+                line.substr(start, space == std::string::npos ? std::string::npos : space - start);
+            std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+            while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+                value.pop_back();
+            if (keyword == "creature") {
+                creature = Upper(value);
+            } else if (keyword == "name" && !value.empty() && value.size() <= CCharacterFileHeader::NAME_SIZE) {
+                shown = value;
+            } else {
+                error = where + ":" + std::to_string(number) +
+                        ": a character has \"creature <name>\" and \"name <1 to 32 characters>\" lines";
+                return std::nullopt;
+            }
+        }
+        const auto found = creatures.find(creature);
+        if (found == creatures.end() || shown.empty()) {
+            error = where + ": a character names a creature of creatures/ and the name it shows";
+            return std::nullopt;
+        }
+        CCharacterFileHeader header;
+        std::memcpy(header.m_signature, "CHR V2.0", 8);
+        std::memcpy(header.m_name, shown.data(), shown.size());
+        for (int i = 0; i < 4; ++i)
+            header.m_quickWeaponSlots[i] = -1;
+        header.m_quickWeaponSlots[0] = 35;
+        for (int i = 0; i < 3; ++i)
+            header.m_quickItemSlots[i] = -1;
+        const std::string& bytes = found->second;
+        return header.Write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    };
+    return CollectDescribed(source / CHARACTER_FOLDER, ".chr.txt", "a character", TYPE_CHARACTER, build, resources);
+}
+
 // The effect descriptions of the effect folder, each built into the effect file of its name.
 bool CollectEffects(const fs::path& source, std::vector<CSampleResource>& resources) {
     return CollectDescribed(source / EFFECT_FOLDER, ".eff.txt", "an effect", TYPE_EFFECT, BuildTextEffect, resources);
@@ -1796,8 +1855,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
         !CollectScripts(source, resources) || !CollectItemsAndSchedules(source, resources) ||
         !CollectAreas(source, resources, tilesets) || !CollectDialogs(source, resources) ||
-        !CollectCreatures(source, resources) || !CollectEffects(source, resources) ||
-        !CollectSounds(source, resources) || !CollectArt(source, resources))
+        !CollectCreatures(source, resources) || !CollectCharacters(source, resources) ||
+        !CollectEffects(source, resources) || !CollectSounds(source, resources) || !CollectArt(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
