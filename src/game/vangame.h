@@ -866,18 +866,14 @@ class CVanGame {
     // The exported characters (character resources, in the resource manager's order) a new
     // character may be imported from: those whose name begins with "0" are left out in a
     // campaign, in the expansion and in engine mode 1's arena campaign, those beginning with
-    // "1" otherwise. A new list the caller owns.
+    // "1" otherwise, and so is every file the character file reader refuses (each logged). A new
+    // list the caller owns.
     CStringList* GetImportCharacters() const;
     // The player's own voice sets: the sound resources of override folders whose path holds
     // "/sounds" (FilterSounds), each name without its last letter, upper-cased, in the resource
     // manager's order with neighbouring repeats dropped. A new list the caller owns.
     CStringList* GetSounds();
     static int FilterSounds(CRes* res);
-    // The exported characters that may be imported: the character files (type chr) in the
-    // resource manager's order but those whose name starts with the other campaign's digit ("0"
-    // while a campaign is active, else "1") and those the character file reader refuses (each
-    // logged). A new list the caller owns.
-    CStringList* GetImportCharacters();
 
     // -- Text screens scripts start.
     // The text screen a script started on the host or in single play; empty while none waits for

@@ -255,8 +255,19 @@ CStringList* CVanGame::GetImportCharacters() const {
     CStringList* characters = dimmGetAllOfType(RESOURCE_TYPE_CHR, nullptr);
     if (characters == nullptr) return list;
     for (POSITION at = characters->GetHeadPosition(); at != nullptr;) {
-        const CString& name = characters->GetNext(at);
-        if (name.IsEmpty() || name[0] != excluded) list->AddTail(name);
+        const CString name = characters->GetNext(at);
+        if (name.IsEmpty() || name[0] == excluded) continue;
+        CCharacterFile file{CResRef(name)};
+        const auto* data = static_cast<const uint8_t*>(file.GetData());
+        CCharacterFileHeader header;
+        uint8_t version = 0;
+        const char* why = nullptr;
+        if (data == nullptr || !CCharacterFileHeader::Read(data, file.GetDataSize(), header, version, &why)) {
+            SDL_Log("Character list: \"%s\" is left out: %s", static_cast<const char*>(name),
+                    data == nullptr ? "it cannot be read" : why);
+            continue;
+        }
+        list->AddTail(name);
     }
     delete characters;
     return list;
@@ -286,26 +297,3 @@ CStringList* CVanGame::GetSounds() {
     return list;
 }
 
-CStringList* CVanGame::GetImportCharacters() {
-    // The characters of the other campaign carry its digit in front of their names.
-    const char otherCampaign = m_bCampaignActive != 0 ? '0' : '1';
-    auto* list = new CStringList();
-    CStringList* files = dimmGetAllOfType(RESOURCE_TYPE_CHR, nullptr);
-    for (POSITION at = files->GetHeadPosition(); at != nullptr;) {
-        const CString name = files->GetNext(at);
-        if (name.IsEmpty() || name[0] == otherCampaign) continue;
-        CCharacterFile file{CResRef(name)};
-        const auto* data = static_cast<const uint8_t*>(file.GetData());
-        CCharacterFileHeader header;
-        uint8_t version = 0;
-        const char* why = nullptr;
-        if (data == nullptr || !CCharacterFileHeader::Read(data, file.GetDataSize(), header, version, &why)) {
-            SDL_Log("Character list: \"%s\" is left out: %s", static_cast<const char*>(name),
-                    data == nullptr ? "it cannot be read" : why);
-            continue;
-        }
-        list->AddTail(name);
-    }
-    delete files;
-    return list;
-}

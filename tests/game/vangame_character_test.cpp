@@ -263,7 +263,7 @@ TEST_F(CharacterFiles, OwnPortraitsAreListedByNameLengthAndSizeInByteOrder) {
 // games apart, by campaign, expansion and engine mode 1's arena.
 TEST_F(CharacterFiles, TheImportListLeavesOutTheOtherGamesCharacters) {
     for (const char* name : {"0OLD", "1NEW", "ARDAN"})
-        Serve(name, 1018, std::string_view("CHR V2.0"));
+        ASSERT_TRUE(m_game->CharacterExport(m_hero->m_id, CString(name), 0)) << name;
     struct Case {
         const char* what;
         int32_t campaign, expansion, arena, engineMode;
