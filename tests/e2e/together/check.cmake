@@ -12,6 +12,13 @@ function(printed_lines role tag pattern out count)
   set(${count} ${length} PARENT_SCOPE)
 endfunction()
 
+# Adds a failure unless both games printed the same lines of a step (host_<step>, client_<step>).
+function(same_on_both step what)
+  if(NOT "${host_${step}}" STREQUAL "${client_${step}}")
+    set(failures "${failures}the two games ${what}:\n  host:   ${host_${step}}\n  client: ${client_${step}}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # After both games ended: each printed what it sees of the two walkers and of the party slots once
 # both stood still; the two games must see the same cells, points, sequences, facings, items,
 # gold, controllers and slots.
@@ -37,9 +44,7 @@ foreach(role host client)
     endif()
   endforeach()
 endforeach()
-if(NOT host_view STREQUAL client_view)
-  string(APPEND failures "the two games show different things:\n  host:   ${host_view}\n  client: ${client_view}\n")
-endif()
+same_on_both(view "show different things")
 # The chest step (chest.lua): once the client took the ring out of the host's chest and the mage
 # put it on, both games print the same chest (without the ring) and the same mage (with it).
 foreach(role host client)
@@ -72,9 +77,7 @@ foreach(role host client)
     string(APPEND failures "the ${role} does not see the wolf dead and the mage hasted: ${${role}_talk}\n")
   endif()
 endforeach()
-if(NOT host_talk STREQUAL client_talk)
-  string(APPEND failures "the two games saw the conversation and the fight differently:\n  host:   ${host_talk}\n  client: ${client_talk}\n")
-endif()
+same_on_both(talk "saw the conversation and the fight differently")
 # The game-flow steps (flow.lua): each game's last line of what it shows has the rest once and
 # the quest; the host's has the client's private line.
 foreach(role host client)
