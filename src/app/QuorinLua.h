@@ -114,8 +114,10 @@ int Vantorix_LoadArea(lua_State* L);
 // portrait order, the join order (six entries, id -1 for a free slot) and the overflow, each
 // entry {id, name, area, x, y, selected, protagonist}. With "protagonist" the member of that
 // script name becomes the protagonist first (CVanGame::MakeCharacterProtagonist), with
-// "select" its portrait is clicked (CVanGame::OnPortraitLClick); nil for another command or a
-// name of no member. Automation only.
+// "select" its portrait is clicked (CVanGame::OnPortraitLClick); with "join" the character of a
+// party slot so named that is not a member yet joins the portrait order (made global first, then
+// CVanGame::AddCharacterToParty), as a session's hall party must to travel; nil for another
+// command or a name of no member. Automation only.
 int Vantorix_JoinParty(lua_State* L);
 int Vantorix_Party(lua_State* L);
 // Lua: Vantorix_ExportCharacter(portrait, name) exports the party member at that portrait
@@ -327,7 +329,7 @@ int Vantorix_DialogState(lua_State* L);
 int Vantorix_DialogRequest(lua_State* L);
 // Lua: Vantorix_UseRegion(scriptName) gives the whole party what a click on the travel region
 // of that script name in the visible area gives the selection: walk there and leave through it;
-// false without such a region or party.
+// false without such a region or party. In a session only the members this machine controls go.
 int Vantorix_UseRegion(lua_State* L);
 // Lua: Vantorix_ContainerState(scriptName) answers whether the container of that script name in
 // the visible area is locked and the resource names of its items; nil for none.

@@ -1012,6 +1012,8 @@ int Vantorix_UseRegion(lua_State* L) {
     for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member) {
         CGameSprite* creature = CGameSprite::FindByHandle(game->m_characterPortraits[member]);
         if (creature == nullptr || creature->m_pArea != region->m_pArea) continue;
+        // In a session a player orders only the characters it controls.
+        if (!creature->ControlledHere()) continue;
         CAIGroup::Order(creature, CAIAction(CAIAction::LEAVEAREANAME, CPoint(-1, -1), region->m_id, 0), 1);
         CAIGroup::Order(creature, CAIAction(CAIAction::MOVETOPOINT, region->m_pos, 0, 0), 0);
         creature->m_groupTriggerId = region->m_id;

@@ -14,6 +14,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagehold.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
@@ -126,6 +127,15 @@ int Vantorix_MpSignal(lua_State* L) {
 int Vantorix_MpKick(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     lua_pushboolean(L, InSession() && g_pKorvanQuorin->m_cKorvanMessage.KickPlayerRequest(CString(name)));
+    return 1;
+}
+
+// Vantorix_MpIgnore([type, subtype]) -> whether there was a session: from now on this game drops
+// every message of that type and subtype that arrives (logged), as a machine that no longer
+// answers it; without letters it drops nothing again.
+int Vantorix_MpIgnore(lua_State* L) {
+    netIgnoredKind() = lua_isnoneornil(L, 1) ? 0 : static_cast<uint16_t>(SignalByte(L, 1) << 8 | SignalByte(L, 2));
+    lua_pushboolean(L, InSession());
     return 1;
 }
 
@@ -266,6 +276,7 @@ void registerPartyNetAutomation(lua_State* L) {
     lua_register(L, "Vantorix_AreaLoaded", Vantorix_AreaLoaded);
     lua_register(L, "Vantorix_MpCanSave", Vantorix_MpCanSave);
     lua_register(L, "Vantorix_Permissions", Vantorix_Permissions);
+    lua_register(L, "Vantorix_MpIgnore", Vantorix_MpIgnore);
     lua_register(L, "Vantorix_CanRest", Vantorix_CanRest);
     lua_register(L, "Vantorix_ChapterText", Vantorix_ChapterText);
     lua_register(L, "Vantorix_SetNetworkVersion", Vantorix_SetNetworkVersion);

@@ -43,6 +43,18 @@ int MemberNamed(const CVanGame& game, const CString& wanted) {
     return -1;
 }
 
+// The character of the join order (a session's party slots) of that script name, case ignored,
+// that is not in the portrait order yet; null for none.
+CGameSprite* SlottedNamed(const CVanGame& game, const CString& wanted) {
+    for (int32_t id : game.m_characterFixedOrder) {
+        CGameSprite* member = id != -1 ? CGameSprite::FindByHandle(id) : nullptr;
+        if (member != nullptr && game.GetCharacterPortraitNum(id) == -1 &&
+            ScriptNameOf(*member).CompareNoCase(wanted) == 0)
+            return member;
+    }
+    return nullptr;
+}
+
 // One entry of the party's table: {id, name, area, x, y, selected, protagonist}.
 void PushMember(lua_State* L, const CVanGame& game, int32_t id) {
     lua_newtable(L);
@@ -139,14 +151,24 @@ int Vantorix_Party(lua_State* L) {
     }
     if (lua_isstring(L, 1)) {
         const CString command(lua_tostring(L, 1));
+        if (command == "join") {
+            // A character of a party slot joins the portrait order as a joining creature does:
+            // made the session's (global), then a member.
+            CGameSprite* joining = lua_isstring(L, 2) ? SlottedNamed(*game, CString(lua_tostring(L, 2))) : nullptr;
+            if (joining != nullptr && joining->m_bGlobal == 0) joining->MakeGlobal(false);
+            if (joining == nullptr || !game->AddCharacterToParty(joining->m_id, -1)) {
+                lua_pushnil(L);
+                return 1;
+            }
+        }
         const int position = lua_isstring(L, 2) ? MemberNamed(*game, CString(lua_tostring(L, 2))) : -1;
-        if (position == -1 || (command != "protagonist" && command != "select")) {
+        if (position == -1 || (command != "protagonist" && command != "select" && command != "join")) {
             lua_pushnil(L);
             return 1;
         }
         if (command == "protagonist")
             game->MakeCharacterProtagonist(game->m_characterPortraits[position]);
-        else
+        else if (command == "select")
             game->OnPortraitLClick(static_cast<unsigned int>(position));
     }
     lua_newtable(L);

@@ -389,8 +389,10 @@ int16_t CGameSprite::CarryPartyThroughRegion(CGameTrigger& region, int32_t regio
     CScreenWorld* world = app.GetEngineWorld();
     if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
     if (world != nullptr) world->m_weather.OnAreaChange(1);
-    // The automatic save is the host's (or the single player's); a client keeps no world.
-    if (partyRequired && (!InMultiplayerSession() || g_pQuorin->IsHosting())) {
+    // The automatic save is the single player's; a session's host saves before it announces the
+    // move (CVanGame::LeaveAreaNameMultiplayer), while the clients still answer its save's
+    // signal, and a client keeps no world.
+    if (partyRequired && !InMultiplayerSession()) {
         game->m_saveGameName = game->GetSaveGameName(
             game->m_bExpansionCampaign != 0 ? CVanGame::SAVESLOT_AUTO_QMA : CVanGame::SAVESLOT_AUTO, 1);
         game->SaveGame(1, 0, 1, 0);
@@ -424,7 +426,8 @@ int16_t CGameSprite::CarryPartyThroughRegion(CGameTrigger& region, int32_t regio
     if (InMultiplayerSession()) {
         for (int j = 0; j < CVanGame::MAX_PARTY; ++j) {
             CGameSprite* traveller = Companion(game->GetCharacterSlot(j));
-            if (traveller == nullptr || !bound(*traveller)) continue;
+            // Another machine's character is moved by its own machine; its update follows.
+            if (traveller == nullptr || !bound(*traveller) || !traveller->ControlledHere()) continue;
             const CPoint offset = partyRequired ? offsetAt(j) : offsetAt(moved);
             CarryTraveller(*this, *traveller, area, transition, entryCell, offset, facing, previous, placedBefore);
             ++moved;
@@ -447,7 +450,7 @@ int16_t CGameSprite::CarryPartyThroughRegion(CGameTrigger& region, int32_t regio
         familiars.push_back(game->m_lstFamiliars.GetNext(pos));
     for (int32_t id : familiars) {
         CGameSprite* traveller = Companion(id);
-        if (traveller == nullptr || !bound(*traveller)) continue;
+        if (traveller == nullptr || !bound(*traveller) || !traveller->ControlledHere()) continue;
         CarryTraveller(*this, *traveller, area, transition, entryCell, offsetAt(0), facing, previous, placedBefore);
     }
     delete[] offsets;

@@ -58,8 +58,10 @@ uint32_t Milliseconds(int32_t seconds) { return static_cast<uint32_t>(seconds > 
 
 } // namespace
 
-CAreaTransitionWait::CAreaTransitionWait(const char* kind, const CString& destination, const char* clientKind)
-    : m_kind(kind), m_clientKind(clientKind != nullptr ? clientKind : kind), m_destination(destination) {}
+CAreaTransitionWait::CAreaTransitionWait(const char* kind, const CString& destination, const char* clientKind,
+                                         bool partyMoves)
+    : m_kind(kind), m_clientKind(clientKind != nullptr ? clientKind : kind), m_destination(destination),
+      m_bPartyMoves(partyMoves) {}
 
 bool CAreaTransitionWait::TransitionResource(uint32_t type) {
     return type == CKorvanMessage::RESOURCE_TYPE_AREA || type == CKorvanMessage::RESOURCE_TYPE_STORE ||
@@ -178,7 +180,8 @@ int CAreaTransitionWait::WaitForClients(const CPoint& entry) {
         const int32_t remaining = timedOut ? 0 : timeout - static_cast<int32_t>(elapsed / 1000u);
         // Ten seconds before the end the players whose characters stay behind are removed; with
         // a time-out of ten seconds or less, at the time-out, before the silent ones are.
-        if (!removed && (timedOut || (remaining <= REMOVAL_SECONDS && bar.m_nTimeoutCounter > REMOVAL_SECONDS))) {
+        if (m_bPartyMoves && !removed &&
+            (timedOut || (remaining <= REMOVAL_SECONDS && bar.m_nTimeoutCounter > REMOVAL_SECONDS))) {
             removed = true;
             for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot) {
                 if (StaysBehind(*game, slot, m_destination) == nullptr) continue;
@@ -200,15 +203,17 @@ int CAreaTransitionWait::WaitForClients(const CPoint& entry) {
         }
         AnswerQueuedDemands();
         ApplyQueuedProgress();
-        ApplyQueuedUpdates();
-        for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
-            if (StaysBehind(*game, slot, m_destination) != nullptr &&
-                game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot) == hostSlot)
-                ForceMove(slot, entry);
+        if (m_bPartyMoves) {
+            ApplyQueuedUpdates();
+            for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
+                if (StaysBehind(*game, slot, m_destination) != nullptr &&
+                    game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot) == hostSlot)
+                    ForceMove(slot, entry);
+        }
         g_pKorvanQuorin->RedrawScreen();
         if (!g_pKorvanQuorin->IsMultiplayer()) break;
     }
-    ApplyQueuedUpdates();
+    if (m_bPartyMoves) ApplyQueuedUpdates();
     Layer().SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE);
     RestoreJoining();
     network.NetworkLog("Area transition (%s) complete (host)", m_kind);
@@ -219,7 +224,7 @@ bool CAreaTransitionWait::WaitForParty() {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     CNetwork& network = Network();
     const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
-    uint32_t began = CQuorin::m_pfnGetTicks();
+    const uint32_t began = CQuorin::m_pfnGetTicks();
     const auto late = [&] { return CQuorin::m_pfnGetTicks() - began >= Milliseconds(timeout); };
     for (;;) {
         network.ThreadLoop();
@@ -234,10 +239,17 @@ bool CAreaTransitionWait::WaitForParty() {
             break;
         }
     }
+    return WaitForCompletion();
+}
+
+bool CAreaTransitionWait::WaitForCompletion() {
+    CNetwork& network = Network();
+    const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
     Layer().SendSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT);
     network.NetworkLog("Client ready for area transition (%s)", m_kind);
-    // The host's own wait starts about now: its time-out is counted afresh.
-    began = CQuorin::m_pfnGetTicks();
+    // The host's own wait starts about now: its time-out is counted from here.
+    const uint32_t began = CQuorin::m_pfnGetTicks();
+    const auto late = [&] { return CQuorin::m_pfnGetTicks() - began >= Milliseconds(timeout); };
     bool complete = true;
     while (Layer().NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS,
                                             CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE) == 0) {
@@ -260,4 +272,16 @@ void CAreaTransitionWait::MoveUncontrolledCharacters(const CPoint& entry) {
         if (StaysBehind(*game, slot, m_destination) != nullptr &&
             game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot) == -1)
             ForceMove(slot, entry);
+}
+
+int CAreaTransitionWait::SweepStragglers(const CPoint& entry) {
+    if (!g_pKorvanQuorin->IsMultiplayer() || !g_pKorvanQuorin->IsHosting()) return 0;
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    int moved = 0;
+    for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot) {
+        if (StaysBehind(*game, slot, m_destination) == nullptr) continue;
+        ForceMove(slot, entry);
+        ++moved;
+    }
+    return moved;
 }

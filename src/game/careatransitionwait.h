@@ -21,8 +21,12 @@ class CAreaTransitionWait {
     static constexpr int32_t REMOVAL_SECONDS = 10;
 
     // kind names the move in the network log ("Area transition (kind) ..."; clientKind, when
-    // given, in the client's last line); destination is the area's name.
-    CAreaTransitionWait(const char* kind, const CString& destination, const char* clientKind = nullptr);
+    // given, in the client's last line); destination is the area's name. partyMoves: the whole
+    // party goes (a journey or a travel region), so the host's wait applies creature updates,
+    // removes the players whose characters stay behind and moves its own; a single creature's
+    // scripted move waits for the signals alone.
+    CAreaTransitionWait(const char* kind, const CString& destination, const char* clientKind = nullptr,
+                        bool partyMoves = true);
 
     // Host, before loading: joining is switched off and up to DEMAND_POLLS polls answer one
     // demand each until every client has had one (none with the host alone). The polls made.
@@ -40,12 +44,16 @@ class CAreaTransitionWait {
     // joining comes back. The passes made (1 with the host alone).
     int WaitForClients(const CPoint& entry);
     // Client: until every living party member stands in the destination (or the session is
-    // gone), progress and creature updates applied; then the ready signal and the wait for the
-    // host's completion. Each bounded by the "Client Timeout": false (logged) when the host's
-    // completion did not come in time.
+    // gone), progress and creature updates applied; then WaitForCompletion. Each wait bounded by
+    // the "Client Timeout": false (logged) when the host's completion did not come in time.
     bool WaitForParty();
+    // Client: the ready signal, then the wait for the host's completion with progress applied.
+    bool WaitForCompletion();
     // Host, after the wait: characters no player controls go to entry.
     void MoveUncontrolledCharacters(const CPoint& entry);
+    // Host of a running session, after the wait: every living character still elsewhere goes to
+    // entry, whoever controlled it (the host takes over another machine's). The count moved.
+    int SweepStragglers(const CPoint& entry);
 
     // What the waits drain from the queue: a demand of a transition's type (area, store, world
     // map) answered, any other refused and logged (at most limit; the count answered); every
@@ -66,4 +74,5 @@ class CAreaTransitionWait {
     const char* m_kind;
     const char* m_clientKind;
     CString m_destination;
+    bool m_bPartyMoves;
 };

@@ -62,10 +62,15 @@ bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
     if (id == -1 || creature == nullptr) return false;
     const int16_t at = position == -1 || position > MAX_PARTY - 1 ? m_nCharacters : position;
     m_characterPortraits[at] = id;
-    for (int32_t& slot : m_characterFixedOrder) {
-        if (slot != -1) continue;
-        slot = id;
-        break;
+    // A character a session's slot holds already keeps that slot: listed twice, it would be
+    // moved, saved and counted twice.
+    if (std::find(std::begin(m_characterFixedOrder), std::end(m_characterFixedOrder), id) ==
+        std::end(m_characterFixedOrder)) {
+        for (int32_t& slot : m_characterFixedOrder) {
+            if (slot != -1) continue;
+            slot = id;
+            break;
+        }
     }
     char scriptName[33] = {};
     std::memcpy(scriptName, creature->m_scriptName, sizeof(creature->m_scriptName));

@@ -71,9 +71,15 @@ void CVanGame::LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16
     bar.m_nActionProgress = 0;
     bar.m_nActionTarget = PROGRESSBAR_TRANSITION;
     bar.m_bShown = 1;
-    CGameArea* area = LoadArea(areaName, m_loadingScreen, 0, 0);
+    CAreaTransitionWait wait("lua", areaName, nullptr, false);
+    // Host: the clients demand the area while it answers, before it loads it itself.
+    if (host) wait.ServeDemandsBeforeLoading();
+    // A named picture is shown by its name; else the load picks one of the random ones.
+    CGameArea* area = LoadArea(areaName, m_loadingScreen == PARCHMENT_SPECIFIED ? PARCHMENT_SPECIFIED : 255, 0, 1);
     if (area == nullptr) {
         bar.m_bShown = 0;
+        // The clients hear of the end all the same: they would wait for ever.
+        if (host) wait.AbandonAsHost();
         return;
     }
     CGameSprite* creature = CGameSprite::FindByHandle(creatureId);
@@ -93,9 +99,14 @@ void CVanGame::LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16
         if (!(creature->m_pos == CPoint(-1, -1) && creature->m_pArea == nullptr))
             app.m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(creature, creatureId, creatureId), 0);
     }
+    wait.ReportArrival();
+    if (host)
+        wait.WaitForClients(destination);
+    else
+        wait.WaitForCompletion();
     bar.m_nActionProgress = bar.m_nActionTarget;
+    bar.m_bTimeoutActive = 0;
     bar.m_bShown = 0;
-    network.NetworkLog(host ? "Area transition (lua) complete (host)" : "Area transition (lua) complete (client)");
     CGameArea* visible = GetVisibleArea();
     if (mixer != nullptr) mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
     if (world != nullptr) world->m_weather.OnAreaChange(0);
@@ -114,7 +125,13 @@ void CVanGame::LeaveAreaNameMultiplayer(int creatureId, int regionId, const CStr
     CNetwork& network = g_pQuorin->m_cNetwork;
     network.NetworkLog("Starting area transition (name)...");
     const bool host = g_pQuorin->IsHosting();
-    if (host) g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaNameAnnouncement(creatureId, regionId, areaName);
+    if (host) {
+        // The automatic save comes first: once the move is announced the clients wait in it and
+        // no longer answer the save's signal.
+        m_saveGameName = GetSaveGameName(m_bExpansionCampaign != 0 ? SAVESLOT_AUTO_QMA : SAVESLOT_AUTO, 1);
+        SaveGame(1, 0, 1, 0);
+        g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaNameAnnouncement(creatureId, regionId, areaName);
+    }
     const CString destination = region->m_newArea.GetResRefStr();
     CAreaTransitionWait wait("name", destination, "named");
     CGameSprite* leader = CGameSprite::FindByHandle(creatureId);
@@ -142,12 +159,12 @@ void CVanGame::LeaveAreaNameMultiplayer(int creatureId, int regionId, const CStr
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     bar.m_nActionTarget = host ? PROGRESSBAR_NAME_HOST : PROGRESSBAR_TRANSITION;
     wait.ReportArrival();
-    if (host) {
+    if (host)
         wait.WaitForClients(entry);
-        wait.MoveUncontrolledCharacters(entry);
-    } else {
+    else
         wait.WaitForParty();
-    }
     bar.m_bTimeoutActive = 0;
     bar.m_bShown = 0;
+    // Whoever controlled them, the characters still elsewhere come along.
+    if (host) wait.SweepStragglers(entry);
 }

@@ -1,4 +1,5 @@
 #include "net/cmessage.h"
+#include "net/cmessagehold.h"
 
 #include <cstring>
 
@@ -221,6 +222,11 @@ int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint
     return ran;
 }
 
+uint16_t& netIgnoredKind() {
+    static uint16_t kind = 0;
+    return kind;
+}
+
 void CMessageHandler::AsynchronousUpdate() {
     while (!m_lQueue.IsEmpty()) {
         CMessage* message = m_lQueue.RemoveHead();
@@ -234,6 +240,13 @@ void CMessageHandler::AsynchronousUpdate() {
         unsigned size = 0;
         unsigned char* message = network.FetchMessage(slot, localSlot, size);
         if (message == nullptr) break;
+        const uint16_t ignored = netIgnoredKind();
+        if (ignored != 0 && size > CNetwork::SPEC_MSG_SUBTYPE && message[CNetwork::SPEC_MSG_TYPE] == ignored >> 8 &&
+            message[CNetwork::SPEC_MSG_SUBTYPE] == (ignored & 0xFF)) {
+            network.NetworkLog("Ignoring a message '%c','%c' from slot %d", ignored >> 8, ignored & 0xFF, slot);
+            delete[] message;
+            continue;
+        }
         Dispatch(slot, message, size);
         delete[] message;
     }

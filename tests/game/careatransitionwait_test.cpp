@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/ccachestatus.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/careatransitionwait.h"
@@ -52,6 +53,9 @@ class AreaTransitionWait : public CSessionKitTest {
         m_game->m_characterPortraits[slot] = member->m_id;
         m_game->m_nCharacters = slot + 1;
         m_game->m_multiplayerSettings.SetCharacterControlledByPlayer(slot, controller, 1, 1);
+        // A party member is the game's, not the area's: writing the area back keeps it.
+        member->m_bGlobal = 1;
+        m_game->m_lstGlobalCreatures.AddTail(member->m_id);
         return member;
     }
     static std::vector<uint8_t> Demand(uint32_t type, const char* name) {
@@ -66,6 +70,25 @@ class AreaTransitionWait : public CSessionKitTest {
     bool Present(int32_t player) { return m_app->m_cNetwork.FindPlayerLocationByID(player, 0) != -1; }
     size_t Delivered(uint8_t type, uint8_t subtype) const {
         return CSessionKitTest::Delivered(CLIENT_SLOT, type, subtype).size() + Sent(type, subtype).size();
+    }
+
+    // The signals of that kind and value this machine sent (queued or on the wire to the slot).
+    size_t SignalsSent(int slot, uint8_t kind, uint8_t value) const {
+        size_t count = 0;
+        for (const CSentMessage& out : Sent('S', 'S'))
+            if (out.m_data.size() == 5 && out.m_data[3] == kind && out.m_data[4] == value) ++count;
+        for (const std::vector<uint8_t>& out : CSessionKitTest::Delivered(slot, 'S', 'S'))
+            if (out.size() == 5 && out[3] == kind && out[4] == value) ++count;
+        return count;
+    }
+    // Whether the log holds the lines in that order.
+    static bool InOrder(const std::string& log, std::initializer_list<const char*> lines) {
+        size_t at = 0;
+        for (const char* line : lines) {
+            at = log.find(line, at);
+            if (at == std::string::npos) return false;
+        }
+        return true;
     }
 
     CGameArea* m_start = nullptr;
@@ -186,5 +209,133 @@ TEST_F(AreaTransitionWait, AClientWaitsForTheHostAtMostItsTimeout) {
             EXPECT_GE(g_transitionClock - began, 40000u);
         EXPECT_FALSE(Sent('S', 'S').empty() && CSessionKitTest::Delivered(HOST_SLOT, 'S', 'S').empty())
             << "the ready signal went to the host";
+    }
+}
+
+// The host's scripted move of one creature: announced, the client's signal awaited, the creature
+// placed on the cell of the point, the move completed for the clients. A client's character left
+// in the old area is neither removed nor moved: only the one creature moves.
+TEST_F(AreaTransitionWait, TheHostsScriptedMoveWaitsForTheSignalsAlone) {
+    Open(true, 2);
+    Layer().m_nSignalSecondsToTimeout = 31;
+    Ticking();
+    CGameSprite* mover = Member(0, HOST_SLOT);
+    mover->m_remotePlayerID = HOST_PLAYER;
+    CGameSprite* other = Member(1, CLIENT_SLOT);
+    other->m_remotePlayerID = CLIENT_PLAYER;
+    Receive(CLIENT_SLOT, SignalOf('S', CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT));
+    m_game->m_multiplayerSettings.SetListenToJoinOption(1, 0);
+    m_game->LeaveAreaLuaMultiplayer(mover->m_id, CPoint(72, 30), 4, "ARGOAL", "");
+    CGameArea* goal = m_game->GetArea("ARGOAL");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(mover->m_pArea, goal);
+    EXPECT_EQ(CGameSprite::CellOf(mover->m_pos), CPoint(4, 2));
+    EXPECT_EQ(mover->m_nDirection, 4);
+    EXPECT_EQ(other->m_pArea, m_start) << "only the one creature moves";
+    EXPECT_TRUE(Present(CLIENT_PLAYER));
+    EXPECT_LT(m_game->m_loadingScreen, CVanGame::PARCHMENT_SPECIFIED) << "no picture named: a random one";
+    EXPECT_EQ(SignalsSent(CLIENT_SLOT, 'C', CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE), 1u);
+    EXPECT_EQ(Sent('X', 'A').size() + CSessionKitTest::Delivered(CLIENT_SLOT, 'X', 'A').size(), 1u)
+        << "the move was announced once";
+    EXPECT_EQ(m_game->m_multiplayerSettings.m_listenToJoinOption, 1);
+    EXPECT_EQ(m_app->m_cProgressBar.m_bShown, 0);
+    const std::string log = Log();
+    EXPECT_TRUE(InOrder(log, {"Starting area transition (lua)...", "Waiting for client area transition (lua) signal(s)...",
+                              "Area transition (lua) complete (host)"}))
+        << log;
+    EXPECT_EQ(log.find("failed area transition"), std::string::npos) << log;
+}
+
+// When the host cannot load the area its clients still hear that the move is over; a silent
+// client of a scripted move is kicked at the time-out, not ten seconds before it.
+TEST_F(AreaTransitionWait, TheHostsScriptedMoveEndsForTheClientsWhateverHappens) {
+    Open(true, 2);
+    Ticking();
+    CGameSprite* mover = Member(0, HOST_SLOT);
+    mover->m_remotePlayerID = HOST_PLAYER;
+    m_game->LeaveAreaLuaMultiplayer(mover->m_id, CPoint(72, 30), 4, "ARNONE", "");
+    EXPECT_EQ(mover->m_pArea, m_start);
+    EXPECT_EQ(SignalsSent(CLIENT_SLOT, 'C', CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE), 1u)
+        << "the clients are told the move is over";
+    EXPECT_NE(Log().find("Area transition (lua) abandoned (host)"), std::string::npos) << Log();
+
+    Layer().m_nSignalSecondsToTimeout = 31;
+    uint32_t removedAt = 0;
+    const uint32_t began = g_transitionClock;
+    m_provider->m_onPump = [this, &removedAt] {
+        g_transitionClock += 1000;
+        if (removedAt == 0 && !Present(CLIENT_PLAYER)) removedAt = g_transitionClock;
+    };
+    m_game->LeaveAreaLuaMultiplayer(mover->m_id, CPoint(72, 30), 4, "ARGOAL", "");
+    EXPECT_EQ(mover->m_pArea, m_game->GetArea("ARGOAL"));
+    EXPECT_FALSE(Present(CLIENT_PLAYER));
+    // The forty polls before the load take forty seconds of this clock, the wait 31 more.
+    EXPECT_GE(removedAt - began, 31000u + CAreaTransitionWait::DEMAND_POLLS * 1000u);
+    const std::string log = Log();
+    EXPECT_NE(log.find("didn't respond to signal"), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed area transition"), std::string::npos) << log;
+}
+
+// A named picture is the loading screen's index 6; without one a random picture of the six.
+TEST_F(AreaTransitionWait, TheLoadingScreensPictureIsTheNamedOneOrARandomOne) {
+    for (int round = 0; round < 20; ++round) {
+        m_game->ChooseLoadingScreen(CResRef());
+        EXPECT_LT(m_game->m_loadingScreen, CCacheStatus::NUM_RANDOM_SCREENS);
+    }
+    m_game->ChooseLoadingScreen(CResRef("PARCH1"));
+    EXPECT_EQ(m_game->m_loadingScreen, CVanGame::PARCHMENT_SPECIFIED);
+    EXPECT_EQ(m_game->m_leaveAreaLuaResRef, CResRef("PARCH1"));
+}
+
+// A client carries the host's scripted move out with a named picture: the picture's index and
+// name kept for the loading screen, the ready signal sent, the host's completion awaited.
+TEST_F(AreaTransitionWait, AClientsScriptedMoveShowsTheNamedPictureAndSignalsTheHost) {
+    Open(false, 2);
+    Ticking();
+    CGameSprite* mover = Member(0, CLIENT_SLOT);
+    mover->m_remotePlayerID = CLIENT_PLAYER;
+    Receive(HOST_SLOT, SignalOf('C', CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE));
+    m_game->LeaveAreaLuaMultiplayer(mover->m_id, CPoint(72, 30), 4, "ARGOAL", "PARCH1");
+    // The load picks the next random picture once it is done; the name stays for the screen.
+    EXPECT_EQ(m_game->m_leaveAreaLuaResRef, CResRef("PARCH1"));
+    EXPECT_EQ(mover->m_pArea, m_game->GetArea("ARGOAL"));
+    EXPECT_EQ(SignalsSent(HOST_SLOT, 'S', CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT), 1u);
+    const std::string log = Log();
+    EXPECT_TRUE(InOrder(log, {"Starting area transition (lua)...", "Client ready for area transition (lua)",
+                              "Area transition (lua) complete (client)"}))
+        << log;
+    EXPECT_EQ(log.find("no completion from the host"), std::string::npos) << log;
+}
+
+// After the travel region's wait the host walks over every living character still elsewhere,
+// whoever controlled it (a removed client's too, taking it over); a dead one stays, and a client
+// sweeps nothing.
+TEST_F(AreaTransitionWait, TheFinalSweepWalksOverEveryStragglerOnTheHostAlone) {
+    for (const bool hosting : {true, false}) {
+        SCOPED_TRACE(hosting ? "host" : "client");
+        Open(hosting, 2);
+        m_game->LoadArea("ARGOAL", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+        CGameSprite* own = Member(0, HOST_SLOT);
+        own->m_remotePlayerID = HOST_PLAYER;
+        CGameSprite* left = Member(1, CLIENT_SLOT);
+        left->m_remotePlayerID = CLIENT_PLAYER;
+        CGameSprite* dead = Member(2, CLIENT_SLOT);
+        dead->m_remotePlayerID = CLIENT_PLAYER;
+        dead->m_generalState = CGameSprite::STATE_DEAD;
+        CAreaTransitionWait wait("name", "ARGOAL", "named");
+        EXPECT_EQ(wait.SweepStragglers(CPoint(32, 24)), hosting ? 2 : 0);
+        CGameArea* goal = m_game->GetArea("ARGOAL");
+        EXPECT_EQ(own->m_pArea, hosting ? goal : m_start);
+        EXPECT_EQ(left->m_pArea, hosting ? goal : m_start);
+        EXPECT_EQ(dead->m_pArea, m_start) << "the dead stay where they fell";
+        if (hosting) {
+            EXPECT_EQ(m_game->m_multiplayerSettings.GetCharacterControlledByPlayer(1), HOST_SLOT)
+                << "the host takes the client's character over";
+            EXPECT_EQ(CGameSprite::CellOf(left->m_pos), CPoint(2, 2));
+        }
+        for (CGameSprite* member : {own, left, dead})
+            if (member->m_pArea != nullptr) member->RemoveFromArea();
+        m_game->m_nCharacters = 0;
+        m_provider = nullptr;
     }
 }

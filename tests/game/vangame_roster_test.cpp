@@ -325,3 +325,21 @@ TEST_F(PartyRoster, TheStartingPartyEntersTheStartArea) {
     EXPECT_LE(m_game->m_nReputation, CVanGame::REPUTATION_MAX);
     EXPECT_EQ(m_game->m_currentArea, CResRef("ARSTART"));
 }
+
+// A character a session's party slot already holds joins the portrait order in its own slot: the
+// join order does not list it a second time (a second entry would be moved and saved twice).
+TEST_F(PartyRoster, ACharacterAlreadyInASlotIsNotListedTwice) {
+    CGameSprite* first = Creature();
+    CGameSprite* second = Creature();
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, first->m_id));
+    ASSERT_TRUE(m_game->SetCharacterSlot(1, second->m_id));
+    EXPECT_TRUE(m_game->AddCharacterToParty(second->m_id, -1));
+    EXPECT_TRUE(m_game->AddCharacterToParty(first->m_id, -1));
+    EXPECT_EQ(Slots(), (std::vector<int32_t>{first->m_id, second->m_id, -1, -1, -1, -1}));
+    EXPECT_EQ(Portraits(), (std::vector<int32_t>{second->m_id, first->m_id, -1, -1, -1, -1}));
+    EXPECT_EQ(m_game->m_nCharacters, 2);
+    // A newcomer still takes the first free slot.
+    CGameSprite* third = Creature();
+    EXPECT_TRUE(m_game->AddCharacterToParty(third->m_id, -1));
+    EXPECT_EQ(Slots()[2], third->m_id);
+}

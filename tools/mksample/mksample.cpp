@@ -313,6 +313,9 @@ struct CTextFrame {
 // The highest sequence number a "cycle" line may give.
 constexpr int MAX_CYCLE = 255;
 
+// A travel region's flag: the whole party must gather at it and leaves through it together.
+constexpr uint32_t REGION_PARTY_REQUIRED = 0x4;
+
 struct CTextPicture {
     std::vector<uint32_t> colours; // 0x00RRGGBB
     std::vector<CTextFrame> frames;
@@ -1019,9 +1022,11 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             area.actors.push_back(actor);
             area.actorLines.push_back(lines.LineNumber());
         } else if (keyword == "region") {
-            // "region <name> exit <left> <top> <right> <bottom> <area> <entrance>" or
+            // "region <name> exit <left> <top> <right> <bottom> <area> <entrance> [party]" (party:
+            // the whole party must gather there and leaves together) or
             // "region <name> trap <left> <top> <right> <bottom> <detect> <disarm> <script>".
-            const bool exit = fields.size() == 9 && fields[2] == "exit";
+            const bool party = fields.size() == 10 && fields[2] == "exit" && fields[9] == "party";
+            const bool exit = (fields.size() == 9 || party) && fields[2] == "exit";
             const bool trap = fields.size() == 10 && fields[2] == "trap";
             std::optional<int> v[6];
             for (int i = 0; i < 6 && (exit || trap); ++i)
@@ -1033,7 +1038,8 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                               *v[3] > *v[1] && fields[1].size() <= 32 && IsResourceName(target) &&
                               (!exit || fields[8].size() <= 32);
             if (!good) {
-                Fail(where + "a region line is \"region <name> exit <left> <top> <right> <bottom> <area> <entrance>\" "
+                Fail(where + "a region line is \"region <name> exit <left> <top> <right> <bottom> <area> <entrance> "
+                             "[party]\" "
                              "or \"region <name> trap <left> <top> <right> <bottom> <detect 0 to 100> <disarm 0 to "
                              "100> <script>\"");
                 return std::nullopt;
@@ -1046,6 +1052,7 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             record.m_infoText = 0xFFFFFFFF;
             if (exit) {
                 record.m_type = CAreaFileTriggerObject::TYPE_TRAVEL;
+                if (party) record.m_flags = REGION_PARTY_REQUIRED;
                 PutName(record.m_destArea, Upper(fields[7]));
                 std::memcpy(record.m_destEntrance, fields[8].data(), fields[8].size());
             } else {
