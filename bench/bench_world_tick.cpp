@@ -88,8 +88,8 @@ class CWorldBench {
         ++m_app.m_nFrameCount;
         World().AsynchronousUpdate(1);
     }
+    // The areas' own updates of a frame (the update count as the last frame left it).
     void AreasOnly() {
-        ++m_app.m_nFrameCount;
         for (CGameArea* area : m_game->m_gameAreas)
             if (area != nullptr) area->AIUpdate();
     }
@@ -111,6 +111,9 @@ void WorldTick(benchmark::State& state) {
     CWorldBench bench;
     bench.LoadAreas();
     const uint32_t from = bench.m_game->m_worldTimer.m_gameTime;
+    // The clock moves on even update counts: the first tick is one of them, so a run of any length
+    // advances it.
+    bench.m_app.m_nFrameCount = 1;
     CBenchRatio ratio;
     for (auto _ : state) {
         ratio.Measured([&] { bench.Tick(); });
