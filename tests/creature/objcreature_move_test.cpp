@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LogCapture.h"
+#include "NetLoopback.h"
 #include "SpriteWorldTest.h"
 #include "app/ccachestatus.h"
 #include "area/careafilecodec.h"
@@ -15,9 +16,11 @@
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_move.h"
 #include "game/cmovelist.h"
+#include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "net/dpwrapper.h"
 
 namespace {
 
@@ -784,7 +787,17 @@ TEST_F(CreatureLeaveSession, TheHostsOtherAnswersFailRetryOrLetTheClientMove) {
 // On the host the answer comes at once: into an area not loaded the host carries the move out
 // for the session (announcing it) and the action then ends; paused, it is asked again.
 TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
+    // The host's move waits for the client's ready signal and pumps the network meanwhile: the
+    // session stands on a transport that stays connected, with the client's signal waiting in its
+    // window.
+    CNetwork& network = m_app->m_cNetwork;
+    DPWrapper* wrapper = network.GetDirectPlayInterface();
+    wrapper->SetProvider(DP_PROVIDER_ENET, new CConnectedProvider);
+    wrapper->DestroyPlayers();
     OpenSession(true);
+    CRecordingPeer peers[2];
+    wrapper->AddPlayer(HOST_PLAYER, "host", "", 0, &peers[0]);
+    wrapper->AddPlayer(CLIENT_PLAYER, "client", "", 0, &peers[1]);
     CGameSprite* traveller = Traveller();
     traveller->m_remotePlayerID = HOST_PLAYER;
     ClearSentMessages();
@@ -792,14 +805,26 @@ TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_NORMAL);
     EXPECT_EQ(traveller->m_pArea, m_area);
     m_app->m_pEngineWorld->m_bPaused = 0;
+    const int clientSlot = network.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    ASSERT_NE(clientSlot, -1);
+    network.m_pSlidingWindow[clientSlot].AddToIncomingQueue(
+        CLIENT_PLAYER, HOST_PLAYER,
+        new unsigned char[5]{0xFF, 'S', 'S', CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT},
+        5);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_NORMAL);
     ASSERT_NE(traveller->m_pArea, nullptr);
     EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
+    // The announcement went to the client, queued or on the wire.
     bool announced = false;
     for (const CSentMessage& out : SentMessages())
         announced = announced || (out.m_data.size() >= 3 && out.m_data[1] == 'X' && out.m_data[2] == 'A');
+    for (const DP_Packet* packet : peers[1].m_sent)
+        announced = announced || (packet->size > 10 && packet->data[8] == 0xFF && packet->data[9] == 'X' &&
+                                  packet->data[10] == 'A');
     EXPECT_TRUE(announced);
     EXPECT_EQ(traveller->m_bTransitionGranted, 1);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(traveller->m_bTransitionGranted, 0) << "the grant ends with the move";
+    wrapper->DestroyPlayers();
+    network.m_bSessionOpen = 0;
 }

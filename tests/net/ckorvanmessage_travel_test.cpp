@@ -430,13 +430,16 @@ TEST_F(TravelBetweenMachines, AForcedTransitionHappensSixSecondsLaterAndTheLastO
     g_travelClock += 5999;
     World().PendingEventsStep();
     EXPECT_EQ(member->m_pArea, m_area);
+    // The move waits for the client's ready signal (this clock does not run by itself).
+    Receive(CLIENT_SLOT, Signal('S', CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT));
     g_travelClock += 1;
     World().PendingEventsStep();
     EXPECT_EQ(World().m_forcedTransition.m_bPending, 0);
     ASSERT_NE(m_game->GetArea(WOODS), nullptr);
     EXPECT_EQ(member->m_pArea, m_game->GetArea(WOODS));
     EXPECT_EQ(m_game->GetArea("AR0999"), nullptr);
-    EXPECT_EQ(Sent('X', 'A').size(), 1u);
+    // Announced once, queued or already on the wire.
+    EXPECT_EQ(Sent('X', 'A').size() + Delivered(CLIENT_SLOT, 'X', 'A').size(), 1u);
 }
 
 // The host answers a travel-region request by the sender's permission and its own state: only
