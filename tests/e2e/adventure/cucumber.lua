@@ -1159,6 +1159,9 @@ local steps = {
 		start = function()
 			exportedLevel = Vantorix_CreatureStat(HERO, LEVEL)
 			exportedItems = Vantorix_CreatureItems(HERO)
+			-- His biography, as the creation screen's biography panel sets it, goes with him.
+			local set, failure = Vantorix_LuaValue('game:ChangeBiography(0, "Raised in the village by the well.")')
+			check(set ~= nil, 'the biography was not set: ' .. tostring(failure))
 			check(Vantorix_ExportCharacter(0, 'ARDAN') == true, 'the hero was not exported')
 			importedId = Vantorix_ImportCharacter('ARDAN')
 			check(importedId ~= nil, 'the exported hero was not imported')
