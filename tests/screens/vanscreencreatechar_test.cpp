@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CharacterTest.h"
+#include "CreatureWriter.h"
 #include "LogCapture.h"
 #include "RuleTextWriters.h"
 #include "app/QuorinLua.h"
@@ -274,6 +275,72 @@ TEST_F(CreateCharScreen, ChoicesDoNothingOnceTheCreatureIsGone) {
     EXPECT_EQ(sprite.m_startTypeAI.m_alignment, 0);
     EXPECT_EQ(sprite.m_baseStats.GetKit(), 0x4000u);
     EXPECT_EQ(Lua("chargen.totalRoll"), "nil");
+}
+
+TEST_F(CreateCharScreen, ACreationStartsFromTheBaseCreatureWithoutRaceOrGender) {
+    Game();
+    CLogCapture log;
+    EXPECT_FALSE(m_screen.StartCreateChar(0, CScreenCreateChar::STATE_NEW_GAME)) << "no base creature yet";
+    EXPECT_TRUE(log.HasPart("the base creature \"CHARBASE\" is missing"));
+    EXPECT_EQ(m_screen.m_nSpriteId, -1);
+
+    CCreatureWriter writer;
+    writer.m_header.m_stats.m_hitPoints = 10;
+    writer.m_header.m_stats.m_race = HUMAN;
+    writer.m_header.m_stats.m_class = FIGHTER;
+    writer.m_header.m_stats.m_gender = 2;
+    const std::vector<uint8_t> image = writer.Build();
+    Serve("CHARBASE", 1009, std::string(image.begin(), image.end()));
+    for (int32_t& floor : m_screen.m_skillFloor)
+        floor = 40;
+    m_screen.m_nCurrentStep = STEP_NAME;
+    ASSERT_TRUE(m_screen.StartCreateChar(2, CScreenCreateChar::STATE_PARTY_SLOT));
+    const int32_t first = m_screen.m_nSpriteId;
+    CGameSprite* sprite = m_screen.GetCreature();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->m_startTypeAI.m_race, 0);
+    EXPECT_EQ(sprite->m_startTypeAI.m_gender, 0);
+    EXPECT_EQ(sprite->m_startTypeAI.m_class, FIGHTER);
+    EXPECT_EQ(m_screen.m_nCurrentStep, STEP_GENDER);
+    EXPECT_EQ(m_screen.m_nPartySlot, 2);
+    EXPECT_EQ(m_screen.GetEngineState(), CScreenCreateChar::STATE_PARTY_SLOT);
+    for (int32_t floor : m_screen.m_skillFloor)
+        EXPECT_EQ(floor, -1);
+    ASSERT_TRUE(m_screen.StartCreateChar(-1, CScreenCreateChar::STATE_PREGENERATE));
+    EXPECT_NE(m_screen.m_nSpriteId, first);
+    EXPECT_EQ(CGameSprite::FindByHandle(first), nullptr)
+        << "the first creation's creature, never in the party, is gone";
+    delete m_screen.GetCreature();
+}
+
+TEST_F(CreateCharScreen, GameInitClearsTheCreationBookkeepingButKeepsTheStep) {
+    m_screen.m_nCurrentStep = STEP_ABILITIES;
+    m_screen.m_nEngineState = 5;
+    m_screen.m_nPartySlot = 3;
+    m_screen.m_nImportKitClass = 12;
+    m_screen.m_nImportKit = 0x4001;
+    m_screen.m_nImportedMaxHitPoints = 40;
+    m_screen.m_bImported = 1;
+    m_screen.m_nExtraAbilityPoints = 4;
+    m_screen.m_nExtraSkillPoints = 9;
+    m_screen.EmptyStoredRoll();
+    m_screen.EngineGameInit();
+    EXPECT_EQ(m_screen.m_nCurrentStep, STEP_ABILITIES);
+    EXPECT_EQ(m_screen.m_nEngineState, 0);
+    EXPECT_EQ(m_screen.m_nPartySlot, 0);
+    EXPECT_EQ(m_screen.m_nImportKitClass, 0);
+    EXPECT_EQ(m_screen.m_nImportKit, 0x4000u);
+    EXPECT_EQ(m_screen.m_nImportedMaxHitPoints, 0);
+    EXPECT_EQ(m_screen.m_bImported, 0);
+    EXPECT_EQ(m_screen.m_nExtraAbilityPoints, 0);
+    EXPECT_EQ(m_screen.m_nExtraSkillPoints, 0);
+    EXPECT_TRUE(m_screen.IsAbilityRecallButtonClickable()) << "zero bytes are not the empty store";
+    EXPECT_TRUE(m_screen.IsMainBackButtonClickable());
+    m_screen.m_bImported = 1;
+    m_screen.m_nCurrentStep = STEP_COLORS;
+    EXPECT_FALSE(m_screen.IsMainBackButtonClickable());
+    m_screen.m_nCurrentStep = STEP_CUSTOM_SOUNDS;
+    EXPECT_TRUE(m_screen.IsMainBackButtonClickable());
 }
 
 TEST_F(CreateCharScreen, CharacterVersionOfFirstCampaignCharacters) {
