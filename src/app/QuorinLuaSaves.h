@@ -6,7 +6,8 @@ struct lua_State;
 
 // Lua: Vantorix_NewGame([campaign]) makes the campaign (none when not given) the active one and
 // starts a new game from the initial game (CVanGame::NewGame); true when it started, false for a
-// campaign the rule tables do not know.
+// campaign the rule tables do not know. With "Program Options"/"New Game Creates Character" set, the new game then
+// starts a character on the generation screen (CScreenCreateChar::StartCreateChar(0, 1)) and makes it the active one.
 int Vantorix_NewGame(lua_State* L);
 // Lua: Vantorix_SaveGame(name[, pictures]) saves the running game as the save folder name
 // (CVanGame::SaveGame), with pictures true also its screenshot and portraits (the automatic

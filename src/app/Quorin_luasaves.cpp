@@ -7,11 +7,16 @@
 #include <memory>
 
 #include "app/ckorvanquorin.h"
+#include "core/QuIni.h"
 #include "game/csavegameslot.h"
 #include "game/vangame.h"
+#include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenworld.h"
 
 namespace {
+
+// The option ("Program Options") under which a new game opens the character generation screen.
+constexpr const char* NEW_GAME_CREATES_CHARACTER = "New Game Creates Character";
 
 CVanGame* SavesGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
@@ -30,7 +35,15 @@ int Vantorix_NewGame(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    lua_pushboolean(L, game->NewGame(0, 0) ? 1 : 0);
+    const bool started = game->NewGame(0, 0);
+    // With the option set the new game begins with its character: the generation screen opens on it.
+    CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar();
+    if (started && creation != nullptr &&
+        KVGetPrivateProfileInt("Program Options", NEW_GAME_CREATES_CHARACTER, 0) != 0 &&
+        creation->StartCreateChar(0, CScreenCreateChar::STATE_NEW_GAME)) {
+        if (CWarp* active = g_pKorvanQuorin->GetActiveEngine()) active->SelectEngine(creation);
+    }
+    lua_pushboolean(L, started ? 1 : 0);
     return 1;
 }
 

@@ -74,6 +74,9 @@ class CResCHR : public CRes {
 // "GAME" with "V1.1", "V2.0" or "V2.1"
 class CResGame : public CRes {
   public:
+    // The game versions a character of the first campaign can belong to: the original game and its expansion.
+    static constexpr int VERSION_KORVAN = 16;
+    static constexpr int VERSION_VELLUM = 17;
     CResGame() {}
     explicit CResGame(unsigned int unused) : CRes(unused) {}
     bool Parse(void* data) override;

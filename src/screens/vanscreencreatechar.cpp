@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "creature/ccreaturefile.h"
@@ -16,8 +19,125 @@
 #include "ui/uiInput.h"
 
 namespace {
+
 constexpr int CREATURE_RESOURCE_TYPE = 1009;
+
+// Pushes the global table "chargen", making it when the menus have none; false (nothing pushed) without a Lua state.
+bool PushChargen(lua_State* L) {
+    if (L == nullptr) return false;
+    lua_getglobal(L, "chargen");
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "chargen");
+    return true;
+}
+
+void SetIntegerField(lua_State* L, const char* key, int64_t value) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value));
+    lua_setfield(L, -2, key);
+}
+
+// Replaces field of "chargen" by a new array: fill pushes entry i (0-based) onto the stack and returns its index.
+template <typename Fill> void PublishArray(const char* field, size_t count, Fill fill) {
+    lua_State* L = g_lua;
+    if (!PushChargen(L)) return;
+    lua_newtable(L);
+    for (size_t i = 0; i < count; ++i) {
+        const lua_Integer index = fill(L, i);
+        lua_rawseti(L, -2, index);
+    }
+    lua_setfield(L, -2, field);
+    lua_pop(L, 1);
+}
+
 } // namespace
+
+void CScreenCreateChar::PublishChargenRecords(const char* field, const std::vector<CChargenRecord>& records) {
+    PublishArray(field, records.size(), [&records](lua_State* L, size_t i) {
+        const CChargenRecord& record = records[i];
+        lua_newtable(L);
+        SetIntegerField(L, "id", record.id);
+        SetIntegerField(L, "name", record.name);
+        SetIntegerField(L, "desc", record.desc);
+        return static_cast<lua_Integer>(record.index);
+    });
+}
+
+void CScreenCreateChar::PublishChargenProficiencies(const std::vector<CChargenProficiency>& proficiencies) {
+    PublishArray("proficiency", proficiencies.size(), [&proficiencies](lua_State* L, size_t i) {
+        const CChargenProficiency& entry = proficiencies[i];
+        lua_newtable(L);
+        SetIntegerField(L, "id", entry.id);
+        SetIntegerField(L, "name", entry.name);
+        SetIntegerField(L, "desc", entry.desc);
+        SetIntegerField(L, "value", entry.value);
+        SetIntegerField(L, "max", entry.max);
+        SetIntegerField(L, "min", entry.min);
+        return static_cast<lua_Integer>(i + 1);
+    });
+}
+
+void CScreenCreateChar::PublishChargenThiefSkills(const std::vector<CChargenThiefSkill>& skills) {
+    PublishArray("thief_skill", skills.size(), [&skills](lua_State* L, size_t i) {
+        const CChargenThiefSkill& entry = skills[i];
+        lua_newtable(L);
+        SetIntegerField(L, "id", entry.id);
+        SetIntegerField(L, "value", entry.value);
+        SetIntegerField(L, "name", entry.name);
+        SetIntegerField(L, "description", entry.description);
+        return static_cast<lua_Integer>(i + 1);
+    });
+}
+
+void CScreenCreateChar::SetChargenNumber(const char* field, int64_t value) {
+    if (!PushChargen(g_lua)) return;
+    SetIntegerField(g_lua, field, value);
+    lua_pop(g_lua, 1);
+}
+
+void CScreenCreateChar::SetChargenBoolean(const char* field, bool value) {
+    if (!PushChargen(g_lua)) return;
+    lua_pushboolean(g_lua, value ? 1 : 0);
+    lua_setfield(g_lua, -2, field);
+    lua_pop(g_lua, 1);
+}
+
+void CScreenCreateChar::SetChargenString(const char* field, const CString& value) {
+    if (!PushChargen(g_lua)) return;
+    lua_pushlstring(g_lua, value, static_cast<size_t>(value.GetLength()));
+    lua_setfield(g_lua, -2, field);
+    lua_pop(g_lua, 1);
+}
+
+void CScreenCreateChar::SetChargenAbilityRoll(int ability, const CString& roll) {
+    lua_State* L = g_lua;
+    if (!PushChargen(L)) return;
+    lua_getfield(L, -1, "ability");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -3, "ability");
+    }
+    lua_rawgeti(L, -1, ability);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, ability);
+    }
+    lua_pushlstring(L, roll, static_cast<size_t>(roll.GetLength()));
+    lua_setfield(L, -2, "roll");
+    lua_pop(L, 3);
+}
+
+void CScreenCreateChar::SetLuaGlobalNumber(const char* name, int64_t value) {
+    if (g_lua == nullptr) return;
+    lua_pushinteger(g_lua, static_cast<lua_Integer>(value));
+    lua_setglobal(g_lua, name);
+}
 
 CScreenCreateChar::CScreenCreateChar()
     : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUICG_21_2", "chargenExportCharacterEdit") {}
@@ -86,6 +206,17 @@ bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {
     for (int32_t& floor : m_skillFloor)
         floor = -1;
     return true;
+}
+
+int CScreenCreateChar::OnGenderSelectButtonClick(int gender) {
+    CGameSprite* sprite = GetCreature();
+    if (sprite == nullptr || gender < 0 || gender > 255) return 0;
+    CAIObjectType type;
+    type.Set(sprite->m_startTypeAI);
+    type.m_gender = static_cast<uint8_t>(gender);
+    sprite->m_startTypeAI.Set(type);
+    sprite->m_baseStats.m_sex = static_cast<uint8_t>(gender);
+    return 0;
 }
 
 void CScreenCreateChar::SetErrorButtonText(int index, unsigned int strref) {

@@ -100,6 +100,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // reached the party is destroyed), race and gender cleared, skill floors unrecorded. False, nothing created,
     // when the base creature cannot be had (logged).
     bool StartCreateChar(int slot, int engineState);
+    // The gender byte of the creature's start identity and of its statistics; an id no byte holds selects nothing.
+    // Returns 0.
+    int OnGenderSelectButtonClick(int gender);
     // The creature under construction, or null when it is gone.
     CGameSprite* GetCreature() const;
     // The rule tables of the game session; null without one.
@@ -130,6 +133,23 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     void SetErrorButtonText(int index, unsigned int strref);
     unsigned int GetErrorButtonText(int index) const;
     unsigned int m_errorButtonText[ERROR_BUTTON_COUNT] = {};
+
+    // The Lua side of the panels. Every writer fetches the global table "chargen" (made when the menus have none) and
+    // does nothing without a Lua state. A record {id, name, desc} of a panel's array goes to its 1-based index.
+    struct CChargenRecord {
+        int index;
+        int32_t id;
+        int32_t name;
+        int32_t desc;
+    };
+    // Replaces the array field of "chargen" by a new table of the records.
+    static void PublishChargenRecords(const char* field, const std::vector<CChargenRecord>& records);
+    static void SetChargenNumber(const char* field, int64_t value);
+    static void SetChargenBoolean(const char* field, bool value);
+    static void SetChargenString(const char* field, const CString& value);
+    // The field "roll" of entry ability (1-6) of the array "ability" of "chargen" (the entry is made when missing).
+    static void SetChargenAbilityRoll(int ability, const CString& roll);
+    static void SetLuaGlobalNumber(const char* name, int64_t value);
 
     // ==== Choice panels (vanscreencreatechar_panels.cpp) ====
 
@@ -216,7 +236,39 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // By weapon-proficiency row: the low byte, signed, is the proficiency's minimum at the level-up step.
     std::vector<int32_t> m_levelUpProficiencyMinimum;
     uint8_t m_nDualClassTarget = 0;
+    uint32_t m_nDualClassTargetKit = KIT_TRUE_CLASS;
     std::vector<CString> m_levelUpInfo;
+    // Set by the import for a dual-classed character whose inactive class level was not below its active one: its
+    // class abilities are not granted again.
+    bool m_bImportInactiveLevelNotBelow = false;
+
+    // What the proficiency list, its buttons and the slots test know of one proficiency for the creature.
+    struct CProficiencyRule {
+        bool listed = false;
+        int32_t maximum = 0;
+        int32_t value = 0;
+    };
+    CProficiencyRule ProficiencyRule(const CRuleTables& rules, CGameSprite* sprite, const CAIObjectType& type,
+                                     int proficiency) const;
+    // A ranger's (or cleric/ranger's) special proficiency, which keeps at least two points.
+    bool HasRangerMinimum(int proficiency, unsigned char classId) const;
+    void GiveStartingWeapon(const CRuleTables& rules, CGameSprite* sprite);
+    struct CChargenProficiency {
+        int32_t id;
+        int32_t name;
+        int32_t desc;
+        int32_t value;
+        int32_t max;
+        int32_t min;
+    };
+    struct CChargenThiefSkill {
+        int32_t id;
+        int32_t value;
+        int32_t name;
+        int32_t description;
+    };
+    static void PublishChargenProficiencies(const std::vector<CChargenProficiency>& proficiencies);
+    static void PublishChargenThiefSkills(const std::vector<CChargenThiefSkill>& skills);
 
     // ==== Appearance, import and export (vanscreencreatechar_appearance.cpp) ====
 
