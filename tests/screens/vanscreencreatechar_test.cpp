@@ -286,9 +286,9 @@ TEST_F(CreateCharScreen, ACreationStartsFromTheBaseCreatureWithoutRaceOrGender) 
 
     CCreatureWriter writer;
     writer.m_header.m_stats.m_hitPoints = 10;
-    writer.m_header.m_stats.m_race = HUMAN;
-    writer.m_header.m_stats.m_class = FIGHTER;
-    writer.m_header.m_stats.m_gender = 2;
+    writer.m_header.m_identity.m_race = HUMAN;
+    writer.m_header.m_identity.m_class = FIGHTER;
+    writer.m_header.m_identity.m_gender = 2;
     const std::vector<uint8_t> image = writer.Build();
     Serve("CHARBASE", 1009, std::string(image.begin(), image.end()));
     for (int32_t& floor : m_screen.m_skillFloor)
