@@ -12,9 +12,11 @@
 #include "CreatureWriter.h"
 #include "LogCapture.h"
 #include "RuleTextWriters.h"
+#include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "core/QuResGame.h"
 #include "creature/ccreaturefileheader.h"
+#include "creature/citem.h"
 #include "screens/vanscreencreatechar.h"
 #include "ui/uiLua.h"
 
@@ -736,6 +738,36 @@ TEST_F(CreateCharSkills, StoredSkillsAndProficiencyLines) {
     EXPECT_EQ(std::string(CScreenCreateChar::UpdateProficiency(0, 0)), "");
     EXPECT_EQ(std::string(CScreenCreateChar::UpdateProficiency(20, 0)), "");
     EXPECT_EQ(std::string(CScreenCreateChar::UpdateProficiency(3, 0)), " +++\n");
+}
+
+TEST_F(CreateCharSkills, FinishingTheSkillsGivesStartingGoldAndInASessionWithoutItemImportKeepsOnlyTheFist) {
+    ServeSkillTables();
+    Serve2DA(
+        "StrtGold",
+        C2DAWriter("0", {"ROLLS", "SIDES", "MODIFIER", "MULTIPLIER"}).Row("FIGHTER", {"1", "1", "0", "10"}).Text());
+    Serve2DA("STWEAPON", C2DAWriter("*", {"WEAPON"}).Row("FIGHTER", {"*"}).Text());
+    CVanGame& game = Game();
+    game.m_multiplayerSettings.m_importingOption = 0;
+    struct Case {
+        uint8_t session;
+        bool kept;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        CGameSprite& sprite = Creature(FIGHTER);
+        CItem** items = sprite.m_equipment.m_items;
+        for (int slot : {1, 10, 20}) {
+            delete items[slot];
+            items[slot] = new CItem(CResRef("NOITEM"), 0, 0, 0, 0, 0);
+        }
+        sprite.m_baseStats.m_gold = 500;
+        g_pQuorin->m_cNetwork.m_bSessionOpen = c.session;
+        m_screen.CompleteCharacterSkills(&sprite);
+        g_pQuorin->m_cNetwork.m_bSessionOpen = 0;
+        EXPECT_EQ(sprite.m_baseStats.m_gold, 10u) << "the class's starting gold, whatever it carried";
+        EXPECT_NE(items[10], nullptr) << "the fist stays";
+        EXPECT_EQ(items[1] != nullptr, c.kept) << "session " << int(c.session);
+        EXPECT_EQ(items[20] != nullptr, c.kept) << "session " << int(c.session);
+    }
 }
 
 } // namespace createchartest
