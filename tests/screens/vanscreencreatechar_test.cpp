@@ -770,4 +770,30 @@ TEST_F(CreateCharSkills, FinishingTheSkillsGivesStartingGoldAndInASessionWithout
     }
 }
 
+TEST_F(CreateCharSkills, TheLevelUpStepPublishesItsLinesAndTheCharacterSummary) {
+    ServeSkillTables();
+    EngineText(0xF004BB, "THAC0");
+    EngineText(0xF00469, "Attacks");
+    Game();
+    CGameSprite& sprite = Creature(FIGHTER);
+    sprite.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_THAC0, 17);
+    struct Case {
+        int attacks;
+        const char* shown;
+    };
+    for (const Case& c : {Case{2, "Attacks: 2\n"}, Case{5, "Attacks: 5\n"}, Case{7, "Attacks: 3/2\n"}}) {
+        sprite.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_NUMBEROFATTACKS, c.attacks);
+        m_screen.m_nCurrentStep = STEP_LEVELUP_PROFICIENCIES;
+        m_screen.m_levelUpInfo = {CString("Level 2"), CString("More hit points")};
+        m_screen.UpdateProficienciesPanel(&sprite, 0);
+        EXPECT_EQ(Lua("chargen.levelInfo"), "Level 2\nMore hit points\n");
+        EXPECT_EQ(Lua("chargen.levelingUp"), "true");
+        const std::string info = Lua("chargen.charInfo");
+        EXPECT_NE(info.find("THAC0: 17\n"), std::string::npos) << info;
+        EXPECT_NE(info.find(c.shown), std::string::npos) << info;
+    }
+    m_screen.UpdateProficienciesPanel(&sprite, 1);
+    EXPECT_EQ(Lua("chargen.levelingUp"), "false") << "the second argument only negates the flag";
+}
+
 } // namespace createchartest
