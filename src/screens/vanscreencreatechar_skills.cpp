@@ -36,6 +36,76 @@ const char* const THIEF_SKILL_NAMES[CScreenCreateChar::THIEF_SKILL_COUNT] = {
 
 bool IsRangerClass(unsigned char classId) { return classId == CLASS_RANGER || classId == CLASS_CLERIC_RANGER; }
 
+CString Line(unsigned int strref, const char* format, int value) {
+    CString line;
+    line.Format(format, static_cast<const char*>(CKorvanEngine::FetchString(strref)), value);
+    return line;
+}
+
+// The level-up panel's summary of the creature: its experience, then THAC0, attacks, lore, reputation, the rogue's
+// and ranger's sneak attack or backstab, a paladin's and a cleric's powers, and the five saving throws.
+CString LevelUpCharacterInfo(const CRuleTables& rules, CGameSprite* sprite) {
+    using D = CDerivedStats;
+    CDerivedStats& stats = sprite->GetActiveStats();
+    const CAIObjectType& type = sprite->m_liveTypeAI;
+    const uint32_t kit = sprite->GetKit();
+    CString info = sprite->GetExperience() + "\n";
+    info += Line(0xF004BB, "%s: %d\n", stats.GetAtOffset(D::OFFSET_THAC0));
+    const int attacks = stats.GetAtOffset(D::OFFSET_NUMBEROFATTACKS);
+    CString attackText;
+    if (attacks <= 5)
+        attackText.Format("%d", attacks);
+    else
+        attackText.Format("%d/2", 2 * attacks - 11);
+    CString line;
+    line.Format("%s: %s\n", static_cast<const char*>(CKorvanEngine::FetchString(0xF00469)),
+                static_cast<const char*>(attackText));
+    info += line;
+    info += Line(0xF0044D, "%s: %d\n", stats.GetAtOffset(D::OFFSET_LORE));
+    const int reputation = stats.GetAtOffset(D::OFFSET_REPUTATION) / CVanGame::REPUTATION_MULTIPLIER;
+    CString reputationText = CKorvanEngine::FetchString(rules.GetReputationDescription(static_cast<short>(reputation)));
+    CString number;
+    number.Format(" (%d)", reputation);
+    line.Format("%s: %s\n", static_cast<const char*>(CKorvanEngine::FetchString(0xF00483)),
+                static_cast<const char*>(reputationText + number));
+    info += line;
+    CVanGame* game = Game();
+    const bool sneak = game != nullptr && game->m_options.m_b3EThiefSneakAttack != 0;
+    for (unsigned char rogue : {CLASS_THIEF, CLASS_RANGER}) {
+        if (type.IsUsableSubClass(rogue, 1) == 0) continue;
+        if (sneak) {
+            line.Format("%s: %dd%d\n", static_cast<const char*>(CKorvanEngine::FetchString(0xF00325)),
+                        rules.GetSneakAttack(type, stats, kit), 6);
+            info += line;
+            info += Line(0xF003A6, "%s: %d\n", rules.GetCripplingStrike(type, stats, kit));
+        } else {
+            info += Line(0xF0033C, "%s: x%d\n", stats.GetAtOffset(D::OFFSET_BACKSTABDAMAGEMULTIPLIER));
+        }
+    }
+    if (type.GetClass() == 6) {
+        info += Line(0xF004C8, "%s: %d\n", stats.GetAtOffset(D::OFFSET_TURNUNDEADLEVEL));
+        if ((sprite->GetKitMask() & 0x30) == 0)
+            info += Line(0xF0043D, "%s: %d\n", stats.GetAtOffset(D::OFFSET_LAYONHANDSAMOUNT));
+    }
+    if (type.IsUsableSubClass(CLASS_CLERIC, 1) != 0)
+        info += Line(0xF004C8, "%s: %d\n", stats.GetAtOffset(D::OFFSET_TURNUNDEADLEVEL));
+    info += "\n" + CKorvanEngine::FetchString(0xF004A0) + "\n";
+    const struct {
+        unsigned int strref;
+        short statistic;
+        int base;
+    } saves[] = {{0xF0049C, D::OFFSET_SAVEVSDEATH, 0},
+                 {0xF0049F, D::OFFSET_SAVEVSWANDS, 1},
+                 {0xF0049D, D::OFFSET_SAVEVSPOLY, 2},
+                 {0xF0049B, D::OFFSET_SAVEVSBREATH, 3},
+                 {0xF0049E, D::OFFSET_SAVEVSSPELL, 4}};
+    for (const auto& save : saves)
+        info += sprite->GetSavingThrow(save.strref, sprite->m_baseStats.m_saveVs[save.base],
+                                       stats.GetAtOffset(save.statistic)) +
+                "\n";
+    return info + "\n";
+}
+
 } // namespace
 
 CScreenCreateChar::CProficiencyRule CScreenCreateChar::ProficiencyRule(const CRuleTables& rules, CGameSprite* sprite,
@@ -123,6 +193,7 @@ void CScreenCreateChar::UpdateProficienciesPanel(CGameSprite* sprite, int dontSh
         for (const CString& line : m_levelUpInfo)
             lines += line + "\n";
         SetChargenString("levelInfo", lines);
+        SetChargenString("charInfo", LevelUpCharacterInfo(*rules, sprite));
         SetChargenBoolean("levelingUp", dontShowLevelUp == 0);
     } else {
         SetChargenBoolean("levelingUp", false);

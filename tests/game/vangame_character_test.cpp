@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CharacterFolderTest.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
@@ -71,48 +72,21 @@ std::vector<unsigned char> BitmapHeader(int32_t width, int32_t height) {
     return bytes;
 }
 
-class CharacterFiles : public CWorldTest {
+class CharacterFiles : public CCharacterFolderTest {
   protected:
     void SetUp() override {
-        CWorldTest::SetUp();
-        homePath = m_tree.Home().string().c_str();
-        fs::create_directories(m_tree.Home() / "characters");
-        overrides.SetSize(0, 32);
-        dimmAddBuiltInOverrides();
-        dimmSortOverrides();
-        dimmScanOverrides("*", "*");
-        // The string table with its override table (kept in the Lua state), where biographies are.
-        if (g_lua == nullptr) {
-            ASSERT_EQ(bootstrapLua(), LUA_OK);
-        }
-        CTlkWriter tlk;
-        tlk.AddText("");
-        const auto path = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
-        ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
-        m_app->m_cTlkTable.OpenOverride();
-        m_hero = Make<CGameSprite>();
-        m_hero->m_baseStats.m_name = 0xFFFFFFFF;
-        m_hero->m_displayName = "Ardan";
+        CCharacterFolderTest::SetUp();
         m_savedCap = CGameSprite::EXPERIENCE_CAP_KV2;
     }
     void TearDown() override {
         CGameSprite::EXPERIENCE_CAP_KV2 = m_savedCap;
-        CWorldTest::TearDown();
-        dimmResetForTests();
-    }
-    fs::path Chr(const char* name) const { return m_tree.Home() / "characters" / (std::string(name) + ".chr"); }
-    void WriteCharacter(const char* name, const std::vector<uint8_t>& bytes) {
-        ASSERT_TRUE(dimmReplaceResourceWithData(CString(CVanGame::CHARACTERS_FOLDER), name, 1018,
-                                                const_cast<uint8_t*>(bytes.data()),
-                                                static_cast<unsigned int>(bytes.size())));
+        CCharacterFolderTest::TearDown();
     }
     CGameSprite* Imported(const char* name, uint8_t slot, uint8_t& version) {
         const int32_t id = m_game->CharacterImport(CString(name), version, slot);
         return id != 0 ? CGameSprite::FindByHandle(id) : nullptr;
     }
 
-    CTestTree m_tree;
-    CGameSprite* m_hero = nullptr;
     uint32_t m_savedCap = 0;
 };
 
@@ -248,10 +222,9 @@ TEST_F(CharacterFiles, OwnPortraitsAreListedByNameLengthAndSizeInByteOrder) {
     const struct {
         const char* file;
         int32_t width, height;
-    } files[] = {{"portraits/ZZ.bmp", 10, 10},      {"portraits/AB.bmp", 1024, 1024}, {"portraits/Ab.bmp", 5, -5},
-                 {"portraits/A.bmp", 10, 10},       {"portraits/NINECHARS.bmp", 10, 10},
-                 {"portraits/WIDE.bmp", 1025, 10}, {"portraits/FLAT.bmp", 10, 0},    {"portraits/MYPICL.x.bmp", 8, 8},
-                 {"portraits/NOTE.txt", 10, 10}};
+    } files[] = {{"portraits/ZZ.bmp", 10, 10},  {"portraits/AB.bmp", 1024, 1024},    {"portraits/Ab.bmp", 5, -5},
+                 {"portraits/A.bmp", 10, 10},   {"portraits/NINECHARS.bmp", 10, 10}, {"portraits/WIDE.bmp", 1025, 10},
+                 {"portraits/FLAT.bmp", 10, 0}, {"portraits/MYPICL.x.bmp", 8, 8},    {"portraits/NOTE.txt", 10, 10}};
     for (const auto& f : files)
         m_tree.WriteFile(std::string("home/") + f.file, BitmapHeader(f.width, f.height));
     m_tree.WriteFile("home/portraits/JUNK.bmp", std::string("not a bitmap"));

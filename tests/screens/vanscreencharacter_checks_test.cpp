@@ -47,28 +47,12 @@ class CharacterChecks : public CCastTest {
         item("SW2HOK", 20, 0x2 | 0x4, 0);           // the same sword, not cursed
         item("SW2HNF", 20, 0x2 | 0x4, BAR_FIGHTER); // a sword fighters may not use
         item("HELMOK", 7, 0x4, 0);                  // a helmet anyone may wear
-        CItemFile bow;
-        bow.type = 15;
-        bow.flags = 0x4 | 0x2;
-        CItemAbility shoot;
-        shoot.type = 4;
-        shoot.range = 20;
-        bow.abilities = {shoot};
+        CItemFile bow = BowFile();
         bow.notUsableBy = BAR_MAGE;
         ServeItemFile("BOWNM", bow);
-        bow.notUsableBy = 0;
-        ServeItemFile("BOWOK", bow);
-        CItemFile arrows;
-        arrows.type = 5;
+        ServeItemFile("BOWOK", BowFile());
+        CItemFile arrows = ArrowsFile();
         arrows.flags = 0x4;
-        arrows.maxStack = 40;
-        CItemAbility arrow = Melee(1, 6, 0, 4);
-        arrow.type = 2;
-        arrow.launcherKind = 1;
-        arrow.range = 10;
-        arrow.charges = 20;
-        arrow.depletion = 1;
-        arrows.abilities = {arrow};
         arrows.notUsableBy = BAR_MAGE;
         ServeItemFile("AROWNM", arrows);
 

@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "CharacterFolderTest.h"
 #include "LogCapture.h"
-#include "TestTree.h"
-#include "TlkWriter.h"
-#include "WorldTest.h"
-#include "app/QuorinLua.h"
-#include "core/QuDimm.h"
-#include "core/QuDimmPrivate.h"
+#include "app/Quorin.h"
 #include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
 #include "screens/vanscreencharacter.h"
@@ -26,36 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CreationAppearance : public CWorldTest {
+class CreationAppearance : public CCharacterFolderTest {
   protected:
     void SetUp() override {
-        CWorldTest::SetUp();
-        homePath = m_tree.Home().string().c_str();
-        fs::create_directories(m_tree.Home() / "characters");
-        overrides.SetSize(0, 32);
-        dimmAddBuiltInOverrides();
-        dimmSortOverrides();
-        dimmScanOverrides("*", "*");
-        if (g_lua == nullptr) {
-            ASSERT_EQ(bootstrapLua(), LUA_OK);
-        }
-        CTlkWriter tlk;
-        tlk.AddText("");
-        const auto path = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
-        ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
-        m_app->m_cTlkTable.OpenOverride();
+        CCharacterFolderTest::SetUp();
         m_screen = new CScreenCreateChar();
         m_app->m_pEngineCreateChar = m_screen;
-        m_hero = Make<CGameSprite>();
-        m_hero->m_baseStats.m_name = 0xFFFFFFFF;
-        m_hero->m_displayName = "Ardan";
         m_hero->m_startTypeAI.m_gender = 1;
         m_screen->m_nSpriteId = m_hero->m_id;
         Lua("chargen = {} portraits = {}");
-    }
-    void TearDown() override {
-        CWorldTest::TearDown();
-        dimmResetForTests();
     }
     static void Lua(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
     static std::string Global(const char* expression) {
@@ -69,16 +44,8 @@ class CreationAppearance : public CWorldTest {
     static void Bitmap(const char* name) { Serve(name, 1, "BM"); }
     std::string Portrait(char size) { return static_cast<const char*>(m_screen->GetCurrentPortrait(nullptr, size)); }
     void Export(const char* name) { ASSERT_TRUE(m_game->CharacterExport(m_hero->m_id, CString(name), 0)); }
-    void WriteBytes(const char* name, const std::string& bytes) {
-        ASSERT_TRUE(dimmReplaceResourceWithData(CString(CVanGame::CHARACTERS_FOLDER), name, 1018,
-                                                const_cast<char*>(bytes.data()),
-                                                static_cast<unsigned int>(bytes.size())));
-    }
-    fs::path Chr(const char* name) const { return m_tree.Home() / "characters" / (std::string(name) + ".chr"); }
 
-    CTestTree m_tree;
     CScreenCreateChar* m_screen = nullptr;
-    CGameSprite* m_hero = nullptr;
 };
 
 TEST_F(CreationAppearance, AnMLPairOfPortraitsShowsOnceAndTheSizeLetterFindsItsTwin) {
@@ -190,7 +157,7 @@ TEST_F(CreationAppearance, TheExportListsChoiceIsRangeCheckedAndMinusOneOnlyClea
 TEST_F(CreationAppearance, TheListsOfferTheCharacterFilesTheReaderTakesAndLogTheOthers) {
     Export("HERO");
     Export("1OTHER"); // another campaign's character
-    WriteBytes("BROKEN", "CHR V2.0 but nothing after it");
+    WriteCharacter("BROKEN", std::string("CHR V2.0 but nothing after it"));
     CLogCapture log;
 
     m_screen->m_nImportState = 0;
@@ -253,6 +220,44 @@ TEST_F(CreationAppearance, TheRecordScreenExportsUnderASafeNameAndAsksBeforeOver
     record->m_nErrorState = 0;
     record->OnCharacterExport(0);
     EXPECT_EQ(record->m_nErrorState, 0);
+}
+
+TEST_F(CreationAppearance, TheImportButtonAsksForTheSourceOrInEngineMode2ListsTheFilesAtOnce) {
+    Export("HERO");
+    Lua("asked = nil "
+        "function popup2Button(q, a, fa, b, fb) asked = '2 ' .. q .. ' ' .. a .. ' ' .. b end "
+        "function popup3Button(q, a, fa, b, fb, c, fc) asked = '3 ' .. q .. ' ' .. a .. ' ' .. b .. ' ' .. c end");
+    const int32_t savedMode = CQuorin::ENGINE_MODE;
+    struct Case {
+        bool expansion;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {false, "2 15729016 CHARACTER_FILE_BUTTON CANCEL_BUTTON"},
+        {true, "3 15729016 CANCEL_BUTTON CHARACTER_FILE_BUTTON SAVED_GAME_BUTTON"},
+    };
+    CQuorin::ENGINE_MODE = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        m_game->m_bExpansionCampaign = c.expansion ? 1 : 0;
+        Lua("asked = nil");
+        m_screen->m_nCurrentStep = STEP_NAME;
+        m_screen->OnImportCharacterButtonClick();
+        EXPECT_EQ(Global("asked"), c.asked);
+        EXPECT_EQ(m_screen->m_nCurrentStep, STEP_NAME) << "the popup's buttons move on";
+    }
+    m_game->m_bExpansionCampaign = 0;
+
+    CQuorin::ENGINE_MODE = 2;
+    Lua("asked = nil");
+    m_screen->m_nImportState = 3;
+    m_screen->OnImportCharacterButtonClick();
+    CQuorin::ENGINE_MODE = savedMode;
+    EXPECT_EQ(Global("asked"), "(nil)");
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_IMPORT);
+    EXPECT_EQ(m_screen->m_nPreviousStep, STEP_NAME);
+    EXPECT_EQ(m_screen->m_nImportState, 0);
+    EXPECT_EQ(Global("list_GUICG_20_2[1]"), "HERO");
 }
 
 TEST_F(CreationAppearance, NameAndBiographyPanelsShowTheCreaturesTexts) {

@@ -65,14 +65,9 @@ class CCombatTest : public CSpriteWorldTest {
         ability.damageType = damageType;
         return ability;
     }
-    static void ServeKit() {
-        CItemFile sword;
-        sword.type = 20;
-        sword.proficiency = 90;
-        sword.flags = 0x4;
-        sword.abilities = {Melee(1, 8)};
-        ServeItemFile(SWORD, sword);
-
+    // The kit's bow (a two-handed launcher of range 20) and its arrows (a stack of 40 whose
+    // missile ability the bow shoots), for tests that serve variants of them.
+    static CItemFile BowFile() {
         CItemFile bow;
         bow.type = 15;
         bow.flags = 0x4 | 0x2;
@@ -80,8 +75,9 @@ class CCombatTest : public CSpriteWorldTest {
         shoot.type = 4;
         shoot.range = 20;
         bow.abilities = {shoot};
-        ServeItemFile(BOW, bow);
-
+        return bow;
+    }
+    static CItemFile ArrowsFile() {
         CItemFile arrows;
         arrows.type = 5;
         arrows.maxStack = 40;
@@ -92,7 +88,18 @@ class CCombatTest : public CSpriteWorldTest {
         arrow.charges = 20;
         arrow.depletion = 1;
         arrows.abilities = {arrow};
-        ServeItemFile(ARROWS, arrows);
+        return arrows;
+    }
+    static void ServeKit() {
+        CItemFile sword;
+        sword.type = 20;
+        sword.proficiency = 90;
+        sword.flags = 0x4;
+        sword.abilities = {Melee(1, 8)};
+        ServeItemFile(SWORD, sword);
+
+        ServeItemFile(BOW, BowFile());
+        ServeItemFile(ARROWS, ArrowsFile());
 
         CItemFile shield;
         shield.type = 12;

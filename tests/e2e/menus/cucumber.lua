@@ -29,11 +29,32 @@ local function changeOptions()
 		'the option set through Lua does not read back')
 end
 
+-- The creation screen's appearance menus are read with the rest, and its pregenerated list offers
+-- the sample's two premade character files, each read back through the character file reader.
+local function checkCreationLists()
+	for _, name in ipairs({'CHARGEN_PORTRAIT_DONE', 'CHARGEN_NAME_DONE', 'CHARGEN_BIO_DONE',
+			'CHARGEN_IMPORT_LIST', 'CHARGEN_EXPORT_LIST'}) do
+		check(nameToItem[name] ~= nil, name .. ' is not in nameToItem')
+	end
+	check(type(portraits) == 'table' and #portraits == 4, 'the sample does not list its four creation portraits')
+	check(type(createCharScreen) == 'userdata', 'createCharScreen is not bound')
+	createCharScreen:GetImportableCharacters()
+	check(type(prerollCharacters) == 'table', 'prerollCharacters was not written')
+	local files = {}
+	for _, entry in ipairs(prerollCharacters) do
+		files[#files + 1] = entry.file .. '=' .. entry.name:match('^[^ ]+')
+	end
+	table.sort(files)
+	check(table.concat(files, ' ') == 'BRANN=Brann ILSE=Ilse',
+		'the pregenerated characters are ' .. table.concat(files, ' '))
+end
+
 e2e.run(function(frames)
 	if frames < FRAMES then
 		return nil
 	end
 	checkMenus()
 	changeOptions()
-	return 'START shown, options changed'
+	checkCreationLists()
+	return 'START shown, options changed, creation lists read'
 end)
