@@ -317,6 +317,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageExitStoreMode(-1, -1);
     case CMessageStartTextScreen::MSG_SUBTYPE:
         return new CMessageStartTextScreen({}, -1, -1);
+    case CMessageDisplayTextRefSend::MSG_SUBTYPE:
+        return new CMessageDisplayTextRefSend(0, 0, 0, 0, -1, 0, 0, -1, -1);
     default:
         return nullptr;
     }

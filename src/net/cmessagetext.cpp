@@ -78,8 +78,10 @@ bool ReadText(CByteReader& reader, CString& out) {
     return true;
 }
 
-// The channel the sound of a displayed line plays on.
+// The channels the sound of a displayed line plays on: a line shown everywhere, and one sent to
+// the machine that controls its speaker.
 constexpr int LINE_SOUND_CHANNEL = 6;
+constexpr int SENT_LINE_SOUND_CHANNEL = 14;
 
 } // namespace
 
@@ -103,6 +105,25 @@ void CMessageDisplayTextRef::Run() {
     if (m_mode != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
     const bool logged = m_mode != 2 && (m_mode == 0 || duplicate) && (m_alwaysLog != 0 || !InLocalDialog());
     if (logged) world->DisplayText(name, text, m_nameColor, m_textColor, m_target, m_logByte, 0, 0);
+}
+
+void CMessageDisplayTextRefSend::Run() {
+    CScreenWorld* world = World();
+    if (world == nullptr) return;
+    const CString name = NameOf(m_nameRef);
+    STR_RES entry;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(m_textRef), entry, 0);
+    const CString& text = entry.szText;
+    if (const CGameObject* target = FindObject(m_targetId); target != nullptr && entry.cSound.GetRes() != nullptr) {
+        entry.cSound.SetFireForget(entry.cSound.GetLooping() == 0 ? 1 : 0);
+        entry.cSound.SetChannel(SENT_LINE_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(target->m_pArea));
+        entry.cSound.Play(target->m_pos.x, target->m_pos.y, 0, 0);
+    }
+    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    const bool duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
+    if (m_overhead != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
+    if (!InLocalDialog() && (m_overhead == 0 || duplicate))
+        world->DisplayText(name, text, m_nameColor, m_textColor, m_logPosition, m_logByte, 0, 0);
 }
 
 void CMessageDisplayTextRef::MarshalMessage(uint8_t** data, uint32_t* length) {

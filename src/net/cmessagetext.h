@@ -46,6 +46,32 @@ class CMessageDisplayTextRef : public CMessageOf<17, CMessage::BROADCAST_FORCED>
     uint8_t m_logByte = 0; // handed to the log call
 };
 
+// Subtype 70 (SEND): a line of two string references shown where the target is controlled: in
+// the log unless a conversation runs there (and, with the overhead flag, only with the
+// duplicate-floating-text option), above the target with the overhead flag; the text's sound
+// plays at the target (channel 14) whenever it has one. Wire form (30 bytes): the target's object
+// header ((0, -1) when it is gone here; read leniently), i32 name and text references, u32 name
+// and text colours, i32 log position, u8 log byte, u8 overhead.
+class CMessageDisplayTextRefSend : public CMessageOf<70, CMessage::SEND> {
+  public:
+    CMessageDisplayTextRefSend(int32_t nameRef, int32_t textRef, uint32_t nameColor, uint32_t textColor,
+                               int32_t logPosition, uint8_t logByte, uint8_t overhead, int32_t callerId,
+                               int32_t targetId)
+        : CMessageOf(callerId, targetId), m_nameRef(nameRef), m_textRef(textRef), m_nameColor(nameColor),
+          m_textColor(textColor), m_logPosition(logPosition), m_logByte(logByte), m_overhead(overhead) {}
+    CMESSAGE_FIXED_WIRE(WireMissing::NOBODY, WireRead::LENIENT, m_nameRef, m_textRef, m_nameColor, m_textColor,
+                        m_logPosition, m_logByte, m_overhead)
+    void Run() override;
+
+    int32_t m_nameRef;
+    int32_t m_textRef;
+    uint32_t m_nameColor;
+    uint32_t m_textColor;
+    int32_t m_logPosition;
+    uint8_t m_logByte;
+    uint8_t m_overhead;
+};
+
 // Subtype 135 (BROADCAST_FORCED): a line as floating text at a point of the target's area. Wire
 // form (24 bytes): the target's object header ((0, -1) when it is gone here; read leniently),
 // i32 text reference, u32 colour, i32 x, i32 y.

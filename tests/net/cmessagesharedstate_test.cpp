@@ -17,6 +17,7 @@
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
 #include "creature/objcreature.h"
+#include "game/cworldmap.h"
 #include "net/cmessage.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
@@ -163,6 +164,15 @@ TEST_F(SharedStateMessages, EveryLayoutTravelsAtItsLengthAndReadsBackWhatWasWrit
              EXPECT_EQ(line.m_textRef, 2540);
              EXPECT_EQ(line.m_mode, 1);
              EXPECT_EQ(line.m_targetId, id);
+         }},
+        {"line sent to the speaker's machine",
+         [&] { return new CMessageDisplayTextRefSend(-2, 2542, 0x11, 0x22, -1, 3, 1, id, id); }, 30,
+         {{8, 0xFE}, {12, 0xEE}, {16, 0x11}, {20, 0x22}, {24, 0xFF}, {28, 3}, {29, 1}},
+         [&](CMessage& m) {
+             auto& line = static_cast<CMessageDisplayTextRefSend&>(m);
+             EXPECT_EQ(line.m_textRef, 2542);
+             EXPECT_EQ(line.m_logByte, 3);
+             EXPECT_EQ(line.m_overhead, 1);
          }},
         {"line at a point", [&] { return new CMessageDisplayTextRefPoint(2541, 0xEE, CPoint(5, 6), id, id); }, 24,
          {{8, 0xED}, {16, 5}, {20, 6}},
@@ -425,4 +435,60 @@ TEST_F(SharedStateMessages, InvisibilityKindsShareTheShownStateButNotTheirBits) 
     const uint32_t state = creature->m_generalState;
     EXPECT_EQ(Received(Wire(past), HOST_SLOT), 1);
     EXPECT_EQ(creature->m_generalState, state) << "a kind past the last changes nothing";
+}
+
+// A line sent to the speaker's machine logs unless a conversation runs there, with the overhead
+// flag only when duplicate floating text is on, and floats with the overhead flag.
+TEST_F(SharedStateMessages, ASentLineLogsOutsideAConversationAndFloatsWithItsFlag) {
+    CTestTree tree;
+    CTlkWriter tlk;
+    tlk.AddText("");
+    const auto text = static_cast<int32_t>(tlk.AddText("Ware the barrow"));
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
+    const struct {
+        uint8_t overhead, duplicate;
+        bool dialog;
+        size_t logged, floated;
+    } cases[] = {{0, 0, false, 1, 0}, {1, 0, false, 0, 1}, {1, 1, false, 1, 1}, {0, 1, true, 0, 0}, {1, 1, true, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.overhead} << int{c.duplicate} << c.dialog);
+        StartMessageLog(*m_game);
+        world->m_lOverheadText.clear();
+        m_game->m_options.m_bDuplicateFloatingText = c.duplicate;
+        m_game->m_cGameSave.m_inputMode = c.dialog ? CGameSprite::INPUT_MODE_DIALOG_LOCAL : 0xFFFFFFFF;
+        CMessageDisplayTextRefSend line(-1, text, 0, 0, -1, 0, c.overhead, speaker->m_id, speaker->m_id);
+        line.Run();
+        EXPECT_EQ(MessageLogLines().size(), c.logged);
+        EXPECT_EQ(world->m_lOverheadText.size(), c.floated);
+    }
+    m_game->m_cGameSave.m_inputMode = 0xFFFFFFFF;
+    world->m_lOverheadText.clear();
+}
+
+// The world-map flag of an area is set for any non-zero set (2 among them) and cleared by 0, only
+// the mask's bits move, and an area the map does not have changes nothing; the message comes from
+// any player of the session, as it names no object.
+TEST_F(SharedStateMessages, AnyNonZeroSetRaisesTheWorldMapFlagAndZeroLowersIt) {
+    Open(false);
+    CWorldMap::CWorldMapData map;
+    CWorldMap::CWorldMapArea entry;
+    entry.m_resArea = "AREA42";
+    map.m_areas.push_back(entry);
+    m_game->m_worldMap.m_maps.push_back(map);
+    uint32_t& flags = m_game->m_worldMap.m_maps[0].m_areas[0].m_flags;
+    const struct {
+        const char* area;
+        int32_t set;
+        uint32_t before, after;
+    } cases[] = {{"AREA42", 1, 0x1, 0x7}, {"AREA42", 2, 0x8, 0xE}, {"AREA42", -1, 0x0, 0x6},
+                 {"AREA42", 0, 0xF, 0x9}, {"AREA43", 1, 0x1, 0x1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area << " " << c.set);
+        flags = c.before;
+        CMessageSetWorldmapAreaFlag message(CResRef(c.area), 0x6, c.set, -1, -1);
+        EXPECT_EQ(Received(Wire(message), HOST_SLOT), 1);
+        EXPECT_EQ(flags, c.after);
+    }
 }
