@@ -14,9 +14,11 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "script/caiobjecttype.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -171,6 +173,32 @@ void CScreenCreateChar::EngineGameInit() {
 void CScreenCreateChar::EngineDeactivated() {
     uiPop("CHARGEN");
     uiKillCapture();
+}
+
+void CScreenCreateChar::OnKeyDown(int count) {
+    for (int key = 0; key < count && key < 1; ++key)
+        if (m_keyFlags[key] == SDLK_PRINTSCREEN && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->RequestScreenshot();
+}
+
+void CScreenCreateChar::OnLButtonDown(CPoint) {
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+        g_pKorvanQuorin->m_pObjectCursor->m_bButtonDown = 1;
+}
+
+void CScreenCreateChar::OnLButtonUp(CPoint) {
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+        g_pKorvanQuorin->m_pObjectCursor->m_bButtonDown = 0;
+}
+
+void CScreenCreateChar::TimerAsynchronousUpdate() {
+    if (g_pKorvanQuorin == nullptr) return;
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    if (network.m_bSessionOpen != 0) {
+        if (network.MakePlayersVisible() && network.m_bHosting != 0)
+            g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
+    }
+    UpdateCursorShape(0);
+    if (g_pKorvanQuorin->m_pObjectCursor != nullptr) g_pKorvanQuorin->m_pObjectCursor->CursorUpdate();
 }
 
 bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {

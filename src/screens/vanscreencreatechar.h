@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <SDL_keycode.h>
+
 #include "app/ckorvanengine.h"
 #include "core/strcore.h"
 #include "game/cimportgame.h"
@@ -94,6 +96,19 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // Pops the menu "CHARGEN" and ends any menu capture.
     void EngineDeactivated() override;
     int GetEngineState() override { return m_nEngineState; }
+    // The print-screen key asks the application for a screenshot.
+    int16_t GetNumVirtualKeys() override { return 1; }
+    CKeyInfo* GetVirtualKeys() override { return m_keys; }
+    int* GetVirtualKeysFlags() override { return m_keyFlags; }
+    void OnKeyDown(int count) override;
+    // The pointer's button-down flag follows the left button.
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint point) override;
+    // In a multiplayer session the players are made visible on the network (the host then sends the full settings);
+    // then the plain pointer.
+    void TimerAsynchronousUpdate() override;
+    CKeyInfo m_keys[1] = {CKeyInfo(SDLK_PRINTSCREEN, 0, 0)};
+    int m_keyFlags[1] = {0};
 
     // Starts a creation for the party slot (-1: for export only) with that engine state: step 0, a new creature from
     // the base creature file "CHARBASE" entered in the object table (the previous creature of a creation that never

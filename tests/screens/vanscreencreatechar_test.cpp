@@ -4,15 +4,19 @@
 
 #include <lua.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "CharacterTest.h"
+#include "CreatureWriter.h"
 #include "LogCapture.h"
 #include "RuleTextWriters.h"
+#include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "core/QuResGame.h"
 #include "creature/ccreaturefileheader.h"
+#include "creature/citem.h"
 #include "screens/vanscreencreatechar.h"
 #include "ui/uiLua.h"
 
@@ -275,6 +279,72 @@ TEST_F(CreateCharScreen, ChoicesDoNothingOnceTheCreatureIsGone) {
     EXPECT_EQ(Lua("chargen.totalRoll"), "nil");
 }
 
+TEST_F(CreateCharScreen, ACreationStartsFromTheBaseCreatureWithoutRaceOrGender) {
+    Game();
+    CLogCapture log;
+    EXPECT_FALSE(m_screen.StartCreateChar(0, CScreenCreateChar::STATE_NEW_GAME)) << "no base creature yet";
+    EXPECT_TRUE(log.HasPart("the base creature \"CHARBASE\" is missing"));
+    EXPECT_EQ(m_screen.m_nSpriteId, -1);
+
+    CCreatureWriter writer;
+    writer.m_header.m_stats.m_hitPoints = 10;
+    writer.m_header.m_identity.m_race = HUMAN;
+    writer.m_header.m_identity.m_class = FIGHTER;
+    writer.m_header.m_identity.m_gender = 2;
+    const std::vector<uint8_t> image = writer.Build();
+    Serve("CHARBASE", 1009, std::string(image.begin(), image.end()));
+    for (int32_t& floor : m_screen.m_skillFloor)
+        floor = 40;
+    m_screen.m_nCurrentStep = STEP_NAME;
+    ASSERT_TRUE(m_screen.StartCreateChar(2, CScreenCreateChar::STATE_PARTY_SLOT));
+    const int32_t first = m_screen.m_nSpriteId;
+    CGameSprite* sprite = m_screen.GetCreature();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->m_startTypeAI.m_race, 0);
+    EXPECT_EQ(sprite->m_startTypeAI.m_gender, 0);
+    EXPECT_EQ(sprite->m_startTypeAI.m_class, FIGHTER);
+    EXPECT_EQ(m_screen.m_nCurrentStep, STEP_GENDER);
+    EXPECT_EQ(m_screen.m_nPartySlot, 2);
+    EXPECT_EQ(m_screen.GetEngineState(), CScreenCreateChar::STATE_PARTY_SLOT);
+    for (int32_t floor : m_screen.m_skillFloor)
+        EXPECT_EQ(floor, -1);
+    ASSERT_TRUE(m_screen.StartCreateChar(-1, CScreenCreateChar::STATE_PREGENERATE));
+    EXPECT_NE(m_screen.m_nSpriteId, first);
+    EXPECT_EQ(CGameSprite::FindByHandle(first), nullptr)
+        << "the first creation's creature, never in the party, is gone";
+    delete m_screen.GetCreature();
+}
+
+TEST_F(CreateCharScreen, GameInitClearsTheCreationBookkeepingButKeepsTheStep) {
+    m_screen.m_nCurrentStep = STEP_ABILITIES;
+    m_screen.m_nEngineState = 5;
+    m_screen.m_nPartySlot = 3;
+    m_screen.m_nImportKitClass = 12;
+    m_screen.m_nImportKit = 0x4001;
+    m_screen.m_nImportedMaxHitPoints = 40;
+    m_screen.m_bImported = 1;
+    m_screen.m_nExtraAbilityPoints = 4;
+    m_screen.m_nExtraSkillPoints = 9;
+    m_screen.EmptyStoredRoll();
+    m_screen.EngineGameInit();
+    EXPECT_EQ(m_screen.m_nCurrentStep, STEP_ABILITIES);
+    EXPECT_EQ(m_screen.m_nEngineState, 0);
+    EXPECT_EQ(m_screen.m_nPartySlot, 0);
+    EXPECT_EQ(m_screen.m_nImportKitClass, 0);
+    EXPECT_EQ(m_screen.m_nImportKit, 0x4000u);
+    EXPECT_EQ(m_screen.m_nImportedMaxHitPoints, 0);
+    EXPECT_EQ(m_screen.m_bImported, 0);
+    EXPECT_EQ(m_screen.m_nExtraAbilityPoints, 0);
+    EXPECT_EQ(m_screen.m_nExtraSkillPoints, 0);
+    EXPECT_TRUE(m_screen.IsAbilityRecallButtonClickable()) << "zero bytes are not the empty store";
+    EXPECT_TRUE(m_screen.IsMainBackButtonClickable());
+    m_screen.m_bImported = 1;
+    m_screen.m_nCurrentStep = STEP_COLORS;
+    EXPECT_FALSE(m_screen.IsMainBackButtonClickable());
+    m_screen.m_nCurrentStep = STEP_CUSTOM_SOUNDS;
+    EXPECT_TRUE(m_screen.IsMainBackButtonClickable());
+}
+
 TEST_F(CreateCharScreen, CharacterVersionOfFirstCampaignCharacters) {
     Serve2DA("XPLEVEL", C2DAWriter("-1", {"1", "2", "3", "4"})
                             .Row("FIGHTER", {"0", "500", "1000", "2000"})
@@ -397,6 +467,23 @@ TEST_F(CreateCharAbilities, ATotalAbove74IsKeptAndATotalOf74IsRolledAgain) {
         EXPECT_EQ(s.m_STR, c.kept ? 10 : 15) << "pool " << c.pool;
         EXPECT_EQ(m_screen.m_nExtraAbilityPoints, c.kept ? c.pool : 0);
     }
+}
+
+TEST_F(CreateCharAbilities, AKeptRollStillLosesTheSpellsItsClassesHeld) {
+    ServeAbilityTables();
+    Game();
+    CGameSprite& sprite = Creature(MAGE);
+    CCreatureFileHeader& s = sprite.m_baseStats;
+    s.m_STR = s.m_DEX = s.m_CON = s.m_INT = s.m_WIS = s.m_CHR = 13;
+    auto* known = new CCreatureFileKnownSpell{};
+    std::memcpy(known->m_spellId, "SPWI101", 7);
+    known->m_magicType = CGameSprite::BOOK_MAGE;
+    sprite.m_knownSpells[CGameSprite::PRIEST_LEVELS].AddTail(known);
+    Script(Repeat(Dice(3, 3, 3), 6));
+    m_screen.ResetAbilities(&sprite, 0);
+    EXPECT_EQ(s.m_STR, 13) << "a total of 78 is kept";
+    EXPECT_EQ(s.m_INT, 13);
+    EXPECT_TRUE(sprite.m_knownSpells[CGameSprite::PRIEST_LEVELS].IsEmpty()) << "the mage's spells are gone";
 }
 
 TEST_F(CreateCharAbilities, TablesThreeDiceCannotMeetEndAfterTheBoundWithTheMinimumsAndALogLine) {
@@ -651,6 +738,36 @@ TEST_F(CreateCharSkills, StoredSkillsAndProficiencyLines) {
     EXPECT_EQ(std::string(CScreenCreateChar::UpdateProficiency(0, 0)), "");
     EXPECT_EQ(std::string(CScreenCreateChar::UpdateProficiency(20, 0)), "");
     EXPECT_EQ(std::string(CScreenCreateChar::UpdateProficiency(3, 0)), " +++\n");
+}
+
+TEST_F(CreateCharSkills, FinishingTheSkillsGivesStartingGoldAndInASessionWithoutItemImportKeepsOnlyTheFist) {
+    ServeSkillTables();
+    Serve2DA(
+        "StrtGold",
+        C2DAWriter("0", {"ROLLS", "SIDES", "MODIFIER", "MULTIPLIER"}).Row("FIGHTER", {"1", "1", "0", "10"}).Text());
+    Serve2DA("STWEAPON", C2DAWriter("*", {"WEAPON"}).Row("FIGHTER", {"*"}).Text());
+    CVanGame& game = Game();
+    game.m_multiplayerSettings.m_importingOption = 0;
+    struct Case {
+        uint8_t session;
+        bool kept;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        CGameSprite& sprite = Creature(FIGHTER);
+        CItem** items = sprite.m_equipment.m_items;
+        for (int slot : {1, 10, 20}) {
+            delete items[slot];
+            items[slot] = new CItem(CResRef("NOITEM"), 0, 0, 0, 0, 0);
+        }
+        sprite.m_baseStats.m_gold = 500;
+        g_pQuorin->m_cNetwork.m_bSessionOpen = c.session;
+        m_screen.CompleteCharacterSkills(&sprite);
+        g_pQuorin->m_cNetwork.m_bSessionOpen = 0;
+        EXPECT_EQ(sprite.m_baseStats.m_gold, 10u) << "the class's starting gold, whatever it carried";
+        EXPECT_NE(items[10], nullptr) << "the fist stays";
+        EXPECT_EQ(items[1] != nullptr, c.kept) << "session " << int(c.session);
+        EXPECT_EQ(items[20] != nullptr, c.kept) << "session " << int(c.session);
+    }
 }
 
 } // namespace createchartest

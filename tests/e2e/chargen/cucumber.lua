@@ -5,7 +5,7 @@
 -- (resources/RACETEXT.2da, CLASTEXT.2da, CLSRCREQ.2da), a human fighter who may take the kit WARDEN, the
 -- alignments a fighter may have, a roll of the abilities within the human fighter's limits (AbRaceRq, AbClasRq), a
 -- point moved from dexterity to strength, and the fighter's weapon proficiencies (WeapProf.2da). The panels' menus
--- open over the screen's menu.
+-- open over the screen's menu, and the character is exported as HERO into the characters folder.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -101,7 +101,12 @@ e2e.run(e2e.stages(5, {
 		check(Vantorix_IsMenuOnStack('CHARGEN') and Vantorix_IsMenuOnStack('CHARGEN_PROFICIENCIES'),
 			'the generation menus are not shown')
 		check(value('type(chargenPick)') == 'function', 'the generation menus\' Lua is missing')
-		return 'the generation screen offered the sample\'s races, classes, kit, alignments and proficiencies and rolled ' ..
-			tostring(roll)
+		-- The character is exported as HERO (check.cmake finds the file in the characters folder).
+		value("(function() chargenExportCharacterEdit = ' HERO ' characterScreen:OnCharacterExport(1) return 1 end)()")
+		return nil
+	end },
+	{ wait = 3, run = function()
+		return 'the generation screen offered the sample\'s races, classes, kit, alignments and proficiencies, rolled ' ..
+			tostring(roll) .. ' and exported the character as HERO'
 	end },
 }))

@@ -1,0 +1,10 @@
+# Included by RunCase.cmake after the chargen case has run: the character it made was exported as HERO.
+if(NOT EXISTS "${writable}/characters/HERO.chr")
+  file(GLOB characters "${writable}/characters/*")
+  string(APPEND failures "no exported character at ${writable}/characters/HERO.chr (it holds: ${characters})\n")
+else()
+  file(READ "${writable}/characters/HERO.chr" head LIMIT 8)
+  if(NOT head MATCHES "^CHR ")
+    string(APPEND failures "${writable}/characters/HERO.chr is no character file (begins ${head})\n")
+  endif()
+endif()
