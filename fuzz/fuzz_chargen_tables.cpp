@@ -2,8 +2,8 @@
 // class/race restriction, kit table, kit list, alignment, hated race, the four ability tables, the weapon proficiency
 // and the per-race-and-class kit table in turn (holes, hex and decimal cells, kit table rows past the kit list,
 // negative minimums). A fighter of the first race listed goes through every panel reset and publication, one roll of
-// its abilities, a kit pick and the proficiency list with a plus and a minus; a scripted draw source from the input's
-// last bytes keeps the rolls reproducible and the roll's bound keeps the time bounded.
+// its abilities, a kit pick, the proficiency list with a plus and a minus, and the level-up step's list; a scripted
+// draw source from the input's last bytes keeps the rolls reproducible and the roll's bound keeps the time bounded.
 #include <lua.hpp>
 
 #include <cstddef>
@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int id = rules.m_weaponProficiencies.m_rowCount > 8 ? rules.GetProficiencyId(8) : 89;
     screen->OnProficiencyPlusMinusButtonClick(id, true);
     screen->OnProficiencyPlusMinusButtonClick(id, false);
+    // The level-up step's panel adds the character summary.
+    screen->m_nCurrentStep = STEP_LEVELUP_PROFICIENCIES;
+    screen->m_levelUpProficiencyMinimum.assign(static_cast<size_t>(size % 40), -1);
+    screen->UpdateProficienciesPanel(sprite, 0);
     g_sink = screen->m_nKitCount + screen->m_nExtraAbilityPoints + sprite->m_baseStats.m_STR +
              static_cast<int>(sprite->m_baseStats.GetKit()) + (screen->CanSpendProficiencySlots() ? 1 : 0);
 
