@@ -83,25 +83,34 @@ bool ReadText(CByteReader& reader, CString& out) {
 constexpr int LINE_SOUND_CHANNEL = 6;
 constexpr int SENT_LINE_SOUND_CHANNEL = 14;
 
+// A line's speaker name and its entry (text and sound), and whether the duplicate-floating-text
+// option is on.
+CString FetchLine(int32_t nameRef, int32_t textRef, STR_RES& entry, bool& duplicate) {
+    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(textRef), entry, 0);
+    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
+    return NameOf(nameRef);
+}
+
+// The entry's sound readied at the target: fire and forget unless it loops, on the channel of
+// the target's area. False, nothing readied, without a target or a sound.
+bool ReadyLineSound(STR_RES& entry, const CGameObject* target, int channel) {
+    if (target == nullptr || entry.cSound.GetRes() == nullptr) return false;
+    entry.cSound.SetFireForget(entry.cSound.GetLooping() == 0 ? 1 : 0);
+    entry.cSound.SetChannel(channel, reinterpret_cast<uintptr_t>(target->m_pArea));
+    return true;
+}
+
 } // namespace
 
 void CMessageDisplayTextRef::Run() {
     CScreenWorld* world = World();
     if (world == nullptr) return;
-    const CString name = NameOf(m_nameRef);
     STR_RES entry;
-    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(m_textRef), entry, 0);
+    bool duplicate = false;
+    const CString name = FetchLine(m_nameRef, m_textRef, entry, duplicate);
     const CString& text = entry.szText;
-    if (m_playSound != 0) {
-        const CGameObject* target = FindObject(m_targetId);
-        if (target != nullptr && entry.cSound.GetRes() != nullptr) {
-            entry.cSound.SetFireForget(entry.cSound.GetLooping() == 0 ? 1 : 0);
-            entry.cSound.SetChannel(LINE_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(target->m_pArea));
-            entry.cSound.Play(0);
-        }
-    }
-    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
-    const bool duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
+    if (m_playSound != 0 && ReadyLineSound(entry, FindObject(m_targetId), LINE_SOUND_CHANNEL)) entry.cSound.Play(0);
     if (m_mode != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
     const bool logged = m_mode != 2 && (m_mode == 0 || duplicate) && (m_alwaysLog != 0 || !InLocalDialog());
     if (logged) world->DisplayText(name, text, m_nameColor, m_textColor, m_target, m_logByte, 0, 0);
@@ -110,17 +119,13 @@ void CMessageDisplayTextRef::Run() {
 void CMessageDisplayTextRefSend::Run() {
     CScreenWorld* world = World();
     if (world == nullptr) return;
-    const CString name = NameOf(m_nameRef);
     STR_RES entry;
-    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(m_textRef), entry, 0);
+    bool duplicate = false;
+    const CString name = FetchLine(m_nameRef, m_textRef, entry, duplicate);
     const CString& text = entry.szText;
-    if (const CGameObject* target = FindObject(m_targetId); target != nullptr && entry.cSound.GetRes() != nullptr) {
-        entry.cSound.SetFireForget(entry.cSound.GetLooping() == 0 ? 1 : 0);
-        entry.cSound.SetChannel(SENT_LINE_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(target->m_pArea));
+    const CGameObject* target = FindObject(m_targetId);
+    if (ReadyLineSound(entry, target, SENT_LINE_SOUND_CHANNEL))
         entry.cSound.Play(target->m_pos.x, target->m_pos.y, 0, 0);
-    }
-    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
-    const bool duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
     if (m_overhead != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
     if (!InLocalDialog() && (m_overhead == 0 || duplicate))
         world->DisplayText(name, text, m_nameColor, m_textColor, m_logPosition, m_logByte, 0, 0);

@@ -52,6 +52,16 @@ class SharedStateMessages : public CSessionKitTest {
         m_game->m_remoteObjectArray.Add(player, remote, made->m_id, 1);
         return made;
     }
+    // A string table of one line besides the empty entry 0, for this test; the line's reference.
+    int32_t OneLineTable(const char* text) {
+        CTlkWriter tlk;
+        tlk.AddText("");
+        const auto line = static_cast<int32_t>(tlk.AddText(text));
+        EXPECT_TRUE(
+            m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+        return line;
+    }
+    CTestTree m_tree;
     static CAIObjectType Instance(int32_t id) {
         CAIObjectType type;
         type.m_instance = id;
@@ -381,11 +391,7 @@ TEST_F(SharedStateMessages, AShortFadeCompletesAtOnceAndALongOneRuns) {
 // The log decision of a line: mode 2 never logs; mode 1 logs only with duplicate floating text;
 // a conversation held here keeps lines out unless forced; every mode but 0 floats.
 TEST_F(SharedStateMessages, ALineLogsAndFloatsByItsModeTheOptionAndTheConversation) {
-    CTestTree tree;
-    CTlkWriter tlk;
-    tlk.AddText("");
-    const auto text = static_cast<int32_t>(tlk.AddText("The lantern flickers"));
-    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    const int32_t text = OneLineTable("The lantern flickers");
     CScreenWorld* world = m_app->m_pEngineWorld;
     CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
     const struct {
@@ -440,11 +446,7 @@ TEST_F(SharedStateMessages, InvisibilityKindsShareTheShownStateButNotTheirBits) 
 // A line sent to the speaker's machine logs unless a conversation runs there, with the overhead
 // flag only when duplicate floating text is on, and floats with the overhead flag.
 TEST_F(SharedStateMessages, ASentLineLogsOutsideAConversationAndFloatsWithItsFlag) {
-    CTestTree tree;
-    CTlkWriter tlk;
-    tlk.AddText("");
-    const auto text = static_cast<int32_t>(tlk.AddText("Ware the barrow"));
-    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    const int32_t text = OneLineTable("Ware the barrow");
     CScreenWorld* world = m_app->m_pEngineWorld;
     CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
     const struct {
