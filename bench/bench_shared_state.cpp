@@ -17,6 +17,7 @@
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
+#include "SpellWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,11 @@ void BM_ChestContentsSentAndApplied(benchmark::State& state) {
     copy->m_remoteObjectID = CHEST_REMOTE_ID;
     world.m_game->m_remoteObjectArray.Add(OWNER, CHEST_REMOTE_ID, copy->m_id, 0);
     const char* names[] = {"POTION", "SWORD", "ARROW", "RING"};
+    // An item keeps its name only where its file is found.
+    for (const char* name : names) {
+        const std::vector<unsigned char> file = WriteItem(CItemFile{});
+        CTextResources::Serve(name, 1005, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    }
     for (int16_t slot = 0; slot < ITEMS; ++slot)
         chest->SetItem(slot, new CItem(CResRef(names[slot % 4]), static_cast<uint16_t>(slot), 1, 0, 0, 0));
     SendAndApply(chest, world.m_game);
