@@ -157,7 +157,7 @@ void CAreaTransitionWait::ForceMove(int slot, const CPoint& entry) const {
     if (member->m_remotePlayerID != Network().m_idLocalPlayer)
         settings.SetCharacterControlledByPlayer(slot, Network().m_nLocalSlot, 1, 1);
     member->m_lastUpdate.Initialize(1);
-    CarryGlobalCreatureToArea(*member, *game, m_destination, entry);
+    CarryGlobalCreatureToArea(*member, *game, m_destination, entry, 0);
 }
 
 int CAreaTransitionWait::WaitForClients(const CPoint& entry) {

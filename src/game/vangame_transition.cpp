@@ -64,6 +64,9 @@ void CVanGame::LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16
     CScreenWorld* world = app.GetEngineWorld();
     if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
     if (world != nullptr) world->m_weather.OnAreaChange(1);
+    // The scripted move starts the sound system afresh; the song and the environment carry over.
+    app.UninitSound();
+    app.InitSound();
     const bool host = g_pQuorin->IsHosting();
     if (host) app.m_cKorvanMessage.SendLeaveAreaLuaAnnouncement(creatureId, destination, facing, areaName, picture);
     ChooseLoadingScreen(CResRef(picture));

@@ -722,11 +722,12 @@ void HandOverView(CVanGame& game, CGameArea* to) {
 
 } // namespace
 
-void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point) {
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point,
+                               int16_t facing) {
     creature.ClearActions(0);
     creature.m_bNewResponsePending = 1;
     // The second number makes the move load the area here rather than ask the host.
-    CAIAction leave(CAIAction::LEAVEAREALUA, point, 0, 1);
+    CAIAction leave(CAIAction::LEAVEAREALUA, point, facing, 1);
     leave.m_string1 = area;
     creature.SetCurrAction(leave);
     creature.ExecuteAction();
@@ -749,11 +750,11 @@ void CMessageSpriteUpdate::LeaveArea(CGameSprite& creature, CVanGame* game) {
 void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& game, CGameArea* area) {
     if (!dimmResourceExists(m_area, CGameArea::RESOURCE_TYPE_AREA)) return;
     if (creature.m_bGlobal == 0) {
-        creature.JumpToArea(m_area, m_pos, 0, 0, 1, creature.m_pos);
+        creature.JumpToArea(m_area, m_pos, m_facing, 0, 1, creature.m_pos);
         return;
     }
     if (creature.m_pArea != nullptr) {
-        CarryGlobalCreatureToArea(creature, game, m_area, m_pos);
+        CarryGlobalCreatureToArea(creature, game, m_area, m_pos, m_facing);
         return;
     }
     if (area == nullptr) {

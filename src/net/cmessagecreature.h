@@ -147,9 +147,10 @@ class CMessageDisableAI : public CMessageOf<141, CMessage::BROADCAST_FORCED_OTHE
 // 6 x u8; AREA u8 k, k characters; SPELLSTATE 32 bytes), then i16 translucency and u8 backstab
 // immunity.
 // A global creature standing in an area goes to the area of that name at the point at once,
-// through the leave-area action loading the area here; when the shown area holds no party member
-// any more, the view goes with it.
-void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point);
+// through the leave-area action loading the area here, turned to the facing; when the shown area
+// holds no party member any more, the view goes with it.
+void CarryGlobalCreatureToArea(CGameSprite& creature, CVanGame& game, const CString& area, const CPoint& point,
+                               int16_t facing);
 
 class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
   public:

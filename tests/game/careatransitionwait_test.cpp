@@ -6,6 +6,7 @@
 
 #include "app/ccachestatus.h"
 #include "area/cgamearea.h"
+#include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/careatransitionwait.h"
 #include "game/vangame.h"
@@ -225,7 +226,17 @@ TEST_F(AreaTransitionWait, TheHostsScriptedMoveWaitsForTheSignalsAlone) {
     other->m_remotePlayerID = CLIENT_PLAYER;
     Receive(CLIENT_SLOT, SignalOf('S', CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT));
     m_game->m_multiplayerSettings.SetListenToJoinOption(1, 0);
+    // The sound system is stopped and started again: the environment it keeps on stopping is
+    // the mixer's, and the mixer has it back.
+    m_app->m_bServicesActive = 1;
+    CSoundEnvironment cave;
+    cave.m_nId = 5;
+    m_app->m_pSoundMixer->SetEnvironment(cave);
+    m_app->m_savedEnvironment.m_nId = 77;
     m_game->LeaveAreaLuaMultiplayer(mover->m_id, CPoint(72, 30), 4, "ARGOAL", "");
+    EXPECT_EQ(m_app->m_savedEnvironment.m_nId, 5u) << "stopped: the mixer's environment kept";
+    EXPECT_EQ(m_app->m_pSoundMixer->GetEnvironment().m_nId, 5u) << "started again with it";
+    EXPECT_EQ(m_app->m_bServicesActive, 1);
     CGameArea* goal = m_game->GetArea("ARGOAL");
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(mover->m_pArea, goal);

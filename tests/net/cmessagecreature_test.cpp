@@ -670,3 +670,18 @@ TEST_F(SpriteUpdateAreas, AGlobalCreatureInNoAreaIsPlacedInTheNamedAreaLoadedFor
         << "the centre of the cell under the point";
     EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
 }
+
+// A creature sent to another area arrives there facing the way it faces on the sending machine.
+TEST_F(SpriteUpdateAreas, ACreatureMovedBetweenAreasArrivesFacingTheWayItWasSent) {
+    ServeAreaLayout("LAYOUT2");
+    ServeArea("AR0200", "LAYOUT2");
+    m_copy->SetDirection(3);
+    auto update = Naming("AR0200", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION |
+                                       CMessageSpriteUpdate::FLAG_FACING);
+    update->m_pos = CPoint(40, 30);
+    update->m_facing = 11;
+    update->Run();
+    ASSERT_EQ(m_game->m_moveList.GetCount(), 1);
+    EXPECT_EQ(m_game->m_moveList.GetHead()->m_facing & 0xFF, 11)
+        << "it waits for the area with the sender's facing, not none";
+}
