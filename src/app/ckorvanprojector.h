@@ -70,6 +70,9 @@ class CKorvanProjector : public CKorvanEngine {
     // The movie engine brings its own sound: the menu music stops while it plays.
     int StopMusic() override { return 1; }
 
+    // The intro is to play: the world updates count m_nIntroDelay down and then ready "INTRO".
+    uint8_t m_bPlayIntro = 0;
+    int32_t m_nIntroDelay = 0;
     // Plays the movie, dropping whatever was queued. Nothing when the program option
     // "Disable Movies" is set or the name is empty.
     void PlayMovie(const CResRef& name);

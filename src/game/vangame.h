@@ -334,6 +334,9 @@ class CVanGame {
     uint32_t m_nRealTime;       // logic ticks of real time; counted by the screens
     CString m_sCurrentCampaign; // row of the campaign table
     int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
+    // The campaign flags: the mission pack is played, the party moved on into the expansion,
+    // the arena campaign is played.
+    int32_t m_bMissionPack = 0;
     int32_t m_bExpansionCampaign;
     int32_t m_bArenaCampaign; // 1 while the arena campaign is played
     // The host's mode flag, which it hands to joining players: while it is set in a session each

@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "app/QuorinLua.h"
+#include "app/ckorvanprojector.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "area/vantorix.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
@@ -174,6 +176,7 @@ void CScreenWorld::CountdownsStep() {
     if (m_nBanterBlockTime > 0) --m_nBanterBlockTime;
     if (m_nStateOverrideTime > 0) --m_nStateOverrideTime;
     if (m_nCutSceneDeadZone > 0 && game->m_worldTimer.m_active != 0) --m_nCutSceneDeadZone;
+    if (m_nKeyRepeatCountdown > 0) --m_nKeyRepeatCountdown;
 }
 
 void CScreenWorld::TouchTutorialStep() {
@@ -196,6 +199,10 @@ void CScreenWorld::TouchTutorialStep() {
 }
 
 void CScreenWorld::AsynchronousUpdate(int full) {
+    const CGameArea* const shownAtStart =
+        g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectGame != nullptr
+            ? g_pKorvanQuorin->m_pObjectGame->GetVisibleArea()
+            : nullptr;
     ZoomTweenStep();
     PauseAnnounceStep();
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
@@ -207,6 +214,7 @@ void CScreenWorld::AsynchronousUpdate(int full) {
         --m_nCutSceneCounter;
     if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
+    DeadMembersStep();
 
     // The game-wide script follows the player from area to area.
     CGameObject* object = nullptr;
@@ -226,7 +234,8 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     MultiplayerSynchStep();
     GameFlowStep();
     UpdatePartyGathering();
-    ApplyAutoPause();
+    // Nothing pauses the game behind a black screen.
+    if (m_nBlackScreenCountdown == 0) ApplyAutoPause();
     if (m_nBattleCryTimeOut > 0) --m_nBattleCryTimeOut;
     // Channels a ducking sound lowered regain their level a step at each logic update once the
     // ducking has ended.
@@ -253,6 +262,8 @@ void CScreenWorld::AsynchronousUpdate(int full) {
         if (area == nullptr) continue;
         AreaHoverStep(area, full);
         area->AIUpdate();
+        if (m_bMiddleDrag != 0 && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+            g_pKorvanQuorin->m_pObjectCursor->SetCursor(CURSOR_DRAG, 0, -1);
         if (AreaKeepAliveStep(area)) continue;
         area->m_cVantorix.SetViewPort(CRect(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT));
     }
@@ -270,8 +281,11 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
     const bool deathRanOut = PartyDeathStep();
     PendingMovieStep();
+    IntroMovieStep();
     CountdownsStep();
     PartyValidityStep(deathRanOut);
+    DeferredViewCentreStep(shownAtStart);
+    BlackScreenStep();
     game->m_buttonArray.UpdateButtons();
     TouchTutorialStep();
 }
@@ -386,6 +400,94 @@ void CScreenWorld::PendingMovieStep() {
         ReadyMovie(movie, 0, 0);
     else
         PlayMovieHere(movie, 1);
+}
+
+void CScreenWorld::DeadMembersStep() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
+        const int32_t handle = game->m_characterPortraits[slot];
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+            object->GetObjectType() != CGameObject::TYPE_SPRITE)
+            continue;
+        CGameSprite* member = static_cast<CGameSprite*>(object);
+        if (member->m_pArea != nullptr || (member->m_generalState & CGameSprite::STATE_DEAD) == 0) continue;
+        if (!member->DoAIUpdate(game->m_worldTimer.m_active, static_cast<int>(g_pKorvanQuorin->m_nFrameCount)))
+            continue;
+        if (CGameObjectArray::GetDeny(handle, &object) == CGameObjectArray::SUCCESS && object != nullptr)
+            static_cast<CGameSprite*>(object)->ProcessAI();
+    }
+}
+
+void CScreenWorld::IntroMovieStep() {
+    CKorvanProjector* projector = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineProjector() : nullptr;
+    if (projector == nullptr || projector->m_bPlayIntro == 0) return;
+    if (projector->m_nIntroDelay > 0) {
+        --projector->m_nIntroDelay;
+        return;
+    }
+    projector->m_bPlayIntro = 0;
+    ReadyMovie(CResRef("INTRO"), 0, 1);
+}
+
+void CScreenWorld::SetDeferredViewCentre(const CPoint& centre) {
+    m_deferredViewCentre = centre;
+    m_bDeferredViewCentre = 1;
+}
+
+void CScreenWorld::DeferredViewCentreStep(const CGameArea* shownAtStart) {
+    CVanGame* game = Game();
+    if (m_bDeferredViewCentre == 0 || game == nullptr) return;
+    m_bDeferredViewCentre = 0;
+    // The area shown when the update began may have been unloaded since.
+    for (CGameArea* area : game->m_gameAreas) {
+        if (area == nullptr || area != shownAtStart) continue;
+        CVantorix& view = area->m_cVantorix;
+        const CRect& port = view.m_rectViewPort;
+        view.SetViewPosition(m_deferredViewCentre.x - port.Width() / 2, m_deferredViewCentre.y - port.Height() / 2,
+                             1);
+        return;
+    }
+}
+
+void CScreenWorld::BringScreenBack() {
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (mode == nullptr) return;
+    CVidMode::NUM_FADE_FRAMES = 1;
+    mode->m_bFadeTo = 0;
+    mode->m_nFade = 0;
+    for (int step = 0; step < BRING_BACK_STEPS; ++step)
+        CVantorix::StepFade();
+}
+
+void CScreenWorld::BlackScreenStep() {
+    CVanGame* game = Game();
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (game == nullptr || mode == nullptr) return;
+    if (mode->m_nFade != 0) {
+        m_nBlackScreenCountdown = 0;
+        return;
+    }
+    const uint32_t input = game->m_cGameSave.m_inputMode;
+    const bool conversation = input == CMachineStates::INPUT_MODE_LEAD || input == CMachineStates::INPUT_MODE_OTHER;
+    const bool running = game->m_worldTimer.m_active != 0;
+    if (m_nBlackScreenCountdown == 0) {
+        m_nBlackScreenCountdown = BLACK_SCREEN_TICKS;
+        if (conversation) {
+            m_nBlackScreenCountdown = BLACK_SCREEN_TICKS - 1;
+            BringScreenBack();
+        } else if (running) {
+            m_nBlackScreenCountdown = BLACK_SCREEN_TICKS - 1;
+        }
+        return;
+    }
+    if (conversation) {
+        --m_nBlackScreenCountdown;
+        BringScreenBack();
+    } else if (running && --m_nBlackScreenCountdown == 0) {
+        BringScreenBack();
+    }
 }
 
 void CScreenWorld::MultiplayerSynchStep() {
@@ -630,6 +732,7 @@ void CScreenWorld::EngineActivated() {
         uiPush(MENU_ACTIONBAR);
         RunWorldLuaChunk(L, "Vantorix_SetBackground(nil)", 0);
     }
+    m_bMiddleDrag = 0;
     m_nTouchTutorialCount = 0;
     // Back from the world map the view has the zoom it had before the area map zoomed out.
     if (app != nullptr && m_pLastEngine != nullptr && m_pLastEngine == app->GetEngineWorldMap()) {

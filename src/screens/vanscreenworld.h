@@ -190,6 +190,30 @@ class CScreenWorld : public CKorvanEngine {
     void PartyValidityStep(bool ranOut);
     // A movie readied for the next update is handed to the movie player.
     void PendingMovieStep();
+    // Dead party members that stand in no area (their area runs everyone else) take their update.
+    void DeadMembersStep();
+    // The movie player's intro waits its delay in world updates and is then readied ("INTRO").
+    void IntroMovieStep();
+    // While the view is dragged with the middle button or its key, the pointer is CURSOR_DRAG.
+    static constexpr int CURSOR_DRAG = 44;
+    uint8_t m_bMiddleDrag = 0;
+    // A view centre the next world update applies once to the area shown when it began (a new
+    // game's party placed, a session's start).
+    void SetDeferredViewCentre(const CPoint& centre);
+    uint8_t m_bDeferredViewCentre = 0;
+    CPoint m_deferredViewCentre;
+    void DeferredViewCentreStep(const CGameArea* shownAtStart);
+    // A screen left fully black is brought back: after BLACK_SCREEN_TICKS updates of a running
+    // clock, or at once in a conversation's input mode. The countdown is 0 whenever the screen
+    // is not fully black; a creature's auto-pause waits while it runs.
+    static constexpr int32_t BLACK_SCREEN_TICKS = 300;
+    int32_t m_nBlackScreenCountdown = 0;
+    void BlackScreenStep();
+    // Makes the screen fully visible at once: a one-frame fade, stepped up from black.
+    static void BringScreenBack();
+    static constexpr int BRING_BACK_STEPS = 20;
+    // Updates before a held key repeats again (set by the key handler and the area update).
+    int32_t m_nKeyRepeatCountdown = 0;
     static constexpr const char* HOME_AREA = "AR4500";
     bool AreaKeepAliveStep(CGameArea* area);
     // Quick save: allowed, and the area shown settled, saves into the quick slot (the second

@@ -10,17 +10,22 @@
 #include "TlkWriter.h"
 #include "animation/objanimation.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanprojector.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "area/vantorix.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagetext.h"
+#include "object/cmachinestates.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -310,9 +315,11 @@ TEST_F(WorldUpdate, TheCountdownsRunOutAndThePostConversationOneEndsTheCutScene)
     World().m_nBanterBlockTime = 3;
     World().m_nStateOverrideTime = 1;
     World().m_nCutSceneDeadZone = 2;
+    World().m_nKeyRepeatCountdown = 4;
     m_game->m_worldTimer.m_active = 0;
     for (int update = 0; update < 5; ++update)
         World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_nKeyRepeatCountdown, 0) << "the key repeat runs out without the clock";
     EXPECT_EQ(World().m_nBanterBlockTime, 0);
     EXPECT_EQ(World().m_nStateOverrideTime, 0);
     EXPECT_EQ(World().m_nCutSceneDeadZone, 2) << "the clock stands";
@@ -440,4 +447,140 @@ TEST_F(WorldUpdate, TheCutScenesCountRunsOutOnTheClockAfterItsMode) {
     World().AsynchronousUpdate(1);
     World().AsynchronousUpdate(1);
     EXPECT_EQ(World().m_nCutSceneCounter, 0) << "it stops at 0";
+}
+
+// While the view is dragged with the middle button the pointer is the drag cursor; the world
+// screen's activation ends the drag.
+TEST_F(WorldUpdate, TheMiddleDragHoldsTheDragCursorUntilTheScreenIsShownAgain) {
+    CVanCursor* cursor = m_app->m_pObjectCursor;
+    ASSERT_NE(cursor, nullptr);
+    cursor->SetCursor(0, 1, -1);
+    World().m_bMiddleDrag = 1;
+    World().AsynchronousUpdate(0);
+    EXPECT_EQ(cursor->m_nCurrentCursor, CScreenWorld::CURSOR_DRAG) << "also under another screen's cover";
+    World().EngineActivated();
+    EXPECT_EQ(World().m_bMiddleDrag, 0);
+    cursor->SetCursor(0, 1, -1);
+    World().AsynchronousUpdate(0);
+    EXPECT_EQ(cursor->m_nCurrentCursor, 0);
+}
+
+// A deferred view centre places the shown area's view once, the centre in the middle of its
+// viewport; later updates leave the view where the player puts it.
+TEST_F(WorldUpdate, ADeferredViewCentreIsAppliedOnce) {
+    ExploreArea(true);
+    CVantorix& view = m_area->m_cVantorix;
+    World().SetDeferredViewCentre(CPoint(1200, 900));
+    World().AsynchronousUpdate(1);
+    // The update gives the view its full-screen viewport before it centres it.
+    const CRect port = view.m_rectViewPort;
+    ASSERT_GT(port.Width(), 0);
+    EXPECT_EQ(World().m_bDeferredViewCentre, 0);
+    const CPoint placed = view.m_ptCurrentPosition;
+    view.SetViewPosition(0, 0, 1);
+    const CPoint moved = view.m_ptCurrentPosition;
+    ASSERT_NE(moved, placed) << "the fixture's view must be able to move for this to show anything";
+    view.SetViewPosition(1200 - port.Width() / 2, 900 - port.Height() / 2, 1);
+    EXPECT_EQ(placed, view.m_ptCurrentPosition) << "the centre in the middle of the viewport";
+    view.SetViewPosition(0, 0, 1);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(view.m_ptCurrentPosition, moved) << "applied once";
+}
+
+// A screen left fully black comes back: after 300 updates of a running clock, on the first update
+// in a conversation's input mode, never while the clock stands outside one. A screen that is not
+// fully black keeps the watchdog at 0.
+TEST_F(WorldUpdate, AScreenLeftBlackIsBroughtBack) {
+    CVidMode mode(64, 64, false, false);
+    m_app->m_cVideo.m_pCurrentVidMode = &mode;
+    const uint8_t frames = CVidMode::NUM_FADE_FRAMES;
+    struct Case {
+        const char* what;
+        uint32_t input;
+        uint8_t running;
+        int back; // the update on which the screen is visible again, 0 for never (within 400)
+    } const cases[] = {
+        {"running clock", static_cast<uint32_t>(-1), 1, 300},
+        {"a conversation led here", CMachineStates::INPUT_MODE_LEAD, 0, 1},
+        {"another's conversation", CMachineStates::INPUT_MODE_OTHER, 1, 1},
+        {"stopped clock", static_cast<uint32_t>(-1), 0, 0},
+    };
+    for (const Case& c : cases) {
+        CVidMode::NUM_FADE_FRAMES = 30;
+        mode.m_nFade = 0;
+        mode.m_bFadeTo = 1;
+        World().m_nBlackScreenCountdown = 0;
+        m_game->m_cGameSave.m_inputMode = c.input;
+        m_game->m_worldTimer.m_active = c.running;
+        int back = 0;
+        for (int update = 1; update <= 400 && back == 0; ++update) {
+            World().AsynchronousUpdate(1);
+            if (mode.m_nFade != 0) back = update;
+        }
+        EXPECT_EQ(back, c.back) << c.what;
+        if (back != 0) {
+            EXPECT_EQ(mode.m_nFade, CVidMode::NUM_FADE_FRAMES) << c.what << ": fully visible";
+            EXPECT_EQ(mode.m_bFadeTo, 0) << c.what;
+            World().AsynchronousUpdate(1);
+            EXPECT_EQ(World().m_nBlackScreenCountdown, 0) << c.what << ": visible, no watchdog";
+        } else {
+            EXPECT_EQ(World().m_nBlackScreenCountdown, CScreenWorld::BLACK_SCREEN_TICKS) << c.what;
+        }
+    }
+    CVidMode::NUM_FADE_FRAMES = frames;
+    m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
+    m_game->m_worldTimer.m_active = 1;
+    World().m_nBlackScreenCountdown = 0;
+    m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+}
+
+// The intro waits its delay in world updates, is then readied for the next update and handed to
+// the movie player on it; the flag goes with it.
+TEST_F(WorldUpdate, TheIntroPlaysAfterItsDelay) {
+    // The kit's application has no movie player of its own.
+    ASSERT_EQ(m_app->m_pEngineProjector, nullptr);
+    CKorvanProjector player;
+    m_app->m_pEngineProjector = &player;
+    CKorvanProjector* projector = &player;
+    projector->m_bPlayIntro = 1;
+    projector->m_nIntroDelay = 2;
+    World().AsynchronousUpdate(1);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(projector->m_bPlayIntro, 1) << "still waiting";
+    EXPECT_FALSE(World().m_pendingMovie.IsValid());
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(projector->m_bPlayIntro, 0);
+    EXPECT_EQ(World().m_pendingMovie, CResRef("INTRO")) << "readied for the next update";
+    World().AsynchronousUpdate(1);
+    EXPECT_FALSE(World().m_pendingMovie.IsValid()) << "handed to the player";
+    m_app->m_pEngineProjector = nullptr;
+}
+
+// A dead party member standing in no area takes its update from the world (no area runs it); a
+// living one outside the areas does not.
+TEST_F(WorldUpdate, ADeadPartyMemberInNoAreaIsUpdatedByTheWorld) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        bool updated;
+    } const cases[] = {
+        {"dead", CGameSprite::STATE_DEAD, true},
+        {"alive", 0, false},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* member = Make<CGameSprite>(CPoint(60, 60));
+        // A party member is global: leaving the area keeps it.
+        member->m_bGlobal = 1;
+        member->RemoveFromArea();
+        ASSERT_EQ(member->m_pArea, nullptr);
+        m_game->m_characterPortraits[1] = member->m_id;
+        m_game->m_nCharacters = 2;
+        member->m_generalState = c.state;
+        // A party member's update puts it on the player's side.
+        member->m_typeAI.m_enemyAlly = CAIObjectType::EA_GOODCUTOFF;
+        for (int update = 0; update < 4; ++update)
+            World().AsynchronousUpdate(1);
+        EXPECT_EQ(member->m_typeAI.m_enemyAlly == CAIObjectType::EA_PC, c.updated) << c.what;
+        m_game->m_nCharacters = 0;
+    }
 }

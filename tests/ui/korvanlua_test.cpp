@@ -397,9 +397,17 @@ TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) 
     m_game->m_lCharacterOverflow.AddTail(77);
     EXPECT_EQ(Value("game:GetCharacterOverflowCount()"), "1");
     m_game->m_lCharacterOverflow.RemoveAll();
-    m_game->m_bArenaCampaign = 1;
-    EXPECT_EQ(Value("tostring(game:GetMissionPackInfo25()) .. ' ' .. tostring(game:GetMissionPackInfoZKR())"), "false true");
-    m_game->m_bArenaCampaign = 0;
+    // Each campaign flag answers through its own getter only.
+    int32_t* const flags[] = {&m_game->m_bMissionPack, &m_game->m_bExpansionCampaign, &m_game->m_bArenaCampaign};
+    const char* const answers[] = {"true false false", "false true false", "false false true"};
+    for (int flag = 0; flag < 3; ++flag) {
+        *flags[flag] = 1;
+        EXPECT_EQ(Value("tostring(game:GetMissionPackInfo()) .. ' ' .. tostring(game:GetMissionPackInfo25()) .. ' ' .. "
+                        "tostring(game:GetMissionPackInfoZKR())"),
+                  answers[flag])
+            << flag;
+        *flags[flag] = 0;
+    }
     EXPECT_EQ(Value("tostring(game:IsClient()) .. ' ' .. tostring(e:IsMultiplayer()) .. ' ' .. tostring(e:HasDirectX())"),
               "false false false");
     EXPECT_EQ(Value("game:GetJournalOpenable()"), m_game->m_bGameLoaded != 0 ? "true" : "false");
