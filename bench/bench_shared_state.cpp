@@ -18,6 +18,7 @@
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "SpellWriter.h"
+#include "MessageWire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +43,7 @@ struct CPlainItem {
 
 // The body behind the typed header the transport adds: header, then the payload.
 std::vector<uint8_t> Received(CMessage& message) {
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    message.MarshalMessage(&data, &length);
-    std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-    if (data != nullptr) wire.insert(wire.end(), data, data + length);
-    delete[] data;
-    return wire;
+    return MessageWire(message);
 }
 
 CGameContainer* Chest(CBenchCreatureWorld& world, const CPoint& at) {

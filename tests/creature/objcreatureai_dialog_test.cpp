@@ -13,6 +13,7 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagedialog.h"
+#include "MessageWire.h"
 
 namespace {
 
@@ -472,13 +473,7 @@ namespace {
 
 // A message as it travels: the typed header, then what MarshalMessage wrote.
 std::vector<uint8_t> TalkWire(CMessage& message) {
-    uint8_t* data = nullptr;
-    uint32_t length = 0;
-    message.MarshalMessage(&data, &length);
-    std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-    wire.insert(wire.end(), data, data + length);
-    delete[] data;
-    return wire;
+    return MessageWire(message);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "net/cmessage.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessageworld.h"
+#include "MessageWire.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ class AreaStateMessages : public CSessionKitTest {
     static constexpr uint32_t STOPPED = 0x8;
 
     static std::vector<uint8_t> Wire(CMessage& message) {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-        message.MarshalMessage(&data, &length);
-        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-        wire.insert(wire.end(), data, data + length);
-        delete[] data;
-        return wire;
+        return MessageWire(message);
     }
     int Received(const std::vector<uint8_t>& wire, int slot) {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));

@@ -25,6 +25,7 @@
 #include "net/cmessageworld.h"
 #include "object/cgamedialog.h"
 #include "screens/vanscreenworld.h"
+#include "MessageWire.h"
 
 namespace {
 
@@ -33,13 +34,7 @@ class GameStateMessages : public CSessionKitTest {
     // The message as it travels: the typed header, then what MarshalMessage wrote (the header
     // alone when it wrote nothing).
     static std::vector<uint8_t> Wire(CMessage& message) {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-        message.MarshalMessage(&data, &length);
-        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-        wire.insert(wire.end(), data, data + length);
-        delete[] data;
-        return wire;
+        return MessageWire(message);
     }
     // A creature the player controls, known to every machine as (player, remote).
     CGameSprite* Creature(int32_t player, int32_t remote) {

@@ -3,6 +3,7 @@
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "net/cmessagepartylocations.h"
+#include "MessageWire.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ class StoredLocationsBetweenMachines : public CWorldTest {
   protected:
     // The message's bytes as they travel: the typed header, then its payload.
     static std::vector<uint8_t> Wire(CMessage& message) {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-        message.MarshalMessage(&data, &length);
-        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-        wire.insert(wire.end(), data, data + length);
-        delete[] data;
-        return wire;
+        return MessageWire(message);
     }
     static std::vector<std::pair<std::string, CPoint>> Names(const std::vector<CVanGame::CPartyLocation>& list) {
         std::vector<std::pair<std::string, CPoint>> out;

@@ -2,6 +2,7 @@
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "net/cmessagereputation.h"
+#include "MessageWire.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ class ReputationBetweenMachines : public CWorldTest {
   protected:
     // The message's bytes as they travel: the typed header, then its payload.
     static std::vector<uint8_t> Wire(CMessage& message) {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-        message.MarshalMessage(&data, &length);
-        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-        wire.insert(wire.end(), data, data + length);
-        delete[] data;
-        return wire;
+        return MessageWire(message);
     }
     // The reputation changes waiting for the other machines.
     std::vector<std::vector<uint8_t>> SentChanges() {

@@ -27,19 +27,14 @@
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreenworld.h"
 #include "video/QuVideo.h"
+#include "MessageWire.h"
 
 namespace {
 
 class SharedStateMessages : public CSessionKitTest {
   protected:
     static std::vector<uint8_t> Wire(CMessage& message) {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-        message.MarshalMessage(&data, &length);
-        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-        if (data != nullptr) wire.insert(wire.end(), data, data + length);
-        delete[] data;
-        return wire;
+        return MessageWire(message);
     }
     int Received(const std::vector<uint8_t>& wire, int slot) {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));

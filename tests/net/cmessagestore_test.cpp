@@ -19,6 +19,7 @@
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "MessageWire.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ class StoreMessages : public CSessionKitTest {
         return entry;
     }
     static std::vector<uint8_t> Wire(CMessage& message) {
-        uint8_t* data = nullptr;
-        uint32_t length = 0;
-        message.MarshalMessage(&data, &length);
-        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, message.GetMsgSubType()};
-        wire.insert(wire.end(), data, data + length);
-        delete[] data;
-        return wire;
+        return MessageWire(message);
     }
     int Received(const std::vector<uint8_t>& wire, int slot) {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
