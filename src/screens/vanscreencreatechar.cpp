@@ -113,6 +113,13 @@ void CScreenCreateChar::SetChargenString(const char* field, const CString& value
     lua_pop(g_lua, 1);
 }
 
+void CScreenCreateChar::SetChargenArray(const char* field, const std::vector<CString>& texts) {
+    if (!PushChargen(g_lua)) return;
+    PushStringArray(texts);
+    lua_setfield(g_lua, -2, field);
+    lua_pop(g_lua, 1);
+}
+
 void CScreenCreateChar::SetChargenAbilityRoll(int ability, const CString& roll) {
     lua_State* L = g_lua;
     if (!PushChargen(L)) return;

@@ -162,6 +162,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     static void SetChargenNumber(const char* field, int64_t value);
     static void SetChargenBoolean(const char* field, bool value);
     static void SetChargenString(const char* field, const CString& value);
+    // Replaces the array field of "chargen" by a new array of the texts.
+    static void SetChargenArray(const char* field, const std::vector<CString>& texts);
     // The field "roll" of entry ability (1-6) of the array "ability" of "chargen" (the entry is made when missing).
     static void SetChargenAbilityRoll(int ability, const CString& roll);
     static void SetLuaGlobalNumber(const char* name, int64_t value);

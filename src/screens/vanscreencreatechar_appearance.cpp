@@ -59,32 +59,6 @@ void SetGlobalInteger(const char* name, lua_Integer value) {
     lua_setglobal(g_lua, name);
 }
 
-// Pushes the menus' table `chargen`, made when it is missing.
-void PushChargen() {
-    lua_getglobal(g_lua, "chargen");
-    if (lua_istable(g_lua, -1)) return;
-    lua_pop(g_lua, 1);
-    lua_newtable(g_lua);
-    lua_pushvalue(g_lua, -1);
-    lua_setglobal(g_lua, "chargen");
-}
-
-void SetChargenArray(const char* field, const std::vector<CString>& names) {
-    if (g_lua == nullptr) return;
-    PushChargen();
-    CCharacterScreenChecks::PushStringArray(names);
-    lua_setfield(g_lua, -2, field);
-    lua_pop(g_lua, 1);
-}
-
-void SetChargenString(const char* field, const CString& text) {
-    if (g_lua == nullptr) return;
-    PushChargen();
-    lua_pushlstring(g_lua, static_cast<const char*>(text), static_cast<size_t>(text.GetLength()));
-    lua_setfield(g_lua, -2, field);
-    lua_pop(g_lua, 1);
-}
-
 std::vector<CString> TakeList(CStringList* list) {
     std::vector<CString> names;
     if (list == nullptr) return names;
