@@ -13,7 +13,7 @@
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "DroppingTransport.h"
+#include "BenchSixPlayerSession.h"
 #include "MessageLog.h"
 #include "app/QuWarp.h"
 #include "net/QuNetwork.h"
@@ -25,31 +25,7 @@
 namespace {
 
 constexpr double FRAME_MS = 33.0;
-constexpr int PLAYERS = 6;
-
-// A session of six machines' players with this one the host (slot 0, id 1).
-struct CBenchHostSession {
-    explicit CBenchHostSession(CKorvanQuorin& app) : m_app(app) {
-        CNetwork& network = app.m_cNetwork;
-        DPWrapper* wrapper = network.GetDirectPlayInterface();
-        wrapper->SetProvider(DP_PROVIDER_ENET, new CStayingProvider);
-        network.m_idLocalPlayer = 1;
-        for (int i = 0; i < PLAYERS; ++i) {
-            const CString name = CString("player") + static_cast<char>('0' + i);
-            network.AddPlayerToList(i + 1, name, i == 0 ? 1 : 0, 1);
-            wrapper->AddPlayer(i + 1, name, "", 0, &m_peers[i]);
-        }
-        network.m_bSessionOpen = 1;
-        network.m_bHosting = 1;
-        network.m_nHostSlot = 0;
-    }
-    ~CBenchHostSession() {
-        m_app.m_cNetwork.GetDirectPlayInterface()->DestroyPlayers();
-        m_app.m_cNetwork.m_bSessionOpen = 0;
-    }
-    CKorvanQuorin& m_app;
-    CDroppingPeer m_peers[PLAYERS];
-};
+constexpr int PLAYERS = CBenchSixPlayerSession::PLAYERS;
 
 // The frame callback of an engine with nothing to do, called as the loop calls it.
 class CEmptyEngine : public CWarp {
@@ -66,7 +42,7 @@ void Reference(CWarp* engine) {
 void BM_PostUpdateWithNothingToDo(benchmark::State& state) {
     CBenchCreatureWorld world(8);
     world.m_game->m_bGameLoaded = 1;
-    CBenchHostSession session(world.m_app);
+    CBenchSixPlayerSession session(world.m_app);
     auto* lobby = new CScreenMultiPlayer();
     world.m_app.m_pEngineMultiPlayer = lobby;
     world.m_app.m_pActiveEngine = lobby;
@@ -99,7 +75,7 @@ BENCHMARK(BM_PostUpdateWithNothingToDo)->Unit(benchmark::kMicrosecond)->Iteratio
 void BM_HostPollPass(benchmark::State& state) {
     CBenchCreatureWorld world(8);
     world.m_game->m_bGameLoaded = 1;
-    CBenchHostSession session(world.m_app);
+    CBenchSixPlayerSession session(world.m_app);
     CKorvanMessage& layer = world.m_app.m_cKorvanMessage;
     layer.DeleteAreaStartPoll("AR0200", 0);
     // Four of the five asked have answered: the poll stays open.
@@ -145,7 +121,7 @@ void BM_ChatFrame(benchmark::State& state) {
     world.m_game->m_bGameLoaded = 1;
     if (g_lua == nullptr) g_lua = luaL_newstate();
     ClearMessageLog();
-    CBenchHostSession session(world.m_app);
+    CBenchSixPlayerSession session(world.m_app);
     auto* screen = new CScreenWorld();
     world.m_app.m_pEngineWorld = screen;
     CKorvanMessage& layer = world.m_app.m_cKorvanMessage;

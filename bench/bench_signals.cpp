@@ -11,7 +11,7 @@
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "DroppingTransport.h"
+#include "BenchSixPlayerSession.h"
 #include "creature/objcreature.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -20,35 +20,11 @@
 namespace {
 
 constexpr double FRAME_MS = 33.0;
-constexpr int PLAYERS = 6;
-
-// A session of six machines' players with this one the host (slot 0, id 1).
-struct CBenchSession {
-    explicit CBenchSession(CKorvanQuorin& app, bool hosting) : m_app(app) {
-        CNetwork& network = app.m_cNetwork;
-        DPWrapper* wrapper = network.GetDirectPlayInterface();
-        wrapper->SetProvider(DP_PROVIDER_ENET, new CStayingProvider);
-        network.m_idLocalPlayer = hosting ? 1 : 2;
-        for (int i = 0; i < PLAYERS; ++i) {
-            const CString name = CString("player") + static_cast<char>('0' + i);
-            network.AddPlayerToList(i + 1, name, i == 0 ? 1 : 0, 1);
-            wrapper->AddPlayer(i + 1, name, "", 0, &m_peers[i]);
-        }
-        network.m_bSessionOpen = 1;
-        network.m_bHosting = hosting ? 1 : 0;
-        network.m_nHostSlot = 0;
-    }
-    ~CBenchSession() {
-        m_app.m_cNetwork.GetDirectPlayInterface()->DestroyPlayers();
-        m_app.m_cNetwork.m_bSessionOpen = 0;
-    }
-    CKorvanQuorin& m_app;
-    CDroppingPeer m_peers[PLAYERS];
-};
+constexpr int PLAYERS = CBenchSixPlayerSession::PLAYERS;
 
 void BM_HostWaitPass(benchmark::State& state) {
     CBenchCreatureWorld world(8);
-    CBenchSession session(world.m_app, true);
+    CBenchSixPlayerSession session(world.m_app, true);
     CKorvanMessage& layer = world.m_app.m_cKorvanMessage;
     // A full queue: four clients' signals of this point and twenty of another.
     for (int i = 0; i < CKorvanMessage::m_nSignalQueueSize; ++i) {
@@ -85,7 +61,7 @@ BENCHMARK(BM_HostWaitPass)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_CharacterStateBuiltAndApplied(benchmark::State& state) {
     CBenchCreatureWorld world(8);
-    CBenchSession session(world.m_app, false);
+    CBenchSixPlayerSession session(world.m_app, false);
     CGameSprite* source = world.Place(CPoint(2, 2), 2, [](CGameSprite&) {});
     source->m_bGlobal = 1;
     source->m_remotePlayerID = 1;

@@ -13,7 +13,7 @@
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "DroppingTransport.h"
+#include "BenchSixPlayerSession.h"
 #include "game/careatransitionwait.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -22,30 +22,12 @@
 namespace {
 
 constexpr double FRAME_MS = 33.0;
-constexpr int PLAYERS = 6;
+constexpr int PLAYERS = CBenchSixPlayerSession::PLAYERS;
 constexpr int CLIENTS = PLAYERS - 1;
 
-// A session of six machines' players with this one the host (slot 0, id 1).
-struct CBenchSession {
-    explicit CBenchSession(CKorvanQuorin& app) : m_app(app) {
-        CNetwork& network = app.m_cNetwork;
-        DPWrapper* wrapper = network.GetDirectPlayInterface();
-        wrapper->SetProvider(DP_PROVIDER_ENET, new CStayingProvider);
-        network.m_idLocalPlayer = 1;
-        for (int i = 0; i < PLAYERS; ++i) {
-            const CString name = CString("player") + static_cast<char>('0' + i);
-            network.AddPlayerToList(i + 1, name, i == 0 ? 1 : 0, 1);
-            wrapper->AddPlayer(i + 1, name, "", 0, &m_peers[i]);
-        }
-        network.m_bSessionOpen = 1;
-        network.m_bHosting = 1;
-        network.m_nHostSlot = 0;
-        network.m_nLocalSlot = 0;
-    }
-    ~CBenchSession() {
-        m_app.m_cNetwork.GetDirectPlayInterface()->DestroyPlayers();
-        m_app.m_cNetwork.m_bSessionOpen = 0;
-    }
+// The host's session, whose clients' ready signals can be queued as the wire would deliver them.
+struct CBenchSession : CBenchSixPlayerSession {
+    using CBenchSixPlayerSession::CBenchSixPlayerSession;
     // Every client's ready signal waiting in its window, as the wire would have delivered it.
     void ClientsSignal() {
         CNetwork& network = m_app.m_cNetwork;
@@ -56,8 +38,6 @@ struct CBenchSession {
                                                               signal, 5);
         }
     }
-    CKorvanQuorin& m_app;
-    CDroppingPeer m_peers[PLAYERS];
 };
 
 void BM_HostTransitionWaitFiveClients(benchmark::State& state) {
