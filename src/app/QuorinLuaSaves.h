@@ -25,3 +25,6 @@ int Vantorix_SaveGames(lua_State* L);
 // hasScreenShot, hasPortrait0..5, slotIndex from 0, fileTime); a folder whose game file is of
 // another version is left out.
 int Vantorix_SaveGameSlots(lua_State* L);
+// Lua: Vantorix_WorldPaused() answers whether the world screen holds the world paused (false
+// without a world screen).
+int Vantorix_WorldPaused(lua_State* L);

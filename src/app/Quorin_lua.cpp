@@ -236,6 +236,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_LoadGame", Vantorix_LoadGame);
     lua_register(L, "Vantorix_SaveGames", Vantorix_SaveGames);
     lua_register(L, "Vantorix_SaveGameSlots", Vantorix_SaveGameSlots);
+    lua_register(L, "Vantorix_WorldPaused", Vantorix_WorldPaused);
     lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
     lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
     lua_register(L, "Vantorix_DialogState", Vantorix_DialogState);

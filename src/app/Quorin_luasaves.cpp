@@ -101,3 +101,9 @@ int Vantorix_SaveGameSlots(lua_State* L) {
     }
     return 1;
 }
+
+int Vantorix_WorldPaused(lua_State* L) {
+    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    lua_pushboolean(L, world != nullptr && world->m_bPaused != 0 ? 1 : 0);
+    return 1;
+}

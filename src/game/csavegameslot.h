@@ -20,8 +20,12 @@ class CSaveGameSlot {
     CSaveGameSlot(const CSaveGameSlot&) = delete;
     CSaveGameSlot& operator=(const CSaveGameSlot&) = delete;
 
-    // The folder name without its number: the text after "<digits>-", else the whole name.
+    // The folder name without its number: the text after "<digits>-", else the whole name (also
+    // for a number too long for LeadingNumber).
     static CString SlotName(const CString& folder);
+    // The number a folder name begins with, and how many digits it has: false for a name that
+    // does not begin with a digit or whose number does not fit an int32.
+    static bool LeadingNumber(const CString& folder, int32_t& number, size_t* digits);
     // Fills the member, time and chapter from a game file's bytes, through the one bounded reader.
     // False, with the entry unchanged, for a file of a version other than 2.0 or 2.1. A file that
     // does not read leaves the texts empty and the chapter 0, and is true.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,12 +71,25 @@ CSaveGameSlot::~CSaveGameSlot() {
         dimmDump(&portrait);
 }
 
-CString CSaveGameSlot::SlotName(const CString& folder) {
+bool CSaveGameSlot::LeadingNumber(const CString& folder, int32_t& number, size_t* digits) {
     const char* text = folder;
+    int64_t value = 0;
+    size_t count = 0;
+    for (; std::isdigit(static_cast<unsigned char>(text[count])) != 0; ++count) {
+        value = value * 10 + (text[count] - '0');
+        if (value > INT32_MAX) return false;
+    }
+    if (count == 0) return false;
+    number = static_cast<int32_t>(value);
+    if (digits != nullptr) *digits = count;
+    return true;
+}
+
+CString CSaveGameSlot::SlotName(const CString& folder) {
+    int32_t number = 0;
     size_t digits = 0;
-    while (std::isdigit(static_cast<unsigned char>(text[digits])) != 0)
-        ++digits;
-    if (digits > 0 && text[digits] == '-') return CString(text + digits + 1);
+    const char* text = folder;
+    if (LeadingNumber(folder, number, &digits) && text[digits] == '-') return CString(text + digits + 1);
     return folder;
 }
 

@@ -141,7 +141,7 @@ int16_t CGameAIBase::GoToStartScreen() {
     if (g_pKorvanQuorin == nullptr) return ACTION_DONE;
     CScreenStart* start = g_pKorvanQuorin->GetEngineStart();
     if (m_curAction.m_actionId == 309) {
-        if (start != nullptr) start->m_bSwitchToAIOnUpdate = 1;
+        if (start != nullptr) start->m_bStartSplash = 1;
     } else {
         if (g_pKorvanQuorin->IsMultiplayer()) {
             CNetwork& network = g_pKorvanQuorin->m_cNetwork;

@@ -227,19 +227,28 @@ bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {
     creature->SetResRef(RESREF_CHARBASE);
     m_nSpriteId = creature->m_id;
     m_nPartySlot = slot;
+    SetSelectedCharacter(slot);
     m_nEngineState = engineState;
     m_nCurrentStep = STEP_GENDER;
     delete m_pSavedBaseStats;
     m_pSavedBaseStats = nullptr;
+    CompleteCharacterInitialise(creature);
     CAIObjectType type;
     type.Set(creature->m_startTypeAI);
     type.m_race = 0;
     type.m_gender = 0;
     creature->m_startTypeAI.Set(type);
     creature->ResetAIType();
+    // Nothing is chosen yet: the live identity names no class or alignment either.
+    CAIObjectType live;
+    live.Set(creature->m_liveTypeAI);
+    live.m_class = 0;
+    live.m_alignment = 0;
+    creature->m_liveTypeAI.Set(live);
     creature->m_baseStats.m_sex = 0;
     for (int32_t& floor : m_skillFloor)
         floor = -1;
+    m_bImported = 0;
     return true;
 }
 

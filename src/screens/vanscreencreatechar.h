@@ -6,7 +6,8 @@
 // Files: vanscreencreatechar.cpp (construction, engine hooks, the start of a creation), _panels.cpp (gender, race,
 // class, kit, alignment and hated-race panels, the imported character's game version), _abilities.cpp (ability
 // rolls), _skills.cpp (proficiencies, thief skills, finishing the skills), _appearance.cpp (portrait, voice, import
-// and export lists). Main thread only; nothing locks.
+// and export lists), _main.cpp (activation, a new creature's fixed start, the main panel's summary). Main thread only;
+// nothing locks.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "game/cimportgame.h"
 #include "rules/c2darray.h"
 #include "screens/vanscreencharacter_checks.h"
+#include "video/QuVidFont.h"
 
 class CAIObjectType;
 class CDerivedStats;
@@ -389,4 +391,52 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     int32_t m_nImportState = 0;
     CImportGame m_importGame;
     // -- End of portraits, voice, colours, name, biography and lists.
+
+    // ==== The creation screen's activation, a new creature's start and the main panel (vanscreencreatechar_main.cpp) ====
+    // Engine strings of the main panel's summary (row r of the engine string table is ENGINE_STRING_BASE + r).
+    static constexpr uint32_t ENGINE_STRING_BASE = 0xF00000;
+    static constexpr uint32_t SUMMARY_NOTHING_CHOSEN = ENGINE_STRING_BASE + 296;
+    static constexpr uint32_t SUMMARY_NAME = ENGINE_STRING_BASE + 1116;
+    static constexpr uint32_t SUMMARY_GENDER = ENGINE_STRING_BASE + 1006;
+    static constexpr uint32_t SUMMARY_RACE = ENGINE_STRING_BASE + 1149;
+    static constexpr uint32_t SUMMARY_ALIGNMENT = ENGINE_STRING_BASE + 818;
+    static constexpr uint32_t SUMMARY_ABILITIES[6] = {ENGINE_STRING_BASE + 1210, ENGINE_STRING_BASE + 947,
+                                                      ENGINE_STRING_BASE + 929,  ENGINE_STRING_BASE + 1031,
+                                                      ENGINE_STRING_BASE + 1244, ENGINE_STRING_BASE + 907};
+    static constexpr uint32_t SUMMARY_THIEF_SKILLS = ENGINE_STRING_BASE + 1144;
+    // Move silently, find traps, pick pockets, open locks, hide in shadows, detect illusion, set traps.
+    static constexpr uint32_t SUMMARY_SKILLS[7] = {ENGINE_STRING_BASE + 1114, ENGINE_STRING_BASE + 1003,
+                                                   ENGINE_STRING_BASE + 1134, ENGINE_STRING_BASE + 1132,
+                                                   ENGINE_STRING_BASE + 1019, ENGINE_STRING_BASE + 946,
+                                                   ENGINE_STRING_BASE + 1187};
+    static constexpr uint32_t SUMMARY_HATED_RACE = ENGINE_STRING_BASE + 1017;
+    static constexpr uint32_t SUMMARY_MAGE_SPELLS = ENGINE_STRING_BASE + 1077;
+    static constexpr uint32_t SUMMARY_PRIEST_SPELLS = ENGINE_STRING_BASE + 1078;
+    static constexpr uint32_t SUMMARY_PROFICIENCIES = ENGINE_STRING_BASE + 1242;
+    // A new character's file flags: exportable, nothing else.
+    static constexpr uint32_t NEW_CHARACTER_FLAGS = 0x800;
+    static inline const CResRef NEW_CHARACTER_DIALOG{"MULTIG"};
+
+    // Binds the fonts, publishes the main panel of the creature (when there is one) and resets the pointer. Editing in
+    // play (engine state 6) stops there: its step pushes its own menu. Otherwise the interface song is checked and the
+    // main menu pushed: "CHARGEN_SELECTPREGEN" in engine mode 2 outside engine state 4, else "CHARGEN".
+    void EngineActivated() override;
+    // The fixed start of every new character: file flags NEW_CHARACTER_FLAGS, the starting experience (the "25"
+    // start's outside engine mode 2), effective armour class 10, morale 10 that never breaks and recovers in 1, one
+    // attack, no tracking target, dialogue "MULTIG", reputation 100, no biography (its override text removed), and a
+    // full effect pass. Nothing for null.
+    void CompleteCharacterInitialise(CGameSprite* sprite);
+    // The main panel: chargen.portrait (empty before the first step; a large "...M" portrait shows as "...L" when
+    // that bitmap exists) and chargen.information, the summary of the choices made up to the current step. Nothing
+    // for null.
+    void UpdateMainPanel(CGameSprite* sprite);
+    // The summary text UpdateMainPanel publishes.
+    CString MainPanelSummary(CGameSprite& sprite) const;
+    // The pregenerated list gives way to a new character: the list goes and the main panel is published again.
+    void OnPrerollCreateCharacter();
+    // The fonts of the panels.
+    CVidFont m_fontRiduvi;
+    CVidFont m_fontStoneSml;
+    CVidFont m_fontTool;
+    // -- End of the activation, a new creature's start and the main panel.
 };

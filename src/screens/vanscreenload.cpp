@@ -1,14 +1,221 @@
 #include "screens/vanscreenload.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenfrontend.h"
+#include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
+#include "ui/vancursor.h"
 
-CScreenLoad::CScreenLoad() {}
+using FrontEnd::Cursor;
+
+CScreenLoad::CScreenLoad() { SetupSmallKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, SMALL_KEYBOARD_KEYS); }
 
 CScreenLoad::~CScreenLoad() {}
 
+void CScreenLoad::PublishSlots(const CVanGame& game, const std::vector<CString>& names, bool importing,
+                               CSaveGameSlots& slots, int32_t* maxNumber) {
+    lua_State* L = g_lua;
+    for (auto entry = names.rbegin(); entry != names.rend(); ++entry) {
+        CString name = *entry;
+        CString path;
+        if (importing) {
+            const char* text = *entry;
+            const char* slash = strrchr(text, '/');
+            name = CString(slash != nullptr ? slash + 1 : text);
+            path = *entry;
+        } else {
+            path = game.GetDirSave(0, name, 1);
+        }
+        if (name == DEFAULT_SAVE) continue;
+        std::unique_ptr<CSaveGameSlot> slot(game.BuildGameSlot(name, path, importing));
+        if (slot == nullptr) continue;
+        int32_t number = 0;
+        if (maxNumber != nullptr && CSaveGameSlot::LeadingNumber(name, number, nullptr))
+            *maxNumber = std::max(*maxNumber, number);
+        const int index = static_cast<int>(slots.size());
+        if (L != nullptr) {
+            game.PushGameSlot(slot.get(), index, L);
+            lua_rawseti(L, -2, index + 1);
+        }
+        slots.push_back(std::move(slot));
+    }
+}
+
+void CScreenLoad::FreeSlots() {
+    m_aGameSlots.clear();
+    m_nNumGameSlots = 0;
+}
+
+void CScreenLoad::StartLoad(int state) {
+    m_nEngineState = state;
+    RefreshGameSlots();
+    m_nTopGameSlot = std::max(0, m_nNumGameSlots - GAME_SLOTS);
+}
+
+void CScreenLoad::RefreshGameSlots() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    m_nFilterCampaign = game->m_bExpansionCampaign != 0 ? 1 : 0;
+    m_nFilterOther = m_nFilterCampaign == 0 ? 1 : 0;
+    const bool importing = m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME;
+    const std::vector<CString> names =
+        importing ? game->GetImportableSaveGames() : game->GetSaveGames(0, 0, 1, m_nFilterOther, m_nFilterCampaign, 0);
+    FreeSlots();
+    m_aGameSlots.reserve(names.size());
+    const int length = static_cast<int>(names.size());
+    m_nTopGameSlot = std::max(0, std::min(m_nTopGameSlot, length - GAME_SLOTS));
+    lua_State* L = g_lua;
+    if (L != nullptr) {
+        lua_newtable(L);
+        lua_newtable(L);
+    }
+    PublishSlots(*game, names, importing, m_aGameSlots, nullptr);
+    if (L != nullptr) {
+        lua_setfield(L, -2, "files");
+        lua_pushinteger(L, importing ? 1 : 0);
+        lua_setfield(L, -2, "isImporting");
+        lua_setglobal(L, "gameSaves");
+        FrontEnd::RunMenuChunk("sortSaves()");
+    }
+    m_nNumGameSlots = static_cast<int32_t>(m_aGameSlots.size());
+}
+
+int CScreenLoad::LoadListedGame(const char* name) {
+    const CString wanted(name != nullptr ? name : "");
+    const bool listed = std::any_of(m_aGameSlots.begin(), m_aGameSlots.end(),
+                                    [&wanted](const auto& slot) { return slot->m_fileName == wanted; });
+    if (!listed) {
+        SDL_Log("Load screen: \"%s\" is not a save of the list", static_cast<const char*>(wanted));
+        return 0;
+    }
+    return LoadGame(wanted);
+}
+
+int CScreenLoad::LoadGame(const CString& name) {
+    FrontEnd::StopMusic(1);
+    if (m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME) {
+        CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineCreateChar() : nullptr;
+        // Character creation takes the party member from the chosen save itself; its import of
+        // saved games is not part of this build yet.
+        SDL_Log("Load screen: importing from the save \"%s\" is not available", static_cast<const char*>(name));
+        if (creation != nullptr) SelectEngine(creation);
+        return 1;
+    }
+    CVanGame* game = Game();
+    if (game == nullptr || !game->SaveGameExists(name, 0)) return 0;
+    LoadExisting(name);
+    return 1;
+}
+
+void CScreenLoad::LoadExisting(const CString& name) {
+    CVanGame* game = Game();
+    game->m_saveGameName = name;
+    const bool loaded = game->LoadGame(1, 0);
+    StopLoad();
+    if (!loaded) {
+        game->DestroyGame(0, 0);
+        if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(TOKEN_MISSING_CONTENT, "unknown");
+        return;
+    }
+    // Until the session's start sequence is built, every caller plays the loaded game here.
+    if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
+        SelectEngine(world);
+}
+
+bool CScreenLoad::DeleteGame(int index) {
+    CVanGame* game = Game();
+    if (game == nullptr || index < 0 || index >= static_cast<int>(m_aGameSlots.size())) {
+        SDL_Log("Load screen: no save %d to delete", index);
+        return false;
+    }
+    const bool deleted = game->DeleteSaveGame(m_aGameSlots[static_cast<size_t>(index)]->m_fileName);
+    RefreshGameSlots();
+    return deleted;
+}
+
+void CScreenLoad::StopLoad() {
+    FreeSlots();
+    uiKillCapture();
+}
+
+void CScreenLoad::OnMainCancelButtonClick() {
+    if (g_pKorvanQuorin == nullptr) return;
+    CScreenStart* start = g_pKorvanQuorin->GetEngineStart();
+    switch (m_nEngineState) {
+    case STATE_START:
+    case STATE_IN_GAME:
+    case STATE_IMPORT_NEW_GAME:
+        StopLoad();
+        if (m_nEngineState == STATE_IMPORT_NEW_GAME) {
+            if (CVanGame* game = Game()) game->DestroyGame(0, 0);
+        }
+        if (start != nullptr) {
+            start->m_nEngineState = 1;
+            SelectEngine(start);
+        }
+        break;
+    case STATE_IMPORT_MEMBER:
+        StopLoad();
+        if (CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar()) {
+            creation->m_nCurrentStep = STEP_GENDER;
+            SelectEngine(creation);
+        }
+        break;
+    case STATE_LOBBY:
+    case STATE_IN_GAME_MULTIPLAYER: {
+        StopLoad();
+        if (g_pKorvanQuorin->IsMultiplayer()) g_pKorvanQuorin->m_cNetwork.CloseSession(1);
+        if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection()) {
+            SelectEngine(connection);
+            connection->ShowSessionTerminatedMessage(true);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CScreenLoad::OnLoadButtonClick(int i) {
+    const int index = i + m_nTopGameSlot;
+    if (i < 0 || index >= static_cast<int>(m_aGameSlots.size())) return;
+    const CString name = m_aGameSlots[static_cast<size_t>(index)]->m_fileName;
+    LoadGame(name);
+}
+
+void CScreenLoad::OnErrorButtonClick(int button) {
+    if (m_nErrorState == STRREF_CONFIRM_DELETE && button == 0) {
+        DeleteGame(m_nConfirmSlot);
+        RefreshGameSlots();
+    } else if (m_nErrorState == STRREF_CONFIRM_REFRESH && button == 1) {
+        RefreshGameSlots();
+    }
+}
+
+void CScreenLoad::SetErrorButtonText(int i, uint32_t strref) {
+    if (i >= 0 && i < 4) m_nErrorButtonText[i] = strref;
+}
+
+uint32_t CScreenLoad::GetErrorButtonText(int i) const { return i >= 0 && i < 4 ? m_nErrorButtonText[i] : 0; }
+
 void CScreenLoad::EngineActivated() {
+    m_fontRiduvi.SetResRef(CResRef("RIDUVI"), 1);
+    m_fontStoneSml.SetResRef(CResRef("STONESML"), 1);
     UpdateCursorShape(0);
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->CheckGUISong();
     uiPush("LOAD");
@@ -18,3 +225,24 @@ void CScreenLoad::EngineDeactivated() {
     uiKillCapture();
     uiPop("LOAD");
 }
+
+void CScreenLoad::TimerAsynchronousUpdate() {
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
+        (m_nEngineState == STATE_LOBBY || m_nEngineState == STATE_IN_GAME_MULTIPLAYER))
+        g_pKorvanQuorin->m_cNetwork.MakePlayersVisible();
+    UpdateCursorShape(0);
+    if (CVanCursor* cursor = Cursor()) cursor->CursorUpdate();
+}
+
+void CScreenLoad::TimerSynchronousUpdate() {
+    FrontEnd::DrawDarkenedWorld();
+    CKorvanEngine::TimerSynchronousUpdate();
+}
+
+void CScreenLoad::OnKeyDown(int count) {
+    FrontEnd::ServePrintScreen(m_pVirtualKeysFlags, std::min(count, static_cast<int>(SMALL_KEYBOARD_KEYS)));
+}
+
+void CScreenLoad::OnLButtonDown(CPoint) { FrontEnd::SetPointerPressed(true); }
+
+void CScreenLoad::OnLButtonUp(CPoint) { FrontEnd::SetPointerPressed(false); }

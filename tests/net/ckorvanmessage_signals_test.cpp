@@ -101,10 +101,10 @@ TEST_F(SignalWaits, ARequestForTheEndOfTheGameReadiesTheCreditsAndOnlyTheHostAsk
     Open(false);
     const std::vector<uint8_t> request = Message('S', 'R', {'6'});
     EXPECT_FALSE(Layer().OnRequestClientSignal(THIRD_SLOT, request.data(), 4));
-    EXPECT_EQ(m_app->m_pEngineStart->m_bEndCreditsReady, 0);
+    EXPECT_EQ(m_app->m_pEngineStart->m_bEndCredits, 0);
     EXPECT_TRUE(Sent('S', 'S').empty());
     ASSERT_TRUE(Layer().OnRequestClientSignal(HOST_SLOT, request.data(), 4));
-    EXPECT_EQ(m_app->m_pEngineStart->m_bEndCreditsReady, 1);
+    EXPECT_EQ(m_app->m_pEngineStart->m_bEndCredits, 1);
     const std::vector<CSentMessage> signals = Sent('S', 'S');
     ASSERT_EQ(signals.size(), 1u);
     EXPECT_STREQ(signals[0].m_sPlayer, "host");

@@ -526,10 +526,10 @@ TEST_F(AreaViewActions, ScriptsLeaveForTheStartScreen) {
     // 309: the start screen hands over to the AI screen at its next update.
     EXPECT_EQ(Run(309), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(m_app->GetActiveEngine(), start);
-    EXPECT_EQ(start->m_bSwitchToAIOnUpdate, 1);
+    EXPECT_EQ(start->m_bStartSplash, 1);
     start->TimerAsynchronousUpdate();
     EXPECT_EQ(m_app->GetActiveEngine(), ai);
-    EXPECT_EQ(start->m_bSwitchToAIOnUpdate, 0);
+    EXPECT_EQ(start->m_bStartSplash, 0);
 
     // 325 leaves the session and goes back to the start screen in its state 3.
     OpenSession(false);
@@ -538,7 +538,7 @@ TEST_F(AreaViewActions, ScriptsLeaveForTheStartScreen) {
     EXPECT_FALSE(m_app->IsMultiplayer());
     EXPECT_EQ(start->m_nEngineState, 3);
     EXPECT_EQ(m_app->GetActiveEngine(), start);
-    EXPECT_EQ(start->m_bSwitchToAIOnUpdate, 0);
+    EXPECT_EQ(start->m_bStartSplash, 0);
     EXPECT_EQ(start->m_activated, 2);
 }
 

@@ -1,0 +1,67 @@
+#include "screens/vanscreenfrontend.h"
+
+#include <SDL.h>
+
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
+#include "app/ckorvanengine.h"
+#include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
+#include "game/vangame.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiDraw.h"
+#include "ui/vancursor.h"
+#include "video/QuVideo.h"
+
+namespace FrontEnd {
+
+CVanCursor* Cursor() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr; }
+
+CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
+
+bool InSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
+
+bool IsClient() { return InSession() && !g_pKorvanQuorin->IsHosting(); }
+
+void StopMusic(int force) {
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetSoundMixer() != nullptr)
+        g_pKorvanQuorin->GetSoundMixer()->StopMusic(force);
+}
+
+void SetPointerPressed(bool pressed) {
+    if (CVanCursor* cursor = Cursor()) cursor->m_bButtonDown = pressed ? 1 : 0;
+}
+
+void DrawDarkenedWorld() {
+    CVanGame* game = Game();
+    CScreenWorld* world = World();
+    if (game == nullptr || world == nullptr || game->GetVisibleArea() == nullptr) return;
+    world->SaveScreen(nullptr);
+    const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
+    uiFillRect(screen, screen, CKorvanEngine::COLOR_DITHER);
+}
+
+void RunMenuChunk(const char* chunk) {
+    if (g_lua == nullptr) return;
+    if (luaL_loadstring(g_lua, chunk) != LUA_OK || lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
+        SDL_Log("Menu chunk \"%s\" failed: %s", chunk, lua_tostring(g_lua, -1));
+        lua_pop(g_lua, 1);
+    }
+}
+
+void ShowPopupInfo(uint32_t strref) {
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, static_cast<lua_Integer>(strref));
+        lua_setglobal(g_lua, "TEXT_popup_info");
+    }
+    uiPush("POPUP_INFO");
+}
+
+void ServePrintScreen(const int* keyFlags, int count) {
+    for (int key = 0; key < count; ++key)
+        if (keyFlags[key] == SDLK_PRINTSCREEN && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->RequestScreenshot();
+}
+
+} // namespace FrontEnd

@@ -1,0 +1,422 @@
+// The load, save and options screens over save folders in a temporary user folder: the save list
+// the menus see (gameSaves), the folder names a save gets, replacing a save, refused names,
+// loading (listed names only, a vanished or damaged save), and the escape menu's pause, hotkeys,
+// refusals and quit.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "MenuText.h"
+#include "TestTree.h"
+#include "WorldTest.h"
+#include "app/QuorinLua.h"
+#include "area/cgamearea.h"
+#include "core/QuIni.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect_mind.h"
+#include "game/vangame.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenoptions.h"
+#include "screens/vanscreensave.h"
+#include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FrontEndSaves : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        homePath = m_tree.Home().string().c_str();
+        ServeAreaLayout("SESSWD");
+        ServeArea("ARSAVE", "SESSWD");
+        m_game->m_bGameLoaded = 1;
+        CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+        ASSERT_NE(area, nullptr);
+        m_game->m_visibleArea = area->m_areaSlot;
+        m_game->m_pGameAreaMaster = area;
+        CGameSprite* member = Make<CGameSprite>();
+        std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
+        member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
+        area->SortLists();
+        m_game->m_characterFixedOrder[0] = member->m_id;
+        m_game->m_characterPortraits[0] = member->m_id;
+        m_game->m_nCharacters = 1;
+        m_member = member;
+
+        if (g_lua == nullptr) ASSERT_EQ(bootstrapLua(), LUA_OK);
+        uiLoadFunctions();
+        uiResetForTests();
+        std::string menus;
+        for (const char* name : {"LOAD", "SAVE", "ESC_MENU", "POPUP_INFO", "START", "QuitMenu"})
+            menus += MenuDefinition(name);
+        ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
+        ASSERT_EQ(luaL_dostring(g_lua, "opened = '' closed = '' sorted = 0 popped = nil gameSaves = nil "
+                                       "TEXT_popup_info = nil "
+                                       "function sortSaves() sorted = sorted + 1 end "
+                                       "function popupInfo(text) popped = text end"),
+                  LUA_OK);
+        m_top = lua_gettop(g_lua);
+        m_app->m_pEngineLoad = new CScreenLoad;
+        m_app->m_pEngineSave = new CScreenSave;
+        m_app->m_pEngineOptions = new CScreenOptions;
+        m_app->m_pEngineStart = new CScreenStart;
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    }
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(g_lua), m_top) << "the Lua stack is left as it was";
+        uiResetForTests();
+        CWorldTest::TearDown();
+    }
+    void ServeRuleTables() override {
+        CWorldTest::ServeRuleTables();
+        // The six fixed slots: player saves count from 7.
+        Serve2DA("SAVENAME",
+                 "2DA V1.0\n-1\n      STRREF START COUNT\nAUTO  1      0     1\nQUICK 2      0     1\n"
+                 "FINAL 3      0     1\nAUTO2 4      0     1\nQUICK2 5     0     1\nFINAL2 6     0     1\n");
+    }
+
+    fs::path SaveRoot() const { return m_tree.Home() / "save"; }
+    bool Save(const char* name) {
+        m_game->m_saveGameName = name;
+        return m_game->SaveGame(0, 0, 0, 0);
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        if (!fs::exists(SaveRoot())) return names;
+        for (const auto& entry : fs::directory_iterator(SaveRoot()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The value of a Lua expression as text.
+    static std::string Lua(const std::string& expression) {
+        const std::string chunk = "return tostring(" + expression + ")";
+        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
+            std::string error = lua_tostring(g_lua, -1);
+            lua_pop(g_lua, 1);
+            return "error: " + error;
+        }
+        std::string value = lua_tostring(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return value;
+    }
+    // The display names gameSaves.files lists, in its order.
+    static std::string ListedNames() {
+        return Lua("(function() local t = {} for _, s in ipairs(gameSaves.files) do t[#t + 1] = s.slotName end "
+                   "return table.concat(t, ',') end)()");
+    }
+    bool Shown(const char* menu) const { return uiIsMenuOnStack(CString(menu)) != 0; }
+
+    CTestTree m_tree;
+    CGameSprite* m_member = nullptr;
+    int m_top = 0;
+};
+
+} // namespace
+
+// Without saves the list is an empty table, the top slot 0, and the menu still sorts it.
+TEST_F(FrontEndSaves, AnEmptySaveFolderListsNothingAndStillSorts) {
+    CScreenLoad& load = *m_app->m_pEngineLoad;
+    load.StartLoad(CScreenLoad::STATE_START);
+    EXPECT_EQ(Lua("#gameSaves.files"), "0");
+    EXPECT_EQ(Lua("gameSaves.isImporting"), "0");
+    EXPECT_EQ(Lua("sorted"), "1");
+    EXPECT_EQ(load.m_nTopGameSlot, 0);
+    EXPECT_EQ(load.m_nNumGameSlots, 0);
+}
+
+// The listing: "default" never, a folder without a number and one whose number overflows under
+// their whole names, the highest number first; three saves keep the top slot at 0.
+TEST_F(FrontEndSaves, TheLoadListShowsDisplayNamesAndNeverTheDefault) {
+    for (const char* name : {"000000007-Village", "000000012-Cellar", "default", "Loose", "99999999999-Huge"})
+        ASSERT_TRUE(Save(name)) << name;
+    CScreenLoad& load = *m_app->m_pEngineLoad;
+    load.StartLoad(CScreenLoad::STATE_START);
+    EXPECT_EQ(ListedNames(), "Loose,99999999999-Huge,Cellar,Village");
+    EXPECT_EQ(load.m_nNumGameSlots, 4);
+    EXPECT_EQ(load.m_nTopGameSlot, 0);
+    EXPECT_EQ(Lua("gameSaves.files[3].fileName"), "000000012-Cellar");
+    EXPECT_EQ(Lua("gameSaves.files[3].slotIndex"), "2");
+
+    fs::remove_all(SaveRoot() / "Loose");
+    load.StartLoad(CScreenLoad::STATE_START);
+    EXPECT_EQ(load.m_nNumGameSlots, 3);
+    EXPECT_EQ(load.m_nTopGameSlot, 0) << "not -1";
+}
+
+// The menus load only a save of the list; one that vanished since is refused without a change; one
+// that does not read ends the game, reports "unknown" missing and keeps the screen.
+TEST_F(FrontEndSaves, LoadingTakesListedSavesAndSurvivesVanishedAndDamagedOnes) {
+    ASSERT_TRUE(Save("000000007-Village"));
+    ASSERT_TRUE(Save("000000008-Road"));
+    CScreenLoad& load = *m_app->m_pEngineLoad;
+    load.StartLoad(CScreenLoad::STATE_IN_GAME);
+    m_app->SelectEngine(&load);
+    ASSERT_TRUE(Shown("LOAD"));
+
+    m_game->m_nPartyGold = 77;
+    EXPECT_EQ(load.LoadListedGame("../save/000000007-Village"), 0);
+    EXPECT_EQ(load.LoadListedGame("000000009-Never"), 0);
+    EXPECT_EQ(m_game->m_nPartyGold, 77u);
+    EXPECT_EQ(load.m_nNumGameSlots, 2) << "a refused name changes nothing";
+
+    fs::remove_all(SaveRoot() / "000000008-Road");
+    EXPECT_EQ(load.LoadListedGame("000000008-Road"), 0);
+    EXPECT_EQ(m_game->m_bGameLoaded, 1) << "the running game stays";
+
+    fs::resize_file(SaveRoot() / "000000007-Village" / "KORVAN.gam", 40);
+    CLogCapture log;
+    EXPECT_EQ(load.LoadListedGame("000000007-Village"), 1);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0) << "the half-loaded game is gone";
+    CString missing;
+    EXPECT_TRUE(m_app->m_cTlkTable.m_tokens.Lookup("MISSING_CONTENT", missing));
+    EXPECT_EQ(std::string(missing), "unknown");
+    EXPECT_EQ(m_app->m_pActiveEngine, &load);
+    EXPECT_EQ(load.m_nNumGameSlots, 0) << "the records are freed";
+}
+
+// A save of the list loads and is played on the world screen; deleting checks its index.
+TEST_F(FrontEndSaves, AListedSaveLoadsIntoTheWorldAndDeleteChecksItsIndex) {
+    m_game->m_nPartyGold = 150;
+    ASSERT_TRUE(Save("000000007-Village"));
+    ASSERT_TRUE(Save("000000008-Road"));
+    m_game->m_nPartyGold = 5;
+    CScreenLoad& load = *m_app->m_pEngineLoad;
+    load.StartLoad(CScreenLoad::STATE_START);
+    EXPECT_FALSE(load.DeleteGame(2));
+    EXPECT_FALSE(load.DeleteGame(-1));
+    EXPECT_EQ(Entries().size(), 2u);
+    EXPECT_TRUE(load.DeleteGame(0)) << "the first record is the highest number";
+    EXPECT_EQ(Entries(), std::vector<std::string>{"000000007-Village"});
+    EXPECT_EQ(load.m_nNumGameSlots, 1);
+
+    m_app->SelectEngine(&load);
+    EXPECT_EQ(load.LoadListedGame("000000007-Village"), 1);
+    EXPECT_EQ(m_game->m_nPartyGold, 150u);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineWorld);
+}
+
+// Folder names: the first save is 000000007 (the maximum raised to 6), a replaced numbered save
+// keeps its number, a numberless one takes the next free number, and the typed name is trimmed
+// at its end only (its start follows the "-").
+TEST_F(FrontEndSaves, SaveFolderNamesTakeTheirNumberFromTheListOrTheNextFree) {
+    CScreenSave& save = *m_app->m_pEngineSave;
+    save.StartSave(CScreenSave::STATE_STAY);
+    EXPECT_EQ(save.m_nMaxSlotNumber, 6);
+    ASSERT_EQ(save.m_nNumGameSlots, 1);
+    EXPECT_EQ(std::string(save.SaveFolderName(0, "Name")), "000000007-Name");
+    EXPECT_EQ(std::string(save.SaveFolderName(0, " Two words ")), "000000007- Two words");
+    EXPECT_TRUE(save.SaveFolderName(1, "Name").IsEmpty()) << "no such record";
+
+    ASSERT_TRUE(Save("000000012-Old"));
+    ASSERT_TRUE(Save("Old"));
+    save.StartSave(CScreenSave::STATE_STAY);
+    ASSERT_EQ(save.m_nNumGameSlots, 3);
+    EXPECT_EQ(save.m_nMaxSlotNumber, 12);
+    // Records from the highest name down: "Old", then 000000012-Old, then the new-save record.
+    EXPECT_EQ(std::string(save.m_aGameSlots[0]->m_fileName), "Old");
+    EXPECT_EQ(std::string(save.SaveFolderName(0, "New")), "000000013-New");
+    EXPECT_EQ(std::string(save.SaveFolderName(1, "New")), "000000012-New");
+    EXPECT_EQ(std::string(save.SaveFolderName(2, "New")), "000000013-New");
+}
+
+// Replacing writes the new save whole and only then deletes the old folder.
+TEST_F(FrontEndSaves, ReplacingASaveWritesTheNewOneBeforeTheOldGoes) {
+    ASSERT_TRUE(Save("000000012-Old"));
+    CScreenSave& save = *m_app->m_pEngineSave;
+    save.StartSave(CScreenSave::STATE_STAY);
+    EXPECT_TRUE(save.SaveGame(0, "New"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"000000012-New"});
+    EXPECT_EQ(std::string(m_game->m_saveGameName), "000000012-New");
+    char last[64] = {};
+    KVGetPrivateProfileString("Game Options", m_game->GetLastSaveKey(), "", last, sizeof last);
+    EXPECT_STREQ(last, "000000012-New");
+
+    // A save that cannot be written leaves the old one, in a state that would leave the game.
+    save.StartSave(CScreenSave::STATE_QUIT);
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &before);
+    struct rlimit small = previous;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = save.SaveGame(0, "Newer");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"000000012-New"});
+    EXPECT_EQ(save.m_bQuitAfterSave, 0) << "a failed save does not leave the game";
+    EXPECT_EQ(m_game->m_bGameLoaded, 1);
+    EXPECT_EQ(save.m_nNumGameSlots, 2) << "the list stays for another try";
+}
+
+// Every forbidden character refuses the name through popupInfo and writes nothing.
+TEST_F(FrontEndSaves, AForbiddenCharacterRefusesTheNameAndChangesNothing) {
+    CScreenSave& save = *m_app->m_pEngineSave;
+    save.StartSave(CScreenSave::STATE_STAY);
+    for (const char* name :
+         {"a.b", "why?", "c:d", "<x", "y>", "p|q", "st*r", "../up", "back\\slash", "say\"hi\"", "tab\there"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(luaL_dostring(g_lua, "popped = nil"), LUA_OK);
+        EXPECT_FALSE(save.SaveGame(0, name));
+        EXPECT_EQ(Lua("popped"), "15729469");
+        EXPECT_EQ(save.m_nNumGameSlots, 1);
+    }
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_TRUE(CScreenSave::IsValidSaveName("Village by the well"));
+}
+
+// The other campaign kind's saves are not listed, but their numbers are never given again.
+TEST_F(FrontEndSaves, TheOtherKindsNumbersAreNeverReused) {
+    KVWritePrivateProfileString("Game Options", "Filter Games", "1");
+    m_game->LoadOptions();
+    ASSERT_TRUE(Save("000000020-Expansion"));
+    std::ofstream(SaveRoot() / "000000020-Expansion" / "QMATEMP.bmp") << "BM";
+    ASSERT_TRUE(Save("000000009-Base"));
+    CScreenSave& save = *m_app->m_pEngineSave;
+    save.StartSave(CScreenSave::STATE_STAY);
+    ASSERT_EQ(save.m_nNumGameSlots, 2) << "the expansion save is not listed";
+    EXPECT_EQ(ListedNames(), "Base");
+    EXPECT_EQ(std::string(save.SaveFolderName(1, "Next")), "000000021-Next");
+}
+
+// The arena campaign's chapter text is its engine string and the chapter number.
+TEST_F(FrontEndSaves, TheCurrentGameInfoNamesTheChapter) {
+    CVariable chapter;
+    chapter.SetName(CVanGame::CHAPTER_GLOBAL);
+    chapter.m_intValue = 3;
+    m_game->m_variables.AddKey(chapter);
+    m_game->m_bArenaCampaign = 1;
+    CScreenSave& save = *m_app->m_pEngineSave;
+    save.StartSave(CScreenSave::STATE_STAY);
+    const std::string text = Lua("gameSaves.currentGameInfo.chapter");
+    EXPECT_EQ(text, std::string(CKorvanEngine::FetchString(CScreenSave::STRREF_ARENA_CHAPTER)) + " 3");
+    EXPECT_NE(Lua("gameSaves.currentGameInfo.time"), "nil");
+}
+
+// A save in state 0 goes back to the world; in state 1 the next frame leaves for the start
+// screen (its state 0) with the game destroyed.
+TEST_F(FrontEndSaves, AfterASaveTheStateDecidesWhereThePlayerGoes) {
+    CScreenSave& save = *m_app->m_pEngineSave;
+    save.StartSave(CScreenSave::STATE_RETURN);
+    m_app->SelectEngine(&save);
+    EXPECT_TRUE(save.SaveGame(0, "Village"));
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineWorld);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"000000007-Village"});
+
+    save.StartSave(CScreenSave::STATE_QUIT);
+    m_app->SelectEngine(&save);
+    EXPECT_TRUE(save.SaveGame(1, "Later"));
+    EXPECT_EQ(m_app->m_pActiveEngine, &save) << "the pictures are taken first";
+    save.TimerSynchronousUpdate();
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineStart);
+    EXPECT_EQ(m_app->m_pEngineStart->m_nEngineState, 0);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"000000007-Village", "000000008-Later"}));
+}
+
+// The escape menu pauses a running world and resumes it; opened over a paused world it leaves the
+// world paused.
+TEST_F(FrontEndSaves, TheEscapeMenuResumesOnlyAWorldItPaused) {
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    CScreenOptions& options = *m_app->m_pEngineOptions;
+    ASSERT_EQ(world.m_bPaused, 0);
+    m_app->SelectEngine(&options);
+    EXPECT_TRUE(Shown("ESC_MENU"));
+    EXPECT_EQ(world.m_bPaused, 1);
+    m_app->SelectEngine(&world);
+    EXPECT_EQ(world.m_bPaused, 0);
+    EXPECT_FALSE(Shown("ESC_MENU"));
+
+    world.TogglePauseGame(0, 1, 0, 1, 0);
+    m_app->SelectEngine(&options);
+    m_app->SelectEngine(&world);
+    EXPECT_EQ(world.m_bPaused, 1) << "paused before, paused after";
+
+    // Another state leaves the escape menu alone.
+    options.m_nEngineState = 1;
+    m_app->SelectEngine(&options);
+    EXPECT_FALSE(Shown("ESC_MENU"));
+}
+
+// Hotkeys: an entry matches only with the same Ctrl state; entry 8 (the lobby) does nothing alone.
+TEST_F(FrontEndSaves, EscapeMenuHotkeysMatchKeyAndCtrl) {
+    CScreenOptions& options = *m_app->m_pEngineOptions;
+    m_app->SelectEngine(&options);
+    m_game->m_nCharacters = 2;
+    m_game->m_characterPortraits[1] = m_game->m_characterPortraits[0];
+    const auto press = [&options](int key, bool ctrl) {
+        options.m_bCtrlKeyDown = ctrl ? 1 : 0;
+        options.m_pVirtualKeysFlags[0] = key;
+        options.OnKeyDown(1);
+    };
+    m_game->m_keymap.keys[56] = 'k';
+    m_game->m_keymap.modifiers[56] = 1;
+    m_game->m_keymap.keys[8] = 'm';
+    press('k', false);
+    EXPECT_EQ(options.m_nSelectedCharacter, 0) << "the entry wants Ctrl";
+    press('k', true);
+    EXPECT_EQ(options.m_nSelectedCharacter, 1);
+    press('m', false);
+    EXPECT_EQ(m_app->m_pActiveEngine, &options) << "no lobby outside a session";
+    m_game->m_keymap.keys[2] = 'w';
+    press('w', false);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineWorld) << "entry 2 is the world's button";
+}
+
+// A refused save or rest shows the session's refusal string and opens nothing; the effect that
+// forbids both reaches the player this way.
+TEST_F(FrontEndSaves, RefusedSaveAndRestShowTheSessionsReason) {
+    CScreenOptions& options = *m_app->m_pEngineOptions;
+    m_app->SelectEngine(&options);
+    m_game->m_bGameLoaded = 0;
+    uint32_t reason = 0;
+    ASSERT_FALSE(m_game->CanSaveGame(reason, 0, 0, 1));
+    options.SaveGame(CScreenSave::STATE_RETURN);
+    EXPECT_EQ(Lua("TEXT_popup_info"), std::to_string(reason));
+    EXPECT_TRUE(Shown("POPUP_INFO"));
+    EXPECT_EQ(m_app->m_pActiveEngine, &options);
+    m_game->m_bGameLoaded = 1;
+
+    uiPop("POPUP_INFO");
+    ASSERT_EQ(m_game->CanRestParty(reason, 0), 0);
+    options.OnRestButtonClick();
+    EXPECT_EQ(Lua("TEXT_popup_info"), std::to_string(reason));
+    EXPECT_TRUE(Shown("POPUP_INFO"));
+}
+
+// Quitting a tutorial game returns to the start screen in its state 3, any other game in state 0;
+// the game is destroyed either way.
+TEST_F(FrontEndSaves, QuittingReturnsToTheStartScreenByTheKindOfGame) {
+    for (int tutorial : {1, 0}) {
+        SCOPED_TRACE(tutorial);
+        m_game->m_bGameLoaded = 1;
+        m_game->m_bMissionPack = tutorial;
+        CScreenOptions& options = *m_app->m_pEngineOptions;
+        m_app->SelectEngine(&options);
+        options.QuitGame();
+        EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineStart);
+        EXPECT_EQ(m_app->m_pEngineStart->m_nEngineState, tutorial ? 3 : 0);
+        EXPECT_EQ(m_game->m_bGameLoaded, 0);
+        m_app->SelectEngine(m_app->m_pEngineWorld);
+    }
+}
