@@ -1,6 +1,7 @@
 #include "app/QuorinLua.h"
 #include "app/Quorin_luaparty.h"
 #include "app/QuorinLuaAnimation.h"
+#include "app/QuorinLuaInventory.h"
 #include "app/QuorinLuaJournal.h"
 #include "app/QuorinLuaSaves.h"
 
@@ -188,6 +189,8 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureEffects", Vantorix_CreatureEffects);
     lua_register(L, "Vantorix_CreatureItems", Vantorix_CreatureItems);
     lua_register(L, "Vantorix_SwapItem", Vantorix_SwapItem);
+    lua_register(L, "Vantorix_InventorySlots", Vantorix_InventorySlots);
+    lua_register(L, "Vantorix_WorldPaused", Vantorix_WorldPaused);
     lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_CreatureIcon", Vantorix_CreatureIcon);
     lua_register(L, "Vantorix_CreatureAllegiance", Vantorix_CreatureAllegiance);

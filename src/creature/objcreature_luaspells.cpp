@@ -234,7 +234,7 @@ void CGameSprite::UpdateLuaEquipment() {
             uint32_t name = cl::NO_REFERENCE;
             CResRef resource;
             uint16_t count = 0;
-            game->InventoryInfoGround(pile, static_cast<int16_t>(screen->m_nTopGroundItem + (id - FIRST_GROUND_BUTTON)),
+            game->InventoryInfoGround(pile, static_cast<int16_t>(screen->m_nGroundPageStart + (id - FIRST_GROUND_BUTTON)),
                                       ground, name, icon, resource, count);
             item = ground;
             tooltip = item != nullptr ? name : STRREF_NO_GROUND_ITEM;

@@ -1,6 +1,9 @@
 #include "screens/vanscreeninventory.h"
 
-#include "creature/citem.h"
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <lua.hpp>
 
@@ -8,23 +11,257 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "core/QuIni.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
-#include "net/cmessageai.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
-#include "script/caiaction.h"
 #include "ui/ui.h"
+#include "ui/uiDraw.h"
+#include "ui/uiInput.h"
+#include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
-CScreenInventory::CScreenInventory() {}
+const int CScreenInventory::SLOT_ID[NUM_SLOTS] = {1,  2,  3,  4,  5,  6,  7,  11, 12, 13, 14, 15, 16, 17, 68,
+                                                  69, 70, 71, 72, 73, 74, 75, 22, 24, 25, 26, 23, 21, 30, 31,
+                                                  32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
+
+CVanGame* CScreenInventory::SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+CGameSprite* CScreenInventory::PartyMember(int index) {
+    CVanGame* game = SessionGame();
+    if (game == nullptr || index < 0 || index >= game->m_nCharacters || index >= CVanGame::MAX_PARTY) return nullptr;
+    return CGameSprite::FindByHandle(game->m_characterPortraits[index]);
+}
+
+int CScreenInventory::PartySize() {
+    const CVanGame* game = SessionGame();
+    return game != nullptr ? std::min<int>(game->m_nCharacters, CVanGame::MAX_PARTY) : 0;
+}
+
+bool CScreenInventory::SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
+
+void CScreenInventory::RunMenuChunk(const char* chunk) {
+    if (g_lua == nullptr) return;
+    const int top = lua_gettop(g_lua);
+    if (luaL_loadstring(g_lua, chunk) == LUA_OK) lua_pcall(g_lua, 0, 0, 0);
+    lua_settop(g_lua, top);
+}
+
+void CScreenInventory::PopupInfo(int strref) {
+    if (g_lua != nullptr) uiPushDialog(0, strref);
+}
+
+CScreenInventory::CScreenInventory() { SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS); }
 
 CScreenInventory::~CScreenInventory() { delete m_pTempItem; }
 
+// --- Life cycle -------------------------------------------------------------------------------
+
+void CScreenInventory::EngineActivated() {
+    CheckMultiPlayerViewable();
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (SinglePlayer() && world != nullptr) {
+        m_bWorldWasPaused = world->m_bPaused != 0 ? 1 : 0;
+        if (m_bWorldWasPaused == 0) {
+            world->TogglePauseGame(0, 1, 0, 0, 0);
+            SetErrorString(STRREF_PAUSED, 0);
+        }
+    }
+    if (m_bTempItemReturned != 0) {
+        SetErrorString(STRREF_ITEM_RETURNED, 0);
+        m_bTempItemReturned = 0;
+    }
+    UpdateCursorShape(0);
+    m_nGroundPageStart = 0;
+    for (int32_t& fetched : m_bGroundPileFetched)
+        fetched = 0;
+    uiPush("INVENTORY");
+}
+
+void CScreenInventory::EngineDeactivated() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (SinglePlayer() && world != nullptr && m_bWorldWasPaused == 0) world->TogglePauseGame(0, 1, 0, 0, 0);
+    uiKillCapture();
+    uiPop("INVENTORY");
+}
+
+void CScreenInventory::EngineGameInit() {
+    m_nSelectedCharacter = 0;
+    // The session that owned the held item is gone with it.
+    m_pTempItem = nullptr;
+    m_nTempItemCharacter = -1;
+    m_nTempItemSlot = -1;
+    m_cResLearnSpell = CResRef();
+    m_nLearnSpellCountdown = 0;
+    m_bTempItemReturned = 0;
+}
+
 void CScreenInventory::UnPauseGame() {
-    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->IsMultiplayer()) return;
-    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    if (!SinglePlayer()) return;
+    const CVanGame* game = SessionGame();
     if (game == nullptr || game->m_options.m_nDifficultyMultiplier < 0) return;
     SetErrorString(STRREF_PAUSED, 0);
 }
+
+void CScreenInventory::CheckMultiPlayerViewable() {
+    m_bMultiPlayerViewable = 0;
+    CGameSprite* shown = ShownCharacter();
+    if (shown == nullptr || shown->Orderable(1) == 0) return;
+    constexpr int INVENTORY_BUTTON = 15;
+    if (shown->GetActiveStats().m_disabledButtons[INVENTORY_BUTTON] != 0) return;
+    if (SinglePlayer()) {
+        m_bMultiPlayerViewable = 1;
+        return;
+    }
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    if (shown->m_remotePlayerID == network.m_idLocalPlayer || network.m_bHosting != 0) {
+        m_bMultiPlayerViewable = 1;
+        return;
+    }
+    const CVanGame* game = SessionGame();
+    const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
+    if (game == nullptr || slot < 0 || slot >= CMultiplayerSettings::MAX_PLAYERS) return;
+    m_bMultiPlayerViewable =
+        game->m_multiplayerSettings.m_playerPermissions[slot].GetSinglePermission(CGamePermission::LEADER) != 0 ? 1 : 0;
+}
+
+bool CScreenInventory::IsSpriteOrderable() const {
+    const CGameSprite* shown = ShownCharacter();
+    return shown != nullptr && shown->Orderable(0) != 0;
+}
+
+void CScreenInventory::OnPortraitLClick(unsigned int portrait) {
+    if (portrait >= static_cast<unsigned int>(PartySize())) return;
+    CGameSprite* member = PartyMember(static_cast<int>(portrait));
+    if (member == nullptr) return;
+    m_nSelectedCharacter = static_cast<int32_t>(portrait);
+    CheckMultiPlayerViewable();
+    m_nGroundPageStart = 0;
+    UpdateCursorShape(0);
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, member->m_id);
+        lua_setglobal(g_lua, "id");
+    }
+    member->UpdateLuaStats();
+}
+
+// --- Input ------------------------------------------------------------------------------------
+
+void CScreenInventory::OnLButtonDown(CPoint point) {
+    m_ptMousePosition = point;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+        g_pKorvanQuorin->m_pObjectCursor->m_bButtonDown = 1;
+}
+
+void CScreenInventory::OnLButtonUp(CPoint point) {
+    m_ptMousePosition = point;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+        g_pKorvanQuorin->m_pObjectCursor->m_bButtonDown = 0;
+}
+
+void CScreenInventory::OnKeyDown(int count) {
+    constexpr int KEY_ESCAPE = 27;
+    for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i) {
+        const int key = m_pVirtualKeysFlags[i];
+        if (key == KEY_ESCAPE) {
+            if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineWorld() != nullptr)
+                SelectEngine(g_pKorvanQuorin->GetEngineWorld());
+            continue;
+        }
+        if (key == SDLK_PRINTSCREEN) {
+            if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->RequestScreenshot();
+            continue;
+        }
+        const CVanGame* game = SessionGame();
+        if (game == nullptr || key == 0) continue;
+        int entry = -1;
+        for (int slot = 0; slot < CVanGame::KEYMAP_SLOTS && entry == -1; ++slot)
+            if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) &&
+                game->m_keymap.modifiers[slot] == m_bCtrlKeyDown)
+                entry = slot;
+        // Hotkey entries and the left panel's buttons they stand for.
+        switch (entry) {
+        case 0:
+        case 2:
+            OnLeftPanelButtonClick(0);
+            break;
+        case 1:
+            OnLeftPanelButtonClick(4);
+            break;
+        case 3:
+            OnLeftPanelButtonClick(2);
+            break;
+        case 4:
+            OnLeftPanelButtonClick(1);
+            break;
+        case 5:
+            OnLeftPanelButtonClick(5);
+            break;
+        case 6:
+            OnLeftPanelButtonClick(6);
+            break;
+        case 7:
+            OnLeftPanelButtonClick(7);
+            break;
+        case 8:
+            if (!SinglePlayer()) OnLeftPanelButtonClick(8);
+            break;
+        case 31:
+            OnRestButtonClick();
+            break;
+        default:
+            if (entry >= 55 && entry <= 60) OnPortraitLClick(static_cast<unsigned int>(entry - 55));
+            break;
+        }
+    }
+}
+
+void CScreenInventory::OnRestButtonClick() {
+    CVanGame* game = SessionGame();
+    if (game == nullptr) return;
+    uint32_t reason = 0;
+    if (game->CanRestParty(reason, 0) == 0) {
+        PopupInfo(static_cast<int>(reason));
+        return;
+    }
+    if (game->m_options.m_bOverConfirmEverything != 0) {
+        char chunk[96];
+        std::snprintf(chunk, sizeof chunk, "popup2Button(%d,%s,%s)", 15729567, "'REST_BUTTON'", "Vantorix_OnRest");
+        RunMenuChunk(chunk);
+        return;
+    }
+    game->RestParty(255, 1, 0, 1, 0);
+}
+
+// --- The frame --------------------------------------------------------------------------------
+
+void CScreenInventory::TimerAsynchronousUpdate() {
+    if (g_pKorvanQuorin == nullptr) return;
+    if (CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld()) world->AsynchronousUpdate(0);
+    if (m_nLearnSpellCountdown > 0) {
+        --m_nLearnSpellCountdown;
+    } else if (m_nLearnSpellCountdown == 0) {
+        ShowLearnSpellResult();
+        m_nLearnSpellCountdown = -1;
+    }
+    UpdateCursorShape(0);
+    if (g_pKorvanQuorin->m_pObjectCursor != nullptr) g_pKorvanQuorin->m_pObjectCursor->CursorUpdate();
+}
+
+void CScreenInventory::TimerSynchronousUpdate() {
+    CVanGame* game = SessionGame();
+    if (game == nullptr) return;
+    if (CGameArea* area = game->GetVisibleArea()) {
+        area->RenderZoomed();
+        const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
+        uiFillRect(screen, screen, COLOR_DITHER);
+    }
+    CKorvanEngine::TimerSynchronousUpdate();
+}
+
+// --- The message line and the record ------------------------------------------------------------
 
 void CScreenInventory::SetErrorString(int strref, uint32_t /*colour*/) {
     STR_RES entry;
@@ -41,15 +278,42 @@ void CScreenInventory::SetErrorString(int strref, uint32_t /*colour*/) {
     entry.cSound.Play(0);
 }
 
-namespace {
-
-// The party member of a portrait slot; null for an empty slot.
-CGameSprite* PartyMember(CVanGame* game, int16_t slot) {
-    if (game == nullptr || slot < 0 || slot >= game->m_nCharacters || slot >= CVanGame::MAX_PARTY) return nullptr;
-    return CGameSprite::FindByHandle(game->m_characterPortraits[slot]);
+void CScreenInventory::SetItemCompareString(const CString& text, uint32_t /*colour*/) {
+    if (g_lua == nullptr) return;
+    lua_pushlstring(g_lua, static_cast<const char*>(text), static_cast<size_t>(text.GetLength()));
+    lua_setglobal(g_lua, "TEXT_inventoryError");
 }
 
-} // namespace
+void CScreenInventory::UpdateLua() {
+    if (g_pKorvanQuorin == nullptr) return;
+    auto* active = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine());
+    if (active == nullptr) return;
+    if (CGameSprite* creature = PartyMember(active->GetSelectedCharacter(0))) creature->UpdateLuaStats();
+}
+
+int CScreenInventory::IsCharacterDead(int index) const {
+    const CGameSprite* member = PartyMember(index);
+    return member != nullptr && member->IsDead() ? 1 : 0;
+}
+
+void CScreenInventory::ClearPortraitHighlighting() {
+    for (int i = 0; i < PartySize(); ++i)
+        if (CGameSprite* member = PartyMember(i)) member->m_bPortraitHighlight = 0;
+}
+
+void CScreenInventory::DelayLearnSpellCheck(const CResRef& spell) {
+    m_cResLearnSpell = spell;
+    m_nLearnSpellCountdown = 1;
+}
+
+void CScreenInventory::CancelLearnSpellCheck() {
+    m_cResLearnSpell = CResRef();
+    m_nLearnSpellCountdown = 0;
+}
+
+CGameSprite* CScreenInventory::ShownCharacter() const { return PartyMember(m_nSelectedCharacter); }
+
+// --- Slot ids ---------------------------------------------------------------------------------
 
 CString CScreenInventory::GetButtonString(int id) {
     static const char* const WORN[] = {"armor", "gauntlets", "helmet", "amulet"};                    // 11..14
@@ -67,391 +331,120 @@ CString CScreenInventory::GetButtonString(int id) {
         name = BELT[id - 21];
     } else if (id >= 30 && id <= 45) {
         name.Format("group%d", id - 30);
-    } else if (id >= 68 && id <= 75) {
-        name.Format("ground%d", id - 68);
+    } else if (IsGroundId(id)) {
+        name.Format("ground%d", id - GROUND_FIRST_ID);
     }
     return name;
 }
 
-CScreenInventory::CAbilityList* CScreenInventory::GetAbilitiesList(int id, CGameSprite* creature) const {
-    if (creature == nullptr || id < 1 || id > 7) return nullptr;
-    const int16_t slot = static_cast<int16_t>(MapButtonIdToInventoryId(id));
-    const int kind = id <= 4 ? CGameSprite::QUICK_LIST_WEAPON : CGameSprite::QUICK_LIST_ITEM;
-    auto* list = new CAbilityList();
-    if (creature->m_equipment.m_items[slot] == nullptr) return list;
-    for (const CButtonData& button : creature->GetItemUsages(slot, kind, -1))
-        list->push_back({button.m_icon, button.m_abilityId.m_slot, static_cast<uint32_t>(button.m_name)});
-    return list;
-}
-
-int CScreenInventory::IsAbilitiesButtonActive(int id) const {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr || id < 1 || id > 7) return 0;
-    CGameSprite* creature = PartyMember(game, static_cast<int16_t>(m_nSelectedCharacter));
-    CAbilityList* list = GetAbilitiesList(id, creature);
-    const int active = list != nullptr && list->size() > 1 ? 1 : 0;
-    delete list;
-    return active;
-}
-
-int CScreenInventory::GetUseButtonMode(int) const { return 0; }
-
-int CScreenInventory::IsSlotValid(unsigned) const { return 1; }
-
-int CScreenInventory::GetSlotHighlight(int) const { return 0; }
-
-int32_t CScreenInventory::FetchGroundPile(int16_t character, int make) const {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    CGameSprite* member = PartyMember(game, character);
-    if (member == nullptr || member->m_pArea == nullptr) return -1;
-    return make != 0 ? member->m_pArea->GetGroundPile(member->m_pos) : member->m_pArea->FindGroundPile(member->m_pos);
-}
-
-int CScreenInventory::SwapWithSlot(int slot, int /*ask*/, uint16_t count, int local) {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr || slot < 0 || slot >= CGameSpriteEquipment::SLOTS) return 0;
-    const auto member = static_cast<int16_t>(m_nSelectedCharacter);
-    if (PartyMember(game, member) == nullptr) return 0;
-    uint32_t strRef = 0xFFFFFFFF;
-    CItem* hand = m_pTempItem;
-    const auto at = static_cast<int16_t>(slot);
-    const bool backpack =
-        at >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
-    const int done =
-        backpack ? game->SwapItemPersonalInventory(member, hand, at, strRef, count, static_cast<uint8_t>(local), 1, 0)
-                 : game->SwapItemPersonal(member, at, hand, strRef, count, static_cast<uint8_t>(local), nullptr);
-    m_pTempItem = hand;
-    if (done == 0 && strRef != 0xFFFFFFFF) SetErrorString(static_cast<int>(strRef), 0);
-    if (done != 0) {
-        // The item now in the hand came from here; an empty hand has no origin.
-        m_nTempItemCharacter = hand != nullptr ? member : -1;
-        m_nTempItemSlot = hand != nullptr ? slot : -1;
-    }
-    return done;
-}
-
-int CScreenInventory::GetSlotIdForTempItem() const {
-    if (m_pTempItem == nullptr) return -1;
-    const uint16_t type = m_pTempItem->GetItemType();
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    const int kind = game != nullptr ? game->m_ruleTables.FindItemTypeSlot(type) : -1;
-    if (kind != -1) return kind;
-    static constexpr uint16_t WORN_TYPES[] = {1, 2, 3, 4, 32, 6, 7, 10};
-    for (int worn = 0; worn < 8; ++worn)
-        if (WORN_TYPES[worn] == type) return worn;
-    if (type == CItem::TYPE_SHIELD) return CGameSpriteEquipment::SLOT_SHIELD;
-    if (type == 5 || type == 14 || type == 31) return CGameSpriteEquipment::SLOT_AMMO;
-    if (type == 0 || type == 8 || type == 9 || type == 11 || type == 13 || type == 35)
-        return CGameSpriteEquipment::SLOT_MISC;
-    if ((type >= 15 && type <= 27) || type == 29 || type == 30) return CGameSpriteEquipment::SLOT_WEAPON;
-    return -1;
-}
-
-// --- Portraits, ground pages and the record --------------------------------------------------
-
-namespace {
-
-CVanGame* SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-constexpr int STRREF_MEMBER_DEAD = 15729538;
-constexpr int STRREF_OUT_OF_REACH = 15729539;
-constexpr int STRREF_BACKPACK_FULL = 15728698;
-constexpr int STRREF_NOTE_COPIED = 15729763;
-constexpr int GROUND_PAGE = 8;
-constexpr int GROUND_FIRST_ID = 68;
-constexpr int GROUND_LAST_ID = 75;
-
-// Runs a chunk of the inventory menu's Lua, ignoring its errors.
-void RunMenuChunk(const char* chunk) {
-    if (g_lua == nullptr) return;
-    const int top = lua_gettop(g_lua);
-    if (luaL_loadstring(g_lua, chunk) == LUA_OK) lua_pcall(g_lua, 0, 0, 0);
-    lua_settop(g_lua, top);
-}
-
-void PlayInterfaceSound(const char* name) {
-    if (g_pKorvanQuorin == nullptr) return;
-    if (auto* screen = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()))
-        screen->PlayGUISound(CResRef(name));
-}
-
-// Two members within handing reach: same area, the second alive, dx^2 + 16 dy^2 / 9 at most
-// the range.
-bool InReach(const CGameSprite* from, const CGameSprite* to) {
-    if (from == nullptr || to == nullptr || from->m_pArea == nullptr || to->m_pArea == nullptr || to->IsDead())
-        return false;
-    if (from->m_pArea->m_resRef != to->m_pArea->m_resRef) return false;
-    const int64_t dx = from->m_pos.x - to->m_pos.x;
-    const int64_t dy = from->m_pos.y - to->m_pos.y;
-    return dx * dx + (16 * dy * dy) / 9 <= CScreenInventory::RANGE_SWAPITEM;
-}
-
-} // namespace
-
-CGameSprite* CScreenInventory::ShownCharacter() const {
-    return PartyMember(SessionGame(), static_cast<int16_t>(m_nSelectedCharacter));
-}
-
-bool CScreenInventory::IsCharacterInRange(int index) const {
-    if (m_nTempItemCharacter < 0) return true;
+int CScreenInventory::IsSlotValid(unsigned id) const {
+    if (id < 1 || id > 4) return 1;
     CVanGame* game = SessionGame();
-    return InReach(PartyMember(game, static_cast<int16_t>(m_nTempItemCharacter)),
-                   PartyMember(game, static_cast<int16_t>(index)));
+    if (game == nullptr) return 1;
+    return static_cast<int>(id) <= game->GetNumQuickWeaponSlots(static_cast<int16_t>(m_nSelectedCharacter)) ? 1 : 0;
 }
 
-int CScreenInventory::SwapWithPortrait(int index, int showMessages) {
+void CScreenInventory::MapButtonIdToItemInfo(int id, CItem*& item, uint32_t& name, CResRef& icon, CResRef& resRef,
+                                             uint16_t& count) {
+    item = nullptr;
+    name = 0xFFFFFFFF;
+    icon = CResRef();
+    resRef = CResRef();
+    count = 0;
     CVanGame* game = SessionGame();
-    if (game == nullptr || m_pTempItem == nullptr || index < 0 || index >= CVanGame::MAX_PARTY) return 0;
-    CGameSprite* member = PartyMember(game, static_cast<int16_t>(index));
-    if (member == nullptr) return 0;
-    int refusal = 0;
-    int16_t slot = 0x7FFF;
-    if (index == m_nTempItemCharacter) {
-        // Back to the member it came from: its own first empty backpack slot, no range test.
-        if (member->IsDead()) {
-            refusal = STRREF_MEMBER_DEAD;
-        } else {
-            const int empty = game->FindEmptyItemPersonalInventory(static_cast<int16_t>(index));
-            if (empty < 0) refusal = STRREF_BACKPACK_FULL;
-            slot = static_cast<int16_t>(empty);
-        }
-    } else if (!IsCharacterInRange(index)) {
-        refusal = member->IsDead() ? STRREF_MEMBER_DEAD : STRREF_OUT_OF_REACH;
-    }
-    if (refusal == 0) {
-        uint32_t strRef = 0xFFFFFFFF;
-        CItem* hand = m_pTempItem;
-        const int done =
-            game->SwapItemPersonalInventory(static_cast<int16_t>(index), hand, slot, strRef, 0xFFFF, 0, 1, 1);
-        m_pTempItem = hand;
-        if (done != 0) {
-            RunMenuChunk("resetStatsDisplay()");
-            if (CGameSprite* shown = ShownCharacter()) shown->UpdateLuaStats();
-            for (int i = 0; i < game->m_nCharacters && i < CVanGame::MAX_PARTY; ++i)
-                if (CGameSprite* each = PartyMember(game, static_cast<int16_t>(i))) each->m_bPortraitHighlight = 0;
-            if (showMessages == 1) SetErrorString(-1, 0);
-            m_nTempItemCharacter = -1;
-            m_nTempItemSlot = -1;
-            return 1;
-        }
-        refusal = strRef != 0xFFFFFFFF ? static_cast<int>(strRef) : -1;
-    }
-    if (showMessages == 1) SetErrorString(refusal, 0);
-    return 0;
-}
-
-int CScreenInventory::GetCurrentGroundPage() const { return m_nTopGroundItem / GROUND_PAGE; }
-
-int CScreenInventory::GetMaxGroundPage() const {
-    CVanGame* game = SessionGame();
-    const int32_t pile = FetchGroundPile(static_cast<int16_t>(m_nSelectedCharacter), 0);
-    if (game == nullptr || pile == -1) return 0;
-    return game->GetNumGroundSlots(pile) / GROUND_PAGE;
-}
-
-void CScreenInventory::OnGroundPage(int delta) {
-    CVanGame* game = SessionGame();
-    const int32_t pile = FetchGroundPile(static_cast<int16_t>(m_nSelectedCharacter), 0);
-    if (game == nullptr || pile == -1) return;
-    const int64_t start = static_cast<int64_t>(m_nTopGroundItem) + static_cast<int64_t>(GROUND_PAGE) * delta;
-    if (start <= game->GetNumGroundSlots(pile)) m_nTopGroundItem = static_cast<int16_t>(start < 0 ? 0 : start);
-    if (CGameSprite* shown = ShownCharacter()) shown->UpdateLuaStats();
-}
-
-void CScreenInventory::ResetGroundPile() { m_nTopGroundItem = 0; }
-
-void CScreenInventory::UpdateLua() {
-    if (g_pKorvanQuorin == nullptr) return;
-    auto* active = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine());
-    if (active == nullptr) return;
-    if (CGameSprite* creature = PartyMember(SessionGame(), static_cast<int16_t>(active->GetSelectedCharacter(0))))
-        creature->UpdateLuaStats();
-}
-
-// --- Identification -------------------------------------------------------------------------
-
-CItem* CScreenInventory::GetItemOfSlotId(int id) const {
-    CGameSprite* creature = ShownCharacter();
-    if (creature == nullptr) return nullptr;
+    if (game == nullptr) return;
     const int slot = MapButtonIdToInventoryId(id);
-    if (slot >= 0) return creature->m_equipment.m_items[slot];
-    if (id < GROUND_FIRST_ID || id > GROUND_LAST_ID) return nullptr;
+    if (slot >= 0) {
+        if (ShownCharacter() != nullptr)
+            game->InventoryInfoPersonal(static_cast<int16_t>(m_nSelectedCharacter), static_cast<int16_t>(slot), item,
+                                        name, icon, resRef, count);
+        return;
+    }
+    if (!IsGroundId(id)) return;
     const int32_t pile = FetchGroundPile(static_cast<int16_t>(m_nSelectedCharacter), 0);
-    CGameObject* object = nullptr;
-    if (pile == -1 || CGameObjectArray::GetShare(pile, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
-        object->GetObjectType() != CGameObject::TYPE_CONTAINER)
-        return nullptr;
-    const int index = m_nTopGroundItem + id - GROUND_FIRST_ID;
-    return index <= INT16_MAX ? static_cast<CGameContainer*>(object)->GetItem(static_cast<int16_t>(index)) : nullptr;
+    const int64_t index = static_cast<int64_t>(m_nGroundPageStart) + id - GROUND_FIRST_ID;
+    if (pile == -1 || index > INT16_MAX) return;
+    game->InventoryInfoGround(pile, static_cast<int16_t>(index), item, name, icon, resRef, count);
 }
 
-void CScreenInventory::MarkIdentified(CGameSprite* creature, CItem* item, int id) {
-    item->m_flags |= CItem::FLAG_IDENTIFIED;
-    if (id >= 1 && id <= 7) creature->UpdateQuickItemData(static_cast<int16_t>(id));
-    if (CVanGame* game = SessionGame()) game->m_buttonArray.UpdateButtons();
+CItem* CScreenInventory::GetItemOfSlotId(int id) {
+    CItem* item = nullptr;
+    uint32_t name = 0;
+    CResRef icon, resRef;
+    uint16_t count = 0;
+    MapButtonIdToItemInfo(id, item, name, icon, resRef, count);
+    return item;
 }
 
-void CScreenInventory::CheckItemIdentify(int id) {
-    CGameSprite* creature = ShownCharacter();
-    CItem* item = GetItemOfSlotId(id);
-    if (creature == nullptr || item == nullptr || (item->m_flags & CItem::FLAG_IDENTIFIED) != 0) return;
-    if (item->GetLoreValue() > creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LORE)) return;
-    MarkIdentified(creature, item, id);
-    creature->UpdateLuaStats();
-}
-
-int CScreenInventory::GetSpellIdentifyEnabled(int id) const {
-    CGameSprite* creature = ShownCharacter();
-    const CItem* item = GetItemOfSlotId(id);
-    if (creature == nullptr || item == nullptr || (item->m_flags & CItem::FLAG_IDENTIFIED) != 0) return 0;
-    return creature->HaveSpell(CString(IDENTIFY_SPELL)) != 0 ? 1 : 0;
-}
-
-int CScreenInventory::GetScrollIdentifyEnabled(int id) const {
-    CGameSprite* creature = ShownCharacter();
-    const CItem* item = GetItemOfSlotId(id);
-    if (creature == nullptr || item == nullptr || (item->m_flags & CItem::FLAG_IDENTIFIED) != 0) return 0;
-    return creature->FindIdentifyItem() >= 0 ? 1 : 0;
-}
-
-void CScreenInventory::IdentifyWithSpell(int id) {
-    CGameSprite* creature = ShownCharacter();
-    if (creature == nullptr) return;
-    creature->RemoveSpell(CString(IDENTIFY_SPELL));
-    if (CItem* item = GetItemOfSlotId(id)) {
-        MarkIdentified(creature, item, id);
-        PlayInterfaceSound("CAS_P04");
+int CScreenInventory::IsSlotFull(int id) {
+    const int slot = MapButtonIdToInventoryId(id);
+    if (slot >= 0) {
+        const CGameSprite* shown = ShownCharacter();
+        return shown != nullptr && shown->m_equipment.m_items[slot] != nullptr ? 1 : 0;
     }
-    creature->UpdateLuaStats();
+    return IsGroundId(id) && GetItemOfSlotId(id) != nullptr ? 1 : 0;
 }
 
-void CScreenInventory::IdentifyWithScroll(int id) {
-    CGameSprite* creature = ShownCharacter();
-    if (creature == nullptr) return;
-    const int16_t tool = creature->FindIdentifyItem();
-    if (tool >= 0 && tool < CGameSpriteEquipment::SLOTS && creature->m_equipment.m_items[tool] != nullptr) {
-        CItem* identifier = creature->m_equipment.m_items[tool];
-        if (identifier->m_useCount1 > 0) --identifier->m_useCount1;
-        creature->CheckIfUsedUp(tool, 0);
-    }
-    // Looked up after the use: a used-up identifier may have been the slot's own item.
-    if (CItem* item = GetItemOfSlotId(id)) {
-        MarkIdentified(creature, item, id);
-        PlayInterfaceSound("CAS_P04");
-    }
-    creature->UpdateLuaStats();
-}
-
-// --- The use button -------------------------------------------------------------------------
+// --- Take and drop sounds -----------------------------------------------------------------------
 
 namespace {
 
-constexpr int USE_MODE_LABELS[] = {15729211, 15729192, 15729217, 15729359, 15729384, 0, 15729191};
-constexpr uint16_t TYPE_POTION = 9;
-constexpr uint16_t TYPE_SCROLL = 11;
-constexpr uint16_t TYPE_CONTAINER = 36;
-constexpr uint16_t TYPE_SPECIAL_USE = 38;
+struct CSwapSounds {
+    const char* take;
+    const char* drop;
+};
 
-bool IsNote(const CItem& item) {
-    return item.GetItemType() == TYPE_SCROLL && item.GetAbility(0) != nullptr && item.GetAbilityEffectCount(0) == 0;
+constexpr CSwapSounds SOUND_GENERIC = {"GAM_21A", "GAM_21B"};
+constexpr CSwapSounds SOUND_CLOAK = {"GAM_36A", "GAM_36B"};
+
+// The built-in take and drop sounds of the item types 0..38 (armour is chosen by its look).
+CSwapSounds BuiltInSounds(const CItem& item) {
+    static constexpr CSwapSounds BY_TYPE[] = {
+        SOUND_GENERIC,          {"GAM_14A", "GAM_14B"}, SOUND_GENERIC,          {"GAM_18A", "GAM_18B"},
+        {"GAM_18A", "GAM_18B"}, {"GAM_20A", "GAM_20B"}, {"GAM_18A", "GAM_18B"}, {"GAM_22A", "GAM_22B"},
+        {"GAM_23A", "GAM_23B"}, {"GAM_38A", "GAM_38B"}, {"GAM_43A", "GAM_43B"}, {"GAM_25A", "GAM_25B"},
+        {"GAM_26A", "GAM_26B"}, SOUND_GENERIC,          {"GAM_27A", "GAM_27B"}, {"GAM_28A", "GAM_28B"},
+        {"GAM_29A", "GAM_29B"}, {"GAM_30A", "GAM_30B"}, {"GAM_31A", "GAM_31B"}, {"GAM_41A", "GAM_41B"},
+        {"GAM_41A", "GAM_41B"}, {"GAM_33A", "GAM_33B"}, {"GAM_34A", "GAM_34B"}, {"GAM_34A", "GAM_34B"},
+        SOUND_GENERIC,          {"GAM_33A", "GAM_33B"}, {"GAM_39A", "GAM_39B"}, {"GAM_40A", "GAM_40B"},
+        SOUND_GENERIC,          {"GAM_39A", "GAM_39B"}, {"GAM_32A", "GAM_32B"}, {"GAM_20A", "GAM_20B"},
+        SOUND_CLOAK,            {"GAM_37A", "GAM_37B"}, {"GAM_24A", "GAM_24B"}, {"GAM_39A", "GAM_39B"},
+        SOUND_GENERIC,          {"GAM_25A", "GAM_25B"}, SOUND_GENERIC,
+    };
+    static_assert(sizeof BY_TYPE / sizeof BY_TYPE[0] == 39);
+    const uint16_t type = item.GetItemType();
+    if (type == 2) {
+        const uint16_t look = item.GetAnimationType();
+        const char first = static_cast<char>(look >> 8), second = static_cast<char>(look & 0xFF);
+        if (first == 'W' || first == 'w') return SOUND_CLOAK;
+        if (first != 'A' && first != 'a') return SOUND_GENERIC;
+        if (second == '2') return {"GAM_15A", "GAM_15B"};
+        if (second == '3') return {"GAM_16A", "GAM_16B"};
+        if (second == '4') return {"GAM_17A", "GAM_17B"};
+        return SOUND_GENERIC;
+    }
+    return type < sizeof BY_TYPE / sizeof BY_TYPE[0] ? BY_TYPE[type] : SOUND_GENERIC;
 }
 
 } // namespace
 
-CString CScreenInventory::GetUseButtonText(int id, int mode) const {
-    if (mode < 0 || mode > 6) return CString();
-    int strref = USE_MODE_LABELS[mode];
-    if (mode == 5) {
-        const CItem* item = GetItemOfSlotId(id);
-        const CVanGame* game = SessionGame();
-        if (item == nullptr || game == nullptr) return CString();
-        const CString& label =
-            game->m_ruleTables.m_itemDialog.GetAt(CString("LABEL"), CString(item->GetResRef().GetResRefStr()));
-        if (std::sscanf(static_cast<const char*>(label), "%d", &strref) != 1) return CString();
-    }
-    return CKorvanEngine::FetchString(static_cast<uint32_t>(strref));
+void CScreenInventory::PlaySwapSound(const CItem* dropped, const CItem* taken) {
+    const CResRef sound = GetSwapSound(dropped, taken);
+    if (!sound.GetResRefStr().IsEmpty()) PlayGUISound(sound);
 }
 
-int CScreenInventory::IsUseButtonActive(int id, int mode) const {
-    if (mode < 0 || mode > 6 || MapButtonIdToInventoryId(id) < 0) return 0;
-    CGameSprite* creature = ShownCharacter();
-    CItem* item = GetItemOfSlotId(id);
-    CVanGame* game = SessionGame();
-    if (creature == nullptr || item == nullptr || game == nullptr) return 0;
-    if (mode == 1) return 0; // scroll learning is not available in this build (OnUseButtonClick logs it)
-    if (mode == 6) return IsNote(*item) ? 1 : 0;
-    uint32_t refusal = 0xFFFFFFFF;
-    return game->CheckItemUsable(creature, item, refusal, 1) != 0 ? 1 : 0;
-}
-
-void CScreenInventory::OnUseButtonClick(int id, int mode) {
-    CGameSprite* creature = ShownCharacter();
-    CItem* item = GetItemOfSlotId(id);
-    CVanGame* game = SessionGame();
-    if (creature == nullptr || item == nullptr || game == nullptr) return;
-    if (mode == 1 || mode == 5) {
-        SDL_Log("CScreenInventory::OnUseButtonClick: %s is not available in this build",
-                mode == 1 ? "learning a scroll's spell" : "an item's dialogue");
-    } else if (IsUseButtonActive(id, mode) != 0) {
-        switch (mode) {
-        case 3:
-            if (g_pKorvanQuorin->GetEngineWorld() != nullptr)
-                g_pKorvanQuorin->GetEngineWorld()->StartStore(creature->m_typeAI, creature->m_typeAI, item->GetResRef(),
-                                                              1, 0, 0);
-            break;
-        case 6:
-            PlayInterfaceSound("GAM_25B");
-            game->m_cJournal.AddEntry(item->GetDescription(), 0);
-            uiPushDialog(0, STRREF_NOTE_COPIED);
-            break;
-        default: {
-            // A potion or a type-38 item: the character uses it through its own action.
-            const uint16_t type = item->GetItemType();
-            if (type == TYPE_POTION || type == TYPE_SPECIAL_USE) {
-                CAIAction use(CAIAction::USEITEM, creature->m_typeAI, MapButtonIdToInventoryId(id), 0, 0);
-                use.m_string2 = item->GetResRef().GetResRefStr();
-                g_pKorvanQuorin->m_cMessageHandler.AddMessage(
-                    new CMessageAddAction(use, creature->m_id, creature->m_id), 0);
-                game->m_lastClickPoint = CPoint(-1, -1);
-                game->m_lastClickTarget = -1;
-            }
-            PlayInterfaceSound(mode == 4 ? "EFF_P86" : "GAM_07");
-            break;
-        }
-        }
+CResRef CScreenInventory::GetSwapSound(const CItem* dropped, const CItem* taken) {
+    const CItem* item = dropped != nullptr ? dropped : taken;
+    if (item == nullptr) return CResRef();
+    const bool drop = dropped != nullptr;
+    const CVanGame* game = SessionGame();
+    const int type = item->GetItemType();
+    CResRef sound;
+    if (game != nullptr) sound = drop ? game->m_ruleTables.GetItemDropSound(type) : game->m_ruleTables.GetItemTakeSound(type);
+    const CString named = sound.GetResRefStr();
+    if (named.IsEmpty() || named == "0") {
+        const CSwapSounds builtIn = BuiltInSounds(*item);
+        sound = CResRef(drop ? builtIn.drop : builtIn.take);
     }
-    creature->UpdateLuaStats();
-}
-
-// --- Item abilities -------------------------------------------------------------------------
-
-void CScreenInventory::SelectItemAbility(int ability, int ammunitionSlot, int id) {
-    CGameSprite* creature = ShownCharacter();
-    if (creature == nullptr) return;
-    if (id >= 1 && id <= 45 && ability >= 0 && ability <= UINT8_MAX) {
-        const auto at = static_cast<int16_t>(MapButtonIdToInventoryId(id));
-        const CItem* item = at >= 0 ? creature->m_equipment.m_items[at] : nullptr;
-        if (id <= 4 && item != nullptr) {
-            const Item_ability_st* first = item->GetAbility(0);
-            constexpr uint8_t LAUNCHER = 4;
-            if (first != nullptr && first->m_bytes[0] == LAUNCHER) {
-                if (ammunitionSlot >= 0 && ammunitionSlot < CGameSpriteEquipment::SLOTS)
-                    creature->SelectWeaponAbility(static_cast<uint8_t>(ammunitionSlot), 0, 1, 1);
-            } else {
-                creature->SelectWeaponAbility(static_cast<uint8_t>(at), static_cast<uint8_t>(ability), 1, 1);
-            }
-            const std::vector<CButtonData> usages =
-                creature->GetItemUsages(at, CGameSprite::QUICK_LIST_WEAPON, static_cast<int16_t>(ability));
-            if (!usages.empty()) creature->m_quickWeaponButtons[id - 1] = usages.front();
-        } else if (id >= 5 && id <= 7 && item != nullptr) {
-            const std::vector<CButtonData> usages =
-                creature->GetItemUsages(at, CGameSprite::QUICK_LIST_ITEM, static_cast<int16_t>(ability));
-            if (!usages.empty()) {
-                const CButtonData& entry = usages.front();
-                creature->m_quickItemButtons[id - 5] = entry.m_count != 0 || entry.m_bDisplayCount != 0 ? entry : CButtonData();
-            }
-        }
-    }
-    if (CVanGame* game = SessionGame()) game->m_buttonArray.UpdateState();
-    creature->UpdateLuaStats();
+    return sound;
 }

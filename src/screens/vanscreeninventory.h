@@ -1,4 +1,14 @@
-// CScreenInventory: the inventory screen. A game screen engine owned by the application object for the whole run.
+// CScreenInventory: the inventory screen. A game screen engine owned by the application object for
+// the whole run. It shows one party member at a time (the engine's selected character, a portrait
+// index): the paper doll and its worn slots, weapons, quivers, quick items, the 16-slot backpack
+// and a page of the ground pile at the member's feet. The menu "INVENTORY" draws it all from the
+// creature's Lua equipment data and calls the screen through the interface's natives.
+//
+// Every slot button has a slot id (the numbers the Lua side passes): 1-4 weapons, 5-7 quick items,
+// 11-14 armour, gauntlets, helmet, amulet, 15-17 quivers, 21-26 belt, rings, cloak, boots, shield,
+// 30-45 the backpack and 68-75 the ground slots of the page shown.
+//
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,32 +20,112 @@
 
 class CItem;
 class CGameSprite;
+class CGameContainer;
+class CVanGame;
 
 class CScreenInventory : public CKorvanEngine {
   public:
-    // The pause text that the inventory shows when it opens over a running world.
+    // The pause text that the inventory shows when it opens over a running world, and the line of
+    // the next opening after an item held on leaving had to be put back.
     static constexpr int STRREF_PAUSED = 15729083;
+    static constexpr int STRREF_ITEM_RETURNED = 15729606;
     // The slots of a character's personal inventory (the creature's slots 18..33).
     static constexpr int PERSONAL_INVENTORY_SIZE = 16;
+    // Squared distance limit, in area pixels, for handing items between party members (512
+    // pixels; the vertical difference counts 4/3 times).
+    static constexpr int32_t RANGE_SWAPITEM = 262144;
+    // The screen's slot ids, in the order the menus list them.
+    static constexpr int NUM_SLOTS = 44;
+    static const int SLOT_ID[NUM_SLOTS];
+    // The ground slots of a page.
+    static constexpr int GROUND_FIRST_ID = 68;
+    static constexpr int GROUND_LAST_ID = 75;
+    static constexpr int GROUND_PAGE = 8;
+    static constexpr const char* IDENTIFY_SPELL = "SPWI110";
+    // The highlight values of a slot while dragging.
+    static constexpr int HIGHLIGHT_NONE = 0;
+    static constexpr int HIGHLIGHT_FITS = 2;
+    static constexpr int HIGHLIGHT_ACTIVE = 3;
 
     CScreenInventory();
     ~CScreenInventory() override;
+    CScreenInventory(const CScreenInventory&) = delete;
+    CScreenInventory& operator=(const CScreenInventory&) = delete;
 
-    // Called right after the switch to the inventory (the left panel's inventory button,
-    // or a right click on a portrait in the world): in single player, unless the game runs
-    // on an easy difficulty (a negative difficulty modifier), shows the pause text on the
-    // message line. Nothing in a multiplayer session or without a game session.
+    // -- Life cycle, input and the frame (vanscreeninventory.cpp).
+    // Opening: in single player a running world is paused with the pause text (a paused one is
+    // remembered as such); a held item returned on the last leaving is reported; the ground pages
+    // start over; "INVENTORY" is pushed. Closing resumes a world this screen paused (never in
+    // multiplayer), ends any menu capture and pops "INVENTORY".
+    void EngineActivated() override;
+    void EngineDeactivated() override;
+    void EngineGameInit() override;
+    int CheckSystemKeyCtrl() override { return 1; }
+    void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down != 0 ? 1 : 0; }
+    int GetCtrlKey() override { return m_bCtrlKeyDown; }
+    int CheckMouseMove() override { return 1; }
+    void OnMouseMove(CPoint point) override { m_ptMousePosition = point; }
+    int CheckMouseLButton() override { return 1; }
+    void OnLButtonDblClk(CPoint point) override { m_ptMousePosition = point; }
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint point) override;
+    int CheckMouseRButton() override { return 1; }
+    void OnRButtonDown(CPoint point) override { m_ptMousePosition = point; }
+    void OnRButtonUp(CPoint point) override { m_ptMousePosition = point; }
+    int16_t GetNumVirtualKeys() override { return FULL_KEYBOARD_KEYS; }
+    CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
+    int* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
+    // Escape goes back to the world, Print Screen takes a screenshot; any other key acts by the
+    // first entry of the session's key bindings with that key and the Ctrl state: the left
+    // panel's buttons, rest, and the portraits (entries 55-60).
+    void OnKeyDown(int count) override;
+    // Every tick: the world's logic update (it runs on when not paused), the scroll-learning
+    // result when due, the cursor.
+    void TimerAsynchronousUpdate() override;
+    // The world drawn behind the menus, dimmed.
+    void TimerSynchronousUpdate() override;
+    // Shows that party member: ignored past the party or for a member that cannot be found.
+    void OnPortraitLClick(unsigned int portrait) override;
+    void UpdateContainerStatus(int, short) override { UpdateLua(); }
+    // Asks the session whether the party may rest: a refusal pops its reason up; otherwise a
+    // confirmation with "Over Confirm Everything", else the rest at once.
+    void OnRestButtonClick() override;
+    // Leaving the screen: a held item goes back to its slot, else the first empty backpack slot,
+    // else the ground at its owner's feet (the next opening says so), and only an item that
+    // cannot be kept anywhere is given up. Then every fetched ground pile is compacted.
+    void CancelEngine() override;
+
+    // Called right after the switch to the inventory (the left panel's inventory button, or a
+    // right click on a portrait in the world): in single player, unless the game runs on an easy
+    // difficulty (a negative difficulty modifier), shows the pause text on the message line.
     void UnPauseGame();
-    // The message line (the Lua global TEXT_inventoryError): the string's text, with its
-    // sound played once on mixer channel 0. -1 and 0 clear the line without a sound. The
-    // colour is not used.
+    // The message line (the Lua global TEXT_inventoryError): the string's text, with its sound
+    // played once on mixer channel 0. -1 and 0 clear the line without a sound. The colour is not
+    // used.
     void SetErrorString(int strref, uint32_t colour);
-    // The message its next item swap shows (and clears); 0 for none.
-    int32_t m_pendingErrorString = 0;
+    void SetItemCompareString(const CString& text, uint32_t colour);
+    // Whether the shown character's inventory may be handled from this machine: an orderable
+    // member whose inventory button is not disabled, in single player or controlled here; another
+    // player's member only for the host or a leader.
+    void CheckMultiPlayerViewable();
+    int IsMultiPlayerViewable() const { return m_bMultiPlayerViewable; }
+    // Whether the shown character takes orders (false without one).
+    bool IsSpriteOrderable() const;
+    // Rebuilds the record (UpdateLuaStats) of the character the active screen shows.
+    void UpdateLua();
+    // The dead bit of the party member's state (0 when it cannot be found).
+    int IsCharacterDead(int index) const;
+    void ClearPortraitHighlighting();
+    // The drop sound of dropped, else the take sound of taken, by its item type: the item-type
+    // table's sound, else the built-in one of the kind. Nothing for two nulls.
+    void PlaySwapSound(const CItem* dropped, const CItem* taken);
+    // The sound PlaySwapSound plays; empty for two nulls.
+    static CResRef GetSwapSound(const CItem* dropped, const CItem* taken);
+    void DelayLearnSpellCheck(const CResRef& spell);
+    void CancelLearnSpellCheck();
 
-    // The creature's equipment slot (0..38) of a slot button id 1..45; -1 for the ids without
-    // a slot and every other id. The weapons, quick items, worn slots, quivers and backpack
-    // keep their fixed places on the screen.
+    // The creature's equipment slot (0..38) of a slot id 1..45; -1 for the ids without a slot and
+    // every other id.
     static constexpr int MapButtonIdToInventoryId(int id) {
         if (id >= 1 && id <= 4) return 35 + (id - 1);
         if (id >= 5 && id <= 7) return 15 + (id - 5);
@@ -66,114 +156,155 @@ class CScreenInventory : public CKorvanEngine {
             return -1;
         }
     }
+    static constexpr bool IsGroundId(int id) { return id >= GROUND_FIRST_ID && id <= GROUND_LAST_ID; }
+    static constexpr bool IsBackpackId(int id) { return id >= 30 && id <= 45; }
 
-    // The slot name of a button id as the interface's tables key it ("weapon0".."weapon3",
+    // The slot name of a slot id as the interface's tables key it ("weapon0".."weapon3",
     // "personal0".."personal2", "armor", ..., "group0".."group15", "ground0".."ground7"); empty
     // for an id without a slot.
     static CString GetButtonString(int id);
+    // False for a weapon id beyond the shown character's quick weapon slots, true otherwise.
+    int IsSlotValid(unsigned id) const;
+    // The item of a slot id with its generic name, icon, resource name and (for an item that
+    // stacks) count: ids 1-45 from the shown character, ground ids from its pile's page.
+    void MapButtonIdToItemInfo(int id, CItem*& item, uint32_t& name, CResRef& icon, CResRef& resRef,
+                               uint16_t& count);
+    CItem* GetItemOfSlotId(int id);
+    int IsSlotFull(int id);
 
-    // One ability a slot's item offers: its icon, the item number it stands for (the slot of
-    // the item used: a launcher's fitting ammunition in its quiver slot) and its description.
+    // -- Moving items (vanscreeninventory_move.cpp).
+    // Swaps the hand with slot id of the shown character; 1 on success. showMessages 1 shows
+    // refusals and plays the sounds; count is the number of units to take (0xFFFF: all);
+    // inventoryFlag goes to backpack swaps. Gold picked up goes to the party.
+    int SwapWithSlot(int id, int showMessages, uint16_t count, int inventoryFlag);
+    // Gives the held item to that party member (its own member without a range test); a dead
+    // member (15729538), one out of reach of the item's origin (15729539) or a full backpack
+    // (15728698) refuses. 1 when the item went; the hand keeps a refused item.
+    int SwapWithPortrait(int index, int showMessages);
+    // Whether party member index is within handing reach of the held item's origin (true without
+    // an origin), and of the shown character.
+    bool IsCharacterInRange(int index) const;
+    bool AreCharactersInRange(int index) const;
+
+    // -- Drop targets and highlights (vanscreeninventory_targets.cpp).
+    // The slot id the held item naturally goes to when dropped on the paper doll; 0 when none.
+    int GetSlotIdForTempItem();
+    int FindFreePersonalSlot(unsigned first, unsigned last);
+    int CheckSlotMergable(unsigned id);
+    // The highlight of a slot while dragging: 0 none, 2 the held item may go here, 3 the active
+    // weapon slot (or its launcher) the held item may not go into.
+    int GetSlotHighlight(int id);
+    int GetWeaponSlotHighlight(int id);
+    int GetPersonalSlotHighlight(int id);
+    int GetInventorySlotHighlight(int id) const;
+    int GetGroundSlotHighlight(int id) const;
+
+    // -- Ground piles (vanscreeninventory_ground.cpp).
+    // The ground pile of party index index (the shown character's), cached per opening; -1 for
+    // none, a dead character (unless force), a locked or trapped pile (its line shown once).
+    int32_t FetchGroundPile(int16_t index, int force);
+    int GetMaxGroundPage();
+    int GetCurrentGroundPage() const { return m_nGroundPageStart / GROUND_PAGE; }
+    void OnGroundPage(int delta);
+    void ResetGroundPile();
+    void FlushGroundPiles();
+
+    // -- The weight readout (vanscreeninventory_weight.cpp).
+    // Draws the carried weight against the limit into the item's rectangle: "CONTBACK" behind
+    // (frame 1 with a full backpack), the weight in "NUMBER", "NUMBER2" above 80 % of the limit
+    // or "NUMBER3" above it, the limit in "NUMBER" at the bottom right.
+    void RenderEncumbrance(CPoint position, CRect rect);
+    // One picture of the readout: a frame of the first sequence of a frame animation, drawn with
+    // its top-left corner at a point.
+    struct CEncumbranceGlyph {
+        CResRef m_resource;
+        uint16_t m_frame = 0;
+        CPoint m_at;
+    };
+    // What RenderEncumbrance draws for a weight, a limit and a backpack of total slots of which
+    // filled hold an item, in order (the background first).
+    static std::vector<CEncumbranceGlyph> LayoutEncumbrance(int64_t weight, int64_t limit, int filled, int total,
+                                                            CPoint position, CRect rect);
+
+    // -- The use button and scroll learning (vanscreeninventory_use.cpp). Modes: 0 a potion, 1 a
+    // scroll to learn, 2 the berry "gberry", 3 a bag, 4 an item of type 38, 5 an item with a
+    // dialogue, 6 a note.
+    int GetUseButtonMode(int id);
+    int IsUseButtonActive(int id, int mode);
+    CString GetUseButtonText(int id, int mode);
+    void OnUseButtonClick(int id, int mode);
+    void DrinkPotion(int id);
+    void CopyNote(int id);
+    void CopySpell(int id);
+    // The popup of the last scroll copy (from the logic update, two ticks after the copy).
+    void ShowLearnSpellResult();
+
+    // -- Identification and item abilities (vanscreeninventory_identify.cpp).
+    void CheckItemIdentify(int id);
+    int GetSpellIdentifyEnabled(int id);
+    int GetScrollIdentifyEnabled(int id);
+    void IdentifyWithSpell(int id);
+    void IdentifyWithScroll(int id);
+    void SelectItemAbility(int ability, int ammunitionSlot, int id);
+    // One ability a slot's item offers: its icon, the item number it stands for (the slot of the
+    // item used: a launcher's fitting ammunition in its quiver slot) and its description.
     struct CAbilityEntry {
         CResRef m_icon;
         int16_t m_itemNumber = -1;
         uint32_t m_description = 0xFFFFFFFF;
     };
     using CAbilityList = std::vector<CAbilityEntry>;
-    // A new list of the abilities the creature's item in the slot of a weapon or personal
-    // button (1-7) offers; null for other buttons or without a creature. The caller owns it.
+    // A new list of the abilities the creature's item in the slot of a weapon or quick-item id
+    // (1-7) offers; null for other ids or without a creature. The caller owns it.
     CAbilityList* GetAbilitiesList(int id, CGameSprite* creature) const;
-    // Whether the button's ability choice is offered (a weapon or personal slot whose item has
-    // more than one ability), its use mode (0: nothing to use), whether the slot can take the
-    // item being dragged (1 when nothing is dragged) and its highlight (0: none).
-    int IsAbilitiesButtonActive(int id) const;
-    int GetUseButtonMode(int id) const;
-    int IsSlotValid(unsigned id) const;
-    int GetSlotHighlight(int id) const;
+    int IsAbilitiesButtonActive(int id);
 
-    // The ground pile under the party member of that portrait slot; with make, one is
-    // made there when none lies there. -1 without a pile, a member or its area.
-    int32_t FetchGroundPile(int16_t character, int make) const;
-
-    // The first ground-pile position the ground slots show (the character shown is the
-    // engine's m_nSelectedCharacter, a portrait slot).
-    int16_t m_nTopGroundItem = 0;
-
-    // Exchanges up to count items between equipment slot 0..38 of the character shown (the
-    // engine's m_nSelectedCharacter) and the item held on the pointer (m_pTempItem): a backpack
-    // slot without equipping, any other slot with the usability and slot rules. A refusal
-    // shows its string on the message line. Afterwards m_pTempItem is what came out of the
-    // slot, or null. Non-zero when the swap was done; 0 for a slot outside 0..38, no such
-    // character or a refusal.
-    int SwapWithSlot(int slot, int ask, uint16_t count, int local);
-    // The equipment slot the held item belongs in (its type's slot: worn slots, the shield
-    // hand, the first quiver, the first quick-item slot, the first weapon slot); -1 with
-    // nothing held or for a type no slot takes.
-    int GetSlotIdForTempItem() const;
-
-    // The item on the mouse cursor (owned; null for none). Whoever puts another item there
-    // deletes the one it replaces.
+    // The item on the mouse cursor (owned; null for none).
     CItem* m_pTempItem = nullptr;
-    // Where the held item was taken from: the portrait slot and the slot; -1 for none.
+    CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
+    int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS] = {};
+    uint8_t m_bCtrlKeyDown = 0;
+    CPoint m_ptMousePosition;
+    // The ground index shown in "ground0"; a multiple of GROUND_PAGE.
+    int32_t m_nGroundPageStart = 0;
+    int32_t m_nGroundPile[6] = {-1, -1, -1, -1, -1, -1};
+    int32_t m_bGroundPileFetched[6] = {};
+    // Where the held item was taken from: the party index and the slot id; -1 for none.
     int32_t m_nTempItemCharacter = -1;
     int32_t m_nTempItemSlot = -1;
+    int32_t m_bMultiPlayerViewable = 0;
+    CResRef m_cResLearnSpell;
+    int32_t m_nLearnSpellCountdown = 0;
+    int32_t m_bTempItemReturned = 0;
+    // A string reference its next successful swap shows (and clears); 0 for none.
+    int32_t m_nPendingSwapMessage = 0;
+    int32_t m_bLearnSpellFailed = 0;
+    int32_t m_nLearnSpellFailMessage = -1;
+    int32_t m_bWorldWasPaused = 0;
 
-    // Gives the held item to the party member of that portrait slot (a free backpack slot; the
-    // member it came from takes it back without a range test). A dead member (15729538), one out
-    // of reach of the item's origin (15729539) or a full backpack (15728698) refuses, shown on
-    // the message line with showMessages 1. 1 when the item went, 0 otherwise (nothing held
-    // included); the hand keeps a refused item.
-    int SwapWithPortrait(int index, int showMessages);
-    // Whether the member of the portrait slot stands within reach of the held item's origin
-    // (true without an origin): both in the same area, the member alive and dx^2 + 16 dy^2 / 9
-    // at most RANGE_SWAPITEM.
-    bool IsCharacterInRange(int index) const;
-    static constexpr int32_t RANGE_SWAPITEM = 262144;
-
-    // The ground pages: the page shown (m_nTopGroundItem / 8), the last page of the shown
-    // character's pile (its slots / 8, 0 without one), turning by delta pages (never below the
-    // first, not past the pile's slots; the character's record rebuilt) and back to the first.
-    int GetCurrentGroundPage() const;
-    int GetMaxGroundPage() const;
-    void OnGroundPage(int delta);
-    void ResetGroundPile();
-    // Rebuilds the record (UpdateLuaStats) of the character the active screen shows.
-    void UpdateLua();
-
-    // The item of a slot id: ids 1-45 through MapButtonIdToInventoryId on the shown character,
-    // ground ids 68-75 on the shown character's pile from the ground page; null otherwise.
-    CItem* GetItemOfSlotId(int id) const;
-    // Identifies the slot's item by the shown character's lore (its lore value not above the
-    // character's Lore); nothing is used up.
-    void CheckItemIdentify(int id);
-    // Whether the slot holds an unidentified item and the character has the identify spell
-    // ready (SPWI110) or carries an identifying item.
-    int GetSpellIdentifyEnabled(int id) const;
-    int GetScrollIdentifyEnabled(int id) const;
-    // Spends one ready identify spell, or one use of the identifying item (dropped when used
-    // up), and identifies the slot's item ("CAS_P04").
-    void IdentifyWithSpell(int id);
-    void IdentifyWithScroll(int id);
-    static constexpr const char* IDENTIFY_SPELL = "SPWI110";
-
-    // The use button of a slot's item. Modes: 0 a potion, 1 a scroll to learn, 2 the berry
-    // potion "gberry", 3 a bag, 4 an item of type 38, 5 an item with a dialogue, 6 a note.
-    // GetUseButtonText: the mode's label (mode 5: the item's LABEL of the item-dialogue table;
-    // "" for an empty slot there and for modes outside 0-6). IsUseButtonActive: whether the
-    // button works for the item in that mode (never for ground slots). OnUseButtonClick: uses a
-    // potion or type-38 item through the character's USEITEM action, opens a bag as a store,
-    // copies a note into the journal; learning a scroll and an item's dialogue are not available
-    // in this build (logged). The character's record is rebuilt after every click on an item.
-    CString GetUseButtonText(int id, int mode) const;
-    int IsUseButtonActive(int id, int mode) const;
-    void OnUseButtonClick(int id, int mode);
-
-    // Chooses which ability of a weapon (ids 1-4; a launcher: the quiver slot's ammunition) or
-    // quick item (ids 5-7) the action bar uses; the action bar and the record are refreshed.
-    void SelectItemAbility(int ability, int ammunitionSlot, int id);
+    // The running session, the party member at a portrait index (null past the party or for a
+    // member that is gone) and the party's size.
+    static CVanGame* SessionGame();
+    static CGameSprite* PartyMember(int index);
+    static int PartySize();
+    static bool SinglePlayer();
+    // Runs a chunk of the menus' Lua, ignoring its errors.
+    static void RunMenuChunk(const char* chunk);
+    // The information popup with that string.
+    static void PopupInfo(int strref);
+    static constexpr uint16_t TYPE_SCROLL = 11;
 
   private:
     CGameSprite* ShownCharacter() const;
+    // The shown character's pile as a container, or null.
+    CGameContainer* ShownGroundPile();
     // Sets the identified bit and refreshes the slot's quick button and the action bar.
     void MarkIdentified(CGameSprite* creature, CItem* item, int id);
+    // The comparison of the held item for every member's portrait, after a swap attempt.
+    void RunEquipmentComparison();
+    // The action-bar buttons of an equipment slot id after a successful swap.
+    void UpdateButtonsAfterSwap(CGameSprite& creature, int id, bool emptied, int16_t launcherBefore,
+                                uint8_t selectedBefore);
+    // Queues the message that compacts the pile.
+    static void CompressGroundPile(int32_t pile);
 };

@@ -19,6 +19,7 @@
 #include "core/QuIni.h"
 #include "fx/cicon.h"
 #include "game/vangame.h"
+#include "screens/vanscreeninventory.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/uiEditor.h"
@@ -328,6 +329,13 @@ void DrawPortrait(const uiItem* item, const SDL_Rect& R) {
     if (item->clickable != nullptr && uiVariantAsInt(item->clickable) == 0) uiFillRect(R, R, PORTRAIT_DISABLED_FILL);
 }
 
+// The weight readout of the inventory screen's character, while that screen is up.
+void DrawEncumbrance(const SDL_Rect& R) {
+    CScreenInventory* inventory = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineInventory() : nullptr;
+    if (inventory == nullptr || g_pKorvanQuorin->GetActiveEngine() != inventory) return;
+    inventory->RenderEncumbrance(CPoint(R.x, R.y), ToCRect(R));
+}
+
 // The text step; false when the item has no text. ease says whether the scroll may ease.
 void DrawText(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha, bool& ease) {
     std::string text;
@@ -608,6 +616,10 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
     }
     if (item->bam.name != nullptr) DrawFrameAnimation(item, R, clip, alpha);
     if (item->slot.portrait != nullptr) DrawPortrait(item, R);
+    if (item->slot.paperdoll != nullptr) {
+        if (CVanGame* game = Game()) game->RenderAppearance(CPoint(R.x, R.y), uiVariantAsInt(item->slot.paperdoll));
+    }
+    if (item->encumbrance != 0) DrawEncumbrance(R);
     if (item->actionbar != nullptr) DrawActionBarButton(item, R, clip);
     if (item->slot.icon != nullptr) DrawSlotIcon(item, R, clip, alpha);
     if (item->progressbar.value != nullptr) DrawProgressBar(item, R);

@@ -62,8 +62,8 @@ int Vantorix_SwapWithPortrait(lua_State* L) {
 
 int Vantorix_SwapWithAppearance(lua_State* L) {
     CScreenInventory* inventory = Inventory();
-    const int slot = inventory != nullptr ? inventory->GetSlotIdForTempItem() : -1;
-    if (slot == -1) return PushInt(L, 0);
+    const int slot = inventory != nullptr ? inventory->GetSlotIdForTempItem() : 0;
+    if (slot == 0) return PushInt(L, 0);
     draggable = uiDraggable{};
     return PushInt(L, uiInventorySlotCapture(slot, -1));
 }

@@ -246,11 +246,12 @@ TEST_F(LeftPanel, ButtonsSwitchScreensHandingTheSelectionOverAndReturnToTheWorld
     EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineCharacter);
     EXPECT_EQ(app.m_pEngineCharacter->m_nSelectedCharacter, 1);
 
-    // The inventory shows the member selected on the character record.
+    // The inventory is handed the member selected on the character record; it shows only a
+    // member it can find, and this party's members are portraits without creatures.
     app.m_pEngineCharacter->m_nSelectedCharacter = 3;
     Click(3);
     EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineInventory);
-    EXPECT_EQ(app.m_pEngineInventory->m_nSelectedCharacter, 3);
+    EXPECT_EQ(app.m_pEngineInventory->m_nSelectedCharacter, 0);
     Click(3);
     EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld) << "the active screen's own button goes back";
 

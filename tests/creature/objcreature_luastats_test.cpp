@@ -32,6 +32,10 @@ constexpr uint32_t LUA_ENGINE = 0xF00000;
 
 class LuaRecord : public CCastTest {
   protected:
+    void ServeRuleTables() override {
+        CCastTest::ServeRuleTables();
+        Serve2DA("NUMWSLOT", C2DAWriter("0", {"SLOTS"}).Row("MAGE", {"2"}).Text());
+    }
     void SetUp() override {
         CCastTest::SetUp();
         std::copy(std::begin(CGameSprite::HAIR_COLORS), std::end(CGameSprite::HAIR_COLORS), m_hair);
@@ -314,6 +318,7 @@ TEST_F(LuaRecord, EquipmentShowsEmptySlotPicturesAndWornItemsAndARebuildReplaces
 
 TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {
     JoinParty(creature);
+    creature->m_baseStats.m_hitPoints = 10;
     Give(creature, 35, "LSWORD");
     Wield(creature, 35);
     CScreenInventory screen;
@@ -328,7 +333,7 @@ TEST_F(LuaRecord, GroundSlotsShowOnlyOnTheInventoryScreenOverAPile) {
     EXPECT_EQ(Read("#E.equipment.group0.abilities"), "0") << "no list for a backpack slot";
     m_app->m_pActiveEngine = &screen;
     Rebuild();
-    EXPECT_EQ(Read("E.equipment.ground0"), "nil") << "no pile under the character";
+    EXPECT_EQ(Read("E.equipment.ground0.empty"), "1") << "an empty pile is made under the character";
     const int32_t pileId = m_area->GetGroundPile(creature->m_pos);
     CGameContainer* pile = nullptr;
     ASSERT_EQ(CGameObjectArray::GetShare(pileId, reinterpret_cast<CGameObject**>(&pile)), CGameObjectArray::SUCCESS);

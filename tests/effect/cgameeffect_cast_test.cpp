@@ -227,13 +227,13 @@ TEST_F(CastOpcodes, TheOpenInventoryKeepsTheDisabledBookForItsNextSwap) {
     RunRows({Row("a cleric", {FromFile(OpcodeRecord(145, 0, 1))}, {})
                  .Creature(OfClass(CLERIC))
                  .Live([](const COpcodeRun& run) { JoinParty(run); })});
-    EXPECT_EQ(inventory->m_pendingErrorString, 0xF000A5);
-    inventory->m_pendingErrorString = 0;
+    EXPECT_EQ(inventory->m_nPendingSwapMessage, 0xF000A5);
+    inventory->m_nPendingSwapMessage = 0;
     m_app->m_pActiveEngine = nullptr;
     RunRows({Row("a mage, the inventory closed", {FromFile(OpcodeRecord(145, 0, 0))}, {})
                  .Creature(OfClass(MAGE))
                  .Live([](const COpcodeRun& run) { JoinParty(run); })});
-    EXPECT_EQ(inventory->m_pendingErrorString, 0);
+    EXPECT_EQ(inventory->m_nPendingSwapMessage, 0);
 }
 
 TEST_F(CastOpcodes, CastingAtTheCreatureGoesByQueueAtOnceOrByMessage) {

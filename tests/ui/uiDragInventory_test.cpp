@@ -72,20 +72,20 @@ class InventoryPickUp : public CCastTest {
 
 TEST_F(InventoryPickUp, TheInventoryScreensSwapTakesAndPutsBackItsHeldItem) {
     Give(m_member, 20, STACK, 6);
-    EXPECT_NE(m_inventory->SwapWithSlot(20, 1, 2, 1), 0);
+    EXPECT_NE(m_inventory->SwapWithSlot(32, 1, 2, 1), 0);
     ASSERT_NE(m_inventory->m_pTempItem, nullptr);
     EXPECT_EQ(m_inventory->m_pTempItem->m_useCount1, 2) << "two of the stack";
     ASSERT_NE(m_member->m_equipment.m_items[20], nullptr);
     EXPECT_EQ(m_member->m_equipment.m_items[20]->m_useCount1, 4);
-    EXPECT_EQ(m_inventory->GetSlotIdForTempItem(), CGameSpriteEquipment::SLOT_MISC) << "a potion is a quick item";
-    EXPECT_NE(m_inventory->SwapWithSlot(21, 1, 0xFFFF, 1), 0);
+    EXPECT_EQ(m_inventory->GetSlotIdForTempItem(), 5) << "a potion goes to the first quick-item slot";
+    EXPECT_NE(m_inventory->SwapWithSlot(33, 1, 0xFFFF, 1), 0);
     EXPECT_EQ(m_inventory->m_pTempItem, nullptr);
-    EXPECT_EQ(m_inventory->GetSlotIdForTempItem(), -1);
-    // Slots outside the equipment and a missing character are refused, the hand untouched.
-    for (int slot : {-1, 39, 0x7FFF, 100000})
+    EXPECT_EQ(m_inventory->GetSlotIdForTempItem(), 0);
+    // Ids of no slot and a missing character are refused, the hand untouched.
+    for (int slot : {-1, 0, 8, 46, 0x7FFF, 100000})
         EXPECT_EQ(m_inventory->SwapWithSlot(slot, 1, 0xFFFF, 1), 0) << slot;
     m_inventory->m_nSelectedCharacter = 3;
-    EXPECT_EQ(m_inventory->SwapWithSlot(20, 1, 0xFFFF, 1), 0);
+    EXPECT_EQ(m_inventory->SwapWithSlot(32, 1, 0xFFFF, 1), 0);
 }
 
 TEST_F(InventoryPickUp, PickingUpStartsADragAtThePointerWithTheCountOrTheCharges) {
@@ -93,12 +93,12 @@ TEST_F(InventoryPickUp, PickingUpStartsADragAtThePointerWithTheCountOrTheCharges
     Give(m_member, 22, WAND, 5);
     m_member->m_equipment.m_items[22]->m_flags |= CItem::FLAG_IDENTIFIED;
     ASSERT_TRUE(LoadMenus("menu { name 'INVENTORY' "
-                          "slot { name 'slot_inv_20' area 10 10 40 30 count lua \"3\" } "
-                          "slot { name 'slot_inv_22' area 60 10 40 30 } "
-                          "slot { name 'slot_inv_24' area 110 10 40 30 } }"));
+                          "slot { name 'slot_inv_32' area 10 10 40 30 count lua \"3\" } "
+                          "slot { name 'slot_inv_34' area 60 10 40 30 } "
+                          "slot { name 'slot_inv_36' area 110 10 40 30 } }"));
     initNameMap();
     // The slot's own count when none is given.
-    EXPECT_EQ(uiInventorySlotCapture(20, -1), 1);
+    EXPECT_EQ(uiInventorySlotCapture(32, -1), 1);
     EXPECT_EQ(draggable.callback, continueDraggableCapture);
     EXPECT_EQ(draggable.count, 3);
     EXPECT_EQ(draggable.charges, 0);
@@ -111,15 +111,15 @@ TEST_F(InventoryPickUp, PickingUpStartsADragAtThePointerWithTheCountOrTheCharges
     EXPECT_STREQ(draggable.menu->name, "INVENTORY");
     EXPECT_EQ(m_member->m_equipment.m_items[20]->m_useCount1, 3);
     // Put it back, then the charged single item.
-    m_inventory->SwapWithSlot(20, 1, 0xFFFF, 1);
+    m_inventory->SwapWithSlot(32, 1, 0xFFFF, 1);
     draggable = uiDraggable{};
-    EXPECT_EQ(uiInventorySlotCapture(22, 1), 1);
+    EXPECT_EQ(uiInventorySlotCapture(34, 1), 1);
     EXPECT_EQ(draggable.count, 0);
     EXPECT_EQ(draggable.charges, 5);
-    m_inventory->SwapWithSlot(22, 1, 0xFFFF, 1);
+    m_inventory->SwapWithSlot(34, 1, 0xFFFF, 1);
     draggable = uiDraggable{};
     // An empty slot: nothing held, no drag.
-    EXPECT_EQ(uiInventorySlotCapture(24, 1), 2);
+    EXPECT_EQ(uiInventorySlotCapture(36, 1), 2);
     EXPECT_EQ(draggable.callback, nullptr);
 }
 
@@ -129,15 +129,15 @@ TEST_F(InventoryPickUp, AMissingSlotItemOrMenuHoldsNothing) {
         const char* menus;
     };
     const Case cases[] = {
-        {"menu { name 'INVENTORY' slot { name 'slot_inv_21' area 0 0 10 10 } }"},
-        {"menu { name 'OTHER' slot { name 'slot_inv_20' area 0 0 10 10 } }"},
+        {"menu { name 'INVENTORY' slot { name 'slot_inv_33' area 0 0 10 10 } }"},
+        {"menu { name 'OTHER' slot { name 'slot_inv_32' area 0 0 10 10 } }"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menus);
         uiResetForTests();
         ASSERT_TRUE(LoadMenus(c.menus));
         initNameMap();
-        EXPECT_EQ(uiInventorySlotCapture(20, 2), 2);
+        EXPECT_EQ(uiInventorySlotCapture(32, 2), 2);
         EXPECT_EQ(draggable.callback, nullptr);
         EXPECT_EQ(m_inventory->m_pTempItem, nullptr) << "nothing was taken";
         EXPECT_EQ(m_member->m_equipment.m_items[20]->m_useCount1, 6);

@@ -399,6 +399,9 @@ class ScreenNatives : public PortraitNatives {
   protected:
     void SetUp() override {
         PortraitNatives::SetUp();
+        // Living members: the dead have no ground slots.
+        for (CGameSprite* member : m_members)
+            member->m_baseStats.m_hitPoints = 10;
         m_app->m_pEngineInventory = m_inventory = new CScreenInventory();
         m_app->m_pEngineCharacter = m_record = new CScreenCharacter();
         m_app->m_pEngineCreateChar = m_create = new CScreenCreateChar();
@@ -462,13 +465,13 @@ TEST_F(ScreenNatives, ASlotSwapAnswersWhatTheHandHoldsAndTheDragShowsIt) {
         int count, charges;
         bool held;
     } cases[] = {
-        {"Vantorix_SwapSlot(18)", "1", "IARROW", 20, 0, true},
+        {"Vantorix_SwapSlot(30)", "1", "IARROW", 20, 0, true},
         // Put down in an empty backpack slot: nothing held.
-        {"Vantorix_SwapSlot(19)", "2", "", 0, 0, false},
-        {"Vantorix_SwapSlot(20)", "1", "IWAND", 0, 3, true},
-        {"Vantorix_SwapSlot(20)", "2", "", 0, 0, false},
+        {"Vantorix_SwapSlot(31)", "2", "", 0, 0, false},
+        {"Vantorix_SwapSlot(32)", "1", "IWAND", 0, 3, true},
+        {"Vantorix_SwapSlot(32)", "2", "", 0, 0, false},
         // No such slot: refused, the drag untouched.
-        {"Vantorix_SwapSlot(45)", "0", "", 0, 0, false},
+        {"Vantorix_SwapSlot(46)", "0", "", 0, 0, false},
         {"Vantorix_SwapSlot(-1)", "0", "", 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -513,7 +516,7 @@ TEST_F(ScreenNatives, APortraitTakesTheHeldItemWithinReachOnly) {
     for (const auto& c : cases) {
         Put(m_members[0], 18, new CItem(CResRef("ARROWS"), 12, 0, 0, 0, 0));
         Put(m_members[1], 18, nullptr);
-        ASSERT_EQ(Value("Vantorix_SwapSlot(18)"), "1");
+        ASSERT_EQ(Value("Vantorix_SwapSlot(30)"), "1");
         m_members[1]->m_pos = c.where;
         m_members[1]->m_generalState = c.dead ? CGameSprite::STATE_DEAD : 0;
         Run("TEXT_inventoryError = nil");
@@ -557,7 +560,7 @@ TEST_F(ScreenNatives, TheGroundPagesTurnWithinThePile) {
         ASSERT_EQ(container->GetItemCount(), 0);
         for (int i = 0; i < c.items; ++i)
             container->SetItem(static_cast<int16_t>(i), new CItem(CResRef("PEBBLE"), 1, 0, 0, 0, 0));
-        m_inventory->m_nTopGroundItem = 8;
+        m_inventory->m_nGroundPageStart = 8;
         Run("Vantorix_ActivateInventory() pages = tostring(Vantorix_GetCurrentGroundPage())");
         EXPECT_EQ(Value("pages"), "0") << "the inventory opens on the first page";
         std::string pages;
@@ -594,8 +597,8 @@ TEST_F(ScreenNatives, LoreIdentifiesAnItemUpToTheCharactersLoreAndAScrollIdentif
             << "lore " << c.lore;
     }
     Run("Vantorix_OnScrollIdentify(34)");
-    EXPECT_NE(m_members[0]->m_equipment.m_items[22]->m_flags & CItem::FLAG_IDENTIFIED, 0u)
-        << "the scroll's identification does not look for the identifying item";
+    EXPECT_EQ(m_members[0]->m_equipment.m_items[22]->m_flags & CItem::FLAG_IDENTIFIED, 0u)
+        << "without an identifying item nothing is identified";
     Run("Vantorix_CheckItemIdentify(35) Vantorix_CheckItemIdentify(99) Vantorix_OnSpellIdentify(-3)");
 }
 
