@@ -10,5 +10,3 @@ struct lua_State;
 // shown while the inventory screen shows that member), and second the name of the item held on
 // the pointer (nil for none). Nil for an empty portrait or without a game.
 int Vantorix_InventorySlots(lua_State* L);
-// Lua: Vantorix_WorldPaused() answers whether the world screen's play is paused.
-int Vantorix_WorldPaused(lua_State* L);

@@ -190,7 +190,6 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureItems", Vantorix_CreatureItems);
     lua_register(L, "Vantorix_SwapItem", Vantorix_SwapItem);
     lua_register(L, "Vantorix_InventorySlots", Vantorix_InventorySlots);
-    lua_register(L, "Vantorix_WorldPaused", Vantorix_WorldPaused);
     lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_CreatureIcon", Vantorix_CreatureIcon);
     lua_register(L, "Vantorix_CreatureAllegiance", Vantorix_CreatureAllegiance);

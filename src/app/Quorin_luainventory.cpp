@@ -39,9 +39,3 @@ int Vantorix_InventorySlots(lua_State* L) {
     }
     return 2;
 }
-
-int Vantorix_WorldPaused(lua_State* L) {
-    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-    lua_pushboolean(L, world != nullptr && world->m_bPaused != 0 ? 1 : 0);
-    return 1;
-}
