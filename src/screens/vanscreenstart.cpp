@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanprojector.h"
 #include "app/ckorvanquorin.h"
+#include "core/QuRandom.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
@@ -120,7 +120,8 @@ void CScreenStart::TimerAsynchronousUpdate() {
     const bool campaignMenu = CampaignMenuCondition();
     CVanCursor* cursor = Cursor();
     if (m_bFirstActivation) {
-        srand(static_cast<unsigned>(time(nullptr)));
+        // A fresh draw of the run's seed: the clock's, unless a tester fixed it.
+        quChooseRandomSeed();
         rand();
         m_bStartMenuPending = 1;
         m_bFirstActivation = 0;
