@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/ccachestatus.h"
 #include "app/ckorvanquorin.h"
@@ -47,6 +48,20 @@ uint32_t AddTicks(uint32_t time, uint64_t more) {
     return static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(time) + more, 0xFFFFFFFEu));
 }
 uint64_t LinkTicks(const CWorldMap::CWorldMapLinks& link) { return static_cast<uint64_t>(link.m_travelTime) * TRAVEL_UNIT; }
+
+// The party in the order it travels: the party list in a single-player game, the six character
+// slots in a session (where each machine moves its own).
+std::vector<int32_t> Travellers(const CVanGame& game, bool session) {
+    std::vector<int32_t> ids;
+    if (session) {
+        for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+            ids.push_back(game.GetCharacterSlot(slot));
+    } else {
+        for (int slot = 0; slot < game.m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot)
+            ids.push_back(game.m_characterPortraits[slot]);
+    }
+    return ids;
+}
 
 CPoint CellCentre(const CPoint& cell) {
     return CPoint(cell.x * CPathSearch::GRID_SQUARE_SIZEX + 8, cell.y * CPathSearch::GRID_SQUARE_SIZEY + 6);
@@ -380,11 +395,11 @@ bool CScreenWorldMap::PlaceParty(CGameArea& area, const CPoint& entryCell, int16
         return true;
     };
     int slotIndex = 0;
-    for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot, ++slotIndex) {
-        const int32_t id = game->m_characterPortraits[slot];
-        CGameSprite* creature = CGameSprite::FindByHandle(id);
+    for (const int32_t id : Travellers(*game, session)) {
+        const int slot = slotIndex++;
+        CGameSprite* creature = id != -1 ? CGameSprite::FindByHandle(id) : nullptr;
         if (session && (creature == nullptr || !creature->ControlledHere())) continue;
-        if (!place(id, session ? slotIndex : placed, true)) {
+        if (!place(id, session ? slot : placed, true)) {
             game->SelectToolbar();
             return false;
         }
@@ -490,10 +505,10 @@ void CScreenWorldMap::EnterArea(const CResRef& destination, CString entry, int16
     progress.m_nActionProgress = progress.m_nActionTarget;
     if (time != 0) {
         const uint32_t now = game->m_worldTimer.m_gameTime;
-        for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
-            CGameSprite* member = CGameSprite::FindByHandle(game->m_characterPortraits[slot]);
+        for (const int32_t id : Travellers(*game, session)) {
+            CGameSprite* member = id != -1 ? CGameSprite::FindByHandle(id) : nullptr;
+            if (session && (member == nullptr || !member->ControlledHere())) continue;
             if (member == nullptr) return;
-            if (session && !member->ControlledHere()) continue;
             const int32_t excess = std::min(static_cast<int32_t>(now + time - FATIGUE_TIME_CAP - member->m_nLastRestTime),
                                             static_cast<int32_t>(time));
             member->m_nLastRestTime += static_cast<uint32_t>(std::max(0, excess));
