@@ -6,6 +6,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "game/cworldmap.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -35,7 +36,9 @@ int Vantorix_WorldMapOpen(lua_State* L) {
 }
 
 // Vantorix_WorldMapPick(area[, entry[, travelTime]]) -> whether this player could pick: only
-// while the world map shows for this player's travel.
+// while the world map shows for this player's travel. An area of the world map is picked as a
+// click on it would (its route, time and encounters); any other is travelled to directly, at
+// that entrance after that many ticks.
 int Vantorix_WorldMapPick(lua_State* L) {
     const char* area = luaL_checkstring(L, 1);
     const char* entry = luaL_optstring(L, 2, "");
@@ -46,7 +49,11 @@ int Vantorix_WorldMapPick(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    map->OnAreaMouseClick(CString(area), CString(entry), -1, 0, travelTime);
+    uint32_t index = 0;
+    if (Game()->m_worldMap.GetAreaIndex(0, CResRef(area), index) != 0)
+        map->OnAreaMouseClick(index);
+    else
+        map->Journey(CResRef(area), CString(entry), -1, 0, travelTime, -1, -1);
     lua_pushboolean(L, 1);
     return 1;
 }
@@ -68,10 +75,80 @@ int Vantorix_WorldMapShown(lua_State* L) {
     return 3;
 }
 
+// Vantorix_WorldMapAreas() -> nil without a world map, else a table: shown (the world-map
+// screen is prepared), travel (it was opened for travel), selected (area index from 1, or nil),
+// marker {x, y} (map pixels), view {x, y} (the view origin), and areas, one per area of map 0
+// in order: name, flags, label (the text drawn under the icon), rect {x, y, w, h} (the hit
+// rectangle in map pixels) and time (ticks of the journey there, nil when out of reach).
+int Vantorix_WorldMapAreas(lua_State* L) {
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    CScreenWorldMap* screen = app != nullptr ? app->GetEngineWorldMap() : nullptr;
+    if (screen == nullptr || Game() == nullptr || Game()->m_worldMap.GetNumMaps() == 0) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CWorldMap& map = Game()->m_worldMap;
+    const auto pushPoint = [L](const char* field, const CPoint& point) {
+        lua_newtable(L);
+        lua_pushinteger(L, point.x);
+        lua_setfield(L, -2, "x");
+        lua_pushinteger(L, point.y);
+        lua_setfield(L, -2, "y");
+        lua_setfield(L, -2, field);
+    };
+    lua_newtable(L);
+    lua_pushboolean(L, screen->m_bStarted != 0);
+    lua_setfield(L, -2, "shown");
+    lua_pushboolean(L, screen->IsTravelButtonVisible());
+    lua_setfield(L, -2, "travel");
+    if (screen->m_nSelectedArea != CScreenWorldMap::INVALID_AREA) {
+        lua_pushinteger(L, screen->m_nSelectedArea + 1);
+        lua_setfield(L, -2, "selected");
+    }
+    CPoint marker;
+    screen->GetMarkerPosition(marker);
+    pushPoint("marker", marker);
+    pushPoint("view", screen->m_ptMapView);
+    lua_newtable(L);
+    const uint32_t count = map.GetNumAreas(0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const CWorldMap::CWorldMapArea* area = map.GetArea(0, i);
+        lua_newtable(L);
+        lua_pushstring(L, area->m_resArea.GetResRefStr());
+        lua_setfield(L, -2, "name");
+        lua_pushinteger(L, area->m_flags);
+        lua_setfield(L, -2, "flags");
+        lua_pushstring(L, screen->AreaLabel(i, area->m_caption, area->m_flags));
+        lua_setfield(L, -2, "label");
+        if (i < screen->m_areaHitRects.size()) {
+            const CRect& rect = screen->m_areaHitRects[i];
+            lua_newtable(L);
+            lua_pushinteger(L, rect.left);
+            lua_setfield(L, -2, "x");
+            lua_pushinteger(L, rect.top);
+            lua_setfield(L, -2, "y");
+            lua_pushinteger(L, rect.Width());
+            lua_setfield(L, -2, "w");
+            lua_pushinteger(L, rect.Height());
+            lua_setfield(L, -2, "h");
+            lua_setfield(L, -2, "rect");
+        }
+        const uint32_t time = screen->CalculateTravelTime(i);
+        if (time != CScreenWorldMap::NO_ROUTE) {
+            lua_pushinteger(L, time);
+            lua_setfield(L, -2, "time");
+        }
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
+    }
+    lua_setfield(L, -2, "areas");
+    return 1;
+}
+
 } // namespace
 
 void registerTravelAutomation(lua_State* L) {
     lua_register(L, "Vantorix_WorldMapOpen", Vantorix_WorldMapOpen);
     lua_register(L, "Vantorix_WorldMapPick", Vantorix_WorldMapPick);
     lua_register(L, "Vantorix_WorldMapShown", Vantorix_WorldMapShown);
+    lua_register(L, "Vantorix_WorldMapAreas", Vantorix_WorldMapAreas);
 }

@@ -16,7 +16,14 @@ namespace {
 
 constexpr int RESOURCE_TYPE_WORLDMAP = 1015;
 // Offsets inside the map, area and link records.
+constexpr size_t MAP_ICONS = 0x30;
+constexpr size_t MAP_FLAGS = 0x38;
 constexpr size_t MAP_AREA_COUNT = 0x20;
+constexpr size_t AREA_SEQUENCE = 0x34;
+constexpr size_t AREA_CAPTION = 0x40;
+constexpr size_t LINK_ENTRY_NAME = 0x04;
+constexpr size_t LINK_ENTRY_EDGES = 0x28;
+constexpr size_t ENTRY_NAME_LENGTH = 32;
 constexpr size_t AREA_NAME2 = 0x08;
 constexpr size_t AREA_FLAGS = 0x30;
 constexpr size_t AREA_POSITION = 0x38;
@@ -78,6 +85,11 @@ bool CWorldMap::Read(const uint8_t* data, size_t size) {
     std::vector<CWorldMapData> read(maps);
     for (uint32_t m = 0; m < maps; ++m) {
         CByteReader record = file.Sub(mapsOffset + m * MAP_RECORD_SIZE, MAP_RECORD_SIZE);
+        CWorldMapData& map = read[m];
+        map.m_resMosaic = ReadName(record);
+        record.Seek(MAP_ICONS);
+        map.m_resIcons = ReadName(record);
+        map.m_flags = record.U32();
         record.Seek(MAP_AREA_COUNT);
         const uint32_t areas = record.U32();
         const uint32_t areasOffset = record.U32();
@@ -88,7 +100,6 @@ bool CWorldMap::Read(const uint8_t* data, size_t size) {
             !file.Contains(areasOffset, areas * AREA_RECORD_SIZE) ||
             !file.Contains(linksOffset, links * LINK_RECORD_SIZE))
             return false;
-        CWorldMapData& map = read[m];
         std::memcpy(map.m_record.data(), data + mapsOffset + m * MAP_RECORD_SIZE, MAP_RECORD_SIZE);
         map.m_areas.resize(areas);
         for (uint32_t a = 0; a < areas; ++a) {
@@ -100,9 +111,12 @@ bool CWorldMap::Read(const uint8_t* data, size_t size) {
             out.m_resName2 = ReadName(area);
             area.Seek(AREA_FLAGS);
             out.m_flags = area.U32();
+            out.m_sequence = area.U32();
             area.Seek(AREA_POSITION);
             out.m_x = static_cast<int32_t>(area.U32());
             out.m_y = static_cast<int32_t>(area.U32());
+            area.Seek(AREA_CAPTION);
+            out.m_caption = area.U32();
             area.Seek(AREA_LINKS);
             for (int d = 0; d < 4; ++d) {
                 out.m_linkFirst[d] = area.U32();
@@ -120,8 +134,13 @@ bool CWorldMap::Read(const uint8_t* data, size_t size) {
             out.m_destination = link.U32();
             // A link leads to an area of its own map, so no walk over it leaves them.
             if (out.m_destination >= areas) return false;
-            link.Seek(LINK_TRAVEL_TIME);
+            link.Seek(LINK_ENTRY_NAME);
+            if (const uint8_t* entry = link.Bytes(ENTRY_NAME_LENGTH)) {
+                const auto* text = reinterpret_cast<const char*>(entry);
+                out.m_entryName = CString(text, static_cast<int>(strnlen(text, ENTRY_NAME_LENGTH)));
+            }
             out.m_travelTime = link.U32();
+            out.m_entryEdges = link.U32();
             link.Seek(LINK_ENCOUNTERS);
             for (CResRef& encounter : out.m_encounterArea)
                 encounter = ReadName(link);
@@ -163,6 +182,17 @@ int CWorldMap::GetAreaIndex(uint32_t map, const CResRef& name, uint32_t& index) 
         }
     }
     return 0;
+}
+
+CPoint CWorldMap::GetAreaPosition(uint32_t map, uint32_t area) const {
+    if (map >= m_maps.size() || area >= m_maps[map].m_areas.size()) return CPoint(0, 0);
+    const CWorldMapArea& record = m_maps[map].m_areas[area];
+    return CPoint(record.m_x, record.m_y);
+}
+
+bool CWorldMap::IsAreaVisibleOnMap(uint32_t map, uint32_t area) const {
+    return map < m_maps.size() && area < m_maps[map].m_areas.size() &&
+           (m_maps[map].m_areas[area].m_flags & AREA_VISIBLE) != 0;
 }
 
 void CWorldMap::EnableArea(uint32_t map, const CResRef& name, int enable) {

@@ -46,6 +46,8 @@ class CWorldMap {
         uint32_t m_flags = 0;
         int32_t m_x = 0; // its place on the map
         int32_t m_y = 0;
+        uint32_t m_sequence = 0;          // its icon sequence in the map's icon animation
+        uint32_t m_caption = 0xFFFFFFFFu; // its label's string reference, -1 for none
         // First link index and count towards north, west, south and east.
         uint32_t m_linkFirst[4] = {};
         uint32_t m_linkCount[4] = {};
@@ -54,11 +56,16 @@ class CWorldMap {
     struct CWorldMapLinks {
         uint32_t m_destination = 0; // area index
         uint32_t m_travelTime = 0;  // the link's cost, in travel periods
+        CString m_entryName;        // the destination's entrance the link arrives at
+        uint32_t m_entryEdges = 0;  // the edge it arrives by: 1 north, 2 east, 4 south, 8 west
         CResRef m_encounterArea[ENCOUNTER_AREAS];
         uint32_t m_encounterProbability = 0;
         std::vector<uint8_t> m_record = std::vector<uint8_t>(LINK_RECORD_SIZE, 0);
     };
     struct CWorldMapData {
+        CResRef m_resMosaic;  // the painted background
+        CResRef m_resIcons;   // the area icons' animation
+        uint32_t m_flags = 0; // 1: icons not shaded toward the map colour; 2: icons keep their palette
         std::vector<CWorldMapArea> m_areas;
         std::vector<CWorldMapLinks> m_links;
         std::vector<uint8_t> m_record = std::vector<uint8_t>(MAP_RECORD_SIZE, 0);
@@ -112,6 +119,16 @@ class CWorldMap {
     uint32_t GetNumAreas(uint32_t map) const;
     // The area record, or null for an index outside the map (or a map that does not exist).
     CWorldMapArea* GetArea(uint32_t map, uint32_t area);
+    // The map record, or null for a map that does not exist.
+    const CWorldMapData* GetMap(uint32_t map) const { return map < m_maps.size() ? &m_maps[map] : nullptr; }
+    // The link record, or null for an index outside the map.
+    const CWorldMapLinks* GetLink(uint32_t map, uint32_t link) const {
+        return map < m_maps.size() && link < m_maps[map].m_links.size() ? &m_maps[map].m_links[link] : nullptr;
+    }
+    // The area's place on the map in pixels; (0, 0) for an area the map does not have.
+    CPoint GetAreaPosition(uint32_t map, uint32_t area) const;
+    // The area's shown bit; false for an area the map does not have.
+    bool IsAreaVisibleOnMap(uint32_t map, uint32_t area) const;
     // The index of the first area whose first name equals name (case ignored), else -1.
     int GetAreaNumber(uint32_t map, const CString& name) const;
     // 1 and the index of the first area whose first or second name equals name, else 0.

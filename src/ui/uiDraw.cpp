@@ -21,6 +21,7 @@
 #include "game/vangame.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
 #include "ui/uiEditor.h"
 #include "ui/uiInput.h"
@@ -615,6 +616,12 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
         uiDrawSlicedRect(item->rectangle.style - 1, R, frameAlpha, clip);
     }
     if (item->bam.name != nullptr) DrawFrameAnimation(item, R, clip, alpha);
+    if (item->map.kind == 2) {
+        // The world map draws itself into its item.
+        CKorvanQuorin* application = g_pKorvanQuorin;
+        if (CScreenWorldMap* map = application != nullptr ? application->GetEngineWorldMap() : nullptr)
+            map->DrawMap(ToCRect(R));
+    }
     if (item->slot.portrait != nullptr) DrawPortrait(item, R);
     if (item->slot.paperdoll != nullptr) {
         if (CVanGame* game = Game()) game->RenderAppearance(CPoint(R.x, R.y), uiVariantAsInt(item->slot.paperdoll));

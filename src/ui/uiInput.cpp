@@ -761,8 +761,17 @@ bool continueMapCapture(uiMenu* /*menu*/, const SDL_Rect* origin, SDL_Event* eve
     SetLuaInteger("eventYCoord", static_cast<long long>(point.y) - area.y);
     if (event->type == SDL_MOUSEMOTION) {
         RunItemAction(item, item->actions.drag);
+        CKorvanQuorin* application = g_pKorvanQuorin;
+        if (CScreenWorldMap* map = application != nullptr ? application->GetEngineWorldMap() : nullptr;
+            map != nullptr && item->map.kind == 2)
+            map->OnMapMouseMove(point.x - area.x, point.y - area.y);
     } else if (event->type == SDL_MOUSEBUTTONUP && event->button.button == SDL_BUTTON_RIGHT) {
         RunItemAction(item, item->actions.alt);
+    }
+    if (event->type == SDL_MOUSEBUTTONUP && item->map.kind == 2) {
+        CKorvanQuorin* application = g_pKorvanQuorin;
+        if (CScreenWorldMap* map = application != nullptr ? application->GetEngineWorldMap() : nullptr)
+            map->OnMapMouseUp(point.x - area.x, point.y - area.y);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -229,7 +230,10 @@ TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTra
     CGameArea* woods = m_game->GetArea(WOODS);
     ASSERT_NE(woods, nullptr);
     EXPECT_EQ(member->m_pArea, woods);
-    EXPECT_EQ(CGameSprite::CellOf(member->m_pos), CGameSprite::CellOf(CPoint(24, 30)));
+    // In its place of the party's formation around the entry point.
+    const CPoint cell = CGameSprite::CellOf(member->m_pos);
+    const CPoint entry = CGameSprite::CellOf(CPoint(24, 30));
+    EXPECT_LE(std::abs(cell.x - entry.x) + std::abs(cell.y - entry.y), 2) << cell.x << "," << cell.y;
     // Loading the area stops the clock, which steps it back by one tick.
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1 + 9000);
     EXPECT_EQ(m_game->m_nCurrentWorldMapLink, 3);

@@ -21,7 +21,8 @@
 //                            <name>.tis.txt (format in sample/README.md), built into BAM V1,
 //                            MOS V1, texture page (PVRZ, DXT1) or tileset (TIS V1, 64 x 64 tiles
 //                            row by row) resources of the same archive; <name>.draw.txt is a
-//                            tileset painted from a few shapes (format in sample/README.md);
+//                            tileset painted from a few shapes (format in sample/README.md),
+//                            <name>.mapdraw.txt a mosaic painted the same way;
 //                            <name>.portrait.txt a portrait bitmap (type 1) drawn from its size
 //                            and colours, <name>.icons.txt interface icons (a BAM of frames each
 //                            a shape, format in sample_art.h), <name>.disc.txt a disc bitmap (type 1, with alpha) from
@@ -570,10 +571,10 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
             continue;
         }
         if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt" &&
-            extension != ".draw.txt") {
+            extension != ".draw.txt" && extension != ".mapdraw.txt") {
             Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt, "
-                                 "<name>.tis.txt, <name>.draw.txt, <name>.portrait.txt, <name>.disc.txt or "
-                                 "<name>.icons.txt");
+                                 "<name>.tis.txt, <name>.draw.txt, <name>.mapdraw.txt, <name>.portrait.txt, "
+                                 "<name>.disc.txt or <name>.icons.txt");
             return false;
         }
         if (!IsResourceName(stem)) {
@@ -587,7 +588,8 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         }
         // A drawing is a tileset painted by shapes rather than given pixel by pixel.
         std::optional<CTextPicture> picture;
-        if (extension == ".draw.txt") {
+        // A map drawing is painted the same way and kept as a mosaic.
+        if (extension == ".draw.txt" || extension == ".mapdraw.txt") {
             std::string drawError;
             std::optional<CDrawnTiles> drawn = BuildDrawnTiles(*text, path.string(), drawError);
             if (!drawn) {
@@ -619,7 +621,7 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
                 writer.AddCycle(sequence);
             bytes = writer.Build();
             type = TYPE_BAM;
-        } else if (extension == ".mos.txt") {
+        } else if (extension == ".mos.txt" || extension == ".mapdraw.txt") {
             if (!IsSingleImage(*picture, path.string())) return false;
             const CTextFrame& image = picture->frames.front();
             CMosWriter writer(static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height), MOS_TILE_SIZE,

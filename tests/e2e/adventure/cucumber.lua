@@ -719,6 +719,82 @@ local function refusalLogged()
 		end }
 end
 
+-- The journey to the woods over the world map (menu WORLD_MAP of sample/resources/UI.menu):
+-- leaving the village by its east edge opens the map and reveals the woods, whose label tells
+-- the hours of the journey (two travel periods of four hours); the woods' icon is pressed on the
+-- map and Travel clicked; the party arrives at the woods' entrance from the village, the clock
+-- has moved on by the journey (less the tick an arrival's first frame takes back) and the
+-- autosave before it is listed. The clock then goes on to the hour the party left at, so that the
+-- day goes on at its hour as after the rests.
+local MAP_ITEM = { x = 12, y = 12 }
+local TRAVEL_UNIT = 18000
+local JOURNEY = 2 * TRAVEL_UNIT
+local journeyFrom, autosaveBefore = nil, nil
+local function mapArea(name)
+	local map = Vantorix_WorldMapAreas()
+	if map == nil then return nil, nil end
+	for index, area in ipairs(map.areas) do
+		if area.name == name then return area, map, index end
+	end
+	return nil, map
+end
+local function autosaveTime()
+	for _, slot in ipairs(Vantorix_SaveGameSlots() or {}) do
+		if slot.fileName == 'Auto-Save' then return slot.fileTime end
+	end
+	return nil
+end
+local worldMapSteps = {
+	{ name = 'leaving the village eastwards opens the world map', frames = 300,
+		start = function()
+			journeyFrom, autosaveBefore = Vantorix_WorldTime(), autosaveTime()
+			check(Vantorix_WorldMapOpen(12) == true, 'the world map could not be opened')
+		end,
+		done = function()
+			local woods, map = mapArea('WOODS')
+			if map == nil or not map.shown or Vantorix_IsMenuOnStack('WORLD_MAP') ~= 1 then return false end
+			check(map.travel, 'the world map was not opened for a journey')
+			check(woods ~= nil and woods.flags % 2 == 1 and math.floor(woods.flags / 4) % 2 == 1,
+				'the woods were not revealed: ' .. tostring(woods and woods.flags))
+			return true
+		end },
+	{ name = 'the woods\' label tells the journey\'s hours', frames = 5,
+		done = function()
+			local woods = mapArea('WOODS')
+			check(woods.time == JOURNEY, string.format('the journey to the woods takes %s ticks', tostring(woods.time)))
+			check(woods.label == 'Woods\nTravel time (hours): 8', 'the woods\' label reads ' .. woods.label)
+			print('e2e: the world map labels the woods "' .. woods.label:gsub('\n', ' / ') .. '"')
+			return true
+		end },
+	{ name = 'the woods are picked on the map', frames = 60,
+		start = function()
+			local woods, map = mapArea('WOODS')
+			local x = MAP_ITEM.x + woods.rect.x + math.floor(woods.rect.w / 2) - map.view.x
+			local y = MAP_ITEM.y + woods.rect.y + 8 - map.view.y
+			Vantorix_PostMouseEvent('press', x, y)
+			Vantorix_PostMouseEvent('release', x, y)
+		end,
+		done = function()
+			local _, map, index = mapArea('WOODS')
+			return map.selected == index
+		end },
+	{ name = 'the party travels to the woods', frames = 1500,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('WORLD_MAP_TRAVEL_BUTTON')) end,
+		done = function()
+			if Vantorix_VisibleArea() ~= 'WOODS' then return false end
+			local passed = Vantorix_WorldTime() - journeyFrom
+			check(passed >= JOURNEY - 1 and passed < JOURNEY + 900,
+				string.format('the journey took %d ticks, not %d', passed, JOURNEY))
+			local saved = autosaveTime()
+			check(saved ~= nil and (autosaveBefore == nil or saved >= autosaveBefore), 'no autosave before the journey')
+			check(Vantorix_IsMenuOnStack('WORLD_MAP') ~= 1, 'the world map is still shown')
+			local map = Vantorix_WorldMapAreas()
+			check(map.marker ~= nil and not map.shown, 'the world map was not closed')
+			check(Vantorix_AdvanceTime(journeyFrom % 108000) == true, 'the clock did not go on to the hour of leaving')
+			return true
+		end },
+}
+
 local steps = {
 	-- A new game in the campaign "SAMPLE" from the initial game (sample/game/KORVAN.gam.txt): its
 	-- chapter 0 over the new game's -1, no gold and no party yet. The party is made in the
@@ -915,9 +991,7 @@ local steps = {
 		end },
 	recordSteps[1], recordSteps[2],
 	interfaceSteps[1], interfaceSteps[2], interfaceSteps[3], interfaceSteps[4],
-	{ name = 'the party reaches the woods', frames = 1500,
-		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
-		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
+	worldMapSteps[1], worldMapSteps[2], worldMapSteps[3], worldMapSteps[4],
 	wolfInSight(), refusalLogged(),
 	{ name = 'the world map shows the woods visited', frames = 60,
 		done = function()
