@@ -2762,6 +2762,18 @@ class CGameSprite : public CGameAIBase {
     // Set while the level-up notice for the experience the creature has was given (the other
     // machines learn it with the creature's updates).
     int32_t m_bLevelUp = 0;
+    // The generation screen's level-up of a party member: set while one is open (the level
+    // drain waits until it is over); the spell choices it left for later, by spell level; and
+    // the hit points rolled for the last target levels, so a panel opened again for the same
+    // levels gains the same.
+    static constexpr int PENDING_SPELL_LEVELS = 10;
+    uint8_t m_bLevelUpInProgress = 0;
+    uint8_t m_pendingSpellPicks[PENDING_SPELL_LEVELS] = {};
+    struct CLevelUpHitPoints {
+        int32_t levels[3];
+        int32_t gain;
+    };
+    CLevelUpHitPoints m_levelUpHitPoints{{-1, -1, -1}, 0};
     // Gives back the request held on the target (nothing when none is held), and gives the
     // target one again when the creature is selected and orderable here.
     void WithdrawReticle();

@@ -150,7 +150,9 @@ void CGameEffectLevelDrain::Kill(CGameSprite* creature, int32_t kind) {
 
 int CGameEffectLevelDrain::ApplyEffect(CGameSprite* creature) {
     const CVanGame* game = Game();
-    if (creature == nullptr || game == nullptr || creature->IsBeingLoaded() || !creature->m_resRef.IsValid()) return 1;
+    if (creature == nullptr || game == nullptr || creature->IsBeingLoaded() || creature->m_bLevelUpInProgress != 0 ||
+        !creature->m_resRef.IsValid())
+        return 1;
     const CRuleTables& rules = game->m_ruleTables;
     CCreatureFileHeader& base = creature->m_baseStats;
     CDerivedStats& live = creature->m_derivedStats;

@@ -876,6 +876,9 @@ class CVanGame {
     // missing) whose name before the first dot has 2 to 8 characters and whose width and height
     // are 1 to 1024, whole names in byte order, at most MAX_PORTRAITS. A new list the caller owns.
     static CStringList* GetPortraits();
+    // The width and height of a bitmap file (its info header, a top-down height made positive),
+    // read through the bounded reader; false for a file that is no bitmap or is cut short.
+    static bool BitmapSize(const CString& path, int32_t& width, int32_t& height);
     // The exported characters (character resources, in the resource manager's order) a new
     // character may be imported from: those whose name begins with "0" are left out in a
     // campaign, in the expansion and in engine mode 1's arena campaign, those beginning with

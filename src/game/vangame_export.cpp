@@ -59,9 +59,12 @@ void FixedText(char* field, size_t size, const CString& text) {
     std::memcpy(field, static_cast<const char*>(text), std::min<size_t>(size, static_cast<size_t>(text.GetLength())));
 }
 
-// The width and height of a bitmap file (its info header), read through the bounded reader; false
-// for a file that is no bitmap or is cut short.
-bool BitmapSize(const CString& path, int32_t& width, int32_t& height) {
+} // namespace
+
+const char* const CVanGame::CHARACTERS_FOLDER = "home:/characters";
+const char* const CVanGame::PORTRAITS_FOLDER = "home:/portraits";
+
+bool CVanGame::BitmapSize(const CString& path, int32_t& width, int32_t& height) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     uint8_t head[26] = {};
@@ -78,11 +81,6 @@ bool BitmapSize(const CString& path, int32_t& width, int32_t& height) {
     if (height < 0 && height != INT32_MIN) height = -height;
     return reader.Ok() && b == 'B' && m == 'M';
 }
-
-} // namespace
-
-const char* const CVanGame::CHARACTERS_FOLDER = "home:/characters";
-const char* const CVanGame::PORTRAITS_FOLDER = "home:/portraits";
 
 bool CVanGame::CharacterExport(int32_t creatureId, const CString& name, int open) {
     CGameObject* object = nullptr;

@@ -151,7 +151,12 @@ void CScreenCreateChar::SetLuaGlobalNumber(const char* name, int64_t value) {
 CScreenCreateChar::CScreenCreateChar()
     : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUICG_21_2", "chargenExportCharacterEdit") {}
 
-CScreenCreateChar::~CScreenCreateChar() { delete m_pSavedBaseStats; }
+CScreenCreateChar::~CScreenCreateChar() {
+    delete m_pSavedBaseStats;
+    delete m_pSavedDerivedStats;
+    delete m_pLevelUpBaseStats;
+    delete m_pLevelUpDerivedStats;
+}
 
 int CScreenCreateChar::Random() { return RANDOM != nullptr ? RANDOM() : std::rand(); }
 

@@ -439,4 +439,147 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     CVidFont m_fontStoneSml;
     CVidFont m_fontTool;
     // -- End of the activation, a new creature's start and the main panel.
+
+    // ==== Level-up, spell choice, class completion and accepting a character ====
+    // Files: vanscreencreatechar_levelup.cpp (editing a party member, the level-up panel, the
+    // Done button), _spells.cpp (spell choice), _complete.cpp (class completion, the end of a
+    // creation).
+
+    // -- Editing a party member and the level-up panel (vanscreencreatechar_levelup.cpp).
+    // Edits the party member in place (engine state 6) from the step and makes the screen the
+    // active engine: step 28 computes the level-up (ResetLevelUpPanel), fills the proficiency
+    // panel and pushes "LEVELUP_PROFICIENCIES" (engine mode 2) or "CHARGEN_PROFICIENCIES";
+    // step 11 computes the level-up and opens the spell choice ("CHARGEN_CHOOSE_SPELLS"). Any
+    // other step only keeps the creature and the step. A handle that names no creature keeps
+    // them too, and no panel opens.
+    void StartEditing(int spriteId, CScreenCreateCharStep step);
+    // One level-up of the creature: its new levels, hit points (rolled once per level triple,
+    // kept on the creature), THAC0, saves, spell slots, backstab, lay on hands, lore and thief
+    // skills are written into it, the slots and points to spend are set, the undo copies taken
+    // and the summary lines (m_levelUpInfo) made.
+    void ResetLevelUpPanel(CGameSprite* sprite);
+    // Undoes the level-up from the copies (skills keep the values the class tables set) and
+    // returns to the record screen. Nothing when the creature is gone or no level-up is open.
+    void CancelLevelUp();
+    // Brings a new character to the starting experience (at most once: a second call starts
+    // again from the copies the first took).
+    void OnLevelUp(CGameSprite* sprite, unsigned int experience);
+    // Whether the Done button of the current step is enabled (null: the creature being made;
+    // false when it is gone).
+    bool IsDoneButtonClickable(CGameSprite* sprite);
+    bool IsAdvancedButtonClickable() const;
+    // Empties the creature's purse and equipment (the fist slot stays).
+    void RemoveItems(CGameSprite* sprite);
+    // The summary line "<text of strref>: <n>" of the level-up panel, and the text alone.
+    static CString LevelUpLine(unsigned int strref, int value);
+    static CString LevelUpLine(unsigned int strref);
+    static constexpr int BASE_SKILL_CAP = 250;
+    static constexpr int MAGE_SPELL_LEVELS = 9;
+    static constexpr int PRIEST_SPELL_LEVELS = 7;
+
+    // The undo copies of an open level-up (owned; null otherwise).
+    CCreatureFileHeader* m_pLevelUpBaseStats = nullptr;
+    CDerivedStats* m_pLevelUpDerivedStats = nullptr;
+    int32_t m_nSavedConHitPointBonus = 0;
+    // The derived statistics kept with m_pSavedBaseStats by OnLevelUp (owned; null otherwise).
+    CDerivedStats* m_pSavedDerivedStats = nullptr;
+    // The memorisation maxima before the level-up; -1 for a level without a record then.
+    int32_t m_oldMaxMageSpells[MAGE_SPELL_LEVELS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t m_oldMaxPriestSpells[PRIEST_SPELL_LEVELS] = {-1, -1, -1, -1, -1, -1, -1};
+    int32_t m_bOldClassRestored = 0;
+    int32_t m_bOldClassRestoredThisLevel = 0;
+    int32_t m_nOldCasterLevel = 0;
+    int32_t m_nHighLevelAbilityPicks = 0;
+    uint8_t m_nHighLevelAbilityLevel = 0;
+    int32_t m_bHighLevelAbilitiesDone = 1;
+
+    // -- Spell choice (vanscreencreatechar_spells.cpp).
+    // The Lua tables mageSpells (levels 1-9) and priestSpells (1-7): per level, the spells of
+    // the standard names that load at that level, keyed by name.
+    void ResetSpellTables(CGameSprite* sprite);
+    // The learn panel of m_nSpellLevelChoice: chargen.choose_spell of the spells the creature
+    // may learn there, the count, title and help text; outside editing the automatic pick runs.
+    void UpdateChooseMagePanel(CGameSprite* sprite);
+    // Marks or unmarks entry index (1-based) of choose_spell; an index outside the list, or one
+    // Lua does not give as a number, is no choice.
+    int OnLearnMageSpellButtonClick(int index);
+    void ResetMemorizeMagePanel(CGameSprite* sprite);
+    void ResetMemorizePriestPanel(CGameSprite* sprite);
+    void UpdateMemorizeMagePanel(CGameSprite* sprite);
+    void UpdateMemorizePriestPanel(CGameSprite* sprite);
+    // Memorises (delta > 0) or forgets (delta < 0) one copy of entry index of the panel.
+    int OnMemorizeMageSpellButtonClick(int index, int delta);
+    int OnMemorizePriestSpellButtonClick(int index, int delta);
+    void AddChosenSpellsToKnown(CGameSprite* sprite);
+    void AddChosenSpellsToMemorized(CGameSprite*) {}
+    // The next spell level with new known spells of a sorcerer or shaman opens; else the spell
+    // step ends (in editing: the level-up is over and the record screen returns).
+    void ShowNextSpellScreen(CGameSprite* sprite);
+    // Puts a sorcerer's choice off: the picks left are kept on the creature for the record.
+    void CancelMemorizeSpells();
+    int MageSchoolSpellsAvailable(unsigned char level, CGameSprite* sprite) const;
+    int GetSpecialistBonusSpells(int level, CGameSprite* sprite) const;
+    bool HasMoreMageLevels() const { return m_nSpellLevelChoice < m_nLastSpellLevelChoice; }
+    // Cell (caster level - 1, m_nSpellLevelChoice - 1) of a spell count table, the table's
+    // default outside it or for level 0.
+    static int SpellTableCell(const C2DArray& table, int casterLevel, int spellLevel);
+    static constexpr uint8_t SPECIALIST_MAGE_BONUS_SPELLS[MAGE_SPELL_LEVELS] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The spell names each level of the tables tries, at most.
+    static constexpr int SPELLS_PER_LEVEL = 50;
+    uint8_t m_nSpellLevelChoice = 0;
+    uint8_t m_nLastSpellLevelChoice = 0;
+    int32_t m_nSpellsToChoose = 0;
+    int16_t m_nSchoolSpellsLearned = 0;
+    int16_t m_nSchoolSpellsMemorized = 0;
+    uint32_t m_nSpellExclusionMask = KIT_TRUE_CLASS;
+    int32_t m_nPendingSpellCount = 0;
+
+    // -- Class completion and the end of a creation (vanscreencreatechar_complete.cpp).
+    // Derives everything that follows from the class: first-level statistics, THAC0, backstab,
+    // lay on hands, lore, default colours, the animation, the spell exclusion mask, a fresh
+    // ability roll (not for an imported character) and the spell tables.
+    void CompleteCharacterClass(CGameSprite* sprite);
+    // The animation id of a class, race and gender: 0x6000 | class code | 0x10 (female) | race code.
+    static uint16_t CharacterAnimationId(unsigned char classId, unsigned char race, unsigned char gender);
+    // The class line of the main panel ("%s\n", or "%s %s\n" for a dual-classed creature).
+    CString UpdateClass(CGameSprite* sprite);
+    CString UpdateClassEntry(const CAIObjectType& type, CDerivedStats& stats, unsigned int kit, unsigned char active,
+                             unsigned char inactive, unsigned char textClass, unsigned int flags);
+    // The final rules of a new character: hit points (but for an import), script "DPLAYER3",
+    // reputation, the spells its class keeps memorised, starting gold and, in engine mode 0,
+    // the protagonist's own abilities taken away.
+    void CompleteCharacterWrapup(CGameSprite* sprite);
+    // Finishes and places the character; difficulty -1 asks for one first ("CHARGEN_DIFFICULTY")
+    // in a single-player new game. Returns 0.
+    int AcceptCharacter(int difficulty);
+    bool IsChargenComplete() const { return m_nCurrentStep > STEP_NAME; }
+    // The abilities only the protagonist of the main story keeps.
+    static constexpr const char* PROTAGONIST_ABILITIES[8] = {"SPIN101", "SPIN102", "SPIN103", "SPIN104",
+                                                             "SPIN105", "SPIN106", "SPIN649", "SPIN822"};
+    static inline const CResRef RESREF_DEFAULT_SCRIPT{"DPLAYER3"};
+    uint8_t m_nImportExpansionFlag = 0;
+    int32_t m_expansionUpdateArgs[2] = {0, -1};
+
+    // The helpers of these files.
+    void ReturnToRecordScreen();
+    static void RestoreSpellMaxima(CGameSprite* sprite, uint16_t book, int levels, int32_t* oldMaxima);
+    static int MemorizationLimit(CGameSprite* sprite, uint16_t book, int level);
+    static std::vector<CString> KnownSpellNames(CGameSprite* sprite, uint16_t book, int level);
+    int MemorizeChoice(uint16_t book, int index, int delta);
+    // Whether the chosen custom portraits may be taken: a large one chosen, and each chosen one
+    // read by the image reader at most MAX_CUSTOM_PORTRAIT_SIZE a side (a refusal is logged).
+    bool IsCustomPortraitChoiceUsable() const;
+    static constexpr int MAX_CUSTOM_PORTRAIT_SIZE = 1024;
+    // -- End of level-up, spell choice, class completion and accepting a character.
 };
+
+// One spell record of the Lua spell tables, pushed onto the Lua stack.
+void pushSpell(char const* resref, int name, int desc, bool hidden, char const* icon, char const* groundicon,
+               bool autopick, bool specialist, bool known);
+// The spells a new character of the class learns at the screen's spell level: mage (wizard level, "MxSplWiz" + 1),
+// bard (rogue level, "MxSplBrd" + 1), sorcerer ("SplSrcKn") and shaman (priest level, "SplShmKn").
+int GetMageExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
+int GetBardExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
+int GetSorcExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
+int GetShamanExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
+

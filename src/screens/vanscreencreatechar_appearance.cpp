@@ -20,6 +20,7 @@
 #include "core/list_s.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmultiplayersettings.h"
 #include "object/cgameobjectarray.h"
 #include "ui/ui.h"
 #include "ui/uiEdit.h"
@@ -440,8 +441,17 @@ void CScreenCreateChar::GetImportableCharacters() {
 void CScreenCreateChar::StopCreateChar() {
     delete m_pSavedBaseStats;
     m_pSavedBaseStats = nullptr;
+    delete m_pSavedDerivedStats;
+    m_pSavedDerivedStats = nullptr;
     if (m_nEngineState == STATE_PREGENERATE) {
         if (CVanGame* game = Game()) game->DestroyGame(1, 0);
+    } else if (CVanGame* game = Game()) {
+        // The slot's character is made: a lobby that has not heard so yet is told.
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        if (m_nPartySlot >= 0 && m_nPartySlot < CVanGame::MAX_PARTY &&
+            settings.GetCharacterStatus(m_nPartySlot) != CMultiplayerSettings::CHARSTATUS_CHARACTER)
+            settings.SignalCharacterStatus(m_nPartySlot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_COMPLETE, 1,
+                                           1);
     }
     m_portraitList.clear();
     m_portraitPosition = 0;
