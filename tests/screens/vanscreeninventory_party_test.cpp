@@ -583,6 +583,8 @@ class InventoryUse : public InventoryParty {
         CItemFile scroll = note;
         CItemAbility cast;
         cast.effects = {CEffectBlock{17, 1, 0, 1, 0}};
+        cast.charges = 1;
+        cast.depletion = 1; // a used-up scroll vanishes
         CItemAbility learn;
         CEffectBlock copy{147, 1, 0, 1, 0};
         copy.resource = SCROLL_SPELL;
@@ -665,6 +667,22 @@ TEST_F(InventoryUse, LearningShowsItsResultTwoUpdatesLaterAndARefusalKeepsTheUse
     m_inventory->TimerAsynchronousUpdate();
     EXPECT_EQ(Global("TEXT_popup_info"), std::to_string(15729730));
     EXPECT_EQ(At(1, 32)->m_useCount1, 1);
+}
+
+TEST_F(InventoryUse, ALearnedSpellIsInTheBookAndTheScrollIsSpent) {
+    m_inventory->m_nSelectedCharacter = 1;
+    Put(1, 31, "SCRL01", 1);
+    ASSERT_EQ(m_inventory->GetUseButtonMode(31), 1);
+    m_inventory->OnUseButtonClick(31, 1);
+    EXPECT_EQ(At(1, 31), nullptr) << "its only use is spent and the scroll gone";
+    // The learning effect runs as a message before the result is shown.
+    Pump();
+    m_inventory->TimerAsynchronousUpdate();
+    m_inventory->TimerAsynchronousUpdate();
+    const bool learned = m_members[1]->GetKnownSpellIndexMage(CResRef(SCROLL_SPELL), 0) != -1;
+    EXPECT_EQ(Global("TEXT_popup_info"), std::to_string(learned ? 15729731 : 15729727));
+    EXPECT_TRUE(learned) << "a learning chance of 100";
+    EXPECT_EQ(m_inventory->m_nLearnSpellCountdown, -1) << "idle again";
 }
 
 // --- Identification and abilities ----------------------------------------------------------------------
