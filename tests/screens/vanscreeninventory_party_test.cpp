@@ -65,6 +65,7 @@ class InventoryParty : public CCastTest {
 
         CItemFile arrows = ArrowsFile();
         arrows.flags = 0x4;
+        arrows.abilities[0].placement = 1; // offered among the weapons
         ServeItemFile("AROW40", arrows);
         CItemFile other = arrows;
         ServeItemFile("AROWOTH", other);
@@ -84,6 +85,7 @@ class InventoryParty : public CCastTest {
         ServeItemFile("SWORD1", sword);
         CItemFile bow = BowFile();
         bow.flags = 0x4;
+        bow.abilities[0].placement = 1;
         ServeItemFile("BOWMOVE", bow);
     }
     void TearDown() override {
@@ -581,6 +583,8 @@ class InventoryUse : public InventoryParty {
         CItemFile scroll = note;
         CItemAbility cast;
         cast.effects = {CEffectBlock{17, 1, 0, 1, 0}};
+        cast.charges = 1;
+        cast.depletion = 1; // a used-up scroll vanishes
         CItemAbility learn;
         CEffectBlock copy{147, 1, 0, 1, 0};
         copy.resource = SCROLL_SPELL;
@@ -665,6 +669,22 @@ TEST_F(InventoryUse, LearningShowsItsResultTwoUpdatesLaterAndARefusalKeepsTheUse
     EXPECT_EQ(At(1, 32)->m_useCount1, 1);
 }
 
+TEST_F(InventoryUse, ALearnedSpellIsInTheBookAndTheScrollIsSpent) {
+    m_inventory->m_nSelectedCharacter = 1;
+    Put(1, 31, "SCRL01", 1);
+    ASSERT_EQ(m_inventory->GetUseButtonMode(31), 1);
+    m_inventory->OnUseButtonClick(31, 1);
+    EXPECT_EQ(At(1, 31), nullptr) << "its only use is spent and the scroll gone";
+    // The learning effect runs as a message before the result is shown.
+    Pump();
+    m_inventory->TimerAsynchronousUpdate();
+    m_inventory->TimerAsynchronousUpdate();
+    const bool learned = m_members[1]->GetKnownSpellIndexMage(CResRef(SCROLL_SPELL), 0) != -1;
+    EXPECT_EQ(Global("TEXT_popup_info"), std::to_string(learned ? 15729731 : 15729727));
+    EXPECT_TRUE(learned) << "a learning chance of 100";
+    EXPECT_EQ(m_inventory->m_nLearnSpellCountdown, -1) << "idle again";
+}
+
 // --- Identification and abilities ----------------------------------------------------------------------
 
 TEST_F(InventoryParty, LoreIdentifiesUpToTheCharactersLore) {
@@ -693,6 +713,51 @@ TEST_F(InventoryParty, TheIdentifySpellAndItemAreSpentOnlyOnAnUnidentifiedItem) 
     EXPECT_EQ(ReadyBits(m_members[0], BOOK_MAGE, 0), (std::vector<uint32_t>{0, 1})) << "exactly one spent";
     m_inventory->IdentifyWithSpell(30);
     EXPECT_EQ(ReadyBits(m_members[0], BOOK_MAGE, 0), (std::vector<uint32_t>{0, 1})) << "identified: nothing spent";
+}
+
+TEST_F(InventoryParty, AnIdentifyingStoneLosesAChargeAndGoesWithItsLast) {
+    // The stone is the special items' identifying item.
+    const std::string special = C2DAWriter("0", {"VALUE"}).Row("IDSTONE", {"1"}).Text();
+    m_game->m_ruleTables.m_specialItems.LoadText(special.data(), special.size());
+    CItemFile stone;
+    stone.flags = 0x4;
+    CItemAbility use;
+    use.charges = 2;
+    use.depletion = 1;
+    stone.abilities = {use};
+    ServeItemFile("IDSTONE", stone);
+    Put(0, 33, "IDSTONE", 2);
+    for (const int charges : {1, 0}) {
+        Put(0, 30, "RING01", 0, 0);
+        ASSERT_EQ(m_inventory->GetScrollIdentifyEnabled(30), 1) << charges;
+        m_inventory->IdentifyWithScroll(30);
+        EXPECT_NE(At(0, 30)->m_flags & CItem::FLAG_IDENTIFIED, 0u);
+        if (charges > 0) {
+            ASSERT_NE(At(0, 33), nullptr);
+            EXPECT_EQ(At(0, 33)->m_useCount1, charges);
+        } else {
+            EXPECT_EQ(At(0, 33), nullptr) << "the last charge takes the stone";
+        }
+    }
+    Put(0, 30, "RING01", 0, 0);
+    EXPECT_EQ(m_inventory->GetScrollIdentifyEnabled(30), 0);
+    m_inventory->IdentifyWithScroll(30);
+    EXPECT_EQ(At(0, 30)->m_flags & CItem::FLAG_IDENTIFIED, 0u) << "no stone, no identification";
+}
+
+TEST_F(InventoryParty, ALaunchersAbilityChoiceFiresTheChosenQuiver) {
+    Put(0, 1, "BOWMOVE");
+    Put(0, 15, "AROW40", 10);
+    Put(0, 16, "AROWOTH", 10);
+    Wield(m_members[0], Eq::SLOT_AMMO);
+    m_members[0]->m_quickWeaponButtons[0] = CButtonData();
+    m_inventory->SelectItemAbility(0, 12, 1);
+    EXPECT_EQ(m_members[0]->m_equipment.m_selectedWeapon, 12) << "the second quiver fires";
+    EXPECT_NE(m_members[0]->m_quickWeaponButtons[0].m_abilityId.m_type, CAbilityId::TYPE_NONE)
+        << "the first weapon button shows the bow's use";
+    // Not a quiver: nothing is selected.
+    m_inventory->SelectItemAbility(0, 20, 1);
+    EXPECT_EQ(m_members[0]->m_equipment.m_selectedWeapon, 12);
 }
 
 TEST_F(InventoryParty, AScrollAndASwordOfOneAbilityShowNoAbilitiesButton) {

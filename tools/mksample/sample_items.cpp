@@ -209,7 +209,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             ability.depletion = static_cast<uint16_t>(*depletion);
             // The icon the action bar shows for the use.
             if (fields.size() == 5) ability.icon = fields[4];
-        } else if (keyword == "value" || keyword == "weight" || keyword == "name" || keyword == "unusable") {
+        } else if (keyword == "value" || keyword == "weight" || keyword == "name" || keyword == "unusable" ||
+                   keyword == "description") {
             const auto number = Number(value, 0, 0xFFFFFFFFLL);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 4294967295>\"");
             const auto field = static_cast<uint32_t>(*number);
@@ -217,6 +218,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             if (keyword == "weight") file.weight = field;
             if (keyword == "unusable") file.notUsableBy = field;
             if (keyword == "name") file.unidentifiedName = file.identifiedName = field;
+            if (keyword == "description") file.genericDescription = file.identifiedDescription = field;
         } else if (keyword == "stack" || keyword == "lore") {
             const auto number = Number(value, 0, 65535);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 65535>\"");

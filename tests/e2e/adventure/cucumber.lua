@@ -795,6 +795,178 @@ local worldMapSteps = {
 		end },
 }
 
+-- The inventory (menu INVENTORY of sample/resources/UI.menu): a right click on the hero's portrait
+-- opens it and pauses the world; the slots are 40 pixels square, the weapons 44 apart from x 300
+-- at y 160, the backpack four rows of four 44 apart from (560, 60), the ground eight 44 apart from
+-- x 300 at y 340, the portraits 94 apart from (90, 60), the use button at (300, 480), Done at
+-- (800, 640). The hero packs the short sword and the chest's berry, drags the sword onto a weapon
+-- slot (the weapon slots lit while it is held, the worn slots not), eats the berry through the
+-- use button, drops a potion on the ground and takes it back, hands the arrows to the ranger's
+-- portrait and closes the inventory, which lets the world run again.
+local LIT, UNLIT = { 0xE0, 0xC0, 0x40 }, { 0x40, 0x40, 0x40 }
+local function invWeapon(id) return 300 + 44 * (id - 1), 160 end
+local function invPack(id) return 560 + 44 * ((id - 30) % 4), 60 + 44 * math.floor((id - 30) / 4) end
+local function invGround(id) return 300 + 44 * (id - 68), 340 end
+local function centre(x, y) return x + 20, y + 20 end
+local function colourAt(x, y, wanted)
+	local r, g, b = Vantorix_ReadPixel(x, y)
+	return r == wanted[1] and g == wanted[2] and b == wanted[3]
+end
+local function heroSlots() return Vantorix_InventorySlots(0) or {} end
+local function packSlotOf(name)
+	for id = 30, 45 do
+		if heroSlots()[id] == name then return id end
+	end
+	return nil
+end
+local function freePackSlot()
+	for id = 30, 45 do
+		if heroSlots()[id] == nil then return id end
+	end
+	return nil
+end
+-- Picks the item of slot (x, y) up with a click; the next call with a target moves there and
+-- drops it with a second click.
+local function dragTo(x, y)
+	check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+	e2e.click(x, y)
+end
+local invDrag = {}
+local inventorySteps = {
+	{ name = 'a right click on the hero\'s portrait opens his inventory and pauses the world', frames = 120,
+		start = function()
+			local done, _, held = Vantorix_SwapItem(0, 36)
+			check(done == 1 and held == 'SW1H02', 'the short sword did not come off: ' .. tostring(held))
+			done, _, held = Vantorix_SwapItem(0, 0x7FFF)
+			check(done == 1 and held == nil, 'the short sword was not packed')
+			done, _, held = Vantorix_SwapItem('VChest', 4)
+			check(done == 1 and held == 'GBERRY', 'the chest gave no berry: ' .. tostring(held))
+			done, _, held = Vantorix_SwapItem(0, 0x7FFF)
+			check(done == 1 and held == nil, 'the berry was not packed')
+			check(Vantorix_WorldPaused() == false, 'the world was paused before the inventory opened')
+			Vantorix_OnPortraitRClick(0)
+		end,
+		done = function()
+			return Vantorix_IsMenuOnStack('INVENTORY') == 1 and Vantorix_WorldPaused() == true and
+				packSlotOf('SW1H02') ~= nil
+		end },
+	{ name = 'the short sword is dragged from the pack onto a weapon slot, the weapon slots lit meanwhile', frames = 240,
+		start = function()
+			invDrag = { from = packSlotOf('SW1H02') }
+			e2e.click(centre(invPack(invDrag.from)))
+		end,
+		done = function(frames)
+			local _, held = Vantorix_InventorySlots(0)
+			if not invDrag.picked then
+				if held ~= 'SW1H02' then return false end
+				-- The frame after the next shows the lit slots: it is kept for the pixels.
+				invDrag.picked = frames
+				Vantorix_CaptureFrame()
+				check(Vantorix_Screenshot() == true, 'the screenshot request was refused')
+				return false
+			end
+			if not invDrag.seen then
+				if frames < invDrag.picked + 2 then return false end
+				local wx, wy = invWeapon(3)
+				local r, g, b = Vantorix_ReadPixel(wx, wy + 20)
+				check(colourAt(wx, wy + 20, LIT), string.format('the empty third weapon slot shows %s %s %s while the sword is held',
+					tostring(r), tostring(g), tostring(b)))
+				local px, py = invPack(freePackSlot())
+				check(colourAt(px, py + 20, LIT), 'an empty backpack slot is not lit while the sword is held')
+				check(colourAt(388, 60 + 20, UNLIT), 'the helmet slot is lit for a sword')
+				invDrag.seen = true
+				dragTo(centre(invWeapon(3)))
+				return false
+			end
+			return heroSlots()[3] == 'SW1H02' and held == nil
+		end },
+	{ name = 'the berry is eaten through the use button', frames = 120,
+		start = function()
+			invDrag = { berry = packSlotOf('GBERRY') }
+			check(invDrag.berry ~= nil, 'the berry is not in the pack')
+			local x, y = centre(invPack(invDrag.berry))
+			check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+			check(Vantorix_PostMouseEvent('press', x, y, 3), 'the right press was not queued')
+			check(Vantorix_PostMouseEvent('release', x, y, 3), 'the right release was not queued')
+		end,
+		done = function()
+			if not invDrag.clicked then
+				if Vantorix_LuaValue('inventorySelected') ~= 'group' .. (invDrag.berry - 30) then return false end
+				check(Vantorix_LuaValue('inventoryUseMode()') == '2', 'the berry\'s use mode is ' ..
+					tostring(Vantorix_LuaValue('inventoryUseMode()')))
+				e2e.click(355, 495)
+				invDrag.clicked = true
+				return false
+			end
+			return true
+		end },
+	{ name = 'a potion is dropped on the ground and picked up again', frames = 240,
+		start = function()
+			invDrag = { from = packSlotOf('POTHEAL') }
+			check(invDrag.from ~= nil, 'the hero packs no potion of healing')
+			e2e.click(centre(invPack(invDrag.from)))
+		end,
+		done = function()
+			local slots, held = Vantorix_InventorySlots(0)
+			if not invDrag.dropped then
+				if held ~= 'POTHEAL' then return false end
+				dragTo(centre(invGround(68)))
+				invDrag.dropped = true
+				return false
+			end
+			if not invDrag.back then
+				if held ~= nil or slots[68] ~= 'POTHEAL' then return false end
+				e2e.click(centre(invGround(68)))
+				invDrag.back = true
+				return false
+			end
+			if not invDrag.packed then
+				if held ~= 'POTHEAL' then return false end
+				invDrag.to = freePackSlot()
+				dragTo(centre(invPack(invDrag.to)))
+				invDrag.packed = true
+				return false
+			end
+			return held == nil and slots[invDrag.to] == 'POTHEAL' and slots[68] == nil
+		end },
+	{ name = 'the arrows go to the ranger\'s portrait', frames = 240,
+		start = function()
+			invDrag = { from = packSlotOf('ARROW') }
+			check(invDrag.from ~= nil, 'the hero packs no arrows')
+			e2e.click(centre(invPack(invDrag.from)))
+		end,
+		done = function()
+			local _, held = Vantorix_InventorySlots(0)
+			if not invDrag.given then
+				if held ~= 'ARROW' then return false end
+				dragTo(117, 60 + 94 + 42)
+				invDrag.given = true
+				return false
+			end
+			if held ~= nil then return false end
+			for _, name in pairs(Vantorix_InventorySlots(1) or {}) do
+				if name == 'ARROW' then return true end
+			end
+			return false
+		end,
+		report = function(title)
+			local _, hx, hy = Vantorix_CreatureWhere(HERO)
+			local _, rx, ry = Vantorix_CreatureWhere(RANGER)
+			local _, held = Vantorix_InventorySlots(0)
+			print(string.format('e2e: %s: held %s, line %s, hero at %s,%s, ranger at %s,%s', title, tostring(held),
+				tostring(Vantorix_LuaValue('TEXT_inventoryError')), tostring(hx), tostring(hy), tostring(rx), tostring(ry)))
+		end },
+	{ name = 'Done closes the inventory, the world runs again and the berry is gone', frames = 240,
+		start = function() e2e.click(855, 655) end,
+		done = function()
+			if Vantorix_IsMenuOnStack('INVENTORY') == 1 or Vantorix_WorldPaused() then return false end
+			for _, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
+				if name == 'GBERRY' then return false end
+			end
+			return true
+		end },
+}
+
 local steps = {
 	-- A new game in the campaign "SAMPLE" from the initial game (sample/game/KORVAN.gam.txt): its
 	-- chapter 0 over the new game's -1, no gold and no party yet. The party is made in the
@@ -989,6 +1161,7 @@ local steps = {
 			if allegiance == 2 and Vantorix_Dialog() ~= nil then reply('RANGERD', 3, 0) end
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
+	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
 	recordSteps[1], recordSteps[2],
 	interfaceSteps[1], interfaceSteps[2], interfaceSteps[3], interfaceSteps[4],
 	worldMapSteps[1], worldMapSteps[2], worldMapSteps[3], worldMapSteps[4],
