@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,10 +58,28 @@ class SharedStateMessages : public CSessionKitTest {
         CTlkWriter tlk;
         tlk.AddText("");
         const auto line = static_cast<int32_t>(tlk.AddText(text));
-        EXPECT_TRUE(
-            m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+        InstallTable(tlk);
         return line;
     }
+    void InstallTable(const CTlkWriter& tlk) {
+        EXPECT_TRUE(
+            m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    }
+    // A table whose entry 1 is voiced by ten seconds of VOICE (served here) and whose entries 2
+    // on are the plain lines; the voiced line's reference.
+    int32_t VoicedTable(const char* voiced, std::initializer_list<const char*> plain) {
+        ServeSilentWave(VOICE);
+        CTlkWriter tlk;
+        tlk.AddText("");
+        const auto line = static_cast<int32_t>(tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, voiced, VOICE));
+        for (const char* text : plain)
+            tlk.AddText(text);
+        InstallTable(tlk);
+        return line;
+    }
+    static constexpr const char* VOICE = "HAIL01";
+    // Ten seconds of voice float for 10000 / 60 + 15 updates.
+    static constexpr int VOICED_UPDATES = 10000 / 60 + 15;
     // Whether the object shows a floating text now; the text is taken away, so that the next
     // case starts without one.
     static bool TookFloatingText(CGameObject* object) {
@@ -505,13 +524,9 @@ TEST_F(SharedStateMessages, AnyNonZeroSetRaisesTheWorldMapFlagAndZeroLowersIt) {
 // replaces it (a new text), while a line sent to the speaker's machine gives the text it shows
 // the new words. A speaker in no area floats nothing new and keeps what it had.
 TEST_F(SharedStateMessages, ALineFloatsAboveItsSpeakerForItsVoiceAndTheNextOneTakesItsPlace) {
-    ServeSilentWave("HAIL01");
-    CTlkWriter tlk;
-    tlk.AddText("");
-    const auto voiced = static_cast<int32_t>(tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, "Hail\nwell met", "HAIL01"));
-    const auto plain = static_cast<int32_t>(tlk.AddText("Ware the barrow"));
-    const auto sent = static_cast<int32_t>(tlk.AddText("Mind the gate"));
-    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    const int32_t voiced = VoicedTable("Hail\nwell met", {"Ware the barrow", "Mind the gate"});
+    const int32_t plain = voiced + 1;
+    const int32_t sent = voiced + 2;
     CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
     const auto overhead = [&](int32_t text) {
         CMessageDisplayTextRef line(-1, text, 0, 0, -1, 2, 0, 0, speaker->m_id, speaker->m_id);
@@ -521,7 +536,7 @@ TEST_F(SharedStateMessages, ALineFloatsAboveItsSpeakerForItsVoiceAndTheNextOneTa
     const CGameText* first = overhead(voiced);
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->m_text, "Hail\nwell met");
-    EXPECT_EQ(first->m_ticksLeft, 10000 / 60 + 15) << "ten seconds of voice, not multiplied by its two lines";
+    EXPECT_EQ(first->m_ticksLeft, VOICED_UPDATES) << "ten seconds of voice, not multiplied by its two lines";
     EXPECT_EQ(first->m_fadeLength, 7);
     EXPECT_EQ(first->m_pAttached, speaker);
     EXPECT_EQ(first->m_pArea, speaker->m_pArea);
@@ -580,12 +595,8 @@ TEST_F(SharedStateMessages, ALineFloatsAboveItsSpeakerForItsVoiceAndTheNextOneTa
 // A line at a point: the target's floating text, placed at the point; an area's own script
 // object is not followed, so its line stays where it was put. A line that has a voice lasts it.
 TEST_F(SharedStateMessages, ALineAtAPointFloatsThereAndAnAreaScriptIsNotFollowed) {
-    ServeSilentWave("HAIL01");
-    CTlkWriter tlk;
-    tlk.AddText("");
-    const auto voiced = static_cast<int32_t>(tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, "Listen", "HAIL01"));
-    const auto plain = static_cast<int32_t>(tlk.AddText("Cold wind"));
-    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    const int32_t voiced = VoicedTable("Listen", {"Cold wind"});
+    const int32_t plain = voiced + 1;
     CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0), CGameObject::LIST_BACK);
     CMessageDisplayTextRefPoint atWell(plain, 0, CPoint(300, 200), script->m_id, script->m_id);
     atWell.Run();
@@ -601,7 +612,7 @@ TEST_F(SharedStateMessages, ALineAtAPointFloatsThereAndAnAreaScriptIsNotFollowed
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->m_id, id) << "the text it shows is reused";
     EXPECT_EQ(text->m_pos, CPoint(310, 220));
-    EXPECT_EQ(text->m_ticksLeft, 10000 / 60 + 15);
+    EXPECT_EQ(text->m_ticksLeft, VOICED_UPDATES);
 
     CGameSprite* creature = Make<CGameSprite>(CPoint(150, 150));
     CMessageDisplayTextRefPoint atCreature(plain, 0, CPoint(400, 400), creature->m_id, creature->m_id);
