@@ -9,6 +9,7 @@
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "fx/cgametext.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 #include "net/cmessagecontainer.h"
@@ -115,7 +116,6 @@ void BM_ChestContentsSentAndApplied(benchmark::State& state) {
 void BM_FloatingLinesOfOneFrame(benchmark::State& state) {
     CBenchCreatureWorld world(60);
     world.m_app.m_pEngineWorld = new CScreenWorld();
-    CScreenWorld* screen = world.m_app.m_pEngineWorld;
     CGameSprite* speaker = world.Place(CPoint(10, 10), 128);
     speaker->m_remotePlayerID = OWNER;
     speaker->m_remoteObjectID = 0x00070200;
@@ -130,16 +130,29 @@ void BM_FloatingLinesOfOneFrame(benchmark::State& state) {
             in.Run();
         }
     };
+    // Each line replaces the one before: the speaker ends with one floating text, in its area.
+    const auto floating = [&] {
+        int count = 0;
+        for (POSITION pos = speaker->m_pArea->m_lVertSortFlight.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(speaker->m_pArea->m_lVertSortFlight.GetNext(pos), &object) ==
+                    CGameObjectArray::SUCCESS &&
+                object->GetObjectType() == CGameObject::TYPE_TEMPORAL)
+                ++count;
+        }
+        return count;
+    };
     frame();
-    if (screen->m_lOverheadText.size() != LINES || screen->m_lOverheadText.back().m_speakerId != speaker->m_id) {
+    speaker->m_pArea->SortLists();
+    const CGameText* shown = CGameText::CurrentOf(*speaker);
+    if (shown == nullptr || shown->m_pArea != speaker->m_pArea || shown->m_pAttached != speaker || floating() != 1) {
         state.SkipWithError("the received lines do not stand above their speaker");
         return;
     }
     CBenchRatio ratio;
     for (auto _ : state) {
-        screen->m_lOverheadText.clear();
         ratio.Measured(frame);
-        ratio.Reference([&] { benchmark::DoNotOptimize(screen->m_lOverheadText.size()); });
+        ratio.Reference([&] { benchmark::DoNotOptimize(CGameText::CurrentOf(*speaker)); });
     }
     ratio.Report(state);
     // The frame's lines against the 33 ms frame.

@@ -32,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
     if (g_pKorvanQuorin->m_cNetwork.m_bSessionOpen != 1 || area->m_bAreaLoaded != 1) __builtin_trap();
     if (mode.m_nFade > CVidMode::NUM_FADE_FRAMES) __builtin_trap();
-    if (CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld) {
-        world->m_lOverheadText.clear();
-        world->m_lFloatingText.clear();
-    }
+    if (CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld) world->m_lFloatingText.clear();
     CVidMode::NUM_FADE_FRAMES = 30;
     mode.m_nFade = CVidMode::NUM_FADE_FRAMES;
     mode.m_bFadeTo = 0;

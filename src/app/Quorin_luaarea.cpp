@@ -1163,14 +1163,11 @@ int Vantorix_FloatingText(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_FloatingText(scriptName)");
     CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;
-    CGameObject* object = nullptr;
-    if (creature->m_nFloatingTextId == -1 ||
-        CGameObjectArray::GetShare(creature->m_nFloatingTextId, &object) != CGameObjectArray::SUCCESS ||
-        object == nullptr || object->GetObjectType() != CGameObject::TYPE_TEMPORAL || object->m_pArea == nullptr) {
+    CGameText* text = CGameText::CurrentOf(*creature);
+    if (text == nullptr || text->m_pArea == nullptr) {
         lua_pushnil(L);
         return 1;
     }
-    auto* text = static_cast<CGameText*>(object);
     const CVantorix& view = text->m_pArea->m_cVantorix;
     const float zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0f;
     const CPoint& origin = view.m_ptCurrentPosition;

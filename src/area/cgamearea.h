@@ -686,6 +686,11 @@ class CGameArea {
     // explored ground of the visible area. 1 with the object recorded (m_iPicked, and the
     // target of an orderable creature in m_iPickedTarget), else 0 with nothing picked.
     bool IsPointOverObject(const CPoint& point);
+    // The hover test again at the last pointer position (m_ptMousePos), as the area's update
+    // makes it, when what lies under the pointer may have changed without the pointer moving:
+    // the picked object and its target follow, and nothing else (no drag rectangle, edge scroll,
+    // tooltip text or button state). Only for the loaded visible area.
+    void RefreshPick();
     // The tolerant pick: the id of the best of the first five objects near the point (within
     // radius, or a box meeting the square around it), weighed by kind and distance; -1 for none
     // and always for radius 0. A creature that does not animate, an object on a blocked cell or

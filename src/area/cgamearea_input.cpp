@@ -195,6 +195,29 @@ bool CGameArea::IsPointOverObject(const CPoint& point) {
     return false;
 }
 
+void CGameArea::RefreshPick() {
+    if (!m_bAreaLoaded || !IsVisibleArea()) return;
+    const CPoint cursor = m_cVantorix.GetWorldCoordinates(m_ptMousePos);
+    const bool over =
+        cursor.x >= 0 && cursor.y >= 0 && cursor.x < m_cVantorix.m_areaSize.cx && cursor.y < m_cVantorix.m_areaSize.cy;
+    m_bPicked = 0;
+    m_iPickedTarget = -1;
+    // As the update walks the lists: from the tail, so that what is drawn in front wins.
+    for (CList<int32_t, int32_t>* list : {&m_lVertSortFront, &m_lVertSortBack}) {
+        for (POSITION position = list->GetTailPosition(); over && position != nullptr && !m_bPicked;) {
+            const int32_t id = list->GetPrev(position);
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && object != nullptr)
+                HoverTest(object, id, cursor);
+        }
+    }
+    if (m_bPicked) return;
+    CVanGame* game = Game();
+    if (game != nullptr && game->m_nCurrentCursor == CURSOR_STATE_HOVER) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+    if (m_iPicked != -1) m_nToolTip = 0;
+    m_iPicked = -1;
+}
+
 int16_t CGameArea::TravelDirection(const CPoint& point) const {
     const int32_t w = m_cVantorix.m_areaSize.cx;
     const int32_t h = m_cVantorix.m_areaSize.cy;

@@ -3420,8 +3420,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bSelectSoundPending = 0;
     // The ticks the creature is busy speaking its last line, at most STANDARD_VERBAL_CONSTANT_LENGTH.
     int32_t m_nVerbalLength = 0;
-    // The creature's floating text object (CGameText), -1 for none.
-    int32_t m_nFloatingTextId = -1;
     // The cached lines of the voice set (SOUND_SLOTS records), made on first use.
     std::unique_ptr<STR_RES[]> m_pCommonStrings;
     // The custom voice: a resource-name prefix whose files stand in for missing sounds (empty:

@@ -425,15 +425,5 @@ void CGameSprite::VerbalConstant(int entry, int overhead) {
         m_animation->CalculateFxRect(fx, reference, m_posZ);
         height += fx.top;
     }
-    CGameObject* shown = nullptr;
-    if (m_nFloatingTextId != -1 && CGameObjectArray::GetShare(m_nFloatingTextId, &shown) == CGameObjectArray::SUCCESS &&
-        shown != nullptr && shown->GetObjectType() == TYPE_TEMPORAL && shown->m_pArea == m_pArea) {
-        static_cast<CGameText*>(shown)->SetText(m_pos, height, VERBAL_FLOAT_DURATION, VERBAL_FLOAT_FADE, line.szText,
-                                                0);
-    } else if (m_pArea != nullptr) {
-        auto* floating =
-            new CGameText(m_pArea, m_pos, height, VERBAL_FLOAT_DURATION, VERBAL_FLOAT_FADE, line.szText, 0, this);
-        m_nFloatingTextId = floating->m_id;
-        if (floating->m_id == -1) delete floating;
-    }
+    CGameText::ShowFor(*this, m_pos, height, VERBAL_FLOAT_DURATION, VERBAL_FLOAT_FADE, line.szText, 0, false, this);
 }

@@ -37,6 +37,34 @@ CGameText::CGameText(CGameArea* area, const CPoint& point, int height, int durat
     SetText(point, height, duration, fade, text, noLineScaling);
 }
 
+CGameText* CGameText::CurrentOf(const CGameObject& object) {
+    CGameObject* shown = nullptr;
+    if (object.m_nFloatingTextId == -1 ||
+        CGameObjectArray::GetShare(object.m_nFloatingTextId, &shown) != CGameObjectArray::SUCCESS ||
+        shown == nullptr || shown->GetObjectType() != TYPE_TEMPORAL)
+        return nullptr;
+    return static_cast<CGameText*>(shown);
+}
+
+void CGameText::ShowFor(CGameObject& object, const CPoint& point, int height, int duration, uint8_t fade,
+                        const CString& text, int noLineScaling, bool replace, CGameObject* follow) {
+    CGameText* current = CurrentOf(object);
+    if (current != nullptr && object.m_pArea != nullptr && current->m_pArea == object.m_pArea) {
+        if (!replace) {
+            current->SetText(point, height, duration, fade, text, noLineScaling);
+            return;
+        }
+        current->RemoveFromArea();
+    }
+    if (object.m_pArea == nullptr) return;
+    auto* made = new CGameText(object.m_pArea, point, height, duration, fade, text, noLineScaling, follow);
+    if (made->m_id == -1) {
+        delete made;
+        return;
+    }
+    object.m_nFloatingTextId = made->m_id;
+}
+
 CGameText::~CGameText() {
     if (m_pArea != nullptr) CGameObject::RemoveFromArea();
 }

@@ -36,6 +36,17 @@ class CGameText : public CGameObject {
     // the anchor by the text's lines.
     void SetText(const CPoint& point, int height, int duration, uint8_t fade, const CString& text, int noLineScaling);
 
+    // The object's current floating text (its m_nFloatingTextId) while that is still a floating
+    // text; null otherwise.
+    static CGameText* CurrentOf(const CGameObject& object);
+    // Shows the text as the object's floating text, at the point (height and the rest as the
+    // constructor), following follow: a current text in the object's area takes the new text
+    // (SetText), or with replace is removed and a new one made; one in another area stays the
+    // current text while the object stands in no area; otherwise a new text is made when the
+    // object stands in an area, and becomes its current one.
+    static void ShowFor(CGameObject& object, const CPoint& point, int height, int duration, uint8_t fade,
+                        const CString& text, int noLineScaling, bool replace, CGameObject* follow);
+
     // One update: the time runs down, the colour dims over the last m_fadeLength updates, the
     // text follows its object; at the end, or when the object is gone, it removes itself.
     void AIUpdate() override;

@@ -1,5 +1,6 @@
 // The input mode of the game: what entering and leaving the cut-scene and dialogue modes does
-// to the interface, the pointer, the view's zoom and the keys' repeat.
+// to the interface, the pointer, the view's zoom, the keys' repeat, a conversation's pause and
+// the pick under the pointer.
 #include "game/vangame.h"
 
 #include "app/ckorvanprojector.h"
@@ -71,12 +72,26 @@ void CGameSave::SetInputMode(uint32_t mode) {
     if (mode == INPUT_MODE_CUTSCENE_LIGHT) HideForCutScene();
     if (old == INPUT_MODE_CUTSCENE_LIGHT && mode != INPUT_MODE_CUTSCENE && mode != INPUT_MODE_CUTSCENE_LIGHT)
         ShowAfterCutScene();
-    if (CScreenWorld* world = World()) {
+    CScreenWorld* world = World();
+    if (world != nullptr) {
         if (DialogMode(mode)) {
             world->DisableKeyRepeat();
         } else if (DialogMode(old)) {
             world->EnableKeyRepeat();
         }
+    }
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    // A cut scene runs the world, even one a conversation held still.
+    if (world != nullptr && game != nullptr && (mode & ~INPUT_MODE_LIGHT_BIT) == INPUT_MODE_CUTSCENE &&
+        world->m_bPausedForDialogElsewhere != 0) {
+        world->m_bPausedForDialogElsewhere = 0;
+        world->m_bPaused = 0;
+        game->m_worldTimer.StartTime();
+    }
+    // What lies under the pointer may have changed with the mode (a creature now selectable).
+    if ((old & INPUT_MODE_AREA_CURSOR_BIT) == 0 && game != nullptr &&
+        (game->m_nInterfacePermissions & CScreenWorld::PERMISSION_MOUSE) != 0) {
+        if (CGameArea* area = VisibleArea()) area->RefreshPick();
     }
     m_inputMode = mode;
 }

@@ -58,12 +58,17 @@ class CGameSave {
     static constexpr uint32_t INPUT_MODE_CUTSCENE_LIGHT = 0x3016E;
     static constexpr uint32_t INPUT_MODE_DIALOG = 0x502;
     static constexpr uint32_t INPUT_MODE_DIALOG_WATCHED = 0x182;
+    // A mode with this bit lets the area show its own cursors; leaving one keeps the pick.
+    static constexpr uint32_t INPUT_MODE_AREA_CURSOR_BIT = 0x4000;
     // Sets the input mode (cgamesave.cpp). Entering a cut scene hides the interface (counted on
     // the world screen, unless it is hidden already), switches the pointer off and the view's
     // zoom off; leaving it shows a counted interface again, brings the pointer back (pointer 0,
     // unless a movie plays) and the zoom. The light cut scene does the same without the zoom.
     // Entering a dialogue mode switches the world screen's key repeat off; leaving the dialogue
-    // modes switches it on.
+    // modes switches it on. A cut scene (either kind) lets a world that another machine's
+    // conversation paused run again. Unless the old mode has INPUT_MODE_AREA_CURSOR_BIT, the
+    // visible area picks again what lies under the pointer (CGameArea::RefreshPick), while the
+    // world screen lets the mouse reach the area.
     void SetInputMode(uint32_t mode);
     uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation

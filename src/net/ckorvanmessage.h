@@ -963,7 +963,7 @@ class CKorvanMessage {
     uint8_t m_bApplyingRest = 0;
 
     // Host: a client's step of the world time (u32 ticks), added as the host's own step is (and
-    // so synchronised to all).
+    // so synchronised to all); taken only from a player with CGamePermission::DIALOG.
     bool OnTimeChangeToServer(int senderSlot, const uint8_t* message, uint32_t length);
 
     // -- Biographies (ckorvanmessage_journal.cpp): 'b','c' to the host and 'b','C' to all, each

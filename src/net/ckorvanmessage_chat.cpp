@@ -479,6 +479,12 @@ bool CKorvanMessage::OnTimeChangeToServer(int senderSlot, const uint8_t* message
     if (!FlowRequestAccepted(senderSlot, "Time step") || !FlowWhole(message, length, 4, "Time step")) return false;
     CVanGame* game = Game();
     if (game == nullptr) return false;
+    // A client moves the clock by the actions of a conversation it leads: only a player who may
+    // hold conversations moves everyone's.
+    if (game->m_multiplayerSettings.GetPermission(senderSlot, CGamePermission::DIALOG) == 0) {
+        SDL_Log("Time step from slot %d dropped: the player may not hold conversations", senderSlot);
+        return false;
+    }
     CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, 4);
     game->m_worldTimer.AddCurrentTime(reader.U32());
     return true;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "animation/objanimation.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
+#include "fx/cgametext.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "object/cgameobject.h"
@@ -101,6 +103,44 @@ bool ReadyLineSound(STR_RES& entry, const CGameObject* target, int channel) {
     return true;
 }
 
+// Floating lines: FLOAT_DURATION updates a line, or for a voiced line its play time at
+// VOICED_MS_PER_UPDATE milliseconds an update and VOICED_FLOAT_EXTRA more, whatever its lines;
+// the last FLOAT_FADE updates dim.
+constexpr int FLOAT_DURATION = 20;
+constexpr unsigned VOICED_MS_PER_UPDATE = 60;
+constexpr int VOICED_FLOAT_EXTRA = 15;
+constexpr uint8_t FLOAT_FADE = 7;
+
+struct CFloatTime {
+    int m_duration = FLOAT_DURATION;
+    int m_fixed = 0; // 1: the duration is not multiplied by the lines
+};
+
+CFloatTime FloatTimeOf(STR_RES& entry) {
+    if (entry.cSound.GetRes() == nullptr) return {};
+    return {static_cast<int>(entry.cSound.GetPlayTime() / VOICED_MS_PER_UPDATE) + VOICED_FLOAT_EXTRA, 1};
+}
+
+// The line as the object's floating text over it: a creature's lifted by its height and the
+// reference point of its effect rectangle. With replace a text it shows in its area gives way to
+// a new one; without, it takes the line.
+void FloatOver(CGameObject* object, const CString& text, const CFloatTime& time, bool replace) {
+    if (object == nullptr) return;
+    int height = 0;
+    if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+        auto* creature = static_cast<CGameSprite*>(object);
+        height = creature->m_posZ;
+        if (creature->m_animation != nullptr) {
+            CRect fx;
+            CPoint reference;
+            creature->m_animation->CalculateFxRect(fx, reference, creature->m_posZ);
+            height += reference.y;
+        }
+    }
+    CGameText::ShowFor(*object, object->m_pos, height, time.m_duration, FLOAT_FADE, text, time.m_fixed, replace,
+                       object);
+}
+
 } // namespace
 
 void CMessageDisplayTextRef::Run() {
@@ -110,10 +150,11 @@ void CMessageDisplayTextRef::Run() {
     bool duplicate = false;
     const CString name = FetchLine(m_nameRef, m_textRef, entry, duplicate);
     const CString& text = entry.szText;
-    if (m_playSound != 0 && ReadyLineSound(entry, FindObject(m_targetId), LINE_SOUND_CHANNEL)) entry.cSound.Play(0);
-    if (m_mode != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
+    CGameObject* target = FindObject(m_targetId);
+    if (m_playSound != 0 && ReadyLineSound(entry, target, LINE_SOUND_CHANNEL)) entry.cSound.Play(0);
     const bool logged = m_mode != 2 && (m_mode == 0 || duplicate) && (m_alwaysLog != 0 || !InLocalDialog());
     if (logged) world->DisplayText(name, text, m_nameColor, m_textColor, m_target, m_logByte, 0, 0);
+    if (m_mode != 0) FloatOver(target, text, FloatTimeOf(entry), true);
 }
 
 void CMessageDisplayTextRefSend::Run() {
@@ -123,12 +164,12 @@ void CMessageDisplayTextRefSend::Run() {
     bool duplicate = false;
     const CString name = FetchLine(m_nameRef, m_textRef, entry, duplicate);
     const CString& text = entry.szText;
-    const CGameObject* target = FindObject(m_targetId);
+    CGameObject* target = FindObject(m_targetId);
     if (ReadyLineSound(entry, target, SENT_LINE_SOUND_CHANNEL))
         entry.cSound.Play(target->m_pos.x, target->m_pos.y, 0, 0);
-    if (m_overhead != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
     if (!InLocalDialog() && (m_overhead == 0 || duplicate))
         world->DisplayText(name, text, m_nameColor, m_textColor, m_logPosition, m_logByte, 0, 0);
+    if (m_overhead != 0) FloatOver(target, text, FloatTimeOf(entry), false);
 }
 
 void CMessageDisplayTextRef::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -157,8 +198,12 @@ int CMessageDisplayTextRef::UnmarshalMessage(const uint8_t* message, uint32_t le
 
 void CMessageDisplayText::Run() {
     CScreenWorld* world = World();
-    if (world == nullptr || (m_alwaysShow == 0 && InLocalDialog())) return;
-    world->DisplayText(m_name, m_text, m_nameColor, m_textColor, -1, 0, 0, 0);
+    if (world == nullptr) return;
+    const CVanGame* game = Game();
+    const bool duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
+    if ((m_alwaysShow != 0 || !InLocalDialog()) && (m_overhead == 0 || duplicate))
+        world->DisplayText(m_name, m_text, m_nameColor, m_textColor, -1, 0, 0, 0);
+    if (m_overhead != 0) FloatOver(FindObject(m_targetId), m_text, CFloatTime{}, true);
 }
 
 void CMessagePlaySound::Run() {
@@ -204,11 +249,14 @@ int CMessageVerbalConstant::UnmarshalMessage(const uint8_t* message, uint32_t le
 }
 
 void CMessageDisplayTextRefPoint::Run() {
-    CScreenWorld* world = World();
+    if (g_pKorvanQuorin == nullptr) return;
+    STR_RES entry;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(m_textRef), entry, 0);
     CGameObject* target = FindObject(m_targetId);
-    if (world == nullptr || target == nullptr || target->m_pArea == nullptr) return;
-    world->m_lFloatingText.push_back(
-        {target->m_pArea, m_point, CKorvanEngine::FetchString(static_cast<unsigned int>(m_textRef)), m_color});
+    if (target == nullptr) return;
+    CGameObject* follow = target->GetObjectType() == CGameObject::TYPE_AREA_AI ? nullptr : target;
+    const CFloatTime time = FloatTimeOf(entry);
+    CGameText::ShowFor(*target, m_point, 0, time.m_duration, FLOAT_FADE, entry.szText, time.m_fixed, false, follow);
 }
 
 void CMessageDisplayText::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -220,7 +268,7 @@ void CMessageDisplayText::MarshalMessage(uint8_t** data, uint32_t* length) {
     PutU32(bytes, m_textColor);
     PutU32(bytes, static_cast<uint32_t>(m_marker));
     PutU8(bytes, m_logByte);
-    PutU8(bytes, 0);
+    PutU8(bytes, m_overhead);
     PutU8(bytes, m_alwaysShow);
     Hand(bytes, data, length);
 }
@@ -236,7 +284,7 @@ int CMessageDisplayText::UnmarshalMessage(const uint8_t* message, uint32_t lengt
     const uint32_t textColor = reader.U32();
     const int32_t marker = static_cast<int32_t>(reader.U32());
     const uint8_t logByte = reader.U8();
-    reader.U8(); // the overhead flag: lines above a creature are not taken from other machines
+    const uint8_t overhead = reader.U8();
     const uint8_t alwaysShow = reader.U8();
     if (reader.Failed() || reader.Remaining() != 0) return false;
     m_targetId = Resolve(player, object);
@@ -248,6 +296,7 @@ int CMessageDisplayText::UnmarshalMessage(const uint8_t* message, uint32_t lengt
     m_marker = marker;
     m_logByte = logByte;
     m_alwaysShow = alwaysShow;
+    m_overhead = overhead;
     return true;
 }
 

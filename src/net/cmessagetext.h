@@ -14,9 +14,10 @@
 // Subtype 17 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
 // alone) in the colours, for the display mode: 0 the message log, 1 above the speaker (and in
 // the log with the duplicate-floating-text option or the always-log flag), 2 above the speaker
-// only. Lines above a speaker are kept by the world screen for the speaker
-// (CScreenWorld::m_lOverheadText) until the overhead text is drawn. While this machine runs a
-// conversation (input mode 0x502) the log line is left out, unless alwaysLog is set. With
+// only. A line above a speaker is its floating text (CGameText), which replaces the one it
+// shows: 20 updates a line, or a voiced line its play time / 60 + 15 updates whatever its lines.
+// While this machine runs a conversation (input mode 0x502) the log line is left out, unless
+// alwaysLog is set. With
 // playSound the sound of the text's entry plays at the target (channel 6 of its area), fire
 // and forget unless it loops. A name reference -2..-7 names the party member in slot -2 - ref.
 // The log line of modes 0 and 1 is written when alwaysLog is set or no conversation runs here,
@@ -48,8 +49,9 @@ class CMessageDisplayTextRef : public CMessageOf<17, CMessage::BROADCAST_FORCED>
 
 // Subtype 70 (SEND): a line of two string references shown where the target is controlled: in
 // the log unless a conversation runs there (and, with the overhead flag, only with the
-// duplicate-floating-text option), above the target with the overhead flag; the text's sound
-// plays at the target (channel 14) whenever it has one. Wire form (30 bytes): the target's object
+// duplicate-floating-text option), above the target with the overhead flag (the floating text
+// it shows takes the line, timed as a DisplayTextRef's); the text's sound plays at the target
+// (channel 14) whenever it has one. Wire form (30 bytes): the target's object
 // header ((0, -1) when it is gone here; read leniently), i32 name and text references, u32 name
 // and text colours, i32 log position, u8 log byte, u8 overhead.
 class CMessageDisplayTextRefSend : public CMessageOf<70, CMessage::SEND> {
@@ -72,9 +74,10 @@ class CMessageDisplayTextRefSend : public CMessageOf<70, CMessage::SEND> {
     uint8_t m_overhead;
 };
 
-// Subtype 135 (BROADCAST_FORCED): a line as floating text at a point of the target's area. Wire
-// form (24 bytes): the target's object header ((0, -1) when it is gone here; read leniently),
-// i32 text reference, u32 colour, i32 x, i32 y.
+// Subtype 135 (BROADCAST_FORCED): a line as the target's floating text at a point of its area,
+// timed as a DisplayTextRef's line, following the target (an area's own script object is not
+// followed). Wire form (24 bytes): the target's object header ((0, -1) when it is gone here; read
+// leniently), i32 text reference, u32 colour (not used), i32 x, i32 y.
 class CMessageDisplayTextRefPoint : public CMessageOf<135, CMessage::BROADCAST_FORCED> {
   public:
     CMessageDisplayTextRefPoint(int32_t textRef, uint32_t color, const CPoint& point, int32_t callerId,
@@ -91,10 +94,12 @@ class CMessageDisplayTextRefPoint : public CMessageOf<135, CMessage::BROADCAST_F
 // Subtype 16 (BROADCAST_FORCED): "name: text" of text built by the sender (feedback lines with
 // numbers and tokens), with its colours, the log position (-1) and the log byte. While this
 // machine runs a conversation (input mode 0x502) the line is left out unless alwaysShow is set.
+// With the overhead flag the text floats above the target (20 updates a line) and the log takes
+// it only with the duplicate-floating-text option.
 // On the wire (behind the 3-byte typed header): i32 remote player id and i32 remote object id
 // of the target (0 and -1 when it is gone), i16 name length n, the name's n bytes, i16 text
 // length m, the text's m bytes, u32 name colour, u32 text colour, i32 log position, u8 log byte,
-// u8 overhead flag (0 from this machine), u8 always-show flag.
+// u8 overhead flag, u8 always-show flag.
 class CMessageDisplayText : public CMessageOf<16, CMessage::BROADCAST_FORCED> {
   public:
     // The wire length without the name and the text.
@@ -120,6 +125,7 @@ class CMessageDisplayText : public CMessageOf<16, CMessage::BROADCAST_FORCED> {
     int32_t m_marker;
     uint8_t m_logByte;
     uint8_t m_alwaysShow;
+    uint8_t m_overhead = 0;
 };
 
 // Subtype 32 (BROADCAST_FORCED): the target creature plays the voice of a slot of its sound set

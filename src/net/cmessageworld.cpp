@@ -82,7 +82,8 @@ void CMessageSaveGame::Run() {
 
 void CMessageFadeColor::Run() {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
-    if (world != nullptr) world->m_fade = CScreenWorld::CFade{m_toColor, m_x, m_y, m_value, 1};
+    // The watchdog that brings a screen left black back starts its count afresh.
+    if (world != nullptr) world->m_nBlackScreenCountdown = 0;
     if (m_x != 0) CVidMode::NUM_FADE_FRAMES = m_x;
     CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
     if (mode == nullptr) return;

@@ -149,6 +149,9 @@ class CGameObject {
     uint8_t m_AISpeed;
     uint8_t m_bLocalControlHold; // nothing sets it; state messages are not broadcast while set
     uint8_t m_nUpdatePhase;      // creatures cycle 0, 1, 2
+    // The object's current floating text (a CGameText's handle), -1 for none; a new line over
+    // the object replaces it.
+    int32_t m_nFloatingTextId = -1;
 
   protected:
     // The area-leaving of this class, also run by the destructor.

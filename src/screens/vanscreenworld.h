@@ -415,30 +415,13 @@ class CScreenWorld : public CKorvanEngine {
     int32_t m_nCutSceneCounter = 0;     // counts down while a cut-scene holds the screen
     int32_t m_nPostDialogCountdown = 0; // counts down after a conversation ends
     // -- Script-driven presentation.
-    // The fade a script asked for: to (1) or back from (0) the colour, with the bytes the action
-    // gave; pending until the screen starts it.
-    struct CFade {
-        uint8_t m_toColor = 0;
-        uint8_t m_x = 0;
-        uint8_t m_y = 0;
-        uint8_t m_value = 0;
-        uint8_t m_bPending = 0;
-    };
-    CFade m_fade;
-    // Lines shown above a speaker, and floating lines at a point of an area, waiting for the
-    // overhead-text drawing.
-    struct COverheadText {
-        int32_t m_speakerId;
-        CString m_text;
-        uint32_t m_color;
-    };
+    // Floating lines at a point of an area, waiting for the overhead-text drawing.
     struct CFloatingText {
         CGameArea* m_pArea;
         CPoint m_point;
         CString m_text;
         uint32_t m_color;
     };
-    std::vector<COverheadText> m_lOverheadText;
     std::vector<CFloatingText> m_lFloatingText;
     // Readies a movie. With nextTick it is only kept in m_pendingMovie for a later tick (0). In
     // a session the host starts it for every machine (StartMovieMultiplayerHost, 0), a client

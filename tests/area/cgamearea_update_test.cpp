@@ -15,8 +15,10 @@
 #include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
 #include "net/cmessagecontainer.h"
 #include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -423,4 +425,51 @@ TEST_F(AreaUpdate, EvenUpdatesTidyTheMixersVoices) {
     m_area->AIUpdate();
     EXPECT_TRUE(mixer->GetVoices().empty());
     mixer->CleanUp();
+}
+
+// A new input mode picks again what lies under the pointer, as the update would, but moves
+// nothing of the pointer's own: no drag rectangle, edge scroll or cursor shape. Leaving a mode
+// that lets the area show its cursors keeps the pick, and so does a world screen that keeps the
+// mouse from the area.
+TEST_F(AreaUpdate, ANewInputModePicksAgainWhatLiesUnderThePointerAndMovesNothing) {
+    m_area->m_visibility.SetAreaExplored();
+    CBoxObject* box = Box(CRect(0, 0, 40, 40), CPoint(20, 20), CGameObject::LIST_FRONT);
+    // At the view's corner, where a motion would scroll the view; a drag under way.
+    m_area->m_ptMousePos = CPoint(1, 1);
+    m_area->m_rectDrag = CRect(5, 5, 30, 30);
+    m_area->m_nScrollState = 0;
+    CGameSave& save = m_game->m_cGameSave;
+    save.m_inputMode = CGameSave::INPUT_MODE_CUTSCENE;
+    save.SetInputMode(CGameSave::INPUT_MODE_ALL);
+    EXPECT_EQ(m_area->m_iPicked, box->m_id);
+    EXPECT_EQ(m_area->m_bPicked, 1);
+    EXPECT_EQ(m_area->m_nScrollState, 0) << "the view does not scroll";
+    EXPECT_EQ(m_area->m_rectDrag, CRect(5, 5, 30, 30)) << "the drag keeps its corner";
+
+    // What was under the pointer has gone: nothing is picked and the tooltip starts again.
+    box->m_box = CRect(300, 300, 310, 310);
+    m_area->m_nToolTip = 9;
+    save.SetInputMode(CGameSave::INPUT_MODE_DIALOG);
+    save.SetInputMode(CGameSave::INPUT_MODE_ALL);
+    EXPECT_EQ(m_area->m_iPicked, -1);
+    EXPECT_EQ(m_area->m_bPicked, 0);
+    EXPECT_EQ(m_area->m_nToolTip, 0);
+
+    box->m_box = CRect(0, 0, 40, 40);
+    const struct {
+        uint32_t from;
+        uint32_t permissions;
+        const char* why;
+    } kept[] = {{CGameSave::INPUT_MODE_ALL, 0xFFFFFFFF, "normal play lets the area show its cursors"},
+                {CGameSave::INPUT_MODE_AREA_CURSOR_BIT, 0xFFFFFFFF, "the old mode lets the area show its cursors"},
+                {CGameSave::INPUT_MODE_CUTSCENE, ~CScreenWorld::PERMISSION_MOUSE, "the mouse does not reach the area"}};
+    for (const auto& c : kept) {
+        m_area->m_iPicked = -1;
+        m_area->m_bPicked = 0;
+        save.m_inputMode = c.from;
+        m_game->m_nInterfacePermissions = c.permissions;
+        save.SetInputMode(CGameSave::INPUT_MODE_DIALOG);
+        EXPECT_EQ(m_area->m_iPicked, -1) << c.why;
+    }
+    m_game->m_nInterfacePermissions = 0xFFFFFFFF;
 }

@@ -12,6 +12,7 @@
 #include "game/ctimerworld.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmultiplayersettings.h"
 
 namespace {
 
@@ -48,14 +49,28 @@ TEST_F(SessionTime, AClientsJumpOfTheClockIsAskedOfTheHost) {
     EXPECT_TRUE(Sent(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE).empty());
 }
 
-// The host takes a player's jump as its own and broadcasts the new time, forced; a request from
-// outside the session or cut short is dropped (logged) and changes nothing.
+// The host takes the jump of a player with the dialogue right as its own and broadcasts the new
+// time, forced; a request from a player without it, from outside the session or cut short is
+// dropped (logged) and changes nothing.
 TEST_F(SessionTime, TheHostTakesAPlayersJumpAndTellsEveryMachine) {
     Open(true, 3);
     CTimerWorld& timer = m_game->m_worldTimer;
     timer.m_gameTime = 5000;
     std::vector<uint8_t> request = Message(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE,
                                            Ticks(3600));
+    // The clock moves only for a player who may hold conversations, whose actions move it.
+    CGamePermission& rights = m_game->m_multiplayerSettings.m_playerPermissions[CLIENT_SLOT];
+    rights.SetAll(1);
+    rights.SetSinglePermission(CGamePermission::DIALOG, 0);
+    {
+        CLogCapture refused;
+        EXPECT_FALSE(Layer().OnTimeChangeToServer(CLIENT_SLOT, request.data(), static_cast<uint32_t>(request.size())));
+        EXPECT_EQ(refused.Lines().size(), 1u);
+    }
+    EXPECT_EQ(timer.m_gameTime, 5000u) << "a player without the dialogue right";
+    EXPECT_TRUE(Sent(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_SYNCH_BROADCAST).empty());
+    rights.SetAll(0);
+    rights.SetSinglePermission(CGamePermission::DIALOG, 1);
     ASSERT_TRUE(Layer().OnTimeChangeToServer(CLIENT_SLOT, request.data(), static_cast<uint32_t>(request.size())));
     EXPECT_EQ(timer.m_gameTime, 8600u);
     const std::vector<CSentMessage> told =

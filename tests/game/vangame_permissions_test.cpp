@@ -3,6 +3,7 @@
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "core/QuIni.h"
+#include "game/ctimerworld.h"
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -157,6 +158,38 @@ TEST_F(InputModes, DialoguesSwitchTheKeysRepeatOffUntilTheLastOneEnds) {
     EXPECT_EQ(World().m_bKeyRepeatOff, 0);
     EXPECT_NE(World().m_keys[0].m_nRepeatDelay, 0xFF);
     EXPECT_FALSE(uiIsHidden()) << "dialogues leave the interface alone";
+}
+
+// A cut scene (the light one too) lets a world that another machine's conversation held still
+// run again; a dialogue mode or normal play leaves it held, and a world the player paused stays
+// paused through a cut scene.
+TEST_F(InputModes, ACutSceneRunsAWorldAConversationHeldStill) {
+    CTimerWorld& timer = m_game->m_worldTimer;
+    const struct {
+        uint32_t mode;
+        bool runs;
+    } cases[] = {{CGameSave::INPUT_MODE_CUTSCENE, true},
+                 {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, true},
+                 {CGameSave::INPUT_MODE_DIALOG, false},
+                 {CGameSave::INPUT_MODE_ALL, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_DIALOG_WATCHED;
+        timer.m_active = 0;
+        World().m_bPaused = 1;
+        World().m_bPausedForDialogElsewhere = 1;
+        Set(c.mode);
+        EXPECT_EQ(timer.m_active != 0, c.runs);
+        EXPECT_EQ(World().m_bPaused, c.runs ? 0 : 1);
+        EXPECT_EQ(World().m_bPausedForDialogElsewhere, c.runs ? 0 : 1);
+        Set(CGameSave::INPUT_MODE_ALL);
+    }
+    timer.m_active = 0;
+    World().m_bPaused = 1;
+    World().m_bPausedForDialogElsewhere = 0;
+    Set(CGameSave::INPUT_MODE_CUTSCENE);
+    EXPECT_EQ(timer.m_active, 0) << "paused by the player, not by a conversation";
+    EXPECT_EQ(World().m_bPaused, 1);
 }
 
 } // namespace

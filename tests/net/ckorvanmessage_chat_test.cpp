@@ -394,6 +394,8 @@ TEST_F(GameFlowBetweenMachines, AClientsTimeStepOverNineHundredTicksGoesToTheHos
     EXPECT_EQ(steps[0].m_data, Message('T', 'c', Int32(901)));
 
     OpenReady(true);
+    // The client's player leads conversations, whose actions move the clock.
+    m_game->m_multiplayerSettings.m_playerPermissions[CLIENT_SLOT].SetSinglePermission(CGamePermission::DIALOG, 1);
     const uint32_t hostStart = m_game->m_worldTimer.m_gameTime;
     Receive(CLIENT_SLOT, steps[0].m_data);
     Pump();

@@ -685,3 +685,27 @@ TEST_F(SpriteUpdateAreas, ACreatureMovedBetweenAreasArrivesFacingTheWayItWasSent
     EXPECT_EQ(m_game->m_moveList.GetHead()->m_facing & 0xFF, 11)
         << "it waits for the area with the sender's facing, not none";
 }
+
+// A party member sent into an area loaded here is carried there by its move order and arrives
+// facing the way it faces on the machine that moved it (standing, as one of the eight ways a
+// standing creature shows).
+TEST_F(SpriteUpdateAreas, AGlobalCreatureMovedIntoALoadedAreaArrivesFacingTheWayItWasSent) {
+    m_id = m_copy->m_id;
+    m_copy->m_bGlobal = 1;
+    m_copy->SetFacing(4);
+    ServeAreaLayout("LAYOUT2");
+    ServeArea("AR0200", "LAYOUT2");
+    HostSendsArea("AR0200");
+    CGameArea* loaded = m_game->LoadArea("AR0200", 255, 0, 0);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded, m_copy->m_pArea);
+    auto update = Naming("AR0200", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION |
+                                       CMessageSpriteUpdate::FLAG_FACING);
+    update->m_pos = CPoint(40, 30);
+    update->m_facing = 12;
+    update->Run();
+    ASSERT_TRUE(Alive());
+    EXPECT_EQ(m_copy->m_pArea, loaded);
+    EXPECT_EQ(m_copy->m_nDirection, 12) << "not the facing it had, nor none";
+    EXPECT_EQ(m_copy->m_nNewDirection, 12) << "and it does not turn back";
+}

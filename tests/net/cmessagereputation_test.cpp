@@ -1,7 +1,9 @@
 // The party's reputation and a member's happiness between the machines of a session.
 #include "WorldTest.h"
 #include "creature/objcreature.h"
+#include "net/cmessagecreature.h"
 #include "net/cmessagereputation.h"
+#include "net/cmessagetext.h"
 #include "MessageWire.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +105,37 @@ TEST_F(ReputationBetweenMachines, HappinessReachesTheMemberWhereItIsControlled) 
     CMessageSetHappiness nobody(99, -1, -1);
     nobody.Run();
     EXPECT_EQ(member->m_nHappiness, -150);
+}
+
+// On a client the change goes to every other machine (the host relays it), and here it reaches
+// only the member this machine controls: its happiness and its reputation effect; the line
+// telling of it is the host's to show.
+TEST_F(ReputationBetweenMachines, AClientsChangeTravelsAndTouchesOnlyTheMembersItControls) {
+    CGameSprite* own = Member();
+    own->m_remotePlayerID = CLIENT_PLAYER;
+    CGameSprite* hosts = Member();
+    hosts->m_remotePlayerID = HOST_PLAYER;
+    OpenSession(false);
+    m_game->m_nReputation = 100;
+    DropMessages();
+    ClearSentMessages();
+    m_game->ReputationAdjustment(30, 0);
+    EXPECT_EQ(m_game->m_nReputation, 130);
+    const std::vector<std::vector<uint8_t>> sent = SentChanges();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(static_cast<int16_t>(sent[0][11] | sent[0][12] << 8), 30);
+    for (const CSentMessage& out : SentMessages()) {
+        ASSERT_GT(out.m_data.size(), 2u);
+        EXPECT_NE(out.m_data[2], CMessageSetHappiness::MSG_SUBTYPE) << "nothing for the host's member";
+        EXPECT_NE(out.m_data[2], 16) << "no feedback line from a client";
+        EXPECT_NE(out.m_data[2], 17) << "no feedback line from a client";
+    }
+    const std::vector<CMessageSetHappiness*> happiness = Queued<CMessageSetHappiness>();
+    ASSERT_EQ(happiness.size(), 1u);
+    EXPECT_EQ(happiness[0]->m_targetId, own->m_id);
+    for (const CMessageAddEffect* effect : Queued<CMessageAddEffect>())
+        EXPECT_EQ(effect->m_targetId, own->m_id);
+    EXPECT_EQ(Queued<CMessageAddEffect>().size(), 1u);
+    EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
+    EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());
 }

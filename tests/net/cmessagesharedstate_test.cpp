@@ -6,18 +6,21 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MessageLogTest.h"
 #include "SessionKit.h"
+#include "SoundVoices.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
+#include "fx/cgametext.h"
 #include "game/cworldmap.h"
 #include "net/cmessage.h"
 #include "net/cmessageareaobject.h"
@@ -26,8 +29,11 @@
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
 #include "net/cmultiplayersettings.h"
+#include "object/cgameaigame.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "video/QuVideo.h"
 #include "MessageWire.h"
 
@@ -54,9 +60,36 @@ class SharedStateMessages : public CSessionKitTest {
         CTlkWriter tlk;
         tlk.AddText("");
         const auto line = static_cast<int32_t>(tlk.AddText(text));
+        InstallTable(tlk);
+        return line;
+    }
+    void InstallTable(const CTlkWriter& tlk) {
         EXPECT_TRUE(
             m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    }
+    // A table whose entry 1 is voiced by ten seconds of VOICE (served here) and whose entries 2
+    // on are the plain lines; the voiced line's reference.
+    int32_t VoicedTable(const char* voiced, std::initializer_list<const char*> plain) {
+        ServeSilentWave(VOICE);
+        CTlkWriter tlk;
+        tlk.AddText("");
+        const auto line = static_cast<int32_t>(tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, voiced, VOICE));
+        for (const char* text : plain)
+            tlk.AddText(text);
+        InstallTable(tlk);
         return line;
+    }
+    static constexpr const char* VOICE = "HAIL01";
+    // Ten seconds of voice float for 10000 / 60 + 15 updates.
+    static constexpr int VOICED_UPDATES = 10000 / 60 + 15;
+    // Whether the object shows a floating text now; the text is taken away, so that the next
+    // case starts without one.
+    static bool TookFloatingText(CGameObject* object) {
+        CGameText* text = CGameText::CurrentOf(*object);
+        if (text == nullptr) return false;
+        text->RemoveFromArea();
+        object->m_nFloatingTextId = -1;
+        return true;
     }
     CTestTree m_tree;
     static CAIObjectType Instance(int32_t id) {
@@ -390,8 +423,10 @@ TEST_F(SharedStateMessages, AShortFadeCompletesAtOnceAndALongOneRuns) {
     } cases[] = {{1, 5, 5, 0}, {0, 5, 5, 5}, {1, 20, 20, 20}, {0, 20, 20, 0}, {1, 0, 20, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.toColor} << " " << int{c.frames});
+        m_app->m_pEngineWorld->m_nBlackScreenCountdown = 150;
         CMessageFadeColor fade(c.toColor, c.frames, 0, 0, -1, -1);
         fade.Run();
+        EXPECT_EQ(m_app->m_pEngineWorld->m_nBlackScreenCountdown, 0) << "the black-screen watchdog starts afresh";
         EXPECT_EQ(CVidMode::NUM_FADE_FRAMES, c.length);
         EXPECT_EQ(mode.m_nFade, c.counter);
         EXPECT_EQ(mode.m_bFadeTo, c.toColor);
@@ -404,7 +439,6 @@ TEST_F(SharedStateMessages, AShortFadeCompletesAtOnceAndALongOneRuns) {
 // a conversation held here keeps lines out unless forced; every mode but 0 floats.
 TEST_F(SharedStateMessages, ALineLogsAndFloatsByItsModeTheOptionAndTheConversation) {
     const int32_t text = OneLineTable("The lantern flickers");
-    CScreenWorld* world = m_app->m_pEngineWorld;
     CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
     const struct {
         int32_t mode;
@@ -419,16 +453,14 @@ TEST_F(SharedStateMessages, ALineLogsAndFloatsByItsModeTheOptionAndTheConversati
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << int{c.duplicate} << int{c.force} << c.dialog);
         StartMessageLog(*m_game);
-        world->m_lOverheadText.clear();
         m_game->m_options.m_bDuplicateFloatingText = c.duplicate;
         m_game->m_cGameSave.m_inputMode = c.dialog ? CGameSprite::INPUT_MODE_DIALOG_LOCAL : 0xFFFFFFFF;
         CMessageDisplayTextRef line(-1, text, 0, 0, -1, c.mode, c.force, 0, speaker->m_id, speaker->m_id);
         line.Run();
         EXPECT_EQ(MessageLogLines().size(), c.logged);
-        EXPECT_EQ(world->m_lOverheadText.size(), c.floated);
+        EXPECT_EQ(TookFloatingText(speaker), c.floated != 0);
     }
     m_game->m_cGameSave.m_inputMode = 0xFFFFFFFF;
-    world->m_lOverheadText.clear();
 }
 
 // Invisibility and improved invisibility share the shown state but keep their own bits: turning
@@ -459,7 +491,6 @@ TEST_F(SharedStateMessages, InvisibilityKindsShareTheShownStateButNotTheirBits) 
 // flag only when duplicate floating text is on, and floats with the overhead flag.
 TEST_F(SharedStateMessages, ASentLineLogsOutsideAConversationAndFloatsWithItsFlag) {
     const int32_t text = OneLineTable("Ware the barrow");
-    CScreenWorld* world = m_app->m_pEngineWorld;
     CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
     const struct {
         uint8_t overhead, duplicate;
@@ -469,16 +500,14 @@ TEST_F(SharedStateMessages, ASentLineLogsOutsideAConversationAndFloatsWithItsFla
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.overhead} << int{c.duplicate} << c.dialog);
         StartMessageLog(*m_game);
-        world->m_lOverheadText.clear();
         m_game->m_options.m_bDuplicateFloatingText = c.duplicate;
         m_game->m_cGameSave.m_inputMode = c.dialog ? CGameSprite::INPUT_MODE_DIALOG_LOCAL : 0xFFFFFFFF;
         CMessageDisplayTextRefSend line(-1, text, 0, 0, -1, 0, c.overhead, speaker->m_id, speaker->m_id);
         line.Run();
         EXPECT_EQ(MessageLogLines().size(), c.logged);
-        EXPECT_EQ(world->m_lOverheadText.size(), c.floated);
+        EXPECT_EQ(TookFloatingText(speaker), c.floated != 0);
     }
     m_game->m_cGameSave.m_inputMode = 0xFFFFFFFF;
-    world->m_lOverheadText.clear();
 }
 
 // The world-map flag of an area is set for any non-zero set (2 among them) and cleared by 0, only
@@ -504,5 +533,148 @@ TEST_F(SharedStateMessages, AnyNonZeroSetRaisesTheWorldMapFlagAndZeroLowersIt) {
         CMessageSetWorldmapAreaFlag message(CResRef(c.area), 0x6, c.set, -1, -1);
         EXPECT_EQ(Received(Wire(message), HOST_SLOT), 1);
         EXPECT_EQ(flags, c.after);
+    }
+}
+
+// A line above its speaker is the speaker's floating text: a voiced line lasts its voice's play
+// time / 60 + 15 updates whatever its lines, another lasts 20 updates a line; the next line
+// replaces it (a new text), while a line sent to the speaker's machine gives the text it shows
+// the new words. A speaker in no area floats nothing new and keeps what it had.
+TEST_F(SharedStateMessages, ALineFloatsAboveItsSpeakerForItsVoiceAndTheNextOneTakesItsPlace) {
+    const int32_t voiced = VoicedTable("Hail\nwell met", {"Ware the barrow", "Mind the gate"});
+    const int32_t plain = voiced + 1;
+    const int32_t sent = voiced + 2;
+    CGameSprite* speaker = Make<CGameSprite>(CPoint(120, 120));
+    const auto overhead = [&](int32_t text) {
+        CMessageDisplayTextRef line(-1, text, 0, 0, -1, 2, 0, 0, speaker->m_id, speaker->m_id);
+        line.Run();
+        return CGameText::CurrentOf(*speaker);
+    };
+    const CGameText* first = overhead(voiced);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->m_text, "Hail\nwell met");
+    EXPECT_EQ(first->m_ticksLeft, VOICED_UPDATES) << "ten seconds of voice, not multiplied by its two lines";
+    EXPECT_EQ(first->m_fadeLength, 7);
+    EXPECT_EQ(first->m_pAttached, speaker);
+    EXPECT_EQ(first->m_pArea, speaker->m_pArea);
+    const int32_t firstId = first->m_id;
+
+    const CGameText* second = overhead(plain);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->m_id, firstId);
+    CGameObject* gone = nullptr;
+    EXPECT_NE(CGameObjectArray::GetShare(firstId, &gone), CGameObjectArray::SUCCESS) << "the first text went";
+    EXPECT_STREQ(second->m_text, "Ware the barrow");
+    EXPECT_GT(second->m_ticksLeft, 0);
+    EXPECT_EQ(second->m_ticksLeft % 20, 0) << "20 updates for each line it counts";
+    m_area->SortLists();
+    int floating = 0;
+    for (POSITION pos = m_area->m_lVertSortFlight.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(m_area->m_lVertSortFlight.GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+            object->GetObjectType() == CGameObject::TYPE_TEMPORAL)
+            ++floating;
+    }
+    EXPECT_EQ(floating, 1) << "one text above the speaker";
+
+    const int32_t secondId = second->m_id;
+    CMessageDisplayTextRefSend toOwner(-1, sent, 0, 0, -1, 0, 1, speaker->m_id, speaker->m_id);
+    toOwner.Run();
+    const CGameText* kept = CGameText::CurrentOf(*speaker);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_id, secondId) << "the speaker's own machine rewrites the text it shows";
+    EXPECT_STREQ(kept->m_text, "Mind the gate");
+
+    // Built text (subtype 16) floats with its overhead flag, which travels.
+    CMessageDisplayText built("", "Twelve gold", 0, 0, -1, 0, 0, speaker->m_id, speaker->m_id);
+    built.m_overhead = 1;
+    speaker->m_remotePlayerID = HOST_PLAYER;
+    speaker->m_remoteObjectID = 0x40C;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 0x40C, speaker->m_id, 1);
+    const std::vector<uint8_t> wire = Wire(built);
+    CMessageDisplayText received("", "", 0, 0, -1, 0, 0, -1, -1);
+    ASSERT_EQ(received.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())), 1);
+    EXPECT_EQ(received.m_overhead, 1);
+    EXPECT_EQ(received.m_targetId, speaker->m_id);
+    received.Run();
+    ASSERT_NE(CGameText::CurrentOf(*speaker), nullptr);
+    EXPECT_STREQ(CGameText::CurrentOf(*speaker)->m_text, "Twelve gold");
+    EXPECT_NE(CGameText::CurrentOf(*speaker)->m_id, secondId);
+
+    // Out of every area: no new text, the current one stays its own.
+    const int32_t lastId = speaker->m_nFloatingTextId;
+    speaker->m_bDestroyOnRemoval = 0;
+    speaker->RemoveFromArea();
+    overhead(plain);
+    EXPECT_EQ(speaker->m_nFloatingTextId, lastId);
+}
+
+// A line at a point: the target's floating text, placed at the point; an area's own script
+// object is not followed, so its line stays where it was put. A line that has a voice lasts it.
+TEST_F(SharedStateMessages, ALineAtAPointFloatsThereAndAnAreaScriptIsNotFollowed) {
+    const int32_t voiced = VoicedTable("Listen", {"Cold wind"});
+    const int32_t plain = voiced + 1;
+    CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0), CGameObject::LIST_BACK);
+    CMessageDisplayTextRefPoint atWell(plain, 0, CPoint(300, 200), script->m_id, script->m_id);
+    atWell.Run();
+    const CGameText* text = CGameText::CurrentOf(*script);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_pos, CPoint(300, 200));
+    EXPECT_EQ(text->m_pAttached, nullptr);
+    EXPECT_EQ(text->m_ticksLeft % 20, 0);
+    const int32_t id = text->m_id;
+    CMessageDisplayTextRefPoint again(voiced, 0, CPoint(310, 220), script->m_id, script->m_id);
+    again.Run();
+    text = CGameText::CurrentOf(*script);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_id, id) << "the text it shows is reused";
+    EXPECT_EQ(text->m_pos, CPoint(310, 220));
+    EXPECT_EQ(text->m_ticksLeft, VOICED_UPDATES);
+
+    CGameSprite* creature = Make<CGameSprite>(CPoint(150, 150));
+    CMessageDisplayTextRefPoint atCreature(plain, 0, CPoint(400, 400), creature->m_id, creature->m_id);
+    atCreature.Run();
+    ASSERT_NE(CGameText::CurrentOf(*creature), nullptr);
+    EXPECT_EQ(CGameText::CurrentOf(*creature)->m_pAttached, creature) << "a creature's line follows it";
+    CMessageDisplayTextRefPoint nobody(plain, 0, CPoint(1, 1), 0x7FFF0001, 0x7FFF0001);
+    nobody.Run(); // no target: nothing, no crash
+}
+
+// An area another machine explored is explored here too when it is loaded here; a name of no
+// loaded area changes nothing. A forced encounter keeps the area and the entry name it names,
+// an empty one among them, for the world map's next journey.
+TEST_F(SharedStateMessages, ExploringActsOnLoadedAreasAndAForcedEncounterWaitsOnTheMapScreen) {
+    Open(false);
+    ExploreArea(false);
+    m_area->m_visibility.SetAreaUnexplored();
+    const auto explored = [&] {
+        uint32_t count = 0;
+        for (uint32_t tile = 0; tile < m_area->m_visibility.m_nTiles; ++tile)
+            count += (m_area->m_visibility.m_pMap[tile] & CVisibilityMap::EXPLORED_FLAG) != 0 ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(m_area->m_visibility.m_nTiles, 0u);
+    for (const char* name : {"AR9999", "AREA38"}) {
+        CMessageExploreArea elsewhere(name, -1, -1);
+        EXPECT_EQ(Received(Wire(elsewhere), HOST_SLOT), 1) << name;
+        EXPECT_EQ(explored(), 0u) << name << " is not loaded here";
+    }
+    CMessageExploreArea here("AR0100", -1, -1);
+    EXPECT_EQ(Received(Wire(here), HOST_SLOT), 1);
+    EXPECT_EQ(explored(), m_area->m_visibility.m_nTiles);
+
+    if (m_app->m_pEngineWorldMap == nullptr) m_app->m_pEngineWorldMap = new CScreenWorldMap();
+    CScreenWorldMap& map = *m_app->m_pEngineWorldMap;
+    const struct {
+        const char* area;
+        const char* entry;
+    } cases[] = {{"AREA38", "Camp"}, {"AREA38", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area << "/" << c.entry);
+        map.m_forcedEncounterEntry = "stale";
+        CMessageForceRandomEncounter forced(CResRef(c.area), c.entry, -1, -1);
+        EXPECT_EQ(Received(Wire(forced), HOST_SLOT), 1);
+        EXPECT_EQ(map.m_forcedEncounterArea, CResRef(c.area));
+        EXPECT_STREQ(map.m_forcedEncounterEntry, c.entry);
     }
 }

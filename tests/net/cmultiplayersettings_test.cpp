@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "WorldTest.h"
 #include "game/vangame.h"
+#include "net/cmessagetext.h"
 
 namespace {
 
@@ -150,4 +152,43 @@ TEST_F(MultiplayerSettings, ACharacterOfADepartedPlayerIsGivenToTheHostsSlot) {
     EXPECT_EQ(Settings().GetCharacterControlledByPlayer(4), network.FindPlayerLocationByID(HOST_PLAYER, 0));
     EXPECT_EQ(Settings().m_characterControllers[4], HOST_PLAYER);
     EXPECT_NE(network.FindPlayerLocationByID(HOST_PLAYER, 0), 0);
+}
+
+// The difficulty goes from the host to the clients: a change on the host sends every client the
+// settings block, whose difficulty field the client takes as its own level and multiplier, and
+// tells the players with a line; a client's change is its own until the next block.
+TEST_F(MultiplayerSettings, TheHostsDifficultyReachesTheClientsInTheSettingsBlock) {
+    CGameOptions& options = m_game->m_options;
+    options.m_bStoryMode = 0;
+    options.m_bNightmareMode = 0;
+    options.SetDifficulty(4, 1);
+    ClearSentMessages();
+    DropMessages();
+    options.SetDifficulty(6, 1);
+    std::vector<uint8_t> block;
+    int told = 0;
+    for (const CSentMessage& out : SentMessages()) {
+        if (out.m_data.size() > 2 && out.m_data[1] == 'M' && out.m_data[2] == 'S') {
+            EXPECT_TRUE(out.m_sPlayer.IsEmpty()) << "to every client";
+            block = out.m_data;
+        }
+        told += out.m_data.size() > 2 && out.m_data[1] == CMessage::MSG_TYPE_CMESSAGE && out.m_data[2] == 16 ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1) << "the clients are told of the new difficulty";
+    EXPECT_EQ(Queued<CMessageDisplayText>().size(), 1u) << "and so is the host";
+    ASSERT_EQ(block.size(), 3u + 242);
+    int32_t field = 0;
+    std::memcpy(&field, block.data() + 3 + 179, 4);
+    EXPECT_EQ(field, 6);
+
+    ClearSentMessages();
+    DropMessages();
+    OpenSession(false);
+    options.SetDifficulty(2, 1);
+    ASSERT_TRUE(Settings().Unmarshal(block.data(), static_cast<uint32_t>(block.size())));
+    EXPECT_EQ(options.m_nDifficultyLevel, 5u);
+    EXPECT_EQ(options.m_nDifficultyMultiplier, 100);
+    for (const CSentMessage& out : SentMessages())
+        EXPECT_FALSE(out.m_data.size() > 2 && out.m_data[1] == 'M' && out.m_data[2] == 'S')
+            << "a client sends no settings on";
 }

@@ -7,6 +7,7 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "area/cgamedoor.h"
+#include "fx/cgametext.h"
 #include "game/cvariablehash.h"
 #include "net/cmessagetext.h"
 #include "object/cgameaigame.h"
@@ -58,8 +59,9 @@ TEST_F(StringActions, ADoorSpeaksAboveItselfWithoutAName) {
     EXPECT_EQ(shown->m_mode, 1);
     EXPECT_EQ(shown->m_targetId, door->m_id);
     Pump();
-    ASSERT_EQ(m_app->m_pEngineWorld->m_lOverheadText.size(), 1u);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_lOverheadText[0].m_speakerId, door->m_id);
+    const CGameText* floating = CGameText::CurrentOf(*door);
+    ASSERT_NE(floating, nullptr) << "the line floats above the door";
+    EXPECT_EQ(floating->m_pArea, door->m_pArea);
 }
 
 TEST_F(StringActions, WhereALineGoesDependsOnTheActionAndTheSpeaker) {

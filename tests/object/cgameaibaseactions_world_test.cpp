@@ -10,6 +10,7 @@
 #include "net/cmessageworld.h"
 #include "rules/cruletables.h"
 #include "screens/vanscreenworld.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -302,8 +303,10 @@ TEST_F(WorldActions, AFadeCarriesTheLowBytes) {
     EXPECT_EQ(fade->m_x, 44);
     EXPECT_EQ(fade->m_y, 20);
     EXPECT_EQ(fade->m_value, 0xFF);
+    m_app->m_pEngineWorld->m_nBlackScreenCountdown = 120;
     Pump();
-    EXPECT_EQ(m_app->m_pEngineWorld->m_fade.m_bPending, 1);
+    EXPECT_EQ(m_app->m_pEngineWorld->m_nBlackScreenCountdown, 0) << "the fade ran: the watchdog counts afresh";
+    CVidMode::NUM_FADE_FRAMES = 30;
     Run(With(CAIAction::FADEFROMCOLOR, 0, CPoint(1, 2)));
     EXPECT_EQ(Queued<CMessageFadeColor>()[0]->m_toColor, 0);
 }

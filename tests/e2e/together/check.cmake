@@ -130,3 +130,11 @@ foreach(role host client)
     set(last ${at})
   endforeach()
 endforeach()
+# The save (save.lua): the host saved the game of both players as a multiplayer save, loaded it
+# again and found both characters back in their slots in the side room.
+if(NOT EXISTS "${host_writable}/mpsave/000000042-Together")
+  string(APPEND failures "the host's save of the two players is not in its multiplayer saves\n")
+endif()
+if(NOT host_output MATCHES "together save host: loaded slot 0 Hall Fighter in AREA30, slot 1 Hall Mage in AREA30")
+  string(APPEND failures "the host's loaded save does not hold both characters in their slots\n")
+endif()

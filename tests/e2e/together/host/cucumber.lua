@@ -12,7 +12,8 @@
 -- the dialogue lock, strikes the wolf down, and the client's mage drinks a potion (talk.lua); the
 -- game-flow steps of flow.lua run, and the party travels
 -- (travel.lua): the host opens the world map for the client's player, saves when the client picks
--- AREA30, and travels.
+-- AREA30, and travels; there it saves the game of the two, loads it again and finds both
+-- characters in their slots (save.lua).
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
@@ -20,6 +21,7 @@ dofile(contentPath .. '../talk.lua')
 dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
 dofile(contentPath .. '../travel.lua')
+dofile(contentPath .. '../save.lua')
 
 local PORT = e2e.pairPort(47660)
 local IN_WORLD = 5
@@ -157,8 +159,17 @@ e2e.run(function(frames)
 		if not travel.host() then
 			return nil
 		end
-		stage = 'travelled'
+		stage = 'saving'
+		return nil
+	end
+	-- The save (save.lua): saved with both characters and loaded again.
+	if stage == 'saving' then
+		if not save.host(frames) then
+			return nil
+		end
+		stage = 'saved'
 	end
 	return 'walked the fighter while the client walked the mage; both games see both where they stopped; ' ..
-		'the ring the client took from this game\'s chest is on the mage here; the client\'s private line, rest and quest reached the host; the party travelled to ' .. travel.DESTINATION
+		'the ring the client took from this game\'s chest is on the mage here; the client\'s private line, rest and quest reached the host; the party travelled to ' .. travel.DESTINATION ..
+		'; the game saved there and loaded again holds both characters'
 end)
