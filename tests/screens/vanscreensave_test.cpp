@@ -50,6 +50,8 @@ class FrontEndSaves : public CWorldTest {
         ASSERT_NE(area, nullptr);
         m_game->m_visibleArea = area->m_areaSlot;
         m_game->m_pGameAreaMaster = area;
+        // The area has run its first updates: a pause waits for them.
+        area->m_activationCountdown = 0;
         CGameSprite* member = Make<CGameSprite>();
         std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
         member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
