@@ -62,6 +62,23 @@ local function reply(dialog, state, index)
 	check(Vantorix_DialogReply(index) == true, string.format('%s state %d has no reply %d', dialog, state, index))
 	return true
 end
+-- The same through the conversation's menu: the reply of that text among the choices it shows
+-- (Vantorix_DialogChoices) is clicked as the menu clicks it.
+local function choose(dialog, state, text)
+	local name, shown, waiting = Vantorix_Dialog()
+	if name ~= dialog or shown ~= state or not waiting then return false end
+	local texts = {}
+	for _, choice in ipairs(Vantorix_DialogChoices()) do
+		if choice.text:find(text, 1, true) then
+			Vantorix_LuaValue('worldScreen:OnDialogReplyClick(' .. choice.marker .. ')')
+			return true
+		end
+		texts[#texts + 1] = choice.text
+	end
+	check(#texts == 0, string.format('%s state %d offers no reply "%s" among: %s', dialog, state, text,
+		table.concat(texts, ' | ')))
+	return false
+end
 
 -- The village's sounds (Vantorix_SoundVoices, Vantorix_SoundLevels). The listener stands at the
 -- view's centre; the village fits the window, so the case zooms in and scrolls the view to the
@@ -454,6 +471,12 @@ local function nearBand(r, g, b)
 	return r ~= nil and math.abs(r - BAND[1]) <= 30 and math.abs(g - BAND[2]) <= 30 and math.abs(b - BAND[3]) <= 30
 end
 local quickSaveClicked, bandKept = nil, nil
+local function logHas(text)
+	for _, line in pairs(Vantorix_MessageLog() or {}) do
+		if line:find(text, 1, true) then return true end
+	end
+	return false
+end
 local worldMenuSteps = {
 	{ name = 'the world screen shows its action bar and floating texts', frames = 60,
 		done = function()
@@ -503,6 +526,14 @@ local worldMenuSteps = {
 	{ name = 'the help closes', frames = 30,
 		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('HELP_CLOSE_BUTTON')) end,
 		done = function() return Vantorix_IsMenuOnStack('HELP') ~= 1 end },
+	-- On the village green the pause button pauses the game with the pause line in the message
+	-- log, and a second click resumes it with its own line.
+	{ name = 'the pause button pauses the game on the village green', frames = 60,
+		start = function() e2e.click(worldButton(0)) end,
+		done = function() return Vantorix_LuaValue('worldScreen:CheckIfPaused()') == 'true' and logHas('Game Paused') end },
+	{ name = 'the pause button resumes the game', frames = 60,
+		start = function() e2e.click(worldButton(0)) end,
+		done = function() return Vantorix_LuaValue('worldScreen:CheckIfPaused()') == 'false' and logHas('Game Unpaused') end },
 }
 
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
@@ -1000,6 +1031,7 @@ local steps = {
 			return now == Vantorix_WorldTime() and now > boundTimeFrom
 		end },
 	worldMenuSteps[1], worldMenuSteps[2], worldMenuSteps[3], worldMenuSteps[4], worldMenuSteps[5],
+	worldMenuSteps[6], worldMenuSteps[7],
 	-- Items change hands (Vantorix_SwapItem, Vantorix_GroundItems): the hero takes the village
 	-- chest's arrows and potion into his pack (slots 0 POTHEAL, 2 ARROW*20, 3 SW1H02 of the chest;
 	-- a taken slot stays empty), drops the short sword at his feet, where a ground pile takes it
@@ -1135,7 +1167,7 @@ local steps = {
 			if not greetingDucked then return false end
 			check(duckedLevel == math.floor(humLevel * 75 / 100), string.format('the hum\'s channel is at %s while the elder speaks, not %d',
 				tostring(duckedLevel), math.floor(humLevel * 75 / 100)))
-			return reply('ELDERD', 0, 0)
+			return choose('ELDERD', 0, 'I will bring it back')
 		end },
 	{ name = 'the elder gives the quest and the key', frames = 300,
 		done = function() return reply('ELDERD', 1, 0) end },
@@ -1152,13 +1184,29 @@ local steps = {
 			check(quest ~= nil and quest.type == 1, 'the elder\'s quest is not open in the journal')
 			return true
 		end },
+	-- The trader's shop: his conversation's end opens the store screen on the buy-and-sell panel;
+	-- its cancel button brings the world screen back.
+	{ name = 'the trader opens his shop', frames = 900,
+		start = function() order('PlayerDialog("Trader")', true) end,
+		done = function()
+			reply('SHOPD', 0, 0)
+			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true'
+		end },
+	{ name = 'the shop shows its buy-and-sell panel and closes again', frames = 60,
+		start = function()
+			check(Vantorix_LuaValue('storeCurMenuId') == '2', 'the shop opened on panel ' ..
+				tostring(Vantorix_LuaValue('storeCurMenuId')))
+			Vantorix_LuaValue('storeScreen:OnMainCancelButtonClick()')
+		end,
+		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' end },
 	{ name = 'the ranger joins', frames = 900,
 		start = function() order('PlayerDialog("Ranger")', true) end,
 		done = function() return reply('RANGERD', 1, 0) end },
 	{ name = 'the ranger is in the party', frames = 300,
 		done = function()
+			-- The conversation holds the world still: she joins once it has ended.
 			local allegiance = Vantorix_CreatureAllegiance(RANGER)
-			if allegiance == 2 and Vantorix_Dialog() ~= nil then reply('RANGERD', 3, 0) end
+			if Vantorix_Dialog() ~= nil then reply('RANGERD', 3, 0) end
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
 	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
