@@ -70,6 +70,7 @@ class CInventoryWorld : public CBenchCreatureWorld {
         file.flags = 0x4;
         file.maxStack = stack;
         file.abilities = {CItemAbility{}};
+        file.icon = name; // a slot with an item shows its icon
         m_files.push_back(WriteItem(file));
         CRes* res = dimmGetResObject(CResRef(name), TYPE_ITEM, true);
         dimmServiceFromMemory(res, m_files.back().data(), static_cast<int>(m_files.back().size()), false, true);
