@@ -231,4 +231,31 @@ TEST_F(CreateCharComplete, AcceptingInANewGameAsksTheDifficultyFirstAndSlotZeroB
     EXPECT_EQ(m_screen.m_nEngineState, CScreenCreateChar::STATE_NEW_GAME);
 }
 
+TEST_F(CreateCharComplete, TheClassLineNamesAFirstClassThatFellButNotTheNewOne) {
+    EngineText(0xF0038C, "Class");
+    EngineText(0xF00404, "First class");
+    const std::string cleric = std::to_string(Text("Cleric"));
+    const std::string ranger = std::to_string(Text("Ranger"));
+    const std::string fallen = std::to_string(Text("Fallen ranger"));
+    const std::string fallenCleric = std::to_string(Text("Fallen cleric"));
+    Serve2DA("CLASTEXT", C2DAWriter("0", {"CLASSID", "KITID", "NAME", "DESC", "UPPER", "BIO", "FALLEN", "BRIEF",
+                                          "NOTICE", "MIXED"})
+                             .Row("CLERIC", {"3", "16384", "0", "0", cleric, "0", "0", "0", "0", "0"})
+                             .Row("FALLEN_CLERIC", {"3", "16384", "0", "0", fallenCleric, "0", "1", "0", "0", "0"})
+                             .Row("RANGER", {"12", "16384", "0", "0", ranger, "0", "0", "0", "0", "0"})
+                             .Row("FALLEN_RANGER", {"12", "16384", "0", "0", fallen, "0", "1", "0", "0", "0"})
+                             .Text());
+    ServeTables();
+    // A ranger who became a cleric and fell as a ranger.
+    CGameSprite& dual = NewCharacter(T::C_CLERIC_RANGER);
+    dual.m_baseStats.m_flags |= CCreatureFileHeader::FLAG_ORIGINAL_RANGER | CCreatureFileHeader::FLAG_FALLEN_RANGER;
+    dual.m_bForceRebuild = 1;
+    dual.ProcessEffectList(1);
+    ASSERT_TRUE(dual.m_liveTypeAI.IsDualClass());
+    EXPECT_EQ(std::string(m_screen.UpdateClass(&dual)), "Class: Cleric First class: Fallen ranger\n");
+    CGameSprite& single = NewCharacter(T::C_RANGER);
+    single.m_baseStats.m_flags |= CCreatureFileHeader::FLAG_FALLEN_RANGER;
+    EXPECT_EQ(std::string(m_screen.UpdateClass(&single)), "Class: Fallen ranger\n");
+}
+
 } // namespace createcharcompletetest
