@@ -3,11 +3,12 @@
 // (missing rows, "*" cells, levels up to 255 and experience near 2^32); what follows the last separator is the
 // creature's statistics block (cut short or whole) and its class. The creature goes through the level-up panel, the
 // spell tables, the learn panel and the next spell level, then the cancel, which must give back the statistics block
-// it had before, byte for byte, but for the skills the class tables set.
+// the level-up took its copy of, byte for byte, but for the skills the class tables set.
 #include <lua.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "WorldScreenLua.h"
@@ -65,16 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     sprite->m_bForceRebuild = 1;
     sprite->ProcessEffectList(1);
-    sprite->m_bForceRebuild = 1;
-    sprite->ProcessEffectList(1);
 
     screen->m_nSpriteId = handle;
     screen->m_nEngineState = CScreenCreateChar::STATE_LAST_CHOICES;
     screen->m_nCurrentStep = STEP_LEVELUP_PROFICIENCIES;
     screen->m_nExtraSkillPoints = 0;
     screen->m_nExtraProficiencySlots = 0;
-    const CCreatureFileHeader before = WithoutSkills(base);
     screen->ResetLevelUpPanel(sprite);
+    // The level-up's own effect pass comes before its copy (a pass may settle hit points); from the copy on, all it
+    // writes into the block must be undone.
+    if (screen->m_pLevelUpBaseStats == nullptr) __builtin_trap();
+    const CCreatureFileHeader before = WithoutSkills(*screen->m_pLevelUpBaseStats);
     screen->ResetSpellTables(sprite);
     screen->m_nSpellLevelChoice = static_cast<uint8_t>(1 + size % 9);
     screen->UpdateChooseMagePanel(sprite);
@@ -86,7 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen->m_nSpriteId = handle;
     screen->CancelLevelUp();
     const CCreatureFileHeader after = WithoutSkills(base);
-    if (std::memcmp(&before, &after, sizeof before) != 0) __builtin_trap();
+    const auto* a = reinterpret_cast<const uint8_t*>(&before);
+    const auto* b = reinterpret_cast<const uint8_t*>(&after);
+    for (size_t offset = 0; offset < sizeof before; ++offset) {
+        if (a[offset] == b[offset]) continue;
+        std::fprintf(stderr, "the cancel left the statistics byte at file offset 0x%03zx %u, not %u\n", offset + 8,
+                     b[offset], a[offset]);
+        __builtin_trap();
+    }
 
     CGameObjectArray::Delete(handle);
     delete sprite;

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "animation/objanimation.h"
+#include "area/cgamearea.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
@@ -353,7 +354,17 @@ int CScreenCreateChar::AcceptCharacter(int difficulty) {
         game->SelectToolbar();
         if (game->m_bCampaignActive != 0) {
             m_nImportExpansionFlag = 0;
-            game->MoveToCampaign(game->m_sCurrentCampaign);
+            const CString campaign = game->m_sCurrentCampaign;
+            game->MoveToCampaign(campaign);
+            // A character that did not come from an earlier game of the campaign gets its start equipment; one that
+            // already carries things keeps them and the area's gear script is told to stay quiet.
+            CGameSprite* creature = CGameSprite::FindByHandle(id);
+            if (creature != nullptr && game->m_variables.FindKey(campaign + "_fromimport") == nullptr) {
+                if (creature->GetCarriedWeight() != 0 && creature->m_pArea != nullptr)
+                    creature->m_pArea->m_variables.SetIntValue("WJ_TURNOFF_GEARSCRIPT", 1);
+                else if (CRuleTables* rules = Rules())
+                    rules->Add25StartEquipment(creature, 0);
+            }
         } else if (game->m_bExpansionCampaign != 0) {
             game->UpdatePartyToExpansionPack(m_nImportExpansionFlag == 0 ? 1 : 0, m_expansionUpdateArgs[0],
                                              m_expansionUpdateArgs[1]);

@@ -65,6 +65,10 @@ class CreateCharComplete : public CCharacterRulesTest {
         for (int level = 1; level <= 20; ++level)
             dice.Row(std::to_string(level), {"10", "1", "0"});
         Serve2DA("HPWAR", dice.Text());
+        Serve2DA("XPLevel", C2DAWriter("-1", {"1", "2", "3"})
+                                .Row("FIGHTER", {"0", "2000", "4000"})
+                                .Row("SORCERER", {"0", "2500", "5000"})
+                                .Text());
         Serve2DA("HPCLASS", C2DAWriter("*", {"TABLE"}).Row("FIGHTER", {"HPWAR"}).Row("SORCERER", {"HPWAR"}).Text());
         C2DAWriter constitution("0", {"WARRIOR", "OTHER", "MIN_ROLL", "REGENERATION", "FATIGUE"});
         for (int con = 1; con <= 25; ++con)
@@ -99,10 +103,42 @@ class CreateCharComplete : public CCharacterRulesTest {
         return sprite;
     }
 
+    static std::string Lua(const std::string& expression) {
+        const std::string chunk = "return tostring(" + expression + ")";
+        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
+            std::string error = lua_tostring(g_lua, -1);
+            lua_pop(g_lua, 1);
+            return "error: " + error;
+        }
+        std::string value = lua_tostring(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return value;
+    }
+
     CScreenCreateChar m_screen;
     int m_top = 0;
     int32_t m_engineMode = 0;
 };
+
+TEST_F(CreateCharComplete, CompletingTheClassGivesFirstLevelTheAnimationAndANewRollUnlessImported) {
+    ServeTables();
+    for (const int imported : {0, 1}) {
+        CGameSprite& sprite = NewCharacter(T::C_FIGHTER);
+        sprite.m_startTypeAI.m_race = 7;
+        sprite.m_startTypeAI.m_gender = 2;
+        sprite.m_liveTypeAI = sprite.m_startTypeAI;
+        sprite.m_baseStats.m_level[0] = 6;
+        sprite.m_baseStats.m_STR = 25; // no roll gives this
+        m_screen.m_bImported = imported;
+        m_screen.m_storedAbilities = CScreenCreateChar::CStoredAbilities{{9, 0, 9, 9, 9, 9, 9}, 3};
+        m_screen.CompleteCharacterClass(&sprite);
+        EXPECT_EQ(sprite.m_baseStats.m_level[0], 1) << "the levels start again from the experience (none)";
+        EXPECT_EQ(sprite.m_baseStats.m_animationType, 0x6115u);
+        EXPECT_EQ(sprite.m_baseStats.m_STR == 25, imported == 1) << "imported " << imported;
+        EXPECT_TRUE(m_screen.IsStoredRollEmpty());
+        EXPECT_EQ(Lua("#mageSpells"), "9") << "the spell tables are built";
+    }
+}
 
 TEST_F(CreateCharComplete, TheWrapUpRollsHitPointsForARolledCharacterOnlyAndSetsItsReputationAndStrength) {
     ServeTables();
@@ -193,6 +229,33 @@ TEST_F(CreateCharComplete, AcceptingInANewGameAsksTheDifficultyFirstAndSlotZeroB
     m_screen.m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
     EXPECT_EQ(m_screen.AcceptCharacter(3), 0);
     EXPECT_EQ(m_screen.m_nEngineState, CScreenCreateChar::STATE_NEW_GAME);
+}
+
+TEST_F(CreateCharComplete, TheClassLineNamesAFirstClassThatFellButNotTheNewOne) {
+    EngineText(0xF0038C, "Class");
+    EngineText(0xF00404, "First class");
+    const std::string cleric = std::to_string(Text("Cleric"));
+    const std::string ranger = std::to_string(Text("Ranger"));
+    const std::string fallen = std::to_string(Text("Fallen ranger"));
+    const std::string fallenCleric = std::to_string(Text("Fallen cleric"));
+    Serve2DA("CLASTEXT", C2DAWriter("0", {"CLASSID", "KITID", "NAME", "DESC", "UPPER", "BIO", "FALLEN", "BRIEF",
+                                          "NOTICE", "MIXED"})
+                             .Row("CLERIC", {"3", "16384", "0", "0", cleric, "0", "0", "0", "0", "0"})
+                             .Row("FALLEN_CLERIC", {"3", "16384", "0", "0", fallenCleric, "0", "1", "0", "0", "0"})
+                             .Row("RANGER", {"12", "16384", "0", "0", ranger, "0", "0", "0", "0", "0"})
+                             .Row("FALLEN_RANGER", {"12", "16384", "0", "0", fallen, "0", "1", "0", "0", "0"})
+                             .Text());
+    ServeTables();
+    // A ranger who became a cleric and fell as a ranger.
+    CGameSprite& dual = NewCharacter(T::C_CLERIC_RANGER);
+    dual.m_baseStats.m_flags |= CCreatureFileHeader::FLAG_ORIGINAL_RANGER | CCreatureFileHeader::FLAG_FALLEN_RANGER;
+    dual.m_bForceRebuild = 1;
+    dual.ProcessEffectList(1);
+    ASSERT_TRUE(dual.m_liveTypeAI.IsDualClass());
+    EXPECT_EQ(std::string(m_screen.UpdateClass(&dual)), "Class: Cleric First class: Fallen ranger\n");
+    CGameSprite& single = NewCharacter(T::C_RANGER);
+    single.m_baseStats.m_flags |= CCreatureFileHeader::FLAG_FALLEN_RANGER;
+    EXPECT_EQ(std::string(m_screen.UpdateClass(&single)), "Class: Fallen ranger\n");
 }
 
 } // namespace createcharcompletetest

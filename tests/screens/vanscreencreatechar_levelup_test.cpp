@@ -225,6 +225,46 @@ TEST_F(CreateCharLevelUp, HitPointsAreRolledOncePerLevelTripleAndASingleClassGai
     m_screen.CancelLevelUp();
 }
 
+TEST_F(CreateCharLevelUp, ADualClassPassingItsFirstClassGetsItBackOnceWithItsProficiencies) {
+    ServeTables();
+    Game();
+    // A fighter of level 4 who became a mage, now of level 4 too, with the experience of a fifth mage level.
+    CGameSprite& dual = Member(T::C_FIGHTER_MAGE, 8000);
+    CCreatureFileHeader& base = dual.m_baseStats;
+    base.m_flags |= CCreatureFileHeader::FLAG_ORIGINAL_FIGHTER;
+    CDerivedStats levels;
+    levels.SetLevel(T::C_FIGHTER_MAGE, T::C_FIGHTER, 4);
+    levels.SetLevel(T::C_FIGHTER_MAGE, T::C_MAGE, 4);
+    base.m_level[0] = static_cast<uint8_t>(levels.GetAtOffset(D::OFFSET_LEVEL1));
+    base.m_level[1] = static_cast<uint8_t>(levels.GetAtOffset(D::OFFSET_LEVEL2));
+    dual.SetInactiveProficiency(89, 2, 1);
+    dual.m_bForceRebuild = 1;
+    dual.ProcessEffectList(1);
+    ASSERT_TRUE(dual.m_liveTypeAI.IsDualClass());
+    ASSERT_EQ(dual.GetActiveProficiency(89), 0);
+    ASSERT_EQ(dual.GetInactiveProficiency(89), 2);
+    m_screen.ResetLevelUpPanel(&dual);
+    EXPECT_EQ(dual.m_derivedStats.GetLevel(T::C_FIGHTER_MAGE, T::C_MAGE), 5);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Old class restored");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(m_screen.m_bOldClassRestoredThisLevel, 1);
+    EXPECT_EQ(m_screen.m_bOldClassRestored, 1);
+    EXPECT_EQ(dual.GetActiveProficiency(89), 2) << "the first class's proficiencies are combined into the active ones";
+
+    // The next level-up (the level taken, the experience of a sixth): the first class was passed already.
+    dual.m_baseStats.m_xp = 10000;
+    dual.m_bForceRebuild = 1;
+    dual.ProcessEffectList(1);
+    m_screen.ResetLevelUpPanel(&dual);
+    EXPECT_EQ(dual.m_derivedStats.GetLevel(T::C_FIGHTER_MAGE, T::C_MAGE), 6);
+    const std::vector<std::string> next = Lines();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "Old class restored"), 0);
+    EXPECT_EQ(m_screen.m_bOldClassRestoredThisLevel, 0);
+    m_screen.CancelLevelUp();
+}
+
 TEST_F(CreateCharLevelUp, AThiefGainsPointsUpToTheRoomBelowTheCap) {
     ServeTables();
     Game();
