@@ -235,3 +235,49 @@ TEST_F(WorldContainers, AQuickLootClickTakesOnlyTheItemItShowed) {
     EXPECT_EQ(Pack(25), "GEM01 x1");
     EXPECT_EQ(pile->m_lstItems.GetCount(), 0) << "compressed at once";
 }
+
+// The panel opens on the world screen shown for a looter that is there: the table's icon of the
+// container's kind ("*" none) goes to the loot table; the panel's close compresses the container.
+TEST_F(WorldContainers, ThePanelOpensWithItsKindsIconAndItsCloseCompressesTheContainer) {
+    const char table[] = "2DA V1.0\n*\n     SOUND BAM CLOSE\n0    *     *   *\n1    *     CHESTICO *\n";
+    m_game->m_ruleTables.m_containerIcons.LoadText(table, sizeof table - 1);
+    StartMessageLog(*m_game);
+    ASSERT_EQ(luaL_dostring(g_lua, "loot = {}"), LUA_OK);
+    const auto icon = [] {
+        lua_getglobal(g_lua, "loot");
+        lua_getfield(g_lua, -1, "containerIcon");
+        const char* text = lua_tostring(g_lua, -1);
+        const std::string shown = text != nullptr ? text : "(nil)";
+        lua_pop(g_lua, 2);
+        return shown;
+    };
+    World().m_bContainerPanelOpen = 0;
+    World().m_nTopGroupRow = 3;
+    const struct {
+        uint16_t kind;
+        std::string icon;
+    } kinds[] = {{1, "CHESTICO"}, {0, ""}};
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.kind);
+        m_chest->m_containerType = c.kind;
+        World().StartContainer();
+        EXPECT_EQ(World().m_bContainerPanelOpen, 1);
+        EXPECT_EQ(World().m_nTopGroupRow, 0) << "the rows start at the top";
+        EXPECT_EQ(icon(), c.icon);
+        Chest({Item("GEM01"), nullptr, Item("GEM02")});
+        World().StopContainer();
+        EXPECT_EQ(World().m_bContainerPanelOpen, 0);
+        EXPECT_EQ(ChestContents(), (std::vector<std::string>{"GEM01 x1", "GEM02 x1"}));
+        for (POSITION pos = m_chest->m_lstItems.GetHeadPosition(); pos != nullptr;)
+            delete m_chest->m_lstItems.GetNext(pos);
+        m_chest->m_lstItems.RemoveAll();
+    }
+    // A looter who is gone opens nothing; nor does a screen that is not shown.
+    m_game->m_iContainerUser = -1;
+    World().StartContainer();
+    EXPECT_EQ(World().m_bContainerPanelOpen, 0);
+    m_game->m_iContainerUser = m_member->m_id;
+    m_app->m_pActiveEngine = nullptr;
+    World().StartContainer();
+    EXPECT_EQ(World().m_bContainerPanelOpen, 0);
+}
