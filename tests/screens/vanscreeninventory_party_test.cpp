@@ -182,6 +182,20 @@ TEST_F(InventoryParty, OpeningPausesARunningWorldInSinglePlayerOnlyAndClosingRes
     m_app->m_cNetwork.m_bSessionOpen = 0;
 }
 
+TEST_F(InventoryParty, ANewGameStartsWithAnEmptyHandOnTheFirstMember) {
+    m_inventory->m_nSelectedCharacter = 2;
+    Hold("RING01", 0, 2, 30);
+    m_inventory->m_bTempItemReturned = 1;
+    m_inventory->DelayLearnSpellCheck(CResRef("SPWI101"));
+    m_inventory->EngineGameInit();
+    EXPECT_EQ(m_inventory->m_pTempItem, nullptr) << "the old game's item goes (the leak checker sees it otherwise)";
+    EXPECT_EQ(m_inventory->m_nTempItemCharacter, -1);
+    EXPECT_EQ(m_inventory->m_nTempItemSlot, -1);
+    EXPECT_EQ(m_inventory->m_nSelectedCharacter, 0);
+    EXPECT_EQ(m_inventory->m_nLearnSpellCountdown, 0);
+    EXPECT_EQ(m_inventory->m_bTempItemReturned, 0);
+}
+
 TEST_F(InventoryParty, SlotIdsMapToEquipmentSlotsNamesAndTheMembersWeaponSlots) {
     const std::pair<int, int> slots[] = {{1, 35}, {4, 38}, {5, 15}, {17, 13}, {30, 18}, {45, 33},
                                          {0, -1}, {8, -1}, {46, -1}, {68, -1}};
