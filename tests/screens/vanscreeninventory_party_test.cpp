@@ -450,6 +450,34 @@ TEST_F(InventoryParty, TheEquipmentComparisonRunsOnlyWhileItsOptionIsOn) {
     }
 }
 
+TEST_F(InventoryParty, TheComparisonLightsThePortraitsOfWhoCannotUseTheItemAndWhoGainsMost) {
+    m_game->m_options.m_nEquipmentComparison = 1;
+    // A sword mages may not use: the two mages' portraits go dark.
+    CItemFile sword;
+    sword.type = 20;
+    sword.flags = 0x4;
+    sword.notUsableBy = 0x40000;
+    sword.abilities = {Melee(1, 8)};
+    ServeItemFile("SWORDNM", sword);
+    Put(0, 30, "SWORDNM");
+    ASSERT_EQ(m_inventory->SwapWithSlot(30, 1, 0xFFFF, 0), 1);
+    int lit = 0;
+    for (CGameSprite* member : m_members) {
+        if (member->m_bPortraitHighlight == 0) continue;
+        ++lit;
+        EXPECT_TRUE(member->m_portraitHighlightColor == 0xAA000000u || member->m_portraitHighlightColor == 0x5500FFFFu)
+            << std::hex << member->m_portraitHighlightColor;
+    }
+    EXPECT_EQ(m_members[1]->m_bPortraitHighlight, 1);
+    EXPECT_EQ(m_members[1]->m_portraitHighlightColor, 0xAA000000u);
+    EXPECT_EQ(m_members[2]->m_portraitHighlightColor, 0xAA000000u);
+    EXPECT_GT(lit, 1);
+    // Put down, every highlight goes.
+    ASSERT_EQ(m_inventory->SwapWithSlot(30, 1, 0xFFFF, 0), 1);
+    for (CGameSprite* member : m_members)
+        EXPECT_EQ(member->m_bPortraitHighlight, 0);
+}
+
 // --- Drop targets and highlights ------------------------------------------------------------------
 
 TEST_F(InventoryParty, TheNaturalSlotOfRingsArrowsAndSwords) {
