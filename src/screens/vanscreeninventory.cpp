@@ -89,7 +89,8 @@ void CScreenInventory::EngineDeactivated() {
 
 void CScreenInventory::EngineGameInit() {
     m_nSelectedCharacter = 0;
-    // The session that owned the held item is gone with it.
+    // An item still held belonged to the session before: it goes with it.
+    delete m_pTempItem;
     m_pTempItem = nullptr;
     m_nTempItemCharacter = -1;
     m_nTempItemSlot = -1;

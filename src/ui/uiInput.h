@@ -146,7 +146,7 @@ bool startDraggableCapture(uiItem* slot, const SDL_Rect* origin, const SDL_Point
 // true; the right-button handling runs the slot's actions.alt on a release inside it and ends.
 bool continueDraggableCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
 bool continueDraggableRmbCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
-// Picks count items (-1: the slot item's count) up from inventory slot slot of the inventory
+// Picks count items (-1: the slot item's count) up from slot id slot of the inventory
 // screen and starts a drag of them at the pointer in the menu "INVENTORY": 1. 2 when nothing
 // is held afterwards, and (logged) when "slot_inv_<slot>", that menu or the screen is missing.
 int uiInventorySlotCapture(int slot, int count);

@@ -350,7 +350,8 @@ int Vantorix_SelectDialogueOption(lua_State* L);
 
 // --- Screen forwards (uiLuaScreens.cpp) ---------------------------------------------------------
 
-// The inventory screen. Vantorix_SwapSlot(slot): the hand swapped with the slot: 0 refused, 1
+// The inventory screen; slots are the screen's slot ids (30 the first backpack slot, 68 the
+// first ground slot of the page). Vantorix_SwapSlot(slot): the hand swapped with the slot: 0 refused, 1
 // an item now held (the drag record shows it: icon, charges or count), 2 nothing held.
 // Vantorix_SwapWithPortrait(portrait): 2 when the held item went to that member, else 0 (a
 // stacking item still held shows its count). Vantorix_SwapWithAppearance(): the held item to

@@ -316,8 +316,9 @@ int Vantorix_OnPortraitLClick(lua_State* L) {
     if (creature == nullptr) return 0;
     lua_pushinteger(L, creature->m_id);
     lua_setglobal(L, "id");
-    if (CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory())
-        inventory->m_nSelectedCharacter = portrait;
+    // The inventory shows that member next, when it is one.
+    CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory();
+    if (inventory != nullptr && MemberAt(portrait) != nullptr) inventory->m_nSelectedCharacter = portrait;
     creature->UpdateLuaStats();
     RunQuietly(L, "updateAttrTable()");
     return 0;

@@ -15,6 +15,7 @@
 #include "app/QuorinLua.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
+#include "net/cmessageai.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
@@ -182,6 +183,20 @@ TEST_F(InventoryParty, OpeningPausesARunningWorldInSinglePlayerOnlyAndClosingRes
     m_app->m_cNetwork.m_bSessionOpen = 0;
 }
 
+TEST_F(InventoryParty, ANewGameStartsWithAnEmptyHandOnTheFirstMember) {
+    m_inventory->m_nSelectedCharacter = 2;
+    Hold("RING01", 0, 2, 30);
+    m_inventory->m_bTempItemReturned = 1;
+    m_inventory->DelayLearnSpellCheck(CResRef("SPWI101"));
+    m_inventory->EngineGameInit();
+    EXPECT_EQ(m_inventory->m_pTempItem, nullptr) << "the old game's item goes (the leak checker sees it otherwise)";
+    EXPECT_EQ(m_inventory->m_nTempItemCharacter, -1);
+    EXPECT_EQ(m_inventory->m_nTempItemSlot, -1);
+    EXPECT_EQ(m_inventory->m_nSelectedCharacter, 0);
+    EXPECT_EQ(m_inventory->m_nLearnSpellCountdown, 0);
+    EXPECT_EQ(m_inventory->m_bTempItemReturned, 0);
+}
+
 TEST_F(InventoryParty, SlotIdsMapToEquipmentSlotsNamesAndTheMembersWeaponSlots) {
     const std::pair<int, int> slots[] = {{1, 35}, {4, 38}, {5, 15}, {17, 13}, {30, 18}, {45, 33},
                                          {0, -1}, {8, -1}, {46, -1}, {68, -1}};
@@ -249,6 +264,25 @@ TEST_F(InventoryParty, TakeAndDropSoundsComeFromTheItemTypeTableElseTheKind) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CScreenInventory::GetSwapSound(c.dropped, c.taken).GetResRefStr(), c.sound) << c.sound;
+}
+
+TEST_F(InventoryParty, ASleepingMemberOrOneWithoutItsInventoryButtonIsNotViewable) {
+    m_inventory->CheckMultiPlayerViewable();
+    EXPECT_EQ(m_inventory->IsMultiPlayerViewable(), 1);
+    EXPECT_TRUE(m_inventory->IsSpriteOrderable());
+    constexpr int INVENTORY_BUTTON = 15;
+    m_members[0]->GetActiveStats().m_disabledButtons[INVENTORY_BUTTON] = 1;
+    m_inventory->CheckMultiPlayerViewable();
+    EXPECT_EQ(m_inventory->IsMultiPlayerViewable(), 0);
+    m_members[0]->GetActiveStats().m_disabledButtons[INVENTORY_BUTTON] = 0;
+    CDerivedStats& stats = m_members[0]->GetActiveStats();
+    stats.SetGeneralState(stats.GetGeneralState() | CGameSprite::STATE_SLEEPING);
+    m_inventory->CheckMultiPlayerViewable();
+    EXPECT_EQ(m_inventory->IsMultiPlayerViewable(), 0);
+    EXPECT_FALSE(m_inventory->IsSpriteOrderable());
+    m_inventory->m_nSelectedCharacter = 4;
+    m_inventory->CheckMultiPlayerViewable();
+    EXPECT_EQ(m_inventory->IsMultiPlayerViewable(), 0) << "no member";
 }
 
 // --- Ground piles ------------------------------------------------------------------------------
@@ -414,6 +448,34 @@ TEST_F(InventoryParty, TheEquipmentComparisonRunsOnlyWhileItsOptionIsOn) {
         if (option == 0) EXPECT_FALSE(lit);
         ASSERT_EQ(m_inventory->SwapWithSlot(30, 1, 0xFFFF, 0), 1);
     }
+}
+
+TEST_F(InventoryParty, TheComparisonLightsThePortraitsOfWhoCannotUseTheItemAndWhoGainsMost) {
+    m_game->m_options.m_nEquipmentComparison = 1;
+    // A sword mages may not use: the two mages' portraits go dark.
+    CItemFile sword;
+    sword.type = 20;
+    sword.flags = 0x4;
+    sword.notUsableBy = 0x40000;
+    sword.abilities = {Melee(1, 8)};
+    ServeItemFile("SWORDNM", sword);
+    Put(0, 30, "SWORDNM");
+    ASSERT_EQ(m_inventory->SwapWithSlot(30, 1, 0xFFFF, 0), 1);
+    int lit = 0;
+    for (CGameSprite* member : m_members) {
+        if (member->m_bPortraitHighlight == 0) continue;
+        ++lit;
+        EXPECT_TRUE(member->m_portraitHighlightColor == 0xAA000000u || member->m_portraitHighlightColor == 0x5500FFFFu)
+            << std::hex << member->m_portraitHighlightColor;
+    }
+    EXPECT_EQ(m_members[1]->m_bPortraitHighlight, 1);
+    EXPECT_EQ(m_members[1]->m_portraitHighlightColor, 0xAA000000u);
+    EXPECT_EQ(m_members[2]->m_portraitHighlightColor, 0xAA000000u);
+    EXPECT_GT(lit, 1);
+    // Put down, every highlight goes.
+    ASSERT_EQ(m_inventory->SwapWithSlot(30, 1, 0xFFFF, 0), 1);
+    for (CGameSprite* member : m_members)
+        EXPECT_EQ(member->m_bPortraitHighlight, 0);
 }
 
 // --- Drop targets and highlights ------------------------------------------------------------------
@@ -619,6 +681,33 @@ TEST_F(InventoryUse, ModesAndLabelsByItemAndCharacter) {
     ASSERT_NE(m_inventory->GetItemOfSlotId(68), nullptr);
     EXPECT_EQ(m_inventory->GetUseButtonMode(68), -1);
     EXPECT_EQ(m_inventory->IsUseButtonActive(68, 2), 0);
+}
+
+TEST_F(InventoryUse, AnItemWithADialogueStartsItForItsBearerFromTheItemDialogueTable) {
+    const std::string table = C2DAWriter("*", {"LABEL", "FILE"}).Row("SKULL", {"15729217", "SKULLD"}).Text();
+    m_game->m_ruleTables.m_itemDialog.LoadText(table.data(), table.size());
+    CItemFile skull;
+    skull.type = 9; // a potion's type: the dialogue comes first
+    skull.flags = 0x4 | 0x800;
+    skull.abilities = {CItemAbility{}};
+    ServeItemFile("SKULL", skull);
+    Put(0, 30, "SKULL", 1);
+    ASSERT_EQ(m_inventory->GetUseButtonMode(30), 5);
+    EXPECT_EQ(m_inventory->GetUseButtonText(30, 5), "Eat") << "the label of the table's row";
+    m_app->m_cMessageHandler.ClearMessages();
+    m_inventory->DrinkPotion(30);
+    int talks = 0;
+    const auto& queue = m_app->m_cMessageHandler.GetQueue();
+    for (POSITION pos = queue.GetHeadPosition(); pos != nullptr;) {
+        const auto* add = dynamic_cast<const CMessageAddAction*>(queue.GetNext(pos));
+        if (add == nullptr || add->m_action.m_actionId != 293) continue;
+        ++talks;
+        EXPECT_EQ(std::string(static_cast<const char*>(add->m_action.m_string1)), "SKULLD");
+        EXPECT_EQ(add->m_action.m_int3, 1);
+    }
+    EXPECT_EQ(talks, 1);
+    EXPECT_NE(At(0, 30), nullptr) << "the item stays: the dialogue uses it, not the screen";
+    m_app->m_cMessageHandler.ClearMessages();
 }
 
 TEST_F(InventoryUse, ANoteGoesIntoTheJournalWithItsPopup) {

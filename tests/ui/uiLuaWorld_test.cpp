@@ -441,6 +441,14 @@ class ScreenNatives : public PortraitNatives {
 };
 static_assert(ENGINE_FIRST == 15728640);
 
+TEST_F(ScreenNatives, APortraitClickPastThePartyLeavesTheInventorysMemberAlone) {
+    m_inventory->m_nSelectedCharacter = 1;
+    Run("Vantorix_OnPortraitLClick(5) Vantorix_OnPortraitLClick(-1)");
+    EXPECT_EQ(m_inventory->m_nSelectedCharacter, 1);
+    Run("Vantorix_OnPortraitLClick(0)");
+    EXPECT_EQ(m_inventory->m_nSelectedCharacter, 0);
+}
+
 TEST_F(ScreenNatives, ASlotSwapAnswersWhatTheHandHoldsAndTheDragShowsIt) {
     CItemFile arrows;
     arrows.type = 5;
