@@ -19,6 +19,7 @@
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "net/cmessage.h"
+#include "net/cmessagestore.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 
@@ -99,8 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
     if (g_pKorvanQuorin->m_cNetwork.m_bSessionOpen != 1 || area->m_bAreaLoaded != 1) __builtin_trap();
     CStore* store = screen->m_pStore.get();
-    // One message adds at most one entry to the store shown.
-    if (store == nullptr || store->GetItemCount() > entriesBefore + 1) __builtin_trap();
+    // Only the host's closing of the store takes it off the screen; one message adds at most one
+    // entry to the store shown.
+    if (store == nullptr) {
+        if (subtype != CMessageExitStoreMode::MSG_SUBTYPE || sender != 0) __builtin_trap();
+        game->ClearServerStores();
+        game->m_remoteObjectArray.Delete(id);
+        fuzzworld::Drain(area);
+        game->DestroyDisposableItems();
+        return 0;
+    }
+    if (store->GetItemCount() > entriesBefore + 1) __builtin_trap();
     volatile uint32_t sink = 0;
     for (int index = 0; index < store->GetItemCount(); ++index) {
         if (!store->GetItemId(index).IsValid()) __builtin_trap();

@@ -233,6 +233,10 @@ int Vantorix_DoorState(lua_State* L);
 // strings (empty without a world screen), and a second table of the dialogue display's lines
 // (spoken lines, conversations) as "name: text", oldest first. Automation only.
 int Vantorix_MessageLog(lua_State* L);
+// Lua: Vantorix_DialogChoices() answers the reply choices the conversation shows
+// ("worldPlayerDialogChoices"), in order, as a table of {marker = the reply's marker, text = its
+// text without colour markup}; empty without choices. Automation only.
+int Vantorix_DialogChoices(lua_State* L);
 // Lua: Vantorix_LuaValue(expression) evaluates the text "return " .. expression as a chunk of
 // source text (a precompiled chunk is refused) and answers its first result as text, through
 // tostring ("nil" when there is none); nil and the message when the text does not compile or its

@@ -199,6 +199,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_AdvanceTime", Vantorix_AdvanceTime);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
+    lua_register(L, "Vantorix_DialogChoices", Vantorix_DialogChoices);
     lua_register(L, "Vantorix_LuaValue", Vantorix_LuaValue);
     lua_register(L, "Vantorix_StorePrices", Vantorix_StorePrices);
     lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);

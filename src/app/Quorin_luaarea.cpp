@@ -427,6 +427,57 @@ int Vantorix_DoorState(lua_State* L) {
     return 3;
 }
 
+namespace {
+
+// A displayed text without its colour markup ("^0x" and eight hexadecimal digits, "^-").
+std::string PlainText(const char* text, size_t length) {
+    std::string plain;
+    for (size_t at = 0; text != nullptr && at < length;) {
+        if (text[at] == '^' && at + 1 < length && text[at + 1] == '-') {
+            at += 2;
+        } else if (text[at] == '^' && at + 11 <= length && text[at + 1] == '0' && text[at + 2] == 'x' &&
+                   std::all_of(text + at + 3, text + at + 11,
+                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+            at += 11;
+        } else {
+            plain += text[at++];
+        }
+    }
+    return plain;
+}
+
+} // namespace
+
+int Vantorix_DialogChoices(lua_State* L) {
+    lua_newtable(L);
+    lua_getglobal(L, "worldPlayerDialogChoices");
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        const size_t count = lua_rawlen(L, -1);
+        lua_Integer index = 0;
+        for (size_t entry = 1; entry <= count; ++entry) {
+            lua_rawgeti(L, -1, static_cast<int>(entry));
+            if (lua_type(L, -1) == LUA_TTABLE) {
+                lua_getfield(L, -1, "marker");
+                const lua_Integer marker = lua_type(L, -1) == LUA_TNUMBER ? lua_tointeger(L, -1) : -1;
+                lua_getfield(L, -2, "text");
+                size_t length = 0;
+                const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+                const std::string plain = PlainText(text, length);
+                lua_pop(L, 2);
+                lua_newtable(L);
+                lua_pushinteger(L, marker);
+                lua_setfield(L, -2, "marker");
+                lua_pushlstring(L, plain.data(), plain.size());
+                lua_setfield(L, -2, "text");
+                lua_rawseti(L, -4, ++index);
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return 1;
+}
+
 int Vantorix_MessageLog(lua_State* L) {
     lua_newtable(L);
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
@@ -440,18 +491,7 @@ int Vantorix_MessageLog(lua_State* L) {
             lua_rawgeti(L, -1, static_cast<int>(entry));
             size_t length = 0;
             const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
-            std::string plain;
-            for (size_t at = 0; text != nullptr && at < length;) {
-                if (text[at] == '^' && at + 1 < length && text[at + 1] == '-') {
-                    at += 2;
-                } else if (text[at] == '^' && at + 11 <= length && text[at + 1] == '0' && text[at + 2] == 'x' &&
-                           std::all_of(text + at + 3, text + at + 11,
-                                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
-                    at += 11;
-                } else {
-                    plain += text[at++];
-                }
-            }
+            const std::string plain = PlainText(text, length);
             lua_pop(L, 1);
             lua_pushlstring(L, plain.data(), plain.size());
             lua_rawseti(L, -3, ++index);

@@ -236,14 +236,8 @@ void CKorvanEngine::RequestPause() {
         game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE) {
         return;
     }
-    // A client of a session asks the host, when its slot may pause; the host's announcement
+    // A client of a session asks the host (when its player may pause); the host's announcement
     // pauses it.
-    if (application->IsMultiplayer() && !application->IsHosting()) {
-        const int slot = application->m_cNetwork.FindPlayerLocationByID(application->m_cNetwork.m_idLocalPlayer, 1);
-        if (game->m_multiplayerSettings.GetPermission(slot, CGamePermission::PAUSING) != 0)
-            application->m_cKorvanMessage.SendPauseRequestToServer(1, application->m_pEngineWorld->m_bPaused ? 0 : 1);
-        return;
-    }
     application->m_pEngineWorld->TogglePauseGame(1, 1, 0, 1, 0);
 }
 

@@ -75,6 +75,8 @@ class CStore {
     uint32_t GetStoreType() const { return HeaderU32(0x08 - 8); }
     // The store's name (a string reference).
     uint32_t GetStoreName() const { return HeaderU32(0x0C - 8); }
+    // The store's flag word (what it sells, buys and serves).
+    uint32_t GetStoreFlags() const { return HeaderU32(0x10 - 8); }
     uint32_t GetSellMarkup() const { return HeaderU32(0x14 - 8); }
     uint32_t GetBuyMarkup() const { return HeaderU32(0x18 - 8); }
     void SetMarkups(uint32_t sell, uint32_t buy) {

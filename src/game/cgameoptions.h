@@ -37,6 +37,8 @@ class CGameOptions {
     static int FontZoomPosition(uint32_t zoom);
 
     static constexpr int AUTOMATED_THRESHOLDS = 14;
+    // The automated speed flags' values while the game runs fast enough (m_automatedState).
+    static constexpr uint32_t AUTOMATED_DEFAULTS[AUTOMATED_THRESHOLDS] = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
 
     uint32_t m_gore;
     uint32_t m_bMemoryAccess;

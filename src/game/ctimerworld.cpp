@@ -193,11 +193,7 @@ void CTimerWorld::Jump(uint32_t ticks) {
 void CTimerWorld::StartTime() {
     m_active = 1;
     if (CutSceneHoldsInterface()) return;
-    CScreenWorld* world = World();
-    if (world != nullptr && world->m_nInterfaceHideCount != 0) {
-        --world->m_nInterfaceHideCount;
-        world->HideInterface();
-    }
+    if (CScreenWorld* world = World()) world->ReleaseModalRequest();
 }
 
 void CTimerWorld::StopTime() {
@@ -206,14 +202,7 @@ void CTimerWorld::StopTime() {
     m_active = 0;
     m_lastPercentage = PERCENTAGE_RESET;
     if (CutSceneHoldsInterface()) return;
-    CScreenWorld* world = World();
-    if (world == nullptr) return;
-    if (uiIsHidden()) {
-        ++world->m_nInterfaceHideCount;
-        world->UnhideInterface();
-    } else if (world->m_nInterfaceHideCount != 0) {
-        ++world->m_nInterfaceHideCount;
-    }
+    if (CScreenWorld* world = World()) world->AddModalRequest();
 }
 
 void CTimerWorld::GetCurrentTimeString(uint32_t time, uint32_t stringRef, CString& out) {

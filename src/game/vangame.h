@@ -149,6 +149,10 @@ class CVanGame {
     // and female only) and has the journal screen rebuild its quest table with the new texts.
     // Nothing for a null creature.
     void UpdateTokens(CGameSprite* protagonist);
+    // A conversation's words for its gabber: the gendered words (the protagonist's without their
+    // "PRO_" prefix, but the master-or-mistress word) and the "TOKENTXT" rows not marked for the
+    // protagonist, read from the gabber's active statistics.
+    void UpdateDialogTokens(CGameSprite& gabber);
     // The party reputation is kept as ten times the value shown.
     static constexpr int16_t REPUTATION_MULTIPLIER = 10;
     // m_nReputation before the party is set up.
@@ -416,6 +420,12 @@ class CVanGame {
     int32_t m_iContainerUser = -1;
     // The container a party member opened for the container panel; -1 for none.
     int32_t m_iContainer = -1;
+    // -- Pause and stores as the world screen keeps them for the session: the mirror of the
+    // world screen's pause (1 while paused) is what the renderer reads; on the host the store in
+    // use and the player whose customer uses it.
+    uint8_t m_bPausedMirror = 0;
+    uint8_t m_bStoreInUse = 0;
+    int32_t m_nStoreInUsePlayerId = 0;
     // -- Which item may go into which equipment slot (vangame_items.cpp).
     // Whether the item fits the creature's slot by its item type: the worn slots each take their
     // kind, the off hand a shield or a one-handed melee weapon, the quiver ammunition, the quick

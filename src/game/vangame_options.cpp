@@ -75,7 +75,6 @@ const Threshold AUTOMATED_THRESHOLDS[CGameOptions::AUTOMATED_THRESHOLDS] = {
     {"Automated Attack Sounds", 50},       {"Automated 3D Animations", 80},
     {"Automated Disable VVC Sounds", 60},  {"Automated Faster Blur", 70},
 };
-const uint32_t AUTOMATED_STATES[CGameOptions::AUTOMATED_THRESHOLDS] = {1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
 
 } // namespace
 
@@ -161,7 +160,7 @@ void CVanGame::LoadOptions() {
     o.m_bSuperAtomicSpeedFightingAction = Read(GAME, "Super Atomic Speed Fighting Action", 0);
     o.m_bAutomatedSpeedAdjustment = Read(GAME, "Automated Speed Adjustment", 1);
     for (int i = 0; i < CGameOptions::AUTOMATED_THRESHOLDS; ++i) {
-        o.m_automatedState[i] = AUTOMATED_STATES[i];
+        o.m_automatedState[i] = CGameOptions::AUTOMATED_DEFAULTS[i];
         o.m_automatedThreshold[i] = Read(GAME, AUTOMATED_THRESHOLDS[i].key, AUTOMATED_THRESHOLDS[i].def);
     }
     o.m_bCombatSong = 1;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <iterator>
 #include <vector>
 
 #include "app/QuorinLua.h"
@@ -40,7 +41,39 @@ int32_t Decimal(const CString& cell) {
     return CRuleCell::ReadDecimal(cell, value) ? value : 0;
 }
 
+// The "TOKENTXT" rows for the protagonist (PRO column non-zero) or for a conversation (PRO 0): a
+// row's token takes its true text when the creature's stat equals the row's value (equality
+// column 0) or exceeds it, else its false text. A conversation reads the numbers as 16 bits.
+void ApplyTokenTextRows(CTlkTable& table, const C2DArray& tokenText, const CDerivedStats& stats, bool protagonist) {
+    for (int16_t row = 0; row < tokenText.m_rowCount; ++row) {
+        const auto cell = [&](int16_t column) -> const CString& { return tokenText.GetAtPoint(CPoint(column, row)); };
+        const auto number = [&](int16_t column) {
+            const int32_t value = Decimal(cell(column));
+            return protagonist ? value : static_cast<int32_t>(static_cast<int16_t>(value));
+        };
+        if ((Decimal(cell(CRuleTables::TOKEN_TEXT_PRO)) == 0) == protagonist) continue;
+        const CString& name = cell(CRuleTables::TOKEN_TEXT_STRING);
+        if (name.IsEmpty()) continue;
+        const int32_t stat = stats.GetAtOffset(static_cast<short>(number(CRuleTables::TOKEN_TEXT_STAT)));
+        const int32_t value = number(CRuleTables::TOKEN_TEXT_VALUE);
+        const bool holds = number(CRuleTables::TOKEN_TEXT_EQUALITY) == 0 ? stat == value : stat > value;
+        table.m_tokens[name] = cell(holds ? CRuleTables::TOKEN_TEXT_STRINGT : CRuleTables::TOKEN_TEXT_STRINGF);
+    }
+}
+
 } // namespace
+
+void CVanGame::UpdateDialogTokens(CGameSprite& gabber) {
+    if (g_pKorvanQuorin == nullptr) return;
+    CTlkTable& table = g_pKorvanQuorin->m_cTlkTable;
+    const bool female = gabber.GetAIType()->m_gender == CAIObjectType::SEX_FEMALE;
+    // The protagonist's words without their prefix, all but the last.
+    constexpr size_t PREFIX = 4;
+    for (size_t word = 0; word + 1 < std::size(GENDERED_TOKENS); ++word)
+        table.m_tokens[GENDERED_TOKENS[word].m_token + PREFIX] =
+            Text(table, female ? GENDERED_TOKENS[word].m_female : GENDERED_TOKENS[word].m_other);
+    ApplyTokenTextRows(table, m_ruleTables.m_tokenText, gabber.GetActiveStats(), false);
+}
 
 void CVanGame::UpdateTokens(CGameSprite* protagonist) {
     if (protagonist == nullptr || g_pKorvanQuorin == nullptr) return;
@@ -58,18 +91,7 @@ void CVanGame::UpdateTokens(CGameSprite* protagonist) {
     for (const CGenderedToken& word : GENDERED_TOKENS)
         table.m_tokens[word.m_token] = Text(table, gender == CAIObjectType::SEX_FEMALE ? word.m_female : word.m_other);
 
-    const C2DArray& tokenText = m_ruleTables.m_tokenText;
-    for (int16_t row = 0; row < tokenText.m_rowCount; ++row) {
-        const auto cell = [&](int16_t column) -> const CString& { return tokenText.GetAtPoint(CPoint(column, row)); };
-        if (Decimal(cell(CRuleTables::TOKEN_TEXT_PRO)) == 0) continue;
-        const CString& name = cell(CRuleTables::TOKEN_TEXT_STRING);
-        if (name.IsEmpty()) continue;
-        const int32_t stat =
-            protagonist->m_derivedStats.GetAtOffset(static_cast<short>(Decimal(cell(CRuleTables::TOKEN_TEXT_STAT))));
-        const int32_t value = Decimal(cell(CRuleTables::TOKEN_TEXT_VALUE));
-        const bool holds = Decimal(cell(CRuleTables::TOKEN_TEXT_EQUALITY)) == 0 ? stat == value : stat > value;
-        table.m_tokens[name] = cell(holds ? CRuleTables::TOKEN_TEXT_STRINGT : CRuleTables::TOKEN_TEXT_STRINGF);
-    }
+    ApplyTokenTextRows(table, m_ruleTables.m_tokenText, protagonist->m_derivedStats, true);
 
     // The journal screen fetches its texts again, with the new tokens.
     std::vector<CSavedGameJournalEntry> records(m_cJournal.CountEntries());

@@ -393,7 +393,7 @@ bool CKorvanMessage::OnPauseAnnounceStatus(int senderSlot, const uint8_t* messag
     const uint8_t force = reader.U8();
     const uint8_t option = reader.U8();
     world->m_bHardPaused = hard;
-    world->m_nPauseOption = option;
+    world->m_bPauseLocked = option;
     if (paused == (world->m_bPaused != 0 ? 1 : 0)) {
         if (force == 0) return true;
         world->TogglePauseGame(reason, 0, player, 1, option);

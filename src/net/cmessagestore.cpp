@@ -13,6 +13,8 @@
 #include "net/cmessageareaobject.h"
 #include "net/cmessagewire.h"
 #include "net/cmultiplayersettings.h"
+#include "object/cgameobject.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 
@@ -290,6 +292,20 @@ bool CMessageEnterStoreMode::UnmarshalMessage(const uint8_t* body, uint32_t leng
 void CMessageEnterStoreMode::Run() {
     if (!StoreMessageAccepted(m_senderPlayerId, "Store opening")) return;
     if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr || !m_store.IsValid()) return;
+    // The host opens a store another machine started only for a customer that machine controls
+    // and a store the game has.
+    if (m_senderPlayerId != 0 && Hosting()) {
+        CGameObject* customer = nullptr;
+        const bool controlled =
+            m_customer.m_instance != -1 &&
+            CGameObjectArray::GetShare(m_customer.m_instance, &customer) == CGameObjectArray::SUCCESS &&
+            customer != nullptr && customer->m_remotePlayerID == m_senderPlayerId;
+        if (!controlled || dimmGetResObject(m_store, CStore::RESOURCE_TYPE, false) == nullptr) {
+            SDL_Log("Store opening from player %d dropped: not its customer or no store %s", m_senderPlayerId,
+                    static_cast<const char*>(m_store.GetResRefStr()));
+            return;
+        }
+    }
     g_pKorvanQuorin->m_pEngineWorld->StartStore(m_proprietor, m_customer, m_store, 0, 1, 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include "creature/citem.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
@@ -173,6 +176,80 @@ void PlayInterfaceSound(const char* name) {
     if (g_pKorvanQuorin == nullptr) return;
     if (auto* screen = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()))
         screen->PlayGUISound(CResRef(name));
+}
+
+// The built-in take and drop sounds of an item kind ("GAM_<nn>A" and "GAM_<nn>B").
+int SwapSoundNumber(const CItem& item) {
+    switch (item.GetItemType()) {
+    case 1:
+        return 14;
+    case 2: {
+        // Armour by its paper-doll code: leather, chain and plate bodies, robes like cloaks.
+        const CString code = item.GetAnimationCode();
+        const char* text = code;
+        const bool body = std::strchr(text, 'A') != nullptr || std::strchr(text, 'a') != nullptr;
+        if (body && std::strchr(text, '2') != nullptr) return 15;
+        if (body && std::strchr(text, '3') != nullptr) return 16;
+        if (body && std::strchr(text, '4') != nullptr) return 17;
+        if (std::strchr(text, 'W') != nullptr || std::strchr(text, 'w') != nullptr) return 36;
+        return 21;
+    }
+    case 3:
+    case 4:
+    case 6:
+        return 18;
+    case 5:
+    case 31:
+        return 20;
+    case 7:
+        return 22;
+    case 8:
+        return 23;
+    case 9:
+        return 38;
+    case 10:
+        return 43;
+    case 11:
+    case 37:
+        return 25;
+    case 12:
+        return 26;
+    case 14:
+        return 27;
+    case 15:
+        return 28;
+    case 16:
+        return 29;
+    case 17:
+        return 30;
+    case 18:
+        return 31;
+    case 19:
+    case 20:
+        return 41;
+    case 21:
+    case 25:
+        return 33;
+    case 22:
+    case 23:
+        return 34;
+    case 26:
+    case 29:
+    case 35:
+        return 39;
+    case 27:
+        return 40;
+    case 30:
+        return 32;
+    case 32:
+        return 36;
+    case 33:
+        return 37;
+    case 34:
+        return 24;
+    default:
+        return 21;
+    }
 }
 
 // Two members within handing reach: same area, the second alive, dx^2 + 16 dy^2 / 9 at most
@@ -454,4 +531,21 @@ void CScreenInventory::SelectItemAbility(int ability, int ammunitionSlot, int id
     }
     if (CVanGame* game = SessionGame()) game->m_buttonArray.UpdateState();
     creature->UpdateLuaStats();
+}
+
+void CScreenInventory::PlaySwapSound(CItem* dropped, CItem* taken) {
+    CItem* item = dropped != nullptr ? dropped : taken;
+    if (item == nullptr) return;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game != nullptr) {
+        const CResRef table = dropped != nullptr ? game->m_ruleTables.GetItemDropSound(item->GetItemType())
+                                                 : game->m_ruleTables.GetItemTakeSound(item->GetItemType());
+        if (table.IsValid() && !(table == CResRef("0"))) {
+            PlayGUISound(table);
+            return;
+        }
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "GAM_%02d%c", SwapSoundNumber(*item), dropped != nullptr ? 'B' : 'A');
+    PlayGUISound(CResRef(name));
 }

@@ -21,6 +21,10 @@ class CScreenInventory : public CKorvanEngine {
     CScreenInventory();
     ~CScreenInventory() override;
 
+    // The sound of an item put down (dropped, when given) or else picked up (taken): the item
+    // type's sound of the rule tables when it names one, else the built-in sound of its kind.
+    void PlaySwapSound(CItem* dropped, CItem* taken);
+
     // Called right after the switch to the inventory (the left panel's inventory button,
     // or a right click on a portrait in the world): in single player, unless the game runs
     // on an easy difficulty (a negative difficulty modifier), shows the pause text on the

@@ -35,17 +35,6 @@ CScreenWorld::CScreenWorld()
 
 CScreenWorld::~CScreenWorld() {}
 
-void CScreenWorld::TogglePauseGame(uint8_t reason, uint8_t request, int playerId, uint8_t, uint8_t option) {
-    m_bPaused = m_bPaused ? 0 : 1;
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game != nullptr) game->m_worldTimer.m_active = m_bPaused ? 0 : 1;
-    if (request == 0 || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
-        !g_pKorvanQuorin->IsHosting())
-        return;
-    const int32_t player = playerId != 0 ? playerId : g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
-    g_pKorvanQuorin->m_cKorvanMessage.PauseAnnounceStatus(m_bHardPaused, m_bPaused, player, reason, 0, option);
-}
-
 void CScreenWorld::SetPendingRest(int roomType, uint8_t optionA, uint8_t optionB, int price) {
     m_pendingRest = {1, roomType, optionA, optionB, price};
 }
@@ -214,6 +203,7 @@ void CScreenWorld::AsynchronousUpdate(int full) {
         --m_nCutSceneCounter;
     if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
+    if (game->m_worldTimer.m_active != 0) CheckAutomatedSpeedOptions();
     DeadMembersStep();
 
     // The game-wide script follows the player from area to area.
@@ -282,6 +272,7 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     const bool deathRanOut = PartyDeathStep();
     PendingMovieStep();
     IntroMovieStep();
+    DeathScreenStep();
     CountdownsStep();
     PartyValidityStep(deathRanOut);
     DeferredViewCentreStep(shownAtStart);
@@ -636,26 +627,6 @@ int CScreenWorld::ReadyEndCredits(uint8_t) {
     return 1;
 }
 
-void CScreenWorld::StopContainer() {
-    if (m_bContainerPanelOpen == 0) return;
-    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) {
-        uiPop("WORLD_CONTAINER");
-        uiPush("WORLD_ACTIONBAR");
-    }
-    m_bContainerPanelOpen = 0;
-}
-
-void CScreenWorld::StartContainer() {
-    if (m_bContainerPanelOpen != 0) return;
-    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) {
-        uiPop("WORLD_ACTIONBAR");
-        uiPush("WORLD_CONTAINER");
-    }
-    m_bContainerPanelOpen = 1;
-}
-
-void CScreenWorld::ClearMenus() { StopContainer(); }
-
 void CScreenWorld::OnQuickSaveButtonClick(int flag) {
     CVanGame* game = Game();
     if (game == nullptr) return;
@@ -731,6 +702,11 @@ void CScreenWorld::EngineActivated() {
         uiPush(MENU_TEXTFLASH);
         uiPush(MENU_ACTIONBAR);
         RunWorldLuaChunk(L, "Vantorix_SetBackground(nil)", 0);
+        // A conversation or the death screen shown before comes back.
+        if (m_bDialogMenuActive != 0) ActivateDialogMenu();
+        if (m_bDeathOpen != 0 && (app == nullptr || !app->IsMultiplayer() || app->IsHosting()) &&
+            !uiIsMenuOnStack(CString(MENU_DEATH)))
+            uiPush(MENU_DEATH);
     }
     m_bMiddleDrag = 0;
     m_nTouchTutorialCount = 0;
@@ -751,6 +727,7 @@ void CScreenWorld::EngineDeactivated() {
     if (game != nullptr && game->m_bGameLoaded && CQuorin::ENGINE_MODE == 1)
         if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(1);
     if (lua_State* L = g_lua) CallWorldLuaGlobal(L, "popSidebars");
+    if (m_bDeathOpen != 0) uiPop(MENU_DEATH);
     if (m_bPickPartyOpen != 0) StopPickParty();
     if (uiIsMenuOnStack(CString("HELP"))) OnHelpButtonClick();
     uiPop(MENU_TEXTFLASH);

@@ -101,14 +101,18 @@ class CScreenWorld : public CKorvanEngine {
     // The next continued dialogue entry starts a new paragraph.
     uint8_t m_bFirstParagraph = 0;
 
-    // Pauses play when it runs and resumes it when it is paused: flips m_bPaused and sets
-    // the game session's world timer to match (running while not paused). The host of a session
-    // announces a change it makes itself (request 1) to every machine, with the player who
-    // caused it (the local player for 0), the reason and the option; request 0 applies an
-    // announcement without announcing again.
-    void TogglePauseGame(uint8_t reason, uint8_t request, int playerId, uint8_t, uint8_t option);
-    // The option byte of the host's last pause announcement.
-    uint8_t m_nPauseOption = 0;
+    // Pauses a running game or resumes a paused one (vanscreenworld_pause.cpp). byPlayer: the
+    // player's own action; announce: in a session a client asks the host and the host tells every
+    // machine; playerId: who asked (0 the local player); showText: the pause or resume line in the
+    // message log (red, with the date when "Show Date On Pause" is on); lock: clients may not
+    // un-pause. Refused (0) while the pick-party panel is open, a new game holds the screen or the
+    // shown area is still settling, and, with the "not allowed" line, on a client while a locked
+    // pause holds or without the pausing permission, and while the session is in server mode. The
+    // host leaves the pause alone during conversations and the pick-party panel and guards the
+    // player against flicker (un-pausing within UNPAUSE_GUARD_MS of a pause, pausing within
+    // PAUSE_GUARD_MS of a conversation's end: the "too soon" line). A resume while the dialogue
+    // menu or the death screen is up keeps the game paused. 1 when handled.
+    int TogglePauseGame(uint8_t byPlayer, uint8_t announce, int playerId, uint8_t showText, uint8_t lock);
     // -- Rest in a session. The host rests at once (CVanGame::RestParty, which announces it), or
     // keeps one rest for later while it is busy (a later one replaces it); the world update
     // starts a kept rest once the host is no longer busy.
@@ -394,20 +398,14 @@ class CScreenWorld : public CKorvanEngine {
     // machine's CMessageEnterStoreMode); shop: a shop, not a bag; checkPermission: the
     // customer's player needs PURCHASING. In a session it decides which machines open the
     // store and tells the others (CMessageEnterStoreMode); a refusal is shown on every machine.
-    // An opened store waits here as a request for the store screen, which reads and clears it.
+    // An opened store shows on the store screen, which becomes the active engine unless its
+    // start changed whether a session is open.
     void StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int localStart,
                     int shop, int checkPermission);
-    struct CStoreRequest {
-        CResRef m_store;
-        CAIObjectType m_owner;
-        CAIObjectType m_customer;
-    };
-    CStoreRequest m_pendingStore;
-    uint8_t m_bStorePending = 0;
     // -- Stores shared between machines (vanscreenworld_store.cpp).
     // Closes the open store: a machine that controlled a shop's customer with restrict stores on
-    // tells the others (CMessageExitStoreMode) so that they close theirs too; the store request
-    // is dropped and the store screen, when it is the active engine, gives way to this screen.
+    // tells the others (CMessageExitStoreMode) so that they close theirs too; the host's
+    // store-in-use mark is cleared and the store screen closes (CScreenStore::StopStore).
     void StopStore();
     uint8_t m_bInControlOfStore = 0; // this machine controls the customer of the open store
     uint8_t m_bStoreIsShop = 0;      // the open store was started as a shop (not a bag)
@@ -563,9 +561,11 @@ class CScreenWorld : public CKorvanEngine {
     // its dialogue names, else the world screen's), makes it current with this machine leading,
     // and starts it; a dialogue that finds no starting state ends at once. 1 when it started.
     int StartDialog(const CResRef& dialog, int32_t initiator, int32_t owner, int itemDialog, int nameless);
-    // Ends the current conversation: the participants' dialogue states when this machine leads,
-    // the conversation object's wait, the input mode back to none (reported to every machine).
-    void EndDialog(int, int);
+    // Ends the current conversation when forced or in control (the countdown after a conversation
+    // starts either way): the other machines told, the participants' dialogue states, the clock
+    // running again when the conversation stopped it, the input mode back to none, the view back
+    // in the area it began in, the dialogue menu closed.
+    void EndDialog(int force, int);
     void SetDialogPortrait(const CResRef& portrait, int) { m_dialogPortrait = portrait; }
     // A creature that spoke in the conversation and leaves its dialogue state with its end.
     void AddTalker(int32_t handle);
@@ -576,14 +576,18 @@ class CScreenWorld : public CKorvanEngine {
     void OnDialogReplyClick(int32_t index);
     void StepDialog();
 
-    // A conversation between two creatures: the file is overrideFile when not empty, else the
-    // second creature's interaction dialogue (its second dialogue) with useInteractionFile, else
-    // its own dialogue; the second creature owns the conversation and the first is spoken to.
-    // The player's order and the script's extra value are kept for the conversation
-    // (m_bPlayerInitiatedDialog, m_nDialogExtraValue). 0 when either creature is missing, the file
-    // is empty, or the dialogue does not start.
-    int StartDialog(CGameSprite* first, CGameSprite* second, uint8_t playerInitiated, uint8_t useInteractionFile,
-                    const CString& overrideFile, int nameless, int extraValue);
+    // A conversation of the speaker with the answerer (vanscreenworld_dialog.cpp): the file is
+    // dialogName when not empty, else the speaker's interaction dialogue with
+    // useInteractionDialog, else its own. A non-pausing file (header flags 0-2, unless "Force
+    // Dialog Pause") runs while the world goes on and is told to no other machine. With
+    // checkHostile (a player's click) an enemy speaker answers with its hostile sound instead.
+    // The answerer's machine is in control of the replies; the speaker's own conversation object
+    // serves one of its files, the world screen's any other (keeping dialogOption). The tokens
+    // are set for the answerer, the dialogue menu opens. 0 when it does not run.
+    int StartDialog(CGameSprite* answerer, CGameSprite* speaker, uint8_t checkHostile, uint8_t useInteractionDialog,
+                    const CString& dialogName, int noNameFlag, int dialogOption);
+    // The character-creation screen edits a character (its menus stay as they are).
+    static bool CreationScreenEditing();
     uint8_t m_bPlayerInitiatedDialog = 0;
     int32_t m_nDialogExtraValue = 0;
     // The size of the area view a newly shown area gets: the size of the visible area's view port
@@ -688,6 +692,122 @@ class CScreenWorld : public CKorvanEngine {
     // Moves the party (every member this machine controls, the first leading) to the point of
     // the area through the session's scripted move.
     void LeaveAreaLuaPanic(const CPoint& point, int16_t direction, const CString& area, const CString& parchment);
+
+    // -- Pause, containers and quick loot, conversations, stores and the death screen
+    // (vanscreenworld_pause.cpp, _container.cpp, _dialog.cpp, _store.cpp, _death.cpp).
+    // The pause's lines (engine strings) and the format of its date.
+    static constexpr uint32_t PAUSE_TEXT = 0xF001BB;
+    static constexpr uint32_t RESUME_TEXT = 0xF001E3;
+    static constexpr uint32_t PAUSE_NOT_ALLOWED_TEXT = 0xF00467;
+    static constexpr uint32_t PAUSE_TOO_SOON_TEXT = 0xF000E5;
+    static constexpr uint32_t DATE_ON_PAUSE_FORMAT = 0xF0044C;
+    static constexpr uint32_t UNPAUSE_GUARD_MS = 1500;
+    static constexpr uint32_t PAUSE_GUARD_MS = 1000;
+    static constexpr uint32_t NO_TIME = 0xFFFFFFFF;
+    static constexpr uint32_t INPUT_MODE_PICK_PARTY = 0x802;
+    // The milliseconds the pause's guards count (CQuorin::m_pfnGetTicks).
+    static uint32_t Now();
+    void ShowPauseRefusal(uint32_t text, uint32_t nameColor);
+    // The speaker of a pause line: in a session the player who paused (the local one on the host
+    // for 0), empty when unknown and outside a session.
+    CString PausePlayerName(int playerId) const;
+    // On the host of a session: announces the hard pause switched (it changes when the
+    // announcement is applied). 1.
+    int ToggleHardPauseGame();
+    // Every running tick: the automated speed flags take their defaults; when the option
+    // "Automated Speed Adjustment" is on and the world time is a multiple of
+    // AUTOMATED_SPEED_INTERVAL, the flags the frame rate decides take their reduced value while
+    // the rate (updates of the last second x 100 / TIMER_UPDATES_PER_SECOND) is below their
+    // threshold.
+    static constexpr uint32_t AUTOMATED_SPEED_INTERVAL = 30;
+    void CheckAutomatedSpeedOptions();
+    // A client's pause is locked by the host's last announcement; the pause was made by a player;
+    // when the last pause and the last conversation's end happened (NO_TIME: never).
+    uint8_t m_bPauseLocked = 0;
+    uint8_t m_bPausedByPlayer = 0;
+    uint32_t m_nLastPauseTime = NO_TIME;
+    uint32_t m_nLastDialogEndTime = NO_TIME;
+    // A new game holds the screen until its fade begins: nothing pauses meanwhile.
+    uint8_t m_bNewGameHold = 0;
+    // A modal panel or pause needs the menus: hidden ones are shown (and counted), shown ones
+    // counted while the count is non-zero. Releasing takes one off and hides the menus again.
+    void AddModalRequest();
+    void ReleaseModalRequest();
+
+    // The container panel: COLS_CONTAINER x ROWS_CONTAINER container slots (buttons 0-5) beside
+    // COLS_GROUP x ROWS_GROUP slots of the looter's personal inventory (buttons 10-13), each
+    // scrolled by its top row; take-all hands everything to the party leader. The quick-loot bar
+    // shows the leader's ground items GROUND_PAGE at a time.
+    static constexpr int COLS_CONTAINER = 3;
+    static constexpr int ROWS_CONTAINER = 2;
+    static constexpr int COLS_GROUP = 2;
+    static constexpr int ROWS_GROUP = 2;
+    static constexpr int GROUP_ROWS = 8;
+    static constexpr int MAX_TOP_GROUP_ROW = 6;
+    static constexpr int GROUND_PAGE = 10;
+    static constexpr const char* GOLD_ITEM = "MISC07";
+    static constexpr uint32_t INVENTORY_FULL_TEXT = 0xF0003B;
+    static constexpr uint32_t INVENTORY_FULL_COLOR = 0xFF;
+    static constexpr int16_t APPEND_SLOT = 0x7FFF;
+    int32_t m_nTopContainerRow = 0;
+    int32_t m_nTopGroupRow = 0;
+    void OnContainerButtonClick(unsigned int button);
+    void TakeAllFromContainer();
+    // Moves the item of the pile's slot to the party leader, when it still is the item named.
+    void OnGroundButtonClick(int slot, int pileId, const char* itemName);
+    void StartGroundItems();
+    void StopGroundItems();
+    int GetNumContainerRows(int containerId);
+    bool ContainerScrollEnabled(int delta);
+    void OnContainerScroll(int delta);
+    int GetTopContainerItem() const { return m_nTopContainerRow * COLS_CONTAINER; }
+    int GetNumGroupRows() const { return GROUP_ROWS; }
+    bool GroupScrollEnabled(int delta);
+    void OnGroupScroll(int delta);
+    int GetTopGroupItem() const { return m_nTopGroupRow * COLS_GROUP; }
+    bool GroundScrollEnabled(int delta);
+    void OnGroundScroll(int delta);
+    int GetTopGroundItem() const;
+    // Places the item into the personal inventory of the party member in that portrait slot:
+    // merged into the first stack before the first empty slot that takes the whole count (same
+    // name and identified flag), else into the first empty slot. The creature slot it went to
+    // (the item is then handed over or merged and freed), -1 when nothing took it.
+    int PlaceInPersonalInventory(int16_t portrait, CGameSprite& owner, CItem*& item);
+    // Scrolls the party rows so that the personal slot shows.
+    void ShowGroupSlot(int slot);
+    // An item taken out of a container that found no place: back into its slot, else appended,
+    // else rescued for the creature (CVanGame::PanicRescueItem).
+    void PutBackIntoContainer(int32_t containerId, int16_t slot, CItem*& item, int32_t rescuerId);
+
+    // Conversations: the dialogue menu's opening, the tokens of a party member, the player's
+    // steps, the view and area kept from the start.
+    void ActivateDialogMenu();
+    void SetDialogTokens(CGameSprite* gabber);
+    // The game is paused for a pausing conversation (its end, or a cut scene's input mode, runs
+    // the clock again).
+    uint8_t m_bPausedForDialog = 0;
+    uint8_t m_bDialogStepped = 0;
+    CPoint m_ptDialogViewPosition;
+    CResRef m_dialogAreaResRef;
+    static constexpr uint32_t HOSTILE_DIALOG_CUTOFF = 200;
+    static constexpr const char* MENU_DIALOG = "WORLD_DIALOG";
+
+    // The death screen: open, and its text (-1 none, set by the script that ends the game).
+    static constexpr uint32_t AREA_INPUT_RESTING = 4;
+    static constexpr const char* MENU_DEATH = "WORLD_DEATH";
+    int32_t m_bDeathOpen = 0;
+    int32_t m_nDeathString = -1;
+    void StartDeath();
+    void StopDeath();
+    void OnDeathLoad();
+    void OnDeathQuit();
+    // Plays the front reaction of m_lDeathSounds (once a world update).
+    void HandleDeathReaction();
+    // The death-pending flag opens the death screen once no movie start is under way.
+    void DeathScreenStep();
+    // Leaves the session for the connection screen: the lobby logs out with the reason and
+    // starts anew, the connection screen shows that the session ended, the session closes.
+    void LeaveSessionToConnection(const char* reason);
 };
 
 // Appends line to the log kept in the Lua globals textGlobal (the text) and lengthGlobal (its

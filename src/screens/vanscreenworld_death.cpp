@@ -1,14 +1,27 @@
-// The party's spoken reactions to a death, queued behind each other on the world screen.
+// The party's spoken reactions to a death, queued behind each other on the world screen, and the
+// death screen, from which the player loads a game or quits when the party's game is over.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "app/Quorin.h"
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "net/cmessageai.h"
+#include "net/cmessagetext.h"
+#include "net/cmultiplayersettings.h"
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -57,4 +70,104 @@ void CScreenWorld::StartDeathReaction(const CString& deadScriptName) {
     CGameSprite* member = Member(game->m_characterPortraits[pick]);
     if (member == nullptr || member->Orderable(0) == 0 || UpperScriptName(*member) == dead) return;
     Queue(*this, *member, CGameSprite::SOUND_REACT_TO_DIE_GENERAL);
+}
+
+void CScreenWorld::HandleDeathReaction() {
+    if (m_lDeathSounds.empty()) return;
+    CDeathSound& front = *m_lDeathSounds.front();
+    if (front.m_flag == 0) {
+        front.m_flag = 1;
+        CVanGame* game = Game();
+        // A speaker who left the party says nothing but keeps the line's time.
+        if (game != nullptr && game->GetCharacterPortraitNum(front.m_speakerId) >= 0) {
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                new CMessageVerbalConstant(front.m_soundIndex, 0, front.m_speakerId, front.m_speakerId), 0);
+            if (front.m_pRecord != nullptr) {
+                g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                    new CMessageSetTrigger(*front.m_pRecord, front.m_speakerId, front.m_speakerId), 0);
+                delete front.m_pRecord;
+                front.m_pRecord = nullptr;
+            }
+        }
+        return;
+    }
+    if (front.m_nPlayLength-- <= 0) m_lDeathSounds.erase(m_lDeathSounds.begin());
+}
+
+void CScreenWorld::DeathScreenStep() {
+    if (m_bDeathMoviePending == 0 || m_pendingMovie.IsValid()) return;
+    m_bDeathMoviePending = 0;
+    StartDeath();
+}
+
+void CScreenWorld::StartDeath() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    game->m_nCurrentCursor = AREA_INPUT_RESTING;
+    if (g_pKorvanQuorin->m_pObjectCursor != nullptr) g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
+    game->m_worldTimer.StopTime();
+    m_bPaused = 1;
+    game->m_bPausedMirror = 1;
+    m_nInterfaceHideCount = 0;
+    game->m_cGameSave.SetInputMode(INPUT_MODE_NO_DEATH);
+    if (g_lua != nullptr) {
+        if (m_nDeathString != -1)
+            lua_pushinteger(g_lua, m_nDeathString);
+        else
+            lua_pushnil(g_lua);
+        lua_setglobal(g_lua, "worldDeathStr");
+        RunWorldLuaChunk(g_lua, "Vantorix_Log(worldDeathStr)", 0);
+    }
+    m_bDeathOpen = 1;
+    // Elsewhere the screen's activation after the death movie shows the menu; a death without
+    // its movie (none, or movies off) keeps this screen shown and shows it now.
+    if ((CQuorin::ENGINE_MODE == 2 || g_pKorvanQuorin->GetActiveEngine() == this) &&
+        !uiIsMenuOnStack(CString(MENU_DEATH)))
+        uiPush(MENU_DEATH);
+}
+
+void CScreenWorld::StopDeath() {
+    CVanGame* game = Game();
+    m_bDeathOpen = 0;
+    if (game == nullptr) return;
+    game->m_nCurrentCursor = AREA_INPUT_RESTING;
+    game->m_worldTimer.StartTime();
+    m_bPaused = 0;
+    game->m_bPausedMirror = 0;
+    game->m_cGameSave.SetInputMode(0xFFFFFFFF);
+}
+
+void CScreenWorld::OnDeathLoad() {
+    StopDeath();
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    if (CScreenLoad* load = app.GetEngineLoad()) {
+        load->m_bExpansion = game->m_bExpansionCampaign != 0 ? 1 : 0;
+        load->m_bNotExpansion = load->m_bExpansion != 0 ? 0 : 1;
+        load->StartLoad(app.IsMultiplayer() ? CScreenLoad::MODE_MULTIPLAYER : CScreenLoad::MODE_SINGLE);
+        app.SelectEngine(load);
+    }
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    if (app.IsMultiplayer() && settings.m_arbitrationLockStatus == 0) {
+        for (const int32_t member : game->m_characterFixedOrder)
+            if (member != -1) app.m_cKorvanMessage.ObjectControlRequest(member);
+        app.m_cKorvanMessage.ObjectControl();
+        settings.SetArbitrationLockAllowInput(0);
+        settings.SetArbitrationLockStatus(1);
+    }
+    game->DestroyGame(1, 0);
+}
+
+void CScreenWorld::OnDeathQuit() {
+    StopDeath();
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    if (CScreenStart* start = app.GetEngineStart()) {
+        start->m_nEngineState = game->m_options.m_nTutorialState != 0 ? 0 : 3;
+        app.SelectEngine(start);
+    }
+    if (app.IsMultiplayer()) LeaveSessionToConnection("Death");
+    game->DestroyGame(1, 0);
 }

@@ -103,22 +103,25 @@ bool CScreenWorld::EndCreditsStep() {
         start->m_nEngineState = 0;
         SwitchTo(start);
     }
-    if (app.IsMultiplayer()) {
-        if (CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer()) {
-            lobby->Logout("Credits");
-            lobby->m_nEngineState = 0;
-            lobby->StartMultiPlayer(0);
-        }
-        if (CScreenConnection* connection = app.GetEngineConnection()) {
-            SwitchTo(connection);
-            connection->ShowSessionTerminatedMessage(true);
-        }
-        network.CloseSession(1);
-        layer.m_bSessionClosed = 0;
-    }
+    if (app.IsMultiplayer()) LeaveSessionToConnection("Credits");
     if (CVanGame* game = SessionGame()) game->DestroyGame(1, 0);
     m_bEndCredits = 0;
     return true;
+}
+
+void CScreenWorld::LeaveSessionToConnection(const char* reason) {
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    if (CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer()) {
+        lobby->Logout(reason);
+        lobby->m_nEngineState = 0;
+        lobby->StartMultiPlayer(0);
+    }
+    if (CScreenConnection* connection = app.GetEngineConnection()) {
+        SwitchTo(connection);
+        connection->ShowSessionTerminatedMessage(true);
+    }
+    app.m_cNetwork.CloseSession(1);
+    app.m_cKorvanMessage.m_bSessionClosed = 0;
 }
 
 void CScreenWorld::StartSaveGameMultiplayerHost() {
@@ -140,7 +143,17 @@ bool CScreenWorld::CheckEndOfHardPause() {
 }
 
 void CScreenWorld::EngineGameInit() {
+    if (CVanGame* game = SessionGame()) game->m_bPausedMirror = 0;
+    m_bPaused = 0;
     m_bHardPaused = 0;
+    m_bPauseLocked = 0;
+    m_bPausedByPlayer = 0;
     m_bSavedListenToJoin = 0;
     m_bPausedBeforeHardPause = 0;
+    m_nLastPauseTime = NO_TIME;
+    m_nLastDialogEndTime = NO_TIME;
+    m_bDeathOpen = 0;
+    m_nDeathString = -1;
+    m_nInterfaceHideCount = 0;
+    m_lDeathSounds.clear();
 }

@@ -28,8 +28,28 @@ uint8_t RestrictStores() {
 
 void Route(CMessage* message) { g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0); }
 
+CVanGame* SessionGameOf() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+bool Hosting() { return SessionOpen() && g_pKorvanQuorin->m_cNetwork.m_bHosting == 1; }
+
+// On the host: the store is in use by the customer of that player (0: a customer gone).
+void MarkInUse(int32_t playerId) {
+    CVanGame* game = SessionGameOf();
+    if (!Hosting() || game == nullptr) return;
+    game->m_bStoreInUse = 1;
+    game->m_nStoreInUsePlayerId = playerId;
+}
+
+void ClearInUse() {
+    CVanGame* game = SessionGameOf();
+    if (!Hosting() || game == nullptr) return;
+    game->m_bStoreInUse = 0;
+    game->m_nStoreInUsePlayerId = 0;
+}
+
 void Refuse(int32_t strRef) {
     Route(new CMessageDisplayTextRef(-1, strRef, REFUSAL_COLOR, REFUSAL_COLOR, -1, 0, 0, 0, -1, -1));
+    ClearInUse();
 }
 
 } // namespace
@@ -38,11 +58,15 @@ void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& c
                               int localStart, int shop, int checkPermission) {
     const auto open = [&](uint8_t control) {
         m_bInControlOfStore = control;
-        m_pendingStore.m_store = store;
-        m_pendingStore.m_owner = owner;
-        m_pendingStore.m_customer = customer;
-        m_bStorePending = 1;
+        CScreenStore* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr;
+        if (screen == nullptr) return;
+        const bool sessionBefore = SessionOpen();
+        screen->StartStore(owner, customer, store);
+        // A start that lost (or found) a session stays in the world.
+        if (SessionOpen() != sessionBefore) return;
         m_bStoreIsShop = shop != 0 ? 1 : 0;
+        screen->SetStartingPanel(screen->GetDefaultMainPanel());
+        g_pKorvanQuorin->SelectEngine(screen);
     };
     const auto tellOthers = [&](int32_t customerId) {
         Route(new CMessageEnterStoreMode(owner, customer, store, customerId, customerId));
@@ -58,17 +82,23 @@ void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& c
         buyer = nullptr;
     const bool mine = buyer != nullptr && buyer->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
     if (buyer == nullptr) {
-        if (localStart != 0)
+        if (localStart != 0) {
             Refuse(STORE_REFUSED);
-        else if (restricted)
+        } else if (restricted) {
+            MarkInUse(0);
             open(0);
+        }
         return;
     }
+    const int32_t buyerPlayer = buyer->m_remotePlayerID;
     if (localStart == 0) {
-        if (restricted)
+        if (restricted) {
+            MarkInUse(buyerPlayer);
             open(mine ? 1 : 0);
-        else if (mine)
+        } else if (mine) {
+            MarkInUse(buyerPlayer);
             open(1);
+        }
         return;
     }
     if (checkPermission != 0) {
@@ -87,21 +117,23 @@ void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& c
             Refuse(static_cast<int32_t>(strRef));
             return;
         }
+        MarkInUse(buyerPlayer);
         tellOthers(customer.m_instance);
         open(mine ? 1 : 0);
         return;
     }
-    if (mine)
+    if (mine) {
+        MarkInUse(buyerPlayer);
         open(1);
-    else
+    } else {
         tellOthers(customer.m_instance);
+    }
 }
 
 void CScreenWorld::StopStore() {
     if (m_bInControlOfStore != 0 && m_bStoreIsShop != 0 && RestrictStores() != 0)
         Route(new CMessageExitStoreMode(-1, -1));
-    m_bStorePending = 0;
-    m_pendingStore = CStoreRequest{};
-    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == g_pKorvanQuorin->GetEngineStore())
-        g_pKorvanQuorin->SelectEngine(this);
+    ClearInUse();
+    if (CScreenStore* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr)
+        screen->StopStore();
 }

@@ -70,6 +70,7 @@ TEST_F(ForcedDialogEnd, TheOwnerReactsAsTheDialogueAsks) {
         for (CAIObjectType* type : {&m_owner->m_typeAI, &m_owner->m_liveTypeAI, &m_owner->m_startTypeAI})
             type->m_enemyAlly = NEUTRAL;
         m_game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_LEAD);
+        m_app->m_pEngineWorld->m_bLeadingDialog = 1; // this machine leads the conversation it ends
         m_dialog.m_dialogFlags = c.flags;
         m_owner->CheckForForcedDialogEnd(c.quiet);
         EXPECT_EQ(Ended(), c.ended) << c.flags << "/" << c.quiet;

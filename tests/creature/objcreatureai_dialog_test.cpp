@@ -28,6 +28,7 @@ class CreatureTalk : public CTalkWorldTest {
         ServeGreeting("BOB");
         ServeGreeting("HELLO");
         ServeGreeting("RAMBLE", true);
+        ServeGreeting("PAUSING");
         m_speaker->m_dialog = "BOB";
         m_listener->m_dialog = "HELLO";
     }
@@ -344,12 +345,29 @@ TEST_F(CreatureTalkSession, AQuietDialogueWithALocalCreatureStartsWithoutAskingT
     EXPECT_EQ(Outgoing(CKorvanMessage::MSG_TYPE_DIALOG), 0u) << "the host is not asked";
 }
 
-TEST_F(CreatureTalkSession, AConversationStartedHereIsAnnouncedAndItsEndToo) {
+// A conversation of a non-pausing file is this machine's own: nobody else hears of it.
+TEST_F(CreatureTalkSession, AQuietConversationIsToldToNoOtherMachine) {
     OpenSession(false);
     Own(m_speaker, CLIENT_PLAYER);
     Own(m_listener, CLIENT_PLAYER);
     ClearSentMessages();
     ASSERT_EQ(Run(m_speaker, Action(CAIAction::STARTDIALOG, "RAMBLE"), m_listener), CGameAIBase::ACTION_DONE);
+    ASSERT_TRUE(Talking());
+    EXPECT_EQ(m_game->m_worldTimer.m_active, 1) << "the world goes on";
+    m_world->EndDialog(0, 1);
+    for (const uint8_t subtype : {CMessageEnterDialogMode::MSG_SUBTYPE, CMessageLoadDialog::MSG_SUBTYPE,
+                                  CMessageSetDialogPausing::MSG_SUBTYPE, CMessageExitDialogMode::MSG_SUBTYPE}) {
+        size_t count = 0;
+        for (const CSentMessage& message : SentMessages())
+            if (message.m_data.size() > 2 && message.m_data[1] == 'C' && message.m_data[2] == subtype) ++count;
+        EXPECT_EQ(count, 0u) << int{subtype};
+    }
+}
+
+// (On the host, whose pausing conversation needs no one's leave.)
+TEST_F(CreatureTalkSession, AConversationStartedHereIsAnnouncedAndItsEndToo) {
+    ClearSentMessages();
+    ASSERT_EQ(Run(m_speaker, Action(CAIAction::STARTDIALOG, "PAUSING"), m_listener), CGameAIBase::ACTION_DONE);
     const auto sent = [this](uint8_t subtype) {
         size_t count = 0;
         for (const CSentMessage& message : SentMessages())

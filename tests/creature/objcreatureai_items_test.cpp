@@ -9,6 +9,7 @@
 #include "ThiefWorldTest.h"
 #include "creature/cstore.h"
 #include "net/cmessagetext.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 
 namespace {
@@ -132,6 +133,8 @@ TEST_F(Items, AContainerIsReachedAt64Or48PixelsButNotOneBeyond) {
         bool opened;
     };
     const Case cases[] = {{64, 0, true}, {0, 48, true}, {64, 1, false}};
+    // The panel opens on the world screen shown.
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
     for (const Case& c : cases) {
         CGameSprite* member = Thief(CPoint(30, 30));
         JoinParty(member);
@@ -323,16 +326,19 @@ TEST_F(Items, AStoreOpensForAPartyMemberAndItsNameMustBeAResourceName) {
     CAIAction store = At(CAIAction::STARTSTORE, customer);
     store.m_string1 = "SHOP01";
     Act(keeper, store);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_bStorePending, 0) << "a stranger is refused";
+    if (m_app->m_pEngineStore == nullptr) m_app->m_pEngineStore = new CScreenStore();
+    CScreenStore* shop = m_app->m_pEngineStore;
+    EXPECT_EQ(shop->m_bStoreStarted, 0) << "a stranger is refused";
     EXPECT_EQ(Queued<CMessageDisplayTextRef>().size(), 1u);
     JoinParty(customer);
     Act(keeper, store);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_bStorePending, 1);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_pendingStore.m_store, CResRef("SHOP01"));
-    m_app->m_pEngineWorld->m_bStorePending = 0;
+    EXPECT_EQ(shop->m_bStoreStarted, 1);
+    EXPECT_EQ(shop->m_cResStore, CResRef("SHOP01"));
+    EXPECT_EQ(m_app->GetActiveEngine(), shop);
+    shop->StopStore();
     store.m_string1 = "../SAVE";
     EXPECT_EQ(Act(keeper, store), CGameAIBase::ACTION_ERROR);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_bStorePending, 0);
+    EXPECT_EQ(shop->m_bStoreStarted, 0);
 }
 
 // The creature walks to a pile that holds the item and, in reach, takes it. A creature of the

@@ -51,6 +51,8 @@ class SessionSave : public CSessionKitTest {
         StartMessageLog(*m_game);
         CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
         ASSERT_NE(area, nullptr);
+        // Settled, as the area is after its first updates (a settling area takes no pause).
+        area->m_activationCountdown = 0;
         m_game->m_visibleArea = area->m_areaSlot;
         m_game->m_pGameAreaMaster = area;
         CGameSprite* member = Make<CGameSprite>();

@@ -548,12 +548,15 @@ TEST_F(SaveFolders, ALoadedGameRunsAsTheOneBefore) {
     ASSERT_NE(world, nullptr);
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused);
+        // The loaded area has settled (a settling area takes no pause).
+        if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
         if ((world->m_bPaused != 0) != paused) world->TogglePauseGame(0, 1, 0, 1, 0);
         m_game->m_saveGameName = "Quick";
         ASSERT_TRUE(m_game->LoadGame(0, 0));
         EXPECT_EQ(world->m_bPaused != 0, paused);
         EXPECT_EQ(m_game->m_worldTimer.m_active != 0, !paused);
     }
+    if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
     if (world->m_bPaused != 0) world->TogglePauseGame(0, 1, 0, 1, 0);
 }
 

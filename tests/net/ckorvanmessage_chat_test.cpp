@@ -290,7 +290,7 @@ TEST_F(GameFlowBetweenMachines, APauseRequestChangesTheHostOnlyTowardsTheOtherSt
     // The announcement names the requester and the reason.
     const std::vector<CSentMessage> announced = Sent('Q', 'A');
     ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0].m_data, Message('Q', 'A', Join({{0, 1}, Int32(CLIENT_PLAYER), {7, 0, 0}})));
+    EXPECT_EQ(announced[0].m_data, Message('Q', 'A', Join({{0, 1}, Int32(CLIENT_PLAYER), {7, 1, 0}})));
     EXPECT_TRUE(announced[0].m_sPlayer.IsEmpty()) << "for everybody";
 }
 
@@ -303,7 +303,7 @@ TEST_F(GameFlowBetweenMachines, AForcedPauseAnnouncementPassesThroughTheOpposite
     ASSERT_TRUE(Layer().OnPauseAnnounceStatus(HOST_SLOT, unforced.data(), 12));
     EXPECT_EQ(m_game->m_worldTimer.m_active, 1) << "the state held: nothing done";
     EXPECT_EQ(World().m_bHardPaused, 1);
-    EXPECT_EQ(World().m_nPauseOption, 3);
+    EXPECT_EQ(World().m_bPauseLocked, 3);
     const std::vector<uint8_t> forced = Message('Q', 'A', Join({{0, 1}, Int32(HOST_PLAYER), {0, 1, 0}}));
     ASSERT_TRUE(Layer().OnPauseAnnounceStatus(HOST_SLOT, forced.data(), 12));
     EXPECT_EQ(World().m_bPaused, 1);

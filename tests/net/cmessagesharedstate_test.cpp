@@ -18,6 +18,7 @@
 #include "TlkWriter.h"
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "fx/cgametext.h"
 #include "game/cworldmap.h"
@@ -30,6 +31,7 @@
 #include "net/cmultiplayersettings.h"
 #include "object/cgameaigame.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "video/QuVideo.h"
@@ -283,14 +285,20 @@ TEST_F(SharedStateMessages, AStoreClosedByItsCustomersMachineClosesEverywhere) {
     Open(false);
     CScreenWorld* world = m_app->m_pEngineWorld;
     ASSERT_NE(world, nullptr);
-    world->m_bStorePending = 1;
+    if (m_app->m_pEngineStore == nullptr) m_app->m_pEngineStore = new CScreenStore();
+    CScreenStore* shop = m_app->m_pEngineStore;
+    shop->m_pStore = std::make_unique<CStore>();
+    shop->m_bStoreStarted = 1;
+    m_app->SelectEngine(shop);
     CMessageExitStoreMode exit(-1, -1);
     const std::vector<uint8_t> wire = Wire(exit);
     ASSERT_EQ(wire.size(), 3u + 8);
     Received(wire, THIRD_SLOT);
-    EXPECT_EQ(world->m_bStorePending, 1) << "a third machine cannot close it";
+    EXPECT_EQ(shop->m_bStoreStarted, 1) << "a third machine cannot close it";
+    EXPECT_EQ(m_app->GetActiveEngine(), shop);
     EXPECT_EQ(Received(wire, HOST_SLOT), 1);
-    EXPECT_EQ(world->m_bStorePending, 0);
+    EXPECT_EQ(shop->m_bStoreStarted, 0);
+    EXPECT_EQ(shop->m_pStore, nullptr);
     EXPECT_EQ(m_app->GetActiveEngine(), world);
     EXPECT_TRUE(Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageExitStoreMode::MSG_SUBTYPE).empty())
         << "a machine that did not control the customer tells nobody";
@@ -326,22 +334,31 @@ TEST_F(SharedStateMessages, AShopStartedForAnotherMachinesCustomerGoesThere) {
     settings.SetPermission(clientSlot, CGamePermission::PURCHASING, 1, 0);
     ASSERT_EQ(settings.GetPermission(clientSlot, CGamePermission::PURCHASING), 1);
 
+    if (m_app->m_pEngineStore == nullptr) m_app->m_pEngineStore = new CScreenStore();
+    CScreenStore* shop = m_app->m_pEngineStore;
     world->StartStore(Instance(mine->m_id), Instance(theirs->m_id), CResRef("STORE42"), 1, 1, 1);
-    EXPECT_EQ(world->m_bStorePending, 0);
+    EXPECT_EQ(shop->m_bStoreStarted, 0);
+    EXPECT_EQ(m_game->m_bStoreInUse, 0);
     EXPECT_EQ(Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageEnterStoreMode::MSG_SUBTYPE).size(), 1u);
 
     ClearSentMessages();
     world->StartStore(Instance(theirs->m_id), Instance(mine->m_id), CResRef("STORE42"), 1, 1, 1);
-    EXPECT_EQ(world->m_bStorePending, 1);
+    EXPECT_EQ(shop->m_bStoreStarted, 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), shop);
     EXPECT_EQ(world->m_bInControlOfStore, 1);
-    EXPECT_STREQ(world->m_pendingStore.m_store.GetResRefStr(), "STORE42");
+    EXPECT_EQ(shop->m_cResStore, CResRef("STORE42"));
+    EXPECT_EQ(m_game->m_bStoreInUse, 1);
+    EXPECT_EQ(m_game->m_nStoreInUsePlayerId, HOST_PLAYER) << "the host marks the store in use for the customer";
     EXPECT_TRUE(Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageEnterStoreMode::MSG_SUBTYPE).empty());
 
     ClearSentMessages();
-    world->m_bStorePending = 0;
+    world->StopStore();
+    EXPECT_EQ(shop->m_bStoreStarted, 0);
+    EXPECT_EQ(m_game->m_bStoreInUse, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), world);
     settings.SetPermission(clientSlot, CGamePermission::PURCHASING, 0, 0);
     world->StartStore(Instance(mine->m_id), Instance(theirs->m_id), CResRef("STORE42"), 1, 1, 1);
-    EXPECT_EQ(world->m_bStorePending, 0);
+    EXPECT_EQ(shop->m_bStoreStarted, 0);
     EXPECT_TRUE(Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageEnterStoreMode::MSG_SUBTYPE).empty());
     EXPECT_EQ(Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageDisplayTextRef::MSG_SUBTYPE).size(), 1u)
         << "the refusal is shown everywhere";

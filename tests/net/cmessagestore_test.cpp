@@ -228,7 +228,9 @@ TEST_F(StoreMessages, AStoreOpenedElsewhereOpensHereForTheSameCreatures) {
     CMessageEnterStoreMode open(proprietor, customer, SHOP, buyer->m_id, buyer->m_id);
     const std::vector<uint8_t> wire = Wire(open);
     ASSERT_EQ(wire.size(), 3u + 9 + 4 + 2 * 22) << "header, name of 4, two selectors without names";
-    CScreenWorld* world = m_app->m_pEngineWorld;
+    CScreenStore* shop = m_app->m_pEngineStore;
+    // The kit's host hands the store over when the client opens it.
+    m_hostResources["SHOP"] = WriteStore(CStoreFileRecord{});
 
     std::vector<uint8_t> longer = wire;
     longer.push_back(0);
@@ -250,16 +252,17 @@ TEST_F(StoreMessages, AStoreOpenedElsewhereOpensHereForTheSameCreatures) {
     for (const auto& entry : refused) {
         SCOPED_TRACE(entry.what);
         EXPECT_EQ(Received(entry.wire, entry.slot), 0);
-        EXPECT_EQ(world->m_bStorePending, 0);
+        EXPECT_EQ(shop->m_bStoreStarted, 0);
     }
     CAIObjectType elsewhere;
     elsewhere.m_instance = hostsBuyer->m_id;
     CMessageEnterStoreMode notMine(proprietor, elsewhere, SHOP, hostsBuyer->m_id, hostsBuyer->m_id);
     EXPECT_EQ(Received(Wire(notMine), HOST_SLOT), 1);
-    EXPECT_EQ(world->m_bStorePending, 0) << "the host's own customer shops on the host";
+    EXPECT_EQ(shop->m_bStoreStarted, 0) << "the host's own customer shops on the host";
     EXPECT_EQ(Received(wire, HOST_SLOT), 1);
-    EXPECT_EQ(world->m_bStorePending, 1);
-    EXPECT_EQ(world->m_pendingStore.m_store, SHOP);
-    EXPECT_EQ(world->m_pendingStore.m_owner.m_instance, keeper->m_id);
-    EXPECT_EQ(world->m_pendingStore.m_customer.m_instance, buyer->m_id);
+    EXPECT_EQ(shop->m_bStoreStarted, 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), shop);
+    EXPECT_EQ(shop->m_cResStore, SHOP);
+    EXPECT_EQ(shop->m_cAIProprietor.m_instance, keeper->m_id);
+    EXPECT_EQ(shop->m_cAICustomer.m_instance, buyer->m_id);
 }

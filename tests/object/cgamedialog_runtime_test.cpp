@@ -292,6 +292,7 @@ TEST_F(Conversation, AConversationWithoutAShownStateTimesOut) {
     for (const auto& c : cases) {
         if (c.m_session) OpenSession(true);
         m_game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_LEAD);
+        m_world->m_bLeadingDialog = 1;
         CGameDialogSprite& dialog = *m_world->m_pDialog;
         m_world->SetCurrentDialog(&dialog, -1);
         for (int update = 1; update < c.m_updates; ++update) {
@@ -348,7 +349,7 @@ TEST_F(Conversation, TheViewScrollsSmoothlyOnlyOverAShortWay) {
     } cases[] = {
         {CPoint(140, 100), CPoint(0, 0), -4},  // on screen
         {CPoint(800, 600), CPoint(0, 0), -4},  // 600 pixels away
-        {CPoint(3000, 3000), CPoint(0, 0), 0}, // far off: the view jumps
+        {CPoint(2400, 1800), CPoint(0, 0), 0}, // far off (inside the area): the view jumps
     };
     CDlgWriter writer("BOB");
     writer.State(m_hello, "True()").TextReply(m_yes, 0);

@@ -370,13 +370,18 @@ TEST_F(WorldUpdate, ALostPartyReadiesTheDeathSequenceAndItsCountdownStartsIt) {
     EXPECT_EQ(World().m_bDeathMoviePending, 0);
     World().AsynchronousUpdate(0);
     EXPECT_EQ(m_game->m_cGameSave.m_nPartyDeathCounter, 0);
-    EXPECT_EQ(World().m_bDeathMoviePending, 1) << "the death movie is readied";
-    World().m_bDeathMoviePending = 0;
+    // The death movie is readied and handed on (there is no movie player here), and the death
+    // screen opens after it.
+    EXPECT_EQ(World().m_bDeathMoviePending, 0);
+    EXPECT_EQ(World().m_bDeathOpen, 1) << "the death screen follows the movie";
+    EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CScreenWorld::INPUT_MODE_NO_DEATH);
+    World().StopDeath();
     Open(false);
     m_game->m_cGameSave.m_nPartyDeathCounter = 1;
     World().AsynchronousUpdate(1);
     EXPECT_EQ(m_game->m_cGameSave.m_nPartyDeathCounter, 0);
     EXPECT_EQ(World().m_bDeathMoviePending, 0) << "a client lets it run out";
+    EXPECT_EQ(World().m_bDeathOpen, 0);
     m_game->m_nCharacters = 0;
     m_game->m_cGameSave.m_inputMode = static_cast<uint32_t>(-1);
     // Entering the death sequence's cut scene hid the menus.
