@@ -81,9 +81,10 @@ void CGameSave::SetInputMode(uint32_t mode) {
         }
     }
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    // A cut scene runs the world, even one a conversation held still.
+    // A cut scene runs the world, even one a conversation (here or elsewhere) held still.
     if (world != nullptr && game != nullptr && (mode & ~INPUT_MODE_LIGHT_BIT) == INPUT_MODE_CUTSCENE &&
-        world->m_bPausedForDialogElsewhere != 0) {
+        (world->m_bPausedForDialog != 0 || world->m_bPausedForDialogElsewhere != 0)) {
+        world->m_bPausedForDialog = 0;
         world->m_bPausedForDialogElsewhere = 0;
         world->m_bPaused = 0;
         game->m_worldTimer.StartTime();

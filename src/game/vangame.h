@@ -65,8 +65,8 @@ class CGameSave {
     // zoom off; leaving it shows a counted interface again, brings the pointer back (pointer 0,
     // unless a movie plays) and the zoom. The light cut scene does the same without the zoom.
     // Entering a dialogue mode switches the world screen's key repeat off; leaving the dialogue
-    // modes switches it on. A cut scene (either kind) lets a world that another machine's
-    // conversation paused run again. Unless the old mode has INPUT_MODE_AREA_CURSOR_BIT, the
+    // modes switches it on. A cut scene (either kind) lets a world that a conversation (here or
+    // on another machine) paused run again. Unless the old mode has INPUT_MODE_AREA_CURSOR_BIT, the
     // visible area picks again what lies under the pointer (CGameArea::RefreshPick), while the
     // world screen lets the mouse reach the area.
     void SetInputMode(uint32_t mode);

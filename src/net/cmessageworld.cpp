@@ -82,8 +82,12 @@ void CMessageSaveGame::Run() {
 
 void CMessageFadeColor::Run() {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
-    // The watchdog that brings a screen left black back starts its count afresh.
-    if (world != nullptr) world->m_nBlackScreenCountdown = 0;
+    // A new game's hold ends with its first fade, and the watchdog that brings a screen left black
+    // back starts its count afresh.
+    if (world != nullptr) {
+        world->m_bNewGameHold = 0;
+        world->m_nBlackScreenCountdown = 0;
+    }
     if (m_x != 0) CVidMode::NUM_FADE_FRAMES = m_x;
     CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
     if (mode == nullptr) return;

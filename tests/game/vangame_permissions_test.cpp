@@ -160,32 +160,35 @@ TEST_F(InputModes, DialoguesSwitchTheKeysRepeatOffUntilTheLastOneEnds) {
     EXPECT_FALSE(uiIsHidden()) << "dialogues leave the interface alone";
 }
 
-// A cut scene (the light one too) lets a world that another machine's conversation held still
-// run again; a dialogue mode or normal play leaves it held, and a world the player paused stays
-// paused through a cut scene.
+// A cut scene (the light one too) lets a world that a conversation, here or on another machine,
+// held still run again; a dialogue mode or normal play leaves it held, and a world the player
+// paused stays paused through a cut scene.
 TEST_F(InputModes, ACutSceneRunsAWorldAConversationHeldStill) {
     CTimerWorld& timer = m_game->m_worldTimer;
     const struct {
         uint32_t mode;
+        bool here;
         bool runs;
-    } cases[] = {{CGameSave::INPUT_MODE_CUTSCENE, true},
-                 {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, true},
-                 {CGameSave::INPUT_MODE_DIALOG, false},
-                 {CGameSave::INPUT_MODE_ALL, false}};
+    } cases[] = {{CGameSave::INPUT_MODE_CUTSCENE, false, true},     {CGameSave::INPUT_MODE_CUTSCENE, true, true},
+                 {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, false, true}, {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, true, true},
+                 {CGameSave::INPUT_MODE_DIALOG, true, false},        {CGameSave::INPUT_MODE_ALL, false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << c.mode << (c.here ? " here" : " elsewhere"));
         m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_DIALOG_WATCHED;
         timer.m_active = 0;
         World().m_bPaused = 1;
-        World().m_bPausedForDialogElsewhere = 1;
+        uint8_t& held = c.here ? World().m_bPausedForDialog : World().m_bPausedForDialogElsewhere;
+        held = 1;
         Set(c.mode);
         EXPECT_EQ(timer.m_active != 0, c.runs);
         EXPECT_EQ(World().m_bPaused, c.runs ? 0 : 1);
-        EXPECT_EQ(World().m_bPausedForDialogElsewhere, c.runs ? 0 : 1);
+        EXPECT_EQ(held, c.runs ? 0 : 1);
+        held = 0;
         Set(CGameSave::INPUT_MODE_ALL);
     }
     timer.m_active = 0;
     World().m_bPaused = 1;
+    World().m_bPausedForDialog = 0;
     World().m_bPausedForDialogElsewhere = 0;
     Set(CGameSave::INPUT_MODE_CUTSCENE);
     EXPECT_EQ(timer.m_active, 0) << "paused by the player, not by a conversation";

@@ -424,9 +424,11 @@ TEST_F(SharedStateMessages, AShortFadeCompletesAtOnceAndALongOneRuns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.toColor} << " " << int{c.frames});
         m_app->m_pEngineWorld->m_nBlackScreenCountdown = 150;
+        m_app->m_pEngineWorld->m_bNewGameHold = 1;
         CMessageFadeColor fade(c.toColor, c.frames, 0, 0, -1, -1);
         fade.Run();
         EXPECT_EQ(m_app->m_pEngineWorld->m_nBlackScreenCountdown, 0) << "the black-screen watchdog starts afresh";
+        EXPECT_EQ(m_app->m_pEngineWorld->m_bNewGameHold, 0) << "a new game's hold ends";
         EXPECT_EQ(CVidMode::NUM_FADE_FRAMES, c.length);
         EXPECT_EQ(mode.m_nFade, c.counter);
         EXPECT_EQ(mode.m_bFadeTo, c.toColor);
