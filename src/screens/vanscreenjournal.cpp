@@ -35,7 +35,7 @@ void SetCursorPressed(int32_t pressed) {
 
 } // namespace
 
-CScreenJournal::CScreenJournal() { SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS); }
+CScreenJournal::CScreenJournal() {}
 
 CScreenJournal::~CScreenJournal() {}
 
@@ -69,15 +69,7 @@ void CScreenJournal::TimerAsynchronousUpdate() {
 
 void CScreenJournal::TimerSynchronousUpdate() {
     CKorvanEngine::TimerSynchronousUpdate();
-    CVanGame* game = Session();
-    CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
-    CVidMode* video = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
-    if (area == nullptr || video == nullptr) return;
-    video->EnableScissoring();
-    area->RenderZoomed();
-    video->DisableScissoring();
-    const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
-    CVidMode::FillRect3d(screen, screen, COLOR_DITHER);
+    DrawWorldDarkened(false);
 }
 
 int CScreenJournal::LeftPanelButtonOfKey(int slot) {

@@ -4,9 +4,9 @@
 // ticking under it, darkens the area behind the menu and routes the screen keys.
 #pragma once
 
-#include "app/ckorvanengine.h"
+#include "screens/vanscreenoverworld.h"
 
-class CScreenJournal : public CKorvanEngine {
+class CScreenJournal : public CScreenOverWorld {
   public:
     CScreenJournal();
     ~CScreenJournal() override;
@@ -23,32 +23,12 @@ class CScreenJournal : public CKorvanEngine {
     void OnLButtonUp(CPoint point) override;
     void OnPortraitLClick(unsigned int index) override;
     void OnRestButtonClick() override;
-    int CheckMouseMove() override { return 1; }
-    int CheckMouseLButton() override { return 1; }
-    int CheckMouseRButton() override { return 1; }
-    int CheckSystemKeyCtrl() override { return 1; }
-    int CheckSystemKeyShift() override { return 1; }
-    int CheckSystemKeyCapsLock() override { return 1; }
-    void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down; }
-    int GetCtrlKey() override { return m_bCtrlKeyDown; }
-    void SetSystemKeyShift(int down) override { m_bShiftKeyDown = static_cast<uint8_t>(down); }
-    int GetShiftKey() override { return m_bShiftKeyDown; }
-    void SetSystemKeyCapsLock(int on) override { m_bCapsLockKeyOn = on; }
-    int GetCapsLockKey() override { return m_bCapsLockKeyOn; }
-    int16_t GetNumVirtualKeys() override { return FULL_KEYBOARD_KEYS; }
-    CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
-    int* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
+    // The journal takes no wheel.
+    int CheckMouseWheel() override { return 0; }
 
     // The left-panel button a key-map slot opens from the journal, -1 for none.
     static int LeftPanelButtonOfKey(int slot);
 
     // A single-player game was paused already when the journal opened.
     uint8_t m_bWasPaused = 0;
-
-  private:
-    CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
-    int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS] = {};
-    uint8_t m_bCtrlKeyDown = 0;
-    uint8_t m_bShiftKeyDown = 0;
-    int32_t m_bCapsLockKeyOn = 0;
 };
