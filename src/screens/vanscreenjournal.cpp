@@ -1,5 +1,154 @@
 #include "screens/vanscreenjournal.h"
 
+#include <SDL.h>
+#include <lua.hpp>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "game/vangame.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/uiMenu.h"
+#include "ui/vancursor.h"
+#include "video/QuVideo.h"
+
+namespace {
+
+constexpr const char* MENU_JOURNAL = "JOURNAL";
+// The rest confirmation's question, engine string 671.
+constexpr unsigned int STRREF_REST_QUESTION = 15729567;
+// Key-map slots the journal answers: the rest key and the six portrait keys.
+constexpr int KEY_REST = 31;
+constexpr int KEY_FIRST_PORTRAIT = 55;
+constexpr int KEY_LAST_PORTRAIT = 60;
+constexpr int KEY_MULTIPLAYER = 8;
+
+CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+bool SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
+
+void SetCursorPressed(int32_t pressed) {
+    if (CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr)
+        cursor->m_bButtonDown = pressed;
+}
+
+} // namespace
+
 CScreenJournal::CScreenJournal() {}
 
 CScreenJournal::~CScreenJournal() {}
+
+void CScreenJournal::EngineActivated() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (SinglePlayer() && world != nullptr) {
+        m_bWasPaused = world->m_bPaused;
+        if (m_bWasPaused == 0) world->TogglePauseGame(0, 1, 0, 0, 0);
+    }
+    UpdateCursorShape(0);
+    if (CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr)
+        cursor->SetCursor(0, 0, -1);
+    if (menuCount > 0) uiPush(MENU_JOURNAL);
+}
+
+void CScreenJournal::EngineDeactivated() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (SinglePlayer() && world != nullptr && m_bWasPaused == 0 && world->m_bPaused != 0)
+        world->TogglePauseGame(0, 1, 0, 0, 0);
+    uiKillCapture();
+    if (menuCount > 0) uiPop(MENU_JOURNAL);
+}
+
+void CScreenJournal::TimerAsynchronousUpdate() {
+    if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
+        world->AsynchronousUpdate(0);
+    UpdateCursorShape(0);
+    if (CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr)
+        cursor->CursorUpdate();
+}
+
+void CScreenJournal::TimerSynchronousUpdate() {
+    CKorvanEngine::TimerSynchronousUpdate();
+    DrawWorldDarkened(false);
+}
+
+int CScreenJournal::LeftPanelButtonOfKey(int slot) {
+    switch (slot) {
+    case 0:
+        return 3;
+    case 1:
+        return 4;
+    case 2:
+    case 3:
+        return 0;
+    case 4:
+        return 1;
+    case 5:
+    case 6:
+    case 7:
+    case KEY_MULTIPLAYER:
+        return slot;
+    default:
+        return -1;
+    }
+}
+
+void CScreenJournal::OnKeyDown(int count) {
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    CVanGame* game = Session();
+    for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i) {
+        const int key = m_pVirtualKeysFlags[i];
+        if (key == SDLK_ESCAPE && app != nullptr) {
+            if (CScreenWorld* world = app->GetEngineWorld()) app->SelectEngine(world);
+        } else if (key == SDLK_PRINTSCREEN) {
+            if (CVidMode* video = app != nullptr ? app->GetVidMode() : nullptr) video->m_bPrintScreen = 1;
+            continue;
+        }
+        if (game == nullptr || app == nullptr) continue;
+        int slot = -1;
+        for (int k = 0; k < CVanGame::KEYMAP_SLOTS && slot == -1; ++k)
+            if (game->m_keymap.keys[k] == static_cast<uint32_t>(key) &&
+                (game->m_keymap.modifiers[k] != 0) == (m_bCtrlKeyDown != 0))
+                slot = k;
+        if (slot == -1) continue;
+        if (slot == KEY_REST) {
+            OnRestButtonClick();
+        } else if (slot >= KEY_FIRST_PORTRAIT && slot <= KEY_LAST_PORTRAIT) {
+            OnPortraitLClick(static_cast<unsigned int>(slot - KEY_FIRST_PORTRAIT));
+        } else if (const int button = LeftPanelButtonOfKey(slot);
+                   button != -1 && (slot != KEY_MULTIPLAYER || app->IsMultiplayer())) {
+            if (auto* active = dynamic_cast<CKorvanEngine*>(app->GetActiveEngine()))
+                active->OnLeftPanelButtonClick(static_cast<unsigned int>(button));
+        }
+    }
+}
+
+void CScreenJournal::OnLButtonDown(CPoint) { SetCursorPressed(1); }
+
+void CScreenJournal::OnLButtonUp(CPoint) { SetCursorPressed(0); }
+
+void CScreenJournal::OnPortraitLClick(unsigned int index) {
+    CVanGame* game = Session();
+    if (game != nullptr && index < static_cast<unsigned int>(game->m_nCharacters))
+        m_nSelectedCharacter = static_cast<int32_t>(index);
+}
+
+void CScreenJournal::OnRestButtonClick() {
+    CVanGame* game = Session();
+    if (game == nullptr) return;
+    uint32_t reason = static_cast<uint32_t>(-1);
+    if (game->CanRestParty(reason, 0) == 0) {
+        uiPushDialog(0, static_cast<int>(reason));
+        return;
+    }
+    if (game->m_options.m_bOverConfirmEverything != 0) {
+        if (lua_State* L = g_lua) {
+            CString chunk;
+            chunk.Format("popup2Button(%d,%s,%s)", static_cast<int>(STRREF_REST_QUESTION), "'REST_BUTTON'",
+                         "Vantorix_OnRest");
+            RunWorldLuaChunk(L, chunk, 0);
+        }
+        return;
+    }
+    game->RestParty(255, 1, 0, 1, 0);
+}

@@ -505,7 +505,12 @@ bool CScreenWorld::DeleteArea(CGameArea* area) {
     // A client keeps no world of its own: its copy goes, and the host's comes when it is loaded
     // again.
     const bool client = g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting();
-    if (!client && area->Marshal() == 0) {
+    area->SortLists();
+    // An area stored a moment ago (on leaving it, say) is as it was written.
+    const bool freshlyStored =
+        area->m_bStored != 0 && game->m_worldTimer.m_gameTime - area->m_nStoredTime <= STORE_AGAIN_TICKS;
+    const bool neverWritten = (area->m_header.m_areaFlags & CAreaFileHeader::FLAG_NEVER_WRITTEN) != 0;
+    if (!client && !freshlyStored && !neverWritten && area->Marshal() == 0) {
         SDL_Log("Area %s not unloaded: it could not be written", name);
         return false;
     }

@@ -302,9 +302,11 @@ class CScreenWorld : public CKorvanEngine {
     void MultiplayerSynchStep();
     // Unloads a loaded area, writing it into its resource first (CGameArea::Marshal), so that
     // it loads again as it was left; a client of a session, which keeps no world, writes
-    // nothing. Not the visible area nor the master area, nor one a party member stands in, nor
-    // one that could not be written: false, logged, the area stays.
+    // nothing, nor is an area written that is never written back or was stored no more than
+    // STORE_AGAIN_TICKS ago. Not the visible area nor the master area, nor one a party member
+    // stands in, nor one that could not be written: false, logged, the area stays.
     bool DeleteArea(CGameArea* area);
+    static constexpr uint32_t STORE_AGAIN_TICKS = 44;
     // The host's delete-area poll, one step an update (not in a cut scene): without a poll,
     // the first area nobody needs (see MayDeleteAreaMultiplayer) from a random slot on is put
     // to the vote; a complete poll removes the area on every machine when every client said
@@ -643,12 +645,15 @@ class CScreenWorld : public CKorvanEngine {
         int32_t m_direction = 0;
     };
     CPendingMapWorld m_pendingMapWorld;
+    // Chapters 0 to LAST_CHAPTER become the pending chapter; any other number clears it.
     void SetPendingChapterChange(uint8_t chapter, const CResRef& text);
     void SetPendingTextScreenChange(const CResRef& text);
     void SetPendingMovie(const CResRef& movie);
     void SetPendingReformParty() { m_bPendingReformParty = 1; }
+    static constexpr uint8_t LAST_CHAPTER = 30;
+    static constexpr uint8_t NO_CHAPTER = 255;
     uint8_t m_bPendingChapter = 0;
-    uint8_t m_nPendingChapter = 0;
+    uint8_t m_nPendingChapter = NO_CHAPTER;
     CResRef m_pendingChapterText;
     uint8_t m_bPendingTextScreen = 0;
     CResRef m_pendingTextScreen;

@@ -50,11 +50,13 @@ void CScreenWorld::PendingEventsStep() {
     CScreenChapter* chapter = g_pKorvanQuorin->GetEngineChapter();
     if (m_bPendingChapter != 0) {
         m_bPendingChapter = 0;
+        const uint8_t pending = m_nPendingChapter;
+        m_nPendingChapter = NO_CHAPTER;
         CVanGame* game = FlowGame();
         const CVariable* current = game != nullptr ? game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL) : nullptr;
         // Chapters only rise: a chapter reached meanwhile is not started again.
-        if (chapter != nullptr && (current != nullptr ? current->m_intValue : 0) < m_nPendingChapter)
-            chapter->StartChapterMultiplayerHost(m_nPendingChapter, m_pendingChapterText);
+        if (chapter != nullptr && (current != nullptr ? current->m_intValue : 0) < pending)
+            chapter->StartChapterMultiplayerHost(pending, m_pendingChapterText);
         return;
     }
     if (m_bPendingTextScreen != 0) {
@@ -91,8 +93,13 @@ void CScreenWorld::StartMapWorldMultiplayerHost(int32_t playerId, int32_t direct
 }
 
 void CScreenWorld::SetPendingChapterChange(uint8_t chapter, const CResRef& text) {
-    // Two players asking for the next chapter: the higher request stands.
-    if (m_bPendingChapter != 0 && m_nPendingChapter >= chapter) return;
+    // A number past the last chapter withdraws the request.
+    if (chapter > LAST_CHAPTER) {
+        m_bPendingChapter = 0;
+        m_nPendingChapter = NO_CHAPTER;
+        m_pendingChapterText = CResRef();
+        return;
+    }
     m_bPendingChapter = 1;
     m_nPendingChapter = chapter;
     m_pendingChapterText = text;

@@ -43,10 +43,10 @@ void CScreenWorld::DeleteAreaMultiplayer() {
     if (game == nullptr || !g_pKorvanQuorin->IsMultiplayer() || !g_pKorvanQuorin->IsHosting()) return;
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     if (layer.m_bDeleteAreaPoll == 0) {
-        // From a slot chosen at random, the next eleven: the first area nobody needs is put
-        // to the vote.
+        // From a slot chosen at random, every slot once: the first area nobody needs is put to
+        // the vote.
         const int start = std::rand() % CVanGame::MAX_AREAS;
-        for (int step = 0; step < CVanGame::MAX_AREAS - 1; ++step) {
+        for (int step = 0; step < CVanGame::MAX_AREAS; ++step) {
             CGameArea* area = game->m_gameAreas[(start + step) % CVanGame::MAX_AREAS];
             if (!MayDeleteAreaMultiplayer(area)) continue;
             layer.DeleteAreaStartPoll(CString(area->m_resRef.GetResRefStr()), 0);

@@ -49,9 +49,7 @@ uint32_t UpdateCounter() { return g_pQuorin != nullptr ? g_pQuorin->m_nFrameCoun
 
 } // namespace
 
-CScreenWorldMap::CScreenWorldMap() {
-    SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS);
-}
+CScreenWorldMap::CScreenWorldMap() {}
 
 CScreenWorldMap::~CScreenWorldMap() {}
 
@@ -105,16 +103,7 @@ void CScreenWorldMap::TimerAsynchronousUpdate() {
 
 void CScreenWorldMap::TimerSynchronousUpdate() {
     CKorvanEngine::TimerSynchronousUpdate();
-    CVanGame* game = Session();
-    CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
-    CVidMode* video = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
-    if (area == nullptr || video == nullptr) return;
-    const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
-    area->m_cVantorix.SetViewPort(screen);
-    video->EnableScissoring();
-    area->RenderZoomed();
-    video->DisableScissoring();
-    CVidMode::FillRect3d(screen, screen, COLOR_DITHER);
+    DrawWorldDarkened(true);
 }
 
 void CScreenWorldMap::OnMouseMove(CPoint point) {

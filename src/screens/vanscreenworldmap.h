@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ckorvanengine.h"
+#include "screens/vanscreenoverworld.h"
 #include "core/QuUtil.h"
 #include "core/strcore.h"
 #include "video/QuVidCell.h"
@@ -20,7 +21,7 @@ class CGameArea;
 class CGameSprite;
 class CWorldMap;
 
-class CScreenWorldMap : public CKorvanEngine {
+class CScreenWorldMap : public CScreenOverWorld {
   public:
     CScreenWorldMap();
     ~CScreenWorldMap() override;
@@ -82,28 +83,12 @@ class CScreenWorldMap : public CKorvanEngine {
     void TimerAsynchronousUpdate() override;
     // The visible area darkened behind the map.
     void TimerSynchronousUpdate() override;
-    int CheckMouseMove() override { return 1; }
-    int CheckMouseLButton() override { return 1; }
-    int CheckMouseRButton() override { return 1; }
-    int CheckMouseWheel() override { return 1; }
-    int CheckSystemKeyCtrl() override { return 1; }
-    int CheckSystemKeyShift() override { return 1; }
-    int CheckSystemKeyCapsLock() override { return 1; }
-    void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down; }
-    int GetCtrlKey() override { return m_bCtrlKeyDown; }
-    void SetSystemKeyShift(int down) override { m_bShiftKeyDown = static_cast<uint8_t>(down); }
-    int GetShiftKey() override { return m_bShiftKeyDown; }
-    void SetSystemKeyCapsLock(int on) override { m_bCapsLockKeyOn = on; }
-    int GetCapsLockKey() override { return m_bCapsLockKeyOn; }
     void OnMouseMove(CPoint point) override;
     void OnLButtonDown(CPoint point) override;
     void OnLButtonUp(CPoint point) override;
     void OnRButtonDown(CPoint point) override { OnLButtonDown(point); }
     void OnRButtonUp(CPoint point) override;
     void OnMouseWheel(int up, int amount, uint32_t step, uint16_t flags) override;
-    int16_t GetNumVirtualKeys() override { return FULL_KEYBOARD_KEYS; }
-    CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
-    int* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
     void OnKeyDown(int count) override;
     void OnKeyUp(int count) override;
     void ClearChatMessages() { m_nChatMessageCount = 0; }
@@ -240,10 +225,4 @@ class CScreenWorldMap : public CKorvanEngine {
     CJourneyStart StartOfJourney(const CWorldMap& map, uint32_t target) const;
     // The party and its familiars placed around the entry cell; false when a lookup failed.
     bool PlaceParty(CGameArea& area, const CPoint& entryCell, int16_t facing);
-
-    CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
-    int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS] = {};
-    uint8_t m_bCtrlKeyDown = 0;
-    uint8_t m_bShiftKeyDown = 0;
-    int32_t m_bCapsLockKeyOn = 0;
 };

@@ -13,6 +13,7 @@
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenchapter.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ class WorldSession : public CSessionKitTest {
         }
         return m_game->LoadArea("AR0200", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
     }
-    // Host steps until a delete-area poll is open: the search from a random slot passes over the
-    // slot just before it, so the first step may miss the area.
+    // Host steps until a delete-area poll is open.
     void StepUntilPolled() {
         for (int step = 0; step < 100 && Layer().m_bDeleteAreaPoll == 0; ++step)
             World().DeleteAreaMultiplayer();
@@ -244,4 +244,80 @@ TEST_F(WorldSession, ASilentClientHoldsTheCloseNoLongerThanTheTimeOut) {
     World().AsynchronousUpdate(1);
     EXPECT_EQ(World().m_bEndCredits, 0);
     EXPECT_EQ(m_game->m_bGameLoaded, 0);
+}
+
+// The search for an area nobody needs starts at a random slot and examines all twelve, the slot
+// just before the start among them.
+TEST_F(WorldSession, TheDeletePollSearchesEverySlotFromItsRandomStart) {
+    Open(true);
+    CGameArea* spare = LoadSpare();
+    ASSERT_NE(spare, nullptr);
+    int slot = 0;
+    while (slot < CVanGame::MAX_AREAS && m_game->m_gameAreas[slot] != spare)
+        ++slot;
+    ASSERT_LT(slot, CVanGame::MAX_AREAS);
+    unsigned seed = 1;
+    for (; seed < 1000; ++seed) {
+        srand(seed);
+        if ((std::rand() % CVanGame::MAX_AREAS + CVanGame::MAX_AREAS - 1) % CVanGame::MAX_AREAS == slot) break;
+    }
+    ASSERT_LT(seed, 1000u);
+    srand(seed);
+    World().DeleteAreaMultiplayer();
+    EXPECT_EQ(Layer().m_bDeleteAreaPoll, 1) << "the slot just before the start was passed over";
+}
+
+// Unloading writes the area into its resource unless it was stored no more than 44 ticks ago.
+TEST_F(WorldSession, AnAreaStoredAMomentAgoIsNotWrittenAgainOnUnloading) {
+    struct Case {
+        uint32_t since; // ticks from the store to the unloading
+        int32_t read;   // the variable as the area loads again
+    };
+    for (const Case& c : {Case{CScreenWorld::STORE_AGAIN_TICKS, 7}, Case{CScreenWorld::STORE_AGAIN_TICKS + 1, 9}}) {
+        SCOPED_TRACE(c.since);
+        CGameArea* spare = LoadSpare();
+        ASSERT_NE(spare, nullptr);
+        CVariable value;
+        value.SetName("LEFT_AT");
+        value.m_intValue = 7;
+        spare->m_variables.AddKey(value);
+        ASSERT_TRUE(m_game->StoreAreaOnLeaving(spare));
+        spare->m_variables.FindKey(CVariableHash::StoredName("LEFT_AT"))->m_intValue = 9;
+        m_game->m_worldTimer.m_gameTime += c.since;
+        ASSERT_TRUE(World().DeleteArea(spare));
+        CGameArea* again = LoadSpare();
+        ASSERT_NE(again, nullptr);
+        const CVariable* read = again->m_variables.FindKey(CVariableHash::StoredName("LEFT_AT"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_intValue, c.read);
+        ASSERT_TRUE(World().DeleteArea(again));
+    }
+}
+
+// A pending chapter: a number past the last chapter withdraws it; the host starts only a chapter
+// newer than the chapter global, and forgets the request either way.
+TEST_F(WorldSession, APendingChapterStartsOnlyWhenNewerAndIsForgottenEitherWay) {
+    Open(true);
+    m_app->m_pEngineChapter = new CScreenChapter();
+    CVariable chapter;
+    chapter.SetName(CVanGame::CHAPTER_GLOBAL);
+    chapter.m_intValue = 5;
+    m_game->m_variables.AddKey(chapter);
+    World().SetPendingChapterChange(7, CResRef());
+    World().SetPendingChapterChange(31, CResRef());
+    EXPECT_EQ(World().m_bPendingChapter, 0);
+    EXPECT_EQ(World().m_nPendingChapter, CScreenWorld::NO_CHAPTER);
+
+    struct Case {
+        uint8_t pending;
+        int32_t chapterAfter;
+    };
+    for (const Case& c : {Case{5, 5}, Case{3, 5}, Case{6, 6}}) {
+        SCOPED_TRACE(static_cast<int>(c.pending));
+        World().SetPendingChapterChange(c.pending, CResRef());
+        World().PendingEventsStep();
+        EXPECT_EQ(World().m_bPendingChapter, 0);
+        EXPECT_EQ(World().m_nPendingChapter, CScreenWorld::NO_CHAPTER);
+        EXPECT_EQ(m_game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL)->m_intValue, c.chapterAfter);
+    }
 }
