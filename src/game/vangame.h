@@ -65,7 +65,9 @@ class CGameSave {
     // Entering a dialogue mode switches the world screen's key repeat off; leaving the dialogue
     // modes switches it on.
     void SetInputMode(uint32_t mode);
-    uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
+    // Normal play (INPUT_MODE_ALL) until a conversation, a cut scene or a panel takes the input;
+    // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds it.
+    uint32_t m_inputMode = INPUT_MODE_ALL;
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
     // The five formation buttons (formation numbers; -1: none).
     int16_t m_quickFormations[5] = {-1, -1, -1, -1, -1};

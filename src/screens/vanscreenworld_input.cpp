@@ -48,9 +48,9 @@ void SetCursorPressed(int pressed) {
 }
 
 // A gesture's float as a whole number: truncated toward zero, NaN as 0 and anything beyond the
-// range a view can use held to it.
+// range a screen or a view can use held to it (the view's conversions multiply by its size).
 int32_t Truncate(double value) {
-    constexpr double LIMIT = 1.0e7;
+    constexpr double LIMIT = 1.0e5;
     if (!std::isfinite(value)) return 0;
     return static_cast<int32_t>(std::clamp(value, -LIMIT, LIMIT));
 }
