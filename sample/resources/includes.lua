@@ -198,3 +198,5 @@ end
 -- window and the chat.
 -- (A plain Lua state without the interface's natives, as the lobby's tests use, runs without it.)
 if Vantorix_DoFile ~= nil then Vantorix_DoFile('world') end
+-- The world screen's keys and the pick-party panel (keys.lua).
+if Vantorix_DoFile ~= nil then Vantorix_DoFile('keys') end

@@ -73,7 +73,9 @@ int Vantorix_DrawImage(lua_State* L);
 // Lua: Vantorix_PostMouseEvent(kind, x, y[, button]) puts a mouse event at the interface
 // position (x, y) into SDL's queue, as the window would send it (converted to window pixels):
 // kind "move" a motion, "press" or "release" a button event of button (1 left, the default,
-// to 5) with one click. The next event pump hands it to the menus and the screen. Answers
+// to 5) with one click, "wheel" a turn of the wheel by the fourth argument's notches (away
+// from the user for a positive number; 1 by default) wherever the pointer is. The next event
+// pump hands it to the menus and the screen. Answers
 // whether SDL queued it; a bad kind, a position outside the interface or a bad button raises
 // an error. Automation only.
 int Vantorix_PostMouseEvent(lua_State* L);
@@ -120,6 +122,9 @@ int Vantorix_LoadArea(lua_State* L);
 // command or a name of no member. Automation only.
 int Vantorix_JoinParty(lua_State* L);
 int Vantorix_Party(lua_State* L);
+// Lua: Vantorix_Selection() answers the portrait positions (from 0) of the selected party
+// members, in the selection's order; nil without a game. Automation only.
+int Vantorix_Selection(lua_State* L);
 // Lua: Vantorix_ExportCharacter(portrait, name) exports the party member at that portrait
 // position as the character name (CVanGame::CharacterExport); true when written.
 // Vantorix_ImportCharacter(name) imports the character name (CVanGame::CharacterImport, into the
@@ -141,9 +146,10 @@ void registerTravelAutomation(lua_State* L);
 // variable.
 int Vantorix_AreaVariable(lua_State* L);
 // Lua: Vantorix_AreaFlash(colour, duration, fade) starts a screen flash of the colour
-// (0x00BBGGRR) in the visible area (CGameArea::SetScreenFlash); Vantorix_AreaZoom(factor) zooms
-// its view (CGameArea::ZoomIn, held to 0.5..1.4) and answers the factor in force. Both answer
-// false without a visible area; arguments that are no numbers raise an error.
+// (0x00BBGGRR) in the visible area (CGameArea::SetScreenFlash); Vantorix_AreaZoom([factor]) zooms
+// its view (CGameArea::ZoomIn, held to 0.5..1.4; without a factor it stays) and answers the
+// factor in force. Both answer false without a visible area; arguments that are no numbers
+// raise an error.
 int Vantorix_AreaFlash(lua_State* L);
 int Vantorix_AreaZoom(lua_State* L);
 // Lua: Vantorix_CreatureCell(scriptName) answers the search-map cell (column, row) on which the

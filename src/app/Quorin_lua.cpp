@@ -224,6 +224,7 @@ void enableCucumberSupport() {
     // The party hooks.
     lua_register(L, "Vantorix_JoinParty", Vantorix_JoinParty);
     lua_register(L, "Vantorix_Party", Vantorix_Party);
+    lua_register(L, "Vantorix_Selection", Vantorix_Selection);
     lua_register(L, "Vantorix_ExportCharacter", Vantorix_ExportCharacter);
     lua_register(L, "Vantorix_ImportCharacter", Vantorix_ImportCharacter);
     // The journal and world-map hooks.
@@ -321,12 +322,14 @@ int Vantorix_PostMouseEvent(lua_State* L) {
     if (kind != nullptr && strcmp(kind, "move") == 0) type = SDL_MOUSEMOTION;
     if (kind != nullptr && strcmp(kind, "press") == 0) type = SDL_MOUSEBUTTONDOWN;
     if (kind != nullptr && strcmp(kind, "release") == 0) type = SDL_MOUSEBUTTONUP;
+    if (kind != nullptr && strcmp(kind, "wheel") == 0) type = SDL_MOUSEWHEEL;
     if (type == 0 || !lua_isnumber(L, 2) || !lua_isnumber(L, 3) || !(lua_isnoneornil(L, 4) || lua_isnumber(L, 4)))
         return luaL_error(L, "Vantorix_PostMouseEvent(\"move\", \"press\" or \"release\", x, y[, button])");
     const int x = quLuaToInt32(L, 2), y = quLuaToInt32(L, 3);
     const int button = lua_isnoneornil(L, 4) ? SDL_BUTTON_LEFT : quLuaToInt32(L, 4);
-    if (x < 0 || y < 0 || x >= CVidMode::SCREENWIDTH || y >= CVidMode::SCREENHEIGHT || button < SDL_BUTTON_LEFT ||
-        button > SDL_BUTTON_X2)
+    const bool wheel = type == SDL_MOUSEWHEEL;
+    if (x < 0 || y < 0 || x >= CVidMode::SCREENWIDTH || y >= CVidMode::SCREENHEIGHT ||
+        (!wheel && (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_X2)))
         return luaL_error(L, "Vantorix_PostMouseEvent: position or button out of range");
     CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
     const CPoint window = mode != nullptr ? mode->uiToScreen(x, y) : CPoint(x, y);
@@ -334,7 +337,10 @@ int Vantorix_PostMouseEvent(lua_State* L) {
     SDL_Event event;
     SDL_zero(event);
     event.type = type;
-    if (type == SDL_MOUSEMOTION) {
+    if (wheel) {
+        event.wheel.windowID = windowID;
+        event.wheel.y = button;
+    } else if (type == SDL_MOUSEMOTION) {
         event.motion.windowID = windowID;
         event.motion.x = window.x;
         event.motion.y = window.y;

@@ -176,13 +176,13 @@ int Vantorix_AreaFlash(lua_State* L) {
 }
 
 int Vantorix_AreaZoom(lua_State* L) {
-    if (!lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_AreaZoom(factor)");
+    if (!lua_isnoneornil(L, 1) && !lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_AreaZoom([factor])");
     CGameArea* area = VisibleArea();
     if (area == nullptr) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    area->ZoomIn(static_cast<float>(lua_tonumber(L, 1)));
+    if (!lua_isnoneornil(L, 1)) area->ZoomIn(static_cast<float>(lua_tonumber(L, 1)));
     lua_pushnumber(L, area->m_cVantorix.m_fZoom);
     return 1;
 }

@@ -193,3 +193,20 @@ int Vantorix_Party(lua_State* L) {
     lua_setfield(L, -2, "overflow");
     return 1;
 }
+
+int Vantorix_Selection(lua_State* L) {
+    CVanGame* game = PartyGame();
+    if (game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    const int count = game->m_group.GetCount();
+    int32_t* members = game->m_group.GetGroupList();
+    for (int i = 0; i < count; ++i) {
+        lua_pushinteger(L, game->GetCharacterPortraitNum(members[i]));
+        lua_rawseti(L, -2, i + 1);
+    }
+    delete[] members;
+    return 1;
+}

@@ -3392,6 +3392,17 @@ class CGameSprite : public CGameAIBase {
     int32_t GetLength(int entry) const;
     static constexpr int SOUNDS_COMMON_TO_RARE_RATIO = 8;
     static constexpr uint8_t SOUND_INTERACTION = 24;
+    // The party's banter and its comments on the surroundings.
+    static constexpr uint8_t SOUND_INSULT = 25;
+    static constexpr uint8_t SOUND_COMPLIMENT = 26;
+    static constexpr uint8_t SOUND_SPECIAL = 27;
+    static constexpr uint8_t SOUND_RESPONSE_TO_COMPLIMENT = 31;
+    static constexpr uint8_t SOUND_RESPONSE_TO_INSULT = 32;
+    static constexpr uint8_t SOUND_AREA_FOREST = 15;
+    static constexpr uint8_t SOUND_AREA_CITY = 16;
+    static constexpr uint8_t SOUND_AREA_DUNGEON = 17;
+    static constexpr uint8_t SOUND_AREA_DAY = 18;
+    static constexpr uint8_t SOUND_AREA_NIGHT = 19;
     static constexpr uint8_t SOUND_LEADER = 7;
     static constexpr uint8_t SOUND_BORED = 9;
     static constexpr uint8_t SOUND_SELECT_RARE = 23;

@@ -258,6 +258,7 @@ void CVanGame::DestroyGame(uint8_t loadingScreen, uint8_t progressOnly) {
     for (int32_t& id : m_characterFixedOrder)
         id = -1;
     m_lCharacterOverflow.RemoveAll();
+    m_nCharacterOverflowCount = 0;
     step();
     if (world != nullptr) world->m_weather.CancelCurrentWeather(nullptr, 0);
     m_lstFamiliars.RemoveAll();
@@ -636,7 +637,9 @@ int CVanGame::GetFixedOrderCharacterPortraitNum(int creatureId) const {
 }
 
 void CVanGame::AddCharacterToOverflow(int creatureId) {
-    if (m_lCharacterOverflow.Find(creatureId) == nullptr) m_lCharacterOverflow.AddTail(creatureId);
+    if (m_lCharacterOverflow.Find(creatureId) != nullptr) return;
+    m_lCharacterOverflow.AddTail(creatureId);
+    ++m_nCharacterOverflowCount;
 }
 
 bool CVanGame::SetCampaign(CString campaign) {

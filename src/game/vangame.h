@@ -70,7 +70,9 @@ class CGameSave {
     // visible area picks again what lies under the pointer (CGameArea::RefreshPick), while the
     // world screen lets the mouse reach the area.
     void SetInputMode(uint32_t mode);
-    uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
+    // Normal play (INPUT_MODE_ALL) until a conversation, a cut scene or a panel takes the input;
+    // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds it.
+    uint32_t m_inputMode = INPUT_MODE_ALL;
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
     // The five formation buttons (formation numbers; -1: none).
     int16_t m_quickFormations[5] = {-1, -1, -1, -1, -1};
@@ -407,8 +409,15 @@ class CVanGame {
     static constexpr int SPEECH_BIOGRAPHY = 74;
     void ChangeBiography(uint8_t slot, const CString& text);
     // Keeps a party character that is not in the party now (it left or waits elsewhere); each
-    // handle once.
+    // handle once. A handle new to the list is one more character that must leave the party.
     void AddCharacterToOverflow(int creatureId);
+    // How many characters must still leave the party: the ones the overflow list gained, less the
+    // removals ordered since, never more than the list holds now.
+    int16_t GetCharacterOverflowCount() const {
+        const int16_t waiting = static_cast<int16_t>(m_lCharacterOverflow.GetCount());
+        return m_nCharacterOverflowCount < waiting ? m_nCharacterOverflowCount : waiting;
+    }
+    int16_t m_nCharacterOverflowCount = 0;
     // The creatures the party has killed.
     uint32_t GetTotalPartyKillsNumber() const { return m_nPartyKills; }
 

@@ -110,8 +110,10 @@ bool CKorvanMessage::OnCharacterPartyOrderAnnounce(int senderPlayerId, const uin
     }
     // An open pick-party panel lists the candidates of the new order.
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
-    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world && world->m_bPickPartyOpen != 0)
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world && world->m_bPickPartyOpen != 0) {
+        world->m_nPickPartyCount = -1;
         world->ResetPickParty();
+    }
     return true;
 }
 

@@ -31,7 +31,9 @@
 #include "video/QuVideo.h"
 
 CScreenWorld::CScreenWorld()
-    : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0), m_pDialog(std::make_unique<CGameDialogSprite>()) {}
+    : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0), m_pDialog(std::make_unique<CGameDialogSprite>()) {
+    CKorvanEngine::SetupFullKeyboardInput(m_keys, m_keyFlags, CKorvanEngine::FULL_KEYBOARD_KEYS);
+}
 
 CScreenWorld::~CScreenWorld() {}
 
@@ -58,14 +60,6 @@ void CScreenWorld::GameFlowStep() {
     if (m_pendingRest.m_bPending != 0 && !CKorvanMessage::HostIsBusy())
         StartRestMultiplayerHost(m_pendingRest.m_roomType, m_pendingRest.m_optionA, m_pendingRest.m_optionB,
                                  m_pendingRest.m_price);
-}
-
-void CScreenWorld::OnHelpButtonClick() {
-    if (uiIsMenuOnStack(CString("HELP"))) {
-        uiPop("HELP");
-    } else {
-        uiPush("HELP");
-    }
 }
 
 void CScreenWorld::PauseAnnounceStep() {
@@ -525,24 +519,6 @@ void CScreenWorld::UpdateGroundItems() {
     if (leader != nullptr) leader->UpdateVisibleGroundItems();
 }
 
-void CScreenWorld::SetHighlightEnabled(int enabled) {
-    m_bHighlightEnabled = enabled != 0 ? 1 : 0;
-    if (g_lua != nullptr) {
-        lua_pushinteger(g_lua, m_bHighlightEnabled);
-        lua_setglobal(g_lua, "highlightButtonToggle");
-    }
-}
-
-void CScreenWorld::OnKeyDown(int count) {
-    for (int key = 0; key < count && key < 1; ++key)
-        if (m_keyFlags[key] == KEY_HIGHLIGHT) SetHighlightEnabled(1);
-}
-
-void CScreenWorld::OnKeyUp(int count) {
-    for (int key = 0; key < count && key < 1; ++key)
-        if (m_keyFlags[key] == KEY_HIGHLIGHT) SetHighlightEnabled(0);
-}
-
 void CScreenWorld::ApplyAutoPause() {
     if (m_autoPause.m_objectId == -1) return;
     const CAutoPauseNotice notice = m_autoPause;
@@ -594,19 +570,6 @@ void CScreenWorld::HideInterface() {
 
 void CScreenWorld::UnhideInterface() {
     if (uiIsHidden()) uiSetHidden(false);
-}
-
-void CScreenWorld::DisableKeyRepeat() {
-    m_bKeyRepeatOff = 1;
-    // A delay the count never reaches while the key is held.
-    for (CKeyInfo& key : m_keys)
-        key.m_nRepeatDelay = 0xFF;
-}
-
-void CScreenWorld::EnableKeyRepeat() {
-    m_bKeyRepeatOff = 0;
-    for (CKeyInfo& key : m_keys)
-        key.SetRepeat(0, 0);
 }
 
 int CScreenWorld::ReadyEndCredits(uint8_t) {
@@ -714,6 +677,7 @@ void CScreenWorld::EngineActivated() {
             uiPush(MENU_DEATH);
     }
     m_bMiddleDrag = 0;
+    m_bMiddleDragMoved = 0;
     m_nTouchTutorialCount = 0;
     // Back from the world map the view has the zoom it had before the area map zoomed out.
     if (app != nullptr && m_pLastEngine != nullptr && m_pLastEngine == app->GetEngineWorldMap()) {

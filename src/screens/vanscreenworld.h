@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,7 +131,9 @@ class CScreenWorld : public CKorvanEngine {
     static constexpr int32_t DIALOG_IDLE_UPDATES = 29;
     // The host's game-flow step of an update: the dialogue lock's idle count, then a kept rest.
     void GameFlowStep();
-    // Opens the menu "HELP" when it is not on the menu stack, closes it otherwise.
+    // Opens the menu "HELP" when it is not on the menu stack (keeping the selection and, but in
+    // engine mode 2, selecting the first party member alone), closes it otherwise (the kept
+    // selection comes back, in its order).
     void OnHelpButtonClick();
 
     // The world tick, run by the world screen (full 1) and under the cover of the other
@@ -350,8 +353,9 @@ class CScreenWorld : public CKorvanEngine {
     void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down != 0 ? 1 : 0; }
     int GetCtrlKey() override { return m_bCtrlKeyDown; }
     // Mouse input over the visible area (vanscreenworld_input.cpp): each event goes to the
-    // visible area as a viewport point while bit PERMISSION_MOUSE of the session's
-    // interface-permission mask is set; otherwise, or without a visible area, it is dropped.
+    // visible area as a viewport point while the input mode lets the world take area input and
+    // bit PERMISSION_MOUSE of the session's interface-permission mask is set; otherwise, or
+    // without a visible area, it is dropped.
     static constexpr uint32_t PERMISSION_MOUSE = 0x1;
     // Draws the visible area's frame (vanscreenworld_render.cpp; nothing without one), then runs
     // the session's per-frame step.
@@ -484,13 +488,14 @@ class CScreenWorld : public CKorvanEngine {
     // "highlightButtonToggle" follows), its release switches it off.
     static constexpr int32_t KEY_HIGHLIGHT = 9;
     void SetHighlightEnabled(int enabled);
-    int16_t GetNumVirtualKeys() override { return 1; }
+    // The full key table (CKorvanEngine::SetupFullKeyboardInput) and the keys of a batch.
+    int16_t GetNumVirtualKeys() override { return CKorvanEngine::FULL_KEYBOARD_KEYS; }
     CKeyInfo* GetVirtualKeys() override { return m_keys; }
     int* GetVirtualKeysFlags() override { return m_keyFlags; }
     void OnKeyDown(int count) override;
     void OnKeyUp(int count) override;
-    CKeyInfo m_keys[1] = {CKeyInfo(KEY_HIGHLIGHT, 0, 0)};
-    int m_keyFlags[1] = {0};
+    CKeyInfo m_keys[CKorvanEngine::FULL_KEYBOARD_KEYS];
+    int m_keyFlags[CKorvanEngine::FULL_KEYBOARD_KEYS] = {};
     // The value a script gave the party's end (how the world screen ends the game).
     int32_t m_nTerminationValue = 0;
     // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
@@ -535,7 +540,8 @@ class CScreenWorld : public CKorvanEngine {
     void UnhideInterface();
     // How often a cut scene's input mode hid the interface that leaving it is to show again.
     uint8_t m_nCutSceneHideCount = 0;
-    // The keys' repeat: off while a dialogue holds the input (a held key reports once).
+    // The keypad's repeat: the application's default while a dialogue holds the input (the
+    // digits pick replies), on every event otherwise (the keypad scrolls).
     void DisableKeyRepeat();
     void EnableKeyRepeat();
     uint8_t m_bKeyRepeatOff = 0;
@@ -675,12 +681,10 @@ class CScreenWorld : public CKorvanEngine {
     // the game was paused when it opened. StartPickParty pauses the game (the timer stops);
     // StopPickParty closes the panel and, on the host or outside a session, runs the timer again
     // unless the game was paused before (a client waits for the host's word).
-    void StartPickParty(uint8_t fromHost);
+    void StartPickParty(int);
     void StopPickParty();
-    void ResetPickParty() { m_nPickPartyCandidates = -1; }
     uint8_t m_bPickPartyOpen = 0;
     uint8_t m_bPausedBeforePickParty = 0;
-    int32_t m_nPickPartyCandidates = -1;
     // A forced transition of the party the host carries out when its time has come (the
     // milliseconds of CQuorin::m_pfnGetTicks).
     struct CForcedTransition {
@@ -813,6 +817,184 @@ class CScreenWorld : public CKorvanEngine {
     // Leaves the session for the connection screen: the lobby logs out with the reason and
     // starts anew, the connection screen shows that the session ended, the session closes.
     void LeaveSessionToConnection(const char* reason);
+    // -- Keyboard, mouse, touch, the pick-party panel and party banter.
+    // Key map indices (CVanGame::m_keymap) with a fixed meaning; every index without one readies
+    // the named ability of the same name (ReadyNamedAbility).
+    static constexpr int KEYMAP_INVENTORY = 0;
+    static constexpr int KEYMAP_MULTIPLAYER = 8;
+    static constexpr int KEYMAP_ACTIONBAR_FIRST = 9;
+    static constexpr int KEYMAP_THIEVING = 15;
+    static constexpr int KEYMAP_ACTIONBAR_LAST = 20;
+    static constexpr int KEYMAP_EQUIP_MELEE = 21;
+    static constexpr int KEYMAP_EQUIP_RANGED = 22;
+    static constexpr int KEYMAP_QUICK_LOAD = 23;
+    static constexpr int KEYMAP_HIDE_INTERFACE = 24;
+    static constexpr int KEYMAP_RIGHT_SIDEBAR = 25;
+    static constexpr int KEYMAP_CHAT = 26;
+    static constexpr int KEYMAP_POSITION_REPORT = 27;
+    static constexpr int KEYMAP_QUICK_SAVE = 28;
+    static constexpr int KEYMAP_TOGGLE_AI = 29;
+    static constexpr int KEYMAP_LEFT_SIDEBAR = 30;
+    static constexpr int KEYMAP_REST = 31;
+    static constexpr int KEYMAP_PAUSE = 32;
+    static constexpr int KEYMAP_SCROLL_UP = 33;
+    static constexpr int KEYMAP_SCROLL_RIGHT = 34;
+    static constexpr int KEYMAP_SCROLL_DOWN = 35;
+    static constexpr int KEYMAP_SCROLL_LEFT = 36;
+    static constexpr int KEYMAP_ZOOM_IN = 37;
+    static constexpr int KEYMAP_ZOOM_OUT = 38;
+    static constexpr int KEYMAP_QUICK_LOOT = 39;
+    static constexpr int KEYMAP_PORTRAIT_FIRST = 55;
+    static constexpr int KEYMAP_PORTRAIT_LAST = 60;
+    static constexpr int KEYMAP_PAIR_FIRST = 61;
+    static constexpr int KEYMAP_PAIR_LAST = 63;
+    static constexpr int KEYMAP_FRONT_THREE = 64;
+    static constexpr int KEYMAP_BACK_THREE = 65;
+    static constexpr int KEYMAP_SELECT_ALL = 66;
+    // Entries of the key table: the arrows (left, up, right, down) and keypad 1 to 9.
+    static constexpr int KEY_ENTRY_ARROW_FIRST = 41;
+    static constexpr int KEY_ENTRY_ARROW_LAST = 44;
+    static constexpr int KEY_ENTRY_KEYPAD_FIRST = 49;
+    static constexpr int KEY_ENTRY_KEYPAD_LAST = 57;
+    // The world takes key commands while the input mode has any of these bits, area input while
+    // it has bit INPUT_MODE_AREA_INPUT; the pick-party panel's input mode.
+    static constexpr uint32_t INPUT_MODE_WORLD_KEYS = 0x801;
+    static constexpr uint32_t INPUT_MODE_AREA_INPUT = 0x1;
+    static constexpr uint32_t INPUT_MODE_PICK_PARTY = 0x802;
+    static constexpr unsigned int LEFT_PANEL_AREA_MAP = 1;
+    static constexpr unsigned int LEFT_PANEL_OPTIONS = 7;
+    static constexpr const char* MENU_HELP = "HELP";
+    static constexpr const char* MENU_QUICKLOOT = "WORLD_QUICKLOOT";
+    static constexpr const char* MENU_CONSOLE = "cheatConsole";
+    static constexpr const char* MENU_PICKPARTY = "WORLD_PICKPARTY";
+    // Switches the visible area's drag selection on or off.
+    void OnSelectionButtonClick();
+    // The zoom step of the zoom keys and the wheel.
+    static constexpr float ZOOM_STEP = 0.05f;
+    // The console's "luaEditObjectId" while it edits no object.
+    static constexpr int CONSOLE_NO_OBJECT = -1;
+
+    // The first key-map index from first on whose code is key and whose Ctrl flag is the Ctrl
+    // state; -1 for none (and always for code 0, a free slot).
+    int FindKeyIndex(int32_t key, int first) const;
+    // The arrows repeat as the application's default (for text editing) or on every event (for
+    // scrolling); the argument is not used.
+    void EnableEditKeys(short) override;
+    void DisableEditKeys() override;
+    // The key press of the world (cut scene: only a breaking Escape; world mode: the key map, then
+    // the keys without a binding; other modes: OnDialogKeyDown). A key neither bound nor known
+    // drops the rest of its batch, and so does a debug key.
+    void BreakCutScene(CVanGame& game, CGameArea& area);
+    void OnDebugKey(int32_t key);
+    void OnKeyCommand(int index, bool actionBar);
+    // False for a key that has no meaning without a binding.
+    bool OnUnboundKey(int32_t key, bool actionBar);
+    void OnEscapeKey();
+    // Presses the action bar's shown button of the type (right with Shift for rightWithShift);
+    // nothing without the action bar on the menu stack or such a button.
+    void PressActionBarButton(bool actionBar, int32_t type, bool rightWithShift);
+    // The portrait key of a party position; the pair and triple keys of first and the positions
+    // after it (size of them that exist).
+    void OnPortraitKey(int position);
+    void OnGroupKey(int first, int size);
+    // The leader readies each of its spell buttons whose name is the name Lua's
+    // findKeyNameById gives index + 1.
+    void ReadyNamedAbility(int index);
+    // Dialogue and the other modal modes: confirm keys continue, the chat key toggles the chat
+    // line, digits pick the reply of that number.
+    void OnDialogKeyDown(int count);
+    void PickReplyNumber(int number);
+    // The key release's commands: quick load and save, hiding the interface, the side bars, the
+    // party AI.
+    void OnReleaseCommand(int32_t key, uint32_t mode);
+    // Loads the quick save when there is one (a session through the options screen); the
+    // world clock moves a tick either way.
+    void QuickLoad();
+    // The zoom of the visible area by delta within its limits; nothing while zooming is off.
+    void StepZoom(float delta);
+    // The cheat console: opened (focus "luaEditArea", the action bar gives way to "cheatConsole")
+    // and closed again; the toggle flips it (not while the interface is hidden).
+    void StartCommand();
+    void StopCommand();
+    void ToggleCheatConsole();
+    uint8_t m_bCommandOpen = 0;
+    uint8_t m_nConsoleToggle = 0;
+    // Ctrl-keys run the debug commands while set (the "Debug Mode" option sets it; a session
+    // clears it for a player without the leader permission).
+    uint8_t m_bCheatKeys = 0;
+    int32_t m_bCapsLockDown = 0;
+    int CheckSystemKeyCapsLock() override { return 1; }
+    void SetSystemKeyCapsLock(int on) override { m_bCapsLockDown = on != 0 ? 1 : 0; }
+    int GetCapsLockKey() override { return m_bCapsLockDown; }
+    // The selection kept while the help overlay is up, in its order.
+    std::vector<int32_t> m_storedGroup;
+
+    // Events before the menus see them (vanscreenworld_input.cpp): a device reset empties the
+    // tile pool; while the world takes area input, touch gestures pan, zoom and click, a window
+    // that loses the focus stops edge scrolling and a middle drag pans. True when consumed.
+    bool OnEvent(SDL_Event* event) override;
+    bool OnWorldEvent(SDL_Event& event);
+    // Touch gestures of the platform's input layer and the float fields they carry.
+    static constexpr uint32_t SDL_PINCH = 0x803;
+    static constexpr uint32_t SDL_FLING = 0x808;
+    static constexpr size_t GESTURE_FACTOR_OFFSET = 16;
+    static constexpr size_t GESTURE_X_OFFSET = 24;
+    static constexpr size_t GESTURE_Y_OFFSET = 28;
+    int CheckMouseMButton() override { return 1; }
+    int CheckMouseWheel() override { return 1; }
+    void OnRButtonDblClk(CPoint point) override;
+    void OnMButtonDown(CPoint point) override;
+    void OnMButtonUp(CPoint point) override;
+    void OnMouseWheel(int up, int count, uint32_t step, uint16_t flags) override;
+    uint8_t m_bMiddleDragMoved = 0;
+    // The last fling, whose velocity the frame update lets run out.
+    SDL_Event m_storedTouchEvent{};
+
+    // The pick-party panel (vanscreenworld_pickparty.cpp): the candidates (the members but the
+    // protagonist, then the overflow), their count (-1: counted again at the next reset) and the
+    // one chosen for removal (-1 none). The list holds as many as there are.
+    std::vector<int32_t> m_pickPartyIds;
+    int32_t m_nPickPartyCount = -1;
+    int32_t m_nPickPartySelectedId = -1;
+    // Refills a list marked for it and clears the choice.
+    void ResetPickParty();
+    void UpdatePickParty();
+    int32_t GetPickPartyCharacterId(int index) const;
+    CString GetPickPartyPortrait(int index) const;
+    void OnPickPartyPortraitButtonClick(int index);
+    int IsPickPartyRemoveButtonClickable() const;
+    int IsPickPartyDoneButtonClickable() const;
+    int32_t GetPickPartyRemoveCharacterId() const { return m_nPickPartySelectedId; }
+    // The chosen candidate leaves the party (an action on its machine) and the list.
+    void RemoveCharacterFromParty();
+    void RemovePickPartyCharacterId(int32_t id);
+    void OnPickPartyDoneButtonClick();
+    void SwapPortraits(int a, int b);
+    int GetSelectedCharacter(int allowNone) override;
+    // A click on a party portrait (CVanGame::OnPortraitLClick).
+    void OnPortraitLClick(unsigned int portrait) override;
+
+    // Party banter (vanscreenworld_banter.cpp), once a world update each; RANDOM draws its
+    // chances (rand() but where a test scripts it).
+    static inline int (*RANDOM)() = std::rand;
+    void HandleInteraction();
+    void HandleAmbiance();
+    // Drops the exchange in progress (the world update does when it skips the banter).
+    void ClearInteraction();
+    void ChooseInteraction(CVanGame& game);
+    void ProgressInteraction();
+    static constexpr uint32_t AMBIANCE_FREQUENCY = 600;
+    static constexpr int AMBIANCE_PROBABILITY = 15;
+    // Out of 0x8000: the chance that the last speaker comments again.
+    static constexpr int AMBIANCE_REPEAT_CHANCE = 3277;
+    int32_t m_nInteractionInitiator = -1;
+    int32_t m_nInteractionTarget = -1;
+    CString m_interactionType;
+    int32_t m_nInteractionState = 0;
+    int32_t m_nInteractionDelay = 0;
+    uint8_t m_bInteractionForced = 0;
+    int32_t m_nLastInteractionInitiator = -1;
+    int32_t m_nLastAmbianceSpeaker = -1;
 };
 
 // Appends line to the log kept in the Lua globals textGlobal (the text) and lengthGlobal (its

@@ -191,29 +191,6 @@ void CScreenWorld::StartReformPartyMultiplayerHost() {
     StartPickParty(1);
 }
 
-void CScreenWorld::StartPickParty(uint8_t) {
-    m_bPickPartyOpen = 1;
-    m_nPickPartyCandidates = -1;
-    m_bPaused = 1;
-    if (CVanGame* game = FlowGame()) game->m_worldTimer.StopTime();
-}
-
-void CScreenWorld::StopPickParty() {
-    if (m_bPickPartyOpen == 0) return;
-    m_bPickPartyOpen = 0;
-    m_nPickPartyCandidates = -1;
-    const bool client = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting();
-    // A client's timer waits for the host's word ('p','P').
-    if (client) return;
-    CVanGame* game = FlowGame();
-    if (m_bPausedBeforePickParty == 0) {
-        m_bPaused = 0;
-        if (game != nullptr) game->m_worldTimer.StartTime();
-    }
-    if (FlowHost() && game != nullptr && game->m_lCharacterOverflow.IsEmpty())
-        g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyRemovePickPanel(m_bPausedBeforePickParty);
-}
-
 void CScreenWorld::ScheduleForcedTransition(const CPoint& point, int16_t direction, const CString& area,
                                             const CString& parchment) {
     m_forcedTransition.m_bPending = 1;

@@ -241,10 +241,11 @@ TEST_F(LeftPanel, ASwitchClosesThePopUpsInOrderAndTheJournalOnlyWhenTheGameForbi
 }
 
 TEST_F(LeftPanel, ButtonsSwitchScreensHandingTheSelectionOverAndReturnToTheWorld) {
+    // The world screen's selected member is its own choice (the leader's slot, here nobody's: 0).
     app.m_pEngineWorld->m_nSelectedCharacter = 1;
     Click(4);
     EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineCharacter);
-    EXPECT_EQ(app.m_pEngineCharacter->m_nSelectedCharacter, 1);
+    EXPECT_EQ(app.m_pEngineCharacter->m_nSelectedCharacter, app.m_pEngineWorld->GetSelectedCharacter(0));
 
     // The inventory is handed the member selected on the character record; it shows only a
     // member it can find, and this party's members are portraits without creatures.
@@ -303,7 +304,7 @@ TEST_F(LeftPanel, TheJournalIsAMenuOverTheWorldOrAScreenOfItsOwnInTheVariantTwo)
     app.m_pEngineWorld->m_nSelectedCharacter = 2;
     Click(2);
     EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineJournal);
-    EXPECT_EQ(app.m_pEngineJournal->m_nSelectedCharacter, 2);
+    EXPECT_EQ(app.m_pEngineJournal->m_nSelectedCharacter, app.m_pEngineWorld->GetSelectedCharacter(0));
     Click(2);
     EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld);
 

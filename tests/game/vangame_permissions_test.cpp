@@ -153,10 +153,15 @@ TEST_F(InputModes, DialoguesSwitchTheKeysRepeatOffUntilTheLastOneEnds) {
     EXPECT_EQ(World().m_bKeyRepeatOff, 1);
     Set(CGameSave::INPUT_MODE_DIALOG);
     EXPECT_EQ(World().m_bKeyRepeatOff, 1) << "from one dialogue mode to the other";
-    EXPECT_EQ(World().m_keys[0].m_nRepeatDelay, 0xFF);
+    // The keypad (the digits pick replies) repeats as the application's default, and in the
+    // world on every event.
+    const CKeyInfo& keypad = World().m_keys[CScreenWorld::KEY_ENTRY_KEYPAD_FIRST];
+    EXPECT_EQ(keypad.m_nKey, SDLK_KP_1);
+    EXPECT_NE(keypad.m_nRepeatDelay, 1);
     Set(CGameSave::INPUT_MODE_ALL);
     EXPECT_EQ(World().m_bKeyRepeatOff, 0);
-    EXPECT_NE(World().m_keys[0].m_nRepeatDelay, 0xFF);
+    EXPECT_EQ(keypad.m_nRepeatDelay, 1);
+    EXPECT_EQ(keypad.m_nRepeatRate, 1);
     EXPECT_FALSE(uiIsHidden()) << "dialogues leave the interface alone";
 }
 

@@ -174,13 +174,14 @@ TEST_F(PartyOrderBetweenMachines, TheHostsCloseOfThePickPartyPanel) {
     };
     for (const Case& c : cases) {
         world->StartPickParty(1);
-        world->m_nPickPartyCandidates = 4;
+        world->m_nPickPartyCount = 4;
         ASSERT_EQ(m_game->m_worldTimer.m_active, 0);
         layer.OnCharacterPartyRemovePickPanel(c.sender, c.message.data(), static_cast<uint32_t>(c.message.size()));
         EXPECT_EQ(world->m_bPickPartyOpen != 0, c.open);
         EXPECT_EQ(m_game->m_worldTimer.m_active != 0, c.running);
         EXPECT_EQ(world->m_bPaused == 0, c.running);
-        if (!c.open) EXPECT_EQ(world->m_nPickPartyCandidates, -1);
+        // A client keeps its list until the host's next party order marks it for counting again.
+        if (!c.open) EXPECT_EQ(world->m_nPickPartyCount, 4);
         world->m_bPickPartyOpen = 0;
     }
     m_app->m_pActiveEngine = nullptr;

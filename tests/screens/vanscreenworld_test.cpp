@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WorldTest.h"
@@ -115,13 +116,29 @@ TEST_F(WorldTick, StartScrollGivesTheVisibleViewItsDestinationAndSpeed) {
 }
 
 // Tab held keeps the highlight countdown up on the world screen on show; released, the countdown
-// runs out; the key table is the one the event pump reads.
+// runs out; the key table is the one the event pump reads. Over an object, or outside the view,
+// Tab highlights nothing.
 TEST_F(WorldTick, TheHighlightKeyKeepsTheHighlightCountdownUpWhileHeld) {
     CScreenWorld* world = m_app->m_pEngineWorld;
     m_game->m_bGameLoaded = 1;
+    m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_ALL;
     m_app->m_pActiveEngine = world;
-    ASSERT_EQ(world->GetNumVirtualKeys(), 1);
-    EXPECT_EQ(world->GetVirtualKeys()[0].m_nKey, CScreenWorld::KEY_HIGHLIGHT);
+    m_area->m_cVantorix.SetViewPort(CRect(0, 0, 640, 480));
+    m_app->m_ptMouse = CPoint(20, 20);
+    ASSERT_EQ(world->GetNumVirtualKeys(), CKorvanEngine::FULL_KEYBOARD_KEYS);
+    const CKeyInfo* keys = world->GetVirtualKeys();
+    EXPECT_NE(std::find_if(keys, keys + world->GetNumVirtualKeys(),
+                           [](const CKeyInfo& key) { return key.m_nKey == CScreenWorld::KEY_HIGHLIGHT; }),
+              keys + world->GetNumVirtualKeys());
+    world->GetVirtualKeysFlags()[0] = CScreenWorld::KEY_HIGHLIGHT;
+    m_area->m_iPicked = 5;
+    world->OnKeyDown(1);
+    EXPECT_FALSE(world->HighlightEnabled()) << "an object is under the mouse";
+    m_area->m_iPicked = -1;
+    m_app->m_ptMouse = CPoint(640, 20);
+    world->OnKeyDown(1);
+    EXPECT_FALSE(world->HighlightEnabled()) << "the mouse is past the view's right edge";
+    m_app->m_ptMouse = CPoint(0, 0);
     world->AsynchronousUpdate(1);
     EXPECT_EQ(world->m_nHighlightCountdown, 0);
 

@@ -394,9 +394,11 @@ TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) 
         EXPECT_EQ(Value(std::string("game:GetButtonArray():GetButtonEnabled(") + b.index + ")"), b.enabled) << b.index;
     }
     EXPECT_EQ(Value("game:GetCharacterOverflowCount()"), "0");
-    m_game->m_lCharacterOverflow.AddTail(77);
+    m_game->AddCharacterToOverflow(77);
     EXPECT_EQ(Value("game:GetCharacterOverflowCount()"), "1");
     m_game->m_lCharacterOverflow.RemoveAll();
+    EXPECT_EQ(Value("game:GetCharacterOverflowCount()"), "0") << "never more than wait";
+    m_game->m_nCharacterOverflowCount = 0;
     // Each campaign flag answers through its own getter only.
     int32_t* const flags[] = {&m_game->m_bMissionPack, &m_game->m_bExpansionCampaign, &m_game->m_bArenaCampaign};
     const char* const answers[] = {"true false false", "false true false", "false false true"};

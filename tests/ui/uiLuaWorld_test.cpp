@@ -274,6 +274,9 @@ class PortraitNatives : public WorldNatives {
         for (int i = 0; i < 2; ++i) {
             m_members[i] = Make<CGameSprite>(CPoint(100 + 40 * i, 100));
             m_game->m_characterPortraits[i] = m_members[i]->m_id;
+            // Party members in sight lately: a portrait click selects them.
+            m_members[i]->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+            m_members[i]->m_nVisibleCountdown = 100;
         }
         m_game->m_nCharacters = 2;
         m_app->m_pActiveEngine = m_app->m_pEngineWorld;

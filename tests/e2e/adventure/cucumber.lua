@@ -139,6 +139,41 @@ local soundSteps = {
 		end },
 }
 
+-- The party from the keyboard and the wheel, once the ranger has joined: the portrait keys of
+-- the sample's bindings (keys.lua: 1 and 2 the first two portraits, 0 everybody) select one member
+-- each, and the wheel turned away from the player zooms the view in a step.
+local function selection()
+	local slots = Vantorix_Selection() or {}
+	table.sort(slots)
+	return table.concat(slots, ' ')
+end
+local zoomBefore = nil
+local keySteps = {
+	{ name = 'the second portrait key selects the ranger alone', frames = 60,
+		start = function() e2e.key('2') end,
+		done = function() return selection() == '1' end },
+	{ name = 'the first portrait key selects the hero alone', frames = 60,
+		start = function() e2e.key('1') end,
+		done = function() return selection() == '0' end },
+	{ name = 'the select-all key selects both', frames = 60,
+		start = function() e2e.key('0') end,
+		done = function() return selection() == '0 1' end },
+	{ name = 'the wheel zooms the view in', frames = 60,
+		start = function()
+			zoomBefore = Vantorix_AreaZoom(1)
+			check(Vantorix_PostMouseEvent('move', 512, 300), 'the move was not queued')
+			check(Vantorix_PostMouseEvent('wheel', 512, 300, 1), 'the wheel was not queued')
+		end,
+		done = function()
+			local zoom = Vantorix_AreaZoom()
+			if zoom == zoomBefore then return false end
+			check(math.abs(zoom - (zoomBefore - 0.05)) < 0.001, string.format('the wheel zoomed from %s to %s',
+				tostring(zoomBefore), tostring(zoom)))
+			Vantorix_AreaZoom(1)
+			return true
+		end },
+}
+
 local startGold, startXp = nil, nil
 -- The save the walk ends with, and the gold it holds.
 local SAVE = '000000001-Village'
@@ -1210,6 +1245,7 @@ local steps = {
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
 	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
+	keySteps[1], keySteps[2], keySteps[3], keySteps[4],
 	recordSteps[1], recordSteps[2],
 	interfaceSteps[1], interfaceSteps[2], interfaceSteps[3], interfaceSteps[4],
 	worldMapSteps[1], worldMapSteps[2], worldMapSteps[3], worldMapSteps[4],

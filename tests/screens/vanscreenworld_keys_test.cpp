@@ -1,0 +1,538 @@
+// The world screen's keyboard, mouse, touch and window input: the key map's commands and the
+// keys without a binding, scrolling and zoom from keys and the wheel, the middle drag, the touch
+// gestures and the help overlay's kept selection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "MenuText.h"
+#include "SessionKit.h"
+#include "app/QuorinLua.h"
+#include "area/cgamearea.h"
+#include "area/vantorix.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
+#include "net/cmessageworld.h"
+#include "object/cgamedialog.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
+
+namespace {
+
+class WorldInput : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        luaL_requiref(g_lua, "_G", luaopen_base, 1);
+        luaL_requiref(g_lua, "table", luaopen_table, 1);
+        luaL_requiref(g_lua, "string", luaopen_string, 1);
+        lua_pop(g_lua, 3);
+        lua_register(g_lua, "Vantorix_SetKey", Vantorix_SetKey);
+        uiResetForTests();
+        uiSetHidden(false);
+        const std::string menus = MenuDefinition(CScreenWorld::MENU_ACTIONBAR) + MenuDefinition("HELP") +
+                                  MenuDefinition("cheatConsole") + MenuDefinition("WORLD_QUICKLOOT") +
+                                  MenuDefinition("WORLD_PICKPARTY");
+        ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
+        Run("sides = '' "
+            "function toggleSidebar(side) sides = sides .. side .. ' ' end "
+            "function getDialogButtonEnabled() return dialogButton == true end");
+        m_app->m_pActiveEngine = &World();
+        m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_ALL;
+        CVantorix& view = m_area->m_cVantorix;
+        view.m_areaSize = CSize(4000, 3000);
+        view.SetViewPort(CRect(0, 0, 640, 480));
+        view.SetViewPosition(1000, 1000, 1);
+    }
+    void TearDown() override {
+        World().m_bCtrlKeyDown = 0;
+        World().m_bShiftKeyDown = 0;
+        uiResetForTests();
+        CSessionKitTest::TearDown();
+    }
+    CScreenWorld& World() { return *m_app->GetEngineWorld(); }
+    static void Run(const std::string& chunk) {
+        ASSERT_EQ(luaL_dostring(g_lua, chunk.c_str()), LUA_OK) << lua_tostring(g_lua, -1);
+    }
+    static std::string Global(const char* name) {
+        lua_getglobal(g_lua, name);
+        std::string value = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
+        lua_pop(g_lua, 1);
+        return value;
+    }
+    // The bindings script binds each key to its index (the script counts from 1).
+    void Bind(const std::vector<std::pair<std::string, int>>& bindings) {
+        std::string body = "function loadBindings() ";
+        for (const auto& [key, index] : bindings)
+            body += "Vantorix_SetKey(" + key + ", " + std::to_string(index + 1) + ") ";
+        Run(body + "end");
+        m_game->LoadKeymap();
+    }
+    // One batch of keys pressed, and released.
+    void Press(const std::vector<SDL_Keycode>& keys) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            World().GetVirtualKeysFlags()[i] = keys[i];
+        World().OnKeyDown(static_cast<int>(keys.size()));
+    }
+    void Release(const std::vector<SDL_Keycode>& keys) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            World().GetVirtualKeysFlags()[i] = keys[i];
+        World().OnKeyUp(static_cast<int>(keys.size()));
+    }
+    int32_t Scroll() const { return m_area->m_nKeyScrollState; }
+    // A party member standing in the world's area.
+    CGameSprite* Member(const CPoint& at) {
+        CGameSprite* creature = Make<CGameSprite>();
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+        creature->m_bGlobal = 1;
+        // Seen lately, as a portrait click wants.
+        creature->m_nVisibleCountdown = 100;
+        creature->AddToArea(m_area, at, 0, CGameObject::LIST_FRONT);
+        m_area->SortLists();
+        EXPECT_TRUE(m_game->AddCharacterToParty(creature->m_id, -1));
+        return creature;
+    }
+    std::vector<int32_t> Selection() const {
+        std::vector<int32_t> ids;
+        int32_t* list = m_game->m_group.GetGroupList();
+        for (int i = 0; i < m_game->m_group.GetCount(); ++i)
+            ids.push_back(list[i]);
+        delete[] list;
+        return ids;
+    }
+    CPoint ViewPosition() const {
+        CPoint at;
+        m_area->m_cVantorix.GetViewPosition(at.x, at.y);
+        return at;
+    }
+    static SDL_Event Gesture(uint32_t type, float a, float b) {
+        SDL_Event event{};
+        event.type = type;
+        std::memcpy(reinterpret_cast<uint8_t*>(&event) + CScreenWorld::GESTURE_X_OFFSET, &a, sizeof a);
+        std::memcpy(reinterpret_cast<uint8_t*>(&event) + CScreenWorld::GESTURE_Y_OFFSET, &b, sizeof b);
+        return event;
+    }
+    static SDL_Event Pinch(float factor) {
+        SDL_Event event{};
+        event.type = CScreenWorld::SDL_PINCH;
+        std::memcpy(reinterpret_cast<uint8_t*>(&event) + CScreenWorld::GESTURE_FACTOR_OFFSET, &factor, sizeof factor);
+        return event;
+    }
+};
+
+} // namespace
+
+// A bound key runs its index's command: here scrolling while it is held. Binding the key to
+// another index takes it from the first, and a value of the wrong kind leaves the index unbound.
+TEST_F(WorldInput, TheKeyMapDecidesAndABindingMovesWithItsKey) {
+    Bind({{"119", CScreenWorld::KEYMAP_SCROLL_UP}});
+    Press({SDLK_w});
+    EXPECT_EQ(Scroll(), 1);
+    Release({SDLK_w});
+    EXPECT_EQ(Scroll(), 0);
+
+    Bind({{"119", CScreenWorld::KEYMAP_SCROLL_UP}, {"119", CScreenWorld::KEYMAP_SCROLL_DOWN}});
+    EXPECT_EQ(World().FindKeyIndex(SDLK_w, 0), CScreenWorld::KEYMAP_SCROLL_DOWN);
+    Press({SDLK_w});
+    EXPECT_EQ(Scroll(), 5);
+    Release({SDLK_w});
+
+    Bind({{"119", CScreenWorld::KEYMAP_SCROLL_UP}, {"{}", CScreenWorld::KEYMAP_SCROLL_UP}});
+    EXPECT_EQ(World().FindKeyIndex(SDLK_w, 0), -1);
+    EXPECT_EQ(m_game->m_keymap.keys[CScreenWorld::KEYMAP_SCROLL_UP], 0u);
+    // A free slot's code matches no key, code 0 included.
+    EXPECT_EQ(World().FindKeyIndex(0, 0), -1);
+}
+
+// A key that is neither bound nor known drops the keys after it in its batch.
+TEST_F(WorldInput, AnUnknownKeyDropsTheRestOfItsBatch) {
+    Press({SDLK_UP, SDLK_x, SDLK_RIGHT});
+    EXPECT_EQ(Scroll(), 1) << "Right came after the unknown x";
+    Release({SDLK_UP});
+    Press({SDLK_UP, SDLK_RIGHT});
+    EXPECT_EQ(Scroll(), 2);
+}
+
+// The scroll rules: directions combine while held and come apart as they are released; the
+// diagonal keypad keys set their direction and clear only their own.
+TEST_F(WorldInput, ScrollKeysCombineAndComeApart) {
+    struct Step {
+        bool press;
+        SDL_Keycode key;
+        int32_t state;
+    } const steps[] = {
+        {true, SDLK_UP, 1},     {true, SDLK_RIGHT, 2}, {false, SDLK_UP, 3},   {true, SDLK_DOWN, 4},
+        {false, SDLK_RIGHT, 5}, {true, SDLK_LEFT, 6},  {false, SDLK_DOWN, 7}, {false, SDLK_LEFT, 0},
+        {true, SDLK_KP_9, 2},   {false, SDLK_KP_7, 2}, {false, SDLK_KP_9, 0}, {true, SDLK_KP_4, 7},
+        {true, SDLK_KP_8, 8},   {false, SDLK_KP_4, 1}, {false, SDLK_KP_8, 0},
+    };
+    for (const Step& step : steps) {
+        if (step.press) {
+            Press({step.key});
+        } else {
+            Release({step.key});
+        }
+        EXPECT_EQ(Scroll(), step.state) << (step.press ? "press " : "release ") << SDL_GetKeyName(step.key);
+    }
+}
+
+// Indices 23 (quick load), 24, 25, 29 and 30 act on the key's release; a press only tries a
+// named ability.
+TEST_F(WorldInput, SomeCommandsActOnRelease) {
+    Bind({{"97", CScreenWorld::KEYMAP_QUICK_LOAD},
+          {"98", CScreenWorld::KEYMAP_HIDE_INTERFACE},
+          {"99", CScreenWorld::KEYMAP_RIGHT_SIDEBAR},
+          {"100", CScreenWorld::KEYMAP_TOGGLE_AI},
+          {"101", CScreenWorld::KEYMAP_LEFT_SIDEBAR}});
+    const uint8_t ai = m_game->m_bPartyAI;
+    const uint32_t time = m_game->m_worldTimer.m_gameTime;
+    Press({SDLK_a});
+    Press({SDLK_b});
+    Press({SDLK_c});
+    Press({SDLK_d});
+    Press({SDLK_e});
+    EXPECT_EQ(m_game->m_bPartyAI, ai);
+    EXPECT_FALSE(uiIsHidden());
+    EXPECT_EQ(Global("sides"), "");
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, time);
+
+    // No quick save: nothing loads, and the clock moves on a tick.
+    Release({SDLK_a});
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, time + 1);
+    Release({SDLK_b});
+    EXPECT_TRUE(uiIsHidden());
+    Release({SDLK_b});
+    EXPECT_FALSE(uiIsHidden());
+    Release({SDLK_c});
+    Release({SDLK_e});
+    EXPECT_EQ(Global("sides"), "RIGHT LEFT ");
+    Release({SDLK_d});
+    EXPECT_NE(m_game->m_bPartyAI, ai);
+}
+
+// Index 32 only pauses; the unbound Space toggles either way.
+TEST_F(WorldInput, ThePauseKeyNeverResumesButSpaceToggles) {
+    Bind({{"112", CScreenWorld::KEYMAP_PAUSE}});
+    Press({SDLK_p});
+    EXPECT_EQ(World().m_bPaused, 1);
+    Press({SDLK_p});
+    EXPECT_EQ(World().m_bPaused, 1) << "the pause key resumed";
+    Press({SDLK_SPACE});
+    EXPECT_EQ(World().m_bPaused, 0);
+    Press({SDLK_SPACE});
+    EXPECT_EQ(World().m_bPaused, 1);
+}
+
+// Bindings match only with Ctrl up. Ctrl+Space opens the cheat console when "Cheats" or
+// "Debug Mode" is on and pauses otherwise; under "Debug Mode" Ctrl keys are debug keys, which end
+// their batch.
+TEST_F(WorldInput, CtrlKeysAndTheCheatConsole) {
+    Bind({{"112", CScreenWorld::KEYMAP_PAUSE}});
+    uiPush(CScreenWorld::MENU_ACTIONBAR);
+    World().m_bCtrlKeyDown = 1;
+    Press({SDLK_p});
+    EXPECT_EQ(World().m_bPaused, 0) << "a binding fired with Ctrl held";
+
+    Press({SDLK_SPACE});
+    EXPECT_EQ(World().m_bPaused, 1) << "without cheats Ctrl+Space pauses";
+    EXPECT_EQ(World().m_bCommandOpen, 0);
+
+    struct Case {
+        const char* option;
+        uint32_t cheats;
+        uint32_t debug;
+    } const cases[] = {{"Cheats", 1, 0}, {"Debug Mode", 0, 1}};
+    for (const Case& c : cases) {
+        m_game->m_options.m_bCheatsEnabled = c.cheats;
+        m_game->m_options.m_bDebugMode = c.debug;
+        World().m_bCheatKeys = 0;
+        Press({SDLK_SPACE});
+        EXPECT_EQ(World().m_bCommandOpen, 1) << c.option;
+        EXPECT_EQ(uiIsMenuOnStack(CString("cheatConsole")), 1) << c.option;
+        EXPECT_EQ(uiIsMenuOnStack(CString(CScreenWorld::MENU_ACTIONBAR)), 0) << c.option;
+        EXPECT_EQ(Global("luaEditObjectId"), "-1") << c.option;
+        Press({SDLK_SPACE});
+        EXPECT_EQ(World().m_bCommandOpen, 0) << c.option;
+        EXPECT_EQ(uiIsMenuOnStack(CString(CScreenWorld::MENU_ACTIONBAR)), 1) << c.option;
+    }
+    // A debug key ends its batch: the Up after it does not scroll.
+    ASSERT_EQ(World().m_bCheatKeys, 1);
+    Press({SDLK_z, SDLK_UP});
+    EXPECT_EQ(Scroll(), 0);
+    World().m_bCtrlKeyDown = 0;
+    Press({SDLK_UP});
+    EXPECT_EQ(Scroll(), 1);
+}
+
+// In a cut scene only Escape acts, when the scene may be broken: the area is told (trigger, forced
+// script pass, cut scene off, in this order) and the view may zoom again. Every key stops the
+// keyboard scroll.
+TEST_F(WorldInput, OnlyEscapeBreaksABreakableCutScene) {
+    // The area's script object hears it.
+    CScriptedObject* script = Make<CScriptedObject>();
+    m_area->m_areaAIId = script->m_id;
+    for (int breakable = 0; breakable <= 1; ++breakable) {
+        DropMessages();
+        m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_CUTSCENE_LIGHT;
+        m_game->m_bCutSceneBreak = breakable;
+        m_area->m_cVantorix.m_bZoomEnabled = 0;
+        m_area->m_nKeyScrollState = 3;
+        Press({SDLK_SPACE, SDLK_UP});
+        EXPECT_EQ(Scroll(), 0);
+        EXPECT_TRUE(m_app->m_cMessageHandler.GetQueue().IsEmpty());
+        Press({SDLK_a, SDLK_ESCAPE, SDLK_ESCAPE});
+        const CTypedPtrList<CPtrList, CMessage*>& queue = m_app->m_cMessageHandler.GetQueue();
+        if (breakable == 0) {
+            EXPECT_TRUE(queue.IsEmpty());
+            EXPECT_EQ(m_area->m_cVantorix.m_bZoomEnabled, 0);
+            continue;
+        }
+        ASSERT_EQ(queue.GetCount(), 3);
+        POSITION pos = queue.GetHeadPosition();
+        auto* trigger = dynamic_cast<CMessageSetTrigger*>(queue.GetNext(pos));
+        auto* pick = dynamic_cast<CMessageSetForceActionPick*>(queue.GetNext(pos));
+        auto* mode = dynamic_cast<CMessageCutSceneModeStatus*>(queue.GetNext(pos));
+        ASSERT_NE(trigger, nullptr);
+        ASSERT_NE(pick, nullptr);
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(trigger->m_trigger.m_triggerId, CAITrigger::CUTSCENEBROKEN);
+        EXPECT_EQ(trigger->m_targetId, script->m_id);
+        EXPECT_EQ(pick->m_value, 1);
+        EXPECT_EQ(mode->m_on, 0);
+        EXPECT_EQ(m_area->m_cVantorix.m_bZoomEnabled, 1);
+    }
+    DropMessages();
+}
+
+// The zoom keys move the zoom by 0.05 within the view's limits, and not while zooming is off.
+TEST_F(WorldInput, ZoomKeysStepWithinTheLimits) {
+    Bind({{"105", CScreenWorld::KEYMAP_ZOOM_IN}, {"111", CScreenWorld::KEYMAP_ZOOM_OUT}});
+    CVantorix& view = m_area->m_cVantorix;
+    view.SetZoom(1.0f);
+    Press({SDLK_i});
+    EXPECT_NEAR(view.m_fZoom, 0.95f, 1e-5);
+    Press({SDLK_o});
+    Press({SDLK_o});
+    EXPECT_NEAR(view.m_fZoom, 1.05f, 1e-5);
+    for (int i = 0; i < 200; ++i)
+        Press({SDLK_o});
+    EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_OUT);
+    for (int i = 0; i < 200; ++i)
+        Press({SDLK_i});
+    EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_IN);
+    view.SetZoomEnabled(0);
+    const float held = view.m_fZoom;
+    Press({SDLK_o});
+    EXPECT_EQ(view.m_fZoom, held);
+}
+
+// A portrait key selects that member alone; pressed for the only selected member it centres the
+// view on it. A pair key selects the pair in portrait order, and again centres on the first.
+TEST_F(WorldInput, PortraitAndGroupKeys) {
+    Bind({{"49", CScreenWorld::KEYMAP_PORTRAIT_FIRST},
+          {"50", CScreenWorld::KEYMAP_PORTRAIT_FIRST + 1},
+          {"51", CScreenWorld::KEYMAP_PAIR_FIRST},
+          {"52", CScreenWorld::KEYMAP_BACK_THREE}});
+    CGameSprite* first = Member(CPoint(1500, 1200));
+    CGameSprite* second = Member(CPoint(1700, 1400));
+    Press({SDLK_2});
+    EXPECT_EQ(Selection(), std::vector<int32_t>({second->m_id}));
+    const CPoint before = ViewPosition();
+    Press({SDLK_2});
+    EXPECT_EQ(Selection(), std::vector<int32_t>({second->m_id}));
+    EXPECT_NE(ViewPosition(), before) << "the view did not go to the member";
+
+    Press({SDLK_1});
+    EXPECT_EQ(Selection(), std::vector<int32_t>({first->m_id}));
+    World().m_bShiftKeyDown = 1;
+    Press({SDLK_2});
+    World().m_bShiftKeyDown = 0;
+    EXPECT_EQ(Selection().size(), 2u) << "Shift adds to the selection";
+
+    m_game->UnselectAll();
+    Press({SDLK_3});
+    EXPECT_EQ(Selection(), std::vector<int32_t>({first->m_id, second->m_id}));
+    m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+    Press({SDLK_3});
+    EXPECT_EQ(Selection(), std::vector<int32_t>({first->m_id, second->m_id}));
+    EXPECT_NE(ViewPosition(), CPoint(0, 0));
+    // The back three need four members.
+    Press({SDLK_4});
+    EXPECT_EQ(Selection(), std::vector<int32_t>({first->m_id, second->m_id}));
+}
+
+// The help overlay keeps the selection while it shows the first member alone, and gives back
+// exactly the kept selection, in its order.
+TEST_F(WorldInput, TheHelpOverlayGivesTheSelectionBack) {
+    CGameSprite* first = Member(CPoint(1500, 1200));
+    CGameSprite* second = Member(CPoint(1600, 1200));
+    CGameSprite* third = Member(CPoint(1700, 1200));
+    ASSERT_TRUE(m_game->SelectCharacter(third->m_id, 0));
+    ASSERT_TRUE(m_game->SelectCharacter(second->m_id, 0));
+    const std::vector<int32_t> kept = Selection();
+    ASSERT_EQ(kept.size(), 2u);
+    World().OnHelpButtonClick();
+    EXPECT_EQ(uiIsMenuOnStack(CString("HELP")), 1);
+    EXPECT_EQ(Selection(), std::vector<int32_t>({first->m_id}));
+    World().OnHelpButtonClick();
+    EXPECT_EQ(uiIsMenuOnStack(CString("HELP")), 0);
+    EXPECT_EQ(Selection(), kept);
+}
+
+// In a conversation a digit picks the reply shown with that number, wherever it stands in the
+// state's list; with the dialogue button enabled the digits pick nothing and Return continues.
+TEST_F(WorldInput, ADigitPicksTheReplyOfThatNumber) {
+    CGameDialogSprite& conversation = *World().m_pDialog;
+    auto* entry = new CGameDialogEntry();
+    const uint8_t numbers[] = {1, CGameDialogReply::NOT_SHOWN, 3, 2};
+    for (uint8_t number : numbers) {
+        auto* reply = new CGameDialogReply();
+        reply->m_shownNumber = number;
+        entry->Add(reply);
+    }
+    conversation.m_dialogEntries.Add(entry);
+    conversation.m_currentEntryIndex = 0;
+    World().SetCurrentDialog(&conversation, -1);
+    World().m_bLeadingDialog = 1;
+    World().m_bDialogMenuActive = 1;
+    m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_DIALOG;
+
+    Press({SDLK_3});
+    EXPECT_EQ(conversation.m_responseMarker, 2);
+    Press({SDLK_KP_2});
+    EXPECT_EQ(conversation.m_responseMarker, 3);
+    Press({SDLK_5});
+    EXPECT_EQ(conversation.m_responseMarker, 3) << "no reply 5";
+
+    Run("dialogButton = true");
+    World().m_nChosenReply = CGameDialogSprite::MARKER_END;
+    Press({SDLK_1});
+    EXPECT_EQ(conversation.m_responseMarker, 3);
+    Press({SDLK_RETURN});
+    EXPECT_EQ(conversation.m_responseMarker, CGameDialogSprite::MARKER_END);
+    Run("dialogButton = nil");
+    World().m_bDialogMenuActive = 0;
+    World().SetCurrentDialog(nullptr, -1);
+    conversation.ClearMarshal();
+}
+
+// The middle button: a click without a drag zooms back to 1, a drag pans the view by the motion
+// times the zoom and leaves the zoom alone; in a conversation this machine leads a click does
+// nothing.
+TEST_F(WorldInput, TheMiddleButtonZoomsOrPans) {
+    CVantorix& view = m_area->m_cVantorix;
+    view.SetZoom(0.8f);
+    World().OnMButtonDown(CPoint(100, 100));
+    World().OnMButtonUp(CPoint(100, 100));
+    EXPECT_FLOAT_EQ(view.m_fZoom, 1.0f);
+
+    view.SetZoom(0.8f);
+    view.SetViewPosition(1000, 1000, 1);
+    World().OnMButtonDown(CPoint(100, 100));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 7;
+    motion.motion.yrel = -3;
+    World().OnEvent(&motion);
+    // (7 x 10 x 0.8) / 10 = 5 and (-3 x 10 x 0.8) / 10 = -2 (truncated toward zero).
+    EXPECT_EQ(ViewPosition(), CPoint(995, 1002));
+    World().OnMButtonUp(CPoint(100, 100));
+    EXPECT_FLOAT_EQ(view.m_fZoom, 0.8f) << "a drag zoomed";
+    EXPECT_EQ(World().m_bMiddleDrag, 0);
+    World().OnEvent(&motion);
+    EXPECT_EQ(ViewPosition(), CPoint(995, 1002)) << "panned after the button went up";
+
+    m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_DIALOG;
+    World().OnMButtonDown(CPoint(100, 100));
+    World().OnMButtonUp(CPoint(100, 100));
+    EXPECT_FLOAT_EQ(view.m_fZoom, 0.8f);
+}
+
+// The wheel zooms in when turned away (out with "Reverse Mouse Wheel Zoom"), not over a menu and
+// not while zooming is off; without a visible area no handler does anything.
+TEST_F(WorldInput, TheWheelZoomsAsTheOptionSays) {
+    CVantorix& view = m_area->m_cVantorix;
+    struct Case {
+        int reverse;
+        int up;
+        float zoom;
+    } const cases[] = {{0, 1, 0.95f}, {0, 0, 1.05f}, {1, 1, 1.05f}, {1, 0, 0.95f}};
+    for (const Case& c : cases) {
+        view.SetZoom(1.0f);
+        m_app->m_bReverseMouseWheelZoom = c.reverse;
+        World().OnMouseWheel(c.up, 1, 1, 0);
+        EXPECT_NEAR(view.m_fZoom, c.zoom, 1e-5) << "reverse " << c.reverse << " up " << c.up;
+    }
+    m_app->m_bReverseMouseWheelZoom = 0;
+    view.SetZoomEnabled(0);
+    World().OnMouseWheel(1, 1, 1, 0);
+    view.SetZoomEnabled(1);
+    EXPECT_FLOAT_EQ(view.m_fZoom, 0.95f);
+
+    m_game->m_visibleArea = 0xFF;
+    const CPoint at = ViewPosition();
+    World().OnMouseWheel(1, 1, 1, 0);
+    World().OnMButtonDown(CPoint(10, 10));
+    World().OnMButtonUp(CPoint(10, 10));
+    World().OnLButtonDown(CPoint(10, 10));
+    World().OnLButtonUp(CPoint(10, 10));
+    World().OnRButtonDown(CPoint(10, 10));
+    World().OnRButtonUp(CPoint(10, 10));
+    World().OnMouseMove(CPoint(10, 10));
+    m_game->m_visibleArea = 0;
+    EXPECT_FLOAT_EQ(view.m_fZoom, 0.95f);
+    EXPECT_EQ(ViewPosition(), at);
+}
+
+// Touch: a tap is a left click at its point and is not passed on; a pinch zooms by its factor
+// held to the limits, and a negative one at the widest zoom clamps to the closest; losing the
+// window's focus stops edge scrolling; a fling is kept and goes on as a pan.
+TEST_F(WorldInput, TouchGesturesAndWindowFocus) {
+    CVantorix& view = m_area->m_cVantorix;
+    SDL_Event tap = Gesture(SDL_TAP, 100.0f, 50.0f);
+    m_area->m_ptButtonDown = CPoint(-1, -1);
+    EXPECT_TRUE(World().OnEvent(&tap));
+    EXPECT_EQ(m_area->m_ptButtonDown, view.ScreenToWorld(CPoint(100, 50)));
+
+    view.SetZoom(1.0f);
+    SDL_Event pinch = Pinch(1.2f);
+    EXPECT_TRUE(World().OnEvent(&pinch));
+    EXPECT_NEAR(view.m_fZoom, 1.2f, 1e-5);
+    pinch = Pinch(5.0f);
+    World().OnEvent(&pinch);
+    EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_OUT);
+    pinch = Pinch(-1.0f);
+    World().OnEvent(&pinch);
+    EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_IN);
+    pinch = Pinch(std::nanf(""));
+    World().OnEvent(&pinch);
+    EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_IN);
+
+    m_area->m_nScrollState = 4;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_FALSE(World().OnEvent(&focus));
+    EXPECT_EQ(m_area->m_nScrollState, 0);
+
+    SDL_Event fling = Gesture(CScreenWorld::SDL_FLING, 3.0f, -2.0f);
+    World().OnEvent(&fling);
+    EXPECT_EQ(World().m_storedTouchEvent.type, CScreenWorld::SDL_FLING);
+    EXPECT_EQ(fling.type, SDL_PAN);
+
+    // Without area input (bit 0 of the input mode) the gestures are the menus' to take.
+    m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_DIALOG;
+    pinch = Pinch(1.2f);
+    World().OnEvent(&pinch);
+    EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_IN);
+}
