@@ -169,9 +169,12 @@ void CScreenStart::TimerAsynchronousUpdate() {
             cursor->SetCursor(0, 1, -1);
             cursor->m_bVisible = 1;
         }
-        uiPush("START");
+        // A movie that ended before this update brought the screen back with "START" pushed already.
+        if (uiIsMenuOnStack(CString("START")) == 0) uiPush("START");
         if (campaignMenu && KVGetPrivateProfileInt(SECTION_PROGRAM, KEY_NEVER_SHOW_CAMPAIGN_SELECT, 0) == 0)
             uiPush("START_CAMPAIGN_SELECT");
+        // The menu may have chosen the campaign whose song it plays.
+        if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->CheckGUISong();
     }
     UpdateCursorShape(0);
     if (cursor != nullptr) cursor->CursorUpdate();
