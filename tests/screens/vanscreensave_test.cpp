@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "LuaText.h"
 #include "MenuText.h"
 #include "TestTree.h"
 #include "WorldTest.h"
@@ -59,7 +60,9 @@ class FrontEndSaves : public CWorldTest {
         m_game->m_nCharacters = 1;
         m_member = member;
 
-        if (g_lua == nullptr) ASSERT_EQ(bootstrapLua(), LUA_OK);
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
         uiLoadFunctions();
         uiResetForTests();
         std::string menus;
@@ -104,18 +107,7 @@ class FrontEndSaves : public CWorldTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The value of a Lua expression as text.
-    static std::string Lua(const std::string& expression) {
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string Lua(const std::string& expression) { return LuaText(expression); }
     // The display names gameSaves.files lists, in its order.
     static std::string ListedNames() {
         return Lua("(function() local t = {} for _, s in ipairs(gameSaves.files) do t[#t + 1] = s.slotName end "
