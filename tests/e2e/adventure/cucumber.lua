@@ -1225,7 +1225,7 @@ local SAVE_FOLDER = '000000007-Village'
 -- The movie is 320 x 180, letterboxed across the 1024 x 768 window from y 96, three times larger:
 -- its lantern (160, 92) shows at (512, 390).
 local LANTERN = {x = 512, y = 390}
-local movieSeen, movieClicked, quitClicked = nil, false, false
+local movieSeen, movieClicked, quitClicked, optionsShown = nil, false, false, nil
 local frontSteps = {
 	{ name = 'the opening movie shows the lantern and a click ends it', frames = 900,
 		done = function(frames)
@@ -1274,6 +1274,17 @@ local frameEndSteps = {
 	{ name = 'the escape menu opens over the paused world', frames = 60,
 		start = function() worldScreen:OnLeftPanelButtonClick(7) end,
 		done = function() return Vantorix_IsMenuOnStack('ESC_MENU') and Vantorix_WorldPaused() == true end },
+	{ name = 'the escape menu\'s options show their panel over it and close again', frames = 60,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('ESC_MENU_OPTIONS_BUTTON')) end,
+		done = function()
+			if optionsShown == nil then
+				if not Vantorix_IsMenuOnStack('OPTIONS_GAMEPLAY') then return false end
+				optionsShown = true
+				Vantorix_ClickItem(Vantorix_FindUIItemByName('OPTIONS_GAMEPLAY_BACK_BUTTON'))
+				return false
+			end
+			return not Vantorix_IsMenuOnStack('OPTIONS_GAMEPLAY') and Vantorix_IsMenuOnStack('ESC_MENU')
+		end },
 	{ name = 'the escape menu\'s save button opens the save list', frames = 60,
 		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('ESC_MENU_SAVE_BUTTON')) end,
 		done = function()
