@@ -146,7 +146,8 @@ static void BM_MainPanelSummaryOfACompleteCharacter(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         screen.UpdateMainPanel(sprite);
-        fastest = std::min(fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        fastest = std::min(fastest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["ms"] = fastest;
     state.counters["share_of_33ms"] = fastest / 33.0;

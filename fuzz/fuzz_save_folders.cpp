@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TempHome.h"
 #include "WorldScreenLua.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -30,22 +31,7 @@ namespace {
 constexpr size_t MAX_FOLDERS = 8;
 constexpr uint8_t SEPARATOR = 0x1E;
 
-fs::path g_home;
-
-void RemoveHome() {
-    std::error_code ignored;
-    fs::remove_all(g_home, ignored);
-}
-
-const fs::path& Home() {
-    if (g_home.empty()) {
-        char pattern[] = "/tmp/fuzz_save_folders_XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        g_home = pattern;
-        std::atexit(RemoveHome);
-    }
-    return g_home;
-}
+const fs::path& Home() { return fuzzhome::Home("fuzz_save_folders"); }
 
 // A folder name of the bytes: what no file name can hold becomes '_'.
 std::string FolderName(const std::string& bytes) {
@@ -122,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Listing put crash leftovers right (".tmp" and ".bak" folders) and touched nothing else.
     for (const std::string& folder : folders) {
         const bool leftover = folder.size() > 4 && (folder.compare(folder.size() - 4, 4, ".tmp") == 0 ||
-                                                     folder.compare(folder.size() - 4, 4, ".bak") == 0);
+                                                    folder.compare(folder.size() - 4, 4, ".bak") == 0);
         if (!leftover && !fs::exists(root / folder)) std::abort();
     }
     dimmResetForTests();

@@ -21,6 +21,7 @@
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
+#include "ShortWrites.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
@@ -49,20 +50,8 @@ class SaveFolders : public CWorldTest {
     void SetUp() override {
         CWorldTest::SetUp();
         homePath = m_tree.Home().string().c_str();
-        ServeAreaLayout("SESSWD");
-        ServeArea("ARSAVE", "SESSWD");
         m_game->m_bGameLoaded = 1;
-        CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
-        ASSERT_NE(area, nullptr);
-        m_game->m_visibleArea = area->m_areaSlot;
-        m_game->m_pGameAreaMaster = area;
-        CGameSprite* member = Make<CGameSprite>();
-        std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
-        member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
-        area->SortLists();
-        m_game->m_characterFixedOrder[0] = member->m_id;
-        m_game->m_characterPortraits[0] = member->m_id;
-        m_game->m_nCharacters = 1;
+        ASSERT_NE(LoadSaveArea(), nullptr);
     }
     void ServeRuleTables() override {
         CWorldTest::ServeRuleTables();
@@ -162,18 +151,12 @@ TEST_F(SaveFolders, ASaveKeepsThePreviousOneAsItsBackup) {
 // "<name>.tmp" is removed and the save that was there is the one that stays.
 TEST_F(SaveFolders, AFailedWriteLeavesTheOldSaveIntact) {
     ASSERT_TRUE(Save("Camp", 100));
-    struct rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = previous;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = Save("Camp", 200);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    sigaction(SIGXFSZ, &before, nullptr);
+    bool saved = true;
+    {
+        CShortWrites full;
+        ASSERT_TRUE(full.Active());
+        saved = Save("Camp", 200);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(Entries(SaveRoot()), std::vector<std::string>{"Camp"});
     EXPECT_EQ(SavedGold(SaveRoot() / "Camp"), 100);
