@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Listing put crash leftovers right (".tmp" and ".bak" folders) and touched nothing else.
     for (const std::string& folder : folders) {
-        const bool leftover = folder.size() > 4 && (folder.compare(folder.size() - 4, 4, ".tmp") == 0 ||
+        const bool leftover = folder.size() >= 4 && (folder.compare(folder.size() - 4, 4, ".tmp") == 0 ||
                                                     folder.compare(folder.size() - 4, 4, ".bak") == 0);
         if (!leftover && !fs::exists(root / folder)) std::abort();
     }

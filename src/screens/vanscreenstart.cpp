@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include <lua.hpp>
 
@@ -13,6 +12,7 @@
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuIni.h"
+#include "core/QuRandom.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenai.h"
@@ -120,7 +120,8 @@ void CScreenStart::TimerAsynchronousUpdate() {
     const bool campaignMenu = CampaignMenuCondition();
     CVanCursor* cursor = Cursor();
     if (m_bFirstActivation) {
-        srand(static_cast<unsigned>(time(nullptr)));
+        // The clock's seed, unless the run's seed is fixed (quChooseRandomSeed).
+        quChooseRandomSeed();
         rand();
         m_bStartMenuPending = 1;
         m_bFirstActivation = 0;
