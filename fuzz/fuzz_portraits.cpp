@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "QuietSession.h"
+#include "TempHome.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -27,23 +28,11 @@ namespace {
 constexpr size_t NAME_BYTES = 10;
 
 // A temporary home with its portraits and sounds folders, made once, removed when the process ends.
-fs::path g_home;
-
-void RemoveHome() {
-    std::error_code ignored;
-    fs::remove_all(g_home, ignored);
-}
-
 const fs::path& Home() {
-    if (g_home.empty()) {
-        char pattern[] = "/tmp/fuzz_portraits_XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        g_home = pattern;
-        fs::create_directories(g_home / "portraits");
-        fs::create_directories(g_home / "sounds");
-        std::atexit(RemoveHome);
-    }
-    return g_home;
+    const fs::path& home = fuzzhome::Home("fuzz_portraits");
+    fs::create_directories(home / "portraits");
+    fs::create_directories(home / "sounds");
+    return home;
 }
 
 // The resource manager over that home alone, as each input finds it (dimmResetForTests takes

@@ -16,8 +16,8 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuDimm.h"
-#include "core/QuSafeName.h"
 #include "core/QuIni.h"
+#include "core/QuSafeName.h"
 #include "game/csavedgame.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -84,7 +84,8 @@ void ListSaveFolders(const CVanGame& game, const CString& root, bool fullPath, M
             if (marker != (filter == MarkerFilter::WITH_MARKER)) continue;
         }
         const CString listed = fullPath ? root + "/" + name : name;
-        if (game.PrivilegedSlot(name)) automatic.push_back(listed);
+        if (game.PrivilegedSlot(name))
+            automatic.push_back(listed);
         else
             ordinary.insert(std::upper_bound(ordinary.begin(), ordinary.end(), listed,
                                              [](const CString& a, const CString& b) { return std::strcmp(a, b) < 0; }),
@@ -160,9 +161,10 @@ bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_
         SDL_Log("%s not loaded: %s", static_cast<const char*>(what), error);
         return false;
     }
-    // Ending the running game pauses the world screen; the loaded game runs on as that one did.
+    // Ending the running game pauses the world screen; the loaded game runs on as that one did,
+    // and runs when no game ran before it (the pause is the last game's end).
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-    const bool wasRunning = m_bGameLoaded != 0 && world != nullptr && world->m_bPaused == 0;
+    const bool wasRunning = world != nullptr && (m_bGameLoaded == 0 || world->m_bPaused == 0);
     if (m_bGameLoaded != 0) DestroyGame(0, 0);
     m_bInLoadGame = 1;
     InitGame(0, 0);
@@ -215,6 +217,9 @@ bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_
 
 bool CVanGame::NewGame(uint8_t loadingScreen, uint8_t progressOnly) {
     const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
+    // As a load does: the new game runs unless the one it ends was paused.
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    const bool wasRunning = world != nullptr && (m_bGameLoaded == 0 || world->m_bPaused == 0);
     if (m_bGameLoaded != 0) DestroyGame(0, 0);
     m_bInLoadGame = 1;
     InitGame(0, 0);
@@ -239,8 +244,7 @@ bool CVanGame::NewGame(uint8_t loadingScreen, uint8_t progressOnly) {
         return false;
     }
     // The reader may change the state it finds; the manager's bytes may be a read-only mapping.
-    std::vector<uint8_t> file(static_cast<const uint8_t*>(data),
-                              static_cast<const uint8_t*>(data) + resource->m_nSize);
+    std::vector<uint8_t> file(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + resource->m_nSize);
     if (!Unmarshal(file.data(), static_cast<int>(file.size()), progress)) {
         SDL_Log("New game not started: the initial game does not read");
         DestroyGame(0, 0);
@@ -252,6 +256,7 @@ bool CVanGame::NewGame(uint8_t loadingScreen, uint8_t progressOnly) {
     m_loadTime = m_worldTimer.m_gameTime;
     m_bInLoadGame = 0;
     m_nReputation = REPUTATION_NOT_SET;
+    if (wasRunning && world->m_bPaused != 0) world->TogglePauseGame(0, 1, 0, 1, 0);
     return true;
 }
 
@@ -325,8 +330,10 @@ int CVanGame::FindNewestSlot(int row) const {
 
 CString CVanGame::GetSaveGameName(int row, int slotChoice) const {
     if (row == SAVESLOT_QUICK || row == SAVESLOT_QUICK_QMA) {
-        if (slotChoice == 1) row = FindOldestSlot(row);
-        else if (slotChoice == 2) row = FindNewestSlot(row);
+        if (slotChoice == 1)
+            row = FindOldestSlot(row);
+        else if (slotChoice == 2)
+            row = FindNewestSlot(row);
     }
     CString name = SaveNameOfRow(row);
     if (row == SAVESLOT_FINAL || row == SAVESLOT_FINAL_QMA) {
@@ -344,8 +351,10 @@ CString CVanGame::GetSaveGameName(int row, int slotChoice) const {
 std::vector<CString> CVanGame::GetSaveGames(uint8_t fullPath, uint8_t bothKinds, int, int filterMode, int filterValue,
                                             int withSibling) {
     std::vector<uint8_t> kinds;
-    if (bothKinds != 0) kinds = {1, 2};
-    else kinds = {0};
+    if (bothKinds != 0)
+        kinds = {1, 2};
+    else
+        kinds = {0};
     if (withSibling != 0) {
         kinds.push_back(6);
         kinds.push_back(7);
@@ -353,8 +362,10 @@ std::vector<CString> CVanGame::GetSaveGames(uint8_t fullPath, uint8_t bothKinds,
     m_options.m_bFilterGames = KVGetPrivateProfileInt("Game Options", "Filter Games", 1);
     MarkerFilter filter = MarkerFilter::ALL;
     if (m_options.m_bFilterGames != 0) {
-        if (filterMode == 1 && filterValue == 0) filter = MarkerFilter::WITHOUT_MARKER;
-        else if (filterMode == 0 && filterValue == 1) filter = MarkerFilter::WITH_MARKER;
+        if (filterMode == 1 && filterValue == 0)
+            filter = MarkerFilter::WITHOUT_MARKER;
+        else if (filterMode == 0 && filterValue == 1)
+            filter = MarkerFilter::WITH_MARKER;
     }
     std::vector<CString> ordinary;
     std::vector<CString> automatic;

@@ -10,9 +10,9 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanprojector.h"
 #include "app/ckorvanquorin.h"
-#include "core/QuRandom.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuIni.h"
+#include "core/QuRandom.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenai.h"
@@ -120,7 +120,7 @@ void CScreenStart::TimerAsynchronousUpdate() {
     const bool campaignMenu = CampaignMenuCondition();
     CVanCursor* cursor = Cursor();
     if (m_bFirstActivation) {
-        // A fresh draw of the run's seed: the clock's, unless a tester fixed it.
+        // The clock's seed, unless the run's seed is fixed (quChooseRandomSeed).
         quChooseRandomSeed();
         rand();
         m_bStartMenuPending = 1;
@@ -170,9 +170,12 @@ void CScreenStart::TimerAsynchronousUpdate() {
             cursor->SetCursor(0, 1, -1);
             cursor->m_bVisible = 1;
         }
-        uiPush("START");
+        // A movie that ended before this update brought the screen back with "START" pushed already.
+        if (uiIsMenuOnStack(CString("START")) == 0) uiPush("START");
         if (campaignMenu && KVGetPrivateProfileInt(SECTION_PROGRAM, KEY_NEVER_SHOW_CAMPAIGN_SELECT, 0) == 0)
             uiPush("START_CAMPAIGN_SELECT");
+        // The menu may have chosen the campaign whose song it plays.
+        if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->CheckGUISong();
     }
     UpdateCursorShape(0);
     if (cursor != nullptr) cursor->CursorUpdate();

@@ -34,9 +34,15 @@ endif()
 # A case may prepare its run in a setup.cmake of its own, which can seed files in ${writable}
 # and add program arguments to case_arguments.
 set(case_arguments "")
+# The start screen's opening movie is for the case that watches it: the others start on the start
+# menu. A case's setup.cmake clears case_disable_movies to see the movies.
+set(case_disable_movies TRUE)
 set(case_runs_itself FALSE)
 if(EXISTS ${CASE_DIR}/setup.cmake)
   include(${CASE_DIR}/setup.cmake)
+endif()
+if(case_disable_movies)
+  list(APPEND case_arguments --set "Program Options" "Disable Movies" 1)
 endif()
 # check.cmake may start the game again with the same command (a second run of a case).
 set(game_command ${GAME} --set "Program Options" Cucumber 1 ${case_arguments})

@@ -17,8 +17,14 @@ endif()
 
 # A case may add program arguments for both games to case_arguments in a setup.cmake of its own.
 set(case_arguments "")
+# The start screen's opening movie is for the case that watches it: the others start on the start
+# menu. A case's setup.cmake clears case_disable_movies to see the movies.
+set(case_disable_movies TRUE)
 if(EXISTS ${CASE_DIR}/setup.cmake)
   include(${CASE_DIR}/setup.cmake)
+endif()
+if(case_disable_movies)
+  list(APPEND case_arguments --set "Program Options" "Disable Movies" 1)
 endif()
 
 # The port the host listens on, for the case scripts (e2e.pairPort): chosen from the run folder,

@@ -46,22 +46,8 @@ class SessionSave : public CSessionKitTest {
         CQuorin::m_pfnGetTicks = SessionSaveClock;
         g_sessionSaveClock = 1000;
         homePath = m_tree.Home().string().c_str();
-        ServeAreaLayout("SESSWD");
-        ServeArea("ARSAVE", "SESSWD");
         StartMessageLog(*m_game);
-        CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
-        ASSERT_NE(area, nullptr);
-        // Settled, as the area is after its first updates (a settling area takes no pause).
-        area->m_activationCountdown = 0;
-        m_game->m_visibleArea = area->m_areaSlot;
-        m_game->m_pGameAreaMaster = area;
-        CGameSprite* member = Make<CGameSprite>();
-        std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
-        member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
-        area->SortLists();
-        m_game->m_characterFixedOrder[0] = member->m_id;
-        m_game->m_characterPortraits[0] = member->m_id;
-        m_game->m_nCharacters = 1;
+        ASSERT_NE(LoadSaveArea(), nullptr);
         m_game->m_worldTimer.m_active = 1;
         World().m_bPaused = 0;
         m_app->m_pActiveEngine = m_app->GetEngineWorld();

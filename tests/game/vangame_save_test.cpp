@@ -2,8 +2,8 @@
 // kind, refused names, the crash-safe write (a failed write keeps the save that was there), the
 // recovery of a root after a crash, loading a save back, the list of saves, and a new game from
 // the initial game.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "TestTree.h"
-#include "TlkWriter.h"
+#include "../app/fake_steam/FakeSteamControl.h"
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
+#include "LogCapture.h"
+#include "ShortWrites.h"
+#include "TestTree.h"
+#include "TlkWriter.h"
 #include "WorldTest.h"
-#include "../app/fake_steam/FakeSteamControl.h"
 #include "app/ccachestatus.h"
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
@@ -35,10 +36,10 @@
 #include "game/vangame.h"
 #include "game/vangame_saves.h"
 #include "net/cmessageai.h"
-#include "script/caiaction.h"
 #include "screens/vanscreenmovies.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiaction.h"
 
 namespace fs = std::filesystem;
 
@@ -49,20 +50,8 @@ class SaveFolders : public CWorldTest {
     void SetUp() override {
         CWorldTest::SetUp();
         homePath = m_tree.Home().string().c_str();
-        ServeAreaLayout("SESSWD");
-        ServeArea("ARSAVE", "SESSWD");
         m_game->m_bGameLoaded = 1;
-        CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
-        ASSERT_NE(area, nullptr);
-        m_game->m_visibleArea = area->m_areaSlot;
-        m_game->m_pGameAreaMaster = area;
-        CGameSprite* member = Make<CGameSprite>();
-        std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
-        member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
-        area->SortLists();
-        m_game->m_characterFixedOrder[0] = member->m_id;
-        m_game->m_characterPortraits[0] = member->m_id;
-        m_game->m_nCharacters = 1;
+        ASSERT_NE(LoadSaveArea(), nullptr);
     }
     void ServeRuleTables() override {
         CWorldTest::ServeRuleTables();
@@ -102,11 +91,16 @@ class SaveFolders : public CWorldTest {
 
 // The roots of each kind, without a campaign and with one whose folder is "sample".
 TEST_F(SaveFolders, EachKindHasItsRoot) {
-    const char* const plain[8] = {"home:/save",   "home:/save",     "home:/mpsave", "home:/arenas",
-                                  "home:/zksave", "home:/mpzksave", "",             ""};
-    const char* const campaign[8] = {"home:/sample",   "home:/sample",   "home:/mpsample",
-                                     "",               "home:/sample",   "home:/mpsample",
-                                     "home:/../Korvanhold - Quazel/save", "home:/../Korvanhold - Quazel/mpsave"};
+    const char* const plain[8] = {
+        "home:/save", "home:/save", "home:/mpsave", "home:/arenas", "home:/zksave", "home:/mpzksave", "", ""};
+    const char* const campaign[8] = {"home:/sample",
+                                     "home:/sample",
+                                     "home:/mpsample",
+                                     "",
+                                     "home:/sample",
+                                     "home:/mpsample",
+                                     "home:/../Korvanhold - Quazel/save",
+                                     "home:/../Korvanhold - Quazel/mpsave"};
     for (int kind = 0; kind < 8; ++kind) {
         SCOPED_TRACE(kind);
         m_game->m_bCampaignActive = 0;
@@ -157,18 +151,12 @@ TEST_F(SaveFolders, ASaveKeepsThePreviousOneAsItsBackup) {
 // "<name>.tmp" is removed and the save that was there is the one that stays.
 TEST_F(SaveFolders, AFailedWriteLeavesTheOldSaveIntact) {
     ASSERT_TRUE(Save("Camp", 100));
-    struct rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = previous;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = Save("Camp", 200);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    sigaction(SIGXFSZ, &before, nullptr);
+    bool saved = true;
+    {
+        CShortWrites full;
+        ASSERT_TRUE(full.Active());
+        saved = Save("Camp", 200);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(Entries(SaveRoot()), std::vector<std::string>{"Camp"});
     EXPECT_EQ(SavedGold(SaveRoot() / "Camp"), 100);
@@ -287,7 +275,8 @@ TEST_F(SaveFolders, ANewGameComesFromTheInitialGame) {
     EXPECT_TRUE(log.HasPart("no initial game"));
     EXPECT_EQ(m_game->m_bGameLoaded, 0);
 
-    ServeImage(CVanGame::GAME_FILE, CVanGame::GAME_FILE_TYPE, std::vector<unsigned char>(initial.begin(), initial.end()));
+    ServeImage(CVanGame::GAME_FILE, CVanGame::GAME_FILE_TYPE,
+               std::vector<unsigned char>(initial.begin(), initial.end()));
     ASSERT_TRUE(m_game->NewGame(0, 0));
     EXPECT_EQ(std::string(m_game->m_saveGameName), "default");
     EXPECT_EQ(m_game->m_nReputation, CVanGame::REPUTATION_NOT_SET);
@@ -558,6 +547,27 @@ TEST_F(SaveFolders, ALoadedGameRunsAsTheOneBefore) {
     }
     if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
     if (world->m_bPaused != 0) world->TogglePauseGame(0, 1, 0, 1, 0);
+
+    // A new game does the same; after a game's end (which pauses the world) the next game runs.
+    std::vector<uint8_t> initial;
+    ASSERT_TRUE(m_game->MarshalGameFile(initial));
+    ServeImage(CVanGame::GAME_FILE, CVanGame::GAME_FILE_TYPE,
+               std::vector<unsigned char>(initial.begin(), initial.end()));
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused);
+        if ((world->m_bPaused != 0) != paused) world->TogglePauseGame(0, 1, 0, 1, 0);
+        ASSERT_TRUE(m_game->NewGame(0, 0));
+        EXPECT_EQ(world->m_bPaused != 0, paused);
+    }
+    m_game->DestroyGame(0, 0);
+    ASSERT_NE(world->m_bPaused, 0) << "the end of a game pauses the world";
+    ASSERT_TRUE(m_game->NewGame(0, 0));
+    EXPECT_EQ(world->m_bPaused, 0);
+    EXPECT_NE(m_game->m_worldTimer.m_active, 0);
+    m_game->DestroyGame(0, 0);
+    m_game->m_saveGameName = "Quick";
+    ASSERT_TRUE(m_game->LoadGame(0, 0));
+    EXPECT_EQ(world->m_bPaused, 0) << "a save loaded after the quit runs";
 }
 
 // The campaign's icon (its cell, 0 when not given; else the expansion's 1 and the arena's 2), and

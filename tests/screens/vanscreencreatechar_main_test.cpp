@@ -11,6 +11,7 @@
 #include "CreatureWriter.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
+#include "LuaText.h"
 #include "MenuText.h"
 #include "RuleTextWriters.h"
 #include "app/Quorin.h"
@@ -31,7 +32,9 @@ class CreationEntry : public CCharacterRulesTest {
   protected:
     void SetUp() override {
         CCharacterRulesTest::SetUp();
-        if (g_lua == nullptr) ASSERT_EQ(bootstrapLua(), LUA_OK);
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
         uiLoadFunctions();
         uiResetForTests();
         std::string menus;
@@ -60,17 +63,7 @@ class CreationEntry : public CCharacterRulesTest {
         EngineText(ENGINE + 1114, "Stealth");
         EngineText(ENGINE + 1242, "Proficiencies");
     }
-    static std::string Lua(const char* expression) {
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string Lua(const std::string& expression) { return LuaText(expression); }
     std::string Summary(CGameSprite& sprite, int step) {
         m_screen.m_nCurrentStep = step;
         m_screen.UpdateMainPanel(&sprite);

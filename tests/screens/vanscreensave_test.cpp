@@ -4,8 +4,6 @@
 // refusals and quit.
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +13,9 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "LuaText.h"
 #include "MenuText.h"
+#include "ShortWrites.h"
 #include "TestTree.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
@@ -29,6 +29,7 @@
 #include "screens/vanscreensave.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
+#include "ui/cluaconsole.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
@@ -43,25 +44,12 @@ class FrontEndSaves : public CWorldTest {
     void SetUp() override {
         CWorldTest::SetUp();
         homePath = m_tree.Home().string().c_str();
-        ServeAreaLayout("SESSWD");
-        ServeArea("ARSAVE", "SESSWD");
         m_game->m_bGameLoaded = 1;
-        CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
-        ASSERT_NE(area, nullptr);
-        m_game->m_visibleArea = area->m_areaSlot;
-        m_game->m_pGameAreaMaster = area;
-        // The area has run its first updates: a pause waits for them.
-        area->m_activationCountdown = 0;
-        CGameSprite* member = Make<CGameSprite>();
-        std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
-        member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
-        area->SortLists();
-        m_game->m_characterFixedOrder[0] = member->m_id;
-        m_game->m_characterPortraits[0] = member->m_id;
-        m_game->m_nCharacters = 1;
-        m_member = member;
+        ASSERT_NE(LoadSaveArea(), nullptr);
 
-        if (g_lua == nullptr) ASSERT_EQ(bootstrapLua(), LUA_OK);
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
         uiLoadFunctions();
         uiResetForTests();
         std::string menus;
@@ -106,18 +94,7 @@ class FrontEndSaves : public CWorldTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The value of a Lua expression as text.
-    static std::string Lua(const std::string& expression) {
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string Lua(const std::string& expression) { return LuaText(expression); }
     // The display names gameSaves.files lists, in its order.
     static std::string ListedNames() {
         return Lua("(function() local t = {} for _, s in ipairs(gameSaves.files) do t[#t + 1] = s.slotName end "
@@ -126,7 +103,6 @@ class FrontEndSaves : public CWorldTest {
     bool Shown(const char* menu) const { return uiIsMenuOnStack(CString(menu)) != 0; }
 
     CTestTree m_tree;
-    CGameSprite* m_member = nullptr;
     int m_top = 0;
 };
 
@@ -252,18 +228,12 @@ TEST_F(FrontEndSaves, ReplacingASaveWritesTheNewOneBeforeTheOldGoes) {
 
     // A save that cannot be written leaves the old one, in a state that would leave the game.
     save.StartSave(CScreenSave::STATE_QUIT);
-    struct rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = previous;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = save.SaveGame(0, "Newer");
-    setrlimit(RLIMIT_FSIZE, &previous);
-    sigaction(SIGXFSZ, &before, nullptr);
+    bool saved = true;
+    {
+        CShortWrites full;
+        ASSERT_TRUE(full.Active());
+        saved = save.SaveGame(0, "Newer");
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(Entries(), std::vector<std::string>{"000000012-New"});
     EXPECT_EQ(save.m_bQuitAfterSave, 0) << "a failed save does not leave the game";
@@ -420,5 +390,31 @@ TEST_F(FrontEndSaves, QuittingReturnsToTheStartScreenByTheKindOfGame) {
         EXPECT_EQ(m_app->m_pEngineStart->m_nEngineState, tutorial ? 3 : 0);
         EXPECT_EQ(m_game->m_bGameLoaded, 0);
         m_app->SelectEngine(m_app->m_pEngineWorld);
+    }
+}
+
+// The menus' calls through the bindings: the load screen loads only a listed save, the save screen
+// checks its index and its name, and a wrong self is refused with the binding's message.
+TEST_F(FrontEndSaves, TheMenusCallsThroughTheBindingsKeepToTheList) {
+    ASSERT_TRUE(Save("000000007-Village"));
+    CLUAConsole::LuaInit();
+    m_app->m_pEngineLoad->StartLoad(CScreenLoad::STATE_IN_GAME);
+    EXPECT_EQ(Lua("loadScreen:LoadGame('../save/000000007-Village')"), "false");
+    EXPECT_EQ(Lua("loadScreen:GetEngineState()"), "2");
+    EXPECT_EQ(Lua("loadScreen:DeleteGame(7)"), "false");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"000000007-Village"});
+
+    m_app->m_pEngineSave->StartSave(CScreenSave::STATE_STAY);
+    EXPECT_EQ(Lua("saveScreen:SaveGame(5, 'Far')"), "false") << "no record 5";
+    EXPECT_EQ(Lua("saveScreen:SaveGame(1, 'a/b')"), "false");
+    EXPECT_EQ(Lua("popped"), "15729469");
+    EXPECT_EQ(Lua("saveScreen:SaveGame(1, 'Road')"), "true") << "the new-save record";
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"000000007-Village", "000000008-Road"}));
+
+    const std::string refused = Lua("select(2, pcall(CScreenCreateChar.SetSpriteId, nil, 1))");
+    EXPECT_NE(refused.find("invalid 'self' in function 'SetSpriteId'"), std::string::npos) << refused;
+    for (const char* global : {"e", "startEngine", "loadScreen", "saveScreen", "optionsScreen"}) {
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, global);
     }
 }

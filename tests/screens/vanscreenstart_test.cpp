@@ -195,4 +195,18 @@ TEST_F(StartScreen, TheSessionEndMessageNamesTheReason) {
     EXPECT_EQ(Global("opened"), "POPUP_INFO POPUP_INFO POPUP_INFO ");
 }
 
+// The logo plays between the first update and the next: back from the movie the screen shows
+// "START" at its activation, and the pending update does not push it a second time.
+TEST_F(StartScreen, BackFromTheLogoTheStartMenuOpensOnce) {
+    CScreenStart& start = *m_app.m_pEngineStart;
+    m_app.SelectEngine(&start);
+    start.TimerAsynchronousUpdate();
+    m_app.SelectEngine(m_app.m_pEngineWorld); // the movie engine takes over
+    m_app.SelectEngine(&start);
+    EXPECT_EQ(Global("opened"), "START ");
+    start.TimerAsynchronousUpdate();
+    EXPECT_EQ(Global("opened"), "START ");
+    EXPECT_EQ(Stack(), "START ");
+}
+
 } // namespace

@@ -176,6 +176,14 @@ void FillPlanes(vpx_image_t& image, uint8_t y, uint8_t u, uint8_t v) {
 
 uint8_t ToByte(double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
+// Studio-range BT.601 of a colour 0x00RRGGBB, as the decoding side converts back.
+double Red(uint32_t colour) { return (colour >> 16) & 0xFF; }
+double Green(uint32_t colour) { return (colour >> 8) & 0xFF; }
+double Blue(uint32_t colour) { return colour & 0xFF; }
+uint8_t LumaOf(uint32_t c) { return ToByte(16 + 0.257 * Red(c) + 0.504 * Green(c) + 0.098 * Blue(c)); }
+uint8_t BlueDifferenceOf(uint32_t c) { return ToByte(128 - 0.148 * Red(c) - 0.291 * Green(c) + 0.439 * Blue(c)); }
+uint8_t RedDifferenceOf(uint32_t c) { return ToByte(128 + 0.439 * Red(c) - 0.368 * Green(c) - 0.071 * Blue(c)); }
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -289,13 +297,34 @@ std::vector<CWebmBytes> EncodeVp8Flat(uint32_t width, uint32_t height, const std
         width, height, colours.size(),
         [](vpx_image_t& image, size_t frame, const void* context) {
             const uint32_t colour = (*static_cast<const std::vector<uint32_t>*>(context))[frame];
-            const double r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-            // Studio-range BT.601, as the decoding side converts back.
-            FillPlanes(image, ToByte(16 + 0.257 * r + 0.504 * g + 0.098 * b),
-                       ToByte(128 - 0.148 * r - 0.291 * g + 0.439 * b),
-                       ToByte(128 + 0.439 * r - 0.368 * g - 0.071 * b));
+            FillPlanes(image, LumaOf(colour), BlueDifferenceOf(colour), RedDifferenceOf(colour));
         },
         &colours);
+}
+
+std::vector<CWebmBytes> EncodeVp8Pictures(uint32_t width, uint32_t height,
+                                          const std::vector<std::vector<uint32_t>>& pictures) {
+    for (const std::vector<uint32_t>& picture : pictures)
+        if (picture.size() != static_cast<size_t>(width) * height) return {};
+    return EncodeVp8(
+        width, height, pictures.size(),
+        [](vpx_image_t& image, size_t frame, const void* context) {
+            const std::vector<uint32_t>& picture =
+                (*static_cast<const std::vector<std::vector<uint32_t>>*>(context))[frame];
+            for (unsigned row = 0; row < image.d_h; ++row)
+                for (unsigned column = 0; column < image.d_w; ++column)
+                    image.planes[VPX_PLANE_Y][row * image.stride[VPX_PLANE_Y] + column] =
+                        LumaOf(picture[static_cast<size_t>(row) * image.d_w + column]);
+            // Chroma from the top-left pixel of each 2 x 2 block.
+            for (unsigned row = 0; row < (image.d_h + 1) / 2; ++row) {
+                for (unsigned column = 0; column < (image.d_w + 1) / 2; ++column) {
+                    const uint32_t colour = picture[static_cast<size_t>(row * 2) * image.d_w + column * 2];
+                    image.planes[VPX_PLANE_U][row * image.stride[VPX_PLANE_U] + column] = BlueDifferenceOf(colour);
+                    image.planes[VPX_PLANE_V][row * image.stride[VPX_PLANE_V] + column] = RedDifferenceOf(colour);
+                }
+            }
+        },
+        &pictures);
 }
 
 std::vector<CWebmBytes> EncodeVp8Levels(uint32_t width, uint32_t height, const std::vector<uint8_t>& levels) {
@@ -364,8 +393,11 @@ CVorbisStream EncodeVorbisTone(int channels, int rate, int samples, double frequ
 // Whole movies
 
 CWebmBytes WriteWebmMovie(const CWebmMoviePlan& plan) {
-    const std::vector<CWebmBytes> pictures = EncodeVp8Flat(plan.width, plan.height, plan.colours);
-    if (pictures.size() != plan.colours.size()) return {};
+    const bool drawn = !plan.pictures.empty();
+    const size_t count = drawn ? plan.pictures.size() : plan.colours.size();
+    const std::vector<CWebmBytes> pictures = drawn ? EncodeVp8Pictures(plan.width, plan.height, plan.pictures)
+                                                   : EncodeVp8Flat(plan.width, plan.height, plan.colours);
+    if (pictures.size() != count) return {};
     std::vector<CWebmBytes> alphas;
     const bool alpha = !plan.alphas.empty();
     if (alpha) {
@@ -378,7 +410,7 @@ CWebmBytes WriteWebmMovie(const CWebmMoviePlan& plan) {
     video.width = plan.trackWidth != 0 ? plan.trackWidth : plan.width;
     video.height = plan.trackHeight != 0 ? plan.trackHeight : plan.height;
     video.alphaMode = alpha ? 1 : 0;
-    if (!plan.colours.empty()) writer.Video(video);
+    if (count > 0) writer.Video(video);
 
     std::vector<CWebmBlock> blocks;
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -393,8 +425,8 @@ CWebmBytes WriteWebmMovie(const CWebmMoviePlan& plan) {
         blocks.push_back(block);
     }
     if (plan.audioChannels > 0) {
-        const CVorbisStream sound =
-            EncodeVorbisTone(plan.audioChannels, plan.audioRate, plan.audioSamples, plan.audioFrequency, 0.5);
+        const CVorbisStream sound = EncodeVorbisTone(plan.audioChannels, plan.audioRate, plan.audioSamples,
+                                                     plan.audioFrequency, plan.audioAmplitude);
         if (sound.headers.size() != 3) return {};
         CWebmAudioTrackInfo audio;
         audio.channels = static_cast<uint32_t>(plan.audioChannels);

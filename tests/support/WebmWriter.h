@@ -70,6 +70,10 @@ CWebmBytes XiphLace(const std::vector<CWebmBytes>& packets);
 // Encodes one flat picture per entry of colours (0x00RRGGBB), width x height, as a VP8
 // stream: every frame a key frame. Empty on an encoder failure.
 std::vector<CWebmBytes> EncodeVp8Flat(uint32_t width, uint32_t height, const std::vector<uint32_t>& colours);
+// Encodes one picture per entry, each width x height pixels (0x00RRGGBB, row by row from the
+// top). Empty on an encoder failure or a picture of the wrong size.
+std::vector<CWebmBytes> EncodeVp8Pictures(uint32_t width, uint32_t height,
+                                          const std::vector<std::vector<uint32_t>>& pictures);
 // The same for alpha pictures: the luma of frame i is levels[i], chroma neutral.
 std::vector<CWebmBytes> EncodeVp8Levels(uint32_t width, uint32_t height, const std::vector<uint8_t>& levels);
 
@@ -94,12 +98,15 @@ struct CWebmMoviePlan {
     uint32_t trackWidth = 0;
     uint32_t trackHeight = 0;
     std::vector<uint32_t> colours; // one flat picture each, 0x00RRGGBB; none: no video track
-    std::vector<uint8_t> alphas;   // when not empty: alpha mode 1, the level of each picture
+    // Drawn pictures (EncodeVp8Pictures) in place of the flat ones, when not empty.
+    std::vector<std::vector<uint32_t>> pictures;
+    std::vector<uint8_t> alphas; // when not empty: alpha mode 1, the level of each picture
     int frameMs = 40;
     int audioChannels = 0; // 0: no audio track
     int audioRate = 22050;
     int audioSamples = 0;
     double audioFrequency = 440;
+    double audioAmplitude = 0.5;
 };
 
 // The movie: video track 1 (unless there are no pictures), audio track 2, blocks interleaved

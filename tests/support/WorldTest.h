@@ -185,6 +185,30 @@ class CWorldTest : public CRuleTablesTest {
         Serve(name, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
+    // What a save needs: the area "ARSAVE" (over the layout "SESSWD") loaded, settled, as the visible
+    // and master area, and one party member "ANNA" standing in it. The member, or null (a failure
+    // recorded) when the area does not load. (A template, so that only its users need the
+    // creature's definition.)
+    template <class MEMBER = CGameSprite> MEMBER* LoadSaveArea() {
+        ServeAreaLayout("SESSWD");
+        ServeArea("ARSAVE", "SESSWD");
+        CGameArea* area = m_game->LoadArea("ARSAVE", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+        EXPECT_NE(area, nullptr) << "the save area does not load";
+        if (area == nullptr) return nullptr;
+        // Settled, as the area is after its first updates (a settling area takes no pause).
+        area->m_activationCountdown = 0;
+        m_game->m_visibleArea = area->m_areaSlot;
+        m_game->m_pGameAreaMaster = area;
+        MEMBER* member = Make<MEMBER>();
+        std::strncpy(member->m_scriptName, "ANNA", sizeof member->m_scriptName);
+        member->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
+        area->SortLists();
+        m_game->m_characterFixedOrder[0] = member->m_id;
+        m_game->m_characterPortraits[0] = member->m_id;
+        m_game->m_nCharacters = 1;
+        return member;
+    }
+
     // Serves an item resource whose file flags are flags (the rest of the header 0).
     static void ServeItem(const char* name, uint32_t flags = 0, uint16_t lore = 0) {
         std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
@@ -245,7 +269,8 @@ class CWorldTest : public CRuleTablesTest {
         const std::string text = static_cast<const char*>(CResRef(name).GetResRefStr());
         std::vector<uint8_t> reply = {0xFF, 'R', 'R', static_cast<uint8_t>(text.size())};
         reply.insert(reply.end(), text.begin(), text.end());
-        for (uint32_t value : {static_cast<uint32_t>(CGameArea::RESOURCE_TYPE_AREA), static_cast<uint32_t>(bytes.size())})
+        for (uint32_t value :
+             {static_cast<uint32_t>(CGameArea::RESOURCE_TYPE_AREA), static_cast<uint32_t>(bytes.size())})
             for (int i = 0; i < 4; ++i)
                 reply.push_back(static_cast<uint8_t>(value >> (8 * i)));
         reply.insert(reply.end(), bytes.begin(), bytes.end());

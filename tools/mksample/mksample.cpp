@@ -98,6 +98,7 @@
 #include "TlkWriter.h"
 #include "game/ccharacterfileheader.h"
 #include "sample_archive.h"
+#include "sample_movies.h"
 #include "sample_art.h"
 #include "sample_creatures.h"
 #include "sample_dialogs.h"
@@ -124,6 +125,8 @@ namespace {
 const char* const ARCHIVE_PATH = "data/sample.bif";
 const char* const RESOURCE_FOLDERS[] = {"resources", "shaders", "animations"};
 const char* const SOUND_FOLDER = "sounds";
+const char* const MOVIE_FOLDER = "movies";
+const uint16_t TYPE_MOVIE = 1023;
 const uint16_t TYPE_WAV = 4;
 const uint16_t TYPE_SOUND_EXTENSION = 5;
 const char* const IMAGE_FOLDER = "images";
@@ -1865,7 +1868,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
         !CollectScripts(source, resources) || !CollectItemsAndSchedules(source, resources) ||
         !CollectAreas(source, resources, tilesets) || !CollectDialogs(source, resources) ||
         !CollectCreatures(source, resources) || !CollectCharacters(source, resources) ||
-        !CollectEffects(source, resources) || !CollectSounds(source, resources) || !CollectArt(source, resources))
+        !CollectEffects(source, resources) || !CollectSounds(source, resources) || !CollectArt(source, resources) ||
+        !CollectDescribed(source / MOVIE_FOLDER, ".wbm.txt", "a movie", TYPE_MOVIE, BuildSampleMovie, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;

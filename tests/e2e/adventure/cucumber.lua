@@ -1544,14 +1544,154 @@ local steps = {
 		end },
 }
 
+-- The frame of the walk: the game opens on the sample's opening movie (a lantern glowing over
+-- the village), which a click ends; the start menu follows with the menu song; its new-game button
+-- opens character creation on a fresh creature whose summary asks for the first choice. Until
+-- creation makes the party, the quest's first step starts the village's game itself. At the end
+-- the escape menu, over the paused world, saves the game as "Village" and quits to the start
+-- menu, whose load screen lists the save with its screenshot and loads it back.
+local MUSIC_MENU = 0
+local SAVE_NAME = 'Village'
+local SAVE_FOLDER = '000000007-Village'
+-- The movie is 320 x 180, letterboxed across the 1024 x 768 window from y 96, three times larger:
+-- its lantern (160, 92) shows at (512, 390).
+local LANTERN = {x = 512, y = 390}
+local movieSeen, movieClicked, quitClicked, optionsShown = nil, false, false, nil
+local frontSteps = {
+	{ name = 'the opening movie shows the lantern and a click ends it', frames = 900,
+		done = function(frames)
+			if rawequal(e:GetActiveEngine(), projector) then
+				if movieSeen == nil then
+					Vantorix_CaptureFrame()
+					movieSeen = frames
+					return false
+				end
+				if not movieClicked and frames >= movieSeen + 2 then
+					local r, g, b = Vantorix_ReadPixel(LANTERN.x, LANTERN.y)
+					check(r ~= nil and r > 200 and g > 150 and b < r,
+						string.format('the movie\'s lantern reads %s, %s, %s', tostring(r), tostring(g), tostring(b)))
+					print(string.format('e2e: the opening movie\'s lantern glows %d, %d, %d', r, g, b))
+					e2e.click(LANTERN.x, LANTERN.y)
+					movieClicked = true
+				end
+				return false
+			end
+			-- Ended by the click, well before its own end.
+			return movieClicked and Vantorix_IsMenuOnStack('START')
+		end },
+	{ name = 'the start menu plays the menu song', frames = 600, done = songPlays(MUSIC_MENU) },
+	{ name = 'the new-game button opens character creation on its first summary', frames = 120,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('START_NEW_GAME_BUTTON')) end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('CHARGEN') then return false end
+			check(rawequal(e:GetActiveEngine(), createCharScreen), 'character creation is not the active screen')
+			check(createCharScreen:GetCurrentStep() == 0 and createCharScreen:GetEngineState() == 1,
+				'the creation did not start at its first step for a new game')
+			check(chargen.information == Vantorix_FetchString(0xF00000 + 296) and chargen.information ~= '',
+				'the summary reads "' .. tostring(chargen.information) .. '"')
+			return true
+		end },
+}
+local saveRefusal = nil
+local frameEndSteps = {
+	-- The new party settles in the village first: a fight nearby or a conversation refuses a save.
+	{ name = 'the village\'s game may be saved', frames = 900,
+		done = function()
+			local may, reason = Vantorix_MpCanSave()
+			saveRefusal = reason
+			return may == true
+		end,
+		report = function(text) print('e2e: ' .. text .. ' the save is refused with ' .. tostring(saveRefusal)) end },
+	{ name = 'the escape menu opens over the paused world', frames = 60,
+		start = function() worldScreen:OnLeftPanelButtonClick(7) end,
+		done = function() return Vantorix_IsMenuOnStack('ESC_MENU') and Vantorix_WorldPaused() == true end },
+	{ name = 'the escape menu\'s options show their panel over it and close again', frames = 60,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('ESC_MENU_OPTIONS_BUTTON')) end,
+		done = function()
+			if optionsShown == nil then
+				if not Vantorix_IsMenuOnStack('OPTIONS_GAMEPLAY') then return false end
+				optionsShown = true
+				Vantorix_ClickItem(Vantorix_FindUIItemByName('OPTIONS_GAMEPLAY_BACK_BUTTON'))
+				return false
+			end
+			return not Vantorix_IsMenuOnStack('OPTIONS_GAMEPLAY') and Vantorix_IsMenuOnStack('ESC_MENU')
+		end },
+	{ name = 'the escape menu\'s save button opens the save list', frames = 60,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('ESC_MENU_SAVE_BUTTON')) end,
+		done = function()
+			check(not Vantorix_IsMenuOnStack('POPUP_INFO'), 'the save was refused: ' .. tostring(TEXT_popup_info) .. ' ' .. popupInfoText())
+			return Vantorix_IsMenuOnStack('SAVE') and not Vantorix_IsMenuOnStack('ESC_MENU')
+		end },
+	{ name = 'the game is saved as "Village" and play goes on', frames = 120,
+		start = function()
+			saveNameEdit = SAVE_NAME
+			Vantorix_ClickItem(Vantorix_FindUIItemByName('SAVE_SAVE_BUTTON'))
+		end,
+		done = function(frames)
+			if Vantorix_IsMenuOnStack('SAVE') then return false end
+			check(rawequal(e:GetActiveEngine(), worldScreen), 'the save did not return to the world')
+			check(Vantorix_WorldPaused() == false, 'the world stays paused after the save')
+			local found = false
+			for _, name in ipairs(Vantorix_SaveGames()) do
+				if name == SAVE_FOLDER then found = true end
+			end
+			-- A few frames more, for the pictures the frame after the save takes.
+			return found and frames > 10
+		end },
+	{ name = 'the escape menu quits to the start menu', frames = 120,
+		start = function() worldScreen:OnLeftPanelButtonClick(7) end,
+		done = function()
+			if not quitClicked then
+				if not Vantorix_IsMenuOnStack('ESC_MENU') then return false end
+				Vantorix_ClickItem(Vantorix_FindUIItemByName('ESC_MENU_QUIT_BUTTON'))
+				quitClicked = true
+				return false
+			end
+			return Vantorix_IsMenuOnStack('START') and rawequal(e:GetActiveEngine(), startEngine) and
+				Vantorix_VisibleArea() == nil
+		end },
+	{ name = 'the load screen lists "000000007-Village" with its screenshot', frames = 120,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('START_LOAD_BUTTON')) end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('LOAD') then return false end
+			local slot = nil
+			for _, entry in ipairs(gameSaves.files) do
+				if entry.fileName == SAVE_FOLDER then slot = entry end
+			end
+			check(slot ~= nil, 'the load list has no ' .. SAVE_FOLDER)
+			check(slot.slotName == SAVE_NAME and slot.hasScreenShot == 1,
+				string.format('the listed save is "%s" with screenshot %s', tostring(slot.slotName),
+					tostring(slot.hasScreenShot)))
+			return true
+		end },
+	{ name = 'the save loads back into the village', frames = 600,
+		start = function() check(loadScreen:LoadGame(SAVE_FOLDER) == true, 'the listed save did not load') end,
+		done = function()
+			return Vantorix_VisibleArea() == 'VILLAGE' and rawequal(e:GetActiveEngine(), worldScreen) and
+				#Vantorix_Party().portraits > 0 and not Vantorix_IsMenuOnStack('LOAD')
+		end },
+}
+local FRONT_STEPS = #frontSteps
+local QUEST_STEPS = #steps
+for i = #steps, 1, -1 do
+	table.insert(frontSteps, FRONT_STEPS + 1, steps[i])
+end
+for _, step in ipairs(frameEndSteps) do
+	table.insert(frontSteps, step)
+end
+steps = frontSteps
+
 local current, since = 1, nil
+local questSummary = ''
 
 e2e.run(function(frames)
 	noteBattleSong()
 	noteShooters()
 	noteBloodAndSparkles()
 	-- The start menu covers the screen; the quest is played on the world screen.
-	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
+	if current > FRONT_STEPS and current <= FRONT_STEPS + QUEST_STEPS and Vantorix_IsMenuOnStack('START') then
+		Vantorix_PopMenu('START')
+	end
 	listen()
 	local step = steps[current]
 	if since == nil then
@@ -1561,9 +1701,13 @@ e2e.run(function(frames)
 	if step.done(frames) then
 		print(string.format('e2e: quest step "%s" at frame %d', step.name, frames))
 		current, since = current + 1, nil
-		if steps[current] == nil then
-			return string.format('the quest was played through: SampleQuest %d, gold %d from %d, experience %d from %d',
+		-- The quest's figures are those of its own end, before the save's frame.
+		if current == FRONT_STEPS + QUEST_STEPS + 1 then
+			questSummary = string.format('the quest was played through: SampleQuest %d, gold %d from %d, experience %d from %d',
 				global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
+		end
+		if steps[current] == nil then
+			return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back'
 		end
 		return nil
 	end

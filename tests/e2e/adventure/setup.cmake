@@ -11,3 +11,5 @@ list(APPEND case_arguments --set "Program Options" "Volume Music" 50)
 # The dice fall the same way on every run: which wanderers follow the party from one area to the
 # next, and so who stands and lies where when a fight begins, come from them.
 list(APPEND case_arguments --set "Program Options" "Random Seed" 20261229)
+# The walk begins on the start screen's opening movie.
+set(case_disable_movies FALSE)

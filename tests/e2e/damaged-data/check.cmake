@@ -28,7 +28,7 @@ function(damaged_run name expected_status expected_line)
   set(run_home ${RUN_DIR}/${name}/home)
   set(ENV{HOME} ${run_home})
   execute_process(
-    COMMAND ${GAME} --set "Program Options" Cucumber 1 ${ARGN}
+    COMMAND ${GAME} --set "Program Options" Cucumber 1 ${case_arguments} ${ARGN}
     WORKING_DIRECTORY ${run_install}
     RESULT_VARIABLE status
     TIMEOUT 60
