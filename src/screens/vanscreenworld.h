@@ -860,7 +860,6 @@ class CScreenWorld : public CKorvanEngine {
     // it has bit INPUT_MODE_AREA_INPUT; the pick-party panel's input mode.
     static constexpr uint32_t INPUT_MODE_WORLD_KEYS = 0x801;
     static constexpr uint32_t INPUT_MODE_AREA_INPUT = 0x1;
-    static constexpr uint32_t INPUT_MODE_PICK_PARTY = 0x802;
     static constexpr unsigned int LEFT_PANEL_AREA_MAP = 1;
     static constexpr unsigned int LEFT_PANEL_OPTIONS = 7;
     static constexpr const char* MENU_HELP = "HELP";
