@@ -107,6 +107,8 @@ void CScreenWorld::EndDialog(int, int) {
         Send(new CMessageExitDialogMode(0, -1, -1));
     m_bLeadingDialog = 0;
     m_nPostDialogCountdown = POST_DIALOG_COUNTDOWN;
+    // Whoever the conversation brought into the party waits a moment for the pick-party panel.
+    m_nPickPartyDelay = PARTYSIZECHECKDELAY;
     // The host keeps the lock and frees it whoever led; a client gives back only the grant it
     // used to lead this conversation: one that followed another machine's never held it.
     if (g_pKorvanQuorin != nullptr &&
