@@ -223,6 +223,8 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
     PickPartyTriggerStep();
+    // The weather moves on before the clock and the areas: what they draw this tick shows it.
+    m_weather.Update();
 
     // The clock moves on before the areas run, so what they do this tick sees its time: a tick
     // every other update (15 ticks a game second against 30 updates a second), as the real-time
@@ -286,7 +288,6 @@ void CScreenWorld::AsynchronousUpdate(int full) {
         m_nHighlightCountdown = HIGHLIGHT_HOLD;
     else if (m_nHighlightCountdown > 0)
         --m_nHighlightCountdown;
-    m_weather.Update();
     PendingMovieStep();
     IntroMovieStep();
     if (m_nBattleCryTimeOut > 0) --m_nBattleCryTimeOut;

@@ -327,7 +327,11 @@ class CScreenWorld : public CKorvanEngine {
     // session left to wait for) the hard pause ends: a game that was running before is resumed
     // and the join option restored. True when the hard pause ended here.
     bool CheckEndOfHardPause();
-    // A game begins without a hard pause (the rest of the world screen's per-game state is kept).
+    // A game begins without a hard pause, unpaused, with nothing the last game left waiting: no
+    // view to follow, no jump of the clock, movie, pause notice, host start, forced transition or
+    // death voice; the pick-party list to be counted again, the boredom and the re-hide count
+    // anew, the interface's highlight toggle ("highlightButtonToggle") 0. The panels, the
+    // countdowns that run out by themselves and the zoom are left as they are.
     void EngineGameInit() override;
     uint8_t m_bHardPaused = 0;
     uint8_t m_bSavedListenToJoin = 0;     // the join option before the hard pause
@@ -739,6 +743,8 @@ class CScreenWorld : public CKorvanEngine {
     // centres on a party member. The notice is used up either way.
     static constexpr uint32_t NOTICE_TEXT_COLOR = 0xBED7D7;
     static constexpr uint32_t AUTO_PAUSE_REFUSED = 0xF00004;
+    // The pending chapter of no host start.
+    static constexpr uint8_t NO_PENDING_CHAPTER = 255;
     // The frame-time graph a menu item draws (the item's "frameTimes"), at the screen's bottom
     // left: a mark at the last frame's total time, the frame's budget, and bars of the game
     // logic, the drawing and the path search, a pixel a millisecond.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -795,4 +796,55 @@ TEST_F(WorldUpdate, ADeadProtagonistReadiesThePartysEndOnTheWayIn) {
     World().EngineActivated();
     EXPECT_EQ(m_game->m_cGameSave.m_bPartyDeath, 0) << "readied once";
     m_game->m_characterFixedOrder[0] = -1;
+}
+
+// A new game starts unpaused with nothing the last one left waiting; the countdowns that run out by
+// themselves are left.
+TEST_F(WorldUpdate, ANewGameStartsWithNothingTheLastOneLeftWaiting) {
+    CScreenWorld& world = World();
+    world.m_bPaused = 1;
+    world.m_nScrollLockId = 7;
+    world.m_nSkippedTicks = 900;
+    world.m_pendingMovie = CResRef("DEATHAND");
+    world.m_bDeathMoviePending = 1;
+    world.m_autoPause = CScreenWorld::CAutoPauseNotice{3, 4, 5, 6};
+    world.m_nPickPartyDelay = 4;
+    world.m_nPickPartyCandidates = 2;
+    world.SetPendingChapterChange(3, CResRef("CHAPTER"));
+    world.SetPendingReformParty();
+    world.SetPendingRest(1, 0, 0, 20);
+    world.m_bEndCredits = 1;
+    world.ScheduleForcedTransition(CPoint(1, 2), 0, "AR0200", "");
+    world.m_nInterfaceHideCount = 2;
+    world.m_nBoredCounter = 99;
+    world.m_bBoredArmed = 1;
+    world.m_bPendingDuskMovie = 1;
+    world.m_lDeathSounds.push_back(std::make_unique<CDeathSound>(36, -1, -1, 1, nullptr));
+    world.m_nPostDialogCountdown = 20;
+    ASSERT_EQ(luaL_dostring(g_lua, "highlightButtonToggle = 1"), LUA_OK);
+    world.EngineGameInit();
+    EXPECT_EQ(world.m_bPaused, 0);
+    EXPECT_EQ(world.m_nScrollLockId, -1);
+    EXPECT_EQ(world.m_nSkippedTicks, 0);
+    EXPECT_FALSE(world.m_pendingMovie.IsValid());
+    EXPECT_EQ(world.m_bDeathMoviePending, 0);
+    EXPECT_EQ(world.m_autoPause.m_objectId, -1);
+    EXPECT_EQ(world.m_autoPause.m_text, -1);
+    EXPECT_EQ(world.m_nPickPartyDelay, 0);
+    EXPECT_EQ(world.m_nPickPartyCandidates, -1) << "counted again";
+    EXPECT_EQ(world.m_bPendingChapter, 0);
+    EXPECT_EQ(world.m_nPendingChapter, CScreenWorld::NO_PENDING_CHAPTER);
+    EXPECT_EQ(world.m_bPendingReformParty, 0);
+    EXPECT_EQ(world.m_pendingRest.m_bPending, 0);
+    EXPECT_EQ(world.m_bEndCredits, 0);
+    EXPECT_EQ(world.m_forcedTransition.m_bPending, 0);
+    EXPECT_EQ(world.m_nInterfaceHideCount, 0);
+    EXPECT_EQ(world.m_nBoredCounter, 0);
+    EXPECT_EQ(world.m_bBoredArmed, 0);
+    EXPECT_EQ(world.m_bPendingDuskMovie, 0);
+    EXPECT_TRUE(world.m_lDeathSounds.empty());
+    EXPECT_EQ(world.m_nPostDialogCountdown, 20) << "it runs out by itself";
+    lua_getglobal(g_lua, "highlightButtonToggle");
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 0);
+    lua_pop(g_lua, 1);
 }
