@@ -262,6 +262,8 @@ class CKorvanQuorin : public CQuorin {
     int32_t m_bFirstRun;
     int32_t m_nInstallType;
     int32_t m_bNewGui;
+    // 1 while the world screen or the world-map screen is the screen shown.
+    uint8_t m_bWorldActive = 0;
     // The font PreLoadFonts binds ("STONESML"), and the background mosaic "KVBACK" held as a
     // resource binding so that it stays loaded for the run.
     CVidFont m_cPreloadFont;

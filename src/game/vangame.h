@@ -45,6 +45,7 @@ class CGameObject;
 class CGameContainer;
 class CGameSprite;
 class CSaveGameSlot;
+class CVidMode;
 struct lua_State;
 
 // The session's save state, as far as the screens read it: the input mode.
@@ -1202,6 +1203,12 @@ class CVanGame {
     // Makes the loaded area in the slot the one the world screen shows: the area shown before is
     // deactivated and this one activated (CGameArea::OnActivation). Nothing for an empty slot.
     void SetVisibleArea(uint8_t slot);
+    // The world screen is shown again: no targeting, no active button, the visible area activated
+    // (CGameArea::OnActivation) and the action bar back to its last state. The video mode is not
+    // used.
+    void WorldEngineActivated(CVidMode* mode);
+    // The world screen gives way: the visible area, if any, is deactivated.
+    void WorldEngineDeactivated();
     // Writes the held stores and every loaded area back into their resources (CGameArea::Marshal) and packs the
     // temporary override, where those images are kept, into the area archive at path
     // (dimmCompressResources: written beside it and renamed over it). False when an area could

@@ -326,6 +326,17 @@ void CVanGame::SetVisibleArea(uint8_t slot) {
     m_gameAreas[slot]->OnActivation();
 }
 
+void CVanGame::WorldEngineActivated(CVidMode*) {
+    m_gameState = 0;
+    m_buttonArray.m_nActiveType = CVanButtonArray::BUTTON_NONE;
+    if (CGameArea* area = GetVisibleArea()) area->OnActivation();
+    m_buttonArray.ResetState();
+}
+
+void CVanGame::WorldEngineDeactivated() {
+    if (CGameArea* area = GetVisibleArea()) area->OnDeactivation();
+}
+
 bool CVanGame::SaveAreas(const CString& path) {
     // Held stores are written into their resources, which the archive then takes along.
     MarshalServerStores();

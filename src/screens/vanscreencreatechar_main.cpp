@@ -121,6 +121,8 @@ CString CScreenCreateChar::MainPanelSummary(CGameSprite& sprite) const {
     if (rules != nullptr) rules->GetRaceStringMixed(type.m_race, value);
     AppendLine(text, SUMMARY_RACE, value);
     if (step < STEP_MULTICLASS) return text;
+    // The class line (the class completion's own, which also reads no more than the creature).
+    text += const_cast<CScreenCreateChar*>(this)->UpdateClass(&sprite);
     if (step < STEP_ABILITIES) return text;
     value = CString();
     if (rules != nullptr) rules->GetAlignmentStringMixed(type.m_alignment, value);

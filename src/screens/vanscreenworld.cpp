@@ -25,6 +25,7 @@
 #include "screens/vanscreenmap.h"
 #include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
+#include "ui/uiEdit.h"
 #include "ui/uiInput.h"
 #include "ui/uiMenu.h"
 #include "ui/vancursor.h"
@@ -182,15 +183,22 @@ void CScreenWorld::TouchTutorialStep() {
 }
 
 void CScreenWorld::AsynchronousUpdate(int full) {
-    const CGameArea* const shownAtStart =
-        g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectGame != nullptr
-            ? g_pKorvanQuorin->m_pObjectGame->GetVisibleArea()
-            : nullptr;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    const CGameArea* const shownAtStart = game != nullptr ? game->GetVisibleArea() : nullptr;
     ZoomTweenStep();
     PauseAnnounceStep();
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     // A time stop does not outlast the start of a cut scene.
     if (game != nullptr && game->InCutScene() && game->m_nTimeStop > 0) game->EndTimeStop();
+    if (game != nullptr && game->m_bGameLoaded) {
+        // A time stop counts down on the clock's ticks.
+        if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->UpdateTimeStop();
+        // A toned area holds its sepia look while it is shown; it fades once the party leaves it.
+        const CGameArea* shown = game->GetVisibleArea();
+        if (shown != nullptr && (shown->m_header.m_areaFlags & CAreaFileHeader::FLAG_SEPIA) != 0)
+            game->m_nSepiaToneCounter = 1;
+        else if (game->m_nSepiaToneCounter > 0)
+            --game->m_nSepiaToneCounter;
+    }
     // A cut scene's count runs out on the clock once its input mode has ended.
     if (game != nullptr && game->m_worldTimer.m_active != 0 && m_nCutSceneCounter > 0 &&
         game->m_cGameSave.m_inputMode != CVanGame::INTERFACE_STATE_CUTSCENE)
@@ -198,6 +206,22 @@ void CScreenWorld::AsynchronousUpdate(int full) {
     if (EndCreditsStep()) return;
     if (game == nullptr || !game->m_bGameLoaded) return;
     if (game->m_worldTimer.m_active != 0) CheckAutomatedSpeedOptions();
+    PickPartyTriggerStep();
+    // The weather moves on before the clock and the areas: what they draw this tick shows it.
+    m_weather.Update();
+
+    // The clock moves on before the areas run, so what they do this tick sees its time: a tick
+    // every other update (15 ticks a game second against 30 updates a second), as the real-time
+    // count and the creatures of normal speed go. The host keeps every machine's clock with its
+    // own at every synchronisation interval it reaches.
+    const uint32_t before = game->m_worldTimer.m_gameTime;
+    game->m_worldTimer.UpdateTime(0);
+    const uint32_t now = game->m_worldTimer.m_gameTime;
+    if (now != before && now % CTimerWorld::MULTIPLAYER_TIME_SYNCH_INTERVAL == 0 && g_pKorvanQuorin->IsMultiplayer() &&
+        g_pKorvanQuorin->IsHosting())
+        g_pKorvanQuorin->m_cKorvanMessage.TimeSynchBroadcast(now, 0);
+    if (full != 0) ToolbarStep();
+    TimeCompressionStep(full);
     DeadMembersStep();
 
     // The game-wide script follows the player from area to area.
@@ -211,37 +235,6 @@ void CScreenWorld::AsynchronousUpdate(int full) {
         script->ProcessAI();
     }
 
-    // The host ends a hard pause once every client has signalled.
-    if (m_bHardPaused != 0 && g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting()) CheckEndOfHardPause();
-    // What the players asked of the host while it was busy, and a forced transition now due.
-    PendingEventsStep();
-    MultiplayerSynchStep();
-    GameFlowStep();
-    UpdatePartyGathering();
-    // Nothing pauses the game behind a black screen.
-    if (m_nBlackScreenCountdown == 0) ApplyAutoPause();
-    if (m_nBattleCryTimeOut > 0) --m_nBattleCryTimeOut;
-    // Channels a ducking sound lowered regain their level a step at each logic update once the
-    // ducking has ended.
-    if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateSoundChannels();
-    if (HighlightEnabled())
-        m_nHighlightCountdown = HIGHLIGHT_HOLD;
-    else if (m_nHighlightCountdown > 0)
-        --m_nHighlightCountdown;
-    m_weather.Update();
-    // A toned area holds its sepia look while it is shown; it fades once the party leaves it.
-    const CGameArea* shown = game->GetVisibleArea();
-    if (shown != nullptr && (shown->m_header.m_areaFlags & CAreaFileHeader::FLAG_SEPIA) != 0)
-        game->m_nSepiaToneCounter = 1;
-    else if (game->m_nSepiaToneCounter > 0)
-        --game->m_nSepiaToneCounter;
-    // The clock moves on before the areas run, so what they do this tick sees its time: a tick
-    // every other update (15 ticks a game second against 30 updates a second), as the real-time
-    // count and the creatures of normal speed go.
-    game->m_worldTimer.UpdateTime(0);
-    // A time stop counts down on the clock's ticks.
-    if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->UpdateTimeStop();
-    if (full != 0) ToolbarStep();
     for (CGameArea* area : game->m_gameAreas) {
         if (area == nullptr) continue;
         AreaHoverStep(area, full);
@@ -258,19 +251,41 @@ void CScreenWorld::AsynchronousUpdate(int full) {
         BoredStep();
     }
     ViewFollowStep();
-    // The objects count a jump through the world time they read; it is told once.
-    m_nSkippedTicks = 0;
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
-
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
+    if (InteractionsMayRun()) {
+        HandleInteraction();
+        HandleAmbiance();
+        HandleDeathReaction();
+    } else {
+        ClearInteraction();
+    }
     const bool deathRanOut = PartyDeathStep();
+    // Nothing pauses the game behind a black screen.
+    if (m_nBlackScreenCountdown == 0) ApplyAutoPause();
+
+    // What the players asked of the host while it was busy, and a forced transition now due;
+    // the dialogue lock's idle count; the end of a hard pause once every client has signalled.
+    PendingEventsStep();
+    GameFlowStep();
+    if (m_bHardPaused != 0 && g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting()) CheckEndOfHardPause();
+    MultiplayerSynchStep();
+    UpdatePartyGathering();
+    if (HighlightEnabled())
+        m_nHighlightCountdown = HIGHLIGHT_HOLD;
+    else if (m_nHighlightCountdown > 0)
+        --m_nHighlightCountdown;
     PendingMovieStep();
     IntroMovieStep();
     DeathScreenStep();
+    if (m_nBattleCryTimeOut > 0) --m_nBattleCryTimeOut;
     CountdownsStep();
     PartyValidityStep(deathRanOut);
     DeferredViewCentreStep(shownAtStart);
     BlackScreenStep();
+    // Channels a ducking sound lowered regain their level a step at each logic update once the
+    // ducking has ended.
+    if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateSoundChannels();
     game->m_buttonArray.UpdateButtons();
     TouchTutorialStep();
 }
@@ -519,20 +534,6 @@ void CScreenWorld::UpdateGroundItems() {
     if (leader != nullptr) leader->UpdateVisibleGroundItems();
 }
 
-void CScreenWorld::ApplyAutoPause() {
-    if (m_autoPause.m_objectId == -1) return;
-    const CAutoPauseNotice notice = m_autoPause;
-    m_autoPause = CAutoPauseNotice();
-    if (m_bPaused == 0) TogglePauseGame(1, 1, 0, 1, 0);
-    const bool member = notice.m_name >= -7 && notice.m_name <= -2;
-    const CString name = member                ? CGameSprite::PartySlotName(static_cast<uint32_t>(notice.m_name))
-                         : notice.m_name != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_name))
-                                               : CString();
-    if (notice.m_text != -1)
-        DisplayText(name, CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_text)), notice.m_nameColor,
-                    WHITE, -1, 0, 0, 0);
-}
-
 void CScreenWorld::UpdatePartyGathering() {
     CVanGame* game = Game();
     CGameObject* protagonist = nullptr;
@@ -643,6 +644,8 @@ void CScreenWorld::EngineActivated() {
         INTERACTION_SPECIALPROBABILITY = game->m_ruleTables.GetBanterSpecialProbability();
     }
     if (game != nullptr && game->m_bGameLoaded) {
+        app->m_bWorldActive = 1;
+        game->WorldEngineActivated(app->GetVidMode());
         if (CVanCursor* cursor = app->m_pObjectCursor) {
             cursor->SetCursor(0, 1, -1);
             if (!game->InCutScene()) cursor->m_bVisible = 1;
@@ -664,6 +667,13 @@ void CScreenWorld::EngineActivated() {
         }
         if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(0);
     }
+    // A protagonist who died while another screen was shown ends the game here.
+    CGameObject* protagonist = nullptr;
+    if (game != nullptr && game->m_cGameSave.m_bDeathmatch == 0 && game->m_bTerminationSequence == 0 &&
+        CGameObjectArray::GetShare(game->GetProtagonist(), &protagonist) == CGameObjectArray::SUCCESS &&
+        protagonist != nullptr && protagonist->GetObjectType() == CGameObject::TYPE_SPRITE &&
+        (static_cast<CGameSprite*>(protagonist)->m_generalState & CGameSprite::STATE_DEAD) != 0)
+        game->ReadyCharacterTerminationSequence();
     // The world's menus, where an interface is loaded.
     if (lua_State* L = g_lua; L != nullptr && menuCount > 0) {
         CallWorldLuaGlobal(L, "pushSidebars");
@@ -693,10 +703,17 @@ void CScreenWorld::EngineDeactivated() {
     m_bCtrlKeyDown = 0;
     CKorvanQuorin* app = g_pKorvanQuorin;
     CVanGame* game = app != nullptr ? app->m_pObjectGame : nullptr;
-    if (game != nullptr && game->m_bGameLoaded && CQuorin::ENGINE_MODE == 1)
-        if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(1);
+    if (game != nullptr && game->m_bGameLoaded) {
+        // The world waits for the player while another screen is shown (a session's goes on).
+        if (m_bPaused == 0 && !app->IsMultiplayer()) game->m_worldTimer.StopTime();
+        game->WorldEngineDeactivated();
+        app->m_bWorldActive = 0;
+        if (CQuorin::ENGINE_MODE == 1)
+            if (CSoundMixer* mixer = app->GetSoundMixer()) mixer->QuietMusic(1);
+    }
     if (lua_State* L = g_lua) CallWorldLuaGlobal(L, "popSidebars");
     if (m_bDeathOpen != 0) uiPop(MENU_DEATH);
+    if (m_bCommandOpen != 0) StopCommand();
     if (m_bPickPartyOpen != 0) StopPickParty();
     if (uiIsMenuOnStack(CString("HELP"))) OnHelpButtonClick();
     uiPop(MENU_TEXTFLASH);

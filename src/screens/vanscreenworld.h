@@ -336,7 +336,11 @@ class CScreenWorld : public CKorvanEngine {
     // session left to wait for) the hard pause ends: a game that was running before is resumed
     // and the join option restored. True when the hard pause ended here.
     bool CheckEndOfHardPause();
-    // A game begins without a hard pause (the rest of the world screen's per-game state is kept).
+    // A game begins without a hard pause, unpaused, with nothing the last game left waiting: no
+    // view to follow, no jump of the clock, movie, pause notice, host start, forced transition or
+    // death voice; the pick-party list to be counted again, the boredom and the re-hide count
+    // anew, the interface's highlight toggle ("highlightButtonToggle") 0. The panels, the
+    // countdowns that run out by themselves and the zoom are left as they are.
     void EngineGameInit() override;
     uint8_t m_bHardPaused = 0;
     uint8_t m_bSavedListenToJoin = 0;     // the join option before the hard pause
@@ -415,8 +419,8 @@ class CScreenWorld : public CKorvanEngine {
     void StopStore();
     uint8_t m_bInControlOfStore = 0; // this machine controls the customer of the open store
     uint8_t m_bStoreIsShop = 0;      // the open store was started as a shop (not a bag)
-    // Closes the panels that would stand over a cut scene: the container panel (the cheat
-    // console and the pick-party panel are not built).
+    // Closes the panels that would stand over a cut scene: the container panel, the cheat
+    // console and the pick-party panel.
     void ClearMenus();
     int32_t m_nCutSceneCounter = 0;     // counts down while a cut-scene holds the screen
     int32_t m_nPostDialogCountdown = 0; // counts down after a conversation ends
@@ -994,6 +998,37 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bInteractionForced = 0;
     int32_t m_nLastInteractionInitiator = -1;
     int32_t m_nLastAmbianceSpeaker = -1;
+
+    // -- The world tick's remaining steps (vanscreenworld_tick.cpp), the
+    // frame-time graph (vanscreenworld_zoom.cpp).
+    // Characters waiting for a place in the party open the pick-party panel while the clock runs
+    // (outside a session; the host of one also marks the reform for every machine), once the
+    // delay a conversation's end sets (PARTYSIZECHECKDELAY updates) has run out.
+    static constexpr int32_t PARTYSIZECHECKDELAY = 6;
+    int32_t m_nPickPartyDelay = 0;
+    void PickPartyTriggerStep();
+    // Time the clock jumped over (m_nSkippedTicks) passes at once for every loaded area, in slot
+    // order; the visible area sorts its lists after (world screen updates only), then the weather
+    // catches up.
+    void TimeCompressionStep(int full);
+    // Party interactions, ambiance and death reactions may run only outside cut scenes and their
+    // aftermath (nor in the held cut-scene input mode), with the clock running and this screen
+    // shown; on other updates the interaction pair is none (-1, -1).
+    static constexpr uint32_t INPUT_MODE_CUTSCENE_HOLD = 0x3016E;
+    bool InteractionsMayRun() const;
+    // A creature's pause notice waits while the screen is black, and while an area shown settles
+    // unless the game is paused. Outside cut scenes its text goes to the message log under the
+    // creature's name (NOTICE_TEXT_COLOR, the text's sound played), a running game pauses (a
+    // refused pause adds the line AUTO_PAUSE_REFUSED) and, with "Auto Pause Center", the view
+    // centres on a party member. The notice is used up either way.
+    static constexpr uint32_t NOTICE_TEXT_COLOR = 0xBED7D7;
+    static constexpr uint32_t AUTO_PAUSE_REFUSED = 0xF00004;
+    // The pending chapter of no host start.
+    static constexpr uint8_t NO_PENDING_CHAPTER = 255;
+    // The frame-time graph a menu item draws (the item's "frameTimes"), at the screen's bottom
+    // left: a mark at the last frame's total time, the frame's budget, and bars of the game
+    // logic, the drawing and the path search, a pixel a millisecond.
+    static void RenderFrameTimes();
 };
 
 // Appends line to the log kept in the Lua globals textGlobal (the text) and lengthGlobal (its

@@ -117,7 +117,11 @@ void CScreenWorld::StopContainer() {
     m_bContainerPanelOpen = 0;
 }
 
-void CScreenWorld::ClearMenus() { StopContainer(); }
+void CScreenWorld::ClearMenus() {
+    StopContainer();
+    if (m_bCommandOpen != 0) StopCommand();
+    if (m_bPickPartyOpen != 0) StopPickParty();
+}
 
 int CScreenWorld::PlaceInPersonalInventory(int16_t portrait, CGameSprite& owner, CItem*& item) {
     CVanGame* game = Game();

@@ -228,6 +228,8 @@ int CScreenWorld::StartDialog(CGameSprite* answerer, CGameSprite* speaker, uint8
 void CScreenWorld::EndDialog(int force, int) {
     CVanGame* game = Game();
     m_nPostDialogCountdown = POST_DIALOG_COUNTDOWN;
+    // Whoever the conversation brought into the party waits a moment for the pick-party panel.
+    m_nPickPartyDelay = PARTYSIZECHECKDELAY;
     if (force == 0 && m_bLeadingDialog == 0) return;
     CKorvanQuorin* app = g_pKorvanQuorin;
     const bool nonPausing = m_bDialogNoPause != 0;

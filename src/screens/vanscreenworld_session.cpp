@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
@@ -156,4 +157,32 @@ void CScreenWorld::EngineGameInit() {
     m_nDeathString = -1;
     m_nInterfaceHideCount = 0;
     m_lDeathSounds.clear();
+    // Nothing the last game left waiting carries over into this one.
+    m_nBoredCounter = 0;
+    m_bBoredArmed = 0;
+    m_nScrollLockId = -1;
+    m_nInteractionInitiator = -1;
+    m_nInteractionTarget = -1;
+    m_nSkippedTicks = 0;
+    m_pendingMovie = CResRef();
+    m_bDeathMoviePending = 0;
+    m_autoPause = CAutoPauseNotice();
+    m_nPickPartyCandidates = -1;
+    m_nPickPartyDelay = 0;
+    m_pendingRest = CPendingRest();
+    m_pendingMapWorld = CPendingMapWorld();
+    m_bPendingChapter = 0;
+    m_nPendingChapter = NO_PENDING_CHAPTER;
+    m_bPendingTextScreen = 0;
+    m_bPendingMovieRequest = 0;
+    m_bPendingReformParty = 0;
+    m_bEndCredits = 0;
+    m_forcedTransition = CForcedTransition();
+    m_nBattleCryTimeOut = 0;
+    m_bPendingDawnMovie = 0;
+    m_bPendingDuskMovie = 0;
+    if (lua_State* L = g_lua) {
+        lua_pushinteger(L, 0);
+        lua_setglobal(L, "highlightButtonToggle");
+    }
 }

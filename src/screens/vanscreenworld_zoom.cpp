@@ -1,5 +1,6 @@
 // The world screen's zoom: the tween that shows a whole area while the area map is open and
-// brings the view back after, and the zoom limits that follow the window's size.
+// brings the view back after, the zoom limits that follow the window's size, and the frame-time
+// graph drawn over the view.
 #include <algorithm>
 #include <cmath>
 
@@ -149,4 +150,18 @@ void CScreenWorld::WindowResized(int, int) {
     view.SetZoom(std::fabs(1.0f - nearIn) > std::fabs(1.0f - nearOut) ? nearOut * CVantorix::MAXZOOM_OUT
                                                                       : nearIn * CVantorix::MAXZOOM_IN);
     view.SetViewPosition(centre.x - halfWidth, centre.y - halfHeight, 0);
+}
+
+void CScreenWorld::RenderFrameTimes() {
+    if (g_pQuorin == nullptr) return;
+    const int32_t bottom = CVidMode::SCREENHEIGHT;
+    const CRect screen(0, 0, CVidMode::SCREENWIDTH, bottom);
+    const int32_t total = g_pQuorin->GetTimer(0);
+    const int32_t budget =
+        CQuorin::TIMER_UPDATES_PER_SECOND > 0 ? static_cast<int32_t>(1000 / CQuorin::TIMER_UPDATES_PER_SECOND) : 0;
+    CVidMode::DrawRect(CRect(1, bottom - total, 33, bottom - total + 1), screen, 0xFF00FF);
+    CVidMode::DrawRect(CRect(0, bottom - budget, 34, bottom), screen, 0x00FFFF);
+    CVidMode::DrawRect(CRect(4, bottom - g_pQuorin->GetTimer(1), 10, bottom), screen, 0x0000FF);
+    CVidMode::DrawRect(CRect(14, bottom - g_pQuorin->GetTimer(2), 20, bottom), screen, 0x00FF00);
+    CVidMode::DrawRect(CRect(24, bottom - g_pQuorin->GetTimer(3), 30, bottom), screen, 0xFF0000);
 }

@@ -1,9 +1,7 @@
 #include "ui/cluaconsole.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <SDL.h>
 #include <lua.hpp>
@@ -52,8 +50,4 @@ void CLUAConsole::LuaInit() {
     lua_settop(L, top);
 }
 
-CLUAConsole* CLUAConsole::NewInstance() {
-    static std::vector<std::unique_ptr<CLUAConsole>> instances;
-    instances.push_back(std::make_unique<CLUAConsole>());
-    return instances.back().get();
-}
+CLUAConsole* CLUAConsole::NewInstance() { return NewBoundInstance<CLUAConsole>(); }

@@ -2,6 +2,9 @@
 // are written at build time from korvanlua.bind (tools/mkbindings). Main thread, g_lua only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 struct lua_State;
 
 // Registers the package's types, classes, root variable and constants on the state and runs its
@@ -10,3 +13,13 @@ struct lua_State;
 // of that chunk keeps the globals set before it; an error while registering reaches the caller.
 // Returns 1.
 int tolua_KorvanLUA_open(lua_State* L);
+
+
+// A fresh object of a stateless command class (the console, the cheats) for Lua's "new": it lives
+// until the program ends (Lua never deletes a bound object); each call gives another address.
+template <class T>
+T* NewBoundInstance() {
+    static std::vector<std::unique_ptr<T>> instances;
+    instances.push_back(std::make_unique<T>());
+    return instances.back().get();
+}

@@ -628,6 +628,7 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
     }
     if (item->encumbrance != 0) DrawEncumbrance(R);
     if (item->actionbar != nullptr) DrawActionBarButton(item, R, clip);
+    if (item->frameTimes != 0) CScreenWorld::RenderFrameTimes();
     if (item->slot.icon != nullptr) DrawSlotIcon(item, R, clip, alpha);
     if (item->progressbar.value != nullptr) DrawProgressBar(item, R);
     if (item->text.value != nullptr) DrawText(item, R, clip, alpha, ease);

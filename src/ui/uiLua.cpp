@@ -33,7 +33,6 @@
 #include "ui/uiMenu.h"
 #include "ui/uiTemplate.h"
 #include "ui/uislicedrect.h"
-#include "ui/vanbuttonarray_lua.h"
 #include "video/QuVidFont.h"
 #include "video/QuVideo.h"
 #include "video/fontlayout.h"
@@ -289,8 +288,6 @@ void uiLoadFunctions() {
     if (L == nullptr) return;
     for (const luaL_Reg& function : FUNCTIONS)
         lua_register(L, function.name, function.func);
-    // The action bar's table (vanbuttonarray_lua.cpp).
-    uiLoadButtonArray(L);
 }
 
 // --- Menus ------------------------------------------------------------------------------------

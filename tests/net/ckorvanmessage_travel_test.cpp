@@ -234,8 +234,9 @@ TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTra
     const CPoint cell = CGameSprite::CellOf(member->m_pos);
     const CPoint entry = CGameSprite::CellOf(CPoint(24, 30));
     EXPECT_LE(std::abs(cell.x - entry.x) + std::abs(cell.y - entry.y), 2) << cell.x << "," << cell.y;
-    // Loading the area stops the clock, which steps it back by one tick.
-    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1 + 9000);
+    // Loading the area and showing the world screen again each stop the clock, which steps it back
+    // by a tick each time.
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 2 + 9000);
     EXPECT_EQ(m_game->m_nCurrentWorldMapLink, 3);
     const std::vector<std::vector<uint8_t>> announced = Out(CLIENT_SLOT, 'm', 'a');
     ASSERT_EQ(announced.size(), 1u);
@@ -275,8 +276,9 @@ TEST_F(TravelBetweenMachines, AClientTravelsAsAnnouncedAndShowsTheEncounter) {
     ASSERT_TRUE(Layer().OnMapWorldAnnounceArea(HOST_PLAYER, travel.data(), static_cast<uint32_t>(travel.size())));
     ASSERT_NE(m_game->GetArea(WOODS), nullptr);
     EXPECT_EQ(member->m_pArea, m_game->GetArea(WOODS));
-    // Loading the area stops the clock (one tick back); the travel time is the host's to add.
-    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 1) << "a client's clock is the host's";
+    // Loading the area and showing the world screen again stop the clock (a tick back each); the
+    // travel time is the host's to add.
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 2) << "a client's clock is the host's";
     EXPECT_TRUE(Out(HOST_SLOT, 'T', 'c').empty());
     ASSERT_FALSE(MessageLogLines().empty());
     EXPECT_EQ(MessageLogLines().back(), "Ambush on the road!");

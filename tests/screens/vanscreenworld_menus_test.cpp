@@ -15,6 +15,7 @@
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
+#include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -27,7 +28,8 @@ class WorldScreenMenus : public CUiTest {
     void SetUp() override {
         CUiTest::SetUp();
         ASSERT_TRUE(Load(MenuDefinition("textflash") + MenuDefinition("WORLD_ACTIONBAR") +
-                         MenuDefinition("WORLD_CONTAINER") + MenuDefinition("HELP") + MenuDefinition("START")));
+                         MenuDefinition("WORLD_CONTAINER") + MenuDefinition("HELP") + MenuDefinition("START") +
+                         MenuDefinition(CScreenWorld::MENU_CONSOLE)));
         Run("sidebars = '' backgrounds = '' "
             "function pushSidebars() sidebars = sidebars .. 'push ' end "
             "function popSidebars() sidebars = sidebars .. 'pop ' end "
@@ -99,6 +101,8 @@ TEST_F(WorldScreenMenus, ComingBackAppliesThePendingTimeOfDayAndHidesTheMenusAga
         {"the input mode shows them", 0, 0, false},
         {"a hard pause holds them", CScreenWorld::INPUT_MODE_HIDE_INTERFACE, 1, false},
     };
+    // Paused, the clock the way out and in would stop stays as it is.
+    World().m_bPaused = 1;
     for (const Case& c : cases) {
         uiSetHidden(false);
         m_game->m_cGameSave.m_inputMode = c.inputMode;
@@ -117,6 +121,7 @@ TEST_F(WorldScreenMenus, ComingBackAppliesThePendingTimeOfDayAndHidesTheMenusAga
     }
     uiSetHidden(false);
     World().m_bHardPaused = 0;
+    World().m_bPaused = 0;
     World().m_bPendingDawnMovie = 1;
     m_app.SelectEngine(m_app.m_pEngineStart);
     m_app.SelectEngine(&World());
@@ -188,4 +193,55 @@ TEST_F(WorldScreenMenus, RefusedRestAndQuickSaveShowTheirReasonsInRed) {
     EXPECT_EQ(time.rfind("Day ", 0), 0u) << time;
     EXPECT_NE(time.find(" hours"), std::string::npos) << time;
     EXPECT_EQ(time.find('<'), std::string::npos) << "every token replaced: " << time;
+}
+
+// With a game, the world screen shown marks the world active, activates the area shown (it settles
+// again) and puts the action bar back to its last state with no button active; leaving, it stops a
+// running clock (not while paused, nor in a session), deactivates the area and clears the mark.
+TEST_F(WorldScreenMenus, TheAreaShownIsActivatedAndTheClockStopsWhileTheWorldIsLeft) {
+    m_app.SelectEngine(&World());
+    EXPECT_EQ(m_app.m_bWorldActive, 0) << "no game";
+    m_app.SelectEngine(m_app.m_pEngineStart);
+    m_game->m_bGameLoaded = 1;
+    m_game->m_buttonArray.m_nActiveType = 3;
+    m_area->m_activationCountdown = 0;
+    m_app.SelectEngine(&World());
+    EXPECT_EQ(m_app.m_bWorldActive, 1);
+    EXPECT_NE(m_area->m_activationCountdown, 0) << "activated";
+    EXPECT_EQ(m_game->m_buttonArray.m_nActiveType, CVanButtonArray::BUTTON_NONE);
+    struct Case {
+        const char* what;
+        uint8_t paused;
+        uint8_t session;
+        uint8_t stopped;
+    } const cases[] = {{"running", 0, 0, 1}, {"paused", 1, 0, 0}, {"in a session", 0, 1, 0}};
+    for (const Case& c : cases) {
+        World().m_bPaused = c.paused;
+        m_app.m_cNetwork.m_bSessionOpen = c.session;
+        m_game->m_worldTimer.m_active = 1;
+        m_app.SelectEngine(m_app.m_pEngineStart);
+        EXPECT_EQ(m_game->m_worldTimer.m_active, c.stopped ? 0 : 1) << c.what;
+        EXPECT_EQ(m_app.m_bWorldActive, 0) << c.what;
+        EXPECT_EQ(m_area->m_activationCountdown, 0) << "deactivated: " << c.what;
+        m_app.m_cNetwork.m_bSessionOpen = 0;
+        m_app.SelectEngine(&World());
+    }
+    World().m_bPaused = 0;
+}
+
+// The cheat console takes the action bar's place and gives its line the keys; closing the menus
+// over the world or leaving the world screen puts the action bar back.
+TEST_F(WorldScreenMenus, TheCheatConsoleStandsInForTheActionBar) {
+    m_app.SelectEngine(&World());
+    World().StartCommand();
+    EXPECT_EQ(Stack(), "textflash cheatConsole ");
+    EXPECT_EQ(World().m_bCommandOpen, 1);
+    World().ClearMenus();
+    EXPECT_EQ(Stack(), "textflash WORLD_ACTIONBAR ");
+    EXPECT_EQ(World().m_bCommandOpen, 0);
+    World().StartCommand();
+    m_app.SelectEngine(m_app.m_pEngineStart);
+    EXPECT_EQ(Stack().find("cheatConsole"), std::string::npos) << Stack();
+    EXPECT_EQ(Stack().find("WORLD"), std::string::npos) << Stack();
+    EXPECT_EQ(World().m_bCommandOpen, 0);
 }

@@ -2,6 +2,8 @@
 // a cut scene ends; and the frame's loot tables, the quick save and the party check.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -588,4 +590,266 @@ TEST_F(WorldUpdate, ADeadPartyMemberInNoAreaIsUpdatedByTheWorld) {
         EXPECT_EQ(member->m_typeAI.m_enemyAlly == CAIObjectType::EA_PC, c.updated) << c.what;
         m_game->m_nCharacters = 0;
     }
+}
+
+// Time the clock jumps over (a rest) passes at once for the creatures of every loaded area, on the
+// next update only, also under another screen's cover.
+TEST_F(WorldUpdate, AJumpOfTheClockIsCaughtUpOnceInEveryLoadedArea) {
+    CGameArea* spare = Load("AR0200");
+    ASSERT_NE(spare, nullptr);
+    spare->m_nPartyCount = 1;
+    CGameSprite* here = Make<CGameSprite>(CPoint(60, 60));
+    CGameSprite* there = Make<CGameSprite>();
+    there->AddToArea(spare, CPoint(60, 60), 0, CGameObject::LIST_FRONT);
+    spare->SortLists();
+    for (int full : {1, 0}) {
+        here->m_weaponExpiryCountdown = 50000;
+        there->m_weaponExpiryCountdown = 50000;
+        m_game->m_worldTimer.AddCurrentTime(36000);
+        ASSERT_EQ(World().m_nSkippedTicks, 36000);
+        World().AsynchronousUpdate(full);
+        EXPECT_EQ(here->m_weaponExpiryCountdown, 14000) << "the area shown, full " << full;
+        EXPECT_EQ(there->m_weaponExpiryCountdown, 14000) << "the other area, full " << full;
+        EXPECT_EQ(World().m_nSkippedTicks, 0);
+        World().AsynchronousUpdate(full);
+        EXPECT_EQ(here->m_weaponExpiryCountdown, 14000) << "the jump is told once";
+    }
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(there->m_weaponExpiryCountdown, 14000) << "no jump, nothing to catch up";
+}
+
+// Characters waiting for a place in the party open the pick-party panel while the clock runs,
+// once the moment a conversation's end leaves has passed (it passes with the clock stopped too);
+// whether the game was paused is kept for the panel's close. In a session the host's reform opens
+// it; a client waits for the host.
+TEST_F(WorldUpdate, WaitingCharactersOpenThePickPartyPanel) {
+    CGameSprite* waiting = Make<CGameSprite>();
+    m_game->m_worldTimer.m_active = 1;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPickPartyOpen, 0) << "nobody waits";
+    m_game->m_lCharacterOverflow.AddTail(waiting->m_id);
+    m_game->m_worldTimer.m_active = 0;
+    World().m_nPickPartyDelay = 3;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPickPartyOpen, 0) << "the clock is stopped";
+    EXPECT_EQ(World().m_nPickPartyDelay, 2);
+    m_game->m_worldTimer.m_active = 1;
+    World().AsynchronousUpdate(1);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPickPartyOpen, 0) << "the delay runs out first";
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPickPartyOpen, 1);
+    EXPECT_EQ(World().m_bPausedBeforePickParty, 0);
+    EXPECT_EQ(m_game->m_worldTimer.m_active, 0) << "the panel holds the game";
+    World().StopPickParty();
+    ASSERT_EQ(m_game->m_worldTimer.m_active, 1);
+
+    Open(false);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPickPartyOpen, 0) << "a client waits for the host";
+    EXPECT_EQ(World().m_bPendingReformParty, 0);
+    Open(true);
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bPickPartyOpen, 1) << "the host's reform opens it";
+    EXPECT_EQ(World().m_bPendingReformParty, 0) << "and is used up";
+    m_game->m_lCharacterOverflow.RemoveAll();
+    World().StopPickParty();
+}
+
+// The party's interactions may run only with the clock running on the world screen shown, outside
+// cut scenes, their held input mode and the moments after a cut scene or a conversation; on other
+// updates the interaction pair is none.
+TEST_F(WorldUpdate, TheInteractionPairIsNoneWhileInteractionsMayNotRun) {
+    m_app->m_pActiveEngine = &World();
+    m_game->m_worldTimer.m_active = 1;
+    m_game->m_cGameSave.m_inputMode = 0xFFFFFFFF;
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hold; // true: hold the interactions back, false: undo
+    } const cases[] = {
+        {"the clear case", [](bool) {}},
+        {"a cut scene", [this](bool on) { m_game->m_bInCutSceneMode = on ? 1 : 0; }},
+        {"the clock stopped", [this](bool on) { m_game->m_worldTimer.m_active = on ? 0 : 1; }},
+        {"another screen shown", [this](bool on) { m_app->m_pActiveEngine = on ? nullptr : &World(); }},
+        {"after a cut scene", [this](bool on) { World().m_nCutSceneDeadZone = on ? 10 : 0; }},
+        {"after a conversation", [this](bool on) { World().m_nPostDialogCountdown = on ? 10 : 0; }},
+        {"the held cut-scene mode",
+         [this](bool on) { m_game->m_cGameSave.m_inputMode = on ? CScreenWorld::INPUT_MODE_CUTSCENE_HOLD : 0xFFFFFFFF; }},
+    };
+    for (const Case& c : cases) {
+        World().m_nInteractionInitiator = 5;
+        World().m_nInteractionTarget = 6;
+        c.hold(true);
+        const bool clear = &c == &cases[0];
+        EXPECT_EQ(World().InteractionsMayRun(), clear) << c.what;
+        World().AsynchronousUpdate(1);
+        c.hold(false);
+        EXPECT_EQ(World().m_nInteractionInitiator, clear ? 5 : -1) << c.what;
+        EXPECT_EQ(World().m_nInteractionTarget, clear ? 6 : -1) << c.what;
+    }
+}
+
+// A creature's pause notice: its line under the creature's name in the notice colour, the text's
+// sound played, to the message log; a running game pauses. While paused, only the line; in a cut
+// scene nothing, the notice used up all the same; while the area shown settles a running game
+// waits. With "Auto Pause Center" the view goes to the party member.
+TEST_F(WorldUpdate, APauseNoticeShowsItsLinePausesTheGameAndCentresOnTheMember) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(300, 200));
+    member->m_nVisibleCountdown = 10; // seen: its portrait centres on it
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    m_game->m_options.m_bAutoPauseCenter = 0;
+    DropMessages();
+    struct Case {
+        const char* what;
+        uint8_t paused;
+        uint8_t settling;
+        uint8_t cutScene;
+        bool shown;
+        bool used;
+    } const cases[] = {
+        {"running", 0, 0, 0, true, true},
+        {"paused", 1, 0, 0, true, true},
+        {"paused while the area settles", 1, 3, 0, true, true},
+        {"running while the area settles", 0, 3, 0, false, false},
+        {"in a cut scene", 0, 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        World().m_bPaused = c.paused;
+        m_game->m_worldTimer.m_active = c.paused != 0 ? 0 : 1;
+        m_area->m_activationCountdown = c.settling;
+        m_game->m_bInCutSceneMode = c.cutScene;
+        World().m_autoPause = CScreenWorld::CAutoPauseNotice{member->m_id, 0xF00005, -2, 0x123456};
+        World().ApplyAutoPause();
+        const std::vector<CMessageDisplayTextRef*> lines = Queued<CMessageDisplayTextRef>();
+        ASSERT_EQ(lines.size(), c.shown ? 1u : 0u) << c.what;
+        if (c.shown) {
+            const CMessageDisplayTextRef& line = *lines.front();
+            EXPECT_EQ(line.m_nameRef, -2) << c.what;
+            EXPECT_EQ(line.m_textRef, 0xF00005) << c.what;
+            EXPECT_EQ(line.m_nameColor, 0x123456u) << c.what;
+            EXPECT_EQ(line.m_textColor, CScreenWorld::NOTICE_TEXT_COLOR) << c.what;
+            EXPECT_EQ(line.m_target, -1) << "the message log";
+            EXPECT_EQ(line.m_mode, 0) << "no floating text";
+            EXPECT_EQ(line.m_playSound, 1) << c.what;
+            EXPECT_EQ(line.m_callerId, member->m_id) << c.what;
+            EXPECT_EQ(line.m_targetId, member->m_id) << c.what;
+        }
+        DropMessages();
+        EXPECT_EQ(World().m_autoPause.m_objectId, c.used ? -1 : member->m_id) << c.what;
+        EXPECT_EQ(World().m_bPaused, c.paused != 0 || (c.shown && c.used) ? 1 : 0) << c.what;
+    }
+    m_area->m_activationCountdown = 0;
+    m_game->m_bInCutSceneMode = 0;
+
+    // The centring is the portrait's double click.
+    CVantorix& view = m_area->m_cVantorix;
+    view.SetViewPosition(0, 0, 0);
+    m_game->OnPortraitLDblClick(0);
+    int32_t x = 0, y = 0;
+    view.GetViewPosition(x, y);
+    const CPoint centred(x, y);
+    ASSERT_NE(centred, CPoint(0, 0)) << "the fixture must show the centring";
+    for (uint32_t centre : {0u, 1u}) {
+        m_game->m_options.m_bAutoPauseCenter = centre;
+        view.SetViewPosition(0, 0, 0);
+        World().m_autoPause = CScreenWorld::CAutoPauseNotice{member->m_id, 0xF00005, -2, 0};
+        World().ApplyAutoPause();
+        view.GetViewPosition(x, y);
+        EXPECT_EQ(CPoint(x, y), centre != 0 ? centred : CPoint(0, 0)) << centre;
+        DropMessages();
+    }
+    m_game->m_nCharacters = 0;
+}
+
+// The host keeps every machine's clock with its own each time its clock reaches a multiple of the
+// synchronisation interval, once; a client never sends it.
+TEST_F(WorldUpdate, TheHostSendsItsClockAtEachSynchronisationInterval) {
+    m_app->m_nFrameCount = 0; // the clock ticks on even updates
+    for (bool hosting : {true, false}) {
+        Open(hosting);
+        m_game->m_worldTimer.m_gameTime = CTimerWorld::MULTIPLAYER_TIME_SYNCH_INTERVAL - 2;
+        m_game->m_worldTimer.m_active = 1;
+        std::vector<uint32_t> sentAt;
+        for (int update = 0; update < 4; ++update) {
+            World().AsynchronousUpdate(1);
+            if (!Sent(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_SYNCH_BROADCAST).empty())
+                sentAt.push_back(m_game->m_worldTimer.m_gameTime);
+            ClearSentMessages();
+            // Paused on the interval, the clock sends nothing more.
+            if (m_game->m_worldTimer.m_gameTime == CTimerWorld::MULTIPLAYER_TIME_SYNCH_INTERVAL)
+                m_game->m_worldTimer.m_active = 0;
+        }
+        EXPECT_EQ(sentAt, hosting ? std::vector<uint32_t>{CTimerWorld::MULTIPLAYER_TIME_SYNCH_INTERVAL}
+                                  : std::vector<uint32_t>{})
+            << hosting;
+    }
+}
+
+// A protagonist who died while another screen was shown readies the party's end when the world
+// screen is shown again, once.
+TEST_F(WorldUpdate, ADeadProtagonistReadiesThePartysEndOnTheWayIn) {
+    CGameSprite* hero = Make<CGameSprite>(CPoint(60, 60));
+    m_game->m_characterFixedOrder[0] = hero->m_id;
+    World().EngineActivated();
+    EXPECT_EQ(m_game->m_bTerminationSequence, 0) << "alive";
+    hero->m_generalState |= CGameSprite::STATE_DEAD;
+    World().EngineActivated();
+    EXPECT_EQ(m_game->m_bTerminationSequence, 1);
+    EXPECT_EQ(m_game->m_cGameSave.m_bPartyDeath, 1);
+    m_game->m_cGameSave.m_bPartyDeath = 0;
+    World().EngineActivated();
+    EXPECT_EQ(m_game->m_cGameSave.m_bPartyDeath, 0) << "readied once";
+    m_game->m_characterFixedOrder[0] = -1;
+}
+
+// A new game starts unpaused with nothing the last one left waiting; the countdowns that run out by
+// themselves are left.
+TEST_F(WorldUpdate, ANewGameStartsWithNothingTheLastOneLeftWaiting) {
+    CScreenWorld& world = World();
+    world.m_bPaused = 1;
+    world.m_nScrollLockId = 7;
+    world.m_nSkippedTicks = 900;
+    world.m_pendingMovie = CResRef("DEATHAND");
+    world.m_bDeathMoviePending = 1;
+    world.m_autoPause = CScreenWorld::CAutoPauseNotice{3, 4, 5, 6};
+    world.m_nPickPartyDelay = 4;
+    world.m_nPickPartyCandidates = 2;
+    world.SetPendingChapterChange(3, CResRef("CHAPTER"));
+    world.SetPendingReformParty();
+    world.SetPendingRest(1, 0, 0, 20);
+    world.m_bEndCredits = 1;
+    world.ScheduleForcedTransition(CPoint(1, 2), 0, "AR0200", "");
+    world.m_nInterfaceHideCount = 2;
+    world.m_nBoredCounter = 99;
+    world.m_bBoredArmed = 1;
+    world.m_bPendingDuskMovie = 1;
+    world.m_lDeathSounds.push_back(std::make_unique<CDeathSound>(36, -1, -1, 1, nullptr));
+    world.m_nPostDialogCountdown = 20;
+    ASSERT_EQ(luaL_dostring(g_lua, "highlightButtonToggle = 1"), LUA_OK);
+    world.EngineGameInit();
+    EXPECT_EQ(world.m_bPaused, 0);
+    EXPECT_EQ(world.m_nScrollLockId, -1);
+    EXPECT_EQ(world.m_nSkippedTicks, 0);
+    EXPECT_FALSE(world.m_pendingMovie.IsValid());
+    EXPECT_EQ(world.m_bDeathMoviePending, 0);
+    EXPECT_EQ(world.m_autoPause.m_objectId, -1);
+    EXPECT_EQ(world.m_autoPause.m_text, -1);
+    EXPECT_EQ(world.m_nPickPartyDelay, 0);
+    EXPECT_EQ(world.m_nPickPartyCandidates, -1) << "counted again";
+    EXPECT_EQ(world.m_bPendingChapter, 0);
+    EXPECT_EQ(world.m_nPendingChapter, CScreenWorld::NO_PENDING_CHAPTER);
+    EXPECT_EQ(world.m_bPendingReformParty, 0);
+    EXPECT_EQ(world.m_pendingRest.m_bPending, 0);
+    EXPECT_EQ(world.m_bEndCredits, 0);
+    EXPECT_EQ(world.m_forcedTransition.m_bPending, 0);
+    EXPECT_EQ(world.m_nInterfaceHideCount, 0);
+    EXPECT_EQ(world.m_nBoredCounter, 0);
+    EXPECT_EQ(world.m_bBoredArmed, 0);
+    EXPECT_EQ(world.m_bPendingDuskMovie, 0);
+    EXPECT_TRUE(world.m_lDeathSounds.empty());
+    EXPECT_EQ(world.m_nPostDialogCountdown, 20) << "it runs out by itself";
+    lua_getglobal(g_lua, "highlightButtonToggle");
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 0);
+    lua_pop(g_lua, 1);
 }

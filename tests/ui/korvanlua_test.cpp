@@ -26,7 +26,7 @@ const std::vector<std::string> CHUNK_GLOBALS = {
     "e", "startEngine", "createCharScreen", "characterScreen", "connectionScreen", "mageScreen",
     "priestScreen", "worldScreen", "mapScreen", "worldMapScreen", "journalScreen", "inventoryScreen",
     "optionsScreen", "multiplayerScreen", "chapterScreen", "loadScreen", "saveScreen", "storeScreen",
-    "moviesScreen", "createPartyScreen", "projector", "mixer", "game", "timer", "gameOptions"};
+    "moviesScreen", "createPartyScreen", "projector", "mixer", "game", "buttonArray", "timer", "gameOptions"};
 
 class BindingPackage : public CWorldTest {
   protected:
@@ -98,6 +98,7 @@ TEST_F(BindingPackage, TheChunkStoresTheApplicationItsScreensAndTheSessionsParts
     EXPECT_EQ(ClassOf("timer"), "CTimerWorld");
     EXPECT_EQ(ClassOf("gameOptions"), "CGameOptions");
     EXPECT_EQ(ClassOf("game:GetButtonArray()"), "CVanButtonArray");
+    EXPECT_EQ(Value("rawequal(buttonArray, game:GetButtonArray())"), "true") << "the action bar is the session's";
     EXPECT_EQ(Value("rawequal(timer, game:GetWorldTimer())"), "true");
     EXPECT_EQ(ClassOf("game"), "CVanGame");
 
@@ -114,6 +115,9 @@ TEST_F(BindingPackage, TheChunkStoresTheApplicationItsScreensAndTheSessionsParts
 
     EXPECT_EQ(Value("C ~= nil and C ~= CLUAConsole:new() and CLUAConsole:new() ~= CLUAConsole:new()"), "true")
         << "each new is a fresh console object";
+    EXPECT_EQ(ClassOf("CLUACheats:new()"), "CLUACheats");
+    EXPECT_EQ(Value("CLUACheats:new() ~= CLUACheats:new() and CLUACheats:new() ~= C"), "true")
+        << "each new is a fresh cheat object";
 }
 
 // The automation hook answers an expression's value as text, on the globals the package set.
@@ -160,7 +164,7 @@ TEST_F(BindingPackage, AFailingChunkLineKeepsTheGlobalsSetBeforeIt) {
     m_app->m_pObjectGame = game;
     for (const char* set : {"e", "worldScreen"})
         EXPECT_NE(Value(set), "nil") << set;
-    for (const char* unset : {"game", "timer", "gameOptions"})
+    for (const char* unset : {"game", "buttonArray", "timer", "gameOptions"})
         EXPECT_EQ(Value(unset), "nil") << unset;
     EXPECT_EQ(Value("rawequal(e:GetObjectGame(), nil)"), "false") << "the package still answers";
     EXPECT_EQ(ClassOf("CLUAConsole:new()"), "CLUAConsole");
@@ -184,6 +188,10 @@ TEST_F(BindingPackage, AWrongArgumentFailsWithTheFunctionsMessageAndTheMethodIsN
         {"game.GetWorldTimer()", {"error in function 'GetWorldTimer'.", "argument #1"}},
         {"timer.GetCurrentTime(game)", {"error in function 'GetCurrentTime'.", "'CTimerWorld' expected"}},
         {"CLUAConsole.new(CScreenWorld)", {"error in function 'new'.", "argument #1"}},
+        {"CLUACheats:new(1)", {"error in function 'new'.", "argument #2"}},
+        {"CLUACheats.new(CLUAConsole)", {"error in function 'new'.", "argument #1"}},
+        {"buttonArray.GetButtonType(8)", {"error in function 'GetButtonType'.", "argument #1"}},
+        {"buttonArray:GetButtonBam('x')", {"error in function 'GetButtonBam'.", "'number' expected"}},
         {"gameOptions.m_bConfirmDialog = 1", {"invalid type in variable assignment."}},
         {"gameOptions.m_gore = true", {"invalid type in variable assignment."}},
     };

@@ -10,6 +10,7 @@
 #include "CastTest.h"
 #include "app/QuorinLua.h"
 #include "screens/vanscreeninventory.h"
+#include "ui/korvanlua.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 #include "ui/uiLua.h"
@@ -145,7 +146,7 @@ TEST_F(InventoryPickUp, AMissingSlotItemOrMenuHoldsNothing) {
 }
 
 // The rebuild of a selected member's statistics refreshes the bar (in the input mode that
-// allows every order), and the Lua table buttonArray refuses indexes outside the bar.
+// allows every order), and the bound bar buttonArray refuses indexes outside it.
 TEST_F(InventoryPickUp, ARebuildOfTheSelectedMemberRefreshesTheBarAndLuaIndexesAreChecked) {
     Give(m_member, 15, STACK, 6);
     m_member->InitQuickItemData(15, 0, m_member->m_quickItemButtons[0]);
@@ -166,23 +167,33 @@ TEST_F(InventoryPickUp, ARebuildOfTheSelectedMemberRefreshesTheBarAndLuaIndexesA
     m_member->ProcessEffectList(0);
     EXPECT_EQ(bar.m_buttons[8].m_nCount, 4);
 
-    ASSERT_EQ(luaL_dostring(g_lua, "a = buttonArray:GetButtonType(8) b = buttonArray.GetButtonType(12) "
-                                   "c = buttonArray:OnLButtonPressed(-1) d = buttonArray:GetButtonId(21) "
-                                   "e = buttonArray:GetButtonBam('x') f = buttonArray:GetButtonEnabled(8)"),
+    // The bar as the binding package gives it to the menus.
+    ASSERT_EQ(tolua_KorvanLUA_open(g_lua), 1);
+    ASSERT_EQ(luaL_dostring(g_lua, "a = buttonArray:GetButtonType(8) b = buttonArray:GetButtonType(12) "
+                                   "buttonArray:OnLButtonPressed(-1) buttonArray:OnRButtonPressed(12) "
+                                   "f = buttonArray:GetButtonEnabled(8) g = buttonArray:GetButtonEnabled(-1) "
+                                   "c = select(2, pcall(buttonArray.GetButtonType, 12)) "
+                                   "e = select(2, pcall(buttonArray.GetButtonBam, buttonArray, 'x'))"),
               LUA_OK)
         << lua_tostring(g_lua, -1);
-    const auto number = [](const char* name) {
+    const auto value = [](const char* name) {
         lua_getglobal(g_lua, name);
-        const std::string value = lua_isnil(g_lua, -1) ? "nil" : std::string(luaL_tolstring(g_lua, -1, nullptr));
+        const std::string text = lua_isnil(g_lua, -1) ? "nil" : std::string(luaL_tolstring(g_lua, -1, nullptr));
         lua_settop(g_lua, 0);
-        return value;
+        return text;
     };
-    EXPECT_EQ(number("a"), "21");
-    EXPECT_EQ(number("b"), "nil");
-    EXPECT_EQ(number("c"), "0");
-    EXPECT_EQ(number("d"), "8");
-    EXPECT_EQ(number("e"), "nil");
-    EXPECT_EQ(number("f"), "true");
+    EXPECT_EQ(value("a"), "21");
+    EXPECT_EQ(value("b"), std::to_string(CVanButtonArray::BUTTON_NONE)) << "no button past the bar";
+    EXPECT_EQ(value("f"), "true");
+    EXPECT_EQ(value("g"), "false");
+    EXPECT_NE(value("c").find("argument #1"), std::string::npos) << "the dot form has no bar";
+    EXPECT_NE(value("e").find("'number' expected"), std::string::npos) << "a text is no index";
+    EXPECT_EQ(bar.m_nState, 2) << "clicks outside the bar change nothing";
+    EXPECT_EQ(bar.m_buttonTypes[8], 21);
+    for (const char* global : {"e", "game", "buttonArray", "timer", "gameOptions", "worldScreen"}) {
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, global);
+    }
 }
 
 } // namespace

@@ -197,7 +197,9 @@ function talk.host(frames)
 		if came == 0 then
 			return nil
 		end
-		e2e.check(has(talk.WOLF, talk.DEAD), 'the wolf rose again on the host')
+		-- Dead, or its corpse gone with the hours a travel meanwhile took: never up again.
+		local wolf = state(talk.WOLF)
+		e2e.check(wolf == nil or bit32.band(wolf, talk.DEAD) ~= 0, 'the wolf rose again on the host')
 		talk.stage = 'done'
 	end
 	return true

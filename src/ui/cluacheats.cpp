@@ -1,0 +1,5 @@
+#include "ui/cluacheats.h"
+
+#include "ui/korvanlua.h"
+
+CLUACheats* CLUACheats::NewInstance() { return NewBoundInstance<CLUACheats>(); }
