@@ -167,7 +167,7 @@ void CScreenWorld::EngineGameInit() {
     m_pendingMovie = CResRef();
     m_bDeathMoviePending = 0;
     m_autoPause = CAutoPauseNotice();
-    m_nPickPartyCandidates = -1;
+    m_nPickPartyCount = -1;
     m_nPickPartyDelay = 0;
     m_pendingRest = CPendingRest();
     m_pendingMapWorld = CPendingMapWorld();

@@ -814,7 +814,7 @@ TEST_F(WorldUpdate, ANewGameStartsWithNothingTheLastOneLeftWaiting) {
     world.m_bDeathMoviePending = 1;
     world.m_autoPause = CScreenWorld::CAutoPauseNotice{3, 4, 5, 6};
     world.m_nPickPartyDelay = 4;
-    world.m_nPickPartyCandidates = 2;
+    world.m_nPickPartyCount = 2;
     world.SetPendingChapterChange(3, CResRef("CHAPTER"));
     world.SetPendingReformParty();
     world.SetPendingRest(1, 0, 0, 20);
@@ -836,7 +836,7 @@ TEST_F(WorldUpdate, ANewGameStartsWithNothingTheLastOneLeftWaiting) {
     EXPECT_EQ(world.m_autoPause.m_objectId, -1);
     EXPECT_EQ(world.m_autoPause.m_text, -1);
     EXPECT_EQ(world.m_nPickPartyDelay, 0);
-    EXPECT_EQ(world.m_nPickPartyCandidates, -1) << "counted again";
+    EXPECT_EQ(world.m_nPickPartyCount, -1) << "counted again";
     EXPECT_EQ(world.m_bPendingChapter, 0);
     EXPECT_EQ(world.m_nPendingChapter, CScreenWorld::NO_PENDING_CHAPTER);
     EXPECT_EQ(world.m_bPendingReformParty, 0);
