@@ -271,9 +271,10 @@ void CScreenWorld::OnGroundButtonClick(int slot, int pileId, const char* itemNam
     leader->SetModalState(0, 1);
     PlaySwap(nullptr, item);
     if (IsGold(*item)) {
+        // The pile is compressed after the take's own message has emptied the slot: compressed
+        // before it, the slot would hold the next item by then.
         game->AddPartyGold(item->m_useCount1);
         game->AddDisposableItem(item);
-        pile->CompressContainer();
     } else {
         bool full = true;
         for (int personal = FIRST_PERSONAL_SLOT; personal <= LAST_PERSONAL_SLOT && full; ++personal)

@@ -236,6 +236,29 @@ TEST_F(WorldContainers, AQuickLootClickTakesOnlyTheItemItShowed) {
     EXPECT_EQ(pile->m_lstItems.GetCount(), 0) << "compressed at once";
 }
 
+// Gold taken from the quick-loot bar goes to the party and only its slot leaves the pile: the
+// items after it move up and stay.
+TEST_F(WorldContainers, QuickLootGoldLeavesTheItemsAfterIt) {
+    for (const int goldSlot : {0, 1, 2}) {
+        SCOPED_TRACE(goldSlot);
+        auto* pile = Make<CGameContainer>(CPoint(44, 44));
+        std::vector<CItem*> items{Item("GEM01"), Item("GEM02")};
+        items.insert(items.begin() + goldSlot, Item(CScreenWorld::GOLD_ITEM, 40));
+        for (CItem* item : items)
+            pile->m_lstItems.AddTail(item);
+        const uint32_t gold = m_game->m_nPartyGold;
+        World().OnGroundButtonClick(goldSlot, pile->m_id, CScreenWorld::GOLD_ITEM);
+        Pump();
+        EXPECT_EQ(m_game->m_nPartyGold, gold + 40);
+        std::vector<std::string> left;
+        for (POSITION pos = pile->m_lstItems.GetHeadPosition(); pos != nullptr;) {
+            const CItem* item = pile->m_lstItems.GetNext(pos);
+            left.push_back(item == nullptr ? "-" : Describe(*item));
+        }
+        EXPECT_EQ(left, (std::vector<std::string>{"GEM01 x1", "GEM02 x1"}));
+    }
+}
+
 // The panel opens on the world screen shown for a looter that is there: the table's icon of the
 // container's kind ("*" none) goes to the loot table; the panel's close compresses the container.
 TEST_F(WorldContainers, ThePanelOpensWithItsKindsIconAndItsCloseCompressesTheContainer) {
