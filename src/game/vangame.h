@@ -905,6 +905,9 @@ class CVanGame {
     // manager's order with neighbouring repeats dropped. A new list the caller owns.
     CStringList* GetSounds();
     static int FilterSounds(CRes* res);
+    // The names of every script resource, in the resource manager's order. A new list the
+    // caller owns.
+    CStringList* GetScripts() const;
 
     // -- Text screens scripts start.
     // The text screen a script started on the host or in single play; empty while none waits for

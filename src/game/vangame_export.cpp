@@ -35,6 +35,7 @@ namespace {
 
 constexpr int RESOURCE_TYPE_BITMAP = 1;
 constexpr int RESOURCE_TYPE_WAV = 4;
+constexpr int RESOURCE_TYPE_BCS = 1007;
 constexpr int RESOURCE_TYPE_CHR = 1018;
 constexpr int RESOURCE_TYPE_BIO = 1022;
 constexpr uint32_t NO_REFERENCE = 0xFFFFFFFF;
@@ -276,6 +277,8 @@ int CVanGame::FilterSounds(CRes* res) {
     const COverridePath slot = dimmGetPathForOverrideId(res->m_nOverrideIndex);
     return std::strstr(static_cast<const char*>(slot.path), "/sounds") != nullptr ? 1 : 0;
 }
+
+CStringList* CVanGame::GetScripts() const { return dimmGetAllOfType(RESOURCE_TYPE_BCS, nullptr); }
 
 CStringList* CVanGame::GetSounds() {
     auto* list = new CStringList();

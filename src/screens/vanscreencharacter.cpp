@@ -15,7 +15,10 @@
 #include "net/cmessagecreature.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/vancursor.h"
 
 CScreenCharacter::CScreenCharacter()
     : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUIREC_13_0", "characterExportCharacterEdit") {}
@@ -30,7 +33,156 @@ CGameSprite* MemberOfSlot(int slot) {
     return CGameSprite::FindByHandle(game->m_characterPortraits[slot]);
 }
 
+bool SinglePlay() { return g_pQuorin == nullptr || g_pQuorin->m_cNetwork.m_bSessionOpen == 0; }
+
+CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
+
+bool AnyPending(const CGameSprite* creature) {
+    return creature != nullptr && std::any_of(std::begin(creature->m_pendingSpellPicks),
+                                              std::end(creature->m_pendingSpellPicks),
+                                              [](uint8_t count) { return count != 0; });
+}
+
 } // namespace
+
+CGameSprite* CScreenCharacter::GetSelectedCreature() const { return MemberOfSlot(m_nSelectedCharacter); }
+
+void CScreenCharacter::EngineGameInit() {
+    m_nSelectedCharacter = 0;
+    m_nCurrentScript = -1;
+    m_pScripts.clear();
+    m_pSounds.clear();
+    m_characterFiles.clear();
+}
+
+void CScreenCharacter::EngineActivated() {
+    CheckMultiPlayerViewableModifyable();
+    CScreenWorld* world = World();
+    if (SinglePlay() && m_bLevelingUp == 0 && world != nullptr) {
+        m_bWorldPaused = world->m_bPaused != 0 ? 1 : 0;
+        if (m_bWorldPaused == 0) world->TogglePauseGame(0, 1, 0, 0, 0);
+    }
+    m_bLevelingUp = 0;
+    UpdateCursorShape(0);
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+        g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
+    uiPush("CHARACTER");
+    if (AnyPending(GetSelectedCreature()))
+        OpenPopup(ERROR_PENDING_SPELLS, STRREF_PENDING_SPELLS, "'YES_BUTTON'", "'NO_BUTTON'");
+}
+
+void CScreenCharacter::EngineDeactivated() {
+    uiKillCapture();
+    CScreenWorld* world = World();
+    if (SinglePlay() && m_bWorldPaused == 0 && m_bLevelingUp == 0 && world != nullptr && world->m_bPaused != 0)
+        world->TogglePauseGame(0, 1, 0, 0, 0);
+    uiPop("CHARACTER");
+}
+
+void CScreenCharacter::UpdateMainPanel(int /*reason*/) {
+    CGameSprite* creature = GetSelectedCreature();
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, creature != nullptr ? creature->m_id : -1);
+        lua_setglobal(g_lua, "currentID");
+    }
+    if (creature == nullptr) return;
+    creature->UpdateLuaStats();
+    creature->SetGabber(creature);
+    RunLuaChunk("updateAttrTable()");
+}
+
+void CScreenCharacter::CheckMultiPlayerViewableModifyable() {
+    m_bMultiPlayerViewable = 0;
+    m_bMultiPlayerModifyable = 0;
+    CGameSprite* creature = GetSelectedCreature();
+    if (creature == nullptr) return;
+    m_bMultiPlayerViewable = creature->Orderable(0) != 0 ? 1 : 0;
+    m_bMultiPlayerModifyable = 1;
+    if (SinglePlay() || creature->m_remotePlayerID == g_pQuorin->m_cNetwork.m_idLocalPlayer) return;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    int granted = network.m_bHosting != 0 ? 1 : 0;
+    if (CVanGame* game = Game(); game != nullptr && granted == 0) {
+        const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
+        granted = game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) != 0 ||
+                          game->m_multiplayerSettings.GetPermission(slot, CGamePermission::CHAR_RECORDS) != 0
+                      ? 1
+                      : 0;
+    }
+    m_bMultiPlayerModifyable = granted;
+}
+
+void CScreenCharacter::OnPortraitLClick(unsigned int index) {
+    CVanGame* game = Game();
+    if (game == nullptr || index >= static_cast<unsigned int>(std::max<int>(0, game->m_nCharacters))) return;
+    m_nSelectedCharacter = static_cast<int32_t>(index);
+    CheckMultiPlayerViewableModifyable();
+    UpdateCursorShape(0);
+    UpdateMainPanel(1);
+    uiPop("CHARACTER");
+    uiPush("CHARACTER");
+}
+
+void CScreenCharacter::OnRestButtonClick() {
+    CVanGame* game = Game();
+    if (game == nullptr || GetSelectedCreature() == nullptr) return;
+    uint32_t reason = static_cast<uint32_t>(-1);
+    if (game->CanRestParty(reason, 0) == 0) {
+        CString chunk;
+        chunk.Format("popupInfo(%u)", reason);
+        RunLuaChunk(chunk);
+        return;
+    }
+    if (game->m_options.m_bOverConfirmEverything != 0) {
+        OpenPopup(ERROR_REST, STRREF_REST, "'REST_BUTTON'", "'CANCEL_BUTTON'");
+        return;
+    }
+    game->RestParty(255, 1, 0, 1, 0);
+}
+
+void CScreenCharacter::OpenPopup(int32_t errorState, uint32_t question, const char* acceptKey, const char* refuseKey) {
+    m_nErrorState = errorState;
+    CString chunk;
+    chunk.Format("popup2Button(%d,%s,%s,%s,%s)", static_cast<int>(question), acceptKey,
+                 "function() characterScreen:OnErrorButtonClick(0) end", refuseKey,
+                 "function() characterScreen:OnErrorButtonClick(1) end");
+    RunLuaChunk(chunk);
+}
+
+void CScreenCharacter::StopCreature(CGameSprite* creature) {
+    if (creature == nullptr) return;
+    CMessageStopActions::Stop(creature);
+    if (g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageStopActions(creature->m_id, creature->m_id), 0);
+}
+
+void CScreenCharacter::ResumeSpellPicking() {
+    CGameSprite* creature = GetSelectedCreature();
+    if (creature == nullptr) return;
+    uint8_t* picks = creature->m_pendingSpellPicks;
+    uint8_t* first = std::find_if(picks, picks + CGameSprite::PENDING_SPELL_LEVELS, [](uint8_t c) { return c != 0; });
+    if (first == picks + CGameSprite::PENDING_SPELL_LEVELS) {
+        std::fill(picks, picks + CGameSprite::PENDING_SPELL_LEVELS, 0);
+        return;
+    }
+    CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineCreateChar : nullptr;
+    if (creation == nullptr) return;
+    const int32_t count = *first;
+    creation->m_nSpellsToChoose = count;
+    *first = 0;
+    // The creation screen comes back here when the choice ends: the record keeps the world as it is
+    // meanwhile, whether the level-up button or the popup asked.
+    m_bLevelingUp = 1;
+    StopCreature(creature);
+    // The level-up panel the spell choice starts from empties the pending counts and works out its own
+    // number: the later levels stay pending and this level's count is the one chosen.
+    uint8_t later[CGameSprite::PENDING_SPELL_LEVELS];
+    std::copy(picks, picks + CGameSprite::PENDING_SPELL_LEVELS, later);
+    creation->StartEditing(creature->m_id, STEP_CHOOSE_MAGE_SPELLS);
+    if (CGameSprite* still = GetSelectedCreature(); still == creature) {
+        std::copy(later, later + CGameSprite::PENDING_SPELL_LEVELS, creature->m_pendingSpellPicks);
+        creation->m_nSpellsToChoose = count;
+    }
+}
 
 int CScreenCharacter::IsLevelUpButtonClickable(CGameSprite* creature) const {
     if (creature == nullptr) return 0;
@@ -48,22 +200,23 @@ int CScreenCharacter::IsLevelUpButtonClickable(CGameSprite* creature) const {
         const bool drained = creature->m_timedEffects.IsTypeOnList(CGameSprite::OPCODE_LEVEL_DRAIN, -1);
         answer = higher && !creature->IsDead() && !drained ? 1 : 0;
     }
-    if (std::any_of(std::begin(m_pendingSpellChoices), std::end(m_pendingSpellChoices),
-                    [](int32_t count) { return count != 0; }))
-        answer = 1;
+    if (AnyPending(creature)) answer = 1;
     return answer;
 }
 
 void CScreenCharacter::OnLevelUpButtonClick() {
-    CGameSprite* creature = MemberOfSlot(m_nSelectedCharacter);
+    CGameSprite* creature = GetSelectedCreature();
     if (creature == nullptr || IsLevelUpButtonClickable(creature) == 0) return;
     m_bLevelingUp = 1;
+    if (AnyPending(creature)) {
+        ResumeSpellPicking();
+        return;
+    }
+    CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineCreateChar : nullptr;
+    if (creation == nullptr) return;
     // The creature stops here and on every other machine before its level-up is edited.
-    CMessageStopActions::Stop(creature);
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageStopActions(creature->m_id, creature->m_id), 0);
-    SDL_Log("CScreenCharacter::OnLevelUpButtonClick: the creation screen's level-up editing is not available in this "
-            "build");
+    StopCreature(creature);
+    creation->StartEditing(creature->m_id, STEP_LEVELUP_PROFICIENCIES);
 }
 
 void CScreenCharacter::OnCharacterItemSelect(int index) {
@@ -102,9 +255,20 @@ void CScreenCharacter::OnCharacterExport(int fromCharGen) {
 }
 
 void CScreenCharacter::OnErrorButtonClick(int button) {
-    if (button != 0) return;
-    if (m_nErrorState == ERROR_OVERWRITE_EXPORT)
+    if (button != 0 || ExportedCreature(m_bExportFromCharGen != 0) == -1) return;
+    switch (m_nErrorState) {
+    case ERROR_REST:
+        if (CVanGame* game = Game()) game->RestParty(255, 1, 0, 1, 0);
+        break;
+    case ERROR_OVERWRITE_EXPORT:
         ExportCharacter(ExportedCreature(m_bExportFromCharGen != 0), m_sExportName);
+        break;
+    case ERROR_PENDING_SPELLS:
+        ResumeSpellPicking();
+        break;
+    default:
+        break;
+    }
 }
 
 int32_t CScreenCharacter::ExportedCreature(bool fromCharGen) const {
@@ -168,7 +332,7 @@ void CScreenCharacter::OnScriptItemSelect(int index) {
 }
 
 void CScreenCharacter::OnSoundItemSelect(int index) {
-    if (index == m_nCurrentSound) return;
+    if (index == m_nCurrentSound || index < 0 || static_cast<size_t>(index) >= m_pSounds.size()) return;
     m_nCurrentSound = index;
     m_nCustomSoundIndex = CUSTOM_SOUND_FIRST;
 }

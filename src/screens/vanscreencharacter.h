@@ -16,19 +16,49 @@ class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
     CScreenCharacter();
     ~CScreenCharacter() override;
 
-    // The number of spell levels whose choices a level-up can leave pending.
-    static constexpr int PENDING_SPELL_LEVELS = 10;
     // The creature's voice set on the sounds panel becomes customised (suffix 'a').
     static constexpr int32_t CUSTOM_SOUND_FIRST = 97;
+
+    // Opening the record: the rights over the selected member are worked out; in single play a
+    // running world is paused (and m_bWorldPaused remembers whether it already was), except when
+    // the record comes back from a level-up; "CHARACTER" is pushed, and a member with spell
+    // choices left pending is asked whether to make them now (popup ERROR_PENDING_SPELLS).
+    void EngineActivated() override;
+    // Leaving: in single play a world the record paused runs again, unless the record is left
+    // for a level-up; "CHARACTER" is popped.
+    void EngineDeactivated() override;
+    void EngineGameInit() override;
+    // The selected party member, or null for an empty slot or a gone object.
+    CGameSprite* GetSelectedCreature() const;
+    // The Lua global currentID becomes the selected member's id (-1 none); for a member its Lua
+    // statistics are refreshed, it becomes its own speaker and updateAttrTable() runs.
+    void UpdateMainPanel(int reason);
+    // The multiplayer rights over the selected member (m_bMultiPlayerViewable,
+    // m_bMultiPlayerModifyable): both 0 without a member; a member another player controls may be
+    // changed only with this machine's LEADER or CHAR_RECORDS permission, or on the host.
+    void CheckMultiPlayerViewableModifyable();
+    // A portrait within the party becomes the selected slot and the record is rebuilt; one past
+    // the party is ignored.
+    void OnPortraitLClick(unsigned int index) override;
+    // Rests the party from the record: a refusal shows its reason (popupInfo); with "Over
+    // Confirm Everything" on the rest popup asks first (ERROR_REST); else the party rests.
+    void OnRestButtonClick() override;
 
     // 1 when the creature may level up now (its experience raises a class level past its own,
     // it is neither dead nor level-drained, the record may change it and, in a session, its
     // player is this machine's) or has spell choices pending; else 0 (and 0 for none).
     int IsLevelUpButtonClickable(CGameSprite* creature) const;
-    // Starts the level-up of the selected member when the test above answers 1. The
-    // creation screen's editing steps that carry it on are not available in this build: the
-    // record marks the level-up, stops the creature and logs that its editing cannot start.
+    int IsLevelUpButtonClickable() const { return IsLevelUpButtonClickable(GetSelectedCreature()); }
+    // Starts the level-up of the selected member when the test above answers 1: pending spell
+    // choices are resumed (ResumeSpellPicking); otherwise the member is stopped and the creation
+    // screen edits its level-up (step 28).
     void OnLevelUpButtonClick();
+    // The first spell level with choices pending hands its count to the creation screen, which
+    // opens the spell choice (step 11); the other levels stay pending. None pending: all are
+    // cleared and nothing opens.
+    void ResumeSpellPicking();
+    // Stops the creature here and, through the message handler, on every other machine.
+    static void StopCreature(CGameSprite* creature);
     // The export panel's choice: the row (0-based) of m_characterFiles; when it changes and is
     // not -1, the Lua global characterExportCharacterEdit becomes that entry's name. A row past
     // the list is no choice and leaves the text alone.
@@ -39,12 +69,19 @@ class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
     // state ERROR_OVERWRITE_EXPORT) and writes nothing yet; another is exported at once (see
     // ExportCharacter). An empty name does nothing.
     void OnCharacterExport(int fromCharGen);
-    // Answers the open confirmation popup: button 0 accepts, 1 does nothing. Accepting the
-    // overwrite popup exports under the name kept; the other popups are not opened in this build.
+    // Answers the open confirmation popup: button 0 accepts, 1 does nothing. Accepting rests the
+    // party (ERROR_REST), exports under the name kept (ERROR_OVERWRITE_EXPORT) or resumes the
+    // pending spell choices (ERROR_PENDING_SPELLS). Nothing when the creature is gone.
     void OnErrorButtonClick(int button);
+    static constexpr int32_t ERROR_REST = 1;
     static constexpr int32_t ERROR_OVERWRITE_EXPORT = 6;
-    // The export question and its buttons.
+    static constexpr int32_t ERROR_PENDING_SPELLS = 7;
+    // The questions of the three popups.
+    static constexpr uint32_t STRREF_REST = 0xF0039F;
     static constexpr uint32_t STRREF_OVERWRITE_EXPORT = 0xF0039B;
+    static constexpr uint32_t STRREF_PENDING_SPELLS = 0xF003A2;
+    // Opens a confirmation popup (popup2Button) with the question and the two button keys.
+    void OpenPopup(int32_t errorState, uint32_t question, const char* acceptKey, const char* refuseKey);
     int32_t m_nErrorState = 0;
     int32_t m_bExportFromCharGen = 0;
     CString m_sExportName;
@@ -52,16 +89,68 @@ class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
     // a blank and its description (the three labels as their own rules say). A negative index
     // or one past the list does nothing.
     void OnScriptItemSelect(int index);
-    // The sounds panel's choice: a new index becomes the current sound and the custom sound
-    // index starts again at 'a'.
+    // The sounds panel's choice: a new index of m_pSounds becomes the current sound and the
+    // custom sound index starts again at 'a'. An index outside the list is ignored.
     void OnSoundItemSelect(int index);
 
-    // Whether the record may change the selected member (the record's activation decides; set
-    // while nothing restricts it).
+    // -- The script panel. Opens it: the list is built and "CHARACTER_SCRIPT" pushed.
+    void OnScriptButtonClick();
+    // Builds m_pScripts from the session's scripts: with a script named "none" the three labels
+    // come first (the smart-script one not in engine mode 2), then the described scripts sorted
+    // by name, then the undescribed ones in the order met. Publishes scriptList (labels as they
+    // are, scripts by their titles) and scriptList_idx (the last entry equal to the pending
+    // choice, else the member's class script, else the smart-script label; 2 when none is).
+    void RefreshScripts();
+    // Whether smart-script option index (1..11) is on for the selected member; a missing
+    // variable is created at 0 on every machine. 0 for no member or an index outside 1..11.
+    int GetSmartScriptLocal(int index);
+    // Switches option index on or off in the member's local variables and on every machine.
+    void SetSmartScriptLocal(int index, int on);
+    // The options being edited (index 1..11; 0 and nothing outside).
+    int GetTempSmartScriptLocal(int index) const;
+    void SetTempSmartScriptLocal(int index, int value);
+    static constexpr int SMART_SCRIPT_OPTIONS = 11;
+
+    // -- The customise panel. Opening it keeps what it can change (portraits, the seven colours,
+    // the class script or "NONE", the smart-script options) and pushes "CHARACTER_CUSTOMIZE".
+    void OnCustomizeButtonClick();
+    // The biography panel: recBioEdit becomes the member's biography (its sound slot 74 names
+    // the string) and "CHARACTER_BIOGRAPHY" is pushed.
+    void OnCusomizeBiographyButtonClick();
+    static constexpr int BIOGRAPHY_SLOT = 74;
+
+    // -- The panels' Done and Cancel, by the Lua global currentPanelID: 11 scripts, 12 and 24
+    // nothing, 13 export, 17 customise, 18 portraits, 23 biography. Done is clickable (for an
+    // existing object id) on 11 with a chosen script, on 13 with a typed name, always on 12, 17,
+    // 18, 23 and 24, never on another panel.
+    int IsDoneButtonClickable(int id);
+    void OnDoneButtonClick();
+    void OnCancelButtonClick();
+    static constexpr int PANEL_SCRIPT = 11;
+    static constexpr int PANEL_EXPORT = 13;
+    static constexpr int PANEL_CUSTOMIZE = 17;
+    static constexpr int PANEL_PORTRAIT = 18;
+    static constexpr int PANEL_BIOGRAPHY = 23;
+
+    // Whether the record may change and order the selected member (the activation and each
+    // portrait click work them out).
     int32_t m_bMultiPlayerModifyable = 1;
+    int32_t m_bMultiPlayerViewable = 1;
     int32_t m_bLevelingUp = 0;
-    // Spell choices left by a level-up, per spell level.
-    int32_t m_pendingSpellChoices[PENDING_SPELL_LEVELS] = {};
+    // The world was already paused when the record opened.
+    int32_t m_bWorldPaused = 0;
+    // The voice sets of the sounds panel ("DEFAULT" first).
+    std::vector<CString> m_pSounds;
+    // The script chosen on the script panel (empty: none) and the options being edited.
+    CString m_sNewScript;
+    int32_t m_smartScriptTemp[SMART_SCRIPT_OPTIONS + 1] = {};
+    // What customising began with, and the portraits its Done writes.
+    uint8_t m_portraitSmall[8] = {};
+    uint8_t m_portraitLarge[8] = {};
+    uint8_t m_newPortraitSmall[8] = {};
+    uint8_t m_newPortraitLarge[8] = {};
+    uint8_t m_colors[7] = {};
+    CString m_sScript;
     // The script panel's list of script names (labels included) and its choice (-1 none).
     std::vector<CString> m_pScripts;
     int32_t m_nCurrentScript = -1;

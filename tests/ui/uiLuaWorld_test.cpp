@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RuleTextWriters.h"
 #include "SpellWriter.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
@@ -33,6 +35,7 @@
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiscript.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 
@@ -681,18 +684,21 @@ TEST_F(ScreenNatives, TheRecordAnswersLevelUpsAndItsPanelsChoose) {
         m_members[0]->m_generalState = c.dead ? CGameSprite::STATE_DEAD : 0;
         if (c.drained) m_members[0]->m_timedEffects.AddTail(drain);
         m_record->m_bMultiPlayerModifyable = c.modifiable ? 1 : 0;
-        m_record->m_pendingSpellChoices[3] = c.pending;
+        m_members[0]->m_pendingSpellPicks[3] = static_cast<uint8_t>(c.pending);
         EXPECT_EQ(Value("Vantorix_CanLevelUp(0)"), c.answer) << c.what;
         m_members[0]->m_timedEffects.RemoveAll();
     }
     delete drain;
     m_members[0]->m_generalState = 0;
     m_record->m_bMultiPlayerModifyable = 1;
-    m_record->m_pendingSpellChoices[3] = 0;
+    m_members[0]->m_pendingSpellPicks[3] = 0;
     EXPECT_EQ(Value("select('#', Vantorix_CanLevelUp(2))"), "0") << "no member: no value";
     Run("Vantorix_ActivateRecord(1)");
-    EXPECT_EQ(m_app->m_pActiveEngine, m_record);
     EXPECT_EQ(m_record->m_nSelectedCharacter, 1);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_create) << "the level-up goes on in the creation screen";
+    EXPECT_EQ(m_create->m_nCurrentStep, STEP_LEVELUP_PROFICIENCIES);
+    EXPECT_EQ(m_create->m_nSpriteId, m_members[1]->m_id);
+    m_app->SelectEngine(m_record);
     Run("Vantorix_ActivateRecord(4)");
     EXPECT_EQ(m_record->m_nSelectedCharacter, 1) << "no member: nothing";
 
@@ -730,6 +736,9 @@ TEST_F(ScreenNatives, TheRecordAnswersLevelUpsAndItsPanelsChoose) {
     }
     EXPECT_EQ(m_record->m_nCurrentScript, 2) << "a row past the list or below 0 chooses nothing";
 
+    m_record->m_pSounds = {CString("DEFAULT"), CString("A"), CString("B"), CString("C"), CString("D")};
+    Run("Vantorix_OnSoundItemSelect(5) Vantorix_OnSoundItemSelect(-1)");
+    EXPECT_EQ(m_record->m_nCurrentSound, -1) << "a sound outside the list is no choice";
     Run("Vantorix_OnSoundItemSelect(4)");
     EXPECT_EQ(m_record->m_nCurrentSound, 4);
     m_record->m_nCustomSoundIndex = 99;
@@ -737,6 +746,254 @@ TEST_F(ScreenNatives, TheRecordAnswersLevelUpsAndItsPanelsChoose) {
     EXPECT_EQ(m_record->m_nCustomSoundIndex, 99) << "the same sound keeps its suffix";
     Run("Vantorix_OnSoundItemSelect(2)");
     EXPECT_EQ(m_record->m_nCustomSoundIndex, CScreenCharacter::CUSTOM_SOUND_FIRST);
+}
+
+// The record screen over the party of two with a few party scripts: AAA and BBB described (their titles and
+// descriptions are the string table's texts 3..6), ZZZ undescribed.
+class RecordScreen : public ScreenNatives {
+  protected:
+    void ServeRuleTables() override {
+        ScreenNatives::ServeRuleTables();
+        Serve2DA("ScrpDesc", C2DAWriter("-1", {"TITLE", "DESCRIPTION"}).Row("AAA", {"3", "4"}).Row("BBB", {"5", "6"}).Text());
+    }
+    void SetUp() override {
+        ScreenNatives::SetUp();
+        LoadTexts({{Engine(0xF00486), "No script"}}, {"A note about the well.", "Talk", "Archer  ", "shoots",
+                                                      "Brawler", "hits"});
+        Run("popups = {} function popup2Button(question, accept, onAccept, refuse, onRefuse) "
+            "popups[#popups + 1] = question .. ' ' .. accept .. ' ' .. refuse end "
+            "infos = {} function popupInfo(text) infos[#infos + 1] = text end");
+        for (const char* name : {"ZZZ", "BBB", "AAA"})
+            Serve(name, 1007, "SC\nSC\n");
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    }
+    void TearDown() override {
+        CQuorin::ENGINE_MODE = m_engineMode;
+        ScreenNatives::TearDown();
+    }
+    CScreenWorld* World() const { return m_app->m_pEngineWorld; }
+    std::string Popups() { return Value("table.concat(popups, '|')"); }
+    int32_t Local(CGameSprite* creature, const char* name) {
+        CVariable* variable = creature->m_localVariables->FindKey(CString(name));
+        return variable != nullptr ? variable->m_intValue : -100;
+    }
+    int m_engineMode = CQuorin::ENGINE_MODE;
+};
+
+TEST_F(RecordScreen, OpeningPausesARunningWorldAndLeavingResumesItButNotAcrossALevelUp) {
+    const struct {
+        const char* what;
+        bool pausedBefore;
+        bool pausedWhileOpen;
+        bool pausedAfter;
+    } cases[] = {{"a running world", false, true, false}, {"a paused world", true, true, true}};
+    for (const auto& c : cases) {
+        if ((World()->m_bPaused != 0) != c.pausedBefore) World()->TogglePauseGame(0, 1, 0, 0, 0);
+        m_app->SelectEngine(m_record);
+        EXPECT_EQ(World()->m_bPaused != 0, c.pausedWhileOpen) << c.what;
+        EXPECT_EQ(m_game->m_worldTimer.m_active != 0, !c.pausedWhileOpen) << c.what;
+        m_app->SelectEngine(World());
+        EXPECT_EQ(World()->m_bPaused != 0, c.pausedAfter) << c.what;
+    }
+
+    // A running world: the level-up leaves the record for the creation screen and the world stays paused; coming
+    // back does not pause again, and leaving then resumes it.
+    if (World()->m_bPaused != 0) World()->TogglePauseGame(0, 1, 0, 0, 0);
+    m_app->SelectEngine(m_record);
+    m_record->SetSelectedCharacter(0);
+    m_record->OnLevelUpButtonClick();
+    EXPECT_EQ(m_app->m_pActiveEngine, m_create);
+    EXPECT_EQ(m_create->m_nCurrentStep, STEP_LEVELUP_PROFICIENCIES);
+    EXPECT_NE(World()->m_bPaused, 0) << "paused across the level-up";
+    m_app->SelectEngine(m_record);
+    EXPECT_NE(World()->m_bPaused, 0);
+    EXPECT_EQ(m_record->m_bLevelingUp, 0) << "cleared by coming back";
+    m_app->SelectEngine(World());
+    EXPECT_EQ(World()->m_bPaused, 0) << "the world the record paused runs again";
+}
+
+TEST_F(RecordScreen, TheMainPanelShowsTheSelectedMemberThroughUpdateAttrTable) {
+    m_record->SetSelectedCharacter(1);
+    m_record->UpdateMainPanel(0);
+    EXPECT_EQ(Value("currentID"), std::to_string(m_members[1]->m_id));
+    EXPECT_EQ(Value("updated"), "1");
+    m_record->SetSelectedCharacter(4);
+    m_record->UpdateMainPanel(0);
+    EXPECT_EQ(Value("currentID"), "-1") << "an empty slot";
+    EXPECT_EQ(Value("updated"), "1") << "nothing to show: updateAttrTable does not run";
+    // A portrait past the party changes nothing; one within it selects and rebuilds.
+    m_record->SetSelectedCharacter(0);
+    m_record->OnPortraitLClick(2);
+    EXPECT_EQ(m_record->m_nSelectedCharacter, 0);
+    m_record->OnPortraitLClick(1);
+    EXPECT_EQ(m_record->m_nSelectedCharacter, 1);
+    EXPECT_EQ(Value("currentID"), std::to_string(m_members[1]->m_id));
+}
+
+TEST_F(RecordScreen, PendingSpellChoicesAreOfferedOnOpeningAndResumedLevelByLevel) {
+    CGameSprite* member = m_members[0];
+    member->m_pendingSpellPicks[2] = 3;
+    member->m_pendingSpellPicks[4] = 5;
+    m_record->SetSelectedCharacter(0);
+    m_app->SelectEngine(m_record);
+    EXPECT_EQ(Popups(), std::to_string(CScreenCharacter::STRREF_PENDING_SPELLS) + " YES_BUTTON NO_BUTTON");
+    EXPECT_EQ(m_record->m_nErrorState, CScreenCharacter::ERROR_PENDING_SPELLS);
+    m_record->OnErrorButtonClick(1);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_record) << "the second button does nothing";
+    m_record->OnErrorButtonClick(0);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_create);
+    EXPECT_EQ(m_create->m_nCurrentStep, STEP_CHOOSE_MAGE_SPELLS);
+    EXPECT_EQ(m_create->m_nSpriteId, member->m_id);
+    EXPECT_EQ(m_create->m_nSpellsToChoose, 3) << "the count of the first pending level";
+    EXPECT_EQ(member->m_pendingSpellPicks[2], 0) << "the first pending level is handed over";
+    EXPECT_EQ(member->m_pendingSpellPicks[4], 5) << "the later one stays pending";
+    EXPECT_NE(World()->m_bPaused, 0) << "the world stays paused while the spells are chosen";
+
+    // The level-up button resumes the next level, also for a dead member the record may not change.
+    m_app->SelectEngine(m_record);
+    member->m_generalState = CGameSprite::STATE_DEAD;
+    m_record->m_bMultiPlayerModifyable = 0;
+    EXPECT_EQ(m_record->IsLevelUpButtonClickable(), 1);
+    m_record->OnLevelUpButtonClick();
+    EXPECT_EQ(m_app->m_pActiveEngine, m_create);
+    EXPECT_EQ(member->m_pendingSpellPicks[4], 0);
+    EXPECT_EQ(m_create->m_nSpellsToChoose, 5);
+    // Once the choices are made nothing is pending: nothing opens, and a dead member cannot level up.
+    m_app->SelectEngine(m_record);
+    std::fill(std::begin(member->m_pendingSpellPicks), std::end(member->m_pendingSpellPicks), 0);
+    member->m_generalState = CGameSprite::STATE_DEAD; // the creation screen's reprocessing rebuilt the state
+    m_record->m_bMultiPlayerModifyable = 1;
+    EXPECT_EQ(m_record->IsLevelUpButtonClickable(), 0);
+    m_record->ResumeSpellPicking();
+    m_record->OnLevelUpButtonClick();
+    EXPECT_EQ(m_app->m_pActiveEngine, m_record);
+    member->m_generalState = 0;
+}
+
+TEST_F(RecordScreen, RestingAsksFirstWhenEverythingIsConfirmed) {
+    m_record->SetSelectedCharacter(0);
+    uint32_t reason = 0;
+    const bool allowed = m_game->CanRestParty(reason, 0) != 0;
+    m_game->m_options.m_bOverConfirmEverything = 1;
+    m_record->OnRestButtonClick();
+    if (allowed) {
+        EXPECT_EQ(Popups(), std::to_string(CScreenCharacter::STRREF_REST) + " REST_BUTTON CANCEL_BUTTON");
+        EXPECT_EQ(m_record->m_nErrorState, CScreenCharacter::ERROR_REST);
+    } else {
+        EXPECT_EQ(Value("infos[1]"), std::to_string(reason)) << "a refusal shows its reason";
+        EXPECT_EQ(Popups(), "");
+    }
+    m_record->SetSelectedCharacter(3);
+    Run("popups = {} infos = {}");
+    m_record->OnRestButtonClick();
+    EXPECT_EQ(Popups() + Value("#infos"), "0") << "no member: nothing";
+}
+
+TEST_F(RecordScreen, TheScriptListPutsItsLabelsFirstThenDescribedThenUndescribedScripts) {
+    m_record->SetSelectedCharacter(0);
+    const auto names = [this] {
+        std::string list;
+        for (const CString& entry : m_record->m_pScripts)
+            list += std::string(entry) + ",";
+        return list;
+    };
+    m_record->RefreshScripts();
+    EXPECT_EQ(names(), "AAA,BBB,ZZZ,") << "without a script named none: no labels";
+    EXPECT_EQ(Value("table.concat(scriptList, ',')"), "Archer,Brawler,") << "titles without trailing blanks";
+
+    Serve("none", 1007, "SC\nSC\n");
+    const struct {
+        int mode;
+        const char* list;
+    } modes[] = {{0, "CHARACTER_SCRIPT_NONE,CHARACTER_SCRIPT_SMART_SCRIPT,CHARACTER_SCRIPT_BLANK_SCRIPT,AAA,BBB,ZZZ,"},
+                 {2, "CHARACTER_SCRIPT_NONE,CHARACTER_SCRIPT_BLANK_SCRIPT,AAA,BBB,ZZZ,"}};
+    for (const auto& c : modes) {
+        CQuorin::ENGINE_MODE = c.mode;
+        m_record->RefreshScripts();
+        EXPECT_EQ(names(), c.list) << "engine mode " << c.mode;
+    }
+    CQuorin::ENGINE_MODE = 0;
+
+    // The current entry: the pending choice, else the class script, else the smart-script label.
+    const struct {
+        const char* classScript;
+        const char* chosen;
+        const char* position;
+    } currents[] = {{nullptr, "", "2"}, {"BBB", "", "5"}, {"BBB", "ZZZ", "6"}, {nullptr, "QQQ", "2"}};
+    for (const auto& c : currents) {
+        m_members[0]->SetScript(CGameAIBase::SCRIPT_LEVEL_CLASS,
+                                c.classScript != nullptr ? new CAIScript(CResRef(c.classScript)) : nullptr);
+        m_record->m_sNewScript = c.chosen;
+        m_record->RefreshScripts();
+        EXPECT_EQ(Value("scriptList_idx"), c.position) << c.chosen;
+    }
+    m_record->m_sNewScript = "";
+    m_record->OnScriptItemSelect(3);
+    EXPECT_EQ(Value("scriptDescription"), "Archer   shoots") << "title, a blank, description";
+}
+
+TEST_F(RecordScreen, SmartScriptOptionsLiveInTheMembersLocalVariables) {
+    CGameSprite* member = m_members[0];
+    m_record->SetSelectedCharacter(0);
+    EXPECT_EQ(m_record->GetSmartScriptLocal(8), 0);
+    EXPECT_EQ(Local(member, "WJAI_SKILL_MODE"), 0) << "reading an option creates its variable at 0";
+    EXPECT_EQ(m_record->GetSmartScriptLocal(1), 1) << "a missing DISABLE variable reads as on";
+    const struct {
+        int index, on;
+        const char* variable;
+        int before, after;
+    } sets[] = {
+        {3, 1, "WJAI_ATTACK_MODE", 1, 2},  {3, 0, "WJAI_ATTACK_MODE", 1, 1},  {2, 0, "WJAI_ATTACK_MODE", 1, 0},
+        {1, 0, "WJAI_DISABLE_ATTACK", 0, 1}, {1, 1, "WJAI_DISABLE_ATTACK", 1, 0}, {11, 1, "WJAI_SKILL_MODE", 2, 4},
+        {10, 0, "WJAI_SKILL_MODE", 3, 0},   {12, 1, "WJAI_SKILL_MODE", 3, 3},   {0, 1, "WJAI_SKILL_MODE", 3, 3},
+    };
+    for (const auto& c : sets) {
+        member->m_localVariables->SetIntValue(CString(c.variable), c.before);
+        m_record->SetSmartScriptLocal(c.index, c.on);
+        EXPECT_EQ(Local(member, c.variable), c.after) << c.index << " " << c.on << " from " << c.before;
+    }
+    member->m_localVariables->SetIntValue(CString("WJAI_ATTACK_MODE"), 2);
+    EXPECT_EQ(m_record->GetSmartScriptLocal(3), 1);
+    EXPECT_EQ(m_record->GetSmartScriptLocal(2), 0);
+    m_record->SetTempSmartScriptLocal(12, 7);
+    m_record->SetTempSmartScriptLocal(4, 7);
+    EXPECT_EQ(m_record->GetTempSmartScriptLocal(4), 7);
+    EXPECT_EQ(m_record->GetTempSmartScriptLocal(12), 0) << "outside 1..11";
+}
+
+TEST_F(RecordScreen, TheChosenScriptAndColoursApplyOnlyWhenCustomisingIsConfirmed) {
+    CGameSprite* member = m_members[0];
+    m_record->SetSelectedCharacter(0);
+    member->SetScript(CGameAIBase::SCRIPT_LEVEL_CLASS, new CAIScript(CResRef("AAA")));
+    member->m_baseStats.m_colors[6] = 40;
+    m_record->OnCustomizeButtonClick();
+    EXPECT_EQ(std::string(m_record->m_sScript), "AAA");
+    member->m_baseStats.m_colors[6] = 90;
+
+    m_record->OnScriptButtonClick();
+    Run("currentPanelID = 11");
+    EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 0) << "no script chosen";
+    m_record->OnScriptItemSelect(99);
+    EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 0) << "an index past the list chooses nothing";
+    m_record->OnScriptItemSelect(1);
+    EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 1);
+    EXPECT_EQ(m_record->IsDoneButtonClickable(-1), 0) << "no such object";
+    m_record->OnDoneButtonClick();
+    EXPECT_EQ(std::string(m_record->m_sNewScript), "BBB");
+    EXPECT_TRUE(m_record->m_pScripts.empty());
+    EXPECT_EQ(std::string(member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()), "AAA")
+        << "not yet";
+
+    // Cancelling restores the colour and the script; confirming gives the chosen script.
+    Run("currentPanelID = 17");
+    m_record->OnCancelButtonClick();
+    EXPECT_EQ(member->m_baseStats.m_colors[6], 40);
+    m_record->OnCustomizeButtonClick();
+    m_record->m_sNewScript = "BBB";
+    m_record->OnDoneButtonClick();
+    EXPECT_EQ(std::string(member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()), "BBB");
+    Run("currentPanelID = 99");
+    EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 0) << "an unknown panel";
 }
 
 TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
