@@ -117,6 +117,8 @@ TEST_F(SessionSave, TheHostWaitsUntilEveryClientHasSignalled) {
             thirdSignalled = true;
         }
     };
+    // The area shown has settled: a settling area takes no pause.
+    if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
     ASSERT_TRUE(Save("Hold"));
     EXPECT_TRUE(thirdSignalled);
     ASSERT_TRUE(during.seen) << "the save waited for the clients";

@@ -555,10 +555,12 @@ TEST_F(SaveFolders, ALoadedGameRunsAsTheOneBefore) {
                std::vector<unsigned char>(initial.begin(), initial.end()));
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused);
+        if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
         if ((world->m_bPaused != 0) != paused) world->TogglePauseGame(0, 1, 0, 1, 0);
         ASSERT_TRUE(m_game->NewGame(0, 0));
         EXPECT_EQ(world->m_bPaused != 0, paused);
     }
+    if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
     m_game->DestroyGame(0, 0);
     ASSERT_NE(world->m_bPaused, 0) << "the end of a game pauses the world";
     ASSERT_TRUE(m_game->NewGame(0, 0));

@@ -136,6 +136,8 @@ TEST_F(MajorEventsBetweenMachines, TheHostsMovieEndsWithTheClientsSignal) {
     Open(true, 2);
     m_app->m_pEngineProjector = new CKorvanProjector();
     m_app->SelectEngine(&World());
+    // Shown, the area settles first: a settling area takes no pause.
+    if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
     ASSERT_EQ(World().m_bPaused, 0);
     ASSERT_TRUE(Handle(&CKorvanMessage::OnMovieRequest, CLIENT_PLAYER, Named('N', 'R', "ELDMOVIE")));
     EXPECT_EQ(Sent('N', 'A').size(), 1u);

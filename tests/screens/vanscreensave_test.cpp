@@ -319,6 +319,8 @@ TEST_F(FrontEndSaves, TheEscapeMenuResumesOnlyAWorldItPaused) {
     EXPECT_EQ(world.m_bPaused, 0);
     EXPECT_FALSE(Shown("ESC_MENU"));
 
+    // Shown again, the area settles before a pause is taken.
+    if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
     world.TogglePauseGame(0, 1, 0, 1, 0);
     m_app->SelectEngine(&options);
     m_app->SelectEngine(&world);

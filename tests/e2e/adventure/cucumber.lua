@@ -789,9 +789,10 @@ end
 -- leaving the village by its east edge opens the map and reveals the woods, whose label tells
 -- the hours of the journey (two travel periods of four hours); the woods' icon is pressed on the
 -- map and Travel clicked; the party arrives at the woods' entrance from the village, the clock
--- has moved on by the journey (less the tick an arrival's first frame takes back) and the
--- autosave before it is listed. The clock then goes on to the hour the party left at, so that the
--- day goes on at its hour as after the rests.
+-- has moved on by the journey (less a tick for each stop of the clock on the way: the map shown
+-- over the world, the woods loading, the world shown again) and the autosave before it is listed.
+-- The clock then goes on to the hour the party left at, so that the day goes on at its hour as
+-- after the rests.
 local MAP_ITEM = { x = 12, y = 12 }
 local TRAVEL_UNIT = 18000
 local JOURNEY = 2 * TRAVEL_UNIT
@@ -849,7 +850,7 @@ local worldMapSteps = {
 		done = function()
 			if Vantorix_VisibleArea() ~= 'WOODS' then return false end
 			local passed = Vantorix_WorldTime() - journeyFrom
-			check(passed >= JOURNEY - 1 and passed < JOURNEY + 900,
+			check(passed >= JOURNEY - 3 and passed < JOURNEY + 900,
 				string.format('the journey took %d ticks, not %d', passed, JOURNEY))
 			local saved = autosaveTime()
 			check(saved ~= nil and (autosaveBefore == nil or saved >= autosaveBefore), 'no autosave before the journey')
