@@ -20,6 +20,7 @@ class CAITrigger;
 class CGameArea;
 class CGameDialogSprite;
 class CGameSprite;
+class CItem;
 
 // A reaction voice line waiting in the world screen's queue: how long it plays (with its delay),
 // who speaks it, the voice-set sound, a flag and the trigger it carries (owned; null for none),
