@@ -71,7 +71,11 @@ int CScreenWorld::TogglePauseGame(uint8_t byPlayer, uint8_t announce, int player
         return 0;
     }
     const CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr;
-    if (m_bNewGameHold != 0 || (m_bPaused == 0 && visible != nullptr && visible->m_activationCountdown != 0)) return 0;
+    // A settling area takes no pause, but for a major event's hard pause (a save, a movie), which
+    // must hold every machine whatever the area does.
+    if (m_bNewGameHold != 0 ||
+        (m_bPaused == 0 && m_bHardPaused == 0 && visible != nullptr && visible->m_activationCountdown != 0))
+        return 0;
     if (session && !host && announce != 0) {
         const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
         const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 1);

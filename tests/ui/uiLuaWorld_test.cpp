@@ -788,6 +788,8 @@ TEST_F(RecordScreen, OpeningPausesARunningWorldAndLeavingResumesItButNotAcrossAL
         bool pausedAfter;
     } cases[] = {{"a running world", false, true, false}, {"a paused world", true, true, true}};
     for (const auto& c : cases) {
+        // Shown again, the area settles before a pause is taken.
+        if (CGameArea* area = m_game->GetVisibleArea()) area->m_activationCountdown = 0;
         if ((World()->m_bPaused != 0) != c.pausedBefore) World()->TogglePauseGame(0, 1, 0, 0, 0);
         m_app->SelectEngine(m_record);
         EXPECT_EQ(World()->m_bPaused != 0, c.pausedWhileOpen) << c.what;
