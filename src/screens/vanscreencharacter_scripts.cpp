@@ -212,17 +212,6 @@ int CurrentPanel() {
     return panel;
 }
 
-CString LuaString(const char* name) {
-    CString text;
-    if (g_lua == nullptr) return text;
-    lua_getglobal(g_lua, name);
-    size_t length = 0;
-    const char* value = lua_type(g_lua, -1) == LUA_TSTRING ? lua_tolstring(g_lua, -1, &length) : nullptr;
-    if (value != nullptr) text = CString(value, static_cast<int>(length));
-    lua_pop(g_lua, 1);
-    return text;
-}
-
 // Gives the member a new class script of that name; it owns the script.
 void GiveClassScript(CGameSprite* creature, const CString& name) {
     creature->SetScript(CGameAIBase::SCRIPT_LEVEL_CLASS, new CAIScript(CResRef(name)));
@@ -260,7 +249,7 @@ int CScreenCharacter::IsDoneButtonClickable(int id) {
     case PANEL_SCRIPT:
         return m_nCurrentScript >= 0 ? 1 : 0;
     case PANEL_EXPORT: {
-        CString typed = LuaString("characterExportCharacterEdit");
+        CString typed = GetLuaString("characterExportCharacterEdit");
         typed.TrimLeft();
         typed.TrimRight();
         return typed.IsEmpty() ? 0 : 1;
@@ -310,7 +299,7 @@ void CScreenCharacter::OnDoneButtonClick() {
     case PANEL_BIOGRAPHY:
         if (game != nullptr)
             game->ChangeBiography(static_cast<uint8_t>(game->GetFixedOrderCharacterPortraitNum(creature->m_id)),
-                                  LuaString("recBioEdit"));
+                                  GetLuaString("recBioEdit"));
         break;
     default:
         break;
