@@ -38,9 +38,9 @@ bool SinglePlay() { return g_pQuorin == nullptr || g_pQuorin->m_cNetwork.m_bSess
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
 
 bool AnyPending(const CGameSprite* creature) {
-    return creature != nullptr && std::any_of(std::begin(creature->m_pendingSpellPicks),
-                                              std::end(creature->m_pendingSpellPicks),
-                                              [](uint8_t count) { return count != 0; });
+    return creature != nullptr &&
+           std::any_of(std::begin(creature->m_pendingSpellPicks), std::end(creature->m_pendingSpellPicks),
+                       [](uint8_t count) { return count != 0; });
 }
 
 } // namespace
