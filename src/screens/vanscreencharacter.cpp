@@ -38,9 +38,9 @@ bool SinglePlay() { return g_pQuorin == nullptr || g_pQuorin->m_cNetwork.m_bSess
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
 
 bool AnyPending(const CGameSprite* creature) {
-    return creature != nullptr && std::any_of(std::begin(creature->m_pendingSpellPicks),
-                                              std::end(creature->m_pendingSpellPicks),
-                                              [](uint8_t count) { return count != 0; });
+    return creature != nullptr &&
+           std::any_of(std::begin(creature->m_pendingSpellPicks), std::end(creature->m_pendingSpellPicks),
+                       [](uint8_t count) { return count != 0; });
 }
 
 } // namespace
@@ -228,14 +228,8 @@ void CScreenCharacter::OnCharacterItemSelect(int index) {
 
 void CScreenCharacter::OnCharacterExport(int fromCharGen) {
     m_bExportFromCharGen = fromCharGen;
-    CString typed;
-    if (g_lua != nullptr) {
-        lua_getglobal(g_lua, fromCharGen != 0 ? "chargenExportCharacterEdit" : "characterExportCharacterEdit");
-        size_t length = 0;
-        const char* text = lua_type(g_lua, -1) == LUA_TSTRING ? lua_tolstring(g_lua, -1, &length) : nullptr;
-        if (text != nullptr) typed = CString(text, static_cast<int>(length));
-        lua_pop(g_lua, 1);
-    }
+    const CString typed =
+        GetLuaString(fromCharGen != 0 ? "chargenExportCharacterEdit" : "characterExportCharacterEdit");
     const CString name = ExportFileName(typed);
     if (name.IsEmpty()) return;
     if (IsNameOnExportList(name)) {

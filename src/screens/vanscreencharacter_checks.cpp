@@ -238,6 +238,17 @@ void CCharacterScreenChecks::SetLuaString(const char* name, const CString& text)
     lua_setglobal(g_lua, name);
 }
 
+CString CCharacterScreenChecks::GetLuaString(const char* name) {
+    CString text;
+    if (g_lua == nullptr) return text;
+    lua_getglobal(g_lua, name);
+    size_t length = 0;
+    const char* value = lua_type(g_lua, -1) == LUA_TSTRING ? lua_tolstring(g_lua, -1, &length) : nullptr;
+    if (value != nullptr) text = CString(value, static_cast<int>(length));
+    lua_pop(g_lua, 1);
+    return text;
+}
+
 void CCharacterScreenChecks::PushStringArray(const std::vector<CString>& texts) {
     lua_createtable(g_lua, static_cast<int>(texts.size()), 0);
     lua_Integer index = 1;

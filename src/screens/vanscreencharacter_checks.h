@@ -73,6 +73,8 @@ class CCharacterScreenChecks {
 
     // Sets the Lua global to the text (nothing without the Lua state).
     static void SetLuaString(const char* name, const CString& text);
+    // The Lua global's text; empty when it is no string or without the Lua state.
+    static CString GetLuaString(const char* name);
     // Pushes a new Lua array of the texts (entry k at index k, 1-based). Needs the Lua state.
     static void PushStringArray(const std::vector<CString>& texts);
     // Runs a chunk of the menus in protected mode; one that does not compile is left alone and

@@ -146,7 +146,8 @@ void CScreenCharacter::RefreshScripts() {
     int position = 2;
     for (size_t i = 0; i < m_pScripts.size(); ++i) {
         const CString& entry = m_pScripts[i];
-        if (SameText(entry, m_sNoneLabel) || SameText(entry, m_sSmartScriptLabel) || SameText(entry, m_sBlankScriptLabel)) {
+        if (SameText(entry, m_sNoneLabel) || SameText(entry, m_sSmartScriptLabel) ||
+            SameText(entry, m_sBlankScriptLabel)) {
             shown.push_back(entry);
         } else {
             CString title, description;
@@ -212,17 +213,6 @@ int CurrentPanel() {
     return panel;
 }
 
-CString LuaString(const char* name) {
-    CString text;
-    if (g_lua == nullptr) return text;
-    lua_getglobal(g_lua, name);
-    size_t length = 0;
-    const char* value = lua_type(g_lua, -1) == LUA_TSTRING ? lua_tolstring(g_lua, -1, &length) : nullptr;
-    if (value != nullptr) text = CString(value, static_cast<int>(length));
-    lua_pop(g_lua, 1);
-    return text;
-}
-
 // Gives the member a new class script of that name; it owns the script.
 void GiveClassScript(CGameSprite* creature, const CString& name) {
     creature->SetScript(CGameAIBase::SCRIPT_LEVEL_CLASS, new CAIScript(CResRef(name)));
@@ -241,7 +231,8 @@ void CScreenCharacter::OnCustomizeButtonClick() {
     std::memcpy(m_colors, body.m_colors, sizeof m_colors);
     m_sScript = ClassScriptName(creature);
     if (m_sScript.IsEmpty()) m_sScript = "NONE";
-    for (int i = 1; i <= SMART_SCRIPT_OPTIONS; ++i) m_smartScriptTemp[i] = GetSmartScriptLocal(i);
+    for (int i = 1; i <= SMART_SCRIPT_OPTIONS; ++i)
+        m_smartScriptTemp[i] = GetSmartScriptLocal(i);
     m_sNewScript = CString();
     uiPush("CHARACTER_CUSTOMIZE");
 }
@@ -260,7 +251,7 @@ int CScreenCharacter::IsDoneButtonClickable(int id) {
     case PANEL_SCRIPT:
         return m_nCurrentScript >= 0 ? 1 : 0;
     case PANEL_EXPORT: {
-        CString typed = LuaString("characterExportCharacterEdit");
+        CString typed = GetLuaString("characterExportCharacterEdit");
         typed.TrimLeft();
         typed.TrimRight();
         return typed.IsEmpty() ? 0 : 1;
@@ -285,7 +276,8 @@ void CScreenCharacter::OnDoneButtonClick() {
     case PANEL_SCRIPT: {
         if (static_cast<size_t>(m_nCurrentScript) >= m_pScripts.size()) return;
         CString name = m_pScripts[static_cast<size_t>(m_nCurrentScript)];
-        if (SameText(name, m_sSmartScriptLabel) && game != nullptr) name = game->m_ruleTables.GetDefaultScript(creature);
+        if (SameText(name, m_sSmartScriptLabel) && game != nullptr)
+            name = game->m_ruleTables.GetDefaultScript(creature);
         m_sNewScript = name;
         m_pScripts.clear();
         m_nCurrentScript = -1;
@@ -298,7 +290,8 @@ void CScreenCharacter::OnDoneButtonClick() {
         CCreatureFileHeader& body = creature->m_baseStats;
         std::memcpy(body.m_portraitSmall, m_newPortraitSmall, sizeof m_newPortraitSmall);
         std::memcpy(body.m_portraitLarge, m_newPortraitLarge, sizeof m_newPortraitLarge);
-        for (int i = 1; i <= SMART_SCRIPT_OPTIONS; ++i) SetSmartScriptLocal(i, m_smartScriptTemp[i]);
+        for (int i = 1; i <= SMART_SCRIPT_OPTIONS; ++i)
+            SetSmartScriptLocal(i, m_smartScriptTemp[i]);
         if (!m_sNewScript.IsEmpty()) GiveClassScript(creature, m_sNewScript);
         creature->UpdateLuaStats();
         UpdateMainPanel(1);
@@ -310,7 +303,7 @@ void CScreenCharacter::OnDoneButtonClick() {
     case PANEL_BIOGRAPHY:
         if (game != nullptr)
             game->ChangeBiography(static_cast<uint8_t>(game->GetFixedOrderCharacterPortraitNum(creature->m_id)),
-                                  LuaString("recBioEdit"));
+                                  GetLuaString("recBioEdit"));
         break;
     default:
         break;

@@ -996,6 +996,11 @@ TEST_F(RecordScreen, TheChosenScriptAndColoursApplyOnlyWhenCustomisingIsConfirme
     EXPECT_EQ(std::string(member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()), "BBB");
     Run("currentPanelID = 99");
     EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 0) << "an unknown panel";
+
+    // The biography panel starts from the text sound slot 74 names.
+    member->m_baseStats.m_speech[CScreenCharacter::BIOGRAPHY_SLOT] = 6;
+    m_record->OnCusomizeBiographyButtonClick();
+    EXPECT_EQ(Value("recBioEdit"), "hits");
 }
 
 TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
