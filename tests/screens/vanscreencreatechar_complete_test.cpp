@@ -10,6 +10,7 @@
 
 #include "CharacterTest.h"
 #include "LogCapture.h"
+#include "LuaText.h"
 #include "RuleTextWriters.h"
 #include "SpellWriter.h"
 #include "app/Quorin.h"
@@ -103,17 +104,7 @@ class CreateCharComplete : public CCharacterRulesTest {
         return sprite;
     }
 
-    static std::string Lua(const std::string& expression) {
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string Lua(const std::string& expression) { return LuaText(expression); }
 
     CScreenCreateChar m_screen;
     int m_top = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CharacterTest.h"
+#include "LuaText.h"
 #include "RuleTextWriters.h"
 #include "SpellWriter.h"
 #include "app/QuorinLua.h"
@@ -92,17 +93,7 @@ class CreateCharSpells : public CCharacterRulesTest {
         sprite.ProcessEffectList(1);
     }
 
-    static std::string Lua(const std::string& expression) {
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string Lua(const std::string& expression) { return LuaText(expression); }
     // The keys of chargen.choose_spell, sorted, with their flags.
     static std::string Offered() {
         return Lua("(function() local t = {} for _, r in ipairs(chargen.choose_spell) do "

@@ -11,6 +11,7 @@
 #include "CharacterTest.h"
 #include "CreatureWriter.h"
 #include "LogCapture.h"
+#include "LuaText.h"
 #include "RuleTextWriters.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
@@ -123,18 +124,7 @@ class CreateCharScreen : public CCharacterRulesTest {
         return sprite;
     }
 
-    // The value of a Lua expression as text ("nil" for nil).
-    static std::string Lua(const std::string& expression) {
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string Lua(const std::string& expression) { return LuaText(expression); }
 
     CScreenCreateChar m_screen;
     int m_top = 0;
