@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -19,6 +20,9 @@
 #include "video/QuVideo.h"
 
 namespace {
+
+// The middle of two coordinates of a map, which may lie anywhere in the 32-bit range.
+int Midpoint(int a, int b) { return static_cast<int>((static_cast<int64_t>(a) + b) >> 1); }
 
 constexpr const char* MENU_WORLD_MAP = "WORLD_MAP";
 constexpr const char* CHAT_EDIT = "mpChatWorldmap";
@@ -268,7 +272,7 @@ void CScreenWorldMap::GetMarkerPosition(CPoint& point) {
         if (source >= 0 && link != nullptr) {
             const CPoint from = map.GetAreaPosition(0, static_cast<uint32_t>(source));
             const CPoint to = map.GetAreaPosition(0, link->m_destination);
-            point = CPoint((from.x + to.x) >> 1, (from.y + to.y) >> 1);
+            point = CPoint(Midpoint(from.x, to.x), Midpoint(from.y, to.y));
             return;
         }
     }
@@ -278,7 +282,7 @@ void CScreenWorldMap::GetMarkerPosition(CPoint& point) {
         return;
     if (index >= m_areaIconRects.size()) return;
     const CRect& icon = m_areaIconRects[index];
-    point = CPoint((icon.left + icon.right) >> 1, (icon.top + icon.bottom) >> 1);
+    point = CPoint(Midpoint(icon.left, icon.right), Midpoint(icon.top, icon.bottom));
 }
 
 CScreenWorldMap::CAreaLook CScreenWorldMap::LookOfArea(uint32_t area, uint32_t flags, uint16_t sequenceLength) const {
