@@ -23,6 +23,8 @@ namespace {
 
 // The middle of two coordinates of a map, which may lie anywhere in the 32-bit range.
 int Midpoint(int a, int b) { return static_cast<int>((static_cast<int64_t>(a) + b) >> 1); }
+// A coordinate of the map held within +-2^30.
+int MapCoordinate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, -(1 << 30), 1 << 30)); }
 
 constexpr const char* MENU_WORLD_MAP = "WORLD_MAP";
 constexpr const char* CHAT_EDIT = "mpChatWorldmap";
@@ -338,8 +340,11 @@ CRect CScreenWorldMap::GetAreaRect(uint32_t map, uint32_t index) {
     CSize size;
     if (!m_areaIcons.GetFrameCenterPoint(-1, -1, centre)) centre = CSize(0, 0);
     if (!m_areaIcons.GetFrameSize(-1, -1, size)) size = CSize(0, 0);
-    CRect rect(area->m_x - centre.cx, area->m_y - centre.cy, area->m_x - centre.cx + size.cx,
-               area->m_y - centre.cy + size.cy);
+    // A map's file may place an area anywhere in 32 bits; its rectangle is held well inside the int
+    // range, so what is added to it below cannot overflow.
+    const int64_t left = static_cast<int64_t>(static_cast<int32_t>(area->m_x)) - centre.cx;
+    const int64_t top = static_cast<int64_t>(static_cast<int32_t>(area->m_y)) - centre.cy;
+    CRect rect(MapCoordinate(left), MapCoordinate(top), MapCoordinate(left + size.cx), MapCoordinate(top + size.cy));
     if (index < m_areaIconRects.size()) m_areaIconRects[index] = rect;
     if (area->m_caption != 0xFFFFFFFFu) {
         const CString text = AreaLabel(index, area->m_caption, area->m_flags);
