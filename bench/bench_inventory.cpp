@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "BenchCreatureWorld.h"
+#include "BenchItemFiles.h"
 #include "BenchRatio.h"
 #include "SpellWriter.h"
 #include "app/QuorinLua.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int TYPE_ITEM = 1005;
-
 class CInventoryWorld : public CBenchCreatureWorld {
   public:
     CInventoryWorld() : CBenchCreatureWorld(16) {
@@ -34,7 +33,7 @@ class CInventoryWorld : public CBenchCreatureWorld {
         m_member->m_baseStats.m_hitPoints = 10;
         m_game->m_characterPortraits[0] = m_member->m_id;
         m_game->m_nCharacters = 1;
-        CItem* (&slots)[CGameSpriteEquipment::SLOTS] = m_member->m_equipment.m_items;
+        CItem*(&slots)[CGameSpriteEquipment::SLOTS] = m_member->m_equipment.m_items;
         for (int slot = 35; slot < 39; ++slot)
             slots[slot] = new CItem(CResRef("BSWORD"), 0, 0, 0, 0, CItem::FLAG_IDENTIFIED);
         for (int slot = 11; slot < 14; ++slot)
@@ -64,17 +63,7 @@ class CInventoryWorld : public CBenchCreatureWorld {
         lua_close(g_lua);
         g_lua = m_previous;
     }
-    void Serve(const char* name, uint16_t type, uint16_t stack) {
-        CItemFile file;
-        file.type = type;
-        file.flags = 0x4;
-        file.maxStack = stack;
-        file.abilities = {CItemAbility{}};
-        file.icon = name; // a slot with an item shows its icon
-        m_files.push_back(WriteItem(file));
-        CRes* res = dimmGetResObject(CResRef(name), TYPE_ITEM, true);
-        dimmServiceFromMemory(res, m_files.back().data(), static_cast<int>(m_files.back().size()), false, true);
-    }
+    void Serve(const char* name, uint16_t type, uint16_t stack) { m_items.Serve(name, type, stack); }
     // The number of the member's published slots whose value of key is value.
     int SlotsWith(const char* key, const char* value) {
         const std::string chunk = "local n = 0 for _, s in pairs(characters[" + std::to_string(m_member->m_id) +
@@ -89,7 +78,7 @@ class CInventoryWorld : public CBenchCreatureWorld {
         return n;
     }
 
-    std::vector<std::vector<unsigned char>> m_files;
+    CBenchItemFiles m_items;
     CScreenInventory m_screen;
     CGameSprite* m_member = nullptr;
     lua_State* m_previous = nullptr;

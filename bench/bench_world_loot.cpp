@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "BenchCreatureWorld.h"
+#include "BenchItemFiles.h"
 #include "BenchRatio.h"
 #include "SpellWriter.h"
 #include "app/QuorinLua.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int ITEMS = 200;
-constexpr int TYPE_ITEM = 1005;
 
 class CLootWorld : public CBenchCreatureWorld {
   public:
@@ -51,19 +51,9 @@ class CLootWorld : public CBenchCreatureWorld {
         m_world->m_bContainerPanelOpen = 1;
     }
     ~CLootWorld() { m_world->m_bContainerPanelOpen = 0; }
-    void Serve(const char* name, uint16_t type, uint16_t stack) {
-        CItemFile file;
-        file.type = type;
-        file.flags = 0x4;
-        file.maxStack = stack;
-        file.abilities = {CItemAbility{}};
-        file.icon = name;
-        m_files.push_back(WriteItem(file));
-        CRes* res = dimmGetResObject(CResRef(name), TYPE_ITEM, true);
-        dimmServiceFromMemory(res, m_files.back().data(), static_cast<int>(m_files.back().size()), false, true);
-    }
+    void Serve(const char* name, uint16_t type, uint16_t stack) { m_items.Serve(name, type, stack); }
 
-    std::vector<std::vector<unsigned char>> m_files;
+    CBenchItemFiles m_items;
     CScreenWorld* m_world = nullptr;
     CGameSprite* m_leader = nullptr;
     CGameContainer* m_pile = nullptr;

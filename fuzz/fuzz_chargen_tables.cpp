@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TextTables.h"
 #include "WorldScreenLua.h"
 #include "creature/objcreature.h"
 #include "object/cgameobjectarray.h"
@@ -36,19 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVanGame* game = worldscreenlua::Game();
     static CScreenCreateChar* screen = new CScreenCreateChar();
     CRuleTables& rules = game->m_ruleTables;
-    C2DArray* tables[] = {&rules.m_raceText,        &rules.m_classText,       &rules.m_classRaceRestrictions,
-                          &rules.m_kitTable,        &rules.m_kitList,         &rules.m_alignment,
-                          &rules.m_rangerHatedRace, &rules.m_abilityRaceReq,  &rules.m_abilityRaceAdj,
-                          &rules.m_abilityClassReq, &rules.m_abilityClassMod, &rules.m_weaponProficiencies,
-                          &screen->m_kitTable};
-    size_t start = 0;
-    for (C2DArray* table : tables) {
-        size_t end = start;
-        while (end < size && data[end] != 0x1E)
-            ++end;
-        table->LoadText(reinterpret_cast<const char*>(data) + std::min(start, size), end > start ? end - start : 0);
-        start = end < size ? end + 1 : size;
-    }
+    LoadTextTables(data, size,
+                   {&rules.m_raceText, &rules.m_classText, &rules.m_classRaceRestrictions, &rules.m_kitTable,
+                    &rules.m_kitList, &rules.m_alignment, &rules.m_rangerHatedRace, &rules.m_abilityRaceReq,
+                    &rules.m_abilityRaceAdj, &rules.m_abilityClassReq, &rules.m_abilityClassMod,
+                    &rules.m_weaponProficiencies, &screen->m_kitTable});
     g_draws = data + (size > 16 ? size - 16 : 0);
     g_drawCount = size > 16 ? 16 : size;
     g_nextDraw = 0;

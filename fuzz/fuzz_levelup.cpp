@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TextTables.h"
 #include "WorldScreenLua.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/objcreature.h"
@@ -37,16 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVanGame* game = worldscreenlua::Game();
     static CScreenCreateChar* screen = new CScreenCreateChar();
     CRuleTables& rules = game->m_ruleTables;
-    C2DArray* tables[] = {&rules.m_experienceLevels, &rules.m_thiefskills, &rules.m_knownSpellsSorcerer,
-                          &rules.m_maxSpellsMage, &rules.m_weaponProficiencies};
-    size_t start = 0;
-    for (C2DArray* table : tables) {
-        size_t end = start;
-        while (end < size && data[end] != 0x1E)
-            ++end;
-        table->LoadText(reinterpret_cast<const char*>(data) + std::min(start, size), end > start ? end - start : 0);
-        start = end < size ? end + 1 : size;
-    }
+    const size_t start = LoadTextTables(data, size,
+                                        {&rules.m_experienceLevels, &rules.m_thiefskills, &rules.m_knownSpellsSorcerer,
+                                         &rules.m_maxSpellsMage, &rules.m_weaponProficiencies});
 
     auto* sprite = new CGameSprite();
     int handle = -1;
