@@ -164,7 +164,7 @@ class WorldTokens : public CWorldTest {
 
 } // namespace
 
-// The time words at the Part's moments of the day.
+// The time words at the moments of the day where each begins and ends.
 TEST_F(WorldTokens, TheTimeOfDayWordsFollowTheClock) {
     const struct {
         uint32_t time;
