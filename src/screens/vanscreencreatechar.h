@@ -493,6 +493,32 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     uint8_t m_nHighLevelAbilityLevel = 0;
     int32_t m_bHighLevelAbilitiesDone = 1;
 
+    // -- Dual-class choice (vanscreencreatechar_dualclass.cpp).
+    // The class rows offered as a new class, in order, and their number.
+    static constexpr int DUAL_CLASS_COUNT = 6;
+    static const char* const DUAL_CLASS_SUBCLASSES[DUAL_CLASS_COUNT];
+    static int GetDualClassCount() { return DUAL_CLASS_COUNT; }
+    // The engine string that helps choose a new class, -1 for a class not offered.
+    static int GetDualClassHelpString(int classId);
+    // The class number ("CLASSID" of the class text table) of new class index; 0 for none.
+    static int DualClassTargetId(const CRuleTables& rules, int index);
+    // Whether the six base scores (STR, DEX, CON, INT, WIS, CHA) reach the minimums.
+    static bool ScoresReach(const CCreatureFileHeader& body, const uint8_t minimum[6]);
+    // Whether the creature may take class target as its new class: its class and kit may change
+    // to it, its alignment suits it (with race also its race), and its base scores reach the
+    // target's minimums for minimumKit.
+    static bool DualClassTargetFits(const CRuleTables& rules, const CGameSprite& creature, int target, bool race,
+                                    unsigned int minimumKit);
+    // chargen.class = {id, name, desc} of each new class the creature may take: it fits (true
+    // class minimums), its row is a true class and no fallen one.
+    void UpdateChooseDualClassPanel(CGameSprite* sprite);
+    // The proficiency and skill pools of the new class m_nDualClassTarget: the inactive weapon
+    // proficiencies emptied, its slots and maximum, a ranger's two-weapon style, a thief's points.
+    void ResetDualClassProficienciesPanel(CGameSprite* sprite);
+    // A dual-classed creature (one of the first-class flags set) becomes its first class again
+    // and the flags are cleared; anyone else stays as it is.
+    static void MakeSingleClass(CGameSprite* sprite);
+
     // -- Spell choice (vanscreencreatechar_spells.cpp).
     // The Lua tables mageSpells (levels 1-9) and priestSpells (1-7): per level, the spells of
     // the standard names that load at that level, keyed by name.
