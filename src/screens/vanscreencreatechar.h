@@ -27,6 +27,7 @@ class CDerivedStats;
 class CGameSprite;
 class CRuleTables;
 struct CCreatureFileHeader;
+struct lua_State;
 
 // The creation steps the generation screen shows or tests (m_nCurrentStep). Steps above STEP_NAME count as creation
 // complete.
@@ -49,6 +50,7 @@ enum CScreenCreateCharStep : int32_t {
     STEP_COLORS = 15,
     STEP_CUSTOM_SOUNDS = 16,
     STEP_NAME = 17,
+    STEP_COMPLETE = 18,
     STEP_IMPORT = 19,
     STEP_EXPORT_PREGENERATED = 20,
     STEP_BIOGRAPHY = 21,
@@ -597,6 +599,65 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     bool IsCustomPortraitChoiceUsable() const;
     static constexpr int MAX_CUSTOM_PORTRAIT_SIZE = 1024;
     // -- End of level-up, spell choice, class completion and accepting a character.
+
+    // ==== The creation step machine, the budgets of the panels, finishing a level-up and dual-classing ====
+    // Files: vanscreencreatechar_steps.cpp (the main panel's button and each panel's Done), _allot.cpp (proficiency
+    // slots, thief points and the spells to learn), _finish.cpp (level-up completion, reset, equipment check,
+    // dual-classing).
+
+    // The main panel's button for the current step: publishes that step's panel and pushes its menu. Nothing when the
+    // creature is gone; an unknown step is logged.
+    void OnMenuButtonClick();
+    // The open panel's Done: when the panel's choice is complete it is stored into the creature and the next panel of
+    // the class family opens; the main panel is refreshed (while not clickable only that). Unknown steps are logged.
+    void OnDoneButtonClick();
+    // Pushes the global table "chargen", making it when the menus have none; false (nothing pushed) without a Lua
+    // state.
+    static bool PushChargen(lua_State* L);
+    // The budgets of the proficiency panel: slots, the highest rank, thief points and the skills they start from.
+    // Outside the level-up proficiency step the proficiencies spent so far are cleared first (a ranger keeps its two
+    // points of the special proficiency).
+    void ResetProficienciesPanel(CGameSprite* sprite);
+    // The mage spells still to learn at the current spell level; nothing while editing in play.
+    void ResetChooseMagePanel(CGameSprite* sprite);
+    // Completes a confirmed level-up: the abilities and priest spells the new levels bring, the inactive class's
+    // abilities when it came back, disallowed abilities removed, the panel's copies freed, the equipment checked.
+    void LevelUp(CGameSprite* sprite);
+    // Undoes the editing of a creature that was not imported: it goes back to the copies OnLevelUp took (outside
+    // engine mode 2 its statistics stay as they are) and loses its class abilities and spells. Without both copies
+    // nothing changes.
+    void OnResetSkills(CGameSprite* sprite);
+    // Takes every equipped item the selected party member may no longer use (or has no weapon slot for) off, into its
+    // backpack, else onto the ground pile at its feet (the other machines are told), else back into its slot.
+    void CheckDropEquipment();
+    void CheckDropSlot(int slot);
+    static constexpr int DROP_CHECK_SLOTS[20] = {35, 36, 37, 38, 11, 12, 13, 5, 1, 6, 0, 2, 7, 9, 3, 4, 8, 15, 16, 17};
+    // Stops the creature's advancement in its class and starts it in newClass (the pairs of DualClassResult; any
+    // other pair only marks the old class in the creature flags).
+    void MakeDualClass(CGameSprite* sprite, unsigned char newClass);
+    // The class a dual-class pair results in, 0 for a pair not offered; the creature flag that marks the old class (0
+    // for a class that cannot be left).
+    static unsigned char DualClassResult(unsigned char oldClass, unsigned char newClass);
+    static uint32_t DualClassFlag(unsigned char oldClass);
+    // The game version an imported character file was written for (0 while none is imported).
+    int32_t m_nCharacterVersion = 0;
+    static constexpr int32_t VERSION_EXPANDED = 32;
+    // The first of the five strings the proficiency panel shows as rank marks.
+    static constexpr uint32_t PROFICIENCY_DOTS_FIRST = 15729599;
+
+    // The steps of these files.
+    void OpenSkillsStep(CGameSprite* sprite);
+    void OpenProficiencyStep(CGameSprite* sprite, bool skillsFirst);
+    void OpenStartingLevelUp(CGameSprite* sprite);
+    void AfterPortrait(CGameSprite* sprite, unsigned char classId);
+    void DoneChooseSpells(CGameSprite* sprite, unsigned char classId);
+    // False when the Done only swapped the skills and proficiency menus or went on to the level-up (no refresh).
+    bool DoneProficiencies(CGameSprite* sprite, unsigned char classId);
+    void StartMageSpells(CGameSprite* sprite, unsigned char classId);
+    void StartPriestMemorizing(CGameSprite* sprite);
+    void StartHatedRace(CGameSprite* sprite);
+    int ThiefSkillBudget(const CRuleTables& rules, CGameSprite* sprite, int dualLevel);
+    // -- End of the step machine, budgets, level-up completion and dual-classing.
 };
 
 // One spell record of the Lua spell tables, pushed onto the Lua stack.
