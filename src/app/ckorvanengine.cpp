@@ -1,6 +1,7 @@
 #include "app/ckorvanengine.h"
 
 #include <array>
+#include <cstdio>
 
 #include <lua.hpp>
 
@@ -255,6 +256,58 @@ void CKorvanEngine::PlayGUISound(const CResRef& name) {
     sound.SetFireForget(1);
     sound.SetChannel(GUI_SOUND_CHANNEL, 0);
     sound.Play(0);
+}
+
+void CKorvanEngine::RunMenuChunk(const char* chunk) {
+    if (g_lua == nullptr || chunk == nullptr) return;
+    const int top = lua_gettop(g_lua);
+    if (luaL_loadstring(g_lua, chunk) == LUA_OK) lua_pcall(g_lua, 0, 0, 0);
+    lua_settop(g_lua, top);
+}
+
+void CKorvanEngine::RestPartyFromScreen() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    uint32_t reason = 0;
+    if (game->CanRestParty(reason, 0) == 0) {
+        uiPushDialog(0, static_cast<int>(reason));
+        return;
+    }
+    if (game->m_options.m_bOverConfirmEverything != 0) {
+        constexpr int STRREF_REST_CONFIRM = 15729567;
+        char chunk[96];
+        std::snprintf(chunk, sizeof chunk, "popup2Button(%d,%s,%s)", STRREF_REST_CONFIRM, "'REST_BUTTON'",
+                      "Vantorix_OnRest");
+        RunMenuChunk(chunk);
+        return;
+    }
+    game->RestParty(255, 1, 0, 1, 0);
+}
+
+int CKorvanEngine::FindKeyMapEntry(int key, uint8_t ctrl) {
+    const CVanGame* game = Game();
+    if (game == nullptr || key == 0) return -1;
+    for (int slot = 0; slot < CVanGame::KEYMAP_SLOTS; ++slot)
+        if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) && game->m_keymap.modifiers[slot] == ctrl)
+            return slot;
+    return -1;
+}
+
+void CKorvanEngine::OnKeyMapAction(int entry) {
+    // Binding entries 0-8 and the left panel's buttons they stand for.
+    static constexpr unsigned int PANEL_BUTTON[9] = {3, 4, 0, 2, 1, 5, 6, 7, 8};
+    constexpr int MULTIPLAYER_ENTRY = 8;
+    constexpr int REST_ENTRY = 31;
+    constexpr int FIRST_PORTRAIT_ENTRY = 55;
+    constexpr int LAST_PORTRAIT_ENTRY = 60;
+    if (entry >= 0 && entry <= MULTIPLAYER_ENTRY) {
+        if (entry == MULTIPLAYER_ENTRY && (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer())) return;
+        OnLeftPanelButtonClick(PANEL_BUTTON[entry]);
+    } else if (entry == REST_ENTRY) {
+        OnRestButtonClick();
+    } else if (entry >= FIRST_PORTRAIT_ENTRY && entry <= LAST_PORTRAIT_ENTRY) {
+        OnPortraitLClick(static_cast<unsigned int>(entry - FIRST_PORTRAIT_ENTRY));
+    }
 }
 
 void CKorvanEngine::OnLeftPanelButtonClick(unsigned int button) {

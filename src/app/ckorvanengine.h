@@ -100,6 +100,20 @@ class CKorvanEngine : public CWarp {
     // screen when its screen is already active; the journal is a menu over the world (a
     // screen of its own in the game variant 2). Buttons 9 and above do nothing.
     void OnLeftPanelButtonClick(unsigned int button);
+    // The first entry of the game session's key bindings whose key is key and whose Ctrl flag is
+    // ctrl; -1 without a game, for key 0 or when none matches.
+    static int FindKeyMapEntry(int key, uint8_t ctrl);
+    // What the in-game screens do for a key binding entry: 0 to 8 press the left panel's
+    // inventory, record, world, journal, area map, mage book, priest book, options and (only in a
+    // multiplayer session) lobby buttons, so the key of the screen shown goes back to the world;
+    // 31 rests (OnRestButtonClick); 55 to 60 click the portraits. Other entries do nothing.
+    void OnKeyMapAction(int entry);
+    // The rest button of the in-game screens: asks the game session whether the party may rest;
+    // a refusal pops its reason up ("POPUP_INFO"); otherwise, with "Over Confirm Everything", a
+    // confirmation whose button rests (15729567), else the rest at once. Nothing without a game.
+    static void RestPartyFromScreen();
+    // Runs a chunk of the menus' Lua in protected mode; an error is dropped with its value.
+    static void RunMenuChunk(const char* chunk);
     // Plays the interface sound of that wave resource once on mixer channel 5; the mixer
     // owns the voice. Nothing when the sound cannot be played.
     void PlayGUISound(const CResRef& name);

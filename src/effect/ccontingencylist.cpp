@@ -139,6 +139,20 @@ void CContingencyList::Consume(const CContingency& entry, CGameSprite* creature,
             if (list != this) list->RemoveAt(list->Find(entry));
 }
 
+bool CContingencyList::Dispel(size_t index, CGameSprite* creature) {
+    if (creature == nullptr || index >= m_entries.size()) return false;
+    // A copy: taking the effect off may rebuild the lists.
+    CContingency entry = GetAt(index);
+    creature->m_timedEffects.Remove(&entry.m_ownerEffect, creature, 1);
+    creature->m_equippedEffects.Remove(&entry.m_ownerEffect, creature, 1);
+    RemoveAt(Find(entry));
+    for (CDerivedStats* stats : {&creature->m_derivedStats, &creature->m_tempStats})
+        for (CContingencyList* list : {&stats->m_contingencyList, &stats->m_sequencerList})
+            if (list != this) list->RemoveAt(list->Find(entry));
+    creature->m_bEffectsChanged = 1;
+    return true;
+}
+
 void CContingencyList::Process(CGameSprite* creature) {
     if (creature == nullptr || creature->m_nContingencyDelay > 0 || InCutScene()) return;
     creature->m_nContingencyDelay = POLL_INTERVAL;

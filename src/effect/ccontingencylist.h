@@ -97,6 +97,10 @@ class CContingencyList {
     void TriggerSequencer(CGameSprite* creature, const CResRef& spell, CGameAIBase* target);
     // The same at a point of the creature's area; the creature itself always casts.
     void TriggerSequencerPoint(CGameSprite* creature, const CResRef& spell, const CPoint& point);
+    // Takes the entry at index (0 first) off the creature as a spent use-once entry goes, without
+    // a line, and marks the creature's effects changed; false, nothing changed, for an index
+    // outside the list or a null creature.
+    bool Dispel(size_t index, CGameSprite* creature);
 
   private:
     // Casts the entry's spells at the target, by the entry's maker when it asks for it and still

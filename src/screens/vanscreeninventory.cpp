@@ -27,7 +27,9 @@ const int CScreenInventory::SLOT_ID[NUM_SLOTS] = {1,  2,  3,  4,  5,  6,  7,  11
                                                   69, 70, 71, 72, 73, 74, 75, 22, 24, 25, 26, 23, 21, 30, 31,
                                                   32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
 
-CVanGame* CScreenInventory::SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+CVanGame* CScreenInventory::SessionGame() {
+    return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+}
 
 CGameSprite* CScreenInventory::PartyMember(int index) {
     CVanGame* game = SessionGame();
@@ -42,18 +44,13 @@ int CScreenInventory::PartySize() {
 
 bool CScreenInventory::SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
 
-void CScreenInventory::RunMenuChunk(const char* chunk) {
-    if (g_lua == nullptr) return;
-    const int top = lua_gettop(g_lua);
-    if (luaL_loadstring(g_lua, chunk) == LUA_OK) lua_pcall(g_lua, 0, 0, 0);
-    lua_settop(g_lua, top);
-}
-
 void CScreenInventory::PopupInfo(int strref) {
     if (g_lua != nullptr) uiPushDialog(0, strref);
 }
 
-CScreenInventory::CScreenInventory() { SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS); }
+CScreenInventory::CScreenInventory() {
+    SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS);
+}
 
 CScreenInventory::~CScreenInventory() { delete m_pTempItem; }
 
@@ -175,66 +172,11 @@ void CScreenInventory::OnKeyDown(int count) {
             if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->RequestScreenshot();
             continue;
         }
-        const CVanGame* game = SessionGame();
-        if (game == nullptr || key == 0) continue;
-        int entry = -1;
-        for (int slot = 0; slot < CVanGame::KEYMAP_SLOTS && entry == -1; ++slot)
-            if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) &&
-                game->m_keymap.modifiers[slot] == m_bCtrlKeyDown)
-                entry = slot;
-        // Hotkey entries and the left panel's buttons they stand for.
-        switch (entry) {
-        case 0:
-        case 2:
-            OnLeftPanelButtonClick(0);
-            break;
-        case 1:
-            OnLeftPanelButtonClick(4);
-            break;
-        case 3:
-            OnLeftPanelButtonClick(2);
-            break;
-        case 4:
-            OnLeftPanelButtonClick(1);
-            break;
-        case 5:
-            OnLeftPanelButtonClick(5);
-            break;
-        case 6:
-            OnLeftPanelButtonClick(6);
-            break;
-        case 7:
-            OnLeftPanelButtonClick(7);
-            break;
-        case 8:
-            if (!SinglePlayer()) OnLeftPanelButtonClick(8);
-            break;
-        case 31:
-            OnRestButtonClick();
-            break;
-        default:
-            if (entry >= 55 && entry <= 60) OnPortraitLClick(static_cast<unsigned int>(entry - 55));
-            break;
-        }
+        OnKeyMapAction(FindKeyMapEntry(key, m_bCtrlKeyDown));
     }
 }
 
-void CScreenInventory::OnRestButtonClick() {
-    CVanGame* game = SessionGame();
-    if (game == nullptr) return;
-    uint32_t reason = 0;
-    if (game->CanRestParty(reason, 0) == 0) {
-        PopupInfo(static_cast<int>(reason));
-        return;
-    }
-    if (game->m_options.m_bOverConfirmEverything != 0) {
-        char chunk[96];
-        std::snprintf(chunk, sizeof chunk, "popup2Button(%d,%s,%s)", 15729567, "'REST_BUTTON'", "Vantorix_OnRest");
-        RunMenuChunk(chunk);
-        return;
-    }
-    game->RestParty(255, 1, 0, 1, 0);
-}
+void CScreenInventory::OnRestButtonClick() { RestPartyFromScreen(); }
 
 // --- The frame --------------------------------------------------------------------------------
 
@@ -401,15 +343,18 @@ constexpr CSwapSounds SOUND_CLOAK = {"GAM_36A", "GAM_36B"};
 // The built-in take and drop sounds of the item types 0..38 (armour is chosen by its look).
 CSwapSounds BuiltInSounds(const CItem& item) {
     static constexpr CSwapSounds BY_TYPE[] = {
-        SOUND_GENERIC,          {"GAM_14A", "GAM_14B"}, SOUND_GENERIC,          {"GAM_18A", "GAM_18B"},
-        {"GAM_18A", "GAM_18B"}, {"GAM_20A", "GAM_20B"}, {"GAM_18A", "GAM_18B"}, {"GAM_22A", "GAM_22B"},
-        {"GAM_23A", "GAM_23B"}, {"GAM_38A", "GAM_38B"}, {"GAM_43A", "GAM_43B"}, {"GAM_25A", "GAM_25B"},
-        {"GAM_26A", "GAM_26B"}, SOUND_GENERIC,          {"GAM_27A", "GAM_27B"}, {"GAM_28A", "GAM_28B"},
-        {"GAM_29A", "GAM_29B"}, {"GAM_30A", "GAM_30B"}, {"GAM_31A", "GAM_31B"}, {"GAM_41A", "GAM_41B"},
-        {"GAM_41A", "GAM_41B"}, {"GAM_33A", "GAM_33B"}, {"GAM_34A", "GAM_34B"}, {"GAM_34A", "GAM_34B"},
-        SOUND_GENERIC,          {"GAM_33A", "GAM_33B"}, {"GAM_39A", "GAM_39B"}, {"GAM_40A", "GAM_40B"},
-        SOUND_GENERIC,          {"GAM_39A", "GAM_39B"}, {"GAM_32A", "GAM_32B"}, {"GAM_20A", "GAM_20B"},
-        SOUND_CLOAK,            {"GAM_37A", "GAM_37B"}, {"GAM_24A", "GAM_24B"}, {"GAM_39A", "GAM_39B"},
+        SOUND_GENERIC,          {"GAM_14A", "GAM_14B"}, SOUND_GENERIC,
+        {"GAM_18A", "GAM_18B"}, {"GAM_18A", "GAM_18B"}, {"GAM_20A", "GAM_20B"},
+        {"GAM_18A", "GAM_18B"}, {"GAM_22A", "GAM_22B"}, {"GAM_23A", "GAM_23B"},
+        {"GAM_38A", "GAM_38B"}, {"GAM_43A", "GAM_43B"}, {"GAM_25A", "GAM_25B"},
+        {"GAM_26A", "GAM_26B"}, SOUND_GENERIC,          {"GAM_27A", "GAM_27B"},
+        {"GAM_28A", "GAM_28B"}, {"GAM_29A", "GAM_29B"}, {"GAM_30A", "GAM_30B"},
+        {"GAM_31A", "GAM_31B"}, {"GAM_41A", "GAM_41B"}, {"GAM_41A", "GAM_41B"},
+        {"GAM_33A", "GAM_33B"}, {"GAM_34A", "GAM_34B"}, {"GAM_34A", "GAM_34B"},
+        SOUND_GENERIC,          {"GAM_33A", "GAM_33B"}, {"GAM_39A", "GAM_39B"},
+        {"GAM_40A", "GAM_40B"}, SOUND_GENERIC,          {"GAM_39A", "GAM_39B"},
+        {"GAM_32A", "GAM_32B"}, {"GAM_20A", "GAM_20B"}, SOUND_CLOAK,
+        {"GAM_37A", "GAM_37B"}, {"GAM_24A", "GAM_24B"}, {"GAM_39A", "GAM_39B"},
         SOUND_GENERIC,          {"GAM_25A", "GAM_25B"}, SOUND_GENERIC,
     };
     static_assert(sizeof BY_TYPE / sizeof BY_TYPE[0] == 39);
@@ -441,7 +386,8 @@ CResRef CScreenInventory::GetSwapSound(const CItem* dropped, const CItem* taken)
     const CVanGame* game = SessionGame();
     const int type = item->GetItemType();
     CResRef sound;
-    if (game != nullptr) sound = drop ? game->m_ruleTables.GetItemDropSound(type) : game->m_ruleTables.GetItemTakeSound(type);
+    if (game != nullptr)
+        sound = drop ? game->m_ruleTables.GetItemDropSound(type) : game->m_ruleTables.GetItemTakeSound(type);
     const CString named = sound.GetResRefStr();
     if (named.IsEmpty() || named == "0") {
         const CSwapSounds builtIn = BuiltInSounds(*item);

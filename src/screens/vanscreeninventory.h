@@ -288,8 +288,6 @@ class CScreenInventory : public CKorvanEngine {
     static CGameSprite* PartyMember(int index);
     static int PartySize();
     static bool SinglePlayer();
-    // Runs a chunk of the menus' Lua, ignoring its errors.
-    static void RunMenuChunk(const char* chunk);
     // The information popup with that string.
     static void PopupInfo(int strref);
     static constexpr uint16_t TYPE_SCROLL = 11;
