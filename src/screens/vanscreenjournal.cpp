@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
