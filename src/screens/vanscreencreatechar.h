@@ -24,6 +24,7 @@
 #include "video/QuVidFont.h"
 
 class CAbilityData;
+struct lua_State;
 class CAIObjectType;
 class CDerivedStats;
 class CGameAbilityList;
@@ -568,6 +569,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     static CString GroundIcon(const CString& icon);
     // The string token "number" becomes the value.
     static void SetNumberToken(int value);
+    // Pushes the Lua table chargen (made when the menus have none); false, nothing pushed,
+    // without a Lua state.
+    static bool PushChargenTable(lua_State* L);
     // Whether an ability of the creature's table may be picked now (the level-up reset asks).
     bool AnyHighLevelAbilityEnabled(CGameSprite* sprite);
 

@@ -134,15 +134,7 @@ void CScreenCreateChar::UpdateHighLevelAbilitiesPanel(CGameSprite* sprite) {
     if (m_pHighLevelAbilities == nullptr)
         m_pHighLevelAbilities.reset(game->m_ruleTables.GetLevelUpAbilities(sprite, m_nHighLevelAbilityLevel));
     const int top = L != nullptr ? lua_gettop(L) : 0;
-    if (L != nullptr) {
-        lua_getglobal(L, "chargen");
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_setglobal(L, "chargen");
-        }
-    }
+    PushChargenTable(L);
     if (shown == nullptr) {
         m_bHighLevelAbilitiesDone = 1;
     } else {
