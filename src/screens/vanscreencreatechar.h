@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <SDL_keycode.h>
@@ -22,10 +23,14 @@
 #include "screens/vanscreencharacter_checks.h"
 #include "video/QuVidFont.h"
 
+class CAbilityData;
+struct lua_State;
 class CAIObjectType;
 class CDerivedStats;
+class CGameAbilityList;
 class CGameSprite;
 class CRuleTables;
+class CSpell;
 struct CCreatureFileHeader;
 struct lua_State;
 
@@ -520,6 +525,54 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // A dual-classed creature (one of the first-class flags set) becomes its first class again
     // and the flags are cleared; anyone else stays as it is.
     static void MakeSingleClass(CGameSprite* sprite);
+
+    // -- High-level abilities (vanscreencreatechar_hla.cpp). An ability is owned when a marker
+    // effect (opcode 313) of its spell is on the creature's timed list, and picked when one of
+    // m_selectedAbilities names its entry of m_pHighLevelAbilities; two abilities are the same
+    // when their ability texts are.
+    // Opens the panel (step 29) for the creature being edited.
+    void OnHighLevelAbilitiesButtonClick();
+    // Offered once the proficiency slots and skill points are spent, while an ability may be added.
+    int IsHighLevelAbilitiesButtonClickable() const;
+    // chargen.HLAs (one record per ability of the creature's table: name, icon, description,
+    // count, resref, canAdd, canSubtract) and chargen.numHLAs; a pick whose prerequisite is no
+    // longer owned or picked is given back first. No ability to add sets
+    // m_bHighLevelAbilitiesDone; a table that cannot be read too.
+    void UpdateHighLevelAbilitiesPanel(CGameSprite* sprite);
+    // Picks (delta > 0, a pick left) or gives back (delta < 0, a pick of it made) entry index
+    // (1-based) of chargen.HLAs, then shows the panel again. An index outside the table, a
+    // disabled ability or a pick past MAX_SELECTED_ABILITIES changes nothing.
+    void OnHLAButtonClick(int index, int delta);
+    // Whether one more copy may be picked: the level within its range, its prerequisite owned
+    // or picked, what excludes it neither, the alignment not refused ("ALL_GOOD", "ALL_EVIL"),
+    // and fewer copies owned and picked than allowed.
+    int CheckAbilityEnabled(CGameSprite* sprite, CAbilityData* ability);
+    int AbilityExistsInEffectList(CGameSprite* sprite, CString& ability);
+    int AbilityCountInEffectList(CGameSprite* sprite, CString& ability);
+    int ExistsInSelectedList(CString& ability);
+    int CountInSelectedList(CString& ability);
+    int AbilityCount(CGameSprite* sprite, CString& ability);
+    // Appends a pick (none past MAX_SELECTED_ABILITIES); removes the first pick of the entry.
+    void AddSelectedAbility(unsigned char index);
+    void RemoveSelectedAbility(unsigned char index);
+    // Grants the picks in order ("GA" an innate ability, "AP" the spell cast on the creature;
+    // each marked owned) and lets the table and the picks go.
+    void CompleteCharacterHighLevelAbilities(CGameSprite* sprite);
+    // The ability table of the level-up, with its records.
+    struct AbilityListDeleter {
+        void operator()(CGameAbilityList* list) const;
+    };
+    std::unique_ptr<CGameAbilityList, AbilityListDeleter> m_pHighLevelAbilities;
+    static constexpr int MAX_SELECTED_ABILITIES = 24;
+    uint8_t m_selectedAbilities[MAX_SELECTED_ABILITIES] = {};
+    uint8_t m_nSelectedAbilities = 0;
+    // A spell's icon name, and the name with a last 'A' or 'C' turned into 'B'.
+    static CString IconOf(const CSpell& spell);
+    static CString GroundIcon(const CString& icon);
+    // The string token "number" becomes the value.
+    static void SetNumberToken(int value);
+    // Whether an ability of the creature's table may be picked now (the level-up reset asks).
+    bool AnyHighLevelAbilityEnabled(CGameSprite* sprite);
 
     // -- Spell choice (vanscreencreatechar_spells.cpp).
     // The Lua tables mageSpells (levels 1-9) and priestSpells (1-7): per level, the spells of

@@ -80,13 +80,7 @@ void CScreenCreateChar::UpdateChooseDualClassPanel(CGameSprite* sprite) {
     const CRuleTables& rules = game->m_ruleTables;
     lua_State* L = g_lua;
     const int top = lua_gettop(L);
-    lua_getglobal(L, "chargen");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setglobal(L, "chargen");
-    }
+    PushChargen(L);
     lua_newtable(L);
     lua_Integer entry = 1;
     for (int i = 0; i < DUAL_CLASS_COUNT; ++i) {

@@ -362,7 +362,7 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
     m_nExtraProficiencySlots = std::max(0, m_nExtraProficiencySlots) + rules->GetProficiencySlots(type, old, now, 0);
 
     m_nHighLevelAbilityPicks = rules->GetNumLevelUpAbilities(type, old, now, m_nHighLevelAbilityLevel);
-    m_bHighLevelAbilitiesDone = 1;
+    m_bHighLevelAbilitiesDone = m_nHighLevelAbilityPicks > 0 && AnyHighLevelAbilityEnabled(sprite) ? 0 : 1;
 
     m_nExtraProficiencySlots = std::min(room, m_nExtraProficiencySlots);
     if (m_nExtraProficiencySlots > 0) {

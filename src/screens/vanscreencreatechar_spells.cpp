@@ -47,20 +47,6 @@ const CResRef RESREF_FIGHTER_SPELL{"SPCL322"};
 
 CString Name(const CResRef& name) { return name.GetResRefStr(); }
 
-// "…A" or "…C" becomes "…B"; any other name is kept.
-CString GroundIcon(const CString& icon) {
-    CString ground = icon;
-    const int last = ground.GetLength() - 1;
-    if (last >= 0 && (ground[last] == 'A' || ground[last] == 'C')) ground.SetAt(last, 'B');
-    return ground;
-}
-
-CString IconOf(const CSpell& spell) {
-    unsigned char bytes[8] = {};
-    if (!spell.GetIcon(bytes)) return CString();
-    return CResRef(bytes).GetResRefStr();
-}
-
 void SetField(lua_State* L, const char* key, bool value) {
     lua_pushboolean(L, value ? 1 : 0);
     lua_setfield(L, -2, key);
@@ -129,13 +115,6 @@ bool IsSpecialistSpell(lua_State* L, const char* table, int level, const CString
     return specialist;
 }
 
-void SetNumberToken(int value) {
-    if (g_pKorvanQuorin == nullptr) return;
-    CString text;
-    text.Format("%d", value);
-    g_pKorvanQuorin->m_cTlkTable.m_tokens[CScreenCreateChar::TOKEN_NUMBER] = text;
-}
-
 void PublishMemorizeChoices(const std::vector<CString>& keys) {
     lua_State* L = g_lua;
     if (!CScreenCreateChar::PushChargen(L)) return;
@@ -152,6 +131,27 @@ void PublishMemorizeChoices(const std::vector<CString>& keys) {
 }
 
 } // namespace
+
+// "…A" or "…C" becomes "…B"; any other name is kept.
+CString CScreenCreateChar::GroundIcon(const CString& icon) {
+    CString ground = icon;
+    const int last = ground.GetLength() - 1;
+    if (last >= 0 && (ground[last] == 'A' || ground[last] == 'C')) ground.SetAt(last, 'B');
+    return ground;
+}
+
+CString CScreenCreateChar::IconOf(const CSpell& spell) {
+    unsigned char bytes[8] = {};
+    if (!spell.GetIcon(bytes)) return CString();
+    return CResRef(bytes).GetResRefStr();
+}
+
+void CScreenCreateChar::SetNumberToken(int value) {
+    if (g_pKorvanQuorin == nullptr) return;
+    CString text;
+    text.Format("%d", value);
+    g_pKorvanQuorin->m_cTlkTable.m_tokens[CScreenCreateChar::TOKEN_NUMBER] = text;
+}
 
 void pushSpell(char const* resref, int name, int desc, bool hidden, char const* icon, char const* groundicon,
                bool autopick, bool specialist, bool known) {

@@ -1268,6 +1268,126 @@ TEST_F(RecordDualClass, TheNewClassesLeaveOutWhatTheScoresFallenAndKitRowsForbid
     EXPECT_EQ(CScreenCreateChar::GetDualClassCount(), 6);
 }
 
+// A fighter's high-level abilities (LUFI): A once; B up to three times, needing A; C refused to the good; D from
+// level 30; E a short text; F up to 99 times.
+class RecordHighLevelAbilities : public RecordScreen {
+  protected:
+    void ServeRuleTables() override {
+        RecordScreen::ServeRuleTables();
+        Serve2DA("LUAbbr", C2DAWriter("*", {"ABBREV"}).Row("FIGHTER", {"FI"}).Text());
+        C2DAWriter table("*", {"ABILITY", "ICON", "STRREF", "MIN_LEV", "MAX_LEV", "NUM_ALLOWED", "PREREQUISITE",
+                               "EXCLUDED_BY", "ALIGNMENT_RESTRICT"});
+        table.Row("1", {"GA_SPCL900", "*", "1", "1", "99", "1", "*", "*", "*"});
+        table.Row("2", {"AP_SPCL901", "*", "1", "1", "99", "3", "GA_SPCL900", "*", "*"});
+        table.Row("3", {"GA_SPCL902", "*", "1", "1", "99", "2", "*", "*", "ALL_GOOD"});
+        table.Row("4", {"GA_SPCL903", "*", "1", "30", "99", "1", "*", "*", "*"});
+        table.Row("5", {"AP", "*", "1", "1", "99", "1", "*", "*", "*"});
+        table.Row("6", {"GA_SPCL904", "*", "1", "1", "99", "99", "*", "*", "*"});
+        Serve2DA("LUFI", table.Text());
+    }
+    void SetUp() override {
+        RecordScreen::SetUp();
+        m_fighter = m_members[0];
+        m_fighter->m_liveTypeAI.m_class = CAIObjectType::C_FIGHTER;
+        m_fighter->m_liveTypeAI.m_alignment = CAIObjectType::LAWFUL_GOOD;
+        m_fighter->m_baseStats.SetKit(0);
+        m_create->m_nSpriteId = m_fighter->m_id;
+        m_create->m_nHighLevelAbilityLevel = 20;
+        m_create->m_nHighLevelAbilityPicks = 2;
+    }
+    void TearDown() override {
+        m_create->m_pHighLevelAbilities.reset();
+        m_create->m_nSpriteId = -1;
+        RecordScreen::TearDown();
+    }
+    // Entry i (1-based) of chargen.HLAs as "count canAdd canSubtract".
+    std::string Row(int i) {
+        return Value("(function(a) return a.count .. ' ' .. tostring(a.canAdd) .. ' ' .. tostring(a.canSubtract) end)"
+                     "(chargen.HLAs[" +
+                     std::to_string(i) + "])");
+    }
+    void Own(const char* spell) {
+        auto* marker = new CGameEffect();
+        marker->m_opcode = 313;
+        marker->m_resource = CResRef(spell);
+        m_fighter->m_timedEffects.AddTail(marker);
+    }
+    CGameSprite* m_fighter = nullptr;
+};
+
+TEST_F(RecordHighLevelAbilities, WhatMayBePickedFollowsLevelCountPrerequisiteAndAlignment) {
+    m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+    const struct {
+        int entry;
+        const char* row;
+        const char* what;
+    } fresh[] = {{1, "0 true false", "A may be taken"},
+                 {2, "0 false false", "B wants A"},
+                 {3, "0 false false", "C is refused to a lawful good fighter"},
+                 {4, "0 false false", "D is above level 20"}};
+    for (const auto& c : fresh)
+        EXPECT_EQ(Row(c.entry), c.row) << c.what;
+    EXPECT_EQ(Value("chargen.HLAs[1].resref .. ' ' .. chargen.numHLAs"), "SPCL900 2");
+    EXPECT_EQ(Value("chargen.HLAs[5].resref"), "") << "a text too short for a spell names none";
+    EXPECT_EQ(m_create->m_bHighLevelAbilitiesDone, 0);
+
+    // A owned from an earlier level-up: counted once and not offered again; B is open now.
+    Own("SPCL900");
+    m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+    EXPECT_EQ(Row(1), "1 false false");
+    EXPECT_EQ(Row(2), "0 true false");
+    m_fighter->m_liveTypeAI.m_alignment = 0x13; // lawful evil
+    m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+    EXPECT_EQ(Row(3), "0 true false") << "ALL_GOOD refuses only the good";
+}
+
+TEST_F(RecordHighLevelAbilities, GivingBackThePrerequisiteDropsTheDependentPick) {
+    m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+    m_create->OnHLAButtonClick(1, 1);
+    m_create->OnHLAButtonClick(2, 1);
+    EXPECT_EQ(m_create->m_nSelectedAbilities, 2);
+    EXPECT_EQ(m_create->m_nHighLevelAbilityPicks, 0);
+    EXPECT_EQ(Row(1) + "|" + Row(2), "1 false true|1 false true");
+    EXPECT_EQ(m_create->m_bHighLevelAbilitiesDone, 1) << "no pick left";
+    m_create->OnHLAButtonClick(1, -1);
+    EXPECT_EQ(m_create->m_nSelectedAbilities, 0) << "B went with A";
+    EXPECT_EQ(m_create->m_nHighLevelAbilityPicks, 2);
+    EXPECT_EQ(Row(2), "0 false false");
+    m_create->OnHLAButtonClick(1, -1);
+    EXPECT_EQ(m_create->m_nHighLevelAbilityPicks, 2) << "nothing picked: nothing given back";
+
+    // Indexes outside the table, a disabled ability and a pick past the 24th change nothing.
+    for (int index : {0, -1, 7, 1000000}) {
+        m_create->OnHLAButtonClick(index, 1);
+        m_create->OnHLAButtonClick(index, -1);
+    }
+    m_create->OnHLAButtonClick(4, 1);
+    EXPECT_EQ(m_create->m_nSelectedAbilities, 0);
+    EXPECT_EQ(m_create->m_nHighLevelAbilityPicks, 2);
+    m_create->m_nHighLevelAbilityPicks = 40;
+    for (int i = 0; i < 30; ++i)
+        m_create->OnHLAButtonClick(6, 1);
+    EXPECT_EQ(m_create->m_nSelectedAbilities, CScreenCreateChar::MAX_SELECTED_ABILITIES);
+    EXPECT_EQ(m_create->m_nHighLevelAbilityPicks, 40 - CScreenCreateChar::MAX_SELECTED_ABILITIES);
+}
+
+TEST_F(RecordHighLevelAbilities, ThePicksAreGrantedAndMarkedOwned) {
+    m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+    m_create->OnHLAButtonClick(6, 1);
+    m_create->OnHLAButtonClick(6, 1);
+    m_create->CompleteCharacterHighLevelAbilities(m_fighter);
+    EXPECT_EQ(m_create->m_pHighLevelAbilities, nullptr);
+    EXPECT_EQ(m_create->m_nSelectedAbilities, 0);
+    int markers = 0;
+    for (POSITION at = m_fighter->m_timedEffects.GetHeadPosition(); at != nullptr;) {
+        const CGameEffect* effect = m_fighter->m_timedEffects.GetNext(at);
+        if (effect->m_opcode == 313 && effect->m_resource == CResRef("SPCL904") && effect->m_timing == 9) ++markers;
+    }
+    EXPECT_EQ(markers, 2) << "each copy is marked";
+    m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+    EXPECT_EQ(Row(6).substr(0, 2), "2 ") << "the copies count as owned";
+}
+
 TEST(MakeSingleClass, ADualClassedCharacterBecomesItsFirstClassAgain) {
     const struct {
         uint8_t classId;
