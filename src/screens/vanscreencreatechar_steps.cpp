@@ -244,8 +244,9 @@ void CScreenCreateChar::OnDoneButtonClick() {
         if (BitmapExists(large)) SetNameField(sprite->m_baseStats.m_portraitLarge, large);
         m_portraitList.clear();
         m_portraitPosition = 0;
+        // The panel ShowPortraitPanel pushed closes with its choice made.
+        uiPop("CHARGEN_PORTRAIT");
         if (m_nEngineState == STATE_LAST_CHOICES) {
-            uiPop("CHARGEN_PORTRAIT");
             ReturnToRecordScreen();
             break;
         }
