@@ -11,7 +11,8 @@
 // the class hit-point tables, the class-ability cells, the surge table's rows, the summon
 // limits, the contingency conditions and targets, the voice slot table, the custom voice
 // suffixes and the character record's cells (the ability modifier tables, the weapon proficiency
-// rows, the state icons' descriptions). Sanitizers catch any read past the cell's terminating zero.
+// rows, the state icons' descriptions) and the generation screen's allotment tables (proficiency slots and rank
+// caps). Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "fx/csparkle.h"
 #include "rules/c2darray.h"
@@ -567,6 +568,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_cellSink = g_cellSink + proficiencyRules->GetProficiencyName(id);
         if (++walked > proficiencies.m_rowCount) __builtin_trap();
     }
+    // The generation screen's allotments: proficiency slots ("Profs") from any FIRST_LEVEL and RATE cells for any
+    // levels, and rank caps ("ProfsMax") that read their cell's decimal number (the default value for a class
+    // without a row) at any level.
+    static CRuleTables* allotmentRules = new CRuleTables();
+    const std::string slotsText =
+        "2DA V1.0\n" + token + "\n FIRST_LEVEL RATE\nFIGHTER " + token + " 3\nMAGE 1 " + token + "\n";
+    allotmentRules->m_proficiencySlots.LoadText(slotsText.c_str(), slotsText.size());
+    for (const int classId : {1, 2, 3})
+        for (const int from : {0, 1, 5, 255})
+            for (const int to : {0, 1, 5, 255})
+                g_cellSink = g_cellSink + static_cast<uint32_t>(allotmentRules->GetSubClassProficiencySlots(classId, from, to));
+    const std::string capsText = "2DA V1.0\n" + token + "\n FIRST_LEVEL OTHER_LEVELS\nFIGHTER " + token + " " +
+                                 token + "\n";
+    allotmentRules->m_proficiencySlotsMax.LoadText(capsText.c_str(), capsText.size());
+    for (const int level : {-1, 0, 1, 2, 50, INT32_MAX})
+        for (const int classId : {1, 2}) {
+            const int32_t cap = allotmentRules->GetMaximumProficiency(level, classId);
+            if (cap != CRuleCell::Decimal(token.c_str())) __builtin_trap();
+            g_cellSink = g_cellSink + static_cast<uint32_t>(cap);
+        }
     // The state icons' descriptions ("StatDesc", column "DESCRIPTION" by the icon's "%d"): any
     // icon reads its cell's decimal number, the default value for an icon the table lacks.
     const std::string descriptionText =

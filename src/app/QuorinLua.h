@@ -248,6 +248,11 @@ int Vantorix_DialogChoices(lua_State* L);
 // tostring ("nil" when there is none); nil and the message when the text does not compile or its
 // evaluation fails. An expression that is no string raises an error. Automation only.
 int Vantorix_LuaValue(lua_State* L);
+// Lua: Vantorix_LuaGlobal(path) answers the value a dotted path names from the globals ("chargen.information",
+// "chargen.ability.1.roll": a part that reads as a whole number indexes an array) as text, through tostring; nil
+// when a part before the last is no table or the value is nil. Nothing is run: a table's metamethods are not
+// consulted. A path that is no string raises an error. Automation only.
+int Vantorix_LuaGlobal(lua_State* L);
 // Lua: Vantorix_StorePrices(store, item) loads the store anew from its resource and answers what
 // the party pays for one identified piece of the item there (charisma and reputation 10), what
 // the store pays for it, and the units it has in stock (0 without an entry); nil when the store

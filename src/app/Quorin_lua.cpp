@@ -203,6 +203,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
     lua_register(L, "Vantorix_DialogChoices", Vantorix_DialogChoices);
     lua_register(L, "Vantorix_LuaValue", Vantorix_LuaValue);
+    lua_register(L, "Vantorix_LuaGlobal", Vantorix_LuaGlobal);
     lua_register(L, "Vantorix_StorePrices", Vantorix_StorePrices);
     lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
@@ -467,6 +468,36 @@ int Vantorix_LuaValue(lua_State* L) {
         lua_insert(L, -2);
         return 2;
     }
+    luaL_tolstring(L, -1, nullptr);
+    return 1;
+}
+
+int Vantorix_LuaGlobal(lua_State* L) {
+    size_t length = 0;
+    const char* path = luaL_checklstring(L, 1, &length);
+    const std::string text(path, length);
+    lua_pushglobaltable(L);
+    size_t start = 0;
+    while (true) {
+        const size_t dot = text.find('.', start);
+        const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!lua_istable(L, -1)) {
+            lua_pushnil(L);
+            return 1;
+        }
+        char* end = nullptr;
+        const long long index = part.empty() ? 0 : std::strtoll(part.c_str(), &end, 10);
+        if (!part.empty() && end != nullptr && *end == '\0') {
+            lua_rawgeti(L, -1, static_cast<lua_Integer>(index));
+        } else {
+            lua_pushlstring(L, part.data(), part.size());
+            lua_rawget(L, -2);
+        }
+        lua_remove(L, -2);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (lua_isnil(L, -1)) return 1;
     luaL_tolstring(L, -1, nullptr);
     return 1;
 }

@@ -709,6 +709,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     void StartMageSpells(CGameSprite* sprite, unsigned char classId);
     void StartPriestMemorizing(CGameSprite* sprite);
     void StartHatedRace(CGameSprite* sprite);
+    // Whether the spell level on show is one more panel of the walk: 1 up to the last level, at most levels.
+    bool IsSpellLevelLeft(int levels) const;
     int ThiefSkillBudget(const CRuleTables& rules, CGameSprite* sprite, int dualLevel);
     // -- End of the step machine, budgets, level-up completion and dual-classing.
 };

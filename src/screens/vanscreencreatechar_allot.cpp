@@ -110,14 +110,11 @@ void CScreenCreateChar::ResetProficienciesPanel(CGameSprite* sprite) {
     m_nExtraProficiencySlots = std::max(0, slots);
     Reprocess(sprite);
 
-    m_nExtraSkillPoints = ThiefSkillBudget(*rules, sprite, dualLevel);
+    // A pool below 0 could never be spent down to the 0 the Done button waits for.
+    m_nExtraSkillPoints = std::max(0, ThiefSkillBudget(*rules, sprite, dualLevel));
     for (unsigned char skill = 0; skill < THIEF_SKILLS; ++skill)
         m_levelUpSkillBase[skill] = BaseSkill(sprite, skill);
-    if (g_pKorvanQuorin != nullptr) {
-        CString number;
-        number.Format("%d", m_nExtraSkillPoints);
-        g_pKorvanQuorin->m_cTlkTable.m_tokens[TOKEN_NUMBER] = number;
-    }
+    SetNumberToken(m_nExtraSkillPoints);
 }
 
 int CScreenCreateChar::ThiefSkillBudget(const CRuleTables& rules, CGameSprite* sprite, int dualLevel) {

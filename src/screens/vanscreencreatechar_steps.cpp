@@ -244,8 +244,9 @@ void CScreenCreateChar::OnDoneButtonClick() {
         if (BitmapExists(large)) SetNameField(sprite->m_baseStats.m_portraitLarge, large);
         m_portraitList.clear();
         m_portraitPosition = 0;
+        // The panel ShowPortraitPanel pushed closes with its choice made.
+        uiPop("CHARGEN_PORTRAIT");
         if (m_nEngineState == STATE_LAST_CHOICES) {
-            uiPop("CHARGEN_PORTRAIT");
             ReturnToRecordScreen();
             break;
         }
@@ -315,7 +316,7 @@ void CScreenCreateChar::OnDoneButtonClick() {
     case STEP_MEMORIZE_MAGE_SPELLS:
         uiPop("CHARGEN_MEMORIZE_MAGE");
         ++m_nSpellLevelChoice;
-        if (m_nSpellLevelChoice <= m_nLastSpellLevelChoice) {
+        if (IsSpellLevelLeft(MAGE_SPELL_LEVELS)) {
             ResetMemorizeMagePanel(sprite);
             UpdateMemorizeMagePanel(sprite);
             uiPush("CHARGEN_MEMORIZE_MAGE");
@@ -329,7 +330,7 @@ void CScreenCreateChar::OnDoneButtonClick() {
     case STEP_MEMORIZE_PRIEST_SPELLS:
         uiPop("CHARGEN_MEMORIZE_PRIEST");
         ++m_nSpellLevelChoice;
-        if (m_nSpellLevelChoice <= m_nLastSpellLevelChoice) {
+        if (IsSpellLevelLeft(PRIEST_SPELL_LEVELS)) {
             ResetMemorizePriestPanel(sprite);
             UpdateMemorizePriestPanel(sprite);
             uiPush("CHARGEN_MEMORIZE_PRIEST");
@@ -377,6 +378,10 @@ void CScreenCreateChar::OnDoneButtonClick() {
     if (refresh) UpdateMainPanel(sprite);
 }
 
+bool CScreenCreateChar::IsSpellLevelLeft(int levels) const {
+    return m_nSpellLevelChoice >= 1 && m_nSpellLevelChoice <= m_nLastSpellLevelChoice && m_nSpellLevelChoice <= levels;
+}
+
 void CScreenCreateChar::AfterPortrait(CGameSprite* sprite, unsigned char classId) {
     const bool noKit = sprite->GetKit() == KIT_TRUE_CLASS;
     if (m_nImportedMaxHitPoints != 0 && noKit) {
@@ -399,7 +404,7 @@ void CScreenCreateChar::DoneChooseSpells(CGameSprite* sprite, unsigned char clas
         ShowNextSpellScreen(sprite);
         return;
     }
-    if (m_nSpellLevelChoice <= m_nLastSpellLevelChoice) {
+    if (IsSpellLevelLeft(MAGE_SPELL_LEVELS)) {
         ResetChooseMagePanel(sprite);
         UpdateChooseMagePanel(sprite);
         uiPush("CHARGEN_CHOOSE_SPELLS");

@@ -155,6 +155,37 @@ TEST_F(BindingPackage, TheLuaValueHookAnswersAnExpressionAsText) {
     EXPECT_NE(Error("Vantorix_LuaValue({})"), "") << "an expression that is no string";
 }
 
+// The path hook reads a value the menus draw without running anything: fields, array indexes, a missing part.
+TEST_F(BindingPackage, TheLuaGlobalHookAnswersTheValueAPathNames) {
+    CLUAConsole::LuaInit();
+    lua_register(g_lua, "Vantorix_LuaGlobal", Vantorix_LuaGlobal);
+    ASSERT_EQ(luaL_dostring(g_lua, "pathCase = {information = 'Wren\\nHuman', ability = {{roll = '17'}}, n = 3} "
+                                   "pathTrap = setmetatable({}, {__index = function() error('ran') end})"),
+              LUA_OK);
+    struct Case {
+        const char* path;
+        const char* answer; // nullptr: nil
+    };
+    for (const Case& c : std::vector<Case>{{"pathCase.information", "Wren\nHuman"},
+                                           {"pathCase.ability.1.roll", "17"},
+                                           {"pathCase.n", "3"},
+                                           {"pathCase.ability.2.roll", nullptr},
+                                           {"pathCase.n.more", nullptr},
+                                           {"pathTrap.anything", nullptr},
+                                           {"nosuchGlobal", nullptr},
+                                           {"", nullptr}}) {
+        lua_getglobal(g_lua, "Vantorix_LuaGlobal");
+        lua_pushstring(g_lua, c.path);
+        ASSERT_EQ(lua_pcall(g_lua, 1, 1, 0), LUA_OK) << c.path << ": " << lua_tostring(g_lua, -1);
+        if (c.answer == nullptr)
+            EXPECT_TRUE(lua_isnil(g_lua, -1)) << c.path;
+        else
+            EXPECT_EQ(std::string(lua_tostring(g_lua, -1)), c.answer) << c.path;
+        lua_pop(g_lua, 1);
+    }
+    EXPECT_NE(Error("Vantorix_LuaGlobal({})"), "") << "a path that is no string";
+}
+
 // Without a session the chunk stops at "timer = game:GetWorldTimer()": what it set before
 // stays, what comes after is never set, and the package still works.
 TEST_F(BindingPackage, AFailingChunkLineKeepsTheGlobalsSetBeforeIt) {

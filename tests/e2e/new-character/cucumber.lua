@@ -1,9 +1,12 @@
 -- A new character joins the party: with "New Game Creates Character" set (setup.cmake) the new game in the campaign
--- SAMPLE opens the generation screen on a character started from CHARBASE; the case makes a human fighter through
--- the bound createCharScreen (read back with Vantorix_LuaValue) and accepts it, first without a difficulty (the
--- screen asks for one with the menu CHARGEN_DIFFICULTY and stays), then with one, as that menu's buttons do. The
--- character then stands in VILLAGE (the sample's start area, resources/STARTARE.2da) as the party's first member
--- and protagonist, on the world screen, with the reputation of its alignment times ten and no gold of its own.
+-- SAMPLE opens the generation screen on a character started from CHARBASE. The case goes through the creation's
+-- panels as the sample's menus do: the main panel's button (createCharScreen:OnMenuButtonClick) opens the panel of
+-- the current step, a list row is picked with the menus' chargenPick, the proficiency buttons with chargenPlusMinus,
+-- and each panel's Done (createCharScreen:OnDoneButtonClick) stores the choice and leads to the next step: gender,
+-- portrait, race, class (fighter), kit, alignment, abilities, skills and proficiencies, appearance, voice and the
+-- name "Wren". The summary the main panel draws is read back with Vantorix_LuaGlobal. Accepting asks for a
+-- difficulty first (the menu CHARGEN_DIFFICULTY), then the character stands in VILLAGE (the sample's start area,
+-- resources/STARTARE.2da) as the party's first member and protagonist, on the world screen.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -14,8 +17,23 @@ end
 local function number(expression)
 	return tonumber(Vantorix_LuaValue(expression))
 end
+local function step()
+	return number('createCharScreen:GetCurrentStep()')
+end
+-- The main panel's button, then the check that the step's panel is shown.
+local function openPanel(expected, menu)
+	check(step() == expected, 'the creation is at step ' .. tostring(step()) .. ', not ' .. expected)
+	value('createCharScreen:OnMenuButtonClick()')
+	if menu ~= nil then check(Vantorix_IsMenuOnStack(menu), 'the main panel\'s button did not open ' .. menu) end
+end
+-- The panel's Done, then the step it leads to.
+local function done(nextStep)
+	value('createCharScreen:OnDoneButtonClick()')
+	check(step() == nextStep, 'Done led to step ' .. tostring(step()) .. ', not ' .. nextStep)
+end
 
 local STATE_NEW_GAME = 1
+local summary = nil
 
 e2e.run(e2e.stages(5, {
 	{ run = function()
@@ -25,16 +43,62 @@ e2e.run(e2e.stages(5, {
 	{ wait = 5, run = function()
 		check(value('rawequal(e:GetActiveEngine(), createCharScreen)') == 'true',
 			'the new game did not open the generation screen')
-		value("createCharScreen:OnGenderSelectButtonClick(1)")
-		value("createCharScreen:OnRaceSelectButtonClick(1)")
-		value("createCharScreen:SetCurrentStep(4)")
-		value("createCharScreen:OnClassSelectButtonClick(2)")
-		value("createCharScreen:OnAlignmentSelectButtonClick(17)")
-		value("createCharScreen:SetCurrentStep(8)")
-		value("createCharScreen:ResetAbilitiesPanel()")
-		value("createCharScreen:CompleteCharacterAbilities()")
-		value("createCharScreen:SetCurrentStep(18)")
-		check(value('createCharScreen:IsChargenComplete()') == 'true', 'the last step does not count as complete')
+		check(Vantorix_IsMenuOnStack('CHARGEN'), 'the main panel is not shown')
+		openPanel(0, 'CHARGEN_GENDER')
+		value("chargenPick('gender', 1)")
+		done(1)
+		check(Vantorix_IsMenuOnStack('CHARGEN_PORTRAIT'), 'the portrait panel did not follow the gender')
+		done(3)
+		check(not Vantorix_IsMenuOnStack('CHARGEN_PORTRAIT'), 'the portrait panel stayed open')
+		openPanel(3, 'CHARGEN_RACE')
+		value("chargenPick('races', 1)")
+		done(4)
+		return nil
+	end },
+	{ wait = 2, run = function()
+		openPanel(4, 'CHARGEN_CLASS')
+		local fighterRow = number("(function() for i, r in ipairs(chargen.class) do if r.id == 2 then return i end end end)()")
+		check(fighterRow ~= nil, 'the class panel offers no fighter')
+		value("chargenPick('class', " .. fighterRow .. ")")
+		-- A fighter has a kit to choose (the warden), so the kit panel opens.
+		done(6)
+		check(Vantorix_IsMenuOnStack('CHARGEN_KIT') and not Vantorix_IsMenuOnStack('CHARGEN_CLASS'),
+			'the kit panel did not take the class panel\'s place')
+		value("chargenPick('kit', 1)")
+		done(7)
+		openPanel(7, 'CHARGEN_ALIGNMENT')
+		value("chargenPick('alignment', 1)")
+		done(8)
+		openPanel(8, 'CHARGEN_ABILITIES')
+		done(9)
+		return nil
+	end },
+	{ wait = 2, run = function()
+		-- The skills button: a fighter has no thief points, so the proficiencies open with four slots to spend.
+		openPanel(9, 'CHARGEN_PROFICIENCIES')
+		check(step() == 14, 'the skills button led to step ' .. tostring(step()))
+		check(number('chargen.extraProficiencySlots') == 4, 'a fighter has ' ..
+			tostring(value('chargen.extraProficiencySlots')) .. ' slots, not the FIRST_LEVEL 4 of Profs.2da')
+		value('createCharScreen:OnDoneButtonClick()')
+		check(step() == 14, 'Done was taken with slots left')
+		for _, row in ipairs({1, 1, 2, 2}) do
+			value("chargenPick('proficiency', " .. row .. ")")
+			value("chargenPlusMinus('proficiency', true)")
+		end
+		check(number('chargen.extraProficiencySlots') == 0, 'slots are left after four points')
+		check(number('chargen.proficiency[1].value') == 2, 'the long sword did not reach 2 points')
+		-- A fighter goes from the proficiencies straight to the appearance.
+		done(15)
+		openPanel(15, nil)
+		done(16)
+		done(17)
+		openPanel(17, 'CHARGEN_NAME')
+		value("(function() charNameEdit = '  Wren ' return 1 end)()")
+		done(18)
+		check(value('createCharScreen:IsChargenComplete()') == 'true', 'the named character is not complete')
+		summary = Vantorix_LuaGlobal('chargen.information')
+		check(summary ~= nil and summary:find('Wren', 1, true) ~= nil, 'the summary does not name Wren: ' ..
+			tostring(summary))
 		value("createCharScreen:AcceptCharacter(-1)")
 		return nil
 	end },
@@ -53,9 +117,11 @@ e2e.run(e2e.stages(5, {
 		local party = Vantorix_Party()
 		check(party ~= nil and #party.portraits >= 1, 'the party has no member')
 		local first = party.portraits[1]
-		check(first.protagonist == true, 'the new character is not the protagonist')
-		check(first.area == 'VILLAGE', 'the new character stands in ' .. tostring(first.area))
-		return string.format('the new character (id %d) joined the party in VILLAGE as its protagonist, %d member(s)',
-			first.id, #party.portraits)
+		local tooltip = Vantorix_GetPortraitTooltip(0)
+		check(tooltip ~= nil and tooltip:find('Wren', 1, true) == 1, 'the first portrait shows ' .. tostring(tooltip))
+		check(first.protagonist == true, 'Wren is not the protagonist')
+		check(first.area == 'VILLAGE', 'Wren stands in ' .. tostring(first.area))
+		return string.format('Wren (id %d) was made panel by panel and joined the party in VILLAGE as its protagonist',
+			first.id)
 	end },
 }))
