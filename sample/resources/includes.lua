@@ -200,3 +200,5 @@ end
 if Vantorix_DoFile ~= nil then Vantorix_DoFile('world') end
 -- The world screen's keys and the pick-party panel (keys.lua).
 if Vantorix_DoFile ~= nil then Vantorix_DoFile('keys') end
+-- The cheat console's line and its history (console.lua).
+if Vantorix_DoFile ~= nil then Vantorix_DoFile('console') end

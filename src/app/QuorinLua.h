@@ -229,6 +229,11 @@ int Vantorix_RandomSeed(lua_State* L);
 // Lua: Vantorix_AdvanceTime(timeOfDay) jumps the clock to the next moment of that time of day
 // in ticks (0..107999), as resting and scripts do; true when a game runs, else false.
 int Vantorix_AdvanceTime(lua_State* L);
+// Lua: Vantorix_BanterDraws(draw, ...) sets the draws (0..0x7FFF each) the party's banter and
+// comments on their surroundings take next, in order; once they are taken, or with no argument,
+// the draws are random again. True and the number of draws set before that were never taken; an
+// argument that is no number raises an error.
+int Vantorix_BanterDraws(lua_State* L);
 // Lua: Vantorix_DoorState(scriptName) answers whether the door of that script name (blanks and
 // case ignored) in the visible area stands open and whether it is locked, and its flags; nil
 // without a visible area or such a door there. A name that is no string raises an error.

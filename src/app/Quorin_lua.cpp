@@ -199,6 +199,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_TimeString", Vantorix_TimeString);
     lua_register(L, "Vantorix_RandomSeed", Vantorix_RandomSeed);
     lua_register(L, "Vantorix_AdvanceTime", Vantorix_AdvanceTime);
+    lua_register(L, "Vantorix_BanterDraws", Vantorix_BanterDraws);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
     lua_register(L, "Vantorix_DialogChoices", Vantorix_DialogChoices);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -412,6 +413,35 @@ int Vantorix_AdvanceTime(lua_State* L) {
     game->m_worldTimer.AdvanceCurrentTime(static_cast<uint32_t>(timeOfDay));
     lua_pushboolean(L, 1);
     return 1;
+}
+
+namespace {
+
+// The banter draws Vantorix_BanterDraws set, taken from the front.
+std::deque<int> g_banterDraws;
+
+int ScriptedBanterDraw() {
+    if (g_banterDraws.empty()) return std::rand();
+    const int draw = g_banterDraws.front();
+    g_banterDraws.pop_front();
+    return draw;
+}
+
+} // namespace
+
+int Vantorix_BanterDraws(lua_State* L) {
+    const int count = lua_gettop(L);
+    std::deque<int> draws;
+    for (int i = 1; i <= count; ++i) {
+        if (!lua_isnumber(L, i)) return luaL_error(L, "Vantorix_BanterDraws(draw, ...): numbers");
+        draws.push_back(static_cast<int>(lua_tointeger(L, i) & 0x7FFF));
+    }
+    const size_t waiting = g_banterDraws.size();
+    g_banterDraws = std::move(draws);
+    CScreenWorld::RANDOM = g_banterDraws.empty() ? std::rand : ScriptedBanterDraw;
+    lua_pushboolean(L, 1);
+    lua_pushinteger(L, static_cast<lua_Integer>(waiting));
+    return 2;
 }
 
 int Vantorix_DoorState(lua_State* L) {

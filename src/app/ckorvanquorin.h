@@ -264,6 +264,9 @@ class CKorvanQuorin : public CQuorin {
     int32_t m_bNewGui;
     // 1 while the world screen or the world-map screen is the screen shown.
     uint8_t m_bWorldActive = 0;
+    // The interface may be hidden and shown (the world's hide key, scripts, modal panels) only
+    // while this is 1; on from start.
+    uint8_t m_bInterfaceHiding = 1;
     // The font PreLoadFonts binds ("STONESML"), and the background mosaic "KVBACK" held as a
     // resource binding so that it stays loaded for the run.
     CVidFont m_cPreloadFont;

@@ -566,11 +566,15 @@ bool CScreenWorld::HighlightEnabled() const {
 }
 
 void CScreenWorld::HideInterface() {
-    if (!uiIsHidden()) uiSetHidden(true);
+    if (InterfaceHidingEnabled() && !uiIsHidden()) uiSetHidden(true);
 }
 
 void CScreenWorld::UnhideInterface() {
-    if (uiIsHidden()) uiSetHidden(false);
+    if (InterfaceHidingEnabled() && uiIsHidden()) uiSetHidden(false);
+}
+
+bool CScreenWorld::InterfaceHidingEnabled() {
+    return g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_bInterfaceHiding != 0;
 }
 
 int CScreenWorld::ReadyEndCredits(uint8_t) {

@@ -540,9 +540,11 @@ class CScreenWorld : public CKorvanEngine {
     // Updates after a cut scene ends before Escape means the menu again.
     static constexpr int32_t CUTSCENE_DEADZONE = 15;
     int32_t m_nCutSceneDeadZone = 0;
-    // The menus are hidden when they show, and shown again when hidden.
+    // The menus are hidden when they show, and shown again when hidden; both only while the
+    // application's interface-hiding switch is on (as the hide key).
     void HideInterface();
     void UnhideInterface();
+    static bool InterfaceHidingEnabled();
     // How often a cut scene's input mode hid the interface that leaving it is to show again.
     uint8_t m_nCutSceneHideCount = 0;
     // The keypad's repeat: the application's default while a dialogue holds the input (the
@@ -889,7 +891,28 @@ class CScreenWorld : public CKorvanEngine {
     // the keys without a binding; other modes: OnDialogKeyDown). A key neither bound nor known
     // drops the rest of its batch, and so does a debug key.
     void BreakCutScene(CVanGame& game, CGameArea& area);
+    // The debug command of a Ctrl key while the cheat keys are on (vanscreenworld_debug.cpp);
+    // nothing for a key without one, nor without the console's permission.
     void OnDebugKey(int32_t key);
+    // A white message-log line without a name.
+    void DebugLine(const CString& text);
+    // The creature under the pointer becomes a level-18 cleric/mage knowing and holding every
+    // "SPWI" and "SPPR" spell of the data (ten copies each, as its slots allow); nothing without
+    // one.
+    void Cheat_GiveAllSpells();
+    // The debug keys' test sequence (0..DEBUG_SEQUENCES - 1) and the one test value the speed,
+    // facing and visual-effect keys share.
+    static constexpr int DEBUG_SEQUENCES = 12;
+    int16_t m_nDebugSequence = 0;
+    uint8_t m_nDebugValue = 0;
+    // The spell grant's caster.
+    static constexpr uint8_t CLASS_CLERIC_MAGE = 17;
+    static constexpr uint32_t KIT_TRUECLASS = 0x4000;
+    static constexpr int GRANT_MAGE_LEVELS = 9;
+    static constexpr int GRANT_PRIEST_LEVELS = 6;
+    static constexpr int GRANT_SLOTS = 10000;
+    static constexpr int GRANT_COPIES = 10;
+    static constexpr int RESOURCE_TYPE_SPL = 1006;
     void OnKeyCommand(int index, bool actionBar);
     // False for a key that has no meaning without a binding.
     bool OnUnboundKey(int32_t key, bool actionBar);

@@ -22,6 +22,8 @@
 #include "net/cmessageworld.h"
 #include "net/cmultiplayersettings.h"
 #include "object/cgamedialog.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenoptions.h"
 #include "screens/vanscreenworld.h"
 #include "script/caitrigger.h"
 #include "ui/ui.h"
@@ -257,11 +259,6 @@ void CScreenWorld::BreakCutScene(CVanGame& game, CGameArea& area) {
     messages.AddMessage(new CMessageSetForceActionPick(1, id, id), 0);
     messages.AddMessage(new CMessageCutSceneModeStatus(0, id, id), 0);
     area.m_cVantorix.SetZoomEnabled(1);
-}
-
-void CScreenWorld::OnDebugKey(int32_t key) {
-    // The console's keys are the only debug keys so far; the rest of the batch is dropped.
-    if (key == KEY_RETURN || key == KEY_SPACE) ToggleCheatConsole();
 }
 
 void CScreenWorld::PressActionBarButton(bool actionBar, int32_t type, bool rightWithShift) {
@@ -727,7 +724,7 @@ void CScreenWorld::OnReleaseCommand(int32_t key, uint32_t mode) {
     case KEYMAP_HIDE_INTERFACE:
         // The hidden interface stays as the player leaves it when the clock starts again.
         m_nInterfaceHideCount = 0;
-        uiSetHidden(!uiIsHidden());
+        if (InterfaceHidingEnabled()) uiSetHidden(!uiIsHidden());
         break;
     case KEYMAP_RIGHT_SIDEBAR: {
         const std::string side = "RIGHT";
@@ -756,6 +753,15 @@ void CScreenWorld::QuickLoad() {
         if (Multiplayer()) {
             // A session loads through the options and load screens, which every machine follows.
             ActiveScreen(this)->OnLeftPanelButtonClick(LEFT_PANEL_OPTIONS);
+            CScreenOptions* options = g_pKorvanQuorin->GetEngineOptions();
+            CScreenLoad* load = g_pKorvanQuorin->GetEngineLoad();
+            if (options != nullptr && load != nullptr && g_pKorvanQuorin->m_pActiveEngine == options) {
+                options->LoadGame();
+                load->LoadGame(name);
+            }
+            // The session as the load left it.
+            game = Game();
+            if (game == nullptr) return;
         } else {
             game->DestroyGame(1, 0);
             game->m_saveGameName = name;

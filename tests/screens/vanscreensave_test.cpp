@@ -17,6 +17,7 @@
 #include "MenuText.h"
 #include "ShortWrites.h"
 #include "TestTree.h"
+#include "TlkWriter.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
@@ -330,6 +331,57 @@ TEST_F(FrontEndSaves, TheEscapeMenuResumesOnlyAWorldItPaused) {
     options.m_nEngineState = 1;
     m_app->SelectEngine(&options);
     EXPECT_FALSE(Shown("ESC_MENU"));
+}
+
+// Escape in the world, with no order pending and the bar in its resting state, opens the escape
+// menu over the paused world; Escape there goes back.
+TEST_F(FrontEndSaves, EscapeInTheWorldOpensTheEscapeMenu) {
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_ALL;
+    world.GetVirtualKeysFlags()[0] = SDLK_ESCAPE;
+    world.OnKeyDown(1);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineOptions);
+    EXPECT_TRUE(Shown("ESC_MENU"));
+    EXPECT_EQ(world.m_bPaused, 1);
+    CScreenOptions& options = *m_app->m_pEngineOptions;
+    options.m_pVirtualKeysFlags[0] = SDLK_ESCAPE;
+    options.OnKeyDown(1);
+    EXPECT_EQ(m_app->m_pActiveEngine, &world);
+    EXPECT_FALSE(Shown("ESC_MENU"));
+}
+
+// The quick-load key's load takes the quick save's slot: in a single game at once, in a session
+// through the escape menu's load and the load screen; either way the world plays it after.
+TEST_F(FrontEndSaves, QuickLoadTakesTheQuickSaveAloneAndInASession) {
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    // The slots' names are string references.
+    CTlkWriter tlk;
+    for (const char* text : {"", "Auto", "Quick", "Final", "Auto2", "Quick2", "Final2"})
+        tlk.AddText(text);
+    const auto path = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+    const CString quick = m_game->GetSaveGameName(CVanGame::SAVESLOT_QUICK, 2);
+    ASSERT_FALSE(quick.IsEmpty());
+    CNetwork& network = m_app->m_cNetwork;
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "session" : "single game");
+        network.m_bSessionOpen = session ? 1 : 0;
+        network.m_bHosting = session ? 1 : 0;
+        // A session's saves are kept apart from a single game's.
+        m_game->m_nPartyGold = 150;
+        ASSERT_TRUE(Save(quick));
+        m_game->m_nPartyGold = 5;
+        m_game->m_bGameLoaded = 1;
+        m_app->SelectEngine(&world);
+        world.QuickLoad();
+        network.m_bSessionOpen = 0;
+        network.m_bHosting = 0;
+        EXPECT_EQ(m_game->m_nPartyGold, 150u);
+        EXPECT_EQ(m_game->m_bGameLoaded, 1);
+        EXPECT_EQ(m_app->m_pActiveEngine, &world);
+        EXPECT_FALSE(Shown("ESC_MENU"));
+        EXPECT_FALSE(Shown("LOAD"));
+    }
 }
 
 // Hotkeys: an entry matches only with the same Ctrl state; entry 8 (the lobby) does nothing alone.

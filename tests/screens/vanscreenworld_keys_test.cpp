@@ -11,17 +11,23 @@
 #include <lua.hpp>
 
 #include "MenuText.h"
+#include "MessageLog.h"
+#include "SpellWriter.h"
 #include "SessionKit.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
+#include "core/QuIni.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
+#include "object/cwildsurge.h"
 #include "object/cgamedialog.h"
 #include "screens/vanscreenworld.h"
+#include "ui/cluaconsole.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
@@ -220,6 +226,27 @@ TEST_F(WorldInput, SomeCommandsActOnRelease) {
     EXPECT_NE(m_game->m_bPartyAI, ai);
 }
 
+// With the application's interface-hiding switch off neither the hide key nor the world's own
+// hide and show calls change the interface, which stays as it is.
+TEST_F(WorldInput, TheInterfaceHidesOnlyWhileHidingIsOn) {
+    Bind({{"98", CScreenWorld::KEYMAP_HIDE_INTERFACE}});
+    m_app->m_bInterfaceHiding = 0;
+    Release({SDLK_b});
+    EXPECT_FALSE(uiIsHidden());
+    World().HideInterface();
+    EXPECT_FALSE(uiIsHidden());
+    m_app->m_bInterfaceHiding = 1;
+    Release({SDLK_b});
+    ASSERT_TRUE(uiIsHidden());
+    m_app->m_bInterfaceHiding = 0;
+    Release({SDLK_b});
+    World().UnhideInterface();
+    EXPECT_TRUE(uiIsHidden()) << "shown with hiding off";
+    m_app->m_bInterfaceHiding = 1;
+    World().UnhideInterface();
+    EXPECT_FALSE(uiIsHidden());
+}
+
 // Index 32 only pauses; the unbound Space toggles either way.
 TEST_F(WorldInput, ThePauseKeyNeverResumesButSpaceToggles) {
     Bind({{"112", CScreenWorld::KEYMAP_PAUSE}});
@@ -272,6 +299,110 @@ TEST_F(WorldInput, CtrlKeysAndTheCheatConsole) {
     World().m_bCtrlKeyDown = 0;
     Press({SDLK_UP});
     EXPECT_EQ(Scroll(), 1);
+}
+
+// The debug keys, with "Debug Mode" on and Ctrl held: a key without a command does nothing and
+// still ends its batch; the speed and facing keys share one value; the sequence key wraps from
+// the last test sequence to the first; the sight key falls back to 24; the surge key needs its
+// option; the position key reports the point under the pointer.
+TEST_F(WorldInput, TheDebugKeysShareTheirValueAndWrap) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    CGameSprite* leader = Member(CPoint(1200, 1100));
+    m_game->UnselectAll();
+    m_game->SelectCharacter(leader->m_id, 0);
+    World().m_bCtrlKeyDown = 1;
+    const auto lastLine = [] {
+        const std::vector<std::string> lines = MessageLogLines();
+        return lines.empty() ? std::string() : lines.back();
+    };
+
+    Press({SDLK_o, SDLK_UP});
+    EXPECT_EQ(Scroll(), 0) << "the batch went on after a key without a command";
+    EXPECT_TRUE(MessageLogLines().empty());
+
+    DropMessages();
+    Press({SDLK_b});
+    EXPECT_EQ(lastLine(), "Speed 1");
+    Press({SDLK_f});
+    const std::vector<CMessageChangeDirection*> turns = Queued<CMessageChangeDirection>();
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0]->m_facing, 2) << "the facing went on from the speed's value";
+
+    for (int press = 1; press < CScreenWorld::DEBUG_SEQUENCES; ++press)
+        Press({SDLK_s});
+    EXPECT_EQ(lastLine(), "Sequence Cast");
+    Press({SDLK_s});
+    EXPECT_EQ(lastLine(), "Sequence Pause");
+
+    leader->m_visualRange = 1;
+    Press({SDLK_e});
+    EXPECT_EQ(leader->m_visualRange, 24);
+
+    const uint8_t surge = CWildSurge::m_curSurgeNum;
+    KVWritePrivateProfileString("Game Options", "WILD SURGE KEYS", "0");
+    Press({SDLK_h});
+    EXPECT_EQ(CWildSurge::m_curSurgeNum, surge);
+    KVWritePrivateProfileString("Game Options", "WILD SURGE KEYS", "1");
+    Press({SDLK_h});
+    EXPECT_EQ(CWildSurge::m_curSurgeNum, surge + 2 > 201 ? 0 : surge + 2);
+    KVWritePrivateProfileString("Game Options", "WILD SURGE KEYS", "0");
+    CWildSurge::m_curSurgeNum = surge;
+
+    m_area->m_ptMousePos = CPoint(100, 50);
+    const CPoint at = m_area->m_cVantorix.GetWorldCoordinates(m_area->m_ptMousePos);
+    Press({SDLK_x});
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "Mouse Position:%d,%d  Tile Position:%d,%d  Search Square:%d,%d Area: %s",
+                  at.x, at.y, at.x / 64, at.y / 64, at.x / 16, at.y / 12,
+                  static_cast<const char*>(m_area->m_resRef.GetResRefStr()));
+    EXPECT_EQ(lastLine(), expected);
+
+    // A client of a session may not, whatever its options.
+    Open(false);
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    World().m_bCheatKeys = 1;
+    World().OnDebugKey(SDLK_b);
+    EXPECT_EQ(MessageLogLines(), std::vector<std::string>{CLUAConsole::REFUSED_CLIENT});
+    World().m_bCtrlKeyDown = 0;
+}
+
+// The spell grant makes the creature under the pointer a level-18 cleric/mage holding every
+// spell of the data in ten ready copies; priest spells that stop at level 7 leave levels 8 and 9
+// empty; with nothing under the pointer nothing changes.
+TEST_F(WorldInput, TheSpellGrantGivesEverySpellOfTheData) {
+    m_game->m_options.m_bDebugMode = 1;
+    CGameSprite* creature = Member(CPoint(1200, 1100));
+    m_area->m_iPicked = -1;
+    World().Cheat_GiveAllSpells();
+    EXPECT_NE(creature->m_liveTypeAI.m_class, CScreenWorld::CLASS_CLERIC_MAGE);
+
+    for (const char* name : {"SPWI101", "SPWI901", "SPPR101", "SPPR701"}) {
+        CSpellFile spell;
+        spell.type = name[2] == 'W' ? 1 : 2;
+        spell.level = static_cast<uint16_t>(name[4] - '0');
+        const std::vector<unsigned char> bytes = WriteSpell(spell);
+        Serve(name, CScreenWorld::RESOURCE_TYPE_SPL,
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    m_area->m_iPicked = creature->m_id;
+    World().Cheat_GiveAllSpells();
+    EXPECT_EQ(creature->m_liveTypeAI.m_class, CScreenWorld::CLASS_CLERIC_MAGE);
+    EXPECT_EQ(creature->m_baseStats.m_level[0], 18);
+    EXPECT_EQ(creature->m_baseStats.GetKit(), CScreenWorld::KIT_TRUECLASS);
+    EXPECT_GE(creature->GetKnownSpellIndexMage(CResRef("SPWI101"), 0), 0);
+    EXPECT_GE(creature->GetKnownSpellIndexMage(CResRef("SPWI901"), 8), 0);
+    EXPECT_GE(creature->GetKnownSpellIndexPriest(CResRef("SPPR101"), 0), 0);
+    EXPECT_GE(creature->GetKnownSpellIndexPriest(CResRef("SPPR701"), 6), 0);
+    for (int level = 7; level < 9; ++level)
+        EXPECT_EQ(creature->GetKnownSpellPriest(level, 0), nullptr) << "priest level " << level + 1;
+    int ready = 0;
+    for (int index = 0; CCreatureFileMemorizedSpell* entry = creature->GetMemorizedSpellMage(0, index); ++index)
+        ready += (entry->m_flags & CGameSprite::MEMORIZED_CASTABLE) != 0 ? 1 : 0;
+    EXPECT_EQ(ready, CScreenWorld::GRANT_COPIES);
 }
 
 // In a cut scene only Escape acts, when the scene may be broken: the area is told (trigger, forced

@@ -6,6 +6,8 @@
 
 #include "TestTree.h"
 #include "app/QuorinLua.h"
+#include "core/QuDimmPrivate.h"
+#include "core/QuIni.h"
 
 namespace {
 
@@ -16,10 +18,17 @@ class ConsoleStartUp : public ::testing::Test {
             ASSERT_EQ(bootstrapLua(), LUA_OK);
         }
         tree.EnterDirectory("install");
-        luaL_dostring(g_lua, "autoRan = nil");
+        savedHome = homePath;
+        homePath = tree.Home().string().c_str();
+        KVWritePrivateProfileString("Program Options", "Debug Mode", "1");
+        luaL_dostring(g_lua, "autoRan = nil stopRan = nil");
         top = lua_gettop(g_lua);
     }
-    void TearDown() override { EXPECT_EQ(lua_gettop(g_lua), top) << "the Lua stack is left as it was"; }
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(g_lua), top) << "the Lua stack is left as it was";
+        KVWritePrivateProfileString("Program Options", "Debug Mode", "0");
+        homePath = savedHome;
+    }
 
     bool Global(const char* name) {
         lua_getglobal(g_lua, name);
@@ -29,26 +38,44 @@ class ConsoleStartUp : public ::testing::Test {
     }
 
     CTestTree tree;
+    CString savedHome;
     int top = 0;
 };
 
 } // namespace
 
-TEST_F(ConsoleStartUp, RunsTheStartUpFileOfTheWorkingDirectory) {
-    tree.WriteFile("install/luaAuto.cfg", "autoRan = true\n");
+// The start-up and shut-down files are the user's, and run only with "Debug Mode": a file where
+// the game happens to start runs nothing.
+TEST_F(ConsoleStartUp, RunsTheUsersStartUpFilesOnlyInDebugMode) {
+    tree.WriteFile("install/luaAuto.cfg", "autoRan = 'working directory'\n");
+    CLUAConsole::LuaInit();
+    EXPECT_FALSE(Global("autoRan")) << "the working directory's file ran";
+
+    tree.WriteFile("home/luaAuto.cfg", "autoRan = true\n");
+    tree.WriteFile("home/luaAutoS.cfg", "stopRan = true\n");
+    KVWritePrivateProfileString("Program Options", "Debug Mode", "0");
+    CLUAConsole::LuaInit();
+    CLUAConsole::LuaUninit();
+    EXPECT_FALSE(Global("autoRan"));
+    EXPECT_FALSE(Global("stopRan"));
+
+    KVWritePrivateProfileString("Program Options", "Debug Mode", "1");
     CLUAConsole::LuaInit();
     EXPECT_TRUE(Global("autoRan"));
+    EXPECT_FALSE(Global("stopRan"));
+    CLUAConsole::LuaUninit();
+    EXPECT_TRUE(Global("stopRan"));
 }
 
 TEST_F(ConsoleStartUp, AMissingBrokenOrFailingStartUpFileIsSkipped) {
     CLUAConsole::LuaInit();
     EXPECT_FALSE(Global("autoRan"));
 
-    tree.WriteFile("install/luaAuto.cfg", "autoRan = (");
+    tree.WriteFile("home/luaAuto.cfg", "autoRan = (");
     CLUAConsole::LuaInit();
     EXPECT_FALSE(Global("autoRan"));
 
-    tree.WriteFile("install/luaAuto.cfg", "autoRan = true error('stop')");
+    tree.WriteFile("home/luaAuto.cfg", "autoRan = true error('stop')");
     CLUAConsole::LuaInit();
     EXPECT_TRUE(Global("autoRan")) << "what ran before the error stays done";
 }

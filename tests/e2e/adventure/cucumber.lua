@@ -1138,6 +1138,78 @@ local inventorySteps = {
 		end },
 }
 
+-- Once the ranger has joined, the village's day brings a comment on it from the hero (the clock
+-- jumps to just before a comment may come, and the banter draws are set: 12 in 100, above the
+-- banter's 10 but within the comments' 15, the first portrait, who may speak again). Once the
+-- exported hero has come back as a third member, the party is re-formed: the first two portraits
+-- swap and swap back; the pick-party panel lists every member but the protagonist and sends the
+-- ranger away: her portrait, Remove, Done.
+local COMMENT_TIME = 54000
+local function portraitNames()
+	local names = {}
+	for _, member in ipairs(Vantorix_Party().portraits) do names[#names + 1] = member.name end
+	return table.concat(names, ' ')
+end
+local function pickPartyValue(chunk) return Vantorix_LuaValue('worldScreen:' .. chunk) end
+local commentStep = { name = 'the hero comments on the village by day', frames = 1500,
+		start = function()
+			heard.HERODAY, heard.HERONITE = nil, nil
+			Vantorix_AdvanceTime(COMMENT_TIME - 6)
+			print('e2e: the clock stands at ' .. tostring(Vantorix_WorldTime()))
+			check(Vantorix_BanterDraws(4000, 4000, 0, 0) == true, 'the banter draws were not set')
+		end,
+		done = function()
+			check(not heard.HERONITE, 'the hero spoke his night comment by day')
+			if not heard.HERODAY then return false end
+			local day = Vantorix_WorldTime() % 108000
+			check(day >= 31500 and day < 94500, 'the comment came at the time of day ' .. day)
+			Vantorix_BanterDraws()
+			return true
+		end,
+		report = function(title)
+			local _, left = Vantorix_BanterDraws()
+			print(string.format('e2e: %s: time %s, paused %s, draws left %s', title, tostring(Vantorix_WorldTime()),
+				tostring(Vantorix_LuaValue('worldScreen:CheckIfPaused()')), tostring(left)))
+		end }
+local rangerId = nil
+local partySteps = {
+	{ name = 'the first two portraits swap', frames = 30,
+		start = function() worldScreen:SwapPortraits(0, 1) end,
+		done = function() return portraitNames() == RANGER .. ' ' .. HERO .. ' ' .. HERO end },
+	{ name = 'the first two portraits swap back', frames = 30,
+		start = function() worldScreen:SwapPortraits(0, 1) end,
+		done = function() return portraitNames() == HERO .. ' ' .. RANGER .. ' ' .. HERO end },
+	{ name = 'the pick-party panel opens on every member but the protagonist', frames = 30,
+		start = function()
+			rangerId = Vantorix_Party().portraits[2].id
+			worldScreen:StartPickParty(1)
+		end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('WORLD_PICKPARTY') then return false end
+			check(Vantorix_WorldPaused() == true, 'the panel did not stop the world')
+			check(pickPartyValue('GetPickPartyCharacterId(0)') == tostring(rangerId) and
+				pickPartyValue('GetPickPartyCharacterId(1)') == tostring(Vantorix_Party().portraits[3].id) and
+				pickPartyValue('GetPickPartyCharacterId(2)') == '-1', 'the panel does not list the ranger and the second hero')
+			check(pickPartyValue('IsPickPartyRemoveButtonClickable()') == 'false', 'Remove is clickable with nobody picked')
+			return true
+		end },
+	{ name = 'the ranger\'s portrait is picked in the panel', frames = 30,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('PICKPARTY_PORTRAIT_0')) end,
+		done = function() return pickPartyValue('IsPickPartyRemoveButtonClickable()') == 'true' end },
+	{ name = 'Remove takes the ranger off the panel', frames = 30,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('PICKPARTY_REMOVE_BUTTON')) end,
+		done = function() return pickPartyValue('GetPickPartyCharacterId(0)') ~= tostring(rangerId) end },
+	{ name = 'Done closes the panel and the ranger has left the party', frames = 120,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('PICKPARTY_DONE_BUTTON')) end,
+		done = function()
+			if Vantorix_IsMenuOnStack('WORLD_PICKPARTY') then return false end
+			if #Vantorix_Party().portraits ~= 2 then return false end
+			check(portraitNames() == HERO .. ' ' .. HERO, 'the party is ' .. portraitNames())
+			check(Vantorix_WorldPaused() == false, 'the world stays stopped after the panel')
+			return true
+		end },
+}
+
 local steps = {
 	-- A new game in the campaign "SAMPLE" from the initial game (sample/game/KORVAN.gam.txt): its
 	-- chapter 0 over the new game's -1, no gold and no party yet. The party is made in the
@@ -1350,7 +1422,7 @@ local steps = {
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
 	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
-	keySteps[1], keySteps[2], keySteps[3], keySteps[4],
+	keySteps[1], keySteps[2], keySteps[3], keySteps[4], commentStep,
 	recordSteps[1], recordSteps[2],
 	characterSteps[1], characterSteps[2], characterSteps[3], characterSteps[4], characterSteps[5], characterSteps[6],
 	characterSteps[7],
@@ -1613,6 +1685,7 @@ local steps = {
 					tostring(hero.name)))
 			return true
 		end },
+	partySteps[1], partySteps[2], partySteps[3], partySteps[4], partySteps[5], partySteps[6],
 	-- The character file outlives its game: in a new game of the campaign the exported hero joins
 	-- the party from his character file, with his level and his items.
 	{ name = 'a new game starts again in the village', frames = 200,
@@ -1709,9 +1782,14 @@ local frameEndSteps = {
 			return may == true
 		end,
 		report = function(text) print('e2e: ' .. text .. ' the save is refused with ' .. tostring(saveRefusal)) end },
-	{ name = 'the escape menu opens over the paused world', frames = 60,
-		start = function() worldScreen:OnLeftPanelButtonClick(7) end,
-		done = function() return Vantorix_IsMenuOnStack('ESC_MENU') and Vantorix_WorldPaused() == true end },
+	-- Escape opens it; an action-bar mode left set is what a first Escape ends instead.
+	{ name = 'the escape menu opens over the paused world', frames = 90,
+		start = function() e2e.key('Escape') end,
+		done = function(frames)
+			if Vantorix_IsMenuOnStack('ESC_MENU') then return Vantorix_WorldPaused() == true end
+			if frames % 30 == 0 then e2e.key('Escape') end
+			return false
+		end },
 	{ name = 'the escape menu\'s options show their panel over it and close again', frames = 60,
 		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('ESC_MENU_OPTIONS_BUTTON')) end,
 		done = function()

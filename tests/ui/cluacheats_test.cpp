@@ -1,0 +1,249 @@
+// The developer console's commands and the cheats over a world with a party: the one permission
+// check they all pass (the options and the session's host), the variables' lines, items and their
+// charges, the water's transparency, script actions compiled or refused, and the cheats' items and
+// summons.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "GameDataWriters.h"
+#include "MessageLog.h"
+#include "SessionKit.h"
+#include "area/cgamearea.h"
+#include "area/vantileset.h"
+#include "creature/citem.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "screens/vanscreeninventory.h"
+#include "screens/vanscreenworld.h"
+#include "script/caiaction.h"
+#include "ui/cluacheats.h"
+#include "ui/cluaconsole.h"
+#include "ui/uiLua.h"
+
+namespace {
+
+constexpr int ITEM_TYPE = 1005;
+
+class ConsoleCommands : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        luaL_requiref(g_lua, "_G", luaopen_base, 1);
+        luaL_requiref(g_lua, "table", luaopen_table, 1);
+        luaL_requiref(g_lua, "string", luaopen_string, 1);
+        lua_pop(g_lua, 3);
+        m_game->m_bGameLoaded = 1;
+        m_game->m_options.m_bCheatsEnabled = 1;
+        m_game->m_options.m_bDebugMode = 0;
+        m_app->m_pActiveEngine = m_app->GetEngineWorld();
+        ClearLog();
+    }
+    void TearDown() override {
+        DropMessages();
+        CSessionKitTest::TearDown();
+    }
+    static void ClearLog() {
+        lua_newtable(g_lua);
+        lua_setglobal(g_lua, "combatLog");
+    }
+    // The message log's lines, without the line feeds some end in.
+    static std::vector<std::string> Log() {
+        std::vector<std::string> lines = MessageLogLines();
+        for (std::string& line : lines)
+            while (!line.empty() && line.back() == '\n')
+                line.pop_back();
+        return lines;
+    }
+    // A party member with that many items already in its pack.
+    CGameSprite* Member(int packed) {
+        CGameSprite* creature = Make<CGameSprite>(CPoint(100 + 40 * m_game->m_nCharacters, 100));
+        for (int slot = 0; slot < packed; ++slot)
+            creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_INVENTORY_FIRST + slot] = new CItem();
+        m_game->m_characterPortraits[m_game->m_nCharacters] = creature->m_id;
+        m_game->m_characterFixedOrder[m_game->m_nCharacters] = creature->m_id;
+        ++m_game->m_nCharacters;
+        return creature;
+    }
+    static std::vector<const CItem*> Pack(const CGameSprite& creature) {
+        std::vector<const CItem*> items;
+        for (int slot = CGameSpriteEquipment::SLOT_INVENTORY_FIRST; slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
+             ++slot)
+            if (creature.m_equipment.m_items[slot] != nullptr) items.push_back(creature.m_equipment.m_items[slot]);
+        return items;
+    }
+    // An item resource with one ability of ABILITY_CHARGES charges.
+    static constexpr uint16_t ABILITY_CHARGES = 7;
+    static void ServeChargedItem(const char* name) {
+        CWrittenAbilityFile file = WriteAbilityFile(CAbilityFile{.abilities = {{0, 0}}});
+        file.bytes.at(file.abilityOffset + ABILITY_CHARGES_OFFSET) = ABILITY_CHARGES;
+        file.bytes.at(file.abilityOffset + ABILITY_CHARGES_OFFSET + 1) = 0;
+        ServeImage(name, ITEM_TYPE, file.bytes);
+    }
+    static constexpr size_t ABILITY_CHARGES_OFFSET = 0x22;
+    int32_t Global(const char* name) {
+        const CVariable* variable = m_game->m_variables.FindKey(name);
+        return variable != nullptr ? variable->m_intValue : -1;
+    }
+
+    CLUAConsole m_console;
+};
+
+} // namespace
+
+// One check decides for every command: "Cheats" or "Debug Mode" and, in a session, only the host.
+// A refusal is one log line and nothing else; a client's sends nothing to the host either.
+TEST_F(ConsoleCommands, OnePermissionCheckDecidesEveryCommand) {
+    enum Session { ALONE, HOST, CLIENT };
+    struct Case {
+        const char* what;
+        uint32_t cheats, debug;
+        Session session;
+        bool allowed;
+        const char* refusal;
+    } const cases[] = {
+        {"alone, both off", 0, 0, ALONE, false, CLUAConsole::REFUSED_OFF},
+        {"alone, cheats", 1, 0, ALONE, true, nullptr},
+        {"alone, debug mode", 0, 1, ALONE, true, nullptr},
+        {"host, cheats", 1, 0, HOST, true, nullptr},
+        {"host, both off", 0, 0, HOST, false, CLUAConsole::REFUSED_OFF},
+        {"client, cheats", 1, 0, CLIENT, false, CLUAConsole::REFUSED_CLIENT},
+        {"client, debug mode", 0, 1, CLIENT, false, CLUAConsole::REFUSED_CLIENT},
+    };
+    CGameSprite* member = Member(0);
+    ServeChargedItem("SCRLZZ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.session != ALONE) Open(c.session == HOST);
+        m_game->m_options.m_bCheatsEnabled = c.cheats;
+        m_game->m_options.m_bDebugMode = c.debug;
+        m_game->m_variables.ClearAll();
+        ClearLog();
+        ClearSentMessages();
+        EXPECT_EQ(CLUAConsole::CheatsOn(), c.allowed);
+        m_console.SetGlobal("Tried", "GLOBAL", 5);
+        m_console.SetWaterAlpha(10);
+        CLUACheats().CowKill();
+        EXPECT_EQ(Global("TRIED"), c.allowed ? 5 : -1);
+        EXPECT_EQ(Pack(*member).size(), c.allowed ? 1u : 0u) << "the cheat's scroll";
+        for (int slot = CGameSpriteEquipment::SLOT_INVENTORY_FIRST; slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
+             ++slot) {
+            delete member->m_equipment.m_items[slot];
+            member->m_equipment.m_items[slot] = nullptr;
+        }
+        if (c.allowed) {
+            EXPECT_TRUE(Log().empty());
+        } else {
+            EXPECT_EQ(Log(), std::vector<std::string>(3, c.refusal));
+            EXPECT_TRUE(SentMessages().empty()) << "a refusal sends nothing";
+        }
+        // The log line itself needs no permission.
+        m_console.DisplayText("plain words");
+        EXPECT_EQ(Log().back(), "plain words");
+        if (c.session != ALONE) {
+            m_app->m_cNetwork.m_bSessionOpen = 0;
+            m_app->m_cNetwork.m_bHosting = 0;
+        }
+    }
+}
+
+// The variables' lines: a missing one says so with no blank before it, a present one its value;
+// a scope naming no table leaves the line as it starts. Names and scopes are upper-cased.
+TEST_F(ConsoleCommands, GlobalsAreSetAndReadInOneLine) {
+    m_console.GetGlobal("x", "global");
+    m_console.SetGlobal("x", "global", 12);
+    m_console.GetGlobal("X", "Global");
+    m_console.GetGlobal("x", "NOWHERE");
+    m_console.SetGlobal("y", "NOWHERE", 3);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Global: X GLOBALDoes not exist", "Global: X GLOBAL set to 12",
+                                               "Global: X NOWHERE"}));
+    EXPECT_EQ(Global("X"), 12);
+    EXPECT_EQ(Global("Y"), -1);
+}
+
+// An item goes to the first member with a free pack slot: charges 1 by default, a count of 0 the
+// ability's own; a missing item writes its line; a full party gets nothing.
+TEST_F(ConsoleCommands, ItemsGoToTheFirstFreePackWithTheirCharges) {
+    ServeChargedItem("POTION");
+    CGameSprite* full = Member(CScreenInventory::PERSONAL_INVENTORY_SIZE);
+    CGameSprite* second = Member(0);
+
+    m_console.CreateItem("potion", 1, 0, 0, -1);
+    ASSERT_EQ(Pack(*second).size(), 1u);
+    EXPECT_EQ(Pack(*second)[0]->GetUsageCount(0), 1);
+    m_console.CreateItem("POTION", 0, 0, 0, -1);
+    ASSERT_EQ(Pack(*second).size(), 2u);
+    EXPECT_EQ(Pack(*second)[1]->GetUsageCount(0), ABILITY_CHARGES);
+    EXPECT_EQ(Pack(*full).size(), static_cast<size_t>(CScreenInventory::PERSONAL_INVENTORY_SIZE));
+
+    m_console.CreateItem("POTION", 1, 0, 0, 0);
+    EXPECT_EQ(Pack(*second).size(), 2u) << "only the full member was asked";
+    m_console.CreateItem("NOSUCH", 1, 0, 0, -1);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Error File NOSUCH does not exist"});
+}
+
+// Water's transparency is held to 255; the real-time counter grows.
+TEST_F(ConsoleCommands, WaterAlphaIsHeldTo255) {
+    const uint32_t before = CVanTileSet::WATER_ALPHA;
+    m_console.SetWaterAlpha(300);
+    EXPECT_EQ(CVanTileSet::WATER_ALPHA, 255u);
+    m_console.SetWaterAlpha(40);
+    EXPECT_EQ(CVanTileSet::WATER_ALPHA, 40u);
+    CVanTileSet::WATER_ALPHA = before;
+    const uint32_t realTime = m_game->m_nRealTime;
+    m_console.AdvanceRealTime(90);
+    EXPECT_EQ(m_game->m_nRealTime, realTime + 90);
+}
+
+// Actions that compile go to the target in order; a text the compiler refuses changes nothing
+// and its errors are shown under "Action Errors:".
+TEST_F(ConsoleCommands, EvalCompilesOrShowsTheCompilersText) {
+    ServeIds("ACTION", CIdsWriter().Entry(CAIAction::SMALLWAIT, "SmallWait(I:Time*)").Text());
+    CGameSprite* member = Member(0);
+    member->ClearActions(0);
+    m_console.Eval("SmallWait(", 0);
+    EXPECT_EQ(member->m_queuedActions.GetCount(), 0);
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Action Errors:", 0), 0u) << log[0];
+    EXPECT_GT(log[0].size(), std::string("Action Errors: ").size()) << "the compiler's text follows";
+
+    m_console.Eval("SmallWait(3)\nSmallWait(4)", 0);
+    ASSERT_EQ(member->m_queuedActions.GetCount(), 2);
+}
+
+// Commands that need the object under the pointer do nothing without one.
+TEST_F(ConsoleCommands, NothingUnderThePointerDoesNothing) {
+    m_area->m_iPicked = -1;
+    m_console.TestAllDialog();
+    m_console.AddSpell("NOSPELL", -1);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Error File NOSPELL does not exist"});
+    EXPECT_TRUE(Queued<CMessage>().empty());
+}
+
+// The cheats: the first aid fills what the party can hold, in its order; a summons that does not
+// exist writes its line each time; jumping with nobody selected orders nothing.
+TEST_F(ConsoleCommands, CheatsGiveWhatTheyCanAndSayWhatIsMissing) {
+    for (const char* name : {"POTN08", "POTN20", "SCRLPET"})
+        ServeChargedItem(name);
+    CGameSprite* member = Member(CScreenInventory::PERSONAL_INVENTORY_SIZE - 1);
+    CLUACheats cheats;
+    cheats.FirstAid();
+    const std::vector<const CItem*> pack = Pack(*member);
+    ASSERT_EQ(pack.size(), static_cast<size_t>(CScreenInventory::PERSONAL_INVENTORY_SIZE));
+    EXPECT_EQ(std::string(static_cast<const char*>(pack.back()->GetResRef().GetResRefStr())), "POTN08");
+    EXPECT_EQ(pack.back()->GetUsageCount(0), 5);
+
+    ClearLog();
+    cheats.TheGreatPlumbo();
+    EXPECT_EQ(Log(), std::vector<std::string>(10, "Error File chickdef does not exist"));
+
+    m_game->UnselectAll();
+    DropMessages();
+    cheats.Orrin();
+    EXPECT_TRUE(Queued<CMessage>().empty());
+    EXPECT_EQ(member->m_queuedActions.GetCount(), 0);
+}
