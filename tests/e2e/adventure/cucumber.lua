@@ -875,9 +875,13 @@ local function mapNoteShown()
 	return false
 end
 local function activeIs(screen) return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), ' .. screen .. ')') == 'true' end
-local function openAreaMap()
+-- fresh: the notes' table is emptied first, so that what the map shows comes from the game now.
+local function openAreaMap(fresh)
 	return { name = 'the area map opens over the village', frames = 60,
-		start = function() worldScreen:OnLeftPanelButtonClick(1) end,
+		start = function()
+			if fresh then mapnoteSettings = {} end
+			worldScreen:OnLeftPanelButtonClick(1)
+		end,
 		done = function(frames)
 			return activeIs('mapScreen') and Vantorix_IsMenuOnStack('AREA_MAP') and frames > 15
 		end }
@@ -888,7 +892,7 @@ local function closeAreaMap()
 		done = function() return activeIs('worldScreen') and not Vantorix_IsMenuOnStack('AREA_MAP') end }
 end
 local mapNoteSteps = {
-	openAreaMap(),
+	openAreaMap(false),
 	{ name = 'a note is written on explored ground of the area map', frames = 30,
 		start = function()
 			for y = 40, 640, 40 do
@@ -904,7 +908,7 @@ local mapNoteSteps = {
 		end,
 		done = function() return not Vantorix_IsMenuOnStack('NOTE_ADD') and mapNoteShown() end },
 	closeAreaMap(),
-	openAreaMap(),
+	openAreaMap(true),
 	{ name = 'the loaded village keeps the note', frames = 30,
 		done = function() return mapNoteShown() end },
 	closeAreaMap(),
