@@ -288,25 +288,25 @@ int CKorvanEngine::FindKeyMapEntry(int key, uint8_t ctrl) {
     const CVanGame* game = Game();
     if (game == nullptr || key == 0) return -1;
     for (int slot = 0; slot < CVanGame::KEYMAP_SLOTS; ++slot)
-        if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) && game->m_keymap.modifiers[slot] == ctrl)
+        if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) && (game->m_keymap.modifiers[slot] != 0) == (ctrl != 0))
             return slot;
     return -1;
 }
 
 void CKorvanEngine::OnKeyMapAction(int entry) {
     // Binding entries 0-8 and the left panel's buttons they stand for.
-    static constexpr unsigned int PANEL_BUTTON[9] = {3, 4, 0, 2, 1, 5, 6, 7, 8};
-    constexpr int MULTIPLAYER_ENTRY = 8;
-    constexpr int REST_ENTRY = 31;
-    constexpr int FIRST_PORTRAIT_ENTRY = 55;
-    constexpr int LAST_PORTRAIT_ENTRY = 60;
-    if (entry >= 0 && entry <= MULTIPLAYER_ENTRY) {
-        if (entry == MULTIPLAYER_ENTRY && (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer())) return;
-        OnLeftPanelButtonClick(PANEL_BUTTON[entry]);
-    } else if (entry == REST_ENTRY) {
+    static constexpr int PANEL_BUTTON[9] = {3, 4, 0, 2, 1, 5, 6, 7, 8};
+    OnKeyMapAction(entry, entry >= 0 && entry <= KEY_MULTIPLAYER ? PANEL_BUTTON[entry] : -1);
+}
+
+void CKorvanEngine::OnKeyMapAction(int entry, int leftPanelButton) {
+    if (entry == KEY_REST) {
         OnRestButtonClick();
-    } else if (entry >= FIRST_PORTRAIT_ENTRY && entry <= LAST_PORTRAIT_ENTRY) {
-        OnPortraitLClick(static_cast<unsigned int>(entry - FIRST_PORTRAIT_ENTRY));
+    } else if (entry >= KEY_FIRST_PORTRAIT && entry <= KEY_LAST_PORTRAIT) {
+        OnPortraitLClick(static_cast<unsigned int>(entry - KEY_FIRST_PORTRAIT));
+    } else if (entry >= 0 && leftPanelButton >= 0) {
+        if (entry == KEY_MULTIPLAYER && (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer())) return;
+        OnLeftPanelButtonClick(static_cast<unsigned int>(leftPanelButton));
     }
 }
 

@@ -108,6 +108,15 @@ class CKorvanEngine : public CWarp {
     // multiplayer session) lobby buttons, so the key of the screen shown goes back to the world;
     // 31 rests (OnRestButtonClick); 55 to 60 click the portraits. Other entries do nothing.
     void OnKeyMapAction(int entry);
+    // The same with the left-panel button the screen gives the entry (-1 for none): a screen may
+    // send its own key back to the world.
+    void OnKeyMapAction(int entry, int leftPanelButton);
+    // Key binding entries the in-game screens answer: the lobby button (multiplayer only), the
+    // rest key and the six portrait keys.
+    static constexpr int KEY_MULTIPLAYER = 8;
+    static constexpr int KEY_REST = 31;
+    static constexpr int KEY_FIRST_PORTRAIT = 55;
+    static constexpr int KEY_LAST_PORTRAIT = 60;
     // The rest button of the in-game screens: asks the game session whether the party may rest;
     // a refusal pops its reason up ("POPUP_INFO"); otherwise, with "Over Confirm Everything", a
     // confirmation whose button rests (15729567), else the rest at once. Nothing without a game.

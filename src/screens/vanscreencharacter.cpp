@@ -359,18 +359,12 @@ void CScreenCharacter::OnKeyDown(int count) {
             if (CVidMode* video = app != nullptr ? app->GetVidMode() : nullptr) video->m_bPrintScreen = 1;
             continue;
         }
-        const int entry = KeyMapEntry(Game(), key, m_bCtrlKeyDown != 0);
-        // Key-map entries and the left panel's buttons they stand for.
+        const int entry = KeymapSlotOf(key);
+        // Key-map entries and the left panel's buttons they stand for: the record's own key goes
+        // back to the world.
         static constexpr int LEFT_PANEL_OF_ENTRY[] = {3, 0, 0, 2, 1, 5, 6, 7, 8};
-        if (entry >= 0 && entry < static_cast<int>(std::size(LEFT_PANEL_OF_ENTRY))) {
-            if (entry == KEY_MULTIPLAYER && SinglePlay()) continue;
-            if (auto* active = app != nullptr ? dynamic_cast<CKorvanEngine*>(app->GetActiveEngine()) : nullptr)
-                active->OnLeftPanelButtonClick(static_cast<unsigned int>(LEFT_PANEL_OF_ENTRY[entry]));
-        } else if (entry == KEY_REST) {
-            OnRestButtonClick();
-        } else if (entry >= KEY_FIRST_PORTRAIT && entry <= KEY_LAST_PORTRAIT) {
-            OnPortraitLClick(static_cast<unsigned int>(entry - KEY_FIRST_PORTRAIT));
-        }
+        OnKeyMapAction(entry, entry >= 0 && entry < static_cast<int>(std::size(LEFT_PANEL_OF_ENTRY))
+                                  ? LEFT_PANEL_OF_ENTRY[entry] : -1);
     }
 }
 

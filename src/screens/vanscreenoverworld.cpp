@@ -1,15 +1,26 @@
 #include "screens/vanscreenoverworld.h"
 
+#include <lua.hpp>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiMenu.h"
 #include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
+namespace {
+
+CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+} // namespace
+
 CScreenOverWorld::CScreenOverWorld() { SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS); }
 
-void CScreenOverWorld::DrawWorldDarkened(bool wholeScreenView) {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+void CScreenOverWorld::DrawWorld(bool darken, bool wholeScreenView) {
+    CVanGame* game = Session();
     CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
     CVidMode* video = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
     if (area == nullptr || video == nullptr) return;
@@ -18,15 +29,7 @@ void CScreenOverWorld::DrawWorldDarkened(bool wholeScreenView) {
     video->EnableScissoring();
     area->RenderZoomed();
     video->DisableScissoring();
-    CVidMode::FillRect3d(screen, screen, COLOR_DITHER);
-}
-
-int CScreenOverWorld::KeyMapEntry(const CVanGame* game, int key, bool ctrl) {
-    if (game == nullptr) return -1;
-    for (int slot = 0; slot < CVanGame::KEYMAP_SLOTS; ++slot)
-        if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) && (game->m_keymap.modifiers[slot] != 0) == ctrl)
-            return slot;
-    return -1;
+    if (darken) CVidMode::FillRect3d(screen, screen, COLOR_DITHER);
 }
 
 void CScreenOverWorld::SetCursorPressed(int32_t pressed) {

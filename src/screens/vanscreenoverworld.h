@@ -1,21 +1,13 @@
 // CScreenOverWorld: what the in-game screens shown over the world (the world map, the journal and
 // the area map) share: every mouse and key query answers yes, the full key table with the three
-// key states, and the visible area drawn darkened behind their menus.
+// key states, the screen keys of the session's key map, the rest button, and the visible area
+// drawn behind their menus.
 #pragma once
 
 #include "app/ckorvanengine.h"
 
-class CVanGame;
-
 class CScreenOverWorld : public CKorvanEngine {
   public:
-    // Key-map entries the screens over the world answer: the multiplayer screen, the rest key
-    // and the six portrait keys.
-    static constexpr int KEY_MULTIPLAYER = 8;
-    static constexpr int KEY_REST = 31;
-    static constexpr int KEY_FIRST_PORTRAIT = 55;
-    static constexpr int KEY_LAST_PORTRAIT = 60;
-
     CScreenOverWorld();
 
     int CheckMouseMove() override { return 1; }
@@ -35,15 +27,16 @@ class CScreenOverWorld : public CKorvanEngine {
     CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
     int* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
 
+    void OnRestButtonClick() override { RestPartyFromScreen(); }
+
   protected:
-    // The session's per-frame step, then the visible area drawn zoomed and covered with
+    // The session's per-frame step, then the visible area drawn zoomed; with darken covered with
     // COLOR_DITHER over the whole screen; with wholeScreenView the area's view first gets the
     // whole screen as its viewport. Nothing is drawn without a visible area.
-    static void DrawWorldDarkened(bool wholeScreenView);
-    // The first entry of the session's key map whose key and Ctrl flag match, -1 for none (and
-    // without a session).
-    static int KeyMapEntry(const CVanGame* game, int key, bool ctrl);
-    // The cursor's button-down flag.
+    static void DrawWorld(bool darken, bool wholeScreenView);
+    static void DrawWorldDarkened(bool wholeScreenView) { DrawWorld(true, wholeScreenView); }
+    // The first key-map slot bound to the key with the screen's Control state; -1 for none.
+    int KeymapSlotOf(int key) const { return FindKeyMapEntry(key, m_bCtrlKeyDown); }
     static void SetCursorPressed(int32_t pressed);
 
     CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
