@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <queue>
@@ -28,7 +29,9 @@ uint32_t Next(uint32_t& seed) {
     return seed >> 8;
 }
 
-// Area i links north to i + 1 (so every area is reached) and to three areas drawn at random.
+// Area i links north to i + 1 (so every area is reached) and to three other areas drawn at
+// random, each area at most once: the route is named by the first link between two areas, so
+// two links of different times between the same areas would make the plain search disagree.
 CWorldMapWriter::CMap Graph() {
     CWorldMapWriter::CMap map;
     uint32_t seed = 11;
@@ -38,11 +41,16 @@ CWorldMapWriter::CMap Graph() {
         area.m_flags = CWorldMap::AREA_VISIBLE | CWorldMap::AREA_REACHABLE;
         area.m_x = static_cast<int32_t>(a % 10) * 80;
         area.m_y = static_cast<int32_t>(a / 10) * 60;
+        std::vector<uint32_t> linked = {a};
         for (int d = 0; d < 4; ++d) {
             area.m_first[static_cast<size_t>(d)] = static_cast<uint32_t>(map.m_links.size());
             area.m_count[static_cast<size_t>(d)] = 1;
             CWorldMapWriter::CLink link;
-            link.m_destination = d == 0 ? (a + 1) % AREAS : Next(seed) % AREAS;
+            uint32_t destination = (a + 1) % AREAS;
+            while (d != 0 && std::find(linked.begin(), linked.end(), destination) != linked.end())
+                destination = Next(seed) % AREAS;
+            linked.push_back(destination);
+            link.m_destination = destination;
             link.m_travelTime = 1 + Next(seed) % 9;
             map.m_links.push_back(link);
         }

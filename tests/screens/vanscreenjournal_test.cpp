@@ -1,8 +1,11 @@
 // The journal screen pauses a running single-player game while it is open and leaves a paused
-// one paused; in a session it pauses nothing. The key map's slots open the screens they name.
+// one paused; in a session it pauses nothing. Opening names the protagonist in the text tokens. The
+// key map's slots open the screens they name.
 #include "screens/vanscreenjournal.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "WorldTest.h"
 
@@ -53,4 +56,18 @@ TEST(JournalKeys, TheKeyMapsSlotsOpenTheirScreens) {
         SCOPED_TRACE(c.slot);
         EXPECT_EQ(CScreenJournal::LeftPanelButtonOfKey(c.slot), c.button);
     }
+}
+
+TEST_F(JournalScreen, OpeningNamesTheProtagonistInTheTextTokens) {
+    CGameSprite* protagonist = Make<CGameSprite>();
+    protagonist->m_displayName = "Ann";
+    m_app->m_cTlkTable.m_tokens[CString("GABBER")] = CString("old");
+    m_journal.EngineActivated();
+    EXPECT_EQ(std::string(static_cast<const char*>(m_app->m_cTlkTable.m_tokens[CString("GABBER")])), "old")
+        << "no protagonist yet: the tokens stay";
+    m_journal.EngineDeactivated();
+    m_game->m_characterFixedOrder[0] = protagonist->m_id;
+    m_journal.EngineActivated();
+    EXPECT_EQ(std::string(static_cast<const char*>(m_app->m_cTlkTable.m_tokens[CString("GABBER")])), "Ann");
+    m_journal.EngineDeactivated();
 }
