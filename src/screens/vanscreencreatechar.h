@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <vector>
 
 #include <SDL_keycode.h>
@@ -697,6 +698,14 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     static constexpr int32_t VERSION_EXPANDED = 32;
     // The first of the five strings the proficiency panel shows as rank marks.
     static constexpr uint32_t PROFICIENCY_DOTS_FIRST = 15729599;
+
+    // Shared by the creation files: a full effect pass of the creature (its lists marked changed), the room the
+    // skills have below BASE_SKILL_CAP, a copy of statistics with all three class levels at level, and the class part
+    // of a character animation id (0x100 warriors, 0x200 mages and sorcerers, 0x300 rogues, 0x500 monks, else 0).
+    static void RebuildEffects(CGameSprite* sprite);
+    static int SkillRoom(CGameSprite* sprite, std::initializer_list<unsigned char> skills);
+    static CDerivedStats WithLevels(const CDerivedStats& stats, int level);
+    static uint16_t AnimationClassCode(unsigned char classId);
 
     // The steps of these files.
     void OpenSkillsStep(CGameSprite* sprite);

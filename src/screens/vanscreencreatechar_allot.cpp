@@ -28,30 +28,32 @@ constexpr unsigned char SKILL_HIDE_IN_SHADOWS = 4;
 constexpr unsigned char SKILL_DETECT_ILLUSION = 5;
 constexpr unsigned char SKILL_SET_TRAPS = 6;
 
-void SetLevels(CDerivedStats& stats, int level) {
-    for (short word : {D::OFFSET_LEVEL1, D::OFFSET_LEVEL2, D::OFFSET_LEVEL3})
-        stats.SetAtOffset(word, level);
-}
+int RoomOfAll(CGameSprite* sprite) { return CScreenCreateChar::SkillRoom(sprite, {0, 1, 2, 3, 4, 5, 6}); }
 
-void Reprocess(CGameSprite* sprite) {
+unsigned char Level(int level) { return static_cast<unsigned char>(std::clamp(level, 0, 255)); }
+
+int BaseSkill(CGameSprite* sprite, unsigned char skill) { return sprite->GetSkillValue(skill, 0, 1); }
+
+} // namespace
+
+void CScreenCreateChar::RebuildEffects(CGameSprite* sprite) {
     sprite->m_bForceRebuild = 1;
     sprite->ProcessEffectList(1);
 }
 
-int BaseSkill(CGameSprite* sprite, unsigned char skill) { return sprite->GetSkillValue(skill, 0, 1); }
-
-int Room(CGameSprite* sprite, std::initializer_list<unsigned char> skills) {
+int CScreenCreateChar::SkillRoom(CGameSprite* sprite, std::initializer_list<unsigned char> skills) {
     int room = 0;
     for (unsigned char skill : skills)
-        room += std::max(0, CScreenCreateChar::BASE_SKILL_CAP - BaseSkill(sprite, skill));
+        room += std::max(0, BASE_SKILL_CAP - BaseSkill(sprite, skill));
     return room;
 }
 
-int RoomOfAll(CGameSprite* sprite) { return Room(sprite, {0, 1, 2, 3, 4, 5, 6}); }
-
-unsigned char Level(int level) { return static_cast<unsigned char>(std::clamp(level, 0, 255)); }
-
-} // namespace
+CDerivedStats CScreenCreateChar::WithLevels(const CDerivedStats& stats, int level) {
+    CDerivedStats copy = stats;
+    for (short word : {D::OFFSET_LEVEL1, D::OFFSET_LEVEL2, D::OFFSET_LEVEL3})
+        copy.SetAtOffset(word, level);
+    return copy;
+}
 
 void CScreenCreateChar::ResetProficienciesPanel(CGameSprite* sprite) {
     CRuleTables* rules = Rules();
@@ -74,7 +76,7 @@ void CScreenCreateChar::ResetProficienciesPanel(CGameSprite* sprite) {
         }
         sprite->m_timedEffects.RemoveAllOfType(OPCODE_PROFICIENCY);
     }
-    Reprocess(sprite);
+    RebuildEffects(sprite);
 
     const CAIObjectType& type = sprite->m_liveTypeAI;
     const unsigned char classId = type.GetClass();
@@ -90,8 +92,7 @@ void CScreenCreateChar::ResetProficienciesPanel(CGameSprite* sprite) {
 
     CDerivedStats empty;
     CDerivedStats current = sprite->GetActiveStats();
-    CDerivedStats firstLevel = current;
-    SetLevels(firstLevel, 1);
+    CDerivedStats firstLevel = WithLevels(current, 1);
     int slots = rules->GetProficiencySlots(type, empty, firstLevel, dual ? 1 : 0);
     const int dualLevel = dual ? current.GetLevel(classId, m_nImportKitClass) : 0;
     if (dual && dualLevel > 1) {
@@ -103,12 +104,11 @@ void CScreenCreateChar::ResetProficienciesPanel(CGameSprite* sprite) {
     if (m_nImportedMaxHitPoints != 0 && m_nCharacterVersion == VERSION_EXPANDED) {
         slots = rules->GetProficiencySlots(type, empty, current, 0);
     } else {
-        CDerivedStats emptyFirst = empty;
-        SetLevels(emptyFirst, 1);
+        CDerivedStats emptyFirst = WithLevels(empty, 1);
         slots += rules->GetProficiencySlots(type, emptyFirst, current, 0);
     }
     m_nExtraProficiencySlots = std::max(0, slots);
-    Reprocess(sprite);
+    RebuildEffects(sprite);
 
     // A pool below 0 could never be spent down to the 0 the Done button waits for.
     m_nExtraSkillPoints = std::max(0, ThiefSkillBudget(*rules, sprite, dualLevel));
@@ -172,7 +172,7 @@ int CScreenCreateChar::ThiefSkillBudget(const CRuleTables& rules, CGameSprite* s
         return 2 * start + priest * perLevel;
     }
     case T::C_MONK:
-        return std::min(Room(sprite, {SKILL_FIND_TRAPS, SKILL_MOVE_SILENTLY, SKILL_HIDE_IN_SHADOWS}),
+        return std::min(SkillRoom(sprite, {SKILL_FIND_TRAPS, SKILL_MOVE_SILENTLY, SKILL_HIDE_IN_SHADOWS}),
                         (rogue - 1) * perLevel);
     case T::C_MAGE:
     case T::C_FIGHTER:

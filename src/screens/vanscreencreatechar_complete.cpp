@@ -46,7 +46,9 @@ constexpr uint8_t SLOT_STATUS_READY = 1;
 constexpr uint8_t SLOT_STATUS_FREE = 10;
 constexpr uint32_t CHARACTER_FLAG_PROTAGONIST_READY = 0x8;
 
-uint16_t ClassCode(unsigned char classId) {
+} // namespace
+
+uint16_t CScreenCreateChar::AnimationClassCode(unsigned char classId) {
     switch (classId) {
     case T::C_MAGE:
     case T::C_SORCERER:
@@ -72,6 +74,8 @@ uint16_t ClassCode(unsigned char classId) {
         return 0;
     }
 }
+
+namespace {
 
 uint16_t RaceCode(unsigned char race) {
     switch (race) {
@@ -152,7 +156,7 @@ bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->m_cNetwork.m_bSes
 } // namespace
 
 uint16_t CScreenCreateChar::CharacterAnimationId(unsigned char classId, unsigned char race, unsigned char gender) {
-    return static_cast<uint16_t>(ANIMATION_CHARACTER | ClassCode(classId) | (gender == GENDER_FEMALE ? ANIMATION_FEMALE : 0) |
+    return static_cast<uint16_t>(ANIMATION_CHARACTER | AnimationClassCode(classId) | (gender == GENDER_FEMALE ? ANIMATION_FEMALE : 0) |
                                  RaceCode(race));
 }
 

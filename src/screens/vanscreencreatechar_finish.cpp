@@ -36,18 +36,6 @@ constexpr uint32_t EXCLUDE_CLERIC = 0x40000000;
 constexpr uint32_t EXCLUDE_DRUID = 0x80000000;
 constexpr uint16_t ANIMATION_CLASS_MASK = 0xF0FF;
 
-CDerivedStats LevelZero(const CDerivedStats& stats) {
-    CDerivedStats copy = stats;
-    for (short word : {D::OFFSET_LEVEL1, D::OFFSET_LEVEL2, D::OFFSET_LEVEL3})
-        copy.SetAtOffset(word, 0);
-    return copy;
-}
-
-void Reprocess(CGameSprite* sprite) {
-    sprite->m_bForceRebuild = 1;
-    sprite->ProcessEffectList(1);
-}
-
 bool IsPriestClass(unsigned char classId) {
     return classId == T::C_CLERIC || classId == T::C_PALADIN || classId == T::C_DRUID || classId == T::C_RANGER ||
            classId == T::C_SHAMAN;
@@ -55,32 +43,6 @@ bool IsPriestClass(unsigned char classId) {
 
 bool IsMageClass(unsigned char classId) {
     return classId == T::C_MAGE || classId == T::C_BARD || classId == T::C_SORCERER;
-}
-
-// The class part of a character animation id.
-uint16_t AnimationClassPart(unsigned char classId) {
-    switch (classId) {
-    case T::C_FIGHTER:
-    case T::C_PALADIN:
-    case T::C_FIGHTER_MAGE:
-    case T::C_FIGHTER_CLERIC:
-    case T::C_FIGHTER_THIEF:
-    case T::C_FIGHTER_MAGE_THIEF:
-    case T::C_RANGER:
-    case T::C_FIGHTER_DRUID:
-    case T::C_FIGHTER_MAGE_CLERIC:
-    case T::C_CLERIC_RANGER:
-        return 0x100;
-    case T::C_THIEF:
-    case T::C_BARD:
-    case T::C_MAGE_THIEF:
-        return 0x300;
-    case T::C_MAGE:
-    case T::C_SORCERER:
-        return 0x200;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -106,7 +68,7 @@ void CScreenCreateChar::LevelUp(CGameSprite* sprite) {
     m_nSavedConHitPointBonus = 0;
     sprite->m_bLevelUpInProgress = 0;
     CheckDropEquipment();
-    Reprocess(sprite);
+    RebuildEffects(sprite);
     if (CVanGame* game = Game()) game->SetState(0, 0);
 }
 
@@ -129,7 +91,7 @@ void CScreenCreateChar::OnResetSkills(CGameSprite* sprite) {
         delete m_pSavedDerivedStats;
         m_pSavedDerivedStats = nullptr;
         if (sprite == nullptr) return;
-        CDerivedStats zero = LevelZero(sprite->GetActiveStats());
+        CDerivedStats zero = WithLevels(sprite->GetActiveStats(), 0);
         sprite->RemoveNewSpecialAbilities(zero);
         sprite->RemoveAllSpellsMage();
         sprite->RemoveAllSpellsPriest();
@@ -309,7 +271,7 @@ void CScreenCreateChar::MakeDualClass(CGameSprite* sprite, unsigned char newClas
     }
     sprite->SwapAllActiveInactiveProficiencies();
 
-    Reprocess(sprite);
+    RebuildEffects(sprite);
     sprite->AddNewSpellsPriest();
     CheckDropEquipment();
     sprite->FilterSpecialAbilities();
@@ -317,7 +279,7 @@ void CScreenCreateChar::MakeDualClass(CGameSprite* sprite, unsigned char newClas
 
     // The character now looks like what it advances in.
     const auto animation =
-        static_cast<uint16_t>((base.m_animationType & ANIMATION_CLASS_MASK) + AnimationClassPart(newClass));
+        static_cast<uint16_t>((base.m_animationType & ANIMATION_CLASS_MASK) + (newClass > T::C_SORCERER ? 0 : AnimationClassCode(newClass)));
     sprite->UnequipAll(1);
     const bool searchMap = sprite->m_pArea != nullptr && sprite->m_animation != nullptr &&
                            sprite->m_animation->GetListType() != CGameAnimationType::LIST_FLIGHT;

@@ -80,21 +80,7 @@ int8_t SignedByte(int64_t value) { return static_cast<int8_t>(std::clamp<int64_t
 uint8_t UnsignedByte(int64_t value) { return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, UINT8_MAX)); }
 int16_t Signed16(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
-// The effect list reprocessed with a full rebuild.
-void Reprocess(CGameSprite* sprite) {
-    sprite->m_bForceRebuild = 1;
-    sprite->ProcessEffectList(1);
-}
-
 int BaseSkill(CGameSprite* sprite, unsigned char skill) { return sprite->GetSkillValue(skill, 0, 1); }
-
-// The room the skills have below the cap.
-int SkillRoom(CGameSprite* sprite, std::initializer_list<unsigned char> skills) {
-    int room = 0;
-    for (unsigned char skill : skills)
-        room += std::max(0, CScreenCreateChar::BASE_SKILL_CAP - BaseSkill(sprite, skill));
-    return room;
-}
 
 // The memorisation maximum of a book's level (0-based); -1 when the creature has no record of it.
 int32_t MemorizationMaximum(const CGameSprite* sprite, uint16_t book, int level) {
@@ -161,13 +147,13 @@ int LevelUpSkillPoints(const CRuleTables& rules, CGameSprite* sprite, const CDer
     case T::C_MAGE_THIEF:
     case T::C_CLERIC_THIEF: {
         if (type.IsUsableSubClass(T::C_THIEF, 1) == 0 || (active != inactive && inactive == T::C_THIEF)) return 0;
-        const int room = SkillRoom(sprite, {0, 1, 2, 3, 4, 5, 6});
+        const int room = CScreenCreateChar::SkillRoom(sprite, {0, 1, 2, 3, 4, 5, 6});
         const int levels = gained(T::C_THIEF);
         points = std::min(room, levels == 0 ? 0 : levels * perLevel + current);
         break;
     }
     case T::C_MONK:
-        points = std::min(SkillRoom(sprite, {SKILL_FIND_TRAPS, SKILL_MOVE_SILENTLY, SKILL_HIDE_IN_SHADOWS}),
+        points = std::min(CScreenCreateChar::SkillRoom(sprite, {SKILL_FIND_TRAPS, SKILL_MOVE_SILENTLY, SKILL_HIDE_IN_SHADOWS}),
                           gained(T::C_MONK) * perLevel);
         break;
     case T::C_RANGER:
@@ -306,7 +292,7 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
     m_levelUpInfo.clear();
     m_levelUpInfo.push_back(LevelUpLine(STRREF_LEVELUP_TITLE));
     m_levelUpInfo.emplace_back();
-    Reprocess(sprite);
+    RebuildEffects(sprite);
 
     delete m_pLevelUpBaseStats;
     m_pLevelUpBaseStats = new CCreatureFileHeader(base);
@@ -339,7 +325,7 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
         m_bOldClassRestored = 1;
         m_levelUpInfo.push_back(LevelUpLine(STRREF_OLD_CLASS_RESTORED));
         m_levelUpInfo.emplace_back();
-        Reprocess(sprite);
+        RebuildEffects(sprite);
         rules->GetNextLevel(type, now);
     }
 
@@ -444,13 +430,13 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
         base.m_level[i] = UnsignedByte(levels[i]);
     const int maxBefore = now.GetAtOffset(D::OFFSET_MAXHITPOINTS);
     const int loreBefore = now.GetAtOffset(D::OFFSET_LORE);
-    Reprocess(sprite);
+    RebuildEffects(sprite);
     m_levelUpInfo.push_back(LevelUpLine(STRREF_HIT_POINTS, now.GetAtOffset(D::OFFSET_MAXHITPOINTS) - maxBefore));
     if (now.GetAtOffset(D::OFFSET_LORE) != loreBefore)
         m_levelUpInfo.push_back(LevelUpLine(STRREF_LORE, now.GetAtOffset(D::OFFSET_LORE) - loreBefore));
 
     if (CVanGame* game = Game()) game->SelectToolbar();
-    Reprocess(sprite);
+    RebuildEffects(sprite);
     std::fill(std::begin(sprite->m_pendingSpellPicks), std::end(sprite->m_pendingSpellPicks), 0);
 }
 

@@ -41,14 +41,6 @@ constexpr CInnateSkill INNATE_SKILLS[7] = {{"PICK_POCKETS", 0},  {"SET_TRAPS", 6
                                            {"FIND_TRAPS", 2},    {"MOVE_SILENTLY", 3}, {"HIDE_IN_SHADOWS", 4},
                                            {"DETECT_ILLUSION", 5}};
 
-// A copy of the statistics with all three class levels at 0.
-CDerivedStats LevelZero(const CDerivedStats& stats) {
-    CDerivedStats copy = stats;
-    for (short word : {D::OFFSET_LEVEL1, D::OFFSET_LEVEL2, D::OFFSET_LEVEL3})
-        copy.SetAtOffset(word, 0);
-    return copy;
-}
-
 bool ExpansionStart() {
     const CVanGame* game = Game();
     return game != nullptr && game->m_bExpansionCampaign != 0;
@@ -206,7 +198,7 @@ void CScreenCreateChar::OpenProficiencyStep(CGameSprite* sprite, bool skillsFirs
 }
 
 void CScreenCreateChar::OpenStartingLevelUp(CGameSprite* sprite) {
-    CDerivedStats zero = LevelZero(sprite->GetActiveStats());
+    CDerivedStats zero = WithLevels(sprite->GetActiveStats(), 0);
     sprite->RemoveNewSpecialAbilities(zero);
     sprite->AddNewSpecialAbilities(zero, 1);
     OnLevelUp(sprite, StartingExperience());
@@ -508,7 +500,7 @@ bool CScreenCreateChar::DoneProficiencies(CGameSprite* sprite, unsigned char cla
     uiPop("CHARGEN_PROFICIENCIES");
     if (m_nImportedMaxHitPoints != 0 && m_nImportKitClass != 0) {
         if (!m_bImportInactiveLevelNotBelow) {
-            CDerivedStats zero = LevelZero(sprite->GetActiveStats());
+            CDerivedStats zero = WithLevels(sprite->GetActiveStats(), 0);
             sprite->RemoveNewSpecialAbilities(zero);
         }
         OnLevelUp(sprite, StartingExperience());

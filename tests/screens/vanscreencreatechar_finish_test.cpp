@@ -11,6 +11,7 @@
 #include "creature/cderivedstats.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "net/cmessagecontainer.h"
 #include "screens/vanscreencreatechar.h"
 
 namespace createcharfinishtest {
@@ -19,6 +20,7 @@ using T = CAIObjectType;
 using Eq = CGameSpriteEquipment;
 
 constexpr size_t ITEM_MIN_STRENGTH_OFFSET = 0x26;
+constexpr size_t ITEM_TYPE_OFFSET = 0x1C;
 constexpr uint32_t MOVABLE = 0x4;
 
 class CreateCharEquipment : public CWorldTest {
@@ -36,6 +38,24 @@ class CreateCharEquipment : public CWorldTest {
         PokeU32(bytes, ITEM_FLAGS_OFFSET, MOVABLE);
         bytes[ITEM_MIN_STRENGTH_OFFSET] = 25;
         Serve("HEAVY", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+    // A bow (launcher type 15) and arrows it fires (one missile ability of launcher kind 1) that only the strong may
+    // carry.
+    static void ServeBowAndArrows() {
+        std::vector<unsigned char> bow = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        PokeU32(bow, ITEM_FLAGS_OFFSET, MOVABLE);
+        bow[ITEM_TYPE_OFFSET] = 15;
+        Serve("BOW", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bow.data()), bow.size()));
+        CAbilityFile file;
+        file.abilities.push_back({0, 0});
+        CWrittenAbilityFile arrows = WriteAbilityFile(file);
+        PokeU32(arrows.bytes, ITEM_FLAGS_OFFSET, MOVABLE);
+        arrows.bytes[ITEM_MIN_STRENGTH_OFFSET] = 25;
+        arrows.bytes[arrows.abilityOffset] = 2;       // a missile
+        arrows.bytes[arrows.abilityOffset + 16] = 1; // fired by a bow
+        Serve("ARROWS", ITEM_RESOURCE_TYPE,
+              std::string_view(reinterpret_cast<const char*>(arrows.bytes.data()), arrows.bytes.size()));
     }
 
     // A party member of the class in the area (or in none), strength 10.
@@ -88,6 +108,22 @@ TEST_F(CreateCharEquipment, ASlotTheClassNoLongerHasAndAnItemItCannotUseGoToTheB
     EXPECT_EQ(member->m_quickWeaponButtons[0].m_name, 78);
 }
 
+TEST_F(CreateCharEquipment, ArrowsTakenFromTheQuiverEmptyTheButtonOfTheBowThatFiresThem) {
+    ServeBowAndArrows();
+    CGameSprite* member = Member(T::C_FIGHTER);
+    Put(member, 36, "BOW");
+    Put(member, 11, "ARROWS");
+    ASSERT_EQ(member->GetLauncherSlot(11, 0), 36) << "the bow fires the arrows";
+    member->m_quickWeaponButtons[1].m_name = 77;
+    member->m_quickWeaponButtons[0].m_name = 78;
+    m_screen.CheckDropSlot(11);
+    EXPECT_EQ(At(member, 11), "-");
+    EXPECT_EQ(At(member, 36), "BOW") << "the bow itself stays";
+    EXPECT_EQ(member->m_quickWeaponButtons[1].m_name, -1);
+    EXPECT_EQ(member->m_quickWeaponButtons[0].m_name, 78);
+    EXPECT_EQ(Backpack(member), "ARROWS ");
+}
+
 TEST_F(CreateCharEquipment, AFullBackpackSendsTheItemToTheGroundPile) {
     CGameSprite* member = Member(T::C_FIGHTER);
     for (int slot = Eq::SLOT_INVENTORY_FIRST; slot <= Eq::SLOT_INVENTORY_LAST; ++slot)
@@ -98,6 +134,15 @@ TEST_F(CreateCharEquipment, AFullBackpackSendsTheItemToTheGroundPile) {
     const int32_t pile = m_game->GetGroundPile(member->m_id);
     CGameContainer* container = CVanGame::GetContainer(pile);
     ASSERT_NE(container, nullptr);
+    // The others are told to bring the pile up to date: an empty item appended, the pile compressed.
+    bool told = false;
+    const CTypedPtrList<CPtrList, CMessage*>& queue = m_app->m_cMessageHandler.GetQueue();
+    for (POSITION pos = queue.GetHeadPosition(); pos != nullptr;) {
+        const auto* message = dynamic_cast<const CMessageContainerAddItem*>(queue.GetNext(pos));
+        told = told || (message != nullptr && message->m_item == nullptr && message->m_slot == 0x7FFF &&
+                        message->m_compress == 1);
+    }
+    EXPECT_TRUE(told);
     Pump();
     bool found = false;
     for (POSITION pos = container->m_lstItems.GetHeadPosition(); pos != nullptr;) {

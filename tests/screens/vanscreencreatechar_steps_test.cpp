@@ -130,11 +130,12 @@ class CreateCharSteps : public CCharacterRulesTest {
         Game();
         ServeSpell("SPWI101", 1, 1, 0);
     }
-    static void ServeSpell(const char* name, uint16_t type, uint16_t level, uint32_t notUsableBy) {
+    static void ServeSpell(const char* name, uint16_t type, uint16_t level, uint32_t notUsableBy, uint8_t school = 0) {
         CSpellFile file;
         file.type = type;
         file.level = level;
         file.notUsableBy = notUsableBy;
+        file.school = school;
         file.abilities.push_back(CSpellAbility{});
         const std::vector<unsigned char> bytes = WriteSpell(file);
         Serve(name, 1006, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -273,6 +274,32 @@ TEST_F(CreateCharSteps, EditingInPlayKeepsTheSpellBudget) {
     m_screen.m_nEngineState = CScreenCreateChar::STATE_LAST_CHOICES;
     m_screen.ResetChooseMagePanel(&mage);
     EXPECT_EQ(m_screen.m_nSpellsToChoose, 7);
+}
+
+// A specialist of school 2 (kit mask 0x80) learns one spell more at a level where its school has a spell.
+TEST_F(CreateCharSteps, ASpecialistLearnsOneSpellMoreWhereItsSchoolHasOne) {
+    ServeTables();
+    ServeSpell("SPWI102", 1, 1, 0, 2);
+    ServeSpell("SPWI201", 1, 2, 0, 3);
+    CGameSprite& plain = Made(T::C_MAGE, 3);
+    CGameSprite& specialist = Made(T::C_MAGE, 3, 0, 0x80);
+    ASSERT_TRUE(specialist.IsSpellSchool(2));
+    struct Case {
+        int level;
+        int bonus;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(c.level);
+        m_screen.m_nSpellLevelChoice = static_cast<uint8_t>(c.level);
+        m_screen.m_nSpriteId = plain.m_id;
+        m_screen.ResetChooseMagePanel(&plain);
+        const int base = m_screen.m_nSpellsToChoose;
+        m_screen.m_nSpriteId = specialist.m_id;
+        m_screen.m_nSchoolSpellsLearned = 5;
+        m_screen.ResetChooseMagePanel(&specialist);
+        EXPECT_EQ(m_screen.m_nSpellsToChoose, base + c.bonus);
+        EXPECT_EQ(m_screen.m_nSchoolSpellsLearned, 0) << "the school counter starts again";
+    }
 }
 
 // ---- The step machine ----

@@ -11,26 +11,9 @@
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
-local function value(expression)
-	return Vantorix_LuaValue(expression)
-end
-local function number(expression)
-	return tonumber(Vantorix_LuaValue(expression))
-end
-local function step()
-	return number('createCharScreen:GetCurrentStep()')
-end
--- The main panel's button, then the check that the step's panel is shown.
-local function openPanel(expected, menu)
-	check(step() == expected, 'the creation is at step ' .. tostring(step()) .. ', not ' .. expected)
-	value('createCharScreen:OnMenuButtonClick()')
-	if menu ~= nil then check(Vantorix_IsMenuOnStack(menu), 'the main panel\'s button did not open ' .. menu) end
-end
--- The panel's Done, then the step it leads to.
-local function done(nextStep)
-	value('createCharScreen:OnDoneButtonClick()')
-	check(step() == nextStep, 'Done led to step ' .. tostring(step()) .. ', not ' .. nextStep)
-end
+dofile(contentPath .. '../chargen_walk.lua')
+local value, number, step = chargenWalk.value, chargenWalk.number, chargenWalk.step
+local openPanel, done = chargenWalk.openPanel, chargenWalk.done
 
 local STATE_NEW_GAME = 1
 local summary = nil
