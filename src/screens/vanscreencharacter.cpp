@@ -10,8 +10,11 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
 #include "net/cmessagecreature.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenstart.h"
@@ -19,6 +22,7 @@
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 #include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
 CScreenCharacter::CScreenCharacter()
     : CCharacterScreenChecks(m_nSelectedCharacter, "list_GUIREC_13_0", "characterExportCharacterEdit") {}
@@ -118,8 +122,9 @@ void CScreenCharacter::OnPortraitLClick(unsigned int index) {
     CheckMultiPlayerViewableModifyable();
     UpdateCursorShape(0);
     UpdateMainPanel(1);
-    uiPop("CHARACTER");
-    uiPush("CHARACTER");
+    // The menu is rebuilt where it is shown; a click handed over before the record opens
+    // leaves the pushing to the activation.
+    if (uiPop("CHARACTER") != 0) uiPush("CHARACTER");
 }
 
 void CScreenCharacter::OnRestButtonClick() {
@@ -329,4 +334,266 @@ void CScreenCharacter::OnSoundItemSelect(int index) {
     if (index == m_nCurrentSound || index < 0 || static_cast<size_t>(index) >= m_pSounds.size()) return;
     m_nCurrentSound = index;
     m_nCustomSoundIndex = CUSTOM_SOUND_FIRST;
+}
+
+void CScreenCharacter::UpdateCharacterStatus(int id) {
+    CKorvanEngine::UpdateCharacterStatus(id);
+    if (Game() == nullptr) return;
+    const CGameSprite* creature = GetSelectedCreature();
+    if (id == (creature != nullptr ? creature->m_id : -1)) UpdateMainPanel(0);
+}
+
+void CScreenCharacter::OnKeyDown(int count) {
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i) {
+        const int key = m_pVirtualKeysFlags[i];
+        if (m_bCtrlKeyDown != 0) {
+            if (GetSelectedCreature() == nullptr) return;
+            if (key == '8') {
+                if (app != nullptr) app->m_nFontRectOutline = app->m_nFontRectOutline != 0 ? 0 : 1;
+                continue;
+            }
+        }
+        if (key == SDLK_ESCAPE && app != nullptr && app->GetEngineWorld() != nullptr) SelectEngine(app->GetEngineWorld());
+        if (key == SDLK_PRINTSCREEN) {
+            if (CVidMode* video = app != nullptr ? app->GetVidMode() : nullptr) video->m_bPrintScreen = 1;
+            continue;
+        }
+        const int entry = KeyMapEntry(Game(), key, m_bCtrlKeyDown != 0);
+        // Key-map entries and the left panel's buttons they stand for.
+        static constexpr int LEFT_PANEL_OF_ENTRY[] = {3, 0, 0, 2, 1, 5, 6, 7, 8};
+        if (entry >= 0 && entry < static_cast<int>(std::size(LEFT_PANEL_OF_ENTRY))) {
+            if (entry == KEY_MULTIPLAYER && SinglePlay()) continue;
+            if (auto* active = app != nullptr ? dynamic_cast<CKorvanEngine*>(app->GetActiveEngine()) : nullptr)
+                active->OnLeftPanelButtonClick(static_cast<unsigned int>(LEFT_PANEL_OF_ENTRY[entry]));
+        } else if (entry == KEY_REST) {
+            OnRestButtonClick();
+        } else if (entry >= KEY_FIRST_PORTRAIT && entry <= KEY_LAST_PORTRAIT) {
+            OnPortraitLClick(static_cast<unsigned int>(entry - KEY_FIRST_PORTRAIT));
+        }
+    }
+}
+
+void CScreenCharacter::TimerAsynchronousUpdate() {
+    if (CScreenWorld* world = World()) world->AsynchronousUpdate(0);
+    UpdateCursorShape(0);
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+        g_pKorvanQuorin->m_pObjectCursor->CursorUpdate();
+}
+
+void CScreenCharacter::TimerSynchronousUpdate() {
+    CKorvanEngine::TimerSynchronousUpdate();
+    DrawWorldDarkened(false);
+}
+
+int CScreenCharacter::IsInGame() const {
+    for (const char* menu : {"IMPORTPARTY", "CHARGEN", "MULTIPLAYER"})
+        if (uiIsMenuOnStack(CString(menu)) != 0) return 0;
+    return 1;
+}
+
+int CScreenCharacter::IsCharacterViewable() const {
+    if (SinglePlay()) return 1;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    if (network.m_bHosting != 0) return 1;
+    if (const CVanGame* game = Game()) {
+        const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
+        if (game->m_multiplayerSettings.GetPermission(slot, CGamePermission::CHAR_RECORDS) != 0) return 1;
+    }
+    CGameSprite* creature = GetSelectedCreature();
+    return creature != nullptr && creature->Orderable(0) != 0 ? 1 : 0;
+}
+
+int CScreenCharacter::IsExportButtonClickable() const {
+    const CVanGame* game = Game();
+    const CGameSprite* creature = GetSelectedCreature();
+    if (game == nullptr || creature == nullptr || game->m_bArenaCampaign != 0) return 0;
+    return m_bMultiPlayerViewable != 0 && (creature->m_baseStats.m_flags & CCreatureFileHeader::FLAG_EXPORTABLE) != 0
+               ? 1
+               : 0;
+}
+
+void CScreenCharacter::OnExportButtonClick() {
+    CGameSprite* creature = GetSelectedCreature();
+    if (creature == nullptr) return;
+    ResetExportPanel(creature);
+    if (IsExportButtonClickable() != 0) uiPush("CHARACTER_EXPORT");
+}
+
+int CScreenCharacter::IsAppearanceButtonClickable() const {
+    const CGameSprite* creature = GetSelectedCreature();
+    return creature != nullptr && (creature->m_baseStats.m_flags & CCreatureFileHeader::FLAG_EXPORTABLE) != 0 ? 1 : 0;
+}
+
+void CScreenCharacter::OnAppearanceButtonClick() {
+    CGameSprite* creature = GetSelectedCreature();
+    CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineCreateChar : nullptr;
+    if (creature == nullptr || creation == nullptr) return;
+    creation->StartEditing(creature->m_id, STEP_PORTRAIT);
+    uiPop("CHARACTER_CUSTOMIZE");
+}
+
+void CScreenCharacter::OnHairSkinButtonClick() {
+    if (GetSelectedCreature() != nullptr) uiPush("CHARACTER_COLOR");
+}
+
+namespace {
+
+CSoundMixer* Mixer() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr; }
+
+const CString DEFAULT_VOICE("DEFAULT");
+constexpr int WAVE_RESOURCE_TYPE = 4;
+
+// The letter after c among 'a'..'w'.
+int32_t NextVoiceLetter(int32_t c) {
+    return ((c - (CScreenCharacter::CUSTOM_SOUND_FIRST - 1)) % 23) + CScreenCharacter::CUSTOM_SOUND_FIRST;
+}
+
+// The thirteen kinds of line the default voice's letters 'a'..'m' stand for.
+constexpr uint8_t DEFAULT_VOICE_KINDS[] = {
+    CGameSprite::SOUND_BATTLE_CRY,        CGameSprite::SOUND_LEADER,            CGameSprite::SOUND_TIRED,
+    CGameSprite::SOUND_BORED,             CGameSprite::SOUND_HURT,              CGameSprite::SOUND_SELECT_COMMON,
+    CGameSprite::SOUND_SELECT_COMMON + 1, CGameSprite::SOUND_SELECT_COMMON + 2, CGameSprite::SOUND_SELECT_ACTION,
+    CGameSprite::SOUND_SELECT_ACTION + 1, CGameSprite::SOUND_SELECT_ACTION + 2, CGameSprite::SOUND_DAMAGE,
+    CGameSprite::SOUND_DYING};
+
+void PlayOnce(CSound& sound) {
+    if (sound.GetRes() == nullptr) return;
+    sound.SetFireForget(1);
+    sound.Play(0);
+}
+
+} // namespace
+
+void CScreenCharacter::OnSoundsButtonClick() {
+    CVanGame* game = Game();
+    if (GetSelectedCreature() == nullptr || game == nullptr) return;
+    if (CSoundMixer* mixer = Mixer()) mixer->QuietMusic(1);
+    m_pSounds.assign(1, DEFAULT_VOICE);
+    CStringList* sounds = game->GetSounds();
+    for (POSITION at = sounds->GetHeadPosition(); at != nullptr;)
+        m_pSounds.push_back(sounds->GetNext(at));
+    delete sounds;
+    if (g_lua != nullptr) {
+        PushStringArray(m_pSounds);
+        lua_setglobal(g_lua, "list_GUIREC_20_5");
+        lua_pushinteger(g_lua, 1);
+        lua_setglobal(g_lua, "list_GUIREC_20_5_idx");
+    }
+    m_nCurrentSound = -1;
+    m_nCustomSoundIndex = CUSTOM_SOUND_FIRST;
+    uiPush("CHARACTER_SOUND");
+}
+
+void CScreenCharacter::OnPlayButtonClick() {
+    CGameSprite* creature = GetSelectedCreature();
+    CVanGame* game = Game();
+    if (CSoundMixer* mixer = Mixer()) mixer->StopAll();
+    if (creature == nullptr || game == nullptr || m_nCurrentSound < 0 ||
+        static_cast<size_t>(m_nCurrentSound) >= m_pSounds.size())
+        return;
+    if (m_nCustomSoundIndex < CUSTOM_SOUND_FIRST || m_nCustomSoundIndex > CUSTOM_SOUND_LAST)
+        m_nCustomSoundIndex = CUSTOM_SOUND_FIRST;
+    CString set = m_pSounds[static_cast<size_t>(m_nCurrentSound)];
+    const int32_t letters = CUSTOM_SOUND_LAST - CUSTOM_SOUND_FIRST + 1;
+    for (int32_t tried = 0; tried < letters; ++tried) {
+        const int32_t letter = m_nCustomSoundIndex;
+        m_nCustomSoundIndex = NextVoiceLetter(letter);
+        if (m_nCurrentSound == 0) {
+            const size_t kind = static_cast<size_t>(letter - CUSTOM_SOUND_FIRST);
+            if (kind >= std::size(DEFAULT_VOICE_KINDS)) continue;
+            const int32_t slot = game->m_ruleTables.m_speechFirst[DEFAULT_VOICE_KINDS[kind]];
+            if (slot < 0) continue;
+            STR_RES line;
+            const unsigned int strref = game->m_ruleTables.GetCharacterSound(
+                set, static_cast<unsigned int>(slot), creature->m_liveTypeAI.m_gender);
+            if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cTlkTable.FetchSound(strref, line))
+                PlayOnce(line.cSound);
+            return;
+        }
+        CString name = set;
+        name += static_cast<char>(letter);
+        // The sets come from the session's own resource list: a name and a letter, one resource.
+        if (!dimmResourceExists(name, WAVE_RESOURCE_TYPE)) continue;
+        CSound sound(CResRef(name), 0, 0, 0, 0, 0);
+        PlayOnce(sound);
+        return;
+    }
+}
+
+int CScreenCharacter::IsReformPartyButtonClickable() const {
+    const CVanGame* game = Game();
+    if (game == nullptr || GetSelectedCreature() == nullptr) return 0;
+    const CGameArea* area = game->GetVisibleArea();
+    constexpr uint32_t NO_REFORM_FLAGS = 0x1 | 0x2;
+    if (area == nullptr || (area->m_header.m_areaFlags & NO_REFORM_FLAGS) != 0 || game->m_nCharacters < 2) return 0;
+    if (m_bMultiPlayerModifyable == 0) return 0;
+    if (SinglePlay()) return 1;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
+    return network.m_bHosting != 0 || game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) != 0
+               ? 1
+               : 0;
+}
+
+void CScreenCharacter::OnReformPartyButtonClick() {
+    CScreenWorld* world = World();
+    if (IsReformPartyButtonClickable() == 0 || world == nullptr || Game() == nullptr) return;
+    if (SinglePlay()) {
+        world->m_bPausedBeforePickParty = m_bWorldPaused != 0 ? 1 : 0;
+        SelectEngine(world);
+        world->StartPickParty(1);
+        return;
+    }
+    if (g_pQuorin->m_cNetwork.m_bHosting == 0) {
+        g_pKorvanQuorin->m_cKorvanMessage.SendReformPartyRequestToServer();
+        return;
+    }
+    const uint32_t mode = Game()->m_cGameSave.m_inputMode;
+    if (mode == CGameSave::INPUT_MODE_DIALOG_WATCHED || mode == CGameSave::INPUT_MODE_DIALOG ||
+        g_pKorvanQuorin->m_cKorvanMessage.m_bDialogRequestPending != 0 || world->m_bHardPaused != 0)
+        world->SetPendingReformParty();
+    else
+        world->StartReformPartyMultiplayerHost();
+}
+
+int CScreenCharacter::IsDualClassButtonClickable() const {
+    CGameSprite* creature = GetSelectedCreature();
+    const CVanGame* game = Game();
+    if (creature == nullptr || game == nullptr || m_bMultiPlayerModifyable == 0) return 0;
+    if (!SinglePlay() && creature->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer) return 0;
+    const CRuleTables& rules = game->m_ruleTables;
+    const CAIObjectType& type = creature->m_liveTypeAI;
+    // The race's cell allows it unless it is exactly "0".
+    const CString& cell =
+        rules.m_classRaceRestrictions.GetAt(rules.GetRaceString(type.m_race), CString("DUALCLASS"));
+    if (cell == "0" || cell.IsEmpty()) return 0;
+    const CCreatureFileHeader& body = creature->m_baseStats;
+    const unsigned int kit = body.GetKit();
+    if (body.m_level[0] < 2 || rules.IsDualClassAllowed(type.GetClass(), 0, kit) == 0 ||
+        creature->m_timedEffects.IsTypeOnList(CGameSprite::OPCODE_LEVEL_DRAIN, -1))
+        return 0;
+    int targets = 0;
+    for (int i = 0; i < CScreenCreateChar::GetDualClassCount(); ++i)
+        if (CScreenCreateChar::DualClassTargetFits(rules, *creature, CScreenCreateChar::DualClassTargetId(rules, i),
+                                                   true, 0))
+            ++targets;
+    if (targets == 0) return 0;
+    uint8_t minimum[6] = {};
+    rules.GetDualClassMinAbilitiesSrc(type.GetClass(), kit, minimum[0], minimum[1], minimum[2], minimum[3],
+                                      minimum[4], minimum[5]);
+    if (!CScreenCreateChar::ScoresReach(body, minimum)) return 0;
+    for (int i = 0; i < CScreenCreateChar::GetDualClassCount(); ++i) {
+        const int target = CScreenCreateChar::DualClassTargetId(rules, i);
+        if (target != type.GetClass() && CScreenCreateChar::DualClassTargetFits(rules, *creature, target, false, 0))
+            return 1;
+    }
+    return 0;
+}
+
+void CScreenCharacter::OnDualClassButtonClick() {
+    CGameSprite* creature = GetSelectedCreature();
+    CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineCreateChar : nullptr;
+    if (creature == nullptr || creation == nullptr || IsDualClassButtonClickable() == 0) return;
+    creation->StartEditing(creature->m_id, STEP_DUALCLASS_CLASS);
 }

@@ -1,23 +1,26 @@
 // CScreenCharacter: the character record screen. A game screen engine owned by the application object for the whole
-// run.
+// run; like the other screens over the world it keeps the world ticking under its menus and
+// draws the area darkened behind them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "app/ckorvanengine.h"
 #include "core/strcore.h"
 #include "screens/vanscreencharacter_checks.h"
+#include "screens/vanscreenoverworld.h"
 
 class CGameSprite;
 
-class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
+class CScreenCharacter : public CScreenOverWorld, public CCharacterScreenChecks {
   public:
     CScreenCharacter();
     ~CScreenCharacter() override;
 
     // The creature's voice set on the sounds panel becomes customised (suffix 'a').
     static constexpr int32_t CUSTOM_SOUND_FIRST = 97;
+    // The voice letters run 'a'..'w' and then begin again.
+    static constexpr int32_t CUSTOM_SOUND_LAST = 119;
 
     // Opening the record: the rights over the selected member are worked out; in single play a
     // running world is paused (and m_bWorldPaused remembers whether it already was), except when
@@ -43,6 +46,73 @@ class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
     // Rests the party from the record: a refusal shows its reason (popupInfo); with "Over
     // Confirm Everything" on the rest popup asks first (ERROR_REST); else the party rests.
     void OnRestButtonClick() override;
+    // A creature's portrait is refreshed; the record of the selected member (or, for -1, of
+    // an empty slot) is shown again.
+    void UpdateCharacterStatus(int id) override;
+
+    // Keys, in order: with Ctrl held nothing more for an empty slot and Ctrl+8 the font outline
+    // toggle; Escape the world screen (the key is then looked up too); Print Screen a
+    // screenshot; the key map's entries: the left panel's buttons, rest and the portraits.
+    void OnKeyDown(int count) override;
+    void OnLButtonDown(CPoint) override { SetCursorPressed(1); }
+    void OnRButtonDown(CPoint) override { SetCursorPressed(1); }
+    void OnLButtonUp(CPoint) override { SetCursorPressed(0); }
+    void OnRButtonUp(CPoint) override { SetCursorPressed(0); }
+    // The world screen's logic step under the record, then the cursor.
+    void TimerAsynchronousUpdate() override;
+    // The session's frame step, then the visible area darkened behind the menus.
+    void TimerSynchronousUpdate() override;
+    // The record takes no wheel.
+    int CheckMouseWheel() override { return 0; }
+
+    // Whether the record shows a game being played: none of the menus "IMPORTPARTY", "CHARGEN"
+    // and "MULTIPLAYER" is on the menu stack.
+    int IsInGame() const;
+    // Whether this machine may see the selected member's record: always outside a session and
+    // on the host; a client with the CHAR_RECORDS permission, or else for a member it may order.
+    int IsCharacterViewable() const;
+    // Export is offered (outside the arena game) for a member the record may order whose file
+    // marks it exportable; the button fills the export list first (list_GUIREC_13_0, the name
+    // field emptied) and opens "CHARACTER_EXPORT" when it is offered.
+    int IsExportButtonClickable() const;
+    void OnExportButtonClick();
+    // The appearance is changed (for an exportable member) on the creation screen's portrait
+    // step; the customise panel closes.
+    int IsAppearanceButtonClickable() const;
+    void OnAppearanceButtonClick();
+    // Opens the colour panel ("CHARACTER_COLOR"); cancelling customising restores the colours.
+    void OnHairSkinButtonClick();
+
+    // -- The voice panel (20). Opening it lowers the music and lists "DEFAULT" and the
+    // session's voice sets (list_GUIREC_20_5, the first chosen in the menu; no choice here).
+    void OnSoundsButtonClick();
+    // Plays one sample of the chosen voice set, all other sounds stopped first. "DEFAULT": the
+    // letters 'a'..'m' stand for thirteen kinds of line, each the first voice slot of its kind;
+    // a letter past 'm' or of a kind without a slot is passed over. Another set: the sound
+    // resource of its name and the letter; a missing one is passed over. After one turn of the
+    // letters without a sample nothing plays. The next press plays the next letter.
+    void OnPlayButtonClick();
+    static constexpr int PANEL_SOUND = 20;
+    // The voice set customising began with (Cancel of panel 20 puts it back).
+    CResRef m_soundSet;
+
+    // -- Re-forming the party. Offered for a party of two or more in a visible area that allows
+    // saving, when the record may change the member and, in a session, this machine leads or
+    // hosts. Single play: the world screen's pick-party panel opens (the world's pause before
+    // is the record's); a host starts the re-forming on every machine (or keeps it for later
+    // while a conversation or a hard pause holds the game); a client asks the host.
+    int IsReformPartyButtonClickable() const;
+    void OnReformPartyButtonClick();
+
+    // -- Dual-classing. The selected member may dual-class when the record may change it (and,
+    // in a session, it is this machine's), its race's DUALCLASS cell allows it, its first class
+    // has reached level 2, its class and kit may change class at all, no level drain is on it,
+    // its scores reach its own class's minimums, and at least one of the creation screen's new
+    // classes takes it (allowed, alignment, race and that class's minimums) and differs from
+    // its class. 0 for no member.
+    int IsDualClassButtonClickable() const;
+    // Opens the creation screen's choice of the new class (step 24) when the test answers 1.
+    void OnDualClassButtonClick();
 
     // 1 when the creature may level up now (its experience raises a class level past its own,
     // it is neither dead nor level-drained, the record may change it and, in a session, its
@@ -120,9 +190,11 @@ class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
     static constexpr int BIOGRAPHY_SLOT = 74;
 
     // -- The panels' Done and Cancel, by the Lua global currentPanelID: 11 scripts, 12 and 24
-    // nothing, 13 export, 17 customise, 18 portraits, 23 biography. Done is clickable (for an
-    // existing object id) on 11 with a chosen script, on 13 with a typed name, always on 12, 17,
-    // 18, 23 and 24, never on another panel.
+    // nothing, 13 export, 17 customise, 18 portraits, 20 voice, 23 biography. Done is clickable
+    // (for an existing object id) on 11 with a chosen script, on 13 with a typed name, on 20
+    // with a chosen voice set, always on 12, 17, 18, 23 and 24, never on another panel. Done of
+    // 20 gives the member the voice set ("DEFAULT": none) and refills every voice slot but the
+    // biography's from it; Cancel puts the set back. Both let the music play aloud again.
     int IsDoneButtonClickable(int id);
     void OnDoneButtonClick();
     void OnCancelButtonClick();
@@ -163,6 +235,9 @@ class CScreenCharacter : public CKorvanEngine, public CCharacterScreenChecks {
     int32_t m_nCustomSoundIndex = CUSTOM_SOUND_FIRST;
 
   private:
+    // The voice panel closes: its list and choice go, every sound stops and the music plays
+    // aloud again.
+    void LeaveVoicePanel();
     // Writes the character file of the creature under the name (CVanGame::CharacterExport).
     // Done, the export list is let go, the export menu popped and currentPanelID set to 0; an
     // export from the creation screen then ends the creation and returns to the start screen.

@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "animation/objanimation.h"
+#include "audio/QuSoundMixer.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
@@ -228,6 +229,7 @@ void CScreenCharacter::OnCustomizeButtonClick() {
     std::memcpy(m_portraitLarge, body.m_portraitLarge, sizeof m_portraitLarge);
     std::memcpy(m_newPortraitSmall, body.m_portraitSmall, sizeof m_newPortraitSmall);
     std::memcpy(m_newPortraitLarge, body.m_portraitLarge, sizeof m_newPortraitLarge);
+    m_soundSet = creature->m_voiceSet;
     std::memcpy(m_colors, body.m_colors, sizeof m_colors);
     m_sScript = ClassScriptName(creature);
     if (m_sScript.IsEmpty()) m_sScript = "NONE";
@@ -250,6 +252,8 @@ int CScreenCharacter::IsDoneButtonClickable(int id) {
     switch (CurrentPanel()) {
     case PANEL_SCRIPT:
         return m_nCurrentScript >= 0 ? 1 : 0;
+    case PANEL_SOUND:
+        return m_nCurrentSound >= 0 ? 1 : 0;
     case PANEL_EXPORT: {
         CString typed = GetLuaString("characterExportCharacterEdit");
         typed.TrimLeft();
@@ -300,6 +304,21 @@ void CScreenCharacter::OnDoneButtonClick() {
                 0, static_cast<uint8_t>(game->GetCharacterSlotFromId(creature->m_id)), 0);
         break;
     }
+    case PANEL_SOUND: {
+        CString name;
+        if (static_cast<size_t>(m_nCurrentSound) < m_pSounds.size()) name = m_pSounds[static_cast<size_t>(m_nCurrentSound)];
+        creature->m_voiceSet = name != "DEFAULT" ? CResRef(name) : CResRef();
+        if (game != nullptr) {
+            // Slot 74 holds the biography, not a voice line.
+            for (int slot = 0; slot < CGameSprite::SOUND_SLOTS; ++slot)
+                if (slot != BIOGRAPHY_SLOT)
+                    creature->m_baseStats.m_speech[slot] = game->m_ruleTables.GetCharacterSound(
+                        name, static_cast<unsigned int>(slot), creature->m_liveTypeAI.m_gender);
+        }
+        LeaveVoicePanel();
+        creature->FetchCommonStrings();
+        break;
+    }
     case PANEL_BIOGRAPHY:
         if (game != nullptr)
             game->ChangeBiography(static_cast<uint8_t>(game->GetFixedOrderCharacterPortraitNum(creature->m_id)),
@@ -328,6 +347,7 @@ void CScreenCharacter::OnCancelButtonClick() {
         std::memcpy(body.m_portraitLarge, m_portraitLarge, sizeof m_portraitLarge);
         std::memcpy(m_newPortraitSmall, m_portraitSmall, sizeof m_portraitSmall);
         std::memcpy(m_newPortraitLarge, m_portraitLarge, sizeof m_portraitLarge);
+        creature->m_voiceSet = m_soundSet;
         for (int i = 0; i < static_cast<int>(sizeof m_colors); ++i) {
             body.m_colors[i] = m_colors[i];
             // A colour an effect forces stays drawn.
@@ -340,6 +360,10 @@ void CScreenCharacter::OnCancelButtonClick() {
         creature->UpdateLuaStats();
         break;
     }
+    case PANEL_SOUND:
+        LeaveVoicePanel();
+        if (creature != nullptr) creature->m_voiceSet = m_soundSet;
+        break;
     case PANEL_PORTRAIT:
         if (creature == nullptr) return;
         std::memcpy(creature->m_baseStats.m_portraitSmall, m_portraitSmall, sizeof m_portraitSmall);
@@ -349,5 +373,14 @@ void CScreenCharacter::OnCancelButtonClick() {
         break;
     default:
         break;
+    }
+}
+
+void CScreenCharacter::LeaveVoicePanel() {
+    m_pSounds.clear();
+    m_nCurrentSound = -1;
+    if (CSoundMixer* mixer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr) {
+        mixer->StopAll();
+        mixer->QuietMusic(0);
     }
 }

@@ -24,18 +24,6 @@ namespace {
 
 constexpr int CREATURE_RESOURCE_TYPE = 1009;
 
-// Pushes the global table "chargen", making it when the menus have none; false (nothing pushed) without a Lua state.
-bool PushChargen(lua_State* L) {
-    if (L == nullptr) return false;
-    lua_getglobal(L, "chargen");
-    if (lua_istable(L, -1)) return true;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setglobal(L, "chargen");
-    return true;
-}
-
 void SetIntegerField(lua_State* L, const char* key, int64_t value) {
     lua_pushinteger(L, static_cast<lua_Integer>(value));
     lua_setfield(L, -2, key);
@@ -44,7 +32,7 @@ void SetIntegerField(lua_State* L, const char* key, int64_t value) {
 // Replaces field of "chargen" by a new array: fill pushes entry i (0-based) onto the stack and returns its index.
 template <typename Fill> void PublishArray(const char* field, size_t count, Fill fill) {
     lua_State* L = g_lua;
-    if (!PushChargen(L)) return;
+    if (!CScreenCreateChar::PushChargen(L)) return;
     lua_newtable(L);
     for (size_t i = 0; i < count; ++i) {
         const lua_Integer index = fill(L, i);
@@ -55,6 +43,17 @@ template <typename Fill> void PublishArray(const char* field, size_t count, Fill
 }
 
 } // namespace
+
+bool CScreenCreateChar::PushChargen(lua_State* L) {
+    if (L == nullptr) return false;
+    lua_getglobal(L, "chargen");
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "chargen");
+    return true;
+}
 
 void CScreenCreateChar::PublishChargenRecords(const char* field, const std::vector<CChargenRecord>& records) {
     PublishArray(field, records.size(), [&records](lua_State* L, size_t i) {
@@ -94,27 +93,27 @@ void CScreenCreateChar::PublishChargenThiefSkills(const std::vector<CChargenThie
 }
 
 void CScreenCreateChar::SetChargenNumber(const char* field, int64_t value) {
-    if (!PushChargen(g_lua)) return;
+    if (!CScreenCreateChar::PushChargen(g_lua)) return;
     SetIntegerField(g_lua, field, value);
     lua_pop(g_lua, 1);
 }
 
 void CScreenCreateChar::SetChargenBoolean(const char* field, bool value) {
-    if (!PushChargen(g_lua)) return;
+    if (!CScreenCreateChar::PushChargen(g_lua)) return;
     lua_pushboolean(g_lua, value ? 1 : 0);
     lua_setfield(g_lua, -2, field);
     lua_pop(g_lua, 1);
 }
 
 void CScreenCreateChar::SetChargenString(const char* field, const CString& value) {
-    if (!PushChargen(g_lua)) return;
+    if (!CScreenCreateChar::PushChargen(g_lua)) return;
     lua_pushlstring(g_lua, value, static_cast<size_t>(value.GetLength()));
     lua_setfield(g_lua, -2, field);
     lua_pop(g_lua, 1);
 }
 
 void CScreenCreateChar::SetChargenArray(const char* field, const std::vector<CString>& texts) {
-    if (!PushChargen(g_lua)) return;
+    if (!CScreenCreateChar::PushChargen(g_lua)) return;
     PushStringArray(texts);
     lua_setfield(g_lua, -2, field);
     lua_pop(g_lua, 1);
@@ -122,7 +121,7 @@ void CScreenCreateChar::SetChargenArray(const char* field, const std::vector<CSt
 
 void CScreenCreateChar::SetChargenAbilityRoll(int ability, const CString& roll) {
     lua_State* L = g_lua;
-    if (!PushChargen(L)) return;
+    if (!CScreenCreateChar::PushChargen(L)) return;
     lua_getfield(L, -1, "ability");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);

@@ -27,6 +27,7 @@ class CDerivedStats;
 class CGameSprite;
 class CRuleTables;
 struct CCreatureFileHeader;
+struct lua_State;
 
 // The creation steps the generation screen shows or tests (m_nCurrentStep). Steps above STEP_NAME count as creation
 // complete.
@@ -490,6 +491,32 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     uint8_t m_nHighLevelAbilityLevel = 0;
     int32_t m_bHighLevelAbilitiesDone = 1;
 
+    // -- Dual-class choice (vanscreencreatechar_dualclass.cpp).
+    // The class rows offered as a new class, in order, and their number.
+    static constexpr int DUAL_CLASS_COUNT = 6;
+    static const char* const DUAL_CLASS_SUBCLASSES[DUAL_CLASS_COUNT];
+    static int GetDualClassCount() { return DUAL_CLASS_COUNT; }
+    // The engine string that helps choose a new class, -1 for a class not offered.
+    static int GetDualClassHelpString(int classId);
+    // The class number ("CLASSID" of the class text table) of new class index; 0 for none.
+    static int DualClassTargetId(const CRuleTables& rules, int index);
+    // Whether the six base scores (STR, DEX, CON, INT, WIS, CHA) reach the minimums.
+    static bool ScoresReach(const CCreatureFileHeader& body, const uint8_t minimum[6]);
+    // Whether the creature may take class target as its new class: its class and kit may change
+    // to it, its alignment suits it (with race also its race), and its base scores reach the
+    // target's minimums for minimumKit.
+    static bool DualClassTargetFits(const CRuleTables& rules, const CGameSprite& creature, int target, bool race,
+                                    unsigned int minimumKit);
+    // chargen.class = {id, name, desc} of each new class the creature may take: it fits (true
+    // class minimums), its row is a true class and no fallen one.
+    void UpdateChooseDualClassPanel(CGameSprite* sprite);
+    // The proficiency and skill pools of the new class m_nDualClassTarget: the inactive weapon
+    // proficiencies emptied, its slots and maximum, a ranger's two-weapon style, a thief's points.
+    void ResetDualClassProficienciesPanel(CGameSprite* sprite);
+    // A dual-classed creature (one of the first-class flags set) becomes its first class again
+    // and the flags are cleared; anyone else stays as it is.
+    static void MakeSingleClass(CGameSprite* sprite);
+
     // -- Spell choice (vanscreencreatechar_spells.cpp).
     // The Lua tables mageSpells (levels 1-9) and priestSpells (1-7): per level, the spells of
     // the standard names that load at that level, keyed by name.
@@ -569,6 +596,65 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     static constexpr int MAX_CUSTOM_PORTRAIT_SIZE = 1024;
     // -- End of level-up, spell choice, class completion and accepting a character.
 
+    // ==== The creation step machine, the budgets of the panels, finishing a level-up and dual-classing ====
+    // Files: vanscreencreatechar_steps.cpp (the main panel's button and each panel's Done), _allot.cpp (proficiency
+    // slots, thief points and the spells to learn), _finish.cpp (level-up completion, reset, equipment check,
+    // dual-classing).
+
+    // The main panel's button for the current step: publishes that step's panel and pushes its menu. Nothing when the
+    // creature is gone; an unknown step is logged.
+    void OnMenuButtonClick();
+    // The open panel's Done: when the panel's choice is complete it is stored into the creature and the next panel of
+    // the class family opens; the main panel is refreshed (while not clickable only that). Unknown steps are logged.
+    void OnDoneButtonClick();
+    // Pushes the global table "chargen", making it when the menus have none; false (nothing pushed) without a Lua
+    // state.
+    static bool PushChargen(lua_State* L);
+    // The budgets of the proficiency panel: slots, the highest rank, thief points and the skills they start from.
+    // Outside the level-up proficiency step the proficiencies spent so far are cleared first (a ranger keeps its two
+    // points of the special proficiency).
+    void ResetProficienciesPanel(CGameSprite* sprite);
+    // The mage spells still to learn at the current spell level; nothing while editing in play.
+    void ResetChooseMagePanel(CGameSprite* sprite);
+    // Completes a confirmed level-up: the abilities and priest spells the new levels bring, the inactive class's
+    // abilities when it came back, disallowed abilities removed, the panel's copies freed, the equipment checked.
+    void LevelUp(CGameSprite* sprite);
+    // Undoes the editing of a creature that was not imported: it goes back to the copies OnLevelUp took (outside
+    // engine mode 2 its statistics stay as they are) and loses its class abilities and spells. Without both copies
+    // nothing changes.
+    void OnResetSkills(CGameSprite* sprite);
+    // Takes every equipped item the selected party member may no longer use (or has no weapon slot for) off, into its
+    // backpack, else onto the ground pile at its feet (the other machines are told), else back into its slot.
+    void CheckDropEquipment();
+    void CheckDropSlot(int slot);
+    static constexpr int DROP_CHECK_SLOTS[20] = {35, 36, 37, 38, 11, 12, 13, 5, 1, 6, 0, 2, 7, 9, 3, 4, 8, 15, 16, 17};
+    // Stops the creature's advancement in its class and starts it in newClass (the pairs of DualClassResult; any
+    // other pair only marks the old class in the creature flags).
+    void MakeDualClass(CGameSprite* sprite, unsigned char newClass);
+    // The class a dual-class pair results in, 0 for a pair not offered; the creature flag that marks the old class (0
+    // for a class that cannot be left).
+    static unsigned char DualClassResult(unsigned char oldClass, unsigned char newClass);
+    static uint32_t DualClassFlag(unsigned char oldClass);
+    // The game version an imported character file was written for (0 while none is imported).
+    int32_t m_nCharacterVersion = 0;
+    static constexpr int32_t VERSION_EXPANDED = 32;
+    // The first of the five strings the proficiency panel shows as rank marks.
+    static constexpr uint32_t PROFICIENCY_DOTS_FIRST = 15729599;
+
+    // The steps of these files.
+    void OpenSkillsStep(CGameSprite* sprite);
+    void OpenProficiencyStep(CGameSprite* sprite, bool skillsFirst);
+    void OpenStartingLevelUp(CGameSprite* sprite);
+    void AfterPortrait(CGameSprite* sprite, unsigned char classId);
+    void DoneChooseSpells(CGameSprite* sprite, unsigned char classId);
+    // False when the Done only swapped the skills and proficiency menus or went on to the level-up (no refresh).
+    bool DoneProficiencies(CGameSprite* sprite, unsigned char classId);
+    void StartMageSpells(CGameSprite* sprite, unsigned char classId);
+    void StartPriestMemorizing(CGameSprite* sprite);
+    void StartHatedRace(CGameSprite* sprite);
+    int ThiefSkillBudget(const CRuleTables& rules, CGameSprite* sprite, int dualLevel);
+    // -- End of the step machine, budgets, level-up completion and dual-classing.
+
     // ==== Backing out, importing, gender, voice and biography ====
     // Files: vanscreencreatechar_backout.cpp (the Cancel and Back buttons, leaving the screen),
     // _import.cpp (characters from files, saved games and the pregenerated list), _voice.cpp
@@ -628,8 +714,7 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     void OnPrerollCharacterPick(int index);
     // The multiplayer import options in force: the session's, or all three outside a session.
     static uint8_t ImportOptions();
-    // What ImportCharacter left for the later steps: the character's version (16, 17, 32, 33).
-    int32_t m_nCharacterVersion = 0;
+    // What ImportCharacter left for the later steps (its version is m_nCharacterVersion).
     int32_t m_bImportDone = 0;
     int32_t m_bPendingExpansionXP = 0;
     int32_t m_nPendingExpansionXP = 0;
@@ -677,6 +762,27 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // The voice slot of a default-voice sample suffix 'a'..'m'; -1 for other suffixes and for
     // samples the voice-slot table gives no entry.
     static int DefaultSampleSlot(const CRuleTables& rules, int suffix);
+
+    // -- The editing steps (vanscreencreatechar_editing.cpp).
+    // Done in the steps STEP_ERROR to STEP_HIGH_LEVEL_ABILITIES: the answer to an equipment warning (m_nErrorState 2
+    // or 8 levels up, 4 or 9 dual-classes; others are logged), the dual-class steps (proficiencies by the new class,
+    // its mage spells, the confirmation) and the level-up's confirmation; equipment the new class may not use is
+    // reported by the popups (a stuck item refuses the change, the step stays).
+    void OnEditingDone(CGameSprite* sprite);
+    // Dual-classes the creature into m_nDualClassTarget and returns to the record screen.
+    void FinishDualClass(CGameSprite* sprite);
+    // The warning of the string reference: "popupInfo(%d)", or the two-button form whose first button confirms the
+    // level-up and whose second cancels it. Run protected; a chunk that does not load is skipped.
+    static void RunWarningPopup(uint32_t strref, bool twoButtons);
+    // Engine strings of the warnings: an item the class may not use, an item that cannot come off, a weapon slot
+    // the class does not have.
+    static constexpr uint32_t STRREF_WARN_UNUSABLE = 0xF00384;
+    static constexpr uint32_t STRREF_WARN_STUCK = 0xF00368;
+    static constexpr uint32_t STRREF_WARN_NO_SLOT = 0xF0040A;
+    // The spell choice panel's mode for a dual-class into a mage: 2, or 3 for a specialist (whose counter of school
+    // spells starts at 0).
+    int32_t m_nSpellPanelMode = 0;
+    int16_t m_nSpellPanelCounter = 0;
     // -- End of backing out, importing, gender, voice and biography.
 };
 

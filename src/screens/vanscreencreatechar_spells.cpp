@@ -95,22 +95,10 @@ CString StringField(lua_State* L, int table, const char* key) {
     return value;
 }
 
-// Pushes chargen (made when missing); false without a Lua state.
-bool PushChargenTable(lua_State* L) {
-    if (L == nullptr) return false;
-    lua_getglobal(L, "chargen");
-    if (lua_istable(L, -1)) return true;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setglobal(L, "chargen");
-    return true;
-}
-
 // Pushes entry index (1-based) of chargen.choose_spell and returns true; false with nothing pushed when the index
 // lies outside the array or the entry is no table.
 bool PushChoice(lua_State* L, int index) {
-    if (!PushChargenTable(L)) return false;
+    if (!CScreenCreateChar::PushChargen(L)) return false;
     lua_getfield(L, -1, "choose_spell");
     lua_remove(L, -2);
     if (!lua_istable(L, -1) || index < 1 || static_cast<size_t>(index) > lua_rawlen(L, -1)) {
@@ -150,7 +138,7 @@ void SetNumberToken(int value) {
 
 void PublishMemorizeChoices(const std::vector<CString>& keys) {
     lua_State* L = g_lua;
-    if (!PushChargenTable(L)) return;
+    if (!CScreenCreateChar::PushChargen(L)) return;
     lua_newtable(L);
     for (size_t i = 0; i < keys.size(); ++i) {
         lua_newtable(L);
@@ -277,7 +265,7 @@ void CScreenCreateChar::UpdateChooseMagePanel(CGameSprite* sprite) {
     }
     lua_pop(L, 1);
 
-    if (PushChargenTable(L)) {
+    if (CScreenCreateChar::PushChargen(L)) {
         lua_newtable(L);
         for (size_t i = 0; i < offered.size(); ++i) {
             lua_newtable(L);
@@ -423,7 +411,7 @@ int CScreenCreateChar::MemorizeChoice(uint16_t book, int index, int delta) {
 
 void CScreenCreateChar::AddChosenSpellsToKnown(CGameSprite* sprite) {
     lua_State* L = g_lua;
-    if (sprite == nullptr || L == nullptr || !PushChargenTable(L)) return;
+    if (sprite == nullptr || L == nullptr || !CScreenCreateChar::PushChargen(L)) return;
     const bool shaman = sprite->GetAIType()->GetClass() == T::C_SHAMAN;
     const int level = m_nSpellLevelChoice - 1;
     lua_getfield(L, -1, "choose_spell");

@@ -18,20 +18,10 @@ namespace {
 constexpr const char* MENU_JOURNAL = "JOURNAL";
 // The rest confirmation's question, engine string 671.
 constexpr unsigned int STRREF_REST_QUESTION = 15729567;
-// Key-map slots the journal answers: the rest key and the six portrait keys.
-constexpr int KEY_REST = 31;
-constexpr int KEY_FIRST_PORTRAIT = 55;
-constexpr int KEY_LAST_PORTRAIT = 60;
-constexpr int KEY_MULTIPLAYER = 8;
 
 CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
-
-void SetCursorPressed(int32_t pressed) {
-    if (CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr)
-        cursor->m_bButtonDown = pressed;
-}
 
 } // namespace
 
@@ -105,11 +95,7 @@ void CScreenJournal::OnKeyDown(int count) {
             continue;
         }
         if (game == nullptr || app == nullptr) continue;
-        int slot = -1;
-        for (int k = 0; k < CVanGame::KEYMAP_SLOTS && slot == -1; ++k)
-            if (game->m_keymap.keys[k] == static_cast<uint32_t>(key) &&
-                (game->m_keymap.modifiers[k] != 0) == (m_bCtrlKeyDown != 0))
-                slot = k;
+        const int slot = KeyMapEntry(game, key, m_bCtrlKeyDown != 0);
         if (slot == -1) continue;
         if (slot == KEY_REST) {
             OnRestButtonClick();

@@ -5,8 +5,17 @@
 
 #include "app/ckorvanengine.h"
 
+class CVanGame;
+
 class CScreenOverWorld : public CKorvanEngine {
   public:
+    // Key-map entries the screens over the world answer: the multiplayer screen, the rest key
+    // and the six portrait keys.
+    static constexpr int KEY_MULTIPLAYER = 8;
+    static constexpr int KEY_REST = 31;
+    static constexpr int KEY_FIRST_PORTRAIT = 55;
+    static constexpr int KEY_LAST_PORTRAIT = 60;
+
     CScreenOverWorld();
 
     int CheckMouseMove() override { return 1; }
@@ -31,6 +40,11 @@ class CScreenOverWorld : public CKorvanEngine {
     // COLOR_DITHER over the whole screen; with wholeScreenView the area's view first gets the
     // whole screen as its viewport. Nothing is drawn without a visible area.
     static void DrawWorldDarkened(bool wholeScreenView);
+    // The first entry of the session's key map whose key and Ctrl flag match, -1 for none (and
+    // without a session).
+    static int KeyMapEntry(const CVanGame* game, int key, bool ctrl);
+    // The cursor's button-down flag.
+    static void SetCursorPressed(int32_t pressed);
 
     CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
     int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS] = {};

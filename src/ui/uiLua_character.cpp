@@ -5,6 +5,7 @@
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "screens/vanscreencharacter.h"
 #include "screens/vanscreencreatechar.h"
 #include "ui/uiLua.h"
 
@@ -17,6 +18,9 @@ CGameSprite* CharacterInQuestion() {
     if (creation != nullptr && g_pKorvanQuorin->GetActiveEngine() == creation && creation->m_nSpriteId != -1) {
         if (CGameSprite* created = CGameSprite::FindByHandle(creation->m_nSpriteId)) return created;
     }
+    // The record screen answers for the member it shows.
+    CScreenCharacter* record = g_pKorvanQuorin->GetEngineCharacter();
+    if (record != nullptr && g_pKorvanQuorin->GetActiveEngine() == record) return record->GetSelectedCreature();
     CVanGame* game = Game();
     return game != nullptr ? CGameSprite::FindByHandle(game->m_group.GetGroupLeader()) : nullptr;
 }

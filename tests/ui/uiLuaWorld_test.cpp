@@ -1003,6 +1003,292 @@ TEST_F(RecordScreen, TheChosenScriptAndColoursApplyOnlyWhenCustomisingIsConfirme
     EXPECT_EQ(Value("recBioEdit"), "hits");
 }
 
+TEST_F(RecordScreen, TheVoicePanelPlaysItsLettersInTurnAndRoundAgain) {
+    CGameSprite* member = m_members[0];
+    m_record->SetSelectedCharacter(0);
+    m_record->OnSoundsButtonClick();
+    EXPECT_EQ(Value("list_GUIREC_20_5[1] .. ' ' .. list_GUIREC_20_5_idx"), "DEFAULT 1");
+    EXPECT_EQ(m_record->m_nCurrentSound, -1);
+    // A voice set whose samples exist for 'a' and 'c' only.
+    for (const char* name : {"VOXa", "VOXc"})
+        Serve(name, 4, "RIFF");
+    m_record->m_pSounds.push_back(CString("VOX"));
+    m_record->OnSoundItemSelect(1);
+    const auto play = [this] {
+        m_record->OnPlayButtonClick();
+        return static_cast<char>(m_record->m_nCustomSoundIndex);
+    };
+    EXPECT_EQ(play(), 'b') << "a plays first";
+    EXPECT_EQ(play(), 'd') << "b is missing: c plays";
+    EXPECT_EQ(play(), 'b') << "past w the letters begin again: a plays";
+    m_record->m_nCustomSoundIndex = 'w';
+    EXPECT_EQ(play(), 'b') << "w is missing, then a plays";
+
+    // The default set: a letter stands for a kind of line; kinds without a slot and letters past m are passed over.
+    int32_t* first = m_game->m_ruleTables.m_speechFirst;
+    const std::vector<int32_t> kept(first, first + CRuleTables::SPEECH_KIND_COUNT);
+    std::fill(first, first + CRuleTables::SPEECH_KIND_COUNT, -1);
+    m_record->OnSoundItemSelect(0);
+    m_record->m_nCustomSoundIndex = 'e';
+    EXPECT_EQ(play(), 'e') << "no kind has a slot: nothing plays and the letter stays";
+    first[CGameSprite::SOUND_TIRED] = 8;
+    EXPECT_EQ(play(), 'd') << "from e round to c, the tired line";
+    m_record->m_nCustomSoundIndex = 'n';
+    EXPECT_EQ(play(), 'd') << "n..w are no kinds: round to c again";
+    std::copy(kept.begin(), kept.end(), first);
+    member->m_liveTypeAI.m_gender = 1;
+    m_record->m_nCurrentSound = -1;
+    m_record->m_nCustomSoundIndex = 'a';
+    EXPECT_EQ(play(), 'a') << "no voice set chosen: nothing";
+}
+
+// The voice slots of the default sets (CHARSND): slot s of the male set is string 1000 + s.
+class RecordVoices : public RecordScreen {
+  protected:
+    void ServeRuleTables() override {
+        RecordScreen::ServeRuleTables();
+        C2DAWriter sounds("-1", {"MALE", "FEMALE"});
+        for (int slot = 0; slot < CGameSprite::SOUND_SLOTS; ++slot)
+            sounds.Row(std::to_string(slot), {std::to_string(1000 + slot), std::to_string(2000 + slot)});
+        Serve2DA("CHARSND", sounds.Text());
+    }
+};
+
+TEST_F(RecordVoices, DoneGivesTheVoiceSetAndRefillsEverySlotButTheBiography) {
+    CGameSprite* member = m_members[0];
+    m_record->SetSelectedCharacter(0);
+    member->m_liveTypeAI.m_gender = 1;
+    member->m_voiceSet = CResRef("VOX");
+    member->m_baseStats.m_speech[CScreenCharacter::BIOGRAPHY_SLOT] = 6;
+    m_record->OnCustomizeButtonClick();
+    m_record->OnSoundsButtonClick();
+    Run("currentPanelID = 20");
+    EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 0) << "no voice set chosen";
+    m_record->OnSoundItemSelect(0);
+    EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 1);
+    m_record->OnDoneButtonClick();
+    EXPECT_STREQ(member->m_voiceSet.GetResRefStr(), "") << "DEFAULT is no voice set of its own";
+    for (int slot : {0, 73, 75, 99})
+        EXPECT_EQ(member->m_baseStats.m_speech[slot], 1000u + slot) << slot;
+    EXPECT_EQ(member->m_baseStats.m_speech[CScreenCharacter::BIOGRAPHY_SLOT], 6u) << "the biography stays";
+    EXPECT_TRUE(m_record->m_pSounds.empty());
+
+    // Cancelling the voice panel, or customising, puts the voice set back.
+    const struct {
+        int panel;
+    } cancels[] = {{CScreenCharacter::PANEL_SOUND}, {CScreenCharacter::PANEL_CUSTOMIZE}};
+    for (const auto& c : cancels) {
+        member->m_voiceSet = CResRef("VOX");
+        m_record->OnCustomizeButtonClick();
+        member->m_voiceSet = CResRef("OTHER");
+        Run("currentPanelID = " + std::to_string(c.panel));
+        m_record->OnCancelButtonClick();
+        EXPECT_STREQ(member->m_voiceSet.GetResRefStr(), "VOX") << c.panel;
+    }
+}
+
+TEST_F(RecordScreen, ExportAppearanceAndReformAreOfferedOnlyWhereTheyMayBe) {
+    CGameSprite* member = m_members[0];
+    m_record->SetSelectedCharacter(0);
+    const struct {
+        bool exportable, viewable, arena;
+        int exportButton, appearance;
+    } cases[] = {{true, true, false, 1, 1},
+                 {false, true, false, 0, 0},
+                 {true, false, false, 0, 1},
+                 {true, true, true, 0, 1}};
+    for (const auto& c : cases) {
+        member->m_baseStats.m_flags = c.exportable ? CCreatureFileHeader::FLAG_EXPORTABLE : 0;
+        m_record->m_bMultiPlayerViewable = c.viewable ? 1 : 0;
+        m_game->m_bArenaCampaign = c.arena ? 1 : 0;
+        EXPECT_EQ(m_record->IsExportButtonClickable(), c.exportButton) << c.exportable << c.viewable << c.arena;
+        EXPECT_EQ(m_record->IsAppearanceButtonClickable(), c.appearance) << c.exportable;
+    }
+    m_game->m_bArenaCampaign = 0;
+    // The export button fills the list and empties the name field even where it may not open the panel.
+    Run("characterExportCharacterEdit = 'old' list_GUIREC_13_0 = nil");
+    m_record->OnExportButtonClick();
+    EXPECT_EQ(Value("characterExportCharacterEdit .. type(list_GUIREC_13_0)"), "table");
+
+    // Re-forming wants two members in an area that may be saved in, and a member the record may change.
+    m_record->m_bMultiPlayerModifyable = 1;
+    CGameArea* area = m_game->GetVisibleArea();
+    ASSERT_NE(area, nullptr);
+    const uint32_t flags = area->m_header.m_areaFlags;
+    EXPECT_EQ(m_record->IsReformPartyButtonClickable(), 1);
+    area->m_header.m_areaFlags = flags | 0x2;
+    EXPECT_EQ(m_record->IsReformPartyButtonClickable(), 0) << "the area forbids it";
+    area->m_header.m_areaFlags = flags;
+    m_record->m_bMultiPlayerModifyable = 0;
+    EXPECT_EQ(m_record->IsReformPartyButtonClickable(), 0) << "the record may not change the member";
+    m_record->m_bMultiPlayerModifyable = 1;
+    m_game->m_nCharacters = 1;
+    EXPECT_EQ(m_record->IsReformPartyButtonClickable(), 0) << "one member alone";
+    m_game->m_nCharacters = 2;
+
+    // In single play the re-forming opens the world's pick-party panel, with the record's pause before.
+    m_app->SelectEngine(m_record);
+    m_record->OnReformPartyButtonClick();
+    EXPECT_EQ(m_app->m_pActiveEngine, World());
+    EXPECT_EQ(World()->m_bPickPartyOpen, 1);
+    World()->StopPickParty();
+    EXPECT_EQ(m_record->IsCharacterViewable(), 1) << "outside a session every record may be seen";
+}
+
+TEST_F(RecordScreen, KeysTurnTheRecordAndEscapeLeavesIt) {
+    // Two key codes no other entry of the key map holds.
+    constexpr uint32_t SECOND_PORTRAIT_KEY = 0x7001, FIFTH_PORTRAIT_KEY = 0x7002;
+    for (auto [entry, key] : {std::pair{1, SECOND_PORTRAIT_KEY}, std::pair{4, FIFTH_PORTRAIT_KEY}}) {
+        m_game->m_keymap.keys[CScreenOverWorld::KEY_FIRST_PORTRAIT + entry] = key;
+        m_game->m_keymap.modifiers[CScreenOverWorld::KEY_FIRST_PORTRAIT + entry] = 0;
+    }
+    m_app->SelectEngine(m_record);
+    m_record->SetSelectedCharacter(0);
+    int* keys = m_record->GetVirtualKeysFlags();
+    keys[0] = FIFTH_PORTRAIT_KEY;
+    m_record->OnKeyDown(1);
+    EXPECT_EQ(m_record->m_nSelectedCharacter, 0) << "the portrait key of a slot past the party";
+    keys[0] = SECOND_PORTRAIT_KEY;
+    m_record->OnKeyDown(1);
+    EXPECT_EQ(m_record->m_nSelectedCharacter, 1);
+    EXPECT_EQ(Value("currentID"), std::to_string(m_members[1]->m_id));
+    // With Ctrl held and an empty slot selected the keys are not looked at.
+    m_record->SetSelectedCharacter(3);
+    m_record->SetSystemKeyCtrl(1);
+    keys[0] = SDLK_ESCAPE;
+    m_record->OnKeyDown(1);
+    EXPECT_EQ(m_app->m_pActiveEngine, m_record);
+    m_record->SetSystemKeyCtrl(0);
+    m_record->OnKeyDown(1);
+    EXPECT_EQ(m_app->m_pActiveEngine, World()) << "Escape leaves for the world";
+}
+
+// The dual-class tables: fighters may take any of the six new classes; the cleric wants wisdom 17 and a fighter
+// strength 15 to leave the class; the druid's row is a fallen one and the thief's a kit row. The race's DUALCLASS
+// cell: human "1", elf "0", half-elf "00".
+class RecordDualClass : public RecordScreen {
+  protected:
+    void ServeRuleTables() override {
+        RecordScreen::ServeRuleTables();
+        const std::vector<std::string> classes = {"FIGHTER", "CLERIC", "MAGE", "THIEF", "DRUID", "RANGER"};
+        C2DAWriter races("0", {"HUMAN", "ELF", "HALF_ELF"});
+        for (const std::string& row : classes)
+            races.Row(row, {"1", "1", "1"});
+        races.Row("DUALCLASS", {"1", "0", "00"});
+        Serve2DA("CLSRCREQ", races.Text());
+        C2DAWriter text("0", {"CLASSID", "KITID", "FALLEN", "MIXED"});
+        const char* ids[] = {"2", "3", "1", "4", "11", "12"};
+        for (size_t i = 0; i < classes.size(); ++i)
+            text.Row(classes[i], {ids[i], classes[i] == "THIEF" ? "0" : "16384", classes[i] == "DRUID" ? "1" : "0",
+                                  std::to_string(10 + i)});
+        Serve2DA("CLASTEXT", text.Text());
+        C2DAWriter allowed("0", classes);
+        allowed.Row("FIGHTER", {"0", "1", "1", "1", "1", "1"});
+        Serve2DA("DualClas", allowed.Text());
+        C2DAWriter alignment("0", {"L_G"});
+        for (const std::string& row : classes)
+            alignment.Row(row, {"1"});
+        Serve2DA("Alignmnt", alignment.Text());
+        const std::vector<std::string> minimums = {"MIN_STR", "MIN_DEX", "MIN_CON", "MIN_INT", "MIN_WIS", "MIN_CHR"};
+        C2DAWriter destination("3", minimums);
+        destination.Row("CLERIC", {"3", "3", "3", "3", "17", "3"});
+        Serve2DA("AbDCDsRq", destination.Text());
+        C2DAWriter source("3", minimums);
+        source.Row("FIGHTER", {"15", "3", "3", "3", "3", "3"});
+        Serve2DA("AbDCScRq", source.Text());
+    }
+    void SetUp() override {
+        RecordScreen::SetUp();
+        CGameSprite* fighter = m_members[0];
+        fighter->m_liveTypeAI.m_class = CAIObjectType::C_FIGHTER;
+        fighter->m_liveTypeAI.m_race = CAIObjectType::R_HUMAN;
+        fighter->m_liveTypeAI.m_alignment = CAIObjectType::LAWFUL_GOOD;
+        CCreatureFileHeader& body = fighter->m_baseStats;
+        body.SetKit(0);
+        body.m_level[0] = 5;
+        body.m_STR = 17;
+        body.m_DEX = body.m_CON = body.m_INT = body.m_CHR = 10;
+        body.m_WIS = 9;
+        m_record->SetSelectedCharacter(0);
+        m_record->m_bMultiPlayerModifyable = 1;
+    }
+};
+
+TEST_F(RecordDualClass, AFighterMayDualClassOnlyWhereRaceLevelScoresAndEffectsAllowIt) {
+    CGameSprite* fighter = m_members[0];
+    auto* drain = new CGameEffect();
+    drain->m_opcode = CGameSprite::OPCODE_LEVEL_DRAIN;
+    const struct {
+        const char* what;
+        uint8_t race, level, strength;
+        bool drained, modifiable;
+        int answer;
+    } cases[] = {
+        {"a fifth-level human fighter", CAIObjectType::R_HUMAN, 5, 17, false, true, 1},
+        {"a first-level one", CAIObjectType::R_HUMAN, 1, 17, false, true, 0},
+        {"an elf (DUALCLASS 0)", CAIObjectType::R_ELF, 5, 17, false, true, 0},
+        {"a half-elf (DUALCLASS 00)", CAIObjectType::R_HALF_ELF, 5, 17, false, true, 1},
+        {"below the fighter's own minimum", CAIObjectType::R_HUMAN, 5, 14, false, true, 0},
+        {"level-drained", CAIObjectType::R_HUMAN, 5, 17, true, true, 0},
+        {"the record may not change it", CAIObjectType::R_HUMAN, 5, 17, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        fighter->m_liveTypeAI.m_race = c.race;
+        fighter->m_baseStats.m_level[0] = c.level;
+        fighter->m_baseStats.m_STR = c.strength;
+        if (c.drained) fighter->m_timedEffects.AddTail(drain);
+        m_record->m_bMultiPlayerModifyable = c.modifiable ? 1 : 0;
+        EXPECT_EQ(m_record->IsDualClassButtonClickable(), c.answer) << c.what;
+        m_record->OnDualClassButtonClick();
+        EXPECT_EQ(m_app->m_pActiveEngine == m_create, c.answer == 1) << c.what << ": the class choice opens";
+        if (m_app->m_pActiveEngine == m_create) {
+            EXPECT_EQ(m_create->m_nCurrentStep, STEP_DUALCLASS_CLASS);
+            EXPECT_EQ(m_create->m_nSpriteId, fighter->m_id);
+        }
+        m_app->m_pActiveEngine = World();
+        fighter->m_timedEffects.RemoveAll();
+    }
+    delete drain;
+    m_record->SetSelectedCharacter(3);
+    EXPECT_EQ(m_record->IsDualClassButtonClickable(), 0) << "no member";
+}
+
+TEST_F(RecordDualClass, TheNewClassesLeaveOutWhatTheScoresFallenAndKitRowsForbid) {
+    CGameSprite* fighter = m_members[0];
+    const auto offered = [this, fighter] {
+        m_create->UpdateChooseDualClassPanel(fighter);
+        return Value("(function() local t = {} for _, c in ipairs(chargen.class) do "
+                     "t[#t + 1] = c.id .. ':' .. c.name .. ':' .. c.desc end return table.concat(t, ' ') end)()");
+    };
+    EXPECT_EQ(offered(), "1:12:" + std::to_string(0xF00144) + " 12:15:" + std::to_string(0xF00145))
+        << "mage and ranger; not the fighter's own class, the cleric (wisdom 9), the kit row nor the fallen one";
+    fighter->m_baseStats.m_WIS = 17;
+    EXPECT_EQ(offered().substr(0, 5), "3:11:") << "wisdom 17 opens the cleric";
+    EXPECT_EQ(CScreenCreateChar::GetDualClassHelpString(5), -1);
+    EXPECT_EQ(CScreenCreateChar::GetDualClassCount(), 6);
+}
+
+TEST(MakeSingleClass, ADualClassedCharacterBecomesItsFirstClassAgain) {
+    const struct {
+        uint8_t classId;
+        uint32_t flags;
+        uint8_t single;
+    } cases[] = {
+        {CAIObjectType::C_FIGHTER_MAGE, CCreatureFileHeader::FLAG_ORIGINAL_FIGHTER, CAIObjectType::C_FIGHTER},
+        {CAIObjectType::C_FIGHTER_MAGE, CCreatureFileHeader::FLAG_ORIGINAL_MAGE, CAIObjectType::C_MAGE},
+        {CAIObjectType::C_CLERIC_RANGER, CCreatureFileHeader::FLAG_ORIGINAL_RANGER, CAIObjectType::C_RANGER},
+        {CAIObjectType::C_FIGHTER_MAGE, 0, CAIObjectType::C_FIGHTER_MAGE},
+    };
+    for (const auto& c : cases) {
+        CGameSprite creature;
+        creature.m_liveTypeAI.m_class = c.classId;
+        creature.m_baseStats.m_flags = c.flags | CCreatureFileHeader::FLAG_EXPORTABLE;
+        CScreenCreateChar::MakeSingleClass(&creature);
+        EXPECT_EQ(creature.m_liveTypeAI.m_class, c.single) << int(c.classId) << " " << c.flags;
+        EXPECT_EQ(creature.m_baseStats.m_flags, CCreatureFileHeader::FLAG_EXPORTABLE) << "only the first-class flags go";
+    }
+}
+
 TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
     Run("Vantorix_OnCharacterImportItemSelect(2)");
     EXPECT_EQ(m_create->m_nCharacterListSelection, -1) << "no character being made";

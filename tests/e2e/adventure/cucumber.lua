@@ -451,6 +451,110 @@ local recordSteps = {
 		end },
 }
 
+-- The character record screen (menu CHARACTER and its panels in sample/resources/UI.menu): the
+-- left panel's record button opens it on the hero over the paused world, his figures shown
+-- through updateAttrTable's table attrTable; the ranger's portrait turns it to her, and on her
+-- customise panel's script panel the sample's party script "Watchful" (SWATCH) is chosen and
+-- confirmed. Opened again, the script panel stands on it. Once the record is closed the world
+-- runs again and her new script keeps watch: it sets the global SampleWatchKept.
+local function button(name) Vantorix_ClickItem(Vantorix_FindUIItemByName(name)) end
+local function member(index) return Vantorix_Party().portraits[index] end
+-- Each button of a step is clicked once (a click waits for the next frames).
+local watchRow, clicked, heroName = nil, {}, nil
+local function clickOnce(name)
+	if clicked[name] then return end
+	clicked[name] = true
+	button(name)
+end
+local characterSteps = {
+	{ name = 'the record screen opens on the hero over the paused world', frames = 60,
+		start = function() worldScreen:OnLeftPanelButtonClick(4) end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('CHARACTER') then return false end
+			check(rawequal(e:GetActiveEngine(), characterScreen), 'the record screen is not the active screen')
+			check(Vantorix_WorldPaused() == true, 'the world runs under the record')
+			local hero = member(1)
+			check(currentID == hero.id and attrTable ~= nil and attrTable.id == hero.id,
+				string.format('the record shows %s, not the hero %d', tostring(currentID), hero.id))
+			check(type(attrTable.name) == 'string' and #attrTable.name > 0, 'the record names nobody')
+			heroName = attrTable.name
+			check(attrTable.HP == Vantorix_CreatureHitPoints(HERO), string.format('the record\'s hit points are %s, not %s',
+				tostring(attrTable.HP), tostring(Vantorix_CreatureHitPoints(HERO))))
+			check(type(attrTable.str) == 'number' and attrTable.str > 0 and type(attrTable.THAC0) == 'number',
+				'the record has no strength or THAC0')
+			print(string.format('e2e: the record shows %s: %s', attrTable.name, characterLine('str')))
+			return true
+		end },
+	{ name = 'the ranger\'s portrait turns the record to her', frames = 30,
+		start = function() Vantorix_OnPortraitLClick(1) end,
+		done = function()
+			local ranger = member(2)
+			if currentID ~= ranger.id then return false end
+			check(attrTable.name ~= heroName and attrTable.HP == Vantorix_CreatureHitPoints(RANGER),
+				'the record does not show the ranger\'s figures but ' .. tostring(attrTable.name) .. '\'s')
+			check(Vantorix_IsMenuOnStack('CHARACTER'), 'the record\'s menu went with the portrait click')
+			return true
+		end },
+	{ name = 'her customise panel opens its script panel', frames = 60,
+		start = function() button('CHARACTER_CUSTOMIZE_BUTTON') end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('CHARACTER_CUSTOMIZE') then return false end
+			if not Vantorix_IsMenuOnStack('CHARACTER_SCRIPT') then
+				clickOnce('CHARACTER_SCRIPT_BUTTON')
+				return false
+			end
+			check(currentPanelID == 11, 'the script panel is panel ' .. tostring(currentPanelID))
+			for row, title in ipairs(scriptList) do
+				if title == 'Watchful' then watchRow = row end
+			end
+			check(watchRow ~= nil, 'the script list has no "Watchful": ' .. table.concat(scriptList, ', '))
+			return true
+		end },
+	{ name = 'the watchful script is chosen and customising confirmed', frames = 60,
+		start = function()
+			scriptList_idx = watchRow
+			Vantorix_OnScriptItemSelect(watchRow - 1)
+			check(scriptDescription == 'Watchful Keeps watch over the party and lets it know once that it does.',
+				'the script reads "' .. tostring(scriptDescription) .. '"')
+			button('CHARACTER_SCRIPT_DONE')
+		end,
+		done = function()
+			if Vantorix_IsMenuOnStack('CHARACTER_SCRIPT') then return false end
+			if Vantorix_IsMenuOnStack('CHARACTER_CUSTOMIZE') then
+				clickOnce('CHARACTER_CUSTOMIZE_DONE')
+				return false
+			end
+			return currentPanelID == 0
+		end },
+	{ name = 'her script panel opened again stands on the watchful script', frames = 60,
+		start = function()
+			clicked = {}
+			button('CHARACTER_CUSTOMIZE_BUTTON')
+		end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('CHARACTER_SCRIPT') then
+				if Vantorix_IsMenuOnStack('CHARACTER_CUSTOMIZE') then clickOnce('CHARACTER_SCRIPT_BUTTON') end
+				return false
+			end
+			check(scriptList_idx == watchRow, string.format('the panel stands on row %s, not %d', tostring(scriptList_idx),
+				watchRow))
+			characterScreen:OnCancelButtonClick()
+			Vantorix_PopMenu('CHARACTER_SCRIPT')
+			characterScreen:OnCancelButtonClick()
+			Vantorix_PopMenu('CHARACTER_CUSTOMIZE')
+			return true
+		end },
+	{ name = 'the record closes and the world runs on', frames = 60,
+		start = function() button('CHARACTER_CLOSE_BUTTON') end,
+		done = function()
+			if Vantorix_IsMenuOnStack('CHARACTER') then return false end
+			check(rawequal(e:GetActiveEngine(), worldScreen), 'the record did not hand back to the world')
+			return Vantorix_WorldPaused() == false
+		end },
+	{ name = 'the ranger keeps watch by her new script', frames = 600,
+		done = function() return global('SampleWatchKept') == 1 end },
+}
+
 -- The interface's own natives drive the game as a player would (sample/resources/UI.menu): the
 -- chapter and the time of day as the interface reads them; a note typed into the camp panel
 -- (menu CAMP) and its button clicked by name reach the journal; Escape closes the panel; and
@@ -1248,6 +1352,8 @@ local steps = {
 	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
 	keySteps[1], keySteps[2], keySteps[3], keySteps[4],
 	recordSteps[1], recordSteps[2],
+	characterSteps[1], characterSteps[2], characterSteps[3], characterSteps[4], characterSteps[5], characterSteps[6],
+	characterSteps[7],
 	interfaceSteps[1], interfaceSteps[2], interfaceSteps[3], interfaceSteps[4],
 	worldMapSteps[1], worldMapSteps[2], worldMapSteps[3], worldMapSteps[4],
 	wolfInSight(), refusalLogged(),
