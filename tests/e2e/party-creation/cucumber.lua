@@ -67,7 +67,7 @@ e2e.run(e2e.stages(5, {
 		heard[#heard + 1] = voices()
 		check(heard[1] == 'VOXLOA' and heard[2] == 'VOXLO1', 'the samples heard were ' .. table.concat(heard, ' / '))
 		value('createCharScreen:OnBiographyButtonClick()')
-		value("createBioEdit = 'Raised by the lantern-keepers of the village.'")
+		value("(function() createBioEdit = 'Raised by the lantern-keepers of the village.' return 1 end)()")
 		value('createCharScreen:OnBiographyDone()')
 		check(value('Vantorix_FetchString(' .. (0xF0000D + 1) .. ')') == 'Raised by the lantern-keepers of the village.',
 			'the biography reads ' .. value('Vantorix_FetchString(' .. (0xF0000D + 1) .. ')'))
@@ -85,8 +85,12 @@ e2e.run(e2e.stages(5, {
 	{ wait = 30, run = function()
 		check(value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true', 'Done did not start the game')
 		local party = Vantorix_Party()
-		check(#party.portraits == 1 and party.portraits[1].name == 'Tamsin',
-			'the party that entered the world is ' .. tostring(party.portraits[1] and party.portraits[1].name))
+		local names = {}
+		for _, member in ipairs(party.portraits) do names[#names + 1] = tostring(member.name) end
+		-- The village's own hero (its area actor) stands by the start point too; the deleted Oswin is gone.
+		local listed = table.concat(names, ', ')
+		check(names[1] == 'Tamsin' and not string.find(listed, 'Oswin'), 'the party that entered the world is ' .. listed)
+		check(party.portraits[1].protagonist == true, 'Tamsin is not the protagonist')
 		return 'the premade party filled the slots, a slot\'s creation heard ' .. table.concat(heard, ' and ') ..
 			', wrote its biography and was cancelled, and Tamsin entered the world'
 	end },
