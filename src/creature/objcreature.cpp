@@ -54,6 +54,12 @@ bool BaseField(uint32_t stat, CBaseField& field) {
 
 CGameSpriteEquipment::CGameSpriteEquipment() : m_items{}, m_selectedWeapon(SLOT_FIST), m_selectedWeaponAbility(0) {}
 
+bool CGameSpriteEquipment::CarriesOnlyFist() const {
+    for (int16_t slot = 0; slot < SLOTS; ++slot)
+        if (slot != SLOT_FIST && m_items[slot] != nullptr) return false;
+    return true;
+}
+
 CGameSpriteEquipment::~CGameSpriteEquipment() {
     for (CItem*& item : m_items) {
         delete item;

@@ -82,6 +82,8 @@ class CGameSpriteEquipment {
     CGameSpriteEquipment& operator=(const CGameSpriteEquipment&) = delete;
 
     CItem* m_items[SLOTS];
+    // Whether no slot but the fist holds an item.
+    bool CarriesOnlyFist() const;
     uint8_t m_selectedWeapon;
     uint8_t m_selectedWeaponAbility;
 
@@ -1045,6 +1047,9 @@ class CGameSprite : public CGameAIBase {
     // message. A living non-party creature that wears the protagonist's portrait gets the
     // replacement of the "Portrait" table; the other machines are told.
     void MakeGlobal(bool takeOverName);
+    // A global creature gives up its name to another: local again, out of the session's global, allies and
+    // familiars lists, and it removes itself on its next update.
+    void DemoteFromGlobal();
     // A global creature in an area becomes the area's own: out of the session's global list
     // (its first entry), its script name entered in the area's named-creature table. The
     // session's table keeps its entry. Nothing for a local creature or one in no area.

@@ -366,19 +366,22 @@ void CGameSprite::MakeGlobal(bool takeOverName) {
             CGameSprite* holder = FindByHandle(held->m_intValue);
             // A stale holder leaves the name where it is.
             if (holder == nullptr) return;
-            if (holder != this) {
-                holder->m_bGlobal = 0;
-                if (POSITION entry = game->m_lstGlobalCreatures.Find(holder->m_id))
-                    game->m_lstGlobalCreatures.RemoveAt(entry);
-                game->RemoveCharacterFromAllies(holder->m_id);
-                game->RemoveCharacterFromFamiliars(holder->m_id);
-                holder->m_bRemoveSelf = 1;
-            }
+            if (holder != this) holder->DemoteFromGlobal();
         }
     }
     game->m_namedCreatures.AddKey(record);
     ReplaceProtagonistPortraits();
     if (!InMultiplayerSession() || ControlledHere()) Post(new CMessageMakeGlobal(m_id, m_id));
+}
+
+void CGameSprite::DemoteFromGlobal() {
+    m_bGlobal = 0;
+    m_bRemoveSelf = 1;
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    if (POSITION entry = game->m_lstGlobalCreatures.Find(m_id)) game->m_lstGlobalCreatures.RemoveAt(entry);
+    game->RemoveCharacterFromAllies(m_id);
+    game->RemoveCharacterFromFamiliars(m_id);
 }
 
 void CGameSprite::ReplaceProtagonistPortraits() {

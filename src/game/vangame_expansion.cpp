@@ -197,10 +197,7 @@ void StartPartyInExpansion(CVanGame& game) {
         CGameSprite* member = CGameSprite::FindByHandle(game.GetCharacterSlot(slot));
         if (member == nullptr) continue;
         RaiseToExpansionFloor(game, *member, member->GetExperienceOfBothClasses());
-        bool empty = true;
-        for (int16_t item = 0; item < CGameSpriteEquipment::SLOTS && empty; ++item)
-            empty = item == CGameSpriteEquipment::SLOT_FIST || member->m_equipment.m_items[item] == nullptr;
-        if (empty) game.m_ruleTables.Add25StartEquipment(member, 0);
+        if (member->m_equipment.CarriesOnlyFist()) game.m_ruleTables.Add25StartEquipment(member, 0);
     }
     CResRef startArea;
     CPoint startPoint;

@@ -256,30 +256,10 @@ bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {
     return true;
 }
 
-int CScreenCreateChar::OnGenderSelectButtonClick(int gender) {
-    CGameSprite* sprite = GetCreature();
-    if (sprite == nullptr || gender < 0 || gender > 255) return 0;
-    CAIObjectType type;
-    type.Set(sprite->m_startTypeAI);
-    type.m_gender = static_cast<uint8_t>(gender);
-    sprite->m_startTypeAI.Set(type);
-    sprite->m_baseStats.m_sex = static_cast<uint8_t>(gender);
-    return 0;
-}
-
 void CScreenCreateChar::SetErrorButtonText(int index, unsigned int strref) {
     if (index >= 0 && index < ERROR_BUTTON_COUNT) m_errorButtonText[index] = strref;
 }
 
 unsigned int CScreenCreateChar::GetErrorButtonText(int index) const {
     return index >= 0 && index < ERROR_BUTTON_COUNT ? m_errorButtonText[index] : 0;
-}
-
-void CScreenCreateChar::OnCharacterImportItemSelect(int index) {
-    if (CGameSprite::FindByHandle(m_nSpriteId) == nullptr) return;
-    if (index != m_nCharacterListSelection) {
-        m_nCharacterListSelection = index;
-        return;
-    }
-    SDL_Log("CScreenCreateChar::OnCharacterImportItemSelect: importing a character is not available in this build");
 }

@@ -60,8 +60,11 @@ enum CScreenCreateCharStep : int32_t {
     STEP_IMPORT = 19,
     STEP_EXPORT_PREGENERATED = 20,
     STEP_BIOGRAPHY = 21,
+    STEP_ERROR = 23,
     STEP_DUALCLASS_CLASS = 24,
     STEP_DUALCLASS_PROFICIENCIES = 25,
+    STEP_DUALCLASS_SPELLS = 26,
+    STEP_DUALCLASS_CONFIRM = 27,
     STEP_LEVELUP_PROFICIENCIES = 28,
     STEP_HIGH_LEVEL_ABILITIES = 29,
 };
@@ -125,9 +128,6 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // reached the party is destroyed), race and gender cleared, skill floors unrecorded. False, nothing created,
     // when the base creature cannot be had (logged).
     bool StartCreateChar(int slot, int engineState);
-    // The gender byte of the creature's start identity and of its statistics; an id no byte holds selects nothing.
-    // Returns 0.
-    int OnGenderSelectButtonClick(int gender);
     // The creature under construction, or null when it is gone.
     CGameSprite* GetCreature() const;
     // The rule tables of the game session; null without one.
@@ -299,10 +299,6 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
 
     // ==== Appearance, import and export (vanscreencreatechar_appearance.cpp) ====
 
-    // The import list's choice: the row chosen again confirms it (the import step's Done),
-    // another row becomes the choice. Nothing while no creature is being made. The import
-    // step's Done is not available in this build: confirming logs that.
-    void OnCharacterImportItemSelect(int index);
     int32_t m_nCharacterListSelection = -1;
     // -- Portraits, voice, colours, name, biography, the character-file lists and the end of a run.
     // The portrait panel (step 1): the portraits of the Lua table `portraits` ({name, gender})
@@ -722,6 +718,136 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     bool IsSpellLevelLeft(int levels) const;
     int ThiefSkillBudget(const CRuleTables& rules, CGameSprite* sprite, int dualLevel);
     // -- End of the step machine, budgets, level-up completion and dual-classing.
+
+    // ==== Backing out, importing, gender, voice and biography ====
+    // Files: vanscreencreatechar_backout.cpp (the Cancel and Back buttons, leaving the screen),
+    // _import.cpp (characters from files, saved games and the pregenerated list), _voice.cpp
+    // (gender, voice set and its samples, biography).
+
+    // -- Backing out (vanscreencreatechar_backout.cpp).
+    // Cancel of the open panel: closes the panel of the current step and returns to the stage
+    // that opened it (engine state 6: back to the record screen where the step belongs to the
+    // edit). Nothing when the creature is gone; an unknown step is logged and changes nothing.
+    // The main panel is refreshed afterwards.
+    void OnCancelButtonClick();
+    // The main panel's Back: undoes the last stage and clears its choice (nothing when the
+    // creature is gone; an unknown step is logged). On the first stage it leaves the screen as
+    // main Cancel does, or, in engine mode 2 outside a pregeneration, only closes "CHARGEN".
+    void OnMainBackButtonClick();
+    // The main panel's Cancel: before the first choice the screen is left; otherwise the
+    // creature is dropped and a fresh one started in the same slot and engine state.
+    void OnMainCancelButtonClick();
+    // Leaves the screen for the one the engine state names (start, connection, lobby, party
+    // creation), the creature and the creation state dropped. Other states do nothing.
+    void OnPrerollCancelButtonClick();
+    // Frees the level-up copies, drops the creature and, but for a pregeneration, tells the
+    // other machines that the slot's creation was cancelled unless it holds a character; engine
+    // state 0, no slot.
+    void CancelCreateChar();
+    // Drops the creature only.
+    void DeleteCharacter();
+    // Drops the creature: out of the object table and destroyed (but a party member, which the
+    // party owns), the imported hit points and the skill bookkeeping forgotten, no creature.
+    void DropCreature();
+    // Frees m_pLevelUpBaseStats and m_pLevelUpDerivedStats.
+    void FreeLevelUpCopies();
+
+    // -- Importing (vanscreencreatechar_import.cpp).
+    // Lua: the import list's row: the row chosen again confirms (the import step's Done), another
+    // row of the listing becomes the choice. A row outside the listing is no choice (logged).
+    // Nothing while no creature is being made.
+    void OnCharacterImportItemSelect(int index);
+    // The import step's Done: the chosen listed character replaces the creature and creation
+    // continues where its version leaves it (hated race, portrait or kit). Main panel refreshed.
+    void OnImportDone(CGameSprite* sprite);
+    // The load screen's choice of a saved game to import from: its characters are listed
+    // ("CHARGEN_IMPORT"), or in engine state 7 with a campaign the whole party is taken. A save
+    // that does not load changes nothing (logged).
+    void ImportGame(const CString& saveName);
+    // Hands the loaded saved game to party creation or the lobby (by engine state), the creature
+    // dropped; then the session's slots and characters are set up.
+    void ImportParty();
+    // Replaces the creature by the named character of the import source (m_nImportState 2: the
+    // loaded saved game, else the character files) and fits it to the campaign: experience
+    // clamped, older versions stripped of proficiencies and thief skills, the import options
+    // applied. A character that does not import leaves no creature (logged); the old one is
+    // dropped all the same, as the import's undo (skill reset) needs it gone.
+    void ImportCharacter(const CString& name);
+    // Lua: entry index of the pregenerated list (m_characterFiles); an index outside the list
+    // changes nothing (logged).
+    void OnPrerollCharacterPick(int index);
+    // The multiplayer import options in force: the session's, or all three outside a session.
+    static uint8_t ImportOptions();
+    // What ImportCharacter left for the later steps (its version is m_nCharacterVersion).
+    int32_t m_bImportDone = 0;
+    int32_t m_bPendingExpansionXP = 0;
+    int32_t m_nPendingExpansionXP = 0;
+    // The bonus hit points saving subtracts, kept with m_nImportedMaxHitPoints.
+    int16_t m_nImportedHitPointBonus = 0;
+    CString m_sImportName;
+    // The editing steps' error popup that is waiting for an answer (2, 8 level-up; 4, 9 dual-class).
+    int32_t m_nErrorState = 0;
+
+    // -- Gender, voice and biography (vanscreencreatechar_voice.cpp).
+    // The gendered words of dialogue, male and female engine strings.
+    struct CGenderToken {
+        const char* token;
+        uint32_t male;
+        uint32_t female;
+    };
+    static const CGenderToken GENDER_TOKENS[11];
+    static constexpr uint32_t STRREF_GENDER_HELP_MALE = 0xF001A8;
+    static constexpr uint32_t STRREF_GENDER_HELP_FEMALE = 0xF0015B;
+    static constexpr uint32_t STRREF_NONE = 0xFFFFFFFF;
+    static constexpr uint32_t STRREF_DEFAULT_BIOGRAPHY = 0xF00353;
+    static constexpr uint32_t STRREF_BIOGRAPHY_ENGINE_MODE_1 = 0xF003B0;
+    // The override entry a slot's own biography is stored under.
+    static constexpr uint32_t BIOGRAPHY_SLOT_BASE = 0xF0000D;
+    // The longest biography kept (the rest is cut, logged).
+    static constexpr int MAX_BIOGRAPHY_LENGTH = 8192;
+    // Gender 1 male, 2 female: the live identity takes it (the same one again clears it), the
+    // file's sex byte takes it always; the string table switches to the file of that gender and
+    // the gendered tokens take its words; createCharGenderHelp the help text. Returns 0.
+    int OnGenderSelectButtonClick(int gender);
+    // The voice step's Done: the chosen set's voice references (74, the biography, kept), the
+    // sounds stopped, "CHARGEN_CUSTOMSOUNDS" closed, next the name. Main panel refreshed.
+    void OnSoundsDone(CGameSprite* sprite);
+    // The voice references from the chosen voice set, the biography settled (kept when it is
+    // the slot's own or another text, rebuilt from class and race otherwise), the creature's
+    // common voice lines fetched again.
+    void CompleteCharacterSounds(CGameSprite* sprite);
+    // The biography step's Done: the Lua text createBioEdit becomes the slot's override text
+    // (stored as plain text, cut to MAX_BIOGRAPHY_LENGTH), "CHARGEN_BIO" closed, the step before
+    // restored.
+    void OnBiographyDone(CGameSprite* sprite);
+    // Lua: plays the next sample of the chosen voice set (fire-and-forget), after stopping all
+    // sounds; a full cycle of suffixes without a playable sample plays nothing.
+    void OnPlayButtonClick();
+    // The voice slot of a default-voice sample suffix 'a'..'m'; -1 for other suffixes and for
+    // samples the voice-slot table gives no entry.
+    static int DefaultSampleSlot(const CRuleTables& rules, int suffix);
+
+    // -- The editing steps (vanscreencreatechar_editing.cpp).
+    // Done in the steps STEP_ERROR to STEP_HIGH_LEVEL_ABILITIES: the answer to an equipment warning (m_nErrorState 2
+    // or 8 levels up, 4 or 9 dual-classes; others are logged), the dual-class steps (proficiencies by the new class,
+    // its mage spells, the confirmation) and the level-up's confirmation; equipment the new class may not use is
+    // reported by the popups (a stuck item refuses the change, the step stays).
+    void OnEditingDone(CGameSprite* sprite);
+    // Dual-classes the creature into m_nDualClassTarget and returns to the record screen.
+    void FinishDualClass(CGameSprite* sprite);
+    // The warning of the string reference: "popupInfo(%d)", or the two-button form whose first button confirms the
+    // level-up and whose second cancels it. Run protected; a chunk that does not load is skipped.
+    static void RunWarningPopup(uint32_t strref, bool twoButtons);
+    // Engine strings of the warnings: an item the class may not use, an item that cannot come off, a weapon slot
+    // the class does not have.
+    static constexpr uint32_t STRREF_WARN_UNUSABLE = 0xF00384;
+    static constexpr uint32_t STRREF_WARN_STUCK = 0xF00368;
+    static constexpr uint32_t STRREF_WARN_NO_SLOT = 0xF0040A;
+    // The spell choice panel's mode for a dual-class into a mage: 2, or 3 for a specialist (whose counter of school
+    // spells starts at 0).
+    int32_t m_nSpellPanelMode = 0;
+    int16_t m_nSpellPanelCounter = 0;
+    // -- End of backing out, importing, gender, voice and biography.
 };
 
 // One spell record of the Lua spell tables, pushed onto the Lua stack.

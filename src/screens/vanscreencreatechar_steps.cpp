@@ -30,7 +30,6 @@ using D = CDerivedStats;
 
 constexpr int BITMAP_RESOURCE_TYPE = 1;
 // The dual-class confirmation, where a hated race chosen while editing in play leads.
-constexpr int32_t STEP_DUALCLASS_CONFIRMATION = 27;
 
 // The thief skills in the order the skills step sets them from the class tables, with their skill numbers.
 struct CInnateSkill {
@@ -296,7 +295,7 @@ void CScreenCreateChar::OnDoneButtonClick() {
     case STEP_HATED_RACE:
         uiPop("CHARGEN_HATEDRACE");
         if (m_nEngineState == STATE_LAST_CHOICES) {
-            m_nCurrentStep = STEP_DUALCLASS_CONFIRMATION;
+            m_nCurrentStep = STEP_DUALCLASS_CONFIRM;
         } else {
             m_nCurrentStep = STEP_COLORS;
             CompleteCharacterSkills(sprite);
@@ -345,8 +344,26 @@ void CScreenCreateChar::OnDoneButtonClick() {
         uiPush("CHARGEN_CUSTOMSOUNDS");
         break;
     case STEP_CUSTOM_SOUNDS:
-        uiPop("CHARGEN_CUSTOMSOUNDS");
-        m_nCurrentStep = STEP_NAME;
+        OnSoundsDone(sprite);
+        refresh = false;
+        break;
+    case STEP_IMPORT:
+        OnImportDone(sprite);
+        refresh = false;
+        break;
+    case STEP_BIOGRAPHY:
+        // The biography leaves the main panel as it was.
+        OnBiographyDone(sprite);
+        refresh = false;
+        break;
+    case STEP_ERROR:
+    case STEP_DUALCLASS_CLASS:
+    case STEP_DUALCLASS_PROFICIENCIES:
+    case STEP_DUALCLASS_SPELLS:
+    case STEP_DUALCLASS_CONFIRM:
+    case STEP_LEVELUP_PROFICIENCIES:
+    case STEP_HIGH_LEVEL_ABILITIES:
+        OnEditingDone(sprite);
         break;
     case STEP_NAME: {
         uiPop("CHARGEN_NAME");

@@ -110,10 +110,10 @@ int CScreenLoad::LoadGame(const CString& name) {
     FrontEnd::StopMusic(1);
     if (m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME) {
         CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineCreateChar() : nullptr;
-        // Character creation takes the party member from the chosen save itself; its import of
-        // saved games is not part of this build yet.
-        SDL_Log("Load screen: importing from the save \"%s\" is not available", static_cast<const char*>(name));
-        if (creation != nullptr) SelectEngine(creation);
+        if (creation == nullptr) return 0;
+        // Character creation lists the save's characters (or takes its whole party) once it is shown again.
+        SelectEngine(creation);
+        creation->ImportGame(name);
         return 1;
     }
     CVanGame* game = Game();

@@ -330,6 +330,7 @@ void CScreenStart::OnNewGameButtonClick() {
     }
     if (!game->NewGame(1, 0)) return;
     SelectEngineFrom(this, g_pKorvanQuorin->GetEngineCreateParty());
+    if (CScreenCreateParty* party = g_pKorvanQuorin->GetEngineCreateParty()) party->ImportFrom2DA(0);
 }
 
 void CScreenStart::OnTutorialButtonClick() {
@@ -362,6 +363,7 @@ void CScreenStart::OnCreatePartyButtonClick() {
     CVanGame* game = Game();
     if (game == nullptr || g_pKorvanQuorin == nullptr || !game->NewGame(1, 0)) return;
     SelectEngineFrom(this, g_pKorvanQuorin->GetEngineCreateParty());
+    if (CScreenCreateParty* party = g_pKorvanQuorin->GetEngineCreateParty()) party->ImportFrom2DA(0);
     if (game->m_bArenaCampaign == 0) m_nEngineState = 0;
 }
 

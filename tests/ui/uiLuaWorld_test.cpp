@@ -1414,10 +1414,15 @@ TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
     EXPECT_EQ(m_create->m_nCharacterListSelection, -1) << "no character being made";
     m_create->m_nSpriteId = m_members[1]->m_id;
     Run("Vantorix_OnCharacterImportItemSelect(2)");
+    EXPECT_EQ(m_create->m_nCharacterListSelection, -1) << "a row past the listing is no choice";
+    m_create->m_characterFiles = {CString("ONE"), CString("TWO"), CString("NOSUCHCHR")};
+    Run("Vantorix_OnCharacterImportItemSelect(2)");
     EXPECT_EQ(m_create->m_nCharacterListSelection, 2);
     Run("Vantorix_OnCharacterImportItemSelect(2)");
-    EXPECT_EQ(m_create->m_nCharacterListSelection, 2) << "the same row again confirms it";
-    m_create->m_nSpriteId = -1;
+    EXPECT_EQ(m_create->m_nCharacterListSelection, -1) << "the same row again confirms it: the list is taken";
+    EXPECT_TRUE(m_create->m_characterFiles.empty());
+    EXPECT_EQ(m_create->m_nSpriteId, -1) << "a file that does not import leaves no creature";
+    EXPECT_NE(CGameSprite::FindByHandle(m_members[1]->m_id), nullptr) << "the party member is not destroyed";
 }
 
 TEST_F(ScreenNatives, JoiningASessionAsksForAPasswordOnlyWhereOneIsNeededAndMissing) {

@@ -5,8 +5,12 @@
 // The source folder (sample/ in the repository) holds:
 //   engine.lua               copied as it is
 //   dialog.txt               the string table as text, built into "dialog.tlk"
-//   dialogf.txt              optional: the texts a female main character reads, built into
-//                            "dialogf.tlk"; without it "dialogf.tlk" holds dialog.txt's texts
+//   dialogf.txt              optional: the texts a female main character reads differently, in
+//                            dialog.txt's form; each replaces dialog.txt's entry of its reference
+//                            in "dialogf.tlk", which holds dialog.txt's texts otherwise
+//   voices/                  the player's voice sets as tones, <set><suffix>.wav.txt (the lines of
+//                            a sound description), each built into the wave sounds/<name>.wav of
+//                            the installation, where the creation screen's voice panel finds them
 //   animations/              animation descriptions, <id>.ini (the id in four hex digits), like
 //                            resources/
 //   sounds/                  sounds as tones, <name>.wav.txt: one "<sine|square|saw> <pitch in Hz
@@ -1900,7 +1904,7 @@ bool ApplySoundVoices(const std::vector<CSampleResource>& resources, CTlkWriter&
 
 // Everything the installation is made of, read and checked before anything is written.
 struct CSample {
-    // The music folder's files, by their path below the installation.
+    // The loose files of the installation (music/, sounds/), by their path below it.
     std::vector<std::pair<fs::path, std::vector<unsigned char>>> music;
     std::vector<unsigned char> key;
     std::vector<unsigned char> archive;
@@ -1947,9 +1951,83 @@ bool CollectMusic(const fs::path& source, CSample& sample) {
     return true;
 }
 
+// voices/: each <name>.wav.txt built into the loose wave sounds/<name>.wav.
+bool CollectVoices(const fs::path& source, CSample& sample) {
+    const fs::path folder = source / "voices";
+    if (!fs::is_directory(folder)) return true;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    const std::string suffix = ".wav.txt";
+    for (const fs::path& path : files) {
+        const std::string name = path.filename().string();
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            Fail(path.string() + ": the voices folder holds <name>.wav.txt tones");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        std::string error;
+        std::optional<std::vector<unsigned char>> bytes = BuildSampleSound(*text, name, error);
+        if (!bytes) {
+            Fail(error);
+            return false;
+        }
+        sample.music.emplace_back(fs::path("sounds") / (name.substr(0, name.size() - suffix.size()) + ".wav"),
+                                  std::move(*bytes));
+    }
+    return true;
+}
+
+// The female string table's text: dialog.txt's lines, each entry whose reference the female text names replaced by
+// the female line. nullopt (failed) for a female entry whose reference dialog.txt does not hold.
+std::optional<std::string> OverlayStringTable(const std::string& text, const std::string& female,
+                                              const std::string& fileName) {
+    const auto reference = [](const std::string& line) -> std::optional<uint32_t> {
+        size_t digits = 0;
+        while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])) != 0)
+            ++digits;
+        if (digits == 0 || digits > 9) return std::nullopt;
+        return static_cast<uint32_t>(std::stoul(line.substr(0, digits)));
+    };
+    std::map<uint32_t, std::string> replacements;
+    std::istringstream femaleLines(female);
+    for (std::string line; std::getline(femaleLines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::optional<uint32_t> number = reference(line);
+        if (!number) {
+            Fail(fileName + ": an entry begins with its string reference");
+            return std::nullopt;
+        }
+        replacements[*number] = line;
+    }
+    std::string merged;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::optional<uint32_t> number = line.empty() || line[0] == '#' ? std::nullopt : reference(line);
+        const auto found = number ? replacements.find(*number) : replacements.end();
+        if (found != replacements.end()) {
+            line = found->second;
+            replacements.erase(found);
+        }
+        merged += line + "\n";
+    }
+    if (!replacements.empty()) {
+        Fail(fileName + ": string reference " + std::to_string(replacements.begin()->first) +
+             " is not one of dialog.txt's");
+        return std::nullopt;
+    }
+    return merged;
+}
+
 std::optional<CSample> ReadSample(const fs::path& source) {
     CSample sample;
-    if (!CollectMusic(source, sample)) return std::nullopt;
+    if (!CollectMusic(source, sample) || !CollectVoices(source, sample)) return std::nullopt;
     std::optional<std::vector<CSampleResource>> resources = CollectResources(source);
     if (!resources) return std::nullopt;
     CKeyFileWriter key;
@@ -1981,7 +2059,9 @@ std::optional<CSample> ReadSample(const fs::path& source) {
             Fail("cannot read " + female.string());
             return std::nullopt;
         }
-        std::optional<CTlkWriter> femaleTable = ParseStringTable(*femaleText, female.string());
+        const std::optional<std::string> merged = OverlayStringTable(*text, *femaleText, female.string());
+        if (!merged) return std::nullopt;
+        std::optional<CTlkWriter> femaleTable = ParseStringTable(*merged, female.string());
         if (!femaleTable || !ApplySoundVoices(*resources, *femaleTable, female.string())) return std::nullopt;
         sample.femaleStringTable = femaleTable->Build();
     }
