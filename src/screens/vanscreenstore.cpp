@@ -60,6 +60,9 @@ CGameObject* FindObject(int32_t id) {
     return object;
 }
 
+// Whether the store was read from a store image (an unknown name leaves it empty).
+bool Loaded(const CStore& store) { return std::memcmp(store.GetSignature(), "STORV1.0", 8) == 0; }
+
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
 
 } // namespace
@@ -81,7 +84,7 @@ bool CScreenStore::LoadForRole(CStore& store, const CResRef& name, int bag) {
         }
         store.SetResRef(name);
         // The host holds the store while this machine uses it.
-        if (std::memcmp(store.GetSignature(), "STORV1.0", 8) == 0) store_screen::Post(new CMessageStoreDemand(name, false, -1, -1));
+        if (Loaded(store)) store_screen::Post(new CMessageStoreDemand(name, false, -1, -1));
         return true;
     }
     return true;
@@ -338,7 +341,7 @@ void CScreenStore::EndVisit() {
         if (m_pBag != nullptr) CloseBag(1);
         switch (store_screen::Role()) {
         case store_screen::CRole::SINGLE:
-            m_pStore->Marshal();
+            if (Loaded(*m_pStore)) m_pStore->Marshal();
             break;
         case store_screen::CRole::HOST:
             if (CVanGame* game = store_screen::Game()) game->ReleaseServerStore(m_cResStore);
@@ -370,7 +373,8 @@ void CScreenStore::CloseBag(int writeBack) {
     if (m_pBag == nullptr) return;
     switch (store_screen::Role()) {
     case store_screen::CRole::SINGLE:
-        if (writeBack != 0) m_pBag->Marshal();
+        // A bag that never loaded has nothing to write back (and must not become a resource).
+        if (writeBack != 0 && Loaded(*m_pBag)) m_pBag->Marshal();
         break;
     case store_screen::CRole::HOST:
         if (CVanGame* game = store_screen::Game()) game->ReleaseServerStore(m_pBag->GetResRef());

@@ -12,6 +12,7 @@
 #include "StoreWriter.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
+#include "core/QuDimm.h"
 #include "area/careafile.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
@@ -313,6 +314,12 @@ TEST_F(StoreScreen, LeavingWritesTheStoreBack) {
     EXPECT_EQ(Screen().m_pStore, nullptr);
     CStore reread(CResRef("SHOP"));
     EXPECT_EQ(reread.GetItemNumInStock(0), 2u) << "the sale is in the store's resource";
+    // A store (or bag) of no resource opens empty and leaves nothing behind.
+    Open("NOSUCH");
+    Screen().OpenBag(CResRef("NOBAG"));
+    Screen().EngineDeactivated();
+    EXPECT_EQ(dimmGetResObject(CResRef("NOSUCH"), CStore::RESOURCE_TYPE, false), nullptr);
+    EXPECT_EQ(dimmGetResObject(CResRef("NOBAG"), CStore::RESOURCE_TYPE, false), nullptr);
 }
 
 // Prices and labels of the two lists.
