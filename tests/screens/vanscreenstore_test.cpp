@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LuaText.h"
 #include "SpellWriter.h"
 #include "StoreWriter.h"
 #include "WorldTest.h"
@@ -108,17 +109,7 @@ class StoreScreen : public CWorldTest {
     }
 
     static void Lua(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
-    static std::string LuaValue(const char* expression) {
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
+    static std::string LuaValue(const char* expression) { return LuaText(expression); }
     static void ServeTable(const char* name, const char* text) { Serve(name, 1012, text); }
     static void ServeItem(const char* name, const CItemFile& file) {
         const std::vector<unsigned char> bytes = WriteItem(file);

@@ -175,6 +175,7 @@ local keySteps = {
 }
 
 local startGold, startXp = nil, nil
+local shrineHp, shrineMost = nil, nil
 -- The save the walk ends with, and the gold it holds.
 local SAVE = '000000001-Village'
 local savedGold, savedXp = nil, nil
@@ -1222,10 +1223,11 @@ local steps = {
 		end },
 	-- The trader's shop: his conversation's end opens the store screen on the buy-and-sell panel;
 	-- its cancel button brings the world screen back.
-	-- What the hero brings to the shop: gold, a wolf's pelt and the ring only lore tells apart.
+	-- What the hero brings to the shop: gold, a wolf's pelt and the ring only lore tells apart; and
+	-- the party's good name (reputation 10, as the shrine's table reads it).
 	{ name = 'the hero takes gold, a pelt and a ring to the shop', frames = 120,
 		start = function()
-			order('GiveGoldForce(300)\nGiveItemCreate("PELT",Myself,1,0,0)\nGiveItemCreate("RINGMYST",Myself,0,0,0)', false)
+			order('GiveGoldForce(600)\nReputationInc(10)\nGiveItemCreate("PELT",Myself,1,0,0)\nGiveItemCreate("RINGMYST",Myself,0,0,0)', false)
 		end,
 		done = function() return partyHas('PELT') and partyHas('RINGMYST') and Vantorix_PartyGold() >= 300 end },
 	{ name = 'the trader opens his shop', frames = 900,
@@ -1302,6 +1304,43 @@ local steps = {
 			Vantorix_LuaValue('storeScreen:OnMainCancelButtonClick()')
 		end,
 		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' end },
+	-- The village shrine: Sister Maren's conversation opens the temple on its donations; a gift
+	-- of 200 gold (above every row's least donation) is blessed, and the shrine's healing spell
+	-- is bought for the hero (hit points read back); then the world screen comes back.
+	{ name = 'the priestess opens the shrine', frames = 900,
+		start = function() order('PlayerDialog("Priest")', true) end,
+		done = function()
+			reply('SHRINED', 0, 0)
+			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true'
+		end },
+	{ name = 'the shrine blesses a donation and heals the hero', frames = 60,
+		done = function()
+			local function ui(chunk) return Vantorix_LuaValue(chunk) end
+			check(ui('storeCurMenuId') == '9', 'the shrine opened on panel ' .. tostring(ui('storeCurMenuId')))
+			local gold = Vantorix_PartyGold()
+			check(gold >= 220, 'the hero brings only ' .. gold .. ' gold to the shrine')
+			ui("(function() storeDonateAmountEdit = '200' return 0 end)()")
+			check(ui('storeScreen:IsDonateButtonClickable()') == 'true', 'the donation cannot be made')
+			ui('storeScreen:OnDonateButtonClick()')
+			check(Vantorix_PartyGold() == gold - 200, string.format('the donation left %d of %d gold', Vantorix_PartyGold(), gold))
+			check(ui("string.find(store.donateText or '', 'blesses your gift', 1, true) ~= nil") == 'true',
+				'the donation earned no blessing: ' .. tostring(ui('store.donateText')))
+			ui('storeShowPanel(5)')
+			ui('storeScreen:SelectSpellItem(0, true)')
+			check(ui('storeScreen:IsBuySpellButtonClickable()') == 'true', 'the healing cannot be bought')
+			shrineHp, shrineMost = Vantorix_CreatureHitPoints(HERO), Vantorix_CreatureStat(HERO, 1)
+			gold = Vantorix_PartyGold()
+			ui('storeScreen:OnBuySpellButtonClick()')
+			check(Vantorix_PartyGold() == gold - 20, string.format('the healing left %d of %d gold', Vantorix_PartyGold(), gold))
+			return true
+		end },
+	-- The hero casts the bought spell on himself as his next action.
+	{ name = 'the shrine\'s healing reaches the hero and the shrine closes', frames = 120,
+		done = function()
+			if Vantorix_CreatureHitPoints(HERO) ~= math.min(shrineMost, shrineHp + 8) then return false end
+			Vantorix_LuaValue('storeLeave(false)')
+			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
+		end },
 	{ name = 'the ranger joins', frames = 900,
 		start = function() order('PlayerDialog("Ranger")', true) end,
 		done = function() return reply('RANGERD', 1, 0) end },
