@@ -76,6 +76,21 @@ uint16_t CStore::GetCapacity() const {
     return reader.U16();
 }
 
+uint16_t CStore::GetStealFailure() const {
+    CByteReader reader(m_header, sizeof(m_header));
+    reader.Seek(0x20 - 8);
+    return reader.U16();
+}
+
+CResRef CStore::HeaderName(uint32_t offset) const {
+    CByteReader reader(m_header, sizeof(m_header));
+    uint8_t name[8] = {};
+    if (!reader.Seek(offset) || !reader.Read(name, sizeof(name))) return CResRef();
+    CResRef result(name);
+    result.MakeUpper();
+    return result;
+}
+
 void CStore::SetResRef(const CResRef& name) {
     m_items.clear();
     m_boughtTypes.clear();

@@ -84,6 +84,20 @@ class CStore {
         SetHeaderU32(0x18 - 8, buy);
     }
     uint16_t GetCapacity() const;
+    void SetStoreFlags(uint32_t flags) { SetHeaderU32(FLAGS_AT, flags); }
+    // The store's steal-failure value (percent taken off a thief's skill; 100: never).
+    uint16_t GetStealFailure() const;
+    // What the store asks to identify one item.
+    uint32_t GetIdentifyPrice() const { return HeaderU32(0x40 - 8); }
+    // The dialogues whose states are the rumours told over drinks and after donations.
+    CResRef GetTavernRumours() const { return HeaderName(0x44 - 8); }
+    CResRef GetTempleRumours() const { return HeaderName(0x54 - 8); }
+    // The rooms let (bit 0 peasant, 1 merchant, 2 noble, 3 royal) and the price of room kind
+    // 1..4 (0 for any other kind).
+    uint32_t GetRoomFlags() const { return HeaderU32(0x5C - 8); }
+    uint32_t GetRoomPrice(int kind) const { return kind >= 1 && kind <= 4 ? HeaderU32(0x60 - 8 + 4 * (kind - 1)) : 0; }
+    int GetDrinkCount() const { return static_cast<int>(m_drinks.size()); }
+    int GetSpellCount() const { return static_cast<int>(m_spells.size()); }
     bool IsBag() const { return GetStoreType() == STORE_KIND_BAG; }
     // The first eight bytes of the image last loaded (zero before any).
     const uint8_t* GetSignature() const { return m_signature; }
@@ -148,6 +162,7 @@ class CStore {
 
   private:
     uint32_t HeaderU32(uint32_t offset) const;
+    CResRef HeaderName(uint32_t offset) const;
     void SetHeaderU32(uint32_t offset, uint32_t value);
     // Offsets in the header block of a section's offset and count.
     static constexpr uint32_t TYPES_AT = 0x2C - 8;

@@ -483,6 +483,10 @@ class CVanGame {
     static constexpr int16_t KILL_WATCHER = 9;
     static constexpr int16_t KILL_AMNISH = 10;
     static constexpr int16_t KILL_GUARD = 11;
+    // The reputation table's columns of a temple donation: the change it earns and the smallest
+    // donation that earns it.
+    static constexpr int16_t MONEY_CHURCH = 4;
+    static constexpr int16_t BASE_CHURCH = 8;
     // Applies the reputation-change table's value for the category (its column) in the row of
     // the party's shown reputation (row shown - 1): a category or row outside the table reads
     // the table's default value; 0 changes nothing.

@@ -47,8 +47,19 @@ template <class F> void ApplyToStores(const CResRef& name, F change) {
         if (CStore* server = game->GetServerStore(name)) change(*server, true);
     }
     CScreenStore* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr;
-    if (screen != nullptr && screen->m_pStore != nullptr && screen->m_pStore->GetResRef() == name)
-        change(*screen->m_pStore, false);
+    if (screen == nullptr || screen->m_pStore == nullptr) return;
+    const bool shown = screen->m_pStore->GetResRef() == name;
+    const bool bag = screen->m_pBag != nullptr && screen->m_pBag->GetResRef() == name;
+    if (shown) change(*screen->m_pStore, false);
+    if (bag) change(*screen->m_pBag, false);
+    // The lists of an open visit follow the stock (selections of unchanged rows kept); the
+    // rebuild drops emptied entries as every rebuild does.
+    if ((shown || bag) && screen->m_bStoreStarted != 0) {
+        screen->UpdateStoreItems();
+        screen->UpdateStoreCost();
+        screen->UpdateGroupItems();
+        screen->UpdateGroupCost();
+    }
 }
 
 } // namespace

@@ -61,9 +61,9 @@ void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& c
         CScreenStore* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineStore() : nullptr;
         if (screen == nullptr) return;
         const bool sessionBefore = SessionOpen();
-        screen->StartStore(owner, customer, store);
-        // A start that lost (or found) a session stays in the world.
-        if (SessionOpen() != sessionBefore) return;
+        // A client that could not fetch the store (or a start that lost a session) stays in
+        // the world.
+        if (!screen->StartStore(owner, customer, store) || SessionOpen() != sessionBefore) return;
         m_bStoreIsShop = shop != 0 ? 1 : 0;
         screen->SetStartingPanel(screen->GetDefaultMainPanel());
         g_pKorvanQuorin->SelectEngine(screen);

@@ -150,6 +150,23 @@ TEST_F(StoreMessages, ARemovalLowersTheHostsStockAndTheShownStock) {
     }
 }
 
+// The store screen's list follows a change another machine makes: the sold-out potion's row
+// goes, the selected sword's row keeps its selection.
+TEST_F(StoreMessages, TheShownStoreListFollowsAStockChange) {
+    HostHoldsShopForClient(1);
+    ShowShop();
+    CScreenStore& screen = *m_app->m_pEngineStore;
+    screen.m_bStoreStarted = 1;
+    screen.UpdateStoreItems();
+    ASSERT_EQ(screen.m_lStoreItems.size(), 3u);
+    screen.m_lStoreItems[0].m_bSelected = 1;
+    EXPECT_EQ(Received(Removal("POTION", 1), CLIENT_SLOT), 1);
+    ASSERT_EQ(screen.m_lStoreItems.size(), 2u);
+    EXPECT_EQ(screen.m_lStoreItems[0].m_pItem->GetResRef(), CResRef("SWORD"));
+    EXPECT_EQ(screen.m_lStoreItems[0].m_bSelected, 1);
+    EXPECT_EQ(screen.m_lStoreItems[1].m_pItem->GetResRef(), CResRef("WAND"));
+}
+
 // Who may change a store: on the host a player of the session who may buy; on a client only the
 // host. Anything else leaves every copy as it was.
 TEST_F(StoreMessages, OnTheHostAStoreChangeNeedsAPlayerWhoMayBuy) {

@@ -42,6 +42,12 @@ struct CStoreFileRecord {
     uint32_t roomPrices[4] = {0, 0, 0, 0};
     std::vector<uint32_t> drinkPrices;
     std::vector<uint32_t> drinkRumourChances;
+    // A temple's rumours after a donation, each spell's price (100 for a spell without its own),
+    // the fee to identify an item and the percent a thief's skill loses here.
+    std::string templeRumours;
+    std::vector<uint32_t> spellPrices;
+    uint32_t identifyPrice = 0;
+    uint16_t stealFailure = 0;
 };
 
 inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
@@ -64,11 +70,11 @@ inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
     }
     CByteWriter out;
     out.Fixed(file.signature, 4).Fixed("V1.0", 4).U32(file.kind).U32(file.name).U32(file.flags);
-    out.U32(file.sellMarkup).U32(file.buyMarkup).U32(file.depreciation).U16(0).U16(file.capacity).Zeros(8);
+    out.U32(file.sellMarkup).U32(file.buyMarkup).U32(file.depreciation).U16(file.stealFailure).U16(file.capacity).Zeros(8);
     out.U32(typeAt).U32(static_cast<uint32_t>(file.boughtTypes.size()));
     out.U32(entryAt).U32(static_cast<uint32_t>(file.entries.size()));
-    out.U32(file.lore).U32(0).Fixed(file.drinkRumours, 8);
-    out.U32(drinkAt).U32(static_cast<uint32_t>(file.drinkNames.size())).Zeros(8).U32(file.roomFlags);
+    out.U32(file.lore).U32(file.identifyPrice).Fixed(file.drinkRumours, 8);
+    out.U32(drinkAt).U32(static_cast<uint32_t>(file.drinkNames.size())).Fixed(file.templeRumours, 8).U32(file.roomFlags);
     for (uint32_t price : file.roomPrices)
         out.U32(price);
     out.U32(spellAt).U32(static_cast<uint32_t>(file.spellNames.size())).Zeros(36);
@@ -90,8 +96,8 @@ inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
                 .U32(i < file.drinkRumourChances.size() ? file.drinkRumourChances[i] : 20);
     };
     auto writeSpells = [&] {
-        for (const std::string& spell : file.spellNames)
-            out.Fixed(spell, 8).U32(100);
+        for (size_t i = 0; i < file.spellNames.size(); ++i)
+            out.Fixed(file.spellNames[i], 8).U32(i < file.spellPrices.size() ? file.spellPrices[i] : 100);
     };
     if (!file.backwards) {
         writeEntries();

@@ -1677,11 +1677,18 @@ bool CollectDialogs(const fs::path& source, std::vector<CSampleResource>& resour
                        ? std::string(resource.data.data() + at, strnlen(resource.data.data() + at, 8))
                        : std::string();
         };
-        const std::string rumours = name(0x44);
-        if (!rumours.empty() && !Has(dialogs, rumours)) {
-            Fail(resource.source.string() + ": the rumours " + rumours + " are no dialogs/<name>.dlg.txt");
-            return false;
+        for (const size_t at : {size_t{0x44}, size_t{0x54}}) {
+            const std::string rumours = name(at);
+            if (!rumours.empty() && !Has(dialogs, rumours)) {
+                Fail(resource.source.string() + ": the rumours " + rumours + " are no dialogs/<name>.dlg.txt");
+                return false;
+            }
         }
+        for (uint32_t i = 0, at = u32(0x70); i < u32(0x74); ++i, at += 12)
+            if (!Has(spells, name(at))) {
+                Fail(resource.source.string() + ": the store casts " + name(at) + ", which is no spells/<name>.spl.txt");
+                return false;
+            }
         for (uint32_t i = 0, at = u32(0x34); i < u32(0x38); ++i, at += 28)
             if (!Has(items, name(at))) {
                 Fail(resource.source.string() + ": the store stocks " + name(at) +

@@ -400,7 +400,7 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "stock" && keyword != "drink" && !given.insert(keyword).second)
+        if (keyword != "stock" && keyword != "drink" && keyword != "spell" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "kind" || keyword == "name" || keyword == "flags" || keyword == "depreciation" ||
@@ -468,6 +468,25 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
             file.drinkNames.push_back(static_cast<uint32_t>(*name));
             file.drinkPrices.push_back(static_cast<uint32_t>(*price));
             file.drinkRumourChances.push_back(static_cast<uint32_t>(*chance));
+        } else if (keyword == "identify") {
+            const auto price = Number(value, 0, 0xFFFFFFFFLL);
+            if (!price) return fail("an identify line is \"identify <price in gold>\"");
+            file.identifyPrice = static_cast<uint32_t>(*price);
+        } else if (keyword == "spell") {
+            const char* form = "a spell line is \"spell <spell> <price in gold>\"";
+            if (fields.size() != 3 || fields[1].empty() || fields[1].size() > 8) return fail(form);
+            const auto price = Number(fields[2], 0, 0xFFFFFFFFLL);
+            if (!price) return fail(form);
+            std::string spell = fields[1];
+            std::transform(spell.begin(), spell.end(), spell.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            file.spellNames.push_back(spell);
+            file.spellPrices.push_back(static_cast<uint32_t>(*price));
+        } else if (keyword == "templerumours") {
+            if (value.empty() || value.size() > 8) return fail("a templerumours line is \"templerumours <dialogue>\"");
+            file.templeRumours = value;
+            std::transform(file.templeRumours.begin(), file.templeRumours.end(), file.templeRumours.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         } else if (keyword == "rumours") {
             if (value.empty() || value.size() > 8) return fail("a rumours line is \"rumours <dialogue>\"");
             file.drinkRumours = value;
@@ -475,7 +494,7 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
                            [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         } else {
             return fail("expected kind, name, flags, markups, depreciation, lore, capacity, buys, stock, rooms, "
-                        "drink or rumours, not \"" +
+                        "drink, rumours, identify, spell or templerumours, not \"" +
                         line + "\"");
         }
     }

@@ -66,7 +66,10 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
 //   drink <string reference> <price> <rumour percent>
 //                                a drink it serves (any number, in order)
 //   rumours <dialogue>           the dialogue whose states are the rumours told over a drink
-// Every keyword but stock and drink at most once. Answers the store file ("STORV1.0"), or nullopt with
+//   identify <price>             what identifying one item costs
+//   spell <spell> <price>        a temple's spell and its price (any number, in order)
+//   templerumours <dialogue>     the dialogue whose states are the rumours told after a donation
+// Every keyword but stock, drink and spell at most once. Answers the store file ("STORV1.0"), or nullopt with
 // error set.
 std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, const std::string& fileName,
                                                    std::string& error);

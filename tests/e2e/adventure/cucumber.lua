@@ -175,6 +175,7 @@ local keySteps = {
 }
 
 local startGold, startXp = nil, nil
+local shrineHp, shrineMost = nil, nil
 -- The save the walk ends with, and the gold it holds.
 local SAVE = '000000001-Village'
 local savedGold, savedXp = nil, nil
@@ -1472,11 +1473,79 @@ local steps = {
 	journalSteps[1], journalSteps[2],
 	-- The trader's shop: his conversation's end opens the store screen on the buy-and-sell panel;
 	-- its cancel button brings the world screen back.
+	-- What the hero brings to the shop: gold, a wolf's pelt and the ring only lore tells apart; and
+	-- the party's good name (reputation 10, as the shrine's table reads it).
+	{ name = 'the hero takes gold, a pelt and a ring to the shop', frames = 120,
+		start = function()
+			order('GiveGoldForce(600)\nReputationInc(10)\nGiveItemCreate("PELT",Myself,1,0,0)\nGiveItemCreate("RINGMYST",Myself,0,0,0)', false)
+		end,
+		done = function() return partyHas('PELT') and partyHas('RINGMYST') and Vantorix_PartyGold() >= 300 end },
 	{ name = 'the trader opens his shop', frames = 900,
 		start = function() order('PlayerDialog("Trader")', true) end,
 		done = function()
 			reply('SHOPD', 0, 0)
 			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true'
+		end },
+	-- Trading through the store screen's panels: two potions and twenty arrows bought, a wolf's
+	-- pelt sold, the ring only lore tells apart identified for the shop's fee; then what was
+	-- bought and the ring go back, so that the pack is as it was.
+	{ name = 'the hero buys potions and arrows, sells a pelt and has the ring identified', frames = 60,
+		done = function()
+			check(partyHas('PELT') and partyHas('RINGMYST') and Vantorix_PartyGold() >= 300, 'the hero has no pelt, ring or gold')
+			local packBefore = {}
+			for slot, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
+				if slot >= 18 and slot <= 33 and name ~= 'PELT' and name ~= 'RINGMYST' then packBefore[slot] = name end
+			end
+			local function ui(chunk) return Vantorix_LuaValue(chunk) end
+			local function row(list, item)
+				return tonumber(ui(string.format("(function() for i, r in ipairs(store.%s or {}) do " ..
+					"if r.item ~= nil and r.item.res == '%s' then return i - 1 end end return -1 end)()", list, item)))
+			end
+			local function trade(list, item, count)
+				local index = row(list, item)
+				check(index ~= nil and index >= 0, 'the ' .. list .. ' of the shop show no ' .. item)
+				local select = list == 'storeItems' and 'SelectStoreItem' or 'SelectGroupItem'
+				local counted = list == 'storeItems' and 'SetStoreItemCount' or 'SetGroupItemCount'
+				ui(string.format('storeScreen:%s(%d, true)', select, index))
+				if count > 1 then ui(string.format('storeScreen:%s(%d, %d)', counted, index, count)) end
+			end
+			ui('storeScreen:UpdateBuySellPanel()')
+			trade('storeItems', 'POTHEAL', 2)
+			trade('storeItems', 'ARROW', 20)
+			local gold, cost = Vantorix_PartyGold(), tonumber(ui('storeScreen:GetStoreCost()'))
+			check(cost > 0 and ui('storeScreen:IsBuyItemButtonClickable()') == 'true', 'the shop will not sell (' .. cost .. ')')
+			ui('storeScreen:OnBuyItemButtonClick()')
+			check(Vantorix_PartyGold() == gold - cost, string.format('buying for %d left %d of %d gold', cost,
+				Vantorix_PartyGold(), gold))
+			check(partyHas('POTHEAL') and partyHas('ARROW'), 'the potions and arrows are not in the pack')
+			gold = Vantorix_PartyGold()
+			trade('groupItems', 'PELT', 1)
+			local paid = tonumber(ui('storeScreen:GetGroupCost()'))
+			ui('storeScreen:OnSellItemButtonClick()')
+			check(paid > 0 and Vantorix_PartyGold() == gold + paid and not partyHas('PELT'),
+				string.format('the pelt sold for %d left %d of %d gold', paid, Vantorix_PartyGold(), gold))
+			ui('storeShowPanel(4)')
+			check(ui('storeCurMenuId') == '4' and ui('storePanelMenu') == 'STORE_IDENTIFY', 'no identify panel: ' .. tostring(ui('storePanelMenu')))
+			local ring = tonumber(ui("(function() for i, r in ipairs(store.identifyItems or {}) do " ..
+				"if r.item ~= nil and r.item.res == 'RINGMYST' and r.valid == 1 then return i - 1 end end return -1 end)()"))
+			check(ring ~= nil and ring >= 0, 'the shop offers no identification of the ring')
+			gold = Vantorix_PartyGold()
+			ui(string.format('storeScreen:SelectIdentifyItem(%d, true)', ring))
+			ui('storeScreen:OnIdentifyItemButtonClick()')
+			check(Vantorix_PartyGold() == gold - 20, string.format('identifying left %d of %d gold', Vantorix_PartyGold(), gold))
+			check(ui('store.identifyText ~= nil and #store.identifyText > 0') == 'true', 'the identify panel shows no text')
+			ui('storeShowPanel(2)')
+			trade('groupItems', 'POTHEAL', 2)
+			trade('groupItems', 'ARROW', 20)
+			trade('groupItems', 'RINGMYST', 1)
+			ui('storeScreen:OnSellItemButtonClick()')
+			for slot = 18, 33 do
+				local now = (Vantorix_CreatureItems(HERO) or {})[slot]
+				check(now == packBefore[slot], string.format('pack slot %d holds %s, not %s', slot, tostring(now),
+					tostring(packBefore[slot])))
+			end
+			print(string.format('e2e: the hero traded at the shop, %d gold left', Vantorix_PartyGold()))
+			return true
 		end },
 	{ name = 'the shop shows its buy-and-sell panel and closes again', frames = 60,
 		start = function()
@@ -1485,6 +1554,43 @@ local steps = {
 			Vantorix_LuaValue('storeScreen:OnMainCancelButtonClick()')
 		end,
 		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' end },
+	-- The village shrine: Sister Maren's conversation opens the temple on its donations; a gift
+	-- of 200 gold (above every row's least donation) is blessed, and the shrine's healing spell
+	-- is bought for the hero (hit points read back); then the world screen comes back.
+	{ name = 'the priestess opens the shrine', frames = 900,
+		start = function() order('PlayerDialog("Priest")', true) end,
+		done = function()
+			reply('SHRINED', 0, 0)
+			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true'
+		end },
+	{ name = 'the shrine blesses a donation and heals the hero', frames = 60,
+		done = function()
+			local function ui(chunk) return Vantorix_LuaValue(chunk) end
+			check(ui('storeCurMenuId') == '9', 'the shrine opened on panel ' .. tostring(ui('storeCurMenuId')))
+			local gold = Vantorix_PartyGold()
+			check(gold >= 220, 'the hero brings only ' .. gold .. ' gold to the shrine')
+			ui("(function() storeDonateAmountEdit = '200' return 0 end)()")
+			check(ui('storeScreen:IsDonateButtonClickable()') == 'true', 'the donation cannot be made')
+			ui('storeScreen:OnDonateButtonClick()')
+			check(Vantorix_PartyGold() == gold - 200, string.format('the donation left %d of %d gold', Vantorix_PartyGold(), gold))
+			check(ui("string.find(store.donateText or '', 'blesses your gift', 1, true) ~= nil") == 'true',
+				'the donation earned no blessing: ' .. tostring(ui('store.donateText')))
+			ui('storeShowPanel(5)')
+			ui('storeScreen:SelectSpellItem(0, true)')
+			check(ui('storeScreen:IsBuySpellButtonClickable()') == 'true', 'the healing cannot be bought')
+			shrineHp, shrineMost = Vantorix_CreatureHitPoints(HERO), Vantorix_CreatureStat(HERO, 1)
+			gold = Vantorix_PartyGold()
+			ui('storeScreen:OnBuySpellButtonClick()')
+			check(Vantorix_PartyGold() == gold - 20, string.format('the healing left %d of %d gold', Vantorix_PartyGold(), gold))
+			return true
+		end },
+	-- The hero casts the bought spell on himself as his next action.
+	{ name = 'the shrine\'s healing reaches the hero and the shrine closes', frames = 120,
+		done = function()
+			if Vantorix_CreatureHitPoints(HERO) ~= math.min(shrineMost, shrineHp + 8) then return false end
+			Vantorix_LuaValue('storeLeave(false)')
+			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
+		end },
 	{ name = 'the ranger joins', frames = 900,
 		start = function() order('PlayerDialog("Ranger")', true) end,
 		done = function() return reply('RANGERD', 1, 0) end },
