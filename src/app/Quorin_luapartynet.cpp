@@ -245,8 +245,11 @@ int Vantorix_ChapterText(lua_State* L) {
     const bool shown = chapter != nullptr && chapter->m_bShowing != 0 &&
                        g_pKorvanQuorin->GetActiveEngine() == static_cast<CWarp*>(chapter);
     const CString table = shown ? chapter->m_text.GetResRefStr() : CString();
+    // The argument is read before the result goes on the stack: without one, index 1 would be
+    // the result, and asking would close the screen.
+    const bool done = lua_toboolean(L, 1) != 0;
     lua_pushstring(L, table);
-    if (shown && lua_toboolean(L, 1)) chapter->OnDoneButtonClick();
+    if (shown && done) chapter->OnDoneButtonClick();
     return 1;
 }
 

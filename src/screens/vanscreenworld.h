@@ -648,6 +648,9 @@ class CScreenWorld : public CKorvanEngine {
     // then, while the host is not busy, the pending world map, chapter, text screen, movie and
     // reform, in that order, one an update.
     void PendingEventsStep();
+    // Once a world update in single player: the chapter (CVanGame::m_chapterText) or text screen
+    // (m_pendingTextScreen) a script asked for, shown once no conversation holds the game.
+    void ShowRequestedTexts();
     // The world map for the player's travel: announced to every machine ('m','s') and opened
     // here; only the player who asked picks the destination.
     void SetPendingMapWorld(int32_t playerId, int32_t direction);

@@ -32,7 +32,27 @@ bool CScreenWorld::HostBusy() const {
     return m_bHardPaused != 0 || CKorvanMessage::HostIsBusy();
 }
 
+void CScreenWorld::ShowRequestedTexts() {
+    CVanGame* game = FlowGame();
+    CScreenChapter* chapter = g_pKorvanQuorin->GetEngineChapter();
+    // A chapter or text screen asked for in a conversation waits for its end.
+    if (game == nullptr || chapter == nullptr || HostBusy()) return;
+    if (game->m_chapterText.IsValid()) {
+        const CResRef text = game->m_chapterText;
+        game->m_chapterText = CResRef();
+        game->m_nChapterScreen = -1;
+        chapter->StartChapter(text);
+        return;
+    }
+    if (game->m_pendingTextScreen.IsValid()) {
+        const CResRef text = game->m_pendingTextScreen;
+        game->m_pendingTextScreen = CResRef();
+        chapter->StartTextScreen(text);
+    }
+}
+
 void CScreenWorld::PendingEventsStep() {
+    if (g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer()) ShowRequestedTexts();
     if (!FlowHost()) return;
     if (m_forcedTransition.m_bPending != 0 &&
         static_cast<int32_t>(CQuorin::m_pfnGetTicks() - m_forcedTransition.m_deadline) >= 0) {

@@ -355,7 +355,7 @@ TEST_F(PartySession, HealingRestsGoOnWhileAWoundIsLeftAndNeverForEver) {
 // The dream of a rest: the next dream below the chapter always, the chapter's own one rest in
 // three and never right after a dream.
 TEST_F(PartySession, ARestDreamsTheNextDreamAndNeverTwiceInARow) {
-    const std::string table = "2DA V1.0\n*\n        VALUE\nTEXT    1\n";
+    const std::string table = "2DA V1.0\n*\n        0\nSWITCH  DEFAULT\nDEFAULT 1\n";
     Serve("DRMTXT1", 1012, table);
     Serve("DRMTXT2", 1012, table);
     const auto dream = [this] { return GameVariable(CVanGame::DREAM_GLOBAL, -100); };

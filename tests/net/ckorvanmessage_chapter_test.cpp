@@ -23,6 +23,8 @@ class MajorEventsBetweenMachines : public CSessionKitTest {
         CSessionKitTest::SetUp();
         m_app->m_pEngineChapter = new CScreenChapter();
         m_game->m_bGameLoaded = 1;
+        // The text screen the requests name: one line of text.
+        Serve("TXTELDER", 1012, "2DA V1.0\n0\n        0\nSWITCH  DEFAULT\nDEFAULT 1\n");
     }
     CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
     CScreenWorld& World() { return *m_app->m_pEngineWorld; }

@@ -823,7 +823,10 @@ local restSteps = {
 			restFrom, restGold, restHp = Vantorix_WorldTime(), Vantorix_PartyGold(), Vantorix_CreatureHitPoints(HERO)
 			check(Vantorix_RestParty(1, true, ROOM_COST) ~= nil, 'the rest did not happen')
 			local after = Vantorix_WorldTime()
-			check(after - restFrom == TIME_RESTING, string.format('the rest took %d ticks', after - restFrom))
+			-- A dream shown at once (the draw of the run's seed) leaves the world screen, whose clock
+			-- steps back a tick as it stops.
+			local resting = Vantorix_ChapterText() == '' and TIME_RESTING or TIME_RESTING - 1
+			check(after - restFrom == resting, string.format('the rest took %d ticks', after - restFrom))
 			check(Vantorix_PartyGold() == restGold - ROOM_COST, string.format('the room left %d of %d gold',
 				Vantorix_PartyGold(), restGold))
 			check(Vantorix_CreatureHitPoints(HERO) == restHp, 'the rested hero has other hit points')
@@ -1773,6 +1776,21 @@ local steps = {
 			return true
 		end },
 	mapNoteSteps[1], mapNoteSteps[2], mapNoteSteps[3],
+	-- The elder's thanks end the first chapter (sample/resources/CHPTXT1.2da): once the
+	-- conversation is over, the chapter screen shows its two lines on the "CHAPTER" menu with
+	-- the chapter song (row 5 of SongList), chapter 1 set; its Done goes back to the village.
+	{ name = 'the chapter ends on its text screen with the chapter song', frames = 900,
+		done = function()
+			if Vantorix_ChapterText() ~= 'CHPTXT1' then return false end
+			check(global('CHAPTER') == 1, 'the chapter is ' .. global('CHAPTER'))
+			check(type(text_CHAPTERSCROLL) == 'string' and text_CHAPTERSCROLL:find('lantern burns again', 1, true) ~= nil,
+				'the chapter screen shows ' .. tostring(text_CHAPTERSCROLL))
+			check(Vantorix_IsMenuOnStack('CHAPTER'), 'the chapter screen has no "CHAPTER" menu')
+			return songPlays(5)()
+		end },
+	{ name = 'the chapter screen closes into the village', frames = 120,
+		start = function() Vantorix_ChapterText(true) end,
+		done = function() return Vantorix_ChapterText() == '' and Vantorix_VisibleArea() == 'VILLAGE' end },
 	-- The game is saved, the quest's variable changed, and the save loaded back: the variable, the
 	-- gold, the journal, the world map and the party in the village are the save's again.
 	{ name = 'the game is saved and listed once', frames = 1,
@@ -1784,14 +1802,15 @@ local steps = {
 				if name == SAVE then count = count + 1 end
 			end
 			check(count == 1, string.format('the save is listed %d times', count))
-			-- The load screen's entry: the name without its number, the hero, the first chapter.
+			-- The load screen's entry: the name without its number, the hero, the chapter the lantern
+			-- began.
 			local entry = nil
 			for _, slot in ipairs(Vantorix_SaveGameSlots()) do
 				if slot.fileName == SAVE then entry = slot end
 			end
 			check(entry ~= nil, 'the save has no entry in the load screen\'s list')
 			check(entry.slotName == 'Village' and entry.sName == 'Ardan' and
-				entry.chapter == 'Chapter One: The Stolen Lantern' and entry.fileTime > 0,
+				entry.chapter == 'Chapter Two: The Lantern Returned' and entry.fileTime > 0,
 				string.format('the save\'s entry reads %s, %s, %s, %s', tostring(entry.slotName), tostring(entry.sName),
 					tostring(entry.chapter), tostring(entry.fileTime)))
 			return true
@@ -1942,6 +1961,29 @@ local frontSteps = {
 			return movieClicked and Vantorix_IsMenuOnStack('START')
 		end },
 	{ name = 'the start menu plays the menu song', frames = 600, done = songPlays(MUSIC_MENU) },
+	-- The options' Movies button (sample/resources/UI.menu) opens the movies screen, which lists the
+	-- opening movie seen (MoviDesc) and plays it again; the movie comes back to it, and the start
+	-- menu is shown again.
+	{ name = 'the movies screen lists the opening movie and replays it', frames = 900,
+		start = function()
+			openMovies()
+			check(rawequal(e:GetActiveEngine(), moviesScreen), 'the movies screen is not shown')
+			check(Vantorix_GetCurrentScreenName() == 'MOVIES', 'the top menu is ' .. Vantorix_GetCurrentScreenName())
+			local first = list_GUIMOVIE_0_0 ~= nil and list_GUIMOVIE_0_0[1] or nil
+			check(first ~= nil and first.movieCode == 'LOGO' and #list_GUIMOVIE_0_0 == 1,
+				'the movies listed: ' .. tostring(first and first.movieCode))
+			movieChoose(1)
+			check(moviesScreen:IsPlayButtonClickable(), 'the opening movie cannot be played')
+			moviesScreen:OnPlayButtonClick()
+			check(rawequal(e:GetActiveEngine(), projector), 'the projector does not play the movie')
+		end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), moviesScreen) then return false end
+			moviesScreen:SelectEngine(startEngine)
+			return true
+		end },
+	{ name = 'the start menu is back after the movies', frames = 120,
+		done = function() return Vantorix_IsMenuOnStack('START') end },
 	{ name = 'the new-game button opens character creation on its first summary', frames = 120,
 		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('START_NEW_GAME_BUTTON')) end,
 		done = function()
