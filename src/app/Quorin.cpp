@@ -118,6 +118,8 @@ void CQuorin::InitializeVariables() {
     m_nScreenPositionX = 200;
     m_nScreenPositionY = 200;
 
+    // A preset start is pending until the start screen or the connection screen takes it.
+    m_bPresetPending = 1;
     m_bPresetHost = 0;
     m_bPresetConnect = 0;
     m_sPresetAddress.Empty();

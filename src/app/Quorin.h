@@ -294,6 +294,9 @@ class CQuorin {
     int32_t m_nScreenPositionX;
     int32_t m_nScreenPositionY;
     // The multiplayer preset read by the session screens; the application never fills it.
+    // Set at construction; cleared by the start screen when no preset start is asked for, and by
+    // the connection screen once its preset start ran.
+    uint8_t m_bPresetPending;
     int32_t m_bPresetHost;
     int32_t m_bPresetConnect;
     CString m_sPresetAddress;

@@ -139,6 +139,8 @@ void registerNetworkAutomation(lua_State* L);
 void registerSettingsAutomation(lua_State* L);
 // A session's party slots, resources and signals for the automation hook (Quorin_luapartynet.cpp).
 void registerPartyNetAutomation(lua_State* L);
+// Vantorix_NetworkState, Vantorix_NetSessionPort (Quorin_luascreensnet.cpp).
+void registerScreensNetAutomation(lua_State* L);
 // The party's world-map travel for the automation hook (Quorin_luatravel.cpp).
 void registerTravelAutomation(lua_State* L);
 // Lua: Vantorix_AreaVariable(area, name) answers the integer value of the variable of that

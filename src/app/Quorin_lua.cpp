@@ -170,6 +170,7 @@ void enableCucumberSupport() {
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);
     registerPartyNetAutomation(L);
+    registerScreensNetAutomation(L);
     registerTravelAutomation(L);
     lua_register(L, "Vantorix_LoadArea", Vantorix_LoadArea);
     lua_register(L, "Vantorix_AreaFlash", Vantorix_AreaFlash);

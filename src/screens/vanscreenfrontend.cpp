@@ -9,6 +9,8 @@
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/uiDraw.h"
@@ -49,6 +51,19 @@ void RunMenuChunk(const char* chunk) {
         SDL_Log("Menu chunk \"%s\" failed: %s", chunk, lua_tostring(g_lua, -1));
         lua_pop(g_lua, 1);
     }
+}
+
+bool SessionEndPopupText(uint32_t& text) {
+    if (g_pKorvanQuorin == nullptr) return false;
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    if (layer.m_bSessionEndReason == 0) return false;
+    g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(CScreenStart::TOKEN_SERVERVERSION, layer.m_sSessionEndRemote);
+    g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(CScreenStart::TOKEN_CLIENTVERSION, layer.m_sSessionEndLocal);
+    const int32_t reason = layer.m_nSessionEndReason;
+    text = reason >= 1 && reason <= 4 ? CScreenStart::STRREF_SESSION_END_BASE - static_cast<uint32_t>(reason)
+                                      : CScreenStart::STRREF_NONE;
+    layer.m_bSessionEndReason = 0;
+    return true;
 }
 
 void ShowPopupInfo(uint32_t strref) {

@@ -26,6 +26,10 @@ void DrawDarkenedWorld();
 void RunMenuChunk(const char* chunk);
 // TEXT_popup_info becomes the string reference and "POPUP_INFO" is pushed.
 void ShowPopupInfo(uint32_t strref);
+// With a session-end reason kept by the message layer: both version tokens are set, the reason
+// is cleared and text becomes 15729873 minus the reason (1..4; no text, 4294967295, for any other);
+// true. Without one, text is left and false answered.
+bool SessionEndPopupText(uint32_t& text);
 // Asks for a screenshot for every pending key that is Print Screen.
 void ServePrintScreen(const int* keyFlags, int count);
 

@@ -11,7 +11,9 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenworld.h"
+#include "ui/ui.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -48,13 +50,26 @@ class CKeptPause {
 
 } // namespace
 
-CScreenMultiPlayer::CScreenMultiPlayer() : m_nEngineState(0), m_nStartMode(0) {}
+CScreenMultiPlayer::CScreenMultiPlayer() : m_nEngineState(0), m_nStartMode(0) {
+    SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS);
+}
 
 CScreenMultiPlayer::~CScreenMultiPlayer() {}
 
-void CScreenMultiPlayer::Logout(const char* reason) { m_sLogoutReason = reason != nullptr ? reason : ""; }
+void CScreenMultiPlayer::StartMultiPlayer(int mode) {
+    m_nStartMode = mode;
+    if (mode == 1 && Game() != nullptr) m_bAllowInputSeen = Game()->m_multiplayerSettings.m_arbitrationLockAllowInput;
+}
 
-void CScreenMultiPlayer::StartMultiPlayer(int mode) { m_nStartMode = mode; }
+bool CScreenMultiPlayer::OnMainDoneButtonClickFromMenu(int difficulty) {
+    if (difficulty > 0 && Game() != nullptr) Game()->m_options.SetDifficulty(difficulty, 0);
+    if (!IsMainDoneButtonClickable()) return false;
+    if (m_nEngineState == 2) {
+        if (CScreenWorld* world = FrontEnd::World()) SelectEngine(world);
+        return true;
+    }
+    return m_nEngineState == 1 && OnMainDoneButtonClick();
+}
 
 bool CScreenMultiPlayer::OnMainDoneButtonClick() {
     if (!SessionOpen() || Game() == nullptr) return false;
@@ -300,11 +315,23 @@ void CScreenMultiPlayer::StartGameStep() {
     }
 }
 
-void CScreenMultiPlayer::TimerSynchronousUpdate() { StartGameStep(); }
+void CScreenMultiPlayer::TimerSynchronousUpdate() {
+    // The in-game lobby shows the world going on behind it, darkened.
+    if (m_nEngineState == 2) FrontEnd::DrawDarkenedWorld();
+    StartGameStep();
+}
 
 void CScreenMultiPlayer::EngineActivated() {
+    m_fontRiduvi.SetResRef(CResRef("RIDUVI"), 1);
+    m_fontStoneSml.SetResRef(CResRef("STONESML"), 1);
+    m_fontTool.SetResRef(CResRef("TOOLFONT"), 1);
+    UpdateMainPanel();
     UpdateCursorShape(0);
     if (g_pKorvanQuorin == nullptr) return;
     if (CVanCursor* cursor = g_pKorvanQuorin->m_pObjectCursor) cursor->SetCursor(0, 0, -1);
     if (m_nEngineState == 1) g_pKorvanQuorin->CheckGUISong();
+    uiPush("MULTIPLAYER");
+    if (Game() != nullptr && Game()->m_options.m_bEnableChatMenu != 0)
+        FrontEnd::RunMenuChunk("Vantorix_SetOverlay('MP_CHAT_OVERLAY')");
+    m_bGameDataDemanded = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/ckorvanengine.h"
 #include "core/strcore.h"
+#include "video/QuVidFont.h"
 
 class CScreenMultiPlayer : public CKorvanEngine {
   public:
@@ -12,16 +13,112 @@ class CScreenMultiPlayer : public CKorvanEngine {
     ~CScreenMultiPlayer() override;
 
     int GetEngineState() override { return m_nEngineState; }
-    // Updates the pointer's shape and selects the plain arrow; in the pre-game lobby (engine
-    // state 1) the interface song starts when no song plays (CKorvanQuorin::CheckGUISong).
+    // Publishes the panel, selects the plain arrow; in the pre-game lobby (engine state 1) the
+    // interface song starts when none plays. Pushes "MULTIPLAYER" (and the chat overlay with
+    // "Enable Chat Menu").
     void EngineActivated() override;
+    // Pops the lobby's menus; the engine state becomes 0.
+    void EngineDeactivated() override;
+    // In the in-game lobby (state 2) the world goes on behind it; otherwise players made
+    // visible get the full settings. The panel on nine of ten frames, a client's own start
+    // once the done rule holds, and the Lua information every frame.
+    void TimerAsynchronousUpdate() override;
 
-    // Leaves the lobby service, giving the reason. This build has no lobby service: only
-    // the reason is kept (m_sLogoutReason) for the connection screen.
+    // Leaves the session, giving the reason (logged, kept in m_sLogoutReason): the host first
+    // kicks every player slot, then the start screen is selected and the session closed.
     void Logout(const char* reason);
     // Prepares the lobby before it is selected; mode is kept in m_nStartMode (the left
-    // panel passes 2, a lost host 0).
+    // panel passes 2, a lost host 0). Mode 1 notes the allow-input flag.
     void StartMultiPlayer(int mode);
+
+    // -- The lobby's panel (its Lua table "multiplayer" and information functions).
+    // The slots' labels and portraits (unless the party is still to come from the host), the
+    // local player made ready once every slot's character is here, then the table.
+    void UpdateMainPanel();
+    void UpdateLuaTables();
+    // The label and portrait of character slot i while the settings allow input.
+    void UpdateMainPanelCharacter(int i);
+    // Which of slot i's ready, controller and name buttons this player may use.
+    void CheckCharacterButtons(int i, bool& ready, bool& controller, bool& name);
+    // The done rule: every present player ready, no slot in creation, every character ready,
+    // a character in slot 0, the party here; a client also needs the arbitration lock free.
+    bool IsMainDoneButtonClickable();
+    // multiplayerLocalPlayerID and the menus' update/clear functions of players and slots,
+    // then the session's name, label and difficulty.
+    void SetMultiplayerScreenInformation();
+
+    // -- Session operations of the menus. Options and permissions change only through the
+    // settings' setters, which a client sends to the host.
+    void SetModifiedCharacterSlot(int slot) { m_nModifiedCharacterSlot = slot; }
+    void SetCharacterSlot(int slot) { m_nCharacterSlot = slot; }
+    void OnPermissionButtonClick(int player, int permission);
+    void OnDoneButtonClick();
+    void OnCancelButtonClick();
+    void ToggleListenToJoin();
+    void ToggleAllowReformParty();
+    // 0 all, 1 statistics and experience, 2 statistics; any other index keeps the option.
+    void SetImportSetting(int index);
+    void OnKickPlayerButtonClick(int player);
+    void KickPlayer();
+    void OnLogoutButtonClick();
+    void OnMainCancelButtonClick();
+    void OnReadyButtonClick(int slot);
+    void OnPortraitButtonClick(int slot);
+    void OnPlayerSelection(int player);
+    // Creates a character in m_nModifiedCharacterSlot: the host is asked for the slot (its
+    // answer awaited, at most "Client Timeout" seconds and never past the session's end), then
+    // character creation takes over. A refusal leaves the lobby as it was.
+    void UpdateModifyCharacterPanel();
+    void SetChatEditBoxStatus(const CString& text, int focus) override;
+    void ClearChatMessages();
+    // Escape and Return do nothing, Print Screen takes a screenshot, the chat key focuses chat.
+    void OnKeyDown(int count) override;
+
+    // -- Input: the full keyboard.
+    int CheckSystemKeyCtrl() override { return 1; }
+    void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down; }
+    int CheckSystemKeyShift() override { return 1; }
+    void SetSystemKeyShift(int down) override { m_bShiftKeyDown = down; }
+    int GetShiftKey() override { return m_bShiftKeyDown; }
+    int CheckSystemKeyCapsLock() override { return 1; }
+    void SetSystemKeyCapsLock(int on) override { m_bCapsLockKeyOn = on; }
+    int GetCapsLockKey() override { return m_bCapsLockKeyOn; }
+    int CheckMouseMove() override { return 1; }
+    int CheckMouseLButton() override { return 1; }
+    int CheckMouseRButton() override { return 1; }
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint point) override;
+    void OnRButtonDown(CPoint point) override { OnLButtonDown(point); }
+    void OnRButtonUp(CPoint point) override { OnLButtonUp(point); }
+    int16_t GetNumVirtualKeys() override { return FULL_KEYBOARD_KEYS; }
+    CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
+    int* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
+
+    static constexpr uint32_t STRREF_CANNOT_CHANGE_PARTY = 15729516;
+    static constexpr uint32_t STRREF_CONFIRM_MODIFY = 15729562;
+    static constexpr uint32_t STRREF_CONFIRM_KICK = 15729559;
+    static constexpr uint32_t STRREF_CONFIRM_LOGOUT = 15729561;
+    static constexpr uint32_t STRREF_ANOTHER_IN_DIALOG = 15729552;
+    static constexpr uint32_t STRREF_SLOT_UNASSIGNED = 15729739;
+    static constexpr uint32_t STRREF_SLOT_CREATING = 15729573;
+    static constexpr uint32_t STRREF_SLOT_EMPTY = 15729760;
+    static constexpr uint32_t STRREF_SLOT_UNKNOWN = 15729613;
+
+    CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
+    int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS];
+    uint8_t m_bCtrlKeyDown = 0;
+    int32_t m_bShiftKeyDown = 0;
+    int32_t m_bCapsLockKeyOn = 0;
+    int32_t m_nModifiedCharacterSlot = -1;
+    int32_t m_nKickPlayer = 0;
+    int32_t m_nCharacterSlot = 0;
+    int32_t m_bAllowInputSeen = 0;
+    uint8_t m_bGameDataDemanded = 0;
+    CString m_characterNames[6];
+    CString m_portraitNames[6];
+    CVidFont m_fontRiduvi;
+    CVidFont m_fontStoneSml;
+    CVidFont m_fontTool;
 
     // -- Starting the game from the lobby. The host starts a new game of m_sCampaign in the
     // campaign's multiplayer start area, where new characters appear; at the next step it
@@ -50,6 +147,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // (engine state 1), the players start in that game and the arbitration lock is released
     // once all are in; client: the lobby waits for the host's start. False outside a session.
     bool OnMainDoneButtonClick();
+    // The menus' done button: a difficulty above 0 is set first; then only while the done rule
+    // holds the start begins as above.
+    bool OnMainDoneButtonClickFromMenu(int difficulty);
     // One step of the start, once a frame while the lobby is active: the waits above.
     void StartGameStep();
     void TimerSynchronousUpdate() override;

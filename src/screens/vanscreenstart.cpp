@@ -85,6 +85,15 @@ void CScreenStart::ShowPointer() {
 void CScreenStart::EngineActivated() {
     m_fontStoneSml.SetResRef(CResRef("STONESML"), 1);
     if (CSoundMixer* mixer = Mixer()) mixer->QuietMusic(0);
+    CQuorin* app = g_pQuorin;
+    if (app != nullptr && app->m_bPresetPending != 0 && (app->m_bPresetHost != 0 || app->m_bPresetConnect != 0)) {
+        // A preset host or join: no menu and no movie; the connection screen runs it.
+        m_bFirstActivation = 0;
+        m_bPresetStart = 1;
+        if (CVanGame* game = Game()) game->LoadOptions();
+        return;
+    }
+    if (app != nullptr) app->m_bPresetPending = 0;
     if (m_bFirstActivation) {
         if (CVanCursor* cursor = Cursor()) cursor->m_bVisible = 0;
     } else {
@@ -114,6 +123,14 @@ void CScreenStart::TimerAsynchronousUpdate() {
         m_bStartSplash = 0;
         if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineAI() != nullptr) {
             SelectEngine(g_pKorvanQuorin->GetEngineAI());
+            return;
+        }
+    }
+    if (m_bPresetStart) {
+        m_bPresetStart = 0;
+        if (CScreenConnection* connection = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineConnection() : nullptr) {
+            connection->StartConnection(0);
+            SelectEngine(connection);
             return;
         }
     }
@@ -399,7 +416,10 @@ void CScreenStart::OnLoadGameButtonClick() {
 
 void CScreenStart::OnMultiPlayerButtonClick() {
     uiKillCapture();
-    if (g_pKorvanQuorin != nullptr) SelectEngineFrom(this, g_pKorvanQuorin->GetEngineConnection());
+    CScreenConnection* connection = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineConnection() : nullptr;
+    if (connection == nullptr) return;
+    connection->StartConnection(0);
+    SelectEngineFrom(this, connection);
 }
 
 void CScreenStart::OnOptionsButtonClick() {
@@ -430,16 +450,8 @@ void CScreenStart::OnSinglePlayerButtonClick() {
 
 void CScreenStart::ShowSessionTerminatedMessage() {
     if (g_pKorvanQuorin == nullptr) return;
-    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     uint32_t text = STRREF_SESSION_ENDED;
-    const bool pending = layer.m_bSessionEndReason != 0;
-    if (pending) {
-        g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(TOKEN_SERVERVERSION, layer.m_sSessionEndRemote);
-        g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(TOKEN_CLIENTVERSION, layer.m_sSessionEndLocal);
-        const int32_t reason = layer.m_nSessionEndReason;
-        text = reason >= 1 && reason <= 4 ? STRREF_SESSION_END_BASE - static_cast<uint32_t>(reason) : STRREF_NONE;
-        layer.m_bSessionEndReason = 0;
-    }
+    const bool pending = FrontEnd::SessionEndPopupText(text);
     if (g_lua != nullptr) {
         lua_pushinteger(g_lua, static_cast<lua_Integer>(text));
         lua_setglobal(g_lua, "TEXT_popup_info");

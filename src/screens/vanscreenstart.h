@@ -140,6 +140,8 @@ class CScreenStart : public CKorvanEngine {
     uint8_t m_bStartMenuPending = 0; // the next update pushes "START"
     int32_t m_nEngineState = 3;
     int32_t m_bFirstActivation = 1; // 1 until the first update
+    // A preset host or join asked for: the next update hands over to the connection screen.
+    uint8_t m_bPresetStart = 0;
     int32_t m_bEndCredits = 0;
     // Set by a script that leaves for the splash screen through this one: the next update
     // clears it and hands over to the splash screen.

@@ -418,7 +418,10 @@ TEST_F(SessionLife, AJoinDuringAFightWaitsThenTheLobbyArbitratesAndTheSettingsGo
     EXPECT_EQ(m_app->m_pActiveEngine, lobby);
     EXPECT_EQ(Settings().m_arbitrationLockStatus, 1);
     // The clients hear where new characters appear, then get the settings for the join.
-    EXPECT_EQ(Sent('M', 'S').size(), 2u) << "the clients get the settings";
+    // The lobby also makes the host ready as it opens (every character is here), which goes out
+    // as settings too.
+    EXPECT_EQ(Sent('M', 'S').size(), 3u) << "the clients get the settings";
+    EXPECT_TRUE(Settings().GetPlayerReady(HOST_PLAYER));
     EXPECT_STREQ(Settings().m_creationLocationArea, m_area->m_resRef.GetResRefStr());
     EXPECT_EQ(Sent('M', 'l').size(), 1u) << "and the lock";
 

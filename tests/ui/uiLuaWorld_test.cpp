@@ -1428,18 +1428,22 @@ TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
 TEST_F(ScreenNatives, JoiningASessionAsksForAPasswordOnlyWhereOneIsNeededAndMissing) {
     Run("mp_sessions = { [0] = { name = 'Open', password = '', flags = 0 }, "
         "[1] = { name = 'Closed', password = '', flags = 2 }, [2] = { name = 'Mine', password = 'pw', flags = 3 } }");
+    // The password is the one typed into the password menu's field; the list's is never used.
     const struct {
         int session;
+        const char* typed;
         bool pending;
         int kind;
-    } cases[] = {{0, true, CScreenConnection::JOIN_WITHOUT_PASSWORD},
-                 {1, false, 0},
-                 {2, true, CScreenConnection::JOIN_WITH_PASSWORD},
-                 {7, false, 0}};
+    } cases[] = {{0, "", true, CScreenConnection::JOIN_WITHOUT_PASSWORD},
+                 {1, "", false, 0},
+                 {2, "", false, 0},
+                 {2, "pw", true, CScreenConnection::JOIN_WITH_PASSWORD},
+                 {7, "", false, 0}};
     for (const auto& c : cases) {
         m_connection->m_bJoinPending = 0;
         m_connection->m_nJoinKind = 0;
         m_app->m_sSessionPassword = "";
+        Run(std::string("connectionPasswordPasswordEdit = '") + c.typed + "'");
         Run("Vantorix_JoinMultiplayerGame(" + std::to_string(c.session) + ")");
         EXPECT_EQ(m_connection->m_nSelectedSession, c.session);
         EXPECT_EQ(m_connection->m_bJoinPending != 0, c.pending) << c.session;

@@ -1,0 +1,593 @@
+// The lobby's panel and its session operations: the Lua table "multiplayer" with the players and
+// the six character slots, the information functions of the lobby menus, the done rule, the
+// host's options and permissions, kicks, logout and chat.
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "core/QuIni.h"
+#include "core/QuTlkTbl.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenfrontend.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/vancursor.h"
+#include "video/QuVideo.h"
+
+namespace {
+
+constexpr int SLOTS = CMultiplayerSettings::MAX_CHARACTERS;
+constexpr int KEY_PRINT_SCREEN = 0x40000046;
+
+CNetwork* Network() { return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cNetwork : nullptr; }
+
+bool SessionOpen() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
+
+bool Hosting() { return SessionOpen() && g_pKorvanQuorin->IsHosting(); }
+
+void NetLog(const char* line) {
+    if (CNetwork* network = Network()) network->NetworkLog("%s", line);
+}
+
+bool OverConfirm() {
+    const CVanGame* game = Game();
+    return game != nullptr && game->m_options.m_bOverConfirmEverything != 0;
+}
+
+// The confirmation or error menu of the lobby with its state and text.
+void PushError(int state, uint32_t text, const char* menu) {
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, state);
+        lua_setglobal(g_lua, "mpErrorState");
+        lua_pushinteger(g_lua, static_cast<lua_Integer>(text));
+        lua_setglobal(g_lua, "mpErrorText");
+    }
+    if (menu != nullptr) uiPush(menu);
+}
+
+// Calls the menus' function with the arguments pushed by push, when the menus have it.
+template <class Push> void CallMenuFunction(const char* name, int count, Push push) {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_getglobal(L, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    push(L);
+    if (lua_pcall(L, count, 0, 0) != LUA_OK) {
+        SDL_Log("Lobby: %s failed: %s", name, lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+}
+
+void CallSlotFunction(const char* name, int row, const char* key, const char* text) {
+    CallMenuFunction(name, 3, [&](lua_State* L) {
+        lua_pushinteger(L, row);
+        lua_pushstring(L, key);
+        lua_pushstring(L, text);
+    });
+}
+
+void CallSlotFunction(const char* name, int row, const char* key, lua_Integer value) {
+    CallMenuFunction(name, 3, [&](lua_State* L) {
+        lua_pushinteger(L, row);
+        lua_pushstring(L, key);
+        lua_pushinteger(L, value);
+    });
+}
+
+void CallSlotFunction(const char* name, int row, const char* key, bool value) {
+    CallMenuFunction(name, 3, [&](lua_State* L) {
+        lua_pushinteger(L, row);
+        lua_pushstring(L, key);
+        lua_pushboolean(L, value);
+    });
+}
+
+void CallClear(const char* name, int row) {
+    CallMenuFunction(name, 2, [&](lua_State* L) {
+        lua_pushinteger(L, row);
+        lua_pushboolean(L, 0);
+    });
+}
+
+CString StringText(uint32_t strref) {
+    if (g_pKorvanQuorin == nullptr) return CString();
+    STR_RES text;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(strref, text, 0);
+    return CString(text.szText);
+}
+
+CString ResRefText(const uint8_t* name) {
+    char text[9] = {};
+    std::memcpy(text, name, 8);
+    return CString(text);
+}
+
+void SetField(lua_State* L, const char* key, bool value) {
+    lua_pushboolean(L, value);
+    lua_setfield(L, -2, key);
+}
+
+void SetField(lua_State* L, const char* key, const CString& value) {
+    lua_pushstring(L, value);
+    lua_setfield(L, -2, key);
+}
+
+// The local player's slot, -1 when it is not found.
+int LocalSlot(CNetwork& network) { return network.FindPlayerLocationByID(network.m_idLocalPlayer, 1); }
+
+} // namespace
+
+// -- The panel.
+
+void CScreenMultiPlayer::CheckCharacterButtons(int i, bool& ready, bool& controller, bool& name) {
+    ready = controller = name = false;
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game == nullptr || network == nullptr || i < 0 || i >= SLOTS) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int handle = game->GetCharacterSlot(i);
+    const uint8_t status = settings.GetCharacterStatus(i);
+    const bool hasCharacter = status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle != -1;
+    const bool unassigned = status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle == -1;
+    const int controllerSlot = std::max(settings.GetCharacterControlledByPlayer(i), 0);
+    const int controllerId = network->GetPlayerID(controllerSlot);
+    const bool mine = controllerId != 0 && controllerId == network->m_idLocalPlayer;
+    const bool allow = settings.m_arbitrationLockAllowInput != 0;
+    const int local = LocalSlot(*network);
+    const bool admin =
+        Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::LEADER) != 0);
+    const CGameSprite* creature = CGameSprite::FindByHandle(handle);
+    const bool selectable = creature == nullptr || (creature->m_baseStats.m_flags & 0x800) != 0;
+    const bool readyFlag = settings.GetCharacterReady(i) != 0;
+    if (m_nEngineState == 1) {
+        ready = mine && hasCharacter && allow;
+        controller = admin && allow && (status == CMultiplayerSettings::CHARSTATUS_NO_CHARACTER || hasCharacter);
+        name = !readyFlag && mine && status != CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER && !unassigned &&
+               allow && selectable;
+    } else if (m_nEngineState == 2) {
+        controller = admin && hasCharacter;
+    }
+}
+
+void CScreenMultiPlayer::UpdateMainPanelCharacter(int i) {
+    CVanGame* game = Game();
+    if (game == nullptr || i < 0 || i >= SLOTS) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    if (settings.m_bPlayerJustCreated != 0) return;
+    const int handle = game->GetCharacterSlot(i);
+    const uint8_t status = settings.GetCharacterStatus(i);
+    CString label;
+    CString portrait;
+    if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle != -1) {
+        if (const CGameSprite* creature = CGameSprite::FindByHandle(handle)) {
+            portrait = ResRefText(creature->m_baseStats.m_portraitSmall);
+            const uint32_t nameRef = creature->GetNameRef();
+            label = nameRef != 0xFFFFFFFFu ? StringText(nameRef) : creature->GetName(0);
+        } else {
+            label = StringText(STRREF_SLOT_UNKNOWN);
+        }
+    }
+    if (settings.m_arbitrationLockAllowInput == 0) return;
+    if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle == -1) label = StringText(STRREF_SLOT_UNASSIGNED);
+    if (status == CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER) label = StringText(STRREF_SLOT_CREATING);
+    if (status == CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) label = StringText(STRREF_SLOT_EMPTY);
+    m_characterNames[i] = label;
+    m_portraitNames[i] = portrait;
+}
+
+void CScreenMultiPlayer::UpdateMainPanel() {
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game != nullptr && network != nullptr && game->m_multiplayerSettings.m_bPlayerJustCreated == 0) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        bool waiting = false;
+        for (int i = 0; i < SLOTS; ++i) {
+            UpdateMainPanelCharacter(i);
+            waiting = waiting || (settings.GetCharacterStatus(i) == CMultiplayerSettings::CHARSTATUS_CHARACTER &&
+                                  game->GetCharacterSlot(i) == -1);
+        }
+        if (!waiting && SessionOpen() && !settings.GetPlayerReady(network->m_idLocalPlayer))
+            settings.SetPlayerReady(network->m_idLocalPlayer, 1, 1);
+    }
+    UpdateLuaTables();
+}
+
+void CScreenMultiPlayer::UpdateLuaTables() {
+    lua_State* L = g_lua;
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (L == nullptr || game == nullptr || network == nullptr) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    lua_getglobal(L, "multiplayer");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, "multiplayer");
+    }
+    lua_newtable(L);
+    int row = 0;
+    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
+        CString name;
+        network->GetPlayerName(slot, name);
+        if (name.IsEmpty()) continue;
+        lua_newtable(L);
+        SetField(L, "name", name);
+        lua_newtable(L);
+        for (int permission = 0; permission < CGamePermission::TOTAL_PERMISSIONS; ++permission) {
+            lua_pushboolean(L, network->GetPlayerID(slot) != 0 && settings.GetPermission(slot, permission) != 0);
+            lua_rawseti(L, -2, permission);
+        }
+        lua_setfield(L, -2, "permissions");
+        lua_rawseti(L, -2, ++row);
+    }
+    lua_setfield(L, -2, "player");
+
+    const bool allow = settings.m_arbitrationLockAllowInput != 0;
+    const bool pending = settings.m_bPlayerJustCreated != 0;
+    lua_newtable(L);
+    for (int i = 0; i < SLOTS; ++i) {
+        bool readyButton = false, controllerButton = false, nameButton = false;
+        CheckCharacterButtons(i, readyButton, controllerButton, nameButton);
+        const int handle = game->GetCharacterSlot(i);
+        const bool character = settings.GetCharacterStatus(i) == CMultiplayerSettings::CHARSTATUS_CHARACTER;
+        const bool ready = settings.GetCharacterReady(i) != 0;
+        CString controlled;
+        network->GetPlayerName(std::max(settings.GetCharacterControlledByPlayer(i), 0), controlled);
+        lua_newtable(L);
+        SetField(L, "name", m_characterNames[i]);
+        SetField(L, "nameclickable", !ready && allow && nameButton);
+        SetField(L, "ready", ready);
+        SetField(L, "readyclickable", character && handle != -1 && allow && !pending && readyButton);
+        SetField(L, "portrait", m_portraitNames[i]);
+        SetField(L, "portraitclickable", !pending && handle != -1 && character && allow);
+        SetField(L, "controlled", controlled);
+        SetField(L, "controlledclickable", (i != 0 || CScreenStart::ALLOW_CLIENT_PROTAGONIST != 0) && allow && controllerButton);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setfield(L, -2, "character");
+
+    const int local = LocalSlot(*network);
+    const bool modify = !pending &&
+                        (Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::MODIFY_CHARS) != 0)) &&
+                        m_nEngineState == 2 && allow;
+    SetField(L, "donebuttonclickable", IsMainDoneButtonClickable());
+    SetField(L, "modifybuttonclickable", modify);
+    SetField(L, "listentojoin", settings.m_listenToJoinOption != 0);
+    SetField(L, "allowreformparty", settings.m_allowReformPartyOption != 0);
+    const uint8_t import = settings.m_importingOption;
+    const int importSetting = import == CMultiplayerSettings::IMPORT_ALL ? 0
+                              : import == (CMultiplayerSettings::IMPORT_STATISTICS | CMultiplayerSettings::IMPORT_EXPERIENCE)
+                                  ? 1
+                              : import == CMultiplayerSettings::IMPORT_STATISTICS ? 2
+                                                                                  : -1;
+    lua_pushinteger(L, importSetting);
+    lua_setfield(L, -2, "importsetting");
+    lua_pop(L, 1);
+}
+
+bool CScreenMultiPlayer::IsMainDoneButtonClickable() {
+    if (m_nEngineState == 2) return true;
+    if (m_nEngineState != 1) return false;
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game == nullptr || network == nullptr) return false;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    if (settings.m_bPlayerJustCreated != 0) return false;
+    if (SessionOpen()) {
+        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
+            const int id = network->GetRawPlayerID(slot);
+            if (id != 0 && !settings.GetPlayerReady(id)) return false;
+        }
+    }
+    for (int i = 0; i < SLOTS; ++i) {
+        if (settings.GetCharacterStatus(i) == CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER) return false;
+        if (game->GetCharacterSlot(i) != -1 && settings.GetCharacterReady(i) == 0) return false;
+    }
+    if (SessionOpen() && !Hosting() && settings.m_arbitrationLockStatus == 1) return false;
+    return game->GetCharacterSlot(0) != -1;
+}
+
+void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
+    lua_State* L = g_lua;
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (L == nullptr || game == nullptr || network == nullptr) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    lua_pushinteger(L, LocalSlot(*network) + 1);
+    lua_setglobal(L, "multiplayerLocalPlayerID");
+    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
+        const int id = network->GetPlayerID(slot);
+        if (id > 0) {
+            CString name;
+            network->GetPlayerName(slot, name);
+            CallSlotFunction("updateMultiplayerPlayerSlot", slot + 1, "id", static_cast<lua_Integer>(id));
+            CallSlotFunction("updateMultiplayerPlayerSlot", slot + 1, "name", static_cast<const char*>(name));
+        } else {
+            CallClear("clearPlayerSlot", slot + 1);
+        }
+    }
+    for (int i = 0; i < SLOTS; ++i) {
+        if (const CGameSprite* creature = CGameSprite::FindByHandle(game->GetCharacterSlot(i))) {
+            const CString name = creature->GetName(0);
+            CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "name", static_cast<const char*>(name));
+            const CString portrait = ResRefText(creature->m_baseStats.m_portraitSmall);
+            CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "portrait", static_cast<const char*>(portrait));
+        } else {
+            CallClear("clearCharacterSlot", i + 1);
+        }
+        CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "ready", settings.GetCharacterReady(i) != 0);
+        CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "inprogress",
+                         settings.GetCharacterStatus(i) == CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER);
+        CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "player",
+                         static_cast<lua_Integer>(settings.GetCharacterControlledByPlayer(i) + 1));
+    }
+    const CString session = network->m_sSessionNameToMake;
+    CallMenuFunction("updateMultiplayerSessionData", 5, [&](lua_State* state) {
+        lua_pushstring(state, session);
+        lua_pushstring(state, "");
+        lua_pushstring(state, "");
+        lua_pushstring(state, "");
+        lua_pushinteger(state, static_cast<lua_Integer>(game->m_options.m_nDifficultyLevel));
+    });
+}
+
+// -- Life cycle.
+
+void CScreenMultiPlayer::EngineDeactivated() {
+    uiKillCapture();
+    for (const char* menu : {"MULTIPLAYER", "MP_PERMISSIONS", "MP_OPTIONS", "MP_PICKPLAYER", "MP_MODIFYCHARACTER",
+                             "MP_ERRORONE", "MP_ERRORTWO", "CHARACTER"})
+        uiPop(menu);
+    m_nEngineState = 0;
+}
+
+void CScreenMultiPlayer::TimerAsynchronousUpdate() {
+    CVanGame* game = Game();
+    if (m_nEngineState == 2) {
+        if (CScreenWorld* world = FrontEnd::World()) world->AsynchronousUpdate(0);
+    } else if (SessionOpen() && game != nullptr) {
+        m_bAllowInputSeen = game->m_multiplayerSettings.m_arbitrationLockAllowInput;
+        if (g_pKorvanQuorin->m_cNetwork.MakePlayersVisible())
+            g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
+    }
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_nFrameCount % 10 != 0) UpdateMainPanel();
+    // A client goes into the start as soon as the done rule holds: the host has released the
+    // arbitration lock.
+    if (SessionOpen() && !Hosting() && m_nEngineState == 1 && m_nStartStep == START_IDLE && IsMainDoneButtonClickable())
+        OnMainDoneButtonClick();
+    UpdateCursorShape(0);
+    if (CVanCursor* cursor = FrontEnd::Cursor()) cursor->CursorUpdate();
+    SetMultiplayerScreenInformation();
+}
+
+// -- Session operations.
+
+void CScreenMultiPlayer::OnPermissionButtonClick(int player, int permission) {
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game == nullptr || network == nullptr || player < 0 || player >= CNetwork::MAX_PLAYERS) return;
+    if (permission < 0 || permission >= CGamePermission::TOTAL_PERMISSIONS || network->GetPlayerID(player) == 0) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    settings.SetPermission(player, permission, settings.GetPermission(player, permission) != 0 ? 0 : 1, 1);
+}
+
+void CScreenMultiPlayer::OnDoneButtonClick() {
+    if (CVanGame* game = Game()) game->SaveMultiPlayerPermissions();
+}
+
+void CScreenMultiPlayer::OnCancelButtonClick() {
+    if (CVanGame* game = Game()) game->LoadMultiPlayerPermissions();
+}
+
+void CScreenMultiPlayer::ToggleListenToJoin() {
+    if (CVanGame* game = Game()) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        settings.SetListenToJoinOption(settings.m_listenToJoinOption != 0 ? 0 : 1, 1);
+    }
+}
+
+void CScreenMultiPlayer::ToggleAllowReformParty() {
+    if (CVanGame* game = Game()) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        settings.SetAllowReformPartyOption(settings.m_allowReformPartyOption != 0 ? 0 : 1, 1);
+    }
+}
+
+void CScreenMultiPlayer::SetImportSetting(int index) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    static const uint8_t OPTIONS[] = {CMultiplayerSettings::IMPORT_ALL,
+                                      CMultiplayerSettings::IMPORT_STATISTICS | CMultiplayerSettings::IMPORT_EXPERIENCE,
+                                      CMultiplayerSettings::IMPORT_STATISTICS};
+    if (index < 0 || index > 2) return;
+    game->m_multiplayerSettings.SetImportingCharacterOption(OPTIONS[index]);
+}
+
+void CScreenMultiPlayer::OnKickPlayerButtonClick(int player) {
+    m_nKickPlayer = player;
+    if (OverConfirm()) {
+        PushError(3, STRREF_CONFIRM_KICK, "MP_ERRORTWO");
+        return;
+    }
+    KickPlayer();
+}
+
+void CScreenMultiPlayer::KickPlayer() {
+    CNetwork* network = Network();
+    if (network == nullptr || g_pKorvanQuorin == nullptr || m_nKickPlayer < 0 || m_nKickPlayer >= CNetwork::MAX_PLAYERS)
+        return;
+    CString name;
+    network->GetPlayerName(m_nKickPlayer, name);
+    g_pKorvanQuorin->m_cKorvanMessage.KickPlayerRequest(name);
+}
+
+void CScreenMultiPlayer::OnLogoutButtonClick() {
+    if (OverConfirm()) {
+        PushError(4, STRREF_CONFIRM_LOGOUT, "MP_ERRORTWO");
+        return;
+    }
+    Logout("Logout clicked");
+}
+
+void CScreenMultiPlayer::Logout(const char* reason) {
+    m_sLogoutReason = reason != nullptr ? reason : "";
+    CNetwork* network = Network();
+    if (network == nullptr || g_pKorvanQuorin == nullptr) return;
+    network->NetworkLog("Logging out (%s)", static_cast<const char*>(m_sLogoutReason));
+    if (Hosting()) {
+        network->NetworkLog("Removing all players");
+        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
+            CString name;
+            network->GetPlayerName(slot, name);
+            g_pKorvanQuorin->m_cKorvanMessage.KickPlayerRequest(name);
+            network->ThreadLoop();
+        }
+    }
+    if (CScreenStart* start = g_pKorvanQuorin->GetEngineStart()) {
+        start->m_nEngineState = 0;
+        CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+        if (active != nullptr && active != start)
+            active->SelectEngine(start);
+    }
+    network->CloseSession(1);
+}
+
+void CScreenMultiPlayer::OnMainCancelButtonClick() {
+    if (m_nEngineState != 2 || g_pKorvanQuorin == nullptr) return;
+    if (CScreenWorld* world = FrontEnd::World()) SelectEngine(world);
+}
+
+void CScreenMultiPlayer::OnReadyButtonClick(int slot) {
+    CVanGame* game = Game();
+    if (game == nullptr || slot < 0 || slot >= SLOTS) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    if (settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_CHARACTER ||
+        game->GetCharacterSlot(slot) == -1 || settings.m_arbitrationLockAllowInput == 0 ||
+        settings.m_bPlayerJustCreated != 0)
+        return;
+    settings.SetCharacterReady(slot, settings.GetCharacterReady(slot) != 0 ? 0 : 1, 1);
+}
+
+void CScreenMultiPlayer::OnPortraitButtonClick(int slot) {
+    CVanGame* game = Game();
+    if (game == nullptr || slot < 0 || slot >= SLOTS) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int handle = game->GetCharacterSlot(slot);
+    if (settings.m_bPlayerJustCreated != 0 || handle == -1 ||
+        settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_CHARACTER ||
+        settings.m_arbitrationLockAllowInput == 0)
+        return;
+    if (CGameSprite* creature = CGameSprite::FindByHandle(handle)) {
+        m_nCharacterSlot = slot;
+        if (g_lua != nullptr) {
+            lua_pushinteger(g_lua, handle);
+            lua_setglobal(g_lua, "currentID");
+        }
+        creature->UpdateLuaStats();
+    }
+    uiPush("CHARACTER");
+}
+
+void CScreenMultiPlayer::OnPlayerSelection(int player) {
+    CVanGame* game = Game();
+    const int slot = m_nModifiedCharacterSlot;
+    if (game == nullptr || slot < 0 || slot >= SLOTS || player < 0 || player >= CNetwork::MAX_PLAYERS) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    if (m_nEngineState == 1) {
+        settings.SetCharacterControlledByPlayer(slot, player, 1, 0);
+    } else if (slot != 0 && settings.m_arbitrationLockAllowInput != 0) {
+        uint32_t reason = 0;
+        if (game->CanSaveGame(reason, 0, 0, 1) || reason == STRREF_ANOTHER_IN_DIALOG) {
+            if (!OverConfirm()) {
+                if (Hosting()) {
+                    game->MultiplayerSetCharacterCreationLocation();
+                    settings.SetArbitrationLockStatus(1);
+                } else if (g_pKorvanQuorin != nullptr) {
+                    g_pKorvanQuorin->m_cKorvanMessage.SendArbitrationLockRequestToServer(1);
+                }
+                settings.SetCharacterControlledByPlayer(slot, player, 1, 1);
+            } else {
+                PushError(2, STRREF_CONFIRM_MODIFY, "MP_ERRORTWO");
+            }
+        } else {
+            PushError(0, STRREF_CANNOT_CHANGE_PARTY, "MP_ERRORONE");
+        }
+    }
+    game->SaveMultiPlayerPermissions();
+}
+
+void CScreenMultiPlayer::UpdateModifyCharacterPanel() {
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    const int slot = m_nModifiedCharacterSlot;
+    if (game == nullptr || network == nullptr || g_pKorvanQuorin == nullptr || m_nEngineState != 1 || slot < 0 ||
+        slot >= SLOTS)
+        return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int local = LocalSlot(*network);
+    if (local < 0 || settings.GetCharacterControlledByPlayer(slot) != local ||
+        game->GetLocalPermission(CGamePermission::MODIFY_CHARS) == 0 ||
+        settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_NO_CHARACTER)
+        return;
+    settings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_START, 1, 1);
+    // The host's answer: the full settings from the host, awaited while the session lasts and
+    // at most the signal time-out.
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    const uint32_t start = CQuorin::m_pfnGetTicks();
+    const uint32_t limit = static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u;
+    CString host;
+    network->GetHostPlayerName(host);
+    while (SessionOpen() && settings.GetCharacterControlledByPlayer(slot) == local &&
+           settings.GetCharacterStatus(slot) == CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) {
+        if (CQuorin::m_pfnGetTicks() - start >= limit) {
+            NetLog("Lobby: the host did not answer the creation request");
+            break;
+        }
+        network->ThreadLoop();
+        while (SessionOpen() && network->PeekSpecificMessage(host, 'M', 'S')) {
+            layer.HandleBlockingMessages();
+            unsigned size = 0;
+            unsigned char* message = network->FetchSpecificMessage(host, 'M', 'S', size);
+            if (message == nullptr) break;
+            layer.OnSettingsFullSet(network->m_nHostSlot, message, size);
+            CNetwork::DeleteCopyMessage(message);
+        }
+    }
+    if (settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER) return;
+    CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar();
+    if (creation != nullptr && creation->StartCreateChar(slot, CScreenCreateChar::STATE_MULTIPLAYER_SLOT))
+        SelectEngine(creation);
+}
+
+void CScreenMultiPlayer::SetChatEditBoxStatus(const CString& text, int) {
+    if (g_lua == nullptr) return;
+    lua_pushstring(g_lua, text);
+    lua_setglobal(g_lua, "mpChatEdit");
+}
+
+void CScreenMultiPlayer::ClearChatMessages() { SetChatEditBoxStatus(CString(), 0); }
+
+void CScreenMultiPlayer::OnKeyDown(int count) {
+    for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i)
+        if (m_pVirtualKeysFlags[i] == KEY_PRINT_SCREEN && g_pKorvanQuorin != nullptr)
+            if (CVidMode* mode = g_pKorvanQuorin->GetVidMode()) mode->m_bPrintScreen = 1;
+}
+
+void CScreenMultiPlayer::OnLButtonDown(CPoint) { FrontEnd::SetPointerPressed(true); }
+
+void CScreenMultiPlayer::OnLButtonUp(CPoint) { FrontEnd::SetPointerPressed(false); }

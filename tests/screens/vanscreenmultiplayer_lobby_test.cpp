@@ -1,0 +1,212 @@
+// The lobby's panel and its operations: the table "multiplayer" (players without gaps, the six
+// slots with their clickable flags, the options), the done rule, the confirmations under "Over
+// Confirm Everything", logout, and a creation request the host refuses.
+#include "screens/vanscreenmultiplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <string>
+
+#include "SessionKit.h"
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/ckorvanmessage.h"
+#include "screens/vanscreenstart.h"
+
+namespace {
+
+uint32_t g_clock = 0;
+uint32_t TestClock() { return g_clock += 250; }
+
+class LobbyPanel : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        m_savedClock = CQuorin::m_pfnGetTicks;
+        CQuorin::m_pfnGetTicks = TestClock;
+        m_lobby = new CScreenMultiPlayer();
+        m_app->m_pEngineMultiPlayer = m_lobby;
+        m_app->m_pEngineStart = new CScreenStart();
+        m_lobby->m_nEngineState = 1;
+        luaL_openlibs(g_lua);
+        Run("multiplayer = {} uiPushed = '' "
+            "function length(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end");
+    }
+    void TearDown() override {
+        CQuorin::m_pfnGetTicks = m_savedClock;
+        CSessionKitTest::TearDown();
+    }
+    static void Run(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
+    static std::string Value(const char* expression) {
+        const std::string chunk = std::string("return tostring(") + expression + ")";
+        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
+            std::string error = lua_tostring(g_lua, -1);
+            lua_pop(g_lua, 1);
+            return "error: " + error;
+        }
+        std::string value = lua_tostring(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return value;
+    }
+    CMultiplayerSettings& Settings() { return m_game->m_multiplayerSettings; }
+    // A creature in character slot i, status "character", ready as given.
+    CGameSprite* Character(int i, bool ready) {
+        CGameSprite* member = Make<CGameSprite>(CPoint(100 + 30 * i, 120));
+        member->m_bGlobal = 1;
+        EXPECT_TRUE(m_game->SetCharacterSlot(i, member->m_id));
+        Settings().m_characterStatus[i] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+        Settings().m_characterReady[i] = ready ? 1 : 0;
+        return member;
+    }
+    // Both players ready, the party here, input allowed.
+    void ReadyLobby() {
+        Settings().m_bPlayerJustCreated = 0;
+        Settings().m_arbitrationLockAllowInput = 1;
+        Settings().m_readyPlayers[0] = HOST_PLAYER;
+        Settings().m_readyPlayers[1] = CLIENT_PLAYER;
+    }
+
+    CScreenMultiPlayer* m_lobby = nullptr;
+    uint32_t (*m_savedClock)() = nullptr;
+};
+
+TEST_F(LobbyPanel, PlayersWithoutANameLeaveNoGapAndImportSettingsMapToTheirIndex) {
+    Open(true);
+    ReadyLobby();
+    // The client's slot has no visible name: the third player comes second.
+    m_app->m_cNetwork.m_pbPlayerVisible[CLIENT_SLOT] = 0;
+    const std::pair<uint8_t, const char*> cases[] = {{CMultiplayerSettings::IMPORT_ALL, "0"},
+                                                     {3, "1"},
+                                                     {CMultiplayerSettings::IMPORT_STATISTICS, "2"},
+                                                     {5, "-1"},
+                                                     {0, "-1"}};
+    for (const auto& [option, shown] : cases) {
+        Settings().m_importingOption = option;
+        m_lobby->UpdateLuaTables();
+        EXPECT_EQ(Value("multiplayer.importsetting"), shown) << int(option);
+    }
+    EXPECT_EQ(Value("#multiplayer.player"), "2");
+    EXPECT_EQ(Value("multiplayer.player[1].name"), "host");
+    EXPECT_EQ(Value("multiplayer.player[2].name"), "third");
+    EXPECT_EQ(Value("multiplayer.player[1].permissions[6]"), "true") << "the host leads";
+    EXPECT_EQ(Value("#multiplayer.character"), "6");
+}
+
+TEST_F(LobbyPanel, SlotZeroNeverChangesHandsAndAnUnarrivedCharacterOffersNoButtons) {
+    Open(true);
+    ReadyLobby();
+    Character(0, false);
+    Character(1, false);
+    // Slot 2 exists in the settings, its creature has not arrived.
+    Settings().m_characterStatus[2] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+    m_lobby->UpdateMainPanel();
+    EXPECT_EQ(Value("multiplayer.character[1].controlledclickable"), "false");
+    EXPECT_EQ(Value("multiplayer.character[2].controlledclickable"), "true");
+    EXPECT_EQ(Value("multiplayer.character[1].readyclickable"), "true");
+    EXPECT_EQ(Value("multiplayer.character[3].readyclickable"), "false");
+    EXPECT_EQ(Value("multiplayer.character[3].nameclickable"), "false");
+    // Without input allowed the labels keep their old texts and nothing is clickable.
+    m_lobby->m_characterNames[2] = "kept";
+    const CString kept = m_lobby->m_characterNames[2];
+    Settings().m_arbitrationLockAllowInput = 0;
+    Settings().m_characterStatus[2] = CMultiplayerSettings::CHARSTATUS_NO_CHARACTER;
+    m_lobby->UpdateMainPanel();
+    EXPECT_STREQ(m_lobby->m_characterNames[2], kept);
+    EXPECT_EQ(Value("multiplayer.character[2].readyclickable"), "false");
+}
+
+TEST_F(LobbyPanel, TheDoneRule) {
+    struct Case {
+        const char* what;
+        bool hosting;
+        void (*change)(CMultiplayerSettings&, CVanGame&);
+        bool clickable;
+    };
+    const Case cases[] = {
+        {"host, all ready", true, [](CMultiplayerSettings&, CVanGame&) {}, true},
+        {"client with the lock", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; }, false},
+        {"host with the lock", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; }, true},
+        {"client without the lock", false, [](CMultiplayerSettings&, CVanGame&) {}, true},
+        {"a player not ready", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_readyPlayers[1] = 0; }, false},
+        {"a character not ready", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_characterReady[1] = 0; }, false},
+        {"a slot in creation", true,
+         [](CMultiplayerSettings& s, CVanGame&) { s.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER; },
+         false},
+        {"the party still to come", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_bPlayerJustCreated = 1; }, false},
+        {"no protagonist", true, [](CMultiplayerSettings&, CVanGame& g) { g.ClearCharacterSlot(0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.hosting, 2);
+        ReadyLobby();
+        Settings().m_arbitrationLockStatus = 0;
+        for (int i = 0; i < 6; ++i)
+            m_game->ClearCharacterSlot(i);
+        Settings().m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_NO_CHARACTER;
+        Character(0, true);
+        Character(1, true);
+        c.change(Settings(), *m_game);
+        m_lobby->m_nEngineState = 1;
+        EXPECT_EQ(m_lobby->IsMainDoneButtonClickable(), c.clickable);
+    }
+    m_lobby->m_nEngineState = 2;
+    EXPECT_TRUE(m_lobby->IsMainDoneButtonClickable()) << "the in-game lobby's done returns to the world";
+    m_lobby->m_nEngineState = 0;
+    EXPECT_FALSE(m_lobby->IsMainDoneButtonClickable());
+}
+
+TEST_F(LobbyPanel, KickAndLogoutActAtOnceOrAskFirst) {
+    Open(true, 2);
+    m_game->m_options.m_bOverConfirmEverything = 1;
+    m_lobby->OnKickPlayerButtonClick(CLIENT_SLOT);
+    EXPECT_EQ(Value("mpErrorState"), "3");
+    EXPECT_EQ(Value("mpErrorText"), "15729559");
+    EXPECT_EQ(m_app->m_cNetwork.GetRawPlayerID(CLIENT_SLOT), CLIENT_PLAYER) << "not kicked before the confirmation";
+    m_lobby->OnLogoutButtonClick();
+    EXPECT_EQ(Value("mpErrorState"), "4");
+    EXPECT_EQ(Value("mpErrorText"), "15729561");
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 1);
+
+    m_game->m_options.m_bOverConfirmEverything = 0;
+    m_lobby->OnKickPlayerButtonClick(CLIENT_SLOT);
+    EXPECT_EQ(m_app->m_cNetwork.GetRawPlayerID(CLIENT_SLOT), 0) << "kicked at once";
+    m_lobby->OnLogoutButtonClick();
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0);
+    EXPECT_STREQ(m_lobby->m_sLogoutReason, "Logout clicked");
+    EXPECT_NE(Log().find("Logging out (Logout clicked)"), std::string::npos);
+    EXPECT_NE(Log().find("Removing all players"), std::string::npos);
+}
+
+TEST_F(LobbyPanel, OptionsAndPermissionsGoThroughTheSettings) {
+    Open(true, 2);
+    const uint8_t listen = Settings().m_listenToJoinOption;
+    m_lobby->ToggleListenToJoin();
+    EXPECT_NE(Settings().m_listenToJoinOption, listen);
+    m_lobby->SetImportSetting(2);
+    EXPECT_EQ(Settings().m_importingOption, CMultiplayerSettings::IMPORT_STATISTICS);
+    m_lobby->SetImportSetting(7);
+    EXPECT_EQ(Settings().m_importingOption, CMultiplayerSettings::IMPORT_STATISTICS) << "an unknown index keeps it";
+    const uint8_t before = Settings().GetPermission(CLIENT_SLOT, CGamePermission::PAUSING);
+    m_lobby->OnPermissionButtonClick(CLIENT_SLOT, CGamePermission::PAUSING);
+    EXPECT_NE(Settings().GetPermission(CLIENT_SLOT, CGamePermission::PAUSING), before);
+    m_lobby->OnPermissionButtonClick(4, CGamePermission::PAUSING);
+    m_lobby->OnPermissionButtonClick(CLIENT_SLOT, 99);
+}
+
+TEST_F(LobbyPanel, ARefusedCreationLeavesTheLobbyAsItWas) {
+    Open(false, 2);
+    ReadyLobby();
+    m_game->m_multiplayerSettings.m_characterControllers[2] = CLIENT_PLAYER;
+    m_lobby->SetModifiedCharacterSlot(2);
+    Settings().m_playerPermissions[CLIENT_SLOT].SetSinglePermission(CGamePermission::MODIFY_CHARS, 1);
+    // The host never answers: the wait ends after the signal time-out of the fake clock.
+    m_lobby->UpdateModifyCharacterPanel();
+    EXPECT_EQ(Settings().GetCharacterStatus(2), CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
+    EXPECT_EQ(m_app->GetActiveEngine(), nullptr) << "no creation screen";
+    EXPECT_NE(Log().find("did not answer the creation request"), std::string::npos);
+}
+
+} // namespace
