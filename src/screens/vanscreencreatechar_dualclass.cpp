@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
