@@ -1775,7 +1775,6 @@ local steps = {
 			check(done ~= nil and done.type == 2, 'the quest\'s end is not in the journal')
 			return true
 		end },
-	mapNoteSteps[1], mapNoteSteps[2], mapNoteSteps[3],
 	-- The elder's thanks end the first chapter (sample/resources/CHPTXT1.2da): once the
 	-- conversation is over, the chapter screen shows its two lines on the "CHAPTER" menu with
 	-- the chapter song (row 5 of SongList), chapter 1 set; its Done goes back to the village.
@@ -1791,6 +1790,7 @@ local steps = {
 	{ name = 'the chapter screen closes into the village', frames = 120,
 		start = function() Vantorix_ChapterText(true) end,
 		done = function() return Vantorix_ChapterText() == '' and Vantorix_VisibleArea() == 'VILLAGE' end },
+	mapNoteSteps[1], mapNoteSteps[2], mapNoteSteps[3],
 	-- The game is saved, the quest's variable changed, and the save loaded back: the variable, the
 	-- gold, the journal, the world map and the party in the village are the save's again.
 	{ name = 'the game is saved and listed once', frames = 1,
