@@ -64,6 +64,14 @@ void CallWith(int (*native)(lua_State*), double number) {
     lua_settop(g_lua, 0);
 }
 
+// The number as an index of C++ callers: NaN 0, the rest held within int.
+int IndexOf(double number) {
+    if (!(number == number)) return 0;
+    if (number <= -2147483648.0) return INT32_MIN;
+    if (number >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(number);
+}
+
 void SetPanel(int panel) {
     lua_pushinteger(g_lua, panel);
     lua_setglobal(g_lua, "currentPanelID");
@@ -111,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CallWith(Vantorix_OnSoundItemSelect, number);
         CallWith(Vantorix_OnCharacterItemSelect, number);
         record->OnPlayButtonClick();
-        g_sink = static_cast<size_t>(record->GetTempSmartScriptLocal(static_cast<int>(number)));
+        g_sink = static_cast<size_t>(record->GetTempSmartScriptLocal(IndexOf(number)));
     }
     g_sink = g_sink + static_cast<size_t>(
                           CCharacterScreenChecks::ExportFileName(CCharacterScreenChecks::GetLuaString("characterExportCharacterEdit"))
@@ -144,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     creation->m_nHighLevelAbilityLevel = static_cast<uint8_t>(size);
     creation->m_nHighLevelAbilityPicks = static_cast<int32_t>(numbers.size() % 40);
     for (double number : numbers) {
-        const int index = static_cast<int>(number);
+        const int index = IndexOf(number);
         creation->OnHLAButtonClick(index, 1);
         creation->OnHLAButtonClick(index / 2, -1);
         if (creation->m_nSelectedAbilities > CScreenCreateChar::MAX_SELECTED_ABILITIES) __builtin_trap();
