@@ -24,17 +24,7 @@ namespace {
 
 constexpr int CREATURE_RESOURCE_TYPE = 1009;
 
-// Pushes the global table "chargen", making it when the menus have none; false (nothing pushed) without a Lua state.
-bool PushChargen(lua_State* L) {
-    if (L == nullptr) return false;
-    lua_getglobal(L, "chargen");
-    if (lua_istable(L, -1)) return true;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setglobal(L, "chargen");
-    return true;
-}
+bool PushChargen(lua_State* L) { return CScreenCreateChar::PushChargenTable(L); }
 
 void SetIntegerField(lua_State* L, const char* key, int64_t value) {
     lua_pushinteger(L, static_cast<lua_Integer>(value));
