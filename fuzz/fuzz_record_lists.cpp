@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         record->OnPlayButtonClick();
         g_sink = static_cast<size_t>(record->GetTempSmartScriptLocal(IndexOf(number)));
     }
-    g_sink = g_sink + static_cast<size_t>(
-                          CCharacterScreenChecks::ExportFileName(CCharacterScreenChecks::GetLuaString("characterExportCharacterEdit"))
-                              .GetLength());
+    g_sink = g_sink + static_cast<size_t>(CCharacterScreenChecks::ExportFileName(
+                                              CCharacterScreenChecks::GetLuaString("characterExportCharacterEdit"))
+                                              .GetLength());
     g_sink = g_sink + (record->IsNameOnExportList(CString("Hero")) ? 1 : 0);
     SetPanel(CScreenCharacter::PANEL_SCRIPT);
     record->OnDoneButtonClick();
