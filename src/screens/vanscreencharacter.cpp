@@ -11,10 +11,10 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
-#include "creature/objcreature.h"
-#include "game/vangame.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
 #include "net/cmessagecreature.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenstart.h"
@@ -354,7 +354,8 @@ void CScreenCharacter::OnKeyDown(int count) {
                 continue;
             }
         }
-        if (key == SDLK_ESCAPE && app != nullptr && app->GetEngineWorld() != nullptr) SelectEngine(app->GetEngineWorld());
+        if (key == SDLK_ESCAPE && app != nullptr && app->GetEngineWorld() != nullptr)
+            SelectEngine(app->GetEngineWorld());
         if (key == SDLK_PRINTSCREEN) {
             if (CVidMode* video = app != nullptr ? app->GetVidMode() : nullptr) video->m_bPrintScreen = 1;
             continue;
@@ -444,12 +445,19 @@ int32_t NextVoiceLetter(int32_t c) {
 }
 
 // The thirteen kinds of line the default voice's letters 'a'..'m' stand for.
-constexpr uint8_t DEFAULT_VOICE_KINDS[] = {
-    CGameSprite::SOUND_BATTLE_CRY,        CGameSprite::SOUND_LEADER,            CGameSprite::SOUND_TIRED,
-    CGameSprite::SOUND_BORED,             CGameSprite::SOUND_HURT,              CGameSprite::SOUND_SELECT_COMMON,
-    CGameSprite::SOUND_SELECT_COMMON + 1, CGameSprite::SOUND_SELECT_COMMON + 2, CGameSprite::SOUND_SELECT_ACTION,
-    CGameSprite::SOUND_SELECT_ACTION + 1, CGameSprite::SOUND_SELECT_ACTION + 2, CGameSprite::SOUND_DAMAGE,
-    CGameSprite::SOUND_DYING};
+constexpr uint8_t DEFAULT_VOICE_KINDS[] = {CGameSprite::SOUND_BATTLE_CRY,
+                                           CGameSprite::SOUND_LEADER,
+                                           CGameSprite::SOUND_TIRED,
+                                           CGameSprite::SOUND_BORED,
+                                           CGameSprite::SOUND_HURT,
+                                           CGameSprite::SOUND_SELECT_COMMON,
+                                           CGameSprite::SOUND_SELECT_COMMON + 1,
+                                           CGameSprite::SOUND_SELECT_COMMON + 2,
+                                           CGameSprite::SOUND_SELECT_ACTION,
+                                           CGameSprite::SOUND_SELECT_ACTION + 1,
+                                           CGameSprite::SOUND_SELECT_ACTION + 2,
+                                           CGameSprite::SOUND_DAMAGE,
+                                           CGameSprite::SOUND_DYING};
 
 void PlayOnce(CSound& sound) {
     if (sound.GetRes() == nullptr) return;
@@ -499,8 +507,8 @@ void CScreenCharacter::OnPlayButtonClick() {
             const int32_t slot = game->m_ruleTables.m_speechFirst[DEFAULT_VOICE_KINDS[kind]];
             if (slot < 0) continue;
             STR_RES line;
-            const unsigned int strref = game->m_ruleTables.GetCharacterSound(
-                set, static_cast<unsigned int>(slot), creature->m_liveTypeAI.m_gender);
+            const unsigned int strref = game->m_ruleTables.GetCharacterSound(set, static_cast<unsigned int>(slot),
+                                                                             creature->m_liveTypeAI.m_gender);
             if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cTlkTable.FetchSound(strref, line))
                 PlayOnce(line.cSound);
             return;
@@ -525,9 +533,8 @@ int CScreenCharacter::IsReformPartyButtonClickable() const {
     if (SinglePlay()) return 1;
     const CNetwork& network = g_pQuorin->m_cNetwork;
     const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
-    return network.m_bHosting != 0 || game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) != 0
-               ? 1
-               : 0;
+    return network.m_bHosting != 0 || game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) != 0 ? 1
+                                                                                                                    : 0;
 }
 
 void CScreenCharacter::OnReformPartyButtonClick() {
@@ -559,8 +566,7 @@ int CScreenCharacter::IsDualClassButtonClickable() const {
     const CRuleTables& rules = game->m_ruleTables;
     const CAIObjectType& type = creature->m_liveTypeAI;
     // The race's cell allows it unless it is exactly "0".
-    const CString& cell =
-        rules.m_classRaceRestrictions.GetAt(rules.GetRaceString(type.m_race), CString("DUALCLASS"));
+    const CString& cell = rules.m_classRaceRestrictions.GetAt(rules.GetRaceString(type.m_race), CString("DUALCLASS"));
     if (cell == "0" || cell.IsEmpty()) return 0;
     const CCreatureFileHeader& body = creature->m_baseStats;
     const unsigned int kit = body.GetKit();
@@ -574,8 +580,8 @@ int CScreenCharacter::IsDualClassButtonClickable() const {
             ++targets;
     if (targets == 0) return 0;
     uint8_t minimum[6] = {};
-    rules.GetDualClassMinAbilitiesSrc(type.GetClass(), kit, minimum[0], minimum[1], minimum[2], minimum[3],
-                                      minimum[4], minimum[5]);
+    rules.GetDualClassMinAbilitiesSrc(type.GetClass(), kit, minimum[0], minimum[1], minimum[2], minimum[3], minimum[4],
+                                      minimum[5]);
     if (!CScreenCreateChar::ScoresReach(body, minimum)) return 0;
     for (int i = 0; i < CScreenCreateChar::GetDualClassCount(); ++i) {
         const int target = CScreenCreateChar::DualClassTargetId(rules, i);

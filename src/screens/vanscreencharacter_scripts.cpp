@@ -10,9 +10,9 @@
 #include <lua.hpp>
 
 #include "animation/objanimation.h"
-#include "audio/QuSoundMixer.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -306,7 +306,8 @@ void CScreenCharacter::OnDoneButtonClick() {
     }
     case PANEL_SOUND: {
         CString name;
-        if (static_cast<size_t>(m_nCurrentSound) < m_pSounds.size()) name = m_pSounds[static_cast<size_t>(m_nCurrentSound)];
+        if (static_cast<size_t>(m_nCurrentSound) < m_pSounds.size())
+            name = m_pSounds[static_cast<size_t>(m_nCurrentSound)];
         creature->m_voiceSet = name != "DEFAULT" ? CResRef(name) : CResRef();
         if (game != nullptr) {
             // Slot 74 holds the biography, not a voice line.

@@ -87,7 +87,8 @@ void CScreenCreateChar::UpdateChooseDualClassPanel(CGameSprite* sprite) {
     for (int i = 0; i < DUAL_CLASS_COUNT; ++i) {
         const CString row(DUAL_CLASS_SUBCLASSES[i]);
         const int target = DualClassTargetId(rules, i);
-        const auto kit = static_cast<unsigned int>(strtoul(rules.m_classText.GetAt(CString("KITID"), row), nullptr, 10));
+        const auto kit =
+            static_cast<unsigned int>(strtoul(rules.m_classText.GetAt(CString("KITID"), row), nullptr, 10));
         const int fallen = atoi(rules.m_classText.GetAt(CString("FALLEN"), row));
         if (!DualClassTargetFits(rules, *sprite, target, true, KIT_TRUE_CLASS) || (kit & KIT_TRUE_CLASS) == 0 ||
             fallen != 0)
@@ -140,10 +141,8 @@ void CScreenCreateChar::MakeSingleClass(CGameSprite* sprite) {
         {Type::C_MAGE_THIEF, Body::FLAG_ORIGINAL_THIEF, Type::C_THIEF, Body::FLAG_ORIGINAL_MAGE, Type::C_MAGE},
         {Type::C_CLERIC_MAGE, Body::FLAG_ORIGINAL_CLERIC, Type::C_CLERIC, Body::FLAG_ORIGINAL_MAGE, Type::C_MAGE},
         {Type::C_CLERIC_THIEF, Body::FLAG_ORIGINAL_THIEF, Type::C_THIEF, Body::FLAG_ORIGINAL_CLERIC, Type::C_CLERIC},
-        {Type::C_FIGHTER_DRUID, Body::FLAG_ORIGINAL_DRUID, Type::C_DRUID, Body::FLAG_ORIGINAL_FIGHTER,
-         Type::C_FIGHTER},
-        {Type::C_CLERIC_RANGER, Body::FLAG_ORIGINAL_RANGER, Type::C_RANGER, Body::FLAG_ORIGINAL_CLERIC,
-         Type::C_CLERIC},
+        {Type::C_FIGHTER_DRUID, Body::FLAG_ORIGINAL_DRUID, Type::C_DRUID, Body::FLAG_ORIGINAL_FIGHTER, Type::C_FIGHTER},
+        {Type::C_CLERIC_RANGER, Body::FLAG_ORIGINAL_RANGER, Type::C_RANGER, Body::FLAG_ORIGINAL_CLERIC, Type::C_CLERIC},
     };
     // A class outside the table, or a flag neither test of its row names, keeps the class.
     Type& type = sprite->m_liveTypeAI;

@@ -79,7 +79,8 @@ void CScreenCreateChar::AddSelectedAbility(unsigned char index) {
 void CScreenCreateChar::RemoveSelectedAbility(unsigned char index) {
     for (int i = 0; i < m_nSelectedAbilities; ++i) {
         if (m_selectedAbilities[i] != index) continue;
-        std::memmove(m_selectedAbilities + i, m_selectedAbilities + i + 1, static_cast<size_t>(m_nSelectedAbilities - i - 1));
+        std::memmove(m_selectedAbilities + i, m_selectedAbilities + i + 1,
+                     static_cast<size_t>(m_nSelectedAbilities - i - 1));
         --m_nSelectedAbilities;
         return;
     }

@@ -259,6 +259,9 @@ CString CScreenCreateChar::LevelUpLine(unsigned int strref, int value) {
 CString CScreenCreateChar::LevelUpLine(unsigned int strref) { return FetchString(strref); }
 
 void CScreenCreateChar::StartEditing(int spriteId, CScreenCreateCharStep step) {
+    // High-level-ability picks of an earlier edit name entries of that edit's table.
+    m_nSelectedAbilities = 0;
+    m_pHighLevelAbilities.reset();
     m_nSpriteId = spriteId;
     m_nCurrentStep = step;
     m_nEngineState = STATE_LAST_CHOICES;

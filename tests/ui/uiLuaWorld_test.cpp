@@ -1369,6 +1369,10 @@ TEST_F(RecordHighLevelAbilities, GivingBackThePrerequisiteDropsTheDependentPick)
         m_create->OnHLAButtonClick(6, 1);
     EXPECT_EQ(m_create->m_nSelectedAbilities, CScreenCreateChar::MAX_SELECTED_ABILITIES);
     EXPECT_EQ(m_create->m_nHighLevelAbilityPicks, 40 - CScreenCreateChar::MAX_SELECTED_ABILITIES);
+    // The next edit starts without them.
+    m_create->StartEditing(m_members[1]->m_id, STEP_DUALCLASS_CLASS);
+    EXPECT_EQ(m_create->m_nSelectedAbilities, 0);
+    EXPECT_EQ(m_create->m_pHighLevelAbilities, nullptr);
 }
 
 TEST_F(RecordHighLevelAbilities, ThePicksAreGrantedAndMarkedOwned) {
