@@ -85,7 +85,12 @@ void CScreenCreateChar::CancelCreateChar() {
         if (settings.GetCharacterStatus(m_nPartySlot) != CMultiplayerSettings::CHARSTATUS_CHARACTER)
             settings.SignalCharacterStatus(m_nPartySlot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_CANCEL, 1, 1);
     }
+    EndRun();
+}
+
+void CScreenCreateChar::EndRun() {
     m_portraitList.clear();
+    m_portraitPosition = 0;
     m_customPortraits.clear();
     m_customSounds.clear();
     m_characterFiles.clear();
