@@ -751,6 +751,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     void DropCreature();
     // Frees m_pLevelUpBaseStats and m_pLevelUpDerivedStats.
     void FreeLevelUpCopies();
+    // The end of a run, kept or given up: the panels' lists let go, engine state 0, no party slot.
+    void EndRun();
 
     // -- Importing (vanscreencreatechar_import.cpp).
     // Lua: the import list's row: the row chosen again confirms (the import step's Done), another

@@ -453,12 +453,5 @@ void CScreenCreateChar::StopCreateChar() {
             settings.SignalCharacterStatus(m_nPartySlot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_COMPLETE, 1,
                                            1);
     }
-    m_portraitList.clear();
-    m_portraitPosition = 0;
-    m_customPortraits.clear();
-    m_customSounds.clear();
-    m_characterFiles.clear();
-    m_nSelectedCharacterFile = -1;
-    m_nEngineState = 0;
-    m_nPartySlot = -1;
+    EndRun();
 }

@@ -59,6 +59,7 @@ void CScreenCreateChar::DropCreature() {
         CGameObjectArray::GetShare(m_nSpriteId, &object) == CGameObjectArray::SUCCESS && object != nullptr;
     m_nImportedMaxHitPoints = 0;
     m_nImportedHitPointBonus = 0;
+    if (auto* sprite = found ? dynamic_cast<CGameSprite*>(object) : nullptr) OnResetSkills(sprite);
     for (int32_t& floor : m_skillFloor)
         floor = -1;
     m_nExtraSkillPoints = 0;
@@ -85,7 +86,12 @@ void CScreenCreateChar::CancelCreateChar() {
         if (settings.GetCharacterStatus(m_nPartySlot) != CMultiplayerSettings::CHARSTATUS_CHARACTER)
             settings.SignalCharacterStatus(m_nPartySlot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_CANCEL, 1, 1);
     }
+    EndRun();
+}
+
+void CScreenCreateChar::EndRun() {
     m_portraitList.clear();
+    m_portraitPosition = 0;
     m_customPortraits.clear();
     m_customSounds.clear();
     m_characterFiles.clear();
@@ -184,6 +190,7 @@ void CScreenCreateChar::OnMainBackButtonClick() {
         break;
     case STEP_COLORS:
         if (CQuorin::ENGINE_MODE == 2) {
+            OnResetSkills(sprite);
             m_nCurrentStep = STEP_SKILLS;
         } else {
             ResetAbilities(sprite, 0);
@@ -246,6 +253,7 @@ void CScreenCreateChar::OnCancelButtonClick() {
         break;
     case STEP_HATED_RACE:
         uiPop("CHARGEN_HATEDRACE");
+        OnResetSkills(sprite);
         m_nCurrentStep = editing ? STEP_DUALCLASS_PROFICIENCIES : STEP_SKILLS;
         break;
     case STEP_CHOOSE_MAGE_SPELLS:
@@ -270,6 +278,7 @@ void CScreenCreateChar::OnCancelButtonClick() {
         uiPop("CHARGEN_SKILLS");
         uiPop("CHARGEN_PROFICIENCIES");
         m_nCurrentStep = STEP_SKILLS;
+        ResetProficienciesPanel(sprite);
         break;
     case STEP_COLORS:
         if (m_bImported != 0 && sprite->GetKit() == KIT_TRUE_CLASS) {
@@ -339,6 +348,7 @@ void CScreenCreateChar::OnCancelButtonClick() {
         }
         break;
     case STEP_DUALCLASS_PROFICIENCIES:
+        ResetProficienciesPanel(sprite);
         if (uiIsMenuOnStack("CHARGEN_PROFICIENCIES") != 0) {
             uiPop("CHARGEN_PROFICIENCIES");
         } else {
@@ -358,6 +368,7 @@ void CScreenCreateChar::OnCancelButtonClick() {
         } else {
             uiPop("CHARGEN_PROFICIENCIES");
             m_nCurrentStep = STEP_SKILLS;
+            ResetProficienciesPanel(sprite);
         }
         break;
     default:

@@ -1922,15 +1922,26 @@ struct CSample {
 
 // music/: playlists (<song>.mus) copied as they are, and sections as tones (<name>.tone.txt in the
 // music folder or a song's folder) built into their audio files (<name>.acm).
-bool CollectMusic(const fs::path& source, CSample& sample) {
-    const fs::path folder = source / "music";
-    if (!fs::is_directory(folder)) return true;
+// The regular files below the folder (with recursive, in its subfolders too), sorted; none for a missing folder.
+std::vector<fs::path> SortedFiles(const fs::path& folder, bool recursive) {
     std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (!fs::is_directory(folder)) return files;
+    const auto take = [&files](const fs::directory_entry& entry) {
         if (entry.is_regular_file()) files.push_back(entry.path());
+    };
+    if (recursive) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            take(entry);
+    } else {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            take(entry);
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& path : files) {
+    return files;
+}
+
+bool CollectMusic(const fs::path& source, CSample& sample) {
+    for (const fs::path& path : SortedFiles(source / "music", true)) {
         const fs::path relative = fs::relative(path, source);
         const std::string name = path.filename().string();
         std::optional<std::string> text = ReadWholeFile(path);
@@ -1960,15 +1971,8 @@ bool CollectMusic(const fs::path& source, CSample& sample) {
 
 // voices/: each <name>.wav.txt built into the loose wave sounds/<name>.wav.
 bool CollectVoices(const fs::path& source, CSample& sample) {
-    const fs::path folder = source / "voices";
-    if (!fs::is_directory(folder)) return true;
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
     const std::string suffix = ".wav.txt";
-    for (const fs::path& path : files) {
+    for (const fs::path& path : SortedFiles(source / "voices", false)) {
         const std::string name = path.filename().string();
         if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
             Fail(path.string() + ": the voices folder holds <name>.wav.txt tones");
