@@ -101,7 +101,9 @@ CString TakePasswordField(const char* global) {
     return text;
 }
 
-void Popup(uint32_t text) { uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), static_cast<int>(text)); }
+void Popup(uint32_t text) {
+    uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), static_cast<int>(text));
+}
 
 // Overwrites the bytes of a held secret before the text is emptied.
 void Wipe(CString& secret) {
@@ -200,7 +202,11 @@ void CScreenConnection::EngineActivated() {
 
 void CScreenConnection::EngineDeactivated() {
     uiKillCapture();
-    uiPop("CONNECTION");
+    // The screen's panels go with it: a wait left over would hold the input of the next screen.
+    for (const char* menu : {"CONNECTION_WAITING_FOR_PROVIDER", "CONNECTION_CREATE", "CONNECTION_IP",
+                             "CONNECTION_PASSWORD", "CONNECTION_WAITING_FOR_SERVER", "CONNECTION_PLAYERNAME",
+                             "CONNECTION_ERROR", "CONNECTION"})
+        uiPop(menu);
 }
 
 void CScreenConnection::TimerSynchronousUpdate() {
@@ -357,7 +363,8 @@ void CScreenConnection::AutoStartConnect() {
         const CString address = Trimmed(app->m_sPresetAddress);
         if (!IsValidAddress(address)) {
             // The preset is not a dotted address: nothing is connected to.
-            SDL_Log("Preset connect: \"%s\" is not an address of four numbers 0..255", static_cast<const char*>(address));
+            SDL_Log("Preset connect: \"%s\" is not an address of four numbers 0..255",
+                    static_cast<const char*>(address));
             NetLog("Preset connect: the address is not valid");
             Popup(STRREF_CANNOT_CONNECT);
         } else {
@@ -745,7 +752,8 @@ void CScreenConnection::OnJoinGameButtonClick() {
     // The transport sends the join request with its session's password: it stays there only
     // until the join has answered.
     if (g_lua != nullptr)
-        netSessionSetString(g_lua, m_nSelectedSession, "password", m_sPassword, static_cast<size_t>(m_sPassword.GetLength()));
+        netSessionSetString(g_lua, m_nSelectedSession, "password", m_sPassword,
+                            static_cast<size_t>(m_sPassword.GetLength()));
     m_nJoinSession = m_nSelectedSession;
     StartJoin(JOIN_WITH_PASSWORD);
 }

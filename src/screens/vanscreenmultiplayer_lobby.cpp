@@ -148,8 +148,7 @@ void CScreenMultiPlayer::CheckCharacterButtons(int i, bool& ready, bool& control
     const bool mine = controllerId != 0 && controllerId == network->m_idLocalPlayer;
     const bool allow = settings.m_arbitrationLockAllowInput != 0;
     const int local = LocalSlot(*network);
-    const bool admin =
-        Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::LEADER) != 0);
+    const bool admin = Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::LEADER) != 0);
     const CGameSprite* creature = CGameSprite::FindByHandle(handle);
     const bool selectable = creature == nullptr || (creature->m_baseStats.m_flags & 0x800) != 0;
     const bool readyFlag = settings.GetCharacterReady(i) != 0;
@@ -182,7 +181,8 @@ void CScreenMultiPlayer::UpdateMainPanelCharacter(int i) {
         }
     }
     if (settings.m_arbitrationLockAllowInput == 0) return;
-    if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle == -1) label = StringText(STRREF_SLOT_UNASSIGNED);
+    if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle == -1)
+        label = StringText(STRREF_SLOT_UNASSIGNED);
     if (status == CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER) label = StringText(STRREF_SLOT_CREATING);
     if (status == CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) label = StringText(STRREF_SLOT_EMPTY);
     m_characterNames[i] = label;
@@ -256,25 +256,26 @@ void CScreenMultiPlayer::UpdateLuaTables() {
         SetField(L, "portrait", m_portraitNames[i]);
         SetField(L, "portraitclickable", !pending && handle != -1 && character && allow);
         SetField(L, "controlled", controlled);
-        SetField(L, "controlledclickable", (i != 0 || CScreenStart::ALLOW_CLIENT_PROTAGONIST != 0) && allow && controllerButton);
+        SetField(L, "controlledclickable",
+                 (i != 0 || CScreenStart::ALLOW_CLIENT_PROTAGONIST != 0) && allow && controllerButton);
         lua_rawseti(L, -2, i + 1);
     }
     lua_setfield(L, -2, "character");
 
     const int local = LocalSlot(*network);
-    const bool modify = !pending &&
-                        (Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::MODIFY_CHARS) != 0)) &&
-                        m_nEngineState == 2 && allow;
+    const bool modify =
+        !pending && (Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::MODIFY_CHARS) != 0)) &&
+        m_nEngineState == 2 && allow;
     SetField(L, "donebuttonclickable", IsMainDoneButtonClickable());
     SetField(L, "modifybuttonclickable", modify);
     SetField(L, "listentojoin", settings.m_listenToJoinOption != 0);
     SetField(L, "allowreformparty", settings.m_allowReformPartyOption != 0);
     const uint8_t import = settings.m_importingOption;
-    const int importSetting = import == CMultiplayerSettings::IMPORT_ALL ? 0
-                              : import == (CMultiplayerSettings::IMPORT_STATISTICS | CMultiplayerSettings::IMPORT_EXPERIENCE)
-                                  ? 1
-                              : import == CMultiplayerSettings::IMPORT_STATISTICS ? 2
-                                                                                  : -1;
+    const int importSetting =
+        import == CMultiplayerSettings::IMPORT_ALL                                                      ? 0
+        : import == (CMultiplayerSettings::IMPORT_STATISTICS | CMultiplayerSettings::IMPORT_EXPERIENCE) ? 1
+        : import == CMultiplayerSettings::IMPORT_STATISTICS                                             ? 2
+                                                                                                        : -1;
     lua_pushinteger(L, importSetting);
     lua_setfield(L, -2, "importsetting");
     lua_pop(L, 1);
@@ -461,8 +462,7 @@ void CScreenMultiPlayer::Logout(const char* reason) {
     if (CScreenStart* start = g_pKorvanQuorin->GetEngineStart()) {
         start->m_nEngineState = 0;
         CWarp* active = g_pKorvanQuorin->GetActiveEngine();
-        if (active != nullptr && active != start)
-            active->SelectEngine(start);
+        if (active != nullptr && active != start) active->SelectEngine(start);
     }
     network->CloseSession(1);
 }

@@ -127,15 +127,19 @@ TEST_F(LobbyPanel, TheDoneRule) {
     };
     const Case cases[] = {
         {"host, all ready", true, [](CMultiplayerSettings&, CVanGame&) {}, true},
-        {"client with the lock", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; }, false},
+        {"client with the lock", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; },
+         false},
         {"host with the lock", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; }, true},
         {"client without the lock", false, [](CMultiplayerSettings&, CVanGame&) {}, true},
         {"a player not ready", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_readyPlayers[1] = 0; }, false},
         {"a character not ready", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_characterReady[1] = 0; }, false},
         {"a slot in creation", true,
-         [](CMultiplayerSettings& s, CVanGame&) { s.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER; },
+         [](CMultiplayerSettings& s, CVanGame&) {
+             s.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER;
+         },
          false},
-        {"the party still to come", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_bPlayerJustCreated = 1; }, false},
+        {"the party still to come", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_bPlayerJustCreated = 1; },
+         false},
         {"no protagonist", true, [](CMultiplayerSettings&, CVanGame& g) { g.ClearCharacterSlot(0); }, false},
     };
     for (const Case& c : cases) {
