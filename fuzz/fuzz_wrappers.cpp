@@ -1,12 +1,14 @@
 // Hands arbitrary bytes to every game-data resource class as its demanded bytes, then asks
 // every accessor for indices in and around the counts the bytes claim; sanitizers catch
-// any read outside the bytes.
+// any read outside the bytes. The bytes are also a typed address for the connection screen's check.
 #include "core/QuResGame.h"
+#include "screens/vanscreenconnection.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -94,6 +96,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Touch(ui.GetControl(static_cast<unsigned int>(p), static_cast<unsigned int>(c)),
                       ui.GetControlSize(static_cast<unsigned int>(p), static_cast<unsigned int>(c)));
         }
+    }
+    // The same bytes as a typed address: an address taken has exactly three dots and only
+    // digits, blanks, signs and dots.
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text = text.substr(0, text.find('\0'));
+    if (CScreenConnection::IsValidAddress(text.c_str())) {
+        int dots = 0;
+        for (char c : text) {
+            if (c == '.')
+                ++dots;
+            else if (std::strchr("0123456789+- \t\n\v\f\r", c) == nullptr)
+                std::abort();
+        }
+        if (dots != 3) std::abort();
     }
     std::free(bytes);
     return 0;

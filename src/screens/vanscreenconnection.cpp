@@ -101,7 +101,9 @@ CString TakePasswordField(const char* global) {
     return text;
 }
 
-void Popup(uint32_t text) { uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), static_cast<int>(text)); }
+void Popup(uint32_t text) {
+    uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), static_cast<int>(text));
+}
 
 // Overwrites the bytes of a held secret before the text is emptied.
 void Wipe(CString& secret) {
@@ -200,7 +202,11 @@ void CScreenConnection::EngineActivated() {
 
 void CScreenConnection::EngineDeactivated() {
     uiKillCapture();
-    uiPop("CONNECTION");
+    // The screen's panels go with it: a wait left over would hold the input of the next screen.
+    for (const char* menu :
+         {"CONNECTION_WAITING_FOR_PROVIDER", "CONNECTION_CREATE", "CONNECTION_IP", "CONNECTION_PASSWORD",
+          "CONNECTION_WAITING_FOR_SERVER", "CONNECTION_PLAYERNAME", "CONNECTION_ERROR", "CONNECTION"})
+        uiPop(menu);
 }
 
 void CScreenConnection::TimerSynchronousUpdate() {
@@ -357,7 +363,8 @@ void CScreenConnection::AutoStartConnect() {
         const CString address = Trimmed(app->m_sPresetAddress);
         if (!IsValidAddress(address)) {
             // The preset is not a dotted address: nothing is connected to.
-            SDL_Log("Preset connect: \"%s\" is not an address of four numbers 0..255", static_cast<const char*>(address));
+            SDL_Log("Preset connect: \"%s\" is not an address of four numbers 0..255",
+                    static_cast<const char*>(address));
             NetLog("Preset connect: the address is not valid");
             Popup(STRREF_CANNOT_CONNECT);
         } else {
@@ -621,55 +628,38 @@ void CScreenConnection::QueueStep(uint8_t kind, uint8_t phase) {
     m_bStepShown = 0;
 }
 
-void CScreenConnection::OnNewGameButtonClick() {
-    CVanGame* game = Game();
-    CNetwork* network = Network();
-    if (game == nullptr || network == nullptr) return;
-    char level[16] = {};
-    KVGetPrivateProfileString("Game Options", "Difficulty Level", "3", level, sizeof level);
-    game->m_options.SetDifficulty(NewGameDifficulty(*game, std::atoi(level)), 1);
-    CString name, password, playerName;
-    SetSessionDefaultStrings(name, password, playerName, true);
-    network->InitializeConnectionToServiceProvider(1);
-    if (!network->CheckForServiceProviderConnection()) {
-        Wipe(password);
-        return;
-    }
-    network->m_sSessionDescription = GenerateSessionDescription();
-    network->m_sSessionNameToMake = name;
-    network->m_bSessionNameToMake = 1;
-    network->m_sSessionPassword = password;
-    network->m_bSessionPasswordEnabled = password.IsEmpty() ? 0 : 1;
-    network->SetMaxPlayers(g_pQuorin != nullptr ? g_pQuorin->m_nMaxPlayers : CNetwork::MAX_PLAYERS);
-    network->SetApplicationOptions(1, 0);
-    network->m_sLocalPlayerName = playerName;
-    network->m_bPlayerNameToMake = 1;
-    Wipe(password);
-    QueueStep(STEP_HOST_NEW_GAME, 1);
-}
-
-void CScreenConnection::OnLoadGameButtonClick() {
+void CScreenConnection::HostSession(uint8_t kind, bool connectAlways) {
     CNetwork* network = Network();
     if (network == nullptr) return;
     CString name, password, playerName;
     SetSessionDefaultStrings(name, password, playerName, true);
-    if (!network->CheckForServiceProviderConnection()) network->InitializeConnectionToServiceProvider(1);
-    if (!network->CheckForServiceProviderConnection()) {
-        Wipe(password);
-        return;
+    if (connectAlways || !network->CheckForServiceProviderConnection())
+        network->InitializeConnectionToServiceProvider(1);
+    if (network->CheckForServiceProviderConnection()) {
+        network->m_sSessionDescription = GenerateSessionDescription();
+        network->m_sSessionNameToMake = name;
+        network->m_bSessionNameToMake = 1;
+        network->m_sSessionPassword = password;
+        network->m_bSessionPasswordEnabled = password.IsEmpty() ? 0 : 1;
+        network->SetMaxPlayers(g_pQuorin != nullptr ? g_pQuorin->m_nMaxPlayers : CNetwork::MAX_PLAYERS);
+        network->SetApplicationOptions(1, 0);
+        network->m_sLocalPlayerName = playerName;
+        network->m_bPlayerNameToMake = 1;
+        QueueStep(kind, 1);
     }
-    network->m_sSessionDescription = GenerateSessionDescription();
-    network->m_sSessionNameToMake = name;
-    network->m_bSessionNameToMake = 1;
-    network->m_sSessionPassword = password;
-    network->m_bSessionPasswordEnabled = password.IsEmpty() ? 0 : 1;
-    network->SetMaxPlayers(g_pQuorin != nullptr ? g_pQuorin->m_nMaxPlayers : CNetwork::MAX_PLAYERS);
-    network->SetApplicationOptions(1, 0);
-    network->m_sLocalPlayerName = playerName;
-    network->m_bPlayerNameToMake = 1;
     Wipe(password);
-    QueueStep(STEP_HOST_SAVED_GAME, 1);
 }
+
+void CScreenConnection::OnNewGameButtonClick() {
+    CVanGame* game = Game();
+    if (game == nullptr || Network() == nullptr) return;
+    char level[16] = {};
+    KVGetPrivateProfileString("Game Options", "Difficulty Level", "3", level, sizeof level);
+    game->m_options.SetDifficulty(NewGameDifficulty(*game, std::atoi(level)), 1);
+    HostSession(STEP_HOST_NEW_GAME, true);
+}
+
+void CScreenConnection::OnLoadGameButtonClick() { HostSession(STEP_HOST_SAVED_GAME, false); }
 
 void CScreenConnection::JoinGame() {
     m_nSelectedSession = -1;
@@ -745,7 +735,8 @@ void CScreenConnection::OnJoinGameButtonClick() {
     // The transport sends the join request with its session's password: it stays there only
     // until the join has answered.
     if (g_lua != nullptr)
-        netSessionSetString(g_lua, m_nSelectedSession, "password", m_sPassword, static_cast<size_t>(m_sPassword.GetLength()));
+        netSessionSetString(g_lua, m_nSelectedSession, "password", m_sPassword,
+                            static_cast<size_t>(m_sPassword.GetLength()));
     m_nJoinSession = m_nSelectedSession;
     StartJoin(JOIN_WITH_PASSWORD);
 }

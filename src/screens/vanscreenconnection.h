@@ -160,6 +160,10 @@ class CScreenConnection : public CKorvanEngine {
     void QueueStep(uint8_t kind, uint8_t phase);
     void QueueStepAgain() { m_bStepPending = 1; }
     void StartJoin(uint8_t kind);
+    // The host's session from the form: name, password and player name given to the network and
+    // the hosting step queued, once the provider is connected (connected first: always, or only
+    // when it is not yet).
+    void HostSession(uint8_t kind, bool connectAlways);
     // The host's lobby, common to a new and a saved game: the settings afresh, every slot the
     // host's, the host ready.
     void SetUpHostLobby();

@@ -69,6 +69,15 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // answer awaited, at most "Client Timeout" seconds and never past the session's end), then
     // character creation takes over. A refusal leaves the lobby as it was.
     void UpdateModifyCharacterPanel();
+    // Deletes the character of m_nModifiedCharacterSlot once the host agrees (awaited as for a
+    // creation): slot 0 also resets the reputation; the creature's gold leaves the party, its
+    // items drop and it leaves the game. A refusal leaves the lobby as it was.
+    void OnModifyCharacterDelete();
+    // Takes the arbitration lock (the host itself, a client asks the host): the party may change.
+    void ModifyCharacters();
+    // The in-game lobby's modify button: refused (MP_ERRORONE) while the game cannot be saved;
+    // under "Over Confirm Everything" it asks first (MP_ERRORTWO state 2).
+    void OnModifyButtonClick();
     void SetChatEditBoxStatus(const CString& text, int focus) override;
     void ClearChatMessages();
     // Escape and Return do nothing, Print Screen takes a screenshot, the chat key focuses chat.
@@ -167,6 +176,10 @@ class CScreenMultiPlayer : public CKorvanEngine {
     uint32_t m_nStartWaitBegan = 0;
 
   private:
+    // The host's answer to a status request for the slot: the host's full settings applied while
+    // the slot is this player's and its status still from, at most "Client Timeout" seconds and
+    // never past the session's end. Whether the status changed.
+    bool AwaitSlotStatus(int slot, uint8_t from);
     // Host: the new game of the campaign in its multiplayer start area (or its start area),
     // the character creation location set there. False when it cannot be made.
     bool StartNewGameHost();

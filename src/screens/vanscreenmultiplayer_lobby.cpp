@@ -15,6 +15,8 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessageitem.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenmultiplayer.h"
@@ -148,8 +150,7 @@ void CScreenMultiPlayer::CheckCharacterButtons(int i, bool& ready, bool& control
     const bool mine = controllerId != 0 && controllerId == network->m_idLocalPlayer;
     const bool allow = settings.m_arbitrationLockAllowInput != 0;
     const int local = LocalSlot(*network);
-    const bool admin =
-        Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::LEADER) != 0);
+    const bool admin = Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::LEADER) != 0);
     const CGameSprite* creature = CGameSprite::FindByHandle(handle);
     const bool selectable = creature == nullptr || (creature->m_baseStats.m_flags & 0x800) != 0;
     const bool readyFlag = settings.GetCharacterReady(i) != 0;
@@ -182,7 +183,8 @@ void CScreenMultiPlayer::UpdateMainPanelCharacter(int i) {
         }
     }
     if (settings.m_arbitrationLockAllowInput == 0) return;
-    if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle == -1) label = StringText(STRREF_SLOT_UNASSIGNED);
+    if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle == -1)
+        label = StringText(STRREF_SLOT_UNASSIGNED);
     if (status == CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER) label = StringText(STRREF_SLOT_CREATING);
     if (status == CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) label = StringText(STRREF_SLOT_EMPTY);
     m_characterNames[i] = label;
@@ -200,7 +202,7 @@ void CScreenMultiPlayer::UpdateMainPanel() {
             waiting = waiting || (settings.GetCharacterStatus(i) == CMultiplayerSettings::CHARSTATUS_CHARACTER &&
                                   game->GetCharacterSlot(i) == -1);
         }
-        if (!waiting && SessionOpen() && !settings.GetPlayerReady(network->m_idLocalPlayer))
+        if (!waiting && m_nEngineState == 1 && SessionOpen() && !settings.GetPlayerReady(network->m_idLocalPlayer))
             settings.SetPlayerReady(network->m_idLocalPlayer, 1, 1);
     }
     UpdateLuaTables();
@@ -256,25 +258,26 @@ void CScreenMultiPlayer::UpdateLuaTables() {
         SetField(L, "portrait", m_portraitNames[i]);
         SetField(L, "portraitclickable", !pending && handle != -1 && character && allow);
         SetField(L, "controlled", controlled);
-        SetField(L, "controlledclickable", (i != 0 || CScreenStart::ALLOW_CLIENT_PROTAGONIST != 0) && allow && controllerButton);
+        SetField(L, "controlledclickable",
+                 (i != 0 || CScreenStart::ALLOW_CLIENT_PROTAGONIST != 0) && allow && controllerButton);
         lua_rawseti(L, -2, i + 1);
     }
     lua_setfield(L, -2, "character");
 
     const int local = LocalSlot(*network);
-    const bool modify = !pending &&
-                        (Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::MODIFY_CHARS) != 0)) &&
-                        m_nEngineState == 2 && allow;
+    const bool modify =
+        !pending && (Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::MODIFY_CHARS) != 0)) &&
+        m_nEngineState == 2 && allow;
     SetField(L, "donebuttonclickable", IsMainDoneButtonClickable());
     SetField(L, "modifybuttonclickable", modify);
     SetField(L, "listentojoin", settings.m_listenToJoinOption != 0);
     SetField(L, "allowreformparty", settings.m_allowReformPartyOption != 0);
     const uint8_t import = settings.m_importingOption;
-    const int importSetting = import == CMultiplayerSettings::IMPORT_ALL ? 0
-                              : import == (CMultiplayerSettings::IMPORT_STATISTICS | CMultiplayerSettings::IMPORT_EXPERIENCE)
-                                  ? 1
-                              : import == CMultiplayerSettings::IMPORT_STATISTICS ? 2
-                                                                                  : -1;
+    const int importSetting =
+        import == CMultiplayerSettings::IMPORT_ALL                                                      ? 0
+        : import == (CMultiplayerSettings::IMPORT_STATISTICS | CMultiplayerSettings::IMPORT_EXPERIENCE) ? 1
+        : import == CMultiplayerSettings::IMPORT_STATISTICS                                             ? 2
+                                                                                                        : -1;
     lua_pushinteger(L, importSetting);
     lua_setfield(L, -2, "importsetting");
     lua_pop(L, 1);
@@ -360,7 +363,9 @@ void CScreenMultiPlayer::TimerAsynchronousUpdate() {
     CVanGame* game = Game();
     if (m_nEngineState == 2) {
         if (CScreenWorld* world = FrontEnd::World()) world->AsynchronousUpdate(0);
-    } else if (SessionOpen() && game != nullptr) {
+    } else if (m_nEngineState == 1 && SessionOpen() && game != nullptr) {
+        // The pre-game lobby lets joined players in; while the lobby only runs a start (state 0)
+        // the world screen does that once the game is under way.
         m_bAllowInputSeen = game->m_multiplayerSettings.m_arbitrationLockAllowInput;
         if (g_pKorvanQuorin->m_cNetwork.MakePlayersVisible())
             g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
@@ -461,8 +466,7 @@ void CScreenMultiPlayer::Logout(const char* reason) {
     if (CScreenStart* start = g_pKorvanQuorin->GetEngineStart()) {
         start->m_nEngineState = 0;
         CWarp* active = g_pKorvanQuorin->GetActiveEngine();
-        if (active != nullptr && active != start)
-            active->SelectEngine(start);
+        if (active != nullptr && active != start) active->SelectEngine(start);
     }
     network->CloseSession(1);
 }
@@ -531,6 +535,36 @@ void CScreenMultiPlayer::OnPlayerSelection(int player) {
     game->SaveMultiPlayerPermissions();
 }
 
+bool CScreenMultiPlayer::AwaitSlotStatus(int slot, uint8_t from) {
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game == nullptr || network == nullptr || g_pKorvanQuorin == nullptr) return false;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int local = LocalSlot(*network);
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    const uint32_t start = CQuorin::m_pfnGetTicks();
+    const uint32_t limit = static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u;
+    CString host;
+    network->GetHostPlayerName(host);
+    while (SessionOpen() && settings.GetCharacterControlledByPlayer(slot) == local &&
+           settings.GetCharacterStatus(slot) == from) {
+        if (CQuorin::m_pfnGetTicks() - start >= limit) {
+            NetLog("Lobby: the host did not answer the character slot request");
+            return false;
+        }
+        network->ThreadLoop();
+        while (SessionOpen() && network->PeekSpecificMessage(host, 'M', 'S')) {
+            layer.HandleBlockingMessages();
+            unsigned size = 0;
+            unsigned char* message = network->FetchSpecificMessage(host, 'M', 'S', size);
+            if (message == nullptr) break;
+            layer.OnSettingsFullSet(network->m_nHostSlot, message, size);
+            CNetwork::DeleteCopyMessage(message);
+        }
+    }
+    return settings.GetCharacterStatus(slot) != from;
+}
+
 void CScreenMultiPlayer::UpdateModifyCharacterPanel() {
     CVanGame* game = Game();
     CNetwork* network = Network();
@@ -545,33 +579,67 @@ void CScreenMultiPlayer::UpdateModifyCharacterPanel() {
         settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_NO_CHARACTER)
         return;
     settings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_START, 1, 1);
-    // The host's answer: the full settings from the host, awaited while the session lasts and
-    // at most the signal time-out.
-    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
-    const uint32_t start = CQuorin::m_pfnGetTicks();
-    const uint32_t limit = static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u;
-    CString host;
-    network->GetHostPlayerName(host);
-    while (SessionOpen() && settings.GetCharacterControlledByPlayer(slot) == local &&
-           settings.GetCharacterStatus(slot) == CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) {
-        if (CQuorin::m_pfnGetTicks() - start >= limit) {
-            NetLog("Lobby: the host did not answer the creation request");
-            break;
-        }
-        network->ThreadLoop();
-        while (SessionOpen() && network->PeekSpecificMessage(host, 'M', 'S')) {
-            layer.HandleBlockingMessages();
-            unsigned size = 0;
-            unsigned char* message = network->FetchSpecificMessage(host, 'M', 'S', size);
-            if (message == nullptr) break;
-            layer.OnSettingsFullSet(network->m_nHostSlot, message, size);
-            CNetwork::DeleteCopyMessage(message);
-        }
-    }
+    AwaitSlotStatus(slot, CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
     if (settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER) return;
     CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar();
     if (creation != nullptr && creation->StartCreateChar(slot, CScreenCreateChar::STATE_MULTIPLAYER_SLOT))
         SelectEngine(creation);
+}
+
+void CScreenMultiPlayer::OnModifyCharacterDelete() {
+    CVanGame* game = Game();
+    const int slot = m_nModifiedCharacterSlot;
+    if (game == nullptr || slot < 0 || slot >= SLOTS) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int handle = game->GetCharacterSlot(slot);
+    if (settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_CHARACTER || handle == -1) return;
+    settings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED, 1, 1);
+    AwaitSlotStatus(slot, CMultiplayerSettings::CHARSTATUS_CHARACTER);
+    // A refused deletion leaves the slot as it was.
+    if (settings.GetCharacterStatus(slot) != CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) return;
+    game->SaveMultiPlayerPermissions();
+    if (slot == 0) game->SetReputation(-1, 0);
+    CGameSprite* creature = CGameSprite::FindByHandle(handle);
+    if (creature == nullptr) return;
+    CGameAIBase::Post(new CMessagePartyGold(-static_cast<int32_t>(creature->m_baseStats.m_gold), 1, 1, creature->m_id,
+                                            creature->m_id));
+    creature->DropInventory(1, 0);
+    game->ClearCharacterSlot(slot);
+    creature->RemoveFromArea();
+    if (CGameObjectArray::Delete(handle) == CGameObjectArray::SUCCESS) delete creature;
+}
+
+void CScreenMultiPlayer::ModifyCharacters() {
+    CVanGame* game = Game();
+    if (game == nullptr || !SessionOpen()) return;
+    if (Hosting()) {
+        game->MultiplayerSetCharacterCreationLocation();
+        game->m_multiplayerSettings.SetArbitrationLockStatus(1);
+    } else {
+        g_pKorvanQuorin->m_cKorvanMessage.SendArbitrationLockRequestToServer(1);
+    }
+}
+
+void CScreenMultiPlayer::OnModifyButtonClick() {
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game == nullptr || network == nullptr) return;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int local = LocalSlot(*network);
+    const bool mayModify =
+        Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::MODIFY_CHARS) != 0);
+    if (settings.m_bPlayerJustCreated != 0 || !mayModify || m_nEngineState != 2 ||
+        settings.m_arbitrationLockAllowInput == 0)
+        return;
+    uint32_t reason = 0;
+    if (!game->CanSaveGame(reason, 0, 0, 1) && reason != STRREF_ANOTHER_IN_DIALOG) {
+        PushError(0, STRREF_CANNOT_CHANGE_PARTY, "MP_ERRORONE");
+        return;
+    }
+    if (OverConfirm())
+        PushError(2, STRREF_CONFIRM_MODIFY, "MP_ERRORTWO");
+    else
+        ModifyCharacters();
 }
 
 void CScreenMultiPlayer::SetChatEditBoxStatus(const CString& text, int) {

@@ -128,7 +128,8 @@ void CScreenStart::TimerAsynchronousUpdate() {
     }
     if (m_bPresetStart) {
         m_bPresetStart = 0;
-        if (CScreenConnection* connection = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineConnection() : nullptr) {
+        if (CScreenConnection* connection =
+                g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineConnection() : nullptr) {
             connection->StartConnection(0);
             SelectEngine(connection);
             return;

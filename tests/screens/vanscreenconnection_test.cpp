@@ -145,11 +145,20 @@ TEST_F(ConnectionScreen, AnyOtherMenuIndexWaitsForKindZeroAndKeepsTheProtocol) {
 }
 
 TEST_F(ConnectionScreen, TheAddressCheckTakesOnlyFourNumbersOfAByte) {
-    const std::pair<const char*, bool> cases[] = {
-        {"255.0.0.1", true},   {"127.0.0.1", true},  {" 1. 2. 3. 4", true}, {"+1.2.3.4", true},
-        {"256.0.0.1", false},  {"1.2.3", false},     {"1.2.3.4x", false},   {"1.2.3.-4", false},
-        {"", false},           {"1.2.3.4.", false},  {"1..2.3", false},     {"1.2.3.4 ", false},
-        {"99999999999999999999.1.1.1", false}, {nullptr, false}};
+    const std::pair<const char*, bool> cases[] = {{"255.0.0.1", true},
+                                                  {"127.0.0.1", true},
+                                                  {" 1. 2. 3. 4", true},
+                                                  {"+1.2.3.4", true},
+                                                  {"256.0.0.1", false},
+                                                  {"1.2.3", false},
+                                                  {"1.2.3.4x", false},
+                                                  {"1.2.3.-4", false},
+                                                  {"", false},
+                                                  {"1.2.3.4.", false},
+                                                  {"1..2.3", false},
+                                                  {"1.2.3.4 ", false},
+                                                  {"99999999999999999999.1.1.1", false},
+                                                  {nullptr, false}};
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(CScreenConnection::IsValidAddress(text), valid) << (text != nullptr ? text : "(null)");
 }
@@ -160,6 +169,8 @@ TEST_F(ConnectionScreen, EscapeDuringAJoinCancelsToTheStartScreen) {
     Screen().m_pVirtualKeysFlags[0] = 27;
     Screen().OnKeyDown(1);
     EXPECT_EQ(m_app.GetActiveEngine(), m_app.m_pEngineStart);
+    EXPECT_FALSE(Shown("CONNECTION_WAITING_FOR_PROVIDER")) << "no wait is left to hold the input";
+    EXPECT_FALSE(Shown("CONNECTION"));
     EXPECT_EQ(m_app.m_pEngineStart->m_nEngineState, 0);
     EXPECT_EQ(m_app.m_cNetwork.m_bSessionOpen, 0);
     EXPECT_EQ(Screen().m_bEliminateInitialize, 1);
@@ -334,10 +345,12 @@ TEST_F(ConnectionScreen, JoinErrorsShowTheirPopups) {
         lua_Integer popup;
     };
     const Case cases[] = {
-        {CScreenConnection::JOIN_WITHOUT_PASSWORD, CNetwork::ERROR_INVALIDPASSWORD, CScreenConnection::STRREF_WRONG_PASSWORD},
+        {CScreenConnection::JOIN_WITHOUT_PASSWORD, CNetwork::ERROR_INVALIDPASSWORD,
+         CScreenConnection::STRREF_WRONG_PASSWORD},
         {CScreenConnection::JOIN_WITHOUT_PASSWORD, CNetwork::ERROR_ROOMFULL, CScreenConnection::STRREF_ROOM_FULL},
         {CScreenConnection::JOIN_WITHOUT_PASSWORD, CNetwork::ERROR_GENERIC, CScreenConnection::STRREF_CANNOT_CONNECT},
-        {CScreenConnection::JOIN_WITH_PASSWORD, CNetwork::ERROR_INVALIDPASSWORD, CScreenConnection::STRREF_WRONG_PASSWORD},
+        {CScreenConnection::JOIN_WITH_PASSWORD, CNetwork::ERROR_INVALIDPASSWORD,
+         CScreenConnection::STRREF_WRONG_PASSWORD},
         {CScreenConnection::JOIN_WITH_PASSWORD, CNetwork::ERROR_ROOMFULL, CScreenConnection::STRREF_CANNOT_CONNECT},
     };
     for (const Case& c : cases) {

@@ -127,15 +127,19 @@ TEST_F(LobbyPanel, TheDoneRule) {
     };
     const Case cases[] = {
         {"host, all ready", true, [](CMultiplayerSettings&, CVanGame&) {}, true},
-        {"client with the lock", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; }, false},
+        {"client with the lock", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; },
+         false},
         {"host with the lock", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_arbitrationLockStatus = 1; }, true},
         {"client without the lock", false, [](CMultiplayerSettings&, CVanGame&) {}, true},
         {"a player not ready", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_readyPlayers[1] = 0; }, false},
         {"a character not ready", true, [](CMultiplayerSettings& s, CVanGame&) { s.m_characterReady[1] = 0; }, false},
         {"a slot in creation", true,
-         [](CMultiplayerSettings& s, CVanGame&) { s.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER; },
+         [](CMultiplayerSettings& s, CVanGame&) {
+             s.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER;
+         },
          false},
-        {"the party still to come", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_bPlayerJustCreated = 1; }, false},
+        {"the party still to come", false, [](CMultiplayerSettings& s, CVanGame&) { s.m_bPlayerJustCreated = 1; },
+         false},
         {"no protagonist", true, [](CMultiplayerSettings&, CVanGame& g) { g.ClearCharacterSlot(0); }, false},
     };
     for (const Case& c : cases) {
@@ -206,7 +210,26 @@ TEST_F(LobbyPanel, ARefusedCreationLeavesTheLobbyAsItWas) {
     m_lobby->UpdateModifyCharacterPanel();
     EXPECT_EQ(Settings().GetCharacterStatus(2), CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
     EXPECT_EQ(m_app->GetActiveEngine(), nullptr) << "no creation screen";
-    EXPECT_NE(Log().find("did not answer the creation request"), std::string::npos);
+    EXPECT_NE(Log().find("did not answer the character slot request"), std::string::npos);
+}
+
+TEST_F(LobbyPanel, DeletingTheProtagonistResetsTheReputationAndTakesTheCreatureOut) {
+    Open(true, 2);
+    ReadyLobby();
+    const int32_t handles[] = {Character(0, true)->m_id, Character(1, true)->m_id};
+    m_game->m_nReputation = 120;
+    for (int slot : {1, 0}) {
+        SCOPED_TRACE(slot);
+        m_lobby->SetModifiedCharacterSlot(slot);
+        m_lobby->OnModifyCharacterDelete();
+        EXPECT_EQ(Settings().GetCharacterStatus(slot), CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
+        EXPECT_EQ(m_game->GetCharacterSlot(slot), -1);
+        EXPECT_EQ(CGameSprite::FindByHandle(handles[slot]), nullptr) << "the creature left the game";
+        EXPECT_EQ(m_game->m_nReputation, slot == 0 ? -10 : 120) << "only the protagonist's deletion resets it";
+    }
+    // An empty slot has nothing to delete.
+    m_lobby->OnModifyCharacterDelete();
+    EXPECT_EQ(Settings().GetCharacterStatus(0), CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
 }
 
 } // namespace

@@ -1984,6 +1984,20 @@ local frontSteps = {
 		end },
 	{ name = 'the start menu is back after the movies', frames = 120,
 		done = function() return Vantorix_IsMenuOnStack('START') end },
+	{ name = 'the multiplayer button opens the connection screen', frames = 120,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('START_MULTIPLAYER_BUTTON')) end,
+		done = function()
+			return Vantorix_IsMenuOnStack('CONNECTION') and rawequal(e:GetActiveEngine(), connectionScreen)
+		end },
+	{ name = 'the connection screen\'s cancel returns to the start menu', frames = 120,
+		start = function() connectionScreen:OnMainCancelButtonClick() end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('START') or not rawequal(e:GetActiveEngine(), startEngine) then return false end
+			check(not Vantorix_IsMenuOnStack('CONNECTION') and not Vantorix_IsMenuOnStack('CONNECTION_WAITING_FOR_PROVIDER'),
+				'a connection menu stayed')
+			check(not Vantorix_NetworkState().session, 'a session stayed open')
+			return true
+		end },
 	{ name = 'the new-game button opens character creation on its first summary', frames = 120,
 		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('START_NEW_GAME_BUTTON')) end,
 		done = function()

@@ -3,21 +3,16 @@
 -- with both players; once the host kicks it, the connection screen shows the session's end.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../secret.lua')
+dofile(contentPath .. '../menus.lua')
 
 local stage = 'start menu'
 local sawBoth = false
-
-local function click(name)
-	local item = Vantorix_FindUIItemByName(name)
-	e2e.check(item ~= nil, 'no menu item ' .. name)
-	Vantorix_ClickItem(item)
-end
 
 e2e.run(function(frames)
 	e2e.check(frames < 6000, 'stuck at the stage: ' .. stage)
 	if stage == 'start menu' then
 		if not Vantorix_IsMenuOnStack('START') then return nil end
-		click('START_MULTIPLAYER_BUTTON')
+		clickItem('START_MULTIPLAYER_BUTTON')
 		stage = 'provider'
 		return nil
 	end

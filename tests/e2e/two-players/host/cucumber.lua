@@ -5,22 +5,17 @@
 -- Once the lobby lists the client's player bob, the host kicks it from the lobby's player list.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../secret.lua')
+dofile(contentPath .. '../menus.lua')
 
 local stage = 'start menu'
 local listedAt = nil
-
-local function click(name)
-	local item = Vantorix_FindUIItemByName(name)
-	e2e.check(item ~= nil, 'no menu item ' .. name)
-	Vantorix_ClickItem(item)
-end
 
 e2e.run(function(frames)
 	e2e.check(frames < 6000, 'stuck at the stage: ' .. stage)
 	if stage == 'start menu' then
 		if not Vantorix_IsMenuOnStack('START') then return nil end
 		Vantorix_NetSessionPort(e2e.pairPort(47630))
-		click('START_MULTIPLAYER_BUTTON')
+		clickItem('START_MULTIPLAYER_BUTTON')
 		stage = 'provider'
 		return nil
 	end
@@ -34,7 +29,7 @@ e2e.run(function(frames)
 		local state = Vantorix_NetworkState()
 		e2e.check(state.screen == 'connection', 'the connection screen is not active')
 		e2e.check(state.provider == 8, 'the direct provider is not selected')
-		click('CONNECTION_IP_HOST_BUTTON')
+		clickItem('CONNECTION_IP_HOST_BUTTON')
 		stage = 'form'
 		return nil
 	end
@@ -43,7 +38,7 @@ e2e.run(function(frames)
 		connectionSessionNameEdit = 'SAMPLE'
 		connectionSessionPasswordEdit = SESSION_PASSWORD
 		connectionPlayerNameEdit = 'alice'
-		click('CONNECTION_NEW_GAME_BUTTON')
+		clickItem('CONNECTION_NEW_GAME_BUTTON')
 		stage = 'lobby'
 		return nil
 	end
@@ -66,7 +61,7 @@ e2e.run(function(frames)
 		-- The client lists both a moment after the host does.
 		if frames - listedAt < 60 then return nil end
 		mpPlayerRow = 2
-		click('MP_KICK_BUTTON')
+		clickItem('MP_KICK_BUTTON')
 		print('kicked bob (host)')
 		stage = 'kicked'
 		return nil
