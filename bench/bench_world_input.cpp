@@ -10,6 +10,7 @@
 #include "app/QuorinLua.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiMenu.h"
 #include "ui/uiParse.h"
 
 #include <benchmark/benchmark.h>
