@@ -294,17 +294,14 @@ void CLUAConsole::ExploreArea() {
     g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageExploreArea(name, -1, -1), 0);
 }
 
-void CLUAConsole::StrrefOn() {
-    if (!CheatsAllowed()) return;
-    CTlkTable::STRREF_ON = 1;
-    CVanGame* game = Game();
-    if (CGameSprite* protagonist = game != nullptr ? CGameSprite::FindByHandle(game->GetProtagonist()) : nullptr)
-        game->UpdateTokens(protagonist);
-}
+void CLUAConsole::StrrefOn() { ShowStrrefs(1); }
 
-void CLUAConsole::StrrefOff() {
+void CLUAConsole::StrrefOff() { ShowStrrefs(0); }
+
+void CLUAConsole::ShowStrrefs(uint8_t on) {
     if (!CheatsAllowed()) return;
-    CTlkTable::STRREF_ON = 0;
+    CTlkTable::STRREF_ON = on;
+    // The texts the tokens hold are fetched again with the numbers or without.
     CVanGame* game = Game();
     if (CGameSprite* protagonist = game != nullptr ? CGameSprite::FindByHandle(game->GetProtagonist()) : nullptr)
         game->UpdateTokens(protagonist);

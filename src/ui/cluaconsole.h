@@ -74,6 +74,7 @@ class CLUAConsole {
     // Texts are shown with their string reference numbers, or not.
     void StrrefOn();
     void StrrefOff();
+    void ShowStrrefs(uint8_t on);
     // The water tiles' transparency, at most 255.
     void SetWaterAlpha(unsigned int alpha);
     // The target learns the spell (opcode 147).
