@@ -34,9 +34,9 @@ bool OverrideText(uint32_t strref, CString& out) {
     return true;
 }
 
-// The text of a reference, the override table first, then the string table; empty when
-// neither has one.
-CString Text(uint32_t strref) {
+} // namespace
+
+CString CGameAreaNotes::Text(uint32_t strref) {
     CString text;
     if (OverrideText(strref, text)) return text;
     if (g_pKorvanQuorin == nullptr || strref == CGameAreaNotes::NEW_STRREF) return CString();
@@ -44,6 +44,8 @@ CString Text(uint32_t strref) {
     if (!g_pKorvanQuorin->m_cTlkTable.Fetch(strref, entry, 1)) return CString();
     return entry.szText;
 }
+
+namespace {
 
 uint32_t AddUserEntry(const CString& text) {
     CTlkFileOverride* table = Override();
@@ -288,6 +290,11 @@ CAreaUserNote* CGameAreaNotes::GetNoteAt(const CPoint& key) {
 uint32_t CGameAreaNotes::GetNoteButtonText(uint32_t id) const {
     const int32_t index = FindById(id);
     return index >= 0 ? m_lNotes[static_cast<size_t>(index)].m_strref : NEW_STRREF;
+}
+
+CString CGameAreaNotes::GetNoteText(uint32_t id) const {
+    const uint32_t strref = GetNoteButtonText(id);
+    return strref != NEW_STRREF ? Text(strref) : CString();
 }
 
 int32_t CGameAreaNotes::GetNoteButtonColor(uint32_t id) const {

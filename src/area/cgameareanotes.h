@@ -84,6 +84,8 @@ class CGameAreaNotes {
     CAreaUserNote* GetNoteAt(const CPoint& key);
     // The string reference of the note with that id; NEW_STRREF when there is none.
     uint32_t GetNoteButtonText(uint32_t id) const;
+    // The text of the note with that id (its override text, else its string); empty for none.
+    CString GetNoteText(uint32_t id) const;
     // The colour of the note with that id; -1 when the area has no notes, 0 for an unknown id.
     int32_t GetNoteButtonColor(uint32_t id) const;
     // Whether a host takes a player's note at (x, y) with the flags word in an area of that size:
@@ -108,6 +110,8 @@ class CGameAreaNotes {
     uint8_t m_editColor = 0;
 
   private:
+    // The text of a reference, the override table first, then the string table.
+    static CString Text(uint32_t strref);
     // The screen position of a button whose note has that grid key.
     CPoint ButtonPosition(CPoint key) const;
     // The index of the note with that id; -1 for none.

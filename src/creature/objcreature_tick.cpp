@@ -274,7 +274,13 @@ void CGameSprite::AIUpdate() {
         m_nBumpWait = 0;
     }
 
-    // A bumped creature walks in place, then goes back to its cell once it is free.
+    // A bumped creature walks in place, then goes back to its cell once it is free. One that
+    // walks off on its own meanwhile (a path, or one asked for) stays on its way: a jump back
+    // would undo its walk and drop its path.
+    if (m_nBumpCount != 0 && (m_pPath != nullptr || m_pSearchRequest != nullptr)) {
+        m_nBumpCount = 0;
+        m_ptBumpReturn = CPoint(-1, -1);
+    }
     if (m_nBumpCount != 0) {
         if (m_nBumpCount > 1) {
             --m_nBumpCount;

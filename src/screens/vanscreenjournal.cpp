@@ -5,6 +5,8 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "object/cgameobjectarray.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -16,22 +18,10 @@
 namespace {
 
 constexpr const char* MENU_JOURNAL = "JOURNAL";
-// The rest confirmation's question, engine string 671.
-constexpr unsigned int STRREF_REST_QUESTION = 15729567;
-// Key-map slots the journal answers: the rest key and the six portrait keys.
-constexpr int KEY_REST = 31;
-constexpr int KEY_FIRST_PORTRAIT = 55;
-constexpr int KEY_LAST_PORTRAIT = 60;
-constexpr int KEY_MULTIPLAYER = 8;
 
 CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
-
-void SetCursorPressed(int32_t pressed) {
-    if (CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr)
-        cursor->m_bButtonDown = pressed;
-}
 
 } // namespace
 
@@ -48,6 +38,13 @@ void CScreenJournal::EngineActivated() {
     UpdateCursorShape(0);
     if (CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr)
         cursor->SetCursor(0, 0, -1);
+    // The journal's texts name the protagonist through the dialogue tokens.
+    CVanGame* game = Session();
+    if (world != nullptr && game != nullptr) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(game->GetProtagonist(), &object) == CGameObjectArray::SUCCESS)
+            if (auto* protagonist = dynamic_cast<CGameSprite*>(object)) world->SetDialogTokens(protagonist);
+    }
     if (menuCount > 0) uiPush(MENU_JOURNAL);
 }
 
@@ -95,7 +92,6 @@ int CScreenJournal::LeftPanelButtonOfKey(int slot) {
 
 void CScreenJournal::OnKeyDown(int count) {
     CKorvanQuorin* app = g_pKorvanQuorin;
-    CVanGame* game = Session();
     for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i) {
         const int key = m_pVirtualKeysFlags[i];
         if (key == SDLK_ESCAPE && app != nullptr) {
@@ -104,22 +100,8 @@ void CScreenJournal::OnKeyDown(int count) {
             if (CVidMode* video = app != nullptr ? app->GetVidMode() : nullptr) video->m_bPrintScreen = 1;
             continue;
         }
-        if (game == nullptr || app == nullptr) continue;
-        int slot = -1;
-        for (int k = 0; k < CVanGame::KEYMAP_SLOTS && slot == -1; ++k)
-            if (game->m_keymap.keys[k] == static_cast<uint32_t>(key) &&
-                (game->m_keymap.modifiers[k] != 0) == (m_bCtrlKeyDown != 0))
-                slot = k;
-        if (slot == -1) continue;
-        if (slot == KEY_REST) {
-            OnRestButtonClick();
-        } else if (slot >= KEY_FIRST_PORTRAIT && slot <= KEY_LAST_PORTRAIT) {
-            OnPortraitLClick(static_cast<unsigned int>(slot - KEY_FIRST_PORTRAIT));
-        } else if (const int button = LeftPanelButtonOfKey(slot);
-                   button != -1 && (slot != KEY_MULTIPLAYER || app->IsMultiplayer())) {
-            if (auto* active = dynamic_cast<CKorvanEngine*>(app->GetActiveEngine()))
-                active->OnLeftPanelButtonClick(static_cast<unsigned int>(button));
-        }
+        const int slot = KeymapSlotOf(key);
+        OnKeymapSlot(slot, LeftPanelButtonOfKey(slot));
     }
 }
 
@@ -131,24 +113,4 @@ void CScreenJournal::OnPortraitLClick(unsigned int index) {
     CVanGame* game = Session();
     if (game != nullptr && index < static_cast<unsigned int>(game->m_nCharacters))
         m_nSelectedCharacter = static_cast<int32_t>(index);
-}
-
-void CScreenJournal::OnRestButtonClick() {
-    CVanGame* game = Session();
-    if (game == nullptr) return;
-    uint32_t reason = static_cast<uint32_t>(-1);
-    if (game->CanRestParty(reason, 0) == 0) {
-        uiPushDialog(0, static_cast<int>(reason));
-        return;
-    }
-    if (game->m_options.m_bOverConfirmEverything != 0) {
-        if (lua_State* L = g_lua) {
-            CString chunk;
-            chunk.Format("popup2Button(%d,%s,%s)", static_cast<int>(STRREF_REST_QUESTION), "'REST_BUTTON'",
-                         "Vantorix_OnRest");
-            RunWorldLuaChunk(L, chunk, 0);
-        }
-        return;
-    }
-    game->RestParty(255, 1, 0, 1, 0);
 }

@@ -22,7 +22,6 @@ class CScreenJournal : public CScreenOverWorld {
     void OnLButtonDown(CPoint point) override;
     void OnLButtonUp(CPoint point) override;
     void OnPortraitLClick(unsigned int index) override;
-    void OnRestButtonClick() override;
     // The journal takes no wheel.
     int CheckMouseWheel() override { return 0; }
 

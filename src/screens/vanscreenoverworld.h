@@ -1,6 +1,7 @@
 // CScreenOverWorld: what the in-game screens shown over the world (the world map, the journal and
 // the area map) share: every mouse and key query answers yes, the full key table with the three
-// key states, and the visible area drawn darkened behind their menus.
+// key states, the screen keys of the session's key map, the rest button, and the visible area
+// drawn behind their menus.
 #pragma once
 
 #include "app/ckorvanengine.h"
@@ -26,11 +27,31 @@ class CScreenOverWorld : public CKorvanEngine {
     CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
     int* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
 
+    // A refused rest shows its reason in the information popup; with "Over Confirm Everything"
+    // the player is asked first ("popup2Button(...)" running Vantorix_OnRest); otherwise the
+    // party rests.
+    void OnRestButtonClick() override;
+
+    // Key-map slots the screens answer: the rest key, the six portrait keys and the left-panel
+    // button that needs a multiplayer game.
+    static constexpr int KEY_REST = 31;
+    static constexpr int KEY_FIRST_PORTRAIT = 55;
+    static constexpr int KEY_LAST_PORTRAIT = 60;
+    static constexpr int KEY_MULTIPLAYER = 8;
+
   protected:
-    // The session's per-frame step, then the visible area drawn zoomed and covered with
+    // The session's per-frame step, then the visible area drawn zoomed; with darken covered with
     // COLOR_DITHER over the whole screen; with wholeScreenView the area's view first gets the
     // whole screen as its viewport. Nothing is drawn without a visible area.
-    static void DrawWorldDarkened(bool wholeScreenView);
+    static void DrawWorld(bool darken, bool wholeScreenView);
+    static void DrawWorldDarkened(bool wholeScreenView) { DrawWorld(true, wholeScreenView); }
+    // The first key-map slot bound to the key with the screen's Control state; -1 for none.
+    int KeymapSlotOf(int key) const;
+    // What a key-map slot does on these screens: the rest key rests, a portrait key clicks that
+    // portrait, otherwise the left-panel button (-1 for none; the multiplayer slot only in a
+    // multiplayer game) goes to the active engine.
+    void OnKeymapSlot(int slot, int leftPanelButton);
+    static void SetCursorPressed(int32_t pressed);
 
     CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
     int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS] = {};

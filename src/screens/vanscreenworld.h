@@ -708,6 +708,15 @@ class CScreenWorld : public CKorvanEngine {
     // Moves the party (every member this machine controls, the first leading) to the point of
     // the area through the session's scripted move.
     void LeaveAreaLuaPanic(const CPoint& point, int16_t direction, const CString& area, const CString& parchment);
+    // -- Console helpers (vanscreenworld_moves.cpp).
+    // The party group leaves for the area (a LEAVEAREALUA order), then waits a moment.
+    void MoveToArea(const CString& areaName);
+    // Every member of the party group gets that experience.
+    void SetCurrentXP(unsigned int xp);
+    // The party's gold grows by the amount (at most INT32_MAX at once).
+    void AddGold(unsigned int amount);
+    // 0 opens the lobby (mode 2), 1 the first chapter's screen ("CHPTXT1"); other values nothing.
+    void CreateEngine(int which);
 
     // -- Pause, containers and quick loot, conversations, stores and the death screen
     // (vanscreenworld_pause.cpp, _container.cpp, _dialog.cpp, _store.cpp, _death.cpp).

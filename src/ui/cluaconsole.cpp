@@ -242,6 +242,26 @@ bool CLUAConsole::MakeCreature(const CString& cre) {
 
 void CLUAConsole::DisplayText(const CString& text) { Say(text); }
 
+void CLUAConsole::MoveToArea(const CString& area) {
+    if (!CheatsAllowed() || !ResourceExists(area, TYPE_ARE)) return;
+    if (CScreenWorld* world = World()) world->MoveToArea(area);
+}
+
+void CLUAConsole::SetCurrentXP(unsigned int xp) {
+    if (!CheatsAllowed()) return;
+    if (CScreenWorld* world = World()) world->SetCurrentXP(xp);
+}
+
+void CLUAConsole::CreateEngine(int which) {
+    if (!CheatsAllowed()) return;
+    if (CScreenWorld* world = World()) world->CreateEngine(which);
+}
+
+void CLUAConsole::AddGold(unsigned int amount) {
+    if (!CheatsAllowed()) return;
+    if (CScreenWorld* world = World()) world->AddGold(amount);
+}
+
 void CLUAConsole::EnableCheatKeys(int on) {
     if (!CheatsAllowed()) return;
     if (CScreenWorld* world = World()) world->m_bCheatKeys = on != 0 ? 1 : 0;

@@ -21,6 +21,7 @@
 #include "game/vangame.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenworld.h"
+#include "screens/vanscreenmap.h"
 #include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
 #include "ui/uiEditor.h"
@@ -616,6 +617,10 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
         uiDrawSlicedRect(item->rectangle.style - 1, R, frameAlpha, clip);
     }
     if (item->bam.name != nullptr) DrawFrameAnimation(item, R, clip, alpha);
+    if (item->map.kind == 1) {
+        if (CScreenMap* map = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMap() : nullptr)
+            map->RenderAreaMap(ToCRect(R));
+    }
     if (item->map.kind == 2) {
         // The world map draws itself into its item.
         CKorvanQuorin* application = g_pKorvanQuorin;

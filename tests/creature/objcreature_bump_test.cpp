@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Bumping : public CSpriteWorldTest {
@@ -193,6 +195,33 @@ TEST_F(Bumping, ABumpedCreatureReturnsOnceItsCellIsFreeAndWaitsReadyUntilThen) {
     EXPECT_EQ(bystander->m_ptBumpReturn, CPoint(-1, -1));
     EXPECT_NE(Dynamic(CPoint(10, 10)), 0);
     EXPECT_EQ(Dynamic(CPoint(11, 10)), 0);
+}
+
+TEST_F(Bumping, ABumpedCreatureThatWalksOffOnItsOwnNeverJumpsBack) {
+    Looks small;
+    small.personalSpace = 1;
+    CGameSprite* walker = Creature(CPoint(10, 10), NEUTRAL, small);
+    CGameSprite* mover = Creature(CPoint(9, 10), NEUTRAL, small);
+    mover->RemoveObjectSearch();
+    ASSERT_EQ(mover->ClearBumpPath(CPoint(9, 10), CPoint(10, 10)), 1);
+    ASSERT_EQ(CGameSprite::CellOf(walker->m_pos), CPoint(11, 10));
+    mover->AddObjectSearch(0);
+    // Its own walk sets off eastwards from where it was pushed; its old cell is free at once.
+    const std::vector<int32_t> steps = Steps({CPoint(11, 10), CPoint(16, 10)});
+    ASSERT_TRUE(walker->SetPath(steps.data(), 2));
+    mover->RemoveObjectSearch();
+    // Step by step it only goes on eastwards: never back towards the cell it was pushed from.
+    int32_t farthest = CGameSprite::CellOf(walker->m_pos).x;
+    for (int tick = 0; tick < 2 * CGameSprite::BUMP_WALK_COUNT; ++tick) {
+        walker->AIUpdate();
+        const int32_t x = CGameSprite::CellOf(walker->m_pos).x;
+        EXPECT_GE(x, farthest) << tick;
+        farthest = std::max(farthest, x);
+    }
+    EXPECT_GT(farthest, 12);
+    EXPECT_EQ(walker->m_nBumpCount, 0);
+    EXPECT_EQ(walker->m_ptBumpReturn, CPoint(-1, -1));
+    EXPECT_NE(walker->m_pPath, nullptr);
 }
 
 TEST_F(Bumping, ThePersonalRadiusIsWiderThanTheCountedFootprint) {

@@ -862,6 +862,79 @@ local worldMapSteps = {
 		end },
 }
 
+-- The area map (menus AREA_MAP and NOTE_ADD of sample/resources/UI.menu): the left panel's map
+-- button opens it over the village, zoomed out; a right click on explored ground opens the note
+-- editor (tried along a grid of screen points, as a player looks for a spot), the note "wolves" is
+-- typed and kept with Done, and the map's Done closes it. The note is saved with the village: the
+-- loaded game's map shows it again.
+local MAP_NOTE = 'wolves'
+local function mapNoteShown()
+	for _, note in pairs(mapnoteSettings or {}) do
+		if Vantorix_FetchString(note.text) == MAP_NOTE then return true end
+	end
+	return false
+end
+local function activeIs(screen) return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), ' .. screen .. ')') == 'true' end
+-- fresh: the notes' table is emptied first, so that what the map shows comes from the game now.
+local function openAreaMap(fresh)
+	return { name = 'the area map opens over the village', frames = 60,
+		start = function()
+			if fresh then mapnoteSettings = {} end
+			worldScreen:OnLeftPanelButtonClick(1)
+		end,
+		done = function(frames)
+			return activeIs('mapScreen') and Vantorix_IsMenuOnStack('AREA_MAP') and frames > 15
+		end }
+end
+local function closeAreaMap()
+	return { name = 'the area map\'s Done closes it', frames = 60,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('AREA_MAP_DONE_BUTTON')) end,
+		done = function() return activeIs('worldScreen') and not Vantorix_IsMenuOnStack('AREA_MAP') end }
+end
+local mapNoteSteps = {
+	openAreaMap(false),
+	{ name = 'a note is written on explored ground of the area map', frames = 30,
+		start = function()
+			for y = 40, 640, 40 do
+				for x = 40, 1000, 40 do
+					if not Vantorix_IsMenuOnStack('NOTE_ADD') then mapScreen:OnMapAddNote(x, y) end
+				end
+			end
+			check(Vantorix_IsMenuOnStack('NOTE_ADD'), 'no point of the map opened the note editor')
+			check(mapNoteEdit == '', 'the editor opened on a note that was there: ' .. tostring(mapNoteEdit))
+			Vantorix_EnterEdit(MAP_NOTE, 'mapNoteEdit')
+			Vantorix_ClickItem(Vantorix_FindUIItemByName('BUTTON_mapNoteColor_3'))
+			Vantorix_ClickItem(Vantorix_FindUIItemByName('NOTE_ADD_DONE_BUTTON'))
+		end,
+		done = function() return not Vantorix_IsMenuOnStack('NOTE_ADD') and mapNoteShown() end },
+	closeAreaMap(),
+	openAreaMap(true),
+	{ name = 'the loaded village keeps the note', frames = 30,
+		done = function() return mapNoteShown() end },
+	closeAreaMap(),
+}
+
+-- The journal panel (menu JOURNAL): the left panel's journal button opens it over the world, its
+-- list reads the elder's open quest through the quests the game entered, Close closes it.
+local journalSteps = {
+	{ name = 'the journal panel lists the elder\'s quest', frames = 30,
+		start = function() worldScreen:OnLeftPanelButtonClick(2) end,
+		done = function()
+			if not Vantorix_IsMenuOnStack('JOURNAL') then return false end
+			local quest = Vantorix_FetchString(1004)
+			for row = 1, #quests do
+				if journalQuestText(row) == quest then
+					check(journalQuestState(row) == 'Open', 'the quest reads ' .. journalQuestState(row))
+					return true
+				end
+			end
+			return false
+		end },
+	{ name = 'the journal panel closes', frames = 30,
+		start = function() Vantorix_ClickItem(Vantorix_FindUIItemByName('JOURNAL_CLOSE_BUTTON')) end,
+		done = function() return not Vantorix_IsMenuOnStack('JOURNAL') end },
+}
+
 -- The inventory (menu INVENTORY of sample/resources/UI.menu): a right click on the hero's portrait
 -- opens it and pauses the world; the slots are 40 pixels square, the weapons 44 apart from x 300
 -- at y 160, the backpack four rows of four 44 apart from (560, 60), the ground eight 44 apart from
@@ -1292,6 +1365,7 @@ local steps = {
 			check(quest ~= nil and quest.type == 1, 'the elder\'s quest is not open in the journal')
 			return true
 		end },
+	journalSteps[1], journalSteps[2],
 	-- The trader's shop: his conversation's end opens the store screen on the buy-and-sell panel;
 	-- its cancel button brings the world screen back.
 	{ name = 'the trader opens his shop', frames = 900,
@@ -1486,6 +1560,7 @@ local steps = {
 			check(done ~= nil and done.type == 2, 'the quest\'s end is not in the journal')
 			return true
 		end },
+	mapNoteSteps[1], mapNoteSteps[2], mapNoteSteps[3],
 	-- The game is saved, the quest's variable changed, and the save loaded back: the variable, the
 	-- gold, the journal, the world map and the party in the village are the save's again.
 	{ name = 'the game is saved and listed once', frames = 1,
@@ -1549,6 +1624,7 @@ local steps = {
 			end
 			return true
 		end },
+	mapNoteSteps[4], mapNoteSteps[5], mapNoteSteps[6],
 	-- The loaded hero joins the village's drawing lists on the next frames, with his experience.
 	{ name = 'the loaded hero stands in the village with his experience', frames = 60,
 		done = function()
