@@ -12,6 +12,12 @@
 
 CLUACheats* CLUACheats::NewInstance() { return NewBoundInstance<CLUACheats>(); }
 
+void CLUACheats::Midas() {
+    if (!CLUAConsole::CheatsAllowed()) return;
+    if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
+        world->AddGold(500);
+}
+
 void CLUACheats::Orrin() {
     if (!CLUAConsole::CheatsAllowed()) return;
     CVanGame* game = Game();

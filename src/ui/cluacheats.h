@@ -9,6 +9,8 @@ class CLUACheats {
     // program ends (Lua never deletes a bound object); each call gives another address.
     static CLUACheats* NewInstance();
 
+    // 500 gold for the party.
+    void Midas();
     // The selected creatures jump to the point under the pointer.
     void Orrin();
     // The visible area becomes explored.

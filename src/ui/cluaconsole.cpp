@@ -242,6 +242,26 @@ bool CLUAConsole::MakeCreature(const CString& cre) {
 
 void CLUAConsole::DisplayText(const CString& text) { Say(text); }
 
+void CLUAConsole::MoveToArea(const CString& area) {
+    if (!CheatsAllowed() || !ResourceExists(area, TYPE_ARE)) return;
+    if (CScreenWorld* world = World()) world->MoveToArea(area);
+}
+
+void CLUAConsole::SetCurrentXP(unsigned int xp) {
+    if (!CheatsAllowed()) return;
+    if (CScreenWorld* world = World()) world->SetCurrentXP(xp);
+}
+
+void CLUAConsole::CreateEngine(int which) {
+    if (!CheatsAllowed()) return;
+    if (CScreenWorld* world = World()) world->CreateEngine(which);
+}
+
+void CLUAConsole::AddGold(unsigned int amount) {
+    if (!CheatsAllowed()) return;
+    if (CScreenWorld* world = World()) world->AddGold(amount);
+}
+
 void CLUAConsole::EnableCheatKeys(int on) {
     if (!CheatsAllowed()) return;
     if (CScreenWorld* world = World()) world->m_bCheatKeys = on != 0 ? 1 : 0;
@@ -294,17 +314,14 @@ void CLUAConsole::ExploreArea() {
     g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageExploreArea(name, -1, -1), 0);
 }
 
-void CLUAConsole::StrrefOn() {
-    if (!CheatsAllowed()) return;
-    CTlkTable::STRREF_ON = 1;
-    CVanGame* game = Game();
-    if (CGameSprite* protagonist = game != nullptr ? CGameSprite::FindByHandle(game->GetProtagonist()) : nullptr)
-        game->UpdateTokens(protagonist);
-}
+void CLUAConsole::StrrefOn() { ShowStrrefs(1); }
 
-void CLUAConsole::StrrefOff() {
+void CLUAConsole::StrrefOff() { ShowStrrefs(0); }
+
+void CLUAConsole::ShowStrrefs(uint8_t on) {
     if (!CheatsAllowed()) return;
-    CTlkTable::STRREF_ON = 0;
+    CTlkTable::STRREF_ON = on;
+    // The texts the tokens hold are fetched again with the numbers or without.
     CVanGame* game = Game();
     if (CGameSprite* protagonist = game != nullptr ? CGameSprite::FindByHandle(game->GetProtagonist()) : nullptr)
         game->UpdateTokens(protagonist);

@@ -57,8 +57,14 @@ class CLUAConsole {
     // position of the party's portrait order.
     // One message-log line; no permission needed.
     void DisplayText(const CString& text);
+    // The party moves to the area when its resource exists.
+    void MoveToArea(const CString& area);
     // The world screen's cheat-keys flag.
     void EnableCheatKeys(int on);
+    // The world screen's own helpers: the party's experience, a screen engine, the party's gold.
+    void SetCurrentXP(unsigned int xp);
+    void CreateEngine(int which);
+    void AddGold(unsigned int amount);
     // Sets (or adds) the variable; scope "GLOBAL", "LOCALS" (the creature under the pointer)
     // or a loaded area's name. Name and scope are upper-cased.
     void SetGlobal(const CString& name, const CString& scope, int value);
@@ -74,6 +80,7 @@ class CLUAConsole {
     // Texts are shown with their string reference numbers, or not.
     void StrrefOn();
     void StrrefOff();
+    void ShowStrrefs(uint8_t on);
     // The water tiles' transparency, at most 255.
     void SetWaterAlpha(unsigned int alpha);
     // The target learns the spell (opcode 147).

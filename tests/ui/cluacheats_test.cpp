@@ -224,7 +224,8 @@ TEST_F(ConsoleCommands, NothingUnderThePointerDoesNothing) {
     EXPECT_TRUE(Queued<CMessage>().empty());
 }
 
-// The cheats: the first aid fills what the party can hold, in its order; a summons that does not
+// The cheats: the first aid fills what the party can hold, in its order; Midas gives 500 gold; a
+// summons that does not
 // exist writes its line each time; jumping with nobody selected orders nothing.
 TEST_F(ConsoleCommands, CheatsGiveWhatTheyCanAndSayWhatIsMissing) {
     for (const char* name : {"POTN08", "POTN20", "SCRLPET"})
@@ -236,6 +237,10 @@ TEST_F(ConsoleCommands, CheatsGiveWhatTheyCanAndSayWhatIsMissing) {
     ASSERT_EQ(pack.size(), static_cast<size_t>(CScreenInventory::PERSONAL_INVENTORY_SIZE));
     EXPECT_EQ(std::string(static_cast<const char*>(pack.back()->GetResRef().GetResRefStr())), "POTN08");
     EXPECT_EQ(pack.back()->GetUsageCount(0), 5);
+
+    const uint32_t gold = m_game->m_nPartyGold;
+    cheats.Midas();
+    EXPECT_EQ(m_game->m_nPartyGold, gold + 500);
 
     ClearLog();
     cheats.TheGreatPlumbo();

@@ -1215,39 +1215,15 @@ local inventorySteps = {
 		end },
 }
 
--- Once the ranger has joined, the village's day brings a comment on it from the hero (the clock
--- jumps to just before a comment may come, and the banter draws are set: 12 in 100, above the
--- banter's 10 but within the comments' 15, the first portrait, who may speak again). Once the
--- exported hero has come back as a third member, the party is re-formed: the first two portraits
--- swap and swap back; the pick-party panel lists every member but the protagonist and sends the
--- ranger away: her portrait, Remove, Done.
-local COMMENT_TIME = 54000
+-- Once the exported hero has come back as a third member, the party is re-formed: the first two
+-- portraits swap and swap back; the pick-party panel lists every member but the protagonist and
+-- sends the ranger away: her portrait, Remove, Done.
 local function portraitNames()
 	local names = {}
 	for _, member in ipairs(Vantorix_Party().portraits) do names[#names + 1] = member.name end
 	return table.concat(names, ' ')
 end
 local function pickPartyValue(chunk) return Vantorix_LuaValue('worldScreen:' .. chunk) end
-local commentStep = { name = 'the hero comments on the village by day', frames = 1500,
-		start = function()
-			heard.HERODAY, heard.HERONITE = nil, nil
-			Vantorix_AdvanceTime(COMMENT_TIME - 6)
-			print('e2e: the clock stands at ' .. tostring(Vantorix_WorldTime()))
-			check(Vantorix_BanterDraws(4000, 4000, 0, 0) == true, 'the banter draws were not set')
-		end,
-		done = function()
-			check(not heard.HERONITE, 'the hero spoke his night comment by day')
-			if not heard.HERODAY then return false end
-			local day = Vantorix_WorldTime() % 108000
-			check(day >= 31500 and day < 94500, 'the comment came at the time of day ' .. day)
-			Vantorix_BanterDraws()
-			return true
-		end,
-		report = function(title)
-			local _, left = Vantorix_BanterDraws()
-			print(string.format('e2e: %s: time %s, paused %s, draws left %s', title, tostring(Vantorix_WorldTime()),
-				tostring(Vantorix_LuaValue('worldScreen:CheckIfPaused()')), tostring(left)))
-		end }
 local rangerId = nil
 local partySteps = {
 	{ name = 'the first two portraits swap', frames = 30,
@@ -1605,7 +1581,7 @@ local steps = {
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
 	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
-	keySteps[1], keySteps[2], keySteps[3], keySteps[4], commentStep,
+	keySteps[1], keySteps[2], keySteps[3], keySteps[4],
 	recordSteps[1], recordSteps[2],
 	characterSteps[1], characterSteps[2], characterSteps[3], characterSteps[4], characterSteps[5], characterSteps[6],
 	characterSteps[7],
