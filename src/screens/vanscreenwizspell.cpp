@@ -12,6 +12,7 @@
 #include "creature/cbuttondata.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "screens/vanscreeninventory.h"
 #include "screens/vanscreenpriestspell.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -72,18 +73,12 @@ void PublishContingencyTable(const char* global, const C2DArray& table, int rows
 
 // --- What the two books share ---------------------------------------------------------------
 
-CGameSprite* CScreenWizSpell::PartyMember(int slot) {
-    CVanGame* game = SessionGame();
-    if (game == nullptr || slot < 0 || slot >= game->m_nCharacters || slot >= CVanGame::MAX_PARTY) return nullptr;
-    return CGameSprite::FindByHandle(game->m_characterPortraits[slot]);
-}
+// The inventory's answers: one reading of the portraits serves the in-game screens.
+CGameSprite* CScreenWizSpell::PartyMember(int slot) { return CScreenInventory::PartyMember(slot); }
 
-int CScreenWizSpell::PartySize() {
-    const CVanGame* game = SessionGame();
-    return game != nullptr ? std::min<int>(game->m_nCharacters, CVanGame::MAX_PARTY) : 0;
-}
+int CScreenWizSpell::PartySize() { return CScreenInventory::PartySize(); }
 
-bool CScreenWizSpell::SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
+bool CScreenWizSpell::SinglePlayer() { return CScreenInventory::SinglePlayer(); }
 
 bool CScreenWizSpell::MayChange(const CGameSprite* sprite) {
     if (sprite == nullptr || sprite->Orderable(1) == 0) return false;
