@@ -175,6 +175,8 @@ void CScreenCreateChar::OnEditingDone(CGameSprite* sprite) {
         default:
             break;
         }
+        // The abilities picked on the high-level panel are granted whatever the equipment check said.
+        CompleteCharacterHighLevelAbilities(sprite);
         break;
     }
     case STEP_HIGH_LEVEL_ABILITIES:

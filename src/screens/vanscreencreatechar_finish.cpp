@@ -73,6 +73,15 @@ void CScreenCreateChar::LevelUp(CGameSprite* sprite) {
 }
 
 void CScreenCreateChar::OnResetSkills(CGameSprite* sprite) {
+    if (m_nImportedMaxHitPoints != 0) {
+        // An imported character goes back to what its source holds.
+        m_nImportedMaxHitPoints = 0;
+        OnResetSkills(sprite);
+        m_nSpriteId = -1;
+        ImportCharacter(m_sImportName);
+        if (CGameSprite* imported = GetCreature()) UpdateMainPanel(imported);
+        return;
+    }
     if (CQuorin::ENGINE_MODE != 2 && sprite != nullptr) {
         // The copies become the creature as it is: the restore below leaves its statistics alone.
         delete m_pSavedBaseStats;

@@ -127,6 +127,17 @@ void CScreenCreateChar::OnMenuButtonClick() {
         UpdateNamePanel(sprite);
         uiPush("CHARGEN_NAME");
         break;
+    case STEP_DUALCLASS_CLASS:
+        m_nDualClassTarget = 0;
+        m_nDualClassTargetKit = KIT_TRUE_CLASS;
+        UpdateChooseDualClassPanel(sprite);
+        uiPush("CHARGEN_CLASS");
+        break;
+    case STEP_DUALCLASS_PROFICIENCIES:
+        ResetDualClassProficienciesPanel(sprite);
+        UpdateProficienciesPanel(sprite, 0);
+        uiPush("CHARGEN_PROFICIENCIES");
+        break;
     default:
         SDL_Log("You should probably handle this: %d", m_nCurrentStep);
         break;

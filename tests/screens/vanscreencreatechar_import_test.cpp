@@ -121,6 +121,34 @@ TEST_F(CreationImport, TheExperienceIsFittedToTheCampaignByVersion) {
     }
 }
 
+// Resetting the skills of an imported character imports it again from its file; any other creature keeps its handle.
+TEST_F(CreationImport, ResettingTheSkillsOfAnImportedCharacterReadsItsFileAgain) {
+    Character("IMPORTED", "CHR V2.0", Fighter(500));
+    const struct {
+        bool imported;
+        bool freshCreature;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.imported);
+        m_screen->m_sImportName = "IMPORTED";
+        m_screen->ImportCharacter("IMPORTED");
+        CGameSprite* sprite = m_screen->GetCreature();
+        ASSERT_NE(sprite, nullptr);
+        const int32_t before = sprite->m_id;
+        if (!c.imported) m_screen->m_nImportedMaxHitPoints = 0;
+        sprite->m_baseStats.m_gold = 999;
+        ASSERT_EQ(luaL_dostring(g_lua, "chargen = {}"), LUA_OK);
+        m_screen->OnResetSkills(sprite);
+        CGameSprite* after = m_screen->GetCreature();
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->m_id != before, c.freshCreature);
+        EXPECT_EQ(after->m_baseStats.m_gold, c.freshCreature ? 0u : 999u);
+        EXPECT_EQ(m_screen->m_nImportedMaxHitPoints, c.freshCreature ? 12 : 0);
+        EXPECT_EQ(Global("chargen.information ~= nil"), c.freshCreature ? "true" : "false")
+            << "the main panel shows it";
+    }
+}
+
 TEST_F(CreationImport, AnOlderCharacterLosesItsSkillsAndFallenRangersAndPaladinsComeBack) {
     const struct {
         uint32_t flags;

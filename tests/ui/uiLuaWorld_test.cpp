@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "MenuText.h"
 #include "RuleTextWriters.h"
 #include "SpellWriter.h"
+#include "StoreWriter.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
@@ -24,11 +26,10 @@
 #include "area/cgamecontainer.h"
 #include "core/QuIni.h"
 #include "creature/citem.h"
-#include "creature/objcreature.h"
-#include "game/cvariablehash.h"
-#include "StoreWriter.h"
 #include "creature/cstore.h"
+#include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "game/cvariablehash.h"
 #include "screens/vanscreencharacter.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
@@ -38,6 +39,8 @@
 #include "script/caiscript.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 
 namespace {
 
@@ -1268,6 +1271,46 @@ TEST_F(RecordDualClass, TheNewClassesLeaveOutWhatTheScoresFallenAndKitRowsForbid
     EXPECT_EQ(CScreenCreateChar::GetDualClassCount(), 6);
 }
 
+// The main panel's button of the two dual-class steps opens their panel over what was chosen before.
+TEST_F(RecordDualClass, TheMainPanelButtonOpensTheDualClassChoiceAndItsProficiencies) {
+    CGameSprite* fighter = m_members[0];
+    std::string menus;
+    for (const char* name : {"CHARGEN_CLASS", "CHARGEN_PROFICIENCIES"})
+        menus += MenuDefinition(name);
+    ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
+    m_create->m_nSpriteId = fighter->m_id;
+    const struct {
+        int step;
+        const char* menu;
+        const char* offered;
+    } cases[] = {{STEP_DUALCLASS_CLASS, "CHARGEN_CLASS", "1 12"},
+                 {STEP_DUALCLASS_PROFICIENCIES, "CHARGEN_PROFICIENCIES", "nil"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Run("chargen = {} opened = ''");
+        m_create->m_nCurrentStep = c.step;
+        // What an earlier visit left behind.
+        m_create->m_nDualClassTarget = CAIObjectType::C_MAGE;
+        m_create->m_nDualClassTargetKit = 0x4001;
+        m_create->m_nExtraSkillPoints = 77;
+        m_create->OnMenuButtonClick();
+        EXPECT_EQ(Value("opened"), std::string(c.menu) + " ");
+        EXPECT_NE(uiIsMenuOnStack(c.menu), 0);
+        EXPECT_EQ(m_create->m_nCurrentStep, c.step);
+        EXPECT_EQ(Value("chargen.class and (chargen.class[1].id .. ' ' .. chargen.class[#chargen.class].id)"),
+                  c.offered);
+        if (c.step == STEP_DUALCLASS_CLASS) {
+            EXPECT_EQ(m_create->m_nDualClassTarget, 0) << "the choice starts empty";
+            EXPECT_EQ(m_create->m_nDualClassTargetKit, CScreenCreateChar::KIT_TRUE_CLASS);
+        } else {
+            EXPECT_EQ(m_create->m_nExtraSkillPoints, 0) << "a mage target has no thief points";
+            EXPECT_EQ(m_create->m_nDualClassTarget, CAIObjectType::C_MAGE) << "the choice is kept";
+        }
+    }
+    m_create->m_nSpriteId = -1;
+    uiResetForTests();
+}
+
 // A fighter's high-level abilities (LUFI): A once; B up to three times, needing A; C refused to the good; D from
 // level 30; E a short text; F up to 99 times.
 class RecordHighLevelAbilities : public RecordScreen {
@@ -1390,6 +1433,35 @@ TEST_F(RecordHighLevelAbilities, ThePicksAreGrantedAndMarkedOwned) {
     EXPECT_EQ(markers, 2) << "each copy is marked";
     m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
     EXPECT_EQ(Row(6).substr(0, 2), "2 ") << "the copies count as owned";
+}
+
+// The level-up's Done grants the picks whatever its equipment check answers; the panel's own Done only goes back.
+TEST_F(RecordHighLevelAbilities, TheLevelUpDoneGrantsThePicksAndThePanelDoneDoesNot) {
+    const struct {
+        int step;
+        int markers;
+    } cases[] = {{STEP_HIGH_LEVEL_ABILITIES, 0}, {STEP_LEVELUP_PROFICIENCIES, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        m_fighter->m_timedEffects.RemoveAll();
+        m_create->m_pHighLevelAbilities.reset();
+        m_create->m_nSelectedAbilities = 0;
+        m_create->m_nHighLevelAbilityPicks = 2;
+        m_create->UpdateHighLevelAbilitiesPanel(m_fighter);
+        m_create->OnHLAButtonClick(6, 1);
+        m_create->OnHLAButtonClick(6, 1);
+        ASSERT_EQ(m_create->m_nSelectedAbilities, 2);
+        m_create->m_nCurrentStep = c.step;
+        m_create->OnDoneButtonClick();
+        int markers = 0;
+        for (POSITION at = m_fighter->m_timedEffects.GetHeadPosition(); at != nullptr;) {
+            const CGameEffect* effect = m_fighter->m_timedEffects.GetNext(at);
+            if (effect->m_opcode == 313 && effect->m_resource == CResRef("SPCL904")) ++markers;
+        }
+        EXPECT_EQ(markers, c.markers);
+        EXPECT_EQ(m_create->m_nSelectedAbilities, c.markers == 0 ? 2 : 0);
+        EXPECT_EQ(m_create->m_pHighLevelAbilities == nullptr, c.markers != 0);
+    }
 }
 
 TEST(MakeSingleClass, ADualClassedCharacterBecomesItsFirstClassAgain) {
