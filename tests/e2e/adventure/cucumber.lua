@@ -1215,6 +1215,13 @@ local inventorySteps = {
 		end },
 }
 
+-- Back in the village from the barrow, with the ranger still in the party, the village's day
+-- brings a comment on it from the hero (the clock jumps to just before a comment may come, and
+-- the banter draws are set: 12 in 100, above the banter's 10 but within the comments' 15, the
+-- first portrait, who may speak again). The jump comes once the fights are over, so that the
+-- woods and the barrow are fought at the hour they always are.
+local COMMENT_TIME = 54000
+
 -- Once the exported hero has come back as a third member, the party is re-formed: the first two
 -- portraits swap and swap back; the pick-party panel lists every member but the protagonist and
 -- sends the ranger away: her portrait, Remove, Done.
@@ -1224,6 +1231,26 @@ local function portraitNames()
 	return table.concat(names, ' ')
 end
 local function pickPartyValue(chunk) return Vantorix_LuaValue('worldScreen:' .. chunk) end
+local commentStep = { name = 'the hero comments on the village by day', frames = 1500,
+		start = function()
+			heard.HERODAY, heard.HERONITE = nil, nil
+			Vantorix_AdvanceTime(COMMENT_TIME - 6)
+			print('e2e: the clock stands at ' .. tostring(Vantorix_WorldTime()))
+			check(Vantorix_BanterDraws(4000, 4000, 0, 0) == true, 'the banter draws were not set')
+		end,
+		done = function()
+			check(not heard.HERONITE, 'the hero spoke his night comment by day')
+			if not heard.HERODAY then return false end
+			local day = Vantorix_WorldTime() % 108000
+			check(day >= 31500 and day < 94500, 'the comment came at the time of day ' .. day)
+			Vantorix_BanterDraws()
+			return true
+		end,
+		report = function(title)
+			local _, left = Vantorix_BanterDraws()
+			print(string.format('e2e: %s: time %s, paused %s, draws left %s', title, tostring(Vantorix_WorldTime()),
+				tostring(Vantorix_LuaValue('worldScreen:CheckIfPaused()')), tostring(left)))
+		end }
 local rangerId = nil
 local partySteps = {
 	{ name = 'the first two portraits swap', frames = 30,
@@ -1840,6 +1867,7 @@ local steps = {
 			check(xp == savedXp, string.format('the loaded hero has %d experience, not %d', xp, savedXp))
 			return true
 		end },
+	commentStep,
 	-- The hero travels as a character file (home:/characters/ARDAN.chr, checked by check.cmake):
 	-- exported, then imported again into the party as a third member of his name.
 	{ name = 'the hero is exported and comes back as a character', frames = 60,
