@@ -57,6 +57,17 @@ int Vantorix_MpSetController(lua_State* L) {
     return 1;
 }
 
+// Vantorix_MpSetListenToJoin(enabled) -> whether there was a session: new players may join
+// (true) or are refused at the door, as the lobby's join button sets it.
+int Vantorix_MpSetListenToJoin(lua_State* L) {
+    const uint8_t enabled = lua_toboolean(L, 1) != 0 ? 1 : 0;
+    CMultiplayerSettings* settings = Settings();
+    const bool open = settings != nullptr && SessionOpen();
+    if (open) settings->SetListenToJoinOption(enabled, 1);
+    lua_pushboolean(L, open);
+    return 1;
+}
+
 // Vantorix_MpSettings([slot]) -> {slot, id, ready, permissions = {[0..7] = 0 or 1} of that player
 // slot (this machine's own when none is given), controllers = {[0..5] = player id}}, or nil
 // without a game session.
@@ -118,4 +129,5 @@ void registerSettingsAutomation(lua_State* L) {
     lua_register(L, "Vantorix_MpSetPermission", Vantorix_MpSetPermission);
     lua_register(L, "Vantorix_MpSetController", Vantorix_MpSetController);
     lua_register(L, "Vantorix_MpSettings", Vantorix_MpSettings);
+    lua_register(L, "Vantorix_MpSetListenToJoin", Vantorix_MpSetListenToJoin);
 }

@@ -2,6 +2,7 @@
 # start and the kick; the third game's network log the version mismatch.
 foreach(wanted "late-join host: the client joined the game under way"
         "late-join host: a fight starts in the hall"
+        "late-join host: the fight is on, the session takes joins"
         "late-join host: the client joined during the fight"
         "late-join host: the fight is over and the lobby opened for arbitration"
         "late-join host: the client is in the game, party 0:Hall Fighter 1:Hall Mage")

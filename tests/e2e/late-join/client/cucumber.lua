@@ -4,7 +4,7 @@
 -- and mage. It passes once the host has kicked it (its network log then says "Kicked").
 dofile(contentPath .. '../../harness.lua')
 
-local ERROR_NONE, ERROR_CONNECTING = 0, 5
+local ERROR_NONE, ERROR_CANNOTCONNECT, ERROR_CONNECTING = 0, 3, 5
 local IN_WORLD = 5
 local stage = 'joining'
 local party = nil
@@ -27,7 +27,8 @@ e2e.run(function(frames)
 	end
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
-		if code == ERROR_CONNECTING then
+		-- Until the host's fight is on its session refuses joins: the join starts over.
+		if code == ERROR_CONNECTING or code == ERROR_CANNOTCONNECT then
 			return nil
 		end
 		e2e.check(code == ERROR_NONE, 'joining gave error ' .. code)

@@ -1,8 +1,8 @@
 -- The host of the late-join case: hosts "Late Test" on the case's port, starts a new game of
 -- campaign "SAMPLE" alone (the hall MPHALL, its fighter and mage in slots 0 and 1) and starts a
--- fight there (the battle song), kept going until the client is in the session. A client joins
--- the game under way: it waits out the fight, and once the game could be saved the party lobby
--- opens in arbitration.
+-- fight there (the battle song), kept going until the client is in the session. The session
+-- refuses joins until the fight is on, so the client comes in during it: it waits out the
+-- fight, and once the game could be saved the party lobby opens in arbitration.
 -- The host then presses the lobby's done button: the client starts in the
 -- game under way with the host's party, the arbitration lock goes and both are in the world.
 -- A third game of another network version joins meanwhile and is sent back by its own version
@@ -21,6 +21,7 @@ local kickedAt = nil
 local IN_COMBAT = 0xF00379
 local foughtAt = nil
 local joinedDuringFight = false
+local joinsOpen = false
 
 -- The player id of the client "bob", nil while it is not in the session.
 local function clientId(players)
@@ -42,6 +43,7 @@ e2e.run(function(frames)
 	e2e.check(frames < 9000, 'stuck while ' .. stage)
 	if stage == 'hosting' then
 		e2e.check(Vantorix_NetHost('Late Test', '', 'alice', PORT), 'the session could not be hosted')
+		e2e.check(Vantorix_MpSetListenToJoin(false), 'no session to close to joins')
 		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
 		e2e.check(Vantorix_MpStartGame('SAMPLE'), 'the new game of SAMPLE did not start')
 		e2e.check(Vantorix_MpTakeIntoSlot(0, 'HallFighter'), 'the fighter did not take slot 0')
@@ -67,6 +69,12 @@ e2e.run(function(frames)
 		-- battle song restarts only once it has run down to 30 updates).
 		local id = clientId(players)
 		local canSave, reason = Vantorix_MpCanSave()
+		e2e.check(joinsOpen or id == nil, 'the client came in while the session refused joins')
+		if not joinsOpen and not canSave and reason == IN_COMBAT then
+			e2e.check(Vantorix_MpSetListenToJoin(true), 'the session could not open to joins')
+			print('late-join host: the fight is on, the session takes joins')
+			joinsOpen = true
+		end
 		if id == nil then
 			if foughtAt == nil or frames - foughtAt >= 10 then
 				e2e.check(Vantorix_CreatureAction('HallFighter', 'StartBattleMusic()', false),

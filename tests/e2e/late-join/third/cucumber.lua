@@ -3,7 +3,7 @@
 -- once, and the connection screen shows the reason with both versions.
 dofile(contentPath .. '../../harness.lua')
 
-local ERROR_NONE, ERROR_CONNECTING = 0, 5
+local ERROR_NONE, ERROR_CANNOTCONNECT, ERROR_CONNECTING = 0, 3, 5
 local stage = 'joining'
 local own = Vantorix_SetNetworkVersion(-1)
 local other = Vantorix_SetNetworkVersion(9, 9, 9)
@@ -12,7 +12,8 @@ e2e.run(function(frames)
 	e2e.check(frames < 9000, 'stuck while ' .. stage)
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'carol')
-		if code == ERROR_CONNECTING then
+		-- Until the host's fight is on its session refuses joins: the join starts over.
+		if code == ERROR_CONNECTING or code == ERROR_CANNOTCONNECT then
 			return nil
 		end
 		e2e.check(code == ERROR_NONE, 'joining gave error ' .. code)
