@@ -1983,7 +1983,7 @@ local frontSteps = {
 		end,
 		done = function()
 			if not rawequal(e:GetActiveEngine(), moviesScreen) then return false end
-			moviesScreen:SelectEngine(startEngine)
+			e:SelectEngine(startEngine)
 			return true
 		end },
 	{ name = 'the start menu is back after the movies', frames = 120,
