@@ -15,7 +15,10 @@
 #include "WorldTest.h"
 #include "ui/BindProbe.h"
 #include "app/QuorinLua.h"
+#include "screens/vanscreenchapter.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "ui/cluaconsole.h"
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
@@ -788,4 +791,50 @@ TEST_F(BindingPackage, TheTimerConstantsHaveNoWriter) {
     EXPECT_EQ(Value("CTimerWorld.TIME_DAWN"), "27000");
     m_game->m_worldTimer.m_gameTime = 27000;
     EXPECT_EQ(Value("timer:GetCurrentHour()"), "6");
+}
+
+// The accessors the binding computes from a screen's fields: the first visible container and pack
+// items, the travel button (no destination means not clickable, whatever the reachable flag says),
+// the store's questions with no current store, the room type that refreshes its panel at once, and
+// the base screen's rest button on a screen that has none of its own.
+TEST_F(BindingPackage, ScreenAccessorsAnswerFromTheirScreensFields) {
+    m_app->m_pEngineWorldMap = new CScreenWorldMap();
+    m_app->m_pEngineStore = new CScreenStore();
+    m_app->m_pEngineChapter = new CScreenChapter();
+    CLUAConsole::LuaInit();
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    world.m_nTopContainerRow = 2;
+    world.m_nTopGroupRow = 2;
+    EXPECT_EQ(Value("worldScreen:GetTopContainerItem() .. ' ' .. worldScreen:GetTopGroupItem()"), "6 4");
+
+    CScreenWorldMap& map = *m_app->m_pEngineWorldMap;
+    struct Travel {
+        int32_t selected, reachable, mode;
+        const char* clickable;
+        const char* visible;
+    } const travels[] = {{CScreenWorldMap::INVALID_AREA, 1, 1, "false", "true"},
+                         {3, 1, 0, "true", "false"},
+                         {3, 0, 1, "false", "true"}};
+    for (const Travel& t : travels) {
+        map.m_nSelectedArea = t.selected;
+        map.m_bSelectedReachable = t.reachable;
+        map.m_nStartMode = t.mode;
+        EXPECT_EQ(Value("worldMapScreen:IsTravelButtonClickable()"), t.clickable) << t.selected << " " << t.reachable;
+        EXPECT_EQ(Value("worldMapScreen:IsTravelButtonVisible()"), t.visible) << t.mode;
+    }
+
+    EXPECT_EQ(Value("tostring(storeScreen:IsContainer()) .. ' ' .. tostring(storeScreen:IsStealEnabled()) .. ' ' .. "
+                    "storeScreen:GetStoreName() .. ' ' .. tostring(storeScreen:IsCloseBagButtonClickable())"),
+              "false false 0 false")
+        << "no current store: nothing read through it";
+    Run("store = store or {} store.roomText = 'stale'");
+    Run("storeScreen:SetRoomType(2)");
+    EXPECT_EQ(Value("storeScreen:GetRoomType()"), "2");
+    EXPECT_NE(Value("store.roomText"), "stale") << "the rent-room panel is refreshed at once";
+    Run("store = nil");
+
+    const uint32_t time = m_game->m_worldTimer.m_gameTime;
+    EXPECT_EQ(Error("chapterScreen:OnRestButtonClick()"), "");
+    EXPECT_EQ(Error("CKorvanEngine.OnRestButtonClick(chapterScreen)"), "");
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, time) << "the base screen's rest does nothing";
 }
