@@ -123,13 +123,13 @@ void CScreenOptions::OnRestButtonClick() {
     if (game == nullptr) return;
     uint32_t reason = 0;
     if (game->CanRestParty(reason, 0) != 1) {
-        FrontEnd::ShowPopupInfo(reason);
+        uiPushDialog(0, reason);
         return;
     }
     if (game->m_options.m_bOverConfirmEverything != 0) {
         CString chunk;
         chunk.Format("popup2Button(%u,%s,%s)", STRREF_REST_QUESTION, "'REST_BUTTON'", "Vantorix_OnRest");
-        FrontEnd::RunMenuChunk(chunk);
+        CKorvanEngine::RunMenuChunk(chunk);
         return;
     }
     game->RestParty(255, 1, 0, 1, 0);
@@ -159,7 +159,7 @@ void CScreenOptions::SaveGame(unsigned int state) {
     if (game == nullptr || save == nullptr) return;
     uint32_t reason = 0;
     if (!game->CanSaveGame(reason, 0, 0, 1)) {
-        FrontEnd::ShowPopupInfo(reason);
+        uiPushDialog(0, reason);
         return;
     }
     save->StartSave(static_cast<int>(state));
