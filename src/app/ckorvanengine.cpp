@@ -1,5 +1,7 @@
 #include "app/ckorvanengine.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdio>
 
@@ -261,7 +263,8 @@ void CKorvanEngine::PlayGUISound(const CResRef& name) {
 void CKorvanEngine::RunMenuChunk(const char* chunk) {
     if (g_lua == nullptr || chunk == nullptr) return;
     const int top = lua_gettop(g_lua);
-    if (luaL_loadstring(g_lua, chunk) == LUA_OK) lua_pcall(g_lua, 0, 0, 0);
+    if (luaL_loadstring(g_lua, chunk) != LUA_OK || lua_pcall(g_lua, 0, 0, 0) != LUA_OK)
+        SDL_Log("Menu chunk \"%s\" failed: %s", chunk, lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "");
     lua_settop(g_lua, top);
 }
 
@@ -270,7 +273,7 @@ void CKorvanEngine::RestPartyFromScreen() {
     if (game == nullptr) return;
     uint32_t reason = 0;
     if (game->CanRestParty(reason, 0) == 0) {
-        uiPushDialog(0, static_cast<int>(reason));
+        uiPushDialog(0, reason);
         return;
     }
     if (game->m_options.m_bOverConfirmEverything != 0) {

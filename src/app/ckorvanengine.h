@@ -121,7 +121,7 @@ class CKorvanEngine : public CWarp {
     // a refusal pops its reason up ("POPUP_INFO"); otherwise, with "Over Confirm Everything", a
     // confirmation whose button rests (15729567), else the rest at once. Nothing without a game.
     static void RestPartyFromScreen();
-    // Runs a chunk of the menus' Lua in protected mode; an error is dropped with its value.
+    // Runs a chunk of the menus' Lua in protected mode; a failure is logged and its value dropped.
     static void RunMenuChunk(const char* chunk);
     // Plays the interface sound of that wave resource once on mixer channel 5; the mixer
     // owns the voice. Nothing when the sound cannot be played.

@@ -13,7 +13,9 @@
 #include "audio/QuSoundFrameMix.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuUtil.h"
 #include "ui/cluaconsole.h"
+#include "ui/uiParse.h"
 
 int main(int argc, char** argv) {
     CPlatform::KeepFreedMemoryForReuse();
@@ -52,5 +54,8 @@ int main(int argc, char** argv) {
         }
     }
     CLUAConsole::LuaInit();
+    // The menus were read before the engine classes were bound: their engine calls are checked now.
+    const int menuType = quExtToType("menu");
+    if (dimmResourceExists("UI", menuType)) uiAuditMenuResource(dimmGetResObject(CResRef("UI"), menuType, false));
     cQuorin->WinMain();
 }

@@ -101,9 +101,7 @@ CString TakePasswordField(const char* global) {
     return text;
 }
 
-void Popup(uint32_t text) {
-    uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), static_cast<int>(text));
-}
+void Popup(uint32_t text) { uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), text); }
 
 // Overwrites the bytes of a held secret before the text is emptied.
 void Wipe(CString& secret) {
@@ -404,9 +402,9 @@ void CScreenConnection::OnMainCancelButtonClick() {
 
 void CScreenConnection::ClearSessions() {
     NetLog("Refreshing game list");
-    FrontEnd::RunMenuChunk("mp_sessions = {}");
-    FrontEnd::RunMenuChunk("mp_shownSessions = {}");
-    FrontEnd::RunMenuChunk("mp_sessions_jid = {}");
+    CKorvanEngine::RunMenuChunk("mp_sessions = {}");
+    CKorvanEngine::RunMenuChunk("mp_shownSessions = {}");
+    CKorvanEngine::RunMenuChunk("mp_sessions_jid = {}");
 }
 
 void CScreenConnection::UpdateLuaTables() {
@@ -582,9 +580,9 @@ CString CScreenConnection::GenerateSessionDescription() {
 }
 
 void CScreenConnection::InitializeSessionData() {
-    FrontEnd::RunMenuChunk("mp_sessions = {}");
-    FrontEnd::RunMenuChunk("mp_shownSessions = {}");
-    FrontEnd::RunMenuChunk("mp_sessions_jid = {}");
+    CKorvanEngine::RunMenuChunk("mp_sessions = {}");
+    CKorvanEngine::RunMenuChunk("mp_shownSessions = {}");
+    CKorvanEngine::RunMenuChunk("mp_sessions_jid = {}");
     if (m_bPointerHidden == 0 && m_nProviderCountdown == 2) {
         m_bPointerHidden = 1;
         SetPointerVisible(false);

@@ -745,6 +745,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // Leaves the screen for the one the engine state names (start, connection, lobby, party
     // creation), the creature and the creation state dropped. Other states do nothing.
     void OnPrerollCancelButtonClick();
+    // The Advanced button of the party creation's character: the screen becomes the party slot's;
+    // a finished character is accepted, any other creation cancelled for the party screen.
+    void OnAdvancedButtonClick();
     // Frees the level-up copies, drops the creature and, but for a pregeneration, tells the
     // other machines that the slot's creation was cancelled unless it holds a character; engine
     // state 0, no slot.

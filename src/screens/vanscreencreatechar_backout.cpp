@@ -148,6 +148,16 @@ void CScreenCreateChar::OnPrerollCancelButtonClick() {
     }
 }
 
+void CScreenCreateChar::OnAdvancedButtonClick() {
+    m_nEngineState = STATE_PARTY_SLOT;
+    if (m_nCurrentStep == STEP_COMPLETE) {
+        AcceptCharacter(-1);
+        return;
+    }
+    CancelCreateChar();
+    if (g_pKorvanQuorin != nullptr) Select(g_pKorvanQuorin->GetEngineCreateParty());
+}
+
 void CScreenCreateChar::OnMainCancelButtonClick() {
     if (m_nCurrentStep < STEP_PORTRAIT) {
         OnPrerollCancelButtonClick();

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <lua.hpp>
-
-#include "app/QuorinLua.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
@@ -45,14 +42,6 @@ void DrawDarkenedWorld() {
     uiFillRect(screen, screen, CKorvanEngine::COLOR_DITHER);
 }
 
-void RunMenuChunk(const char* chunk) {
-    if (g_lua == nullptr) return;
-    if (luaL_loadstring(g_lua, chunk) != LUA_OK || lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
-        SDL_Log("Menu chunk \"%s\" failed: %s", chunk, lua_tostring(g_lua, -1));
-        lua_pop(g_lua, 1);
-    }
-}
-
 bool SessionEndPopupText(uint32_t& text) {
     if (g_pKorvanQuorin == nullptr) return false;
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
@@ -64,14 +53,6 @@ bool SessionEndPopupText(uint32_t& text) {
                                       : CScreenStart::STRREF_NONE;
     layer.m_bSessionEndReason = 0;
     return true;
-}
-
-void ShowPopupInfo(uint32_t strref) {
-    if (g_lua != nullptr) {
-        lua_pushinteger(g_lua, static_cast<lua_Integer>(strref));
-        lua_setglobal(g_lua, "TEXT_popup_info");
-    }
-    uiPush("POPUP_INFO");
 }
 
 void ServePrintScreen(const int* keyFlags, int count) {

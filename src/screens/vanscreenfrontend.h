@@ -22,10 +22,6 @@ void SetPointerPressed(bool pressed);
 // With a visible area, the world drawn zoomed with a darkening veil over the whole screen, so a
 // menu shows over it.
 void DrawDarkenedWorld();
-// Runs a chunk of the menus' Lua; a failure is logged.
-void RunMenuChunk(const char* chunk);
-// TEXT_popup_info becomes the string reference and "POPUP_INFO" is pushed.
-void ShowPopupInfo(uint32_t strref);
 // With a session-end reason kept by the message layer: both version tokens are set, the reason
 // is cleared and text becomes 15729873 minus the reason (1..4; no text, 4294967295, for any other);
 // true. Without one, text is left and false answered.

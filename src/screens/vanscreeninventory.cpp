@@ -45,7 +45,7 @@ int CScreenInventory::PartySize() {
 bool CScreenInventory::SinglePlayer() { return g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer(); }
 
 void CScreenInventory::PopupInfo(int strref) {
-    if (g_lua != nullptr) uiPushDialog(0, strref);
+    if (g_lua != nullptr) uiPushDialog(0, static_cast<uint32_t>(strref));
 }
 
 CScreenInventory::CScreenInventory() {

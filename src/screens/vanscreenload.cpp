@@ -90,7 +90,7 @@ void CScreenLoad::RefreshGameSlots() {
         lua_pushinteger(L, importing ? 1 : 0);
         lua_setfield(L, -2, "isImporting");
         lua_setglobal(L, "gameSaves");
-        FrontEnd::RunMenuChunk("sortSaves()");
+        CKorvanEngine::RunMenuChunk("sortSaves()");
     }
     m_nNumGameSlots = static_cast<int32_t>(m_aGameSlots.size());
 }

@@ -332,6 +332,6 @@ void CScreenMultiPlayer::EngineActivated() {
     if (m_nEngineState == 1) g_pKorvanQuorin->CheckGUISong();
     uiPush("MULTIPLAYER");
     if (Game() != nullptr && Game()->m_options.m_bEnableChatMenu != 0)
-        FrontEnd::RunMenuChunk("Vantorix_SetOverlay('MP_CHAT_OVERLAY')");
+        CKorvanEngine::RunMenuChunk("Vantorix_SetOverlay('MP_CHAT_OVERLAY')");
     m_bGameDataDemanded = 0;
 }

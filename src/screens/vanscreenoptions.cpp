@@ -142,7 +142,7 @@ void CScreenOptions::SaveGame(unsigned int state) {
     if (game == nullptr || save == nullptr) return;
     uint32_t reason = 0;
     if (!game->CanSaveGame(reason, 0, 0, 1)) {
-        FrontEnd::ShowPopupInfo(reason);
+        uiPushDialog(0, reason);
         return;
     }
     save->StartSave(static_cast<int>(state));

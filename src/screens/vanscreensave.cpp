@@ -109,7 +109,7 @@ void CScreenSave::RefreshGameSlots() {
         lua_setfield(L, -2, "files");
         PushCurrentGameInfo(*game, L);
         lua_setglobal(L, "gameSaves");
-        FrontEnd::RunMenuChunk("sortSaves()");
+        CKorvanEngine::RunMenuChunk("sortSaves()");
     }
     m_nMaxSlotNumber = std::max(m_nMaxSlotNumber, CVanGame::SAVESLOT_NUMBER);
     m_aGameSlots.push_back(std::make_unique<CSaveGameSlot>());
@@ -150,7 +150,7 @@ bool CScreenSave::SaveGame(int index, const CString& name) {
     if (!IsValidSaveName(name)) {
         CString chunk;
         chunk.Format("popupInfo(%u)", STRREF_BAD_NAME);
-        FrontEnd::RunMenuChunk(chunk);
+        CKorvanEngine::RunMenuChunk(chunk);
         return false;
     }
     const CString folder = SaveFolderName(index, name);

@@ -146,9 +146,9 @@ void uiPopTopMenu() {
     uiMenuCloseEvent(menu);
 }
 
-void uiPushDialog(int /*unused*/, int text) {
+void uiPushDialog(int /*unused*/, uint32_t text) {
     if (g_lua != nullptr) {
-        lua_pushinteger(g_lua, text);
+        lua_pushinteger(g_lua, static_cast<lua_Integer>(text));
         lua_setglobal(g_lua, "TEXT_popup_info");
     }
     uiPush("POPUP_INFO");

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "core/strcore.h"
 
 struct uiMenu;
@@ -43,9 +45,9 @@ void uiPopFoundMenu(uiMenu* menu);
 void uiPopMenu(uiMenu* menu);
 // Removes the top entry and runs its onClose; nothing on an empty stack.
 void uiPopTopMenu();
-// Sets the Lua global TEXT_popup_info to the string reference text and pushes "POPUP_INFO";
-// the first argument is not used.
-void uiPushDialog(int unused, int text);
+// Sets the Lua global TEXT_popup_info to the string reference text (a number of 0 to 4294967295)
+// and pushes "POPUP_INFO"; the first argument is not used.
+void uiPushDialog(int unused, uint32_t text);
 // 1 when a menu on the stack has exactly this name (letter case counts), else 0.
 int uiIsMenuOnStack(const CString& name);
 // The index of the top entry (0 also when the stack is empty) and the entry at an index

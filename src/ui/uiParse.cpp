@@ -2131,17 +2131,103 @@ bool uiLoadMenuText(const char* text, int length) {
     return LoadText(text, length, nullptr);
 }
 
-bool uiLoadMenu(CRes* res) {
+namespace {
+
+// The menu text of a resource: a CResText's text, or the bytes of any other resource object.
+bool MenuTextOf(CRes* res, const char*& text, int& length) {
     if (res == nullptr) return false;
     const char* bytes = static_cast<const char*>(res->Demand());
     if (bytes == nullptr) return false;
-    const char* text = bytes;
-    int length = static_cast<int>(res->m_nSize);
+    text = bytes;
+    length = static_cast<int>(res->m_nSize);
     if (auto* resText = dynamic_cast<CResText*>(res)) {
         text = resText->m_text;
         length = resText->m_text.GetLength();
     }
+    return true;
+}
+
+} // namespace
+
+int uiAuditMenuResource(CRes* res) {
+    const char* text = nullptr;
+    int length = 0;
+    return MenuTextOf(res, text, length) ? uiAuditEngineCalls(text, length) : 0;
+}
+
+bool uiLoadMenu(CRes* res) {
+    const char* text = nullptr;
+    int length = 0;
+    if (!MenuTextOf(res, text, length)) return false;
     if (!LoadText(text, length, res)) return false;
+    uiAuditEngineCalls(text, length);
     if (compileErrorThisLoad && g_lua != nullptr) lua_pushstring(g_lua, lastCompileError.c_str());
     return true;
+}
+
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Lua: (global, name) -> true when the global's bound object answers name, false when it does not,
+// nil when the global holds no bound object (a userdata with a metatable).
+int BoundNameLookup(lua_State* L) {
+    lua_getglobal(L, lua_tostring(L, 1));
+    if (lua_type(L, -1) != LUA_TUSERDATA || !lua_getmetatable(L, -1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pop(L, 1);
+    lua_getfield(L, -1, lua_tostring(L, 2));
+    lua_pushboolean(L, !lua_isnil(L, -1));
+    return 1;
+}
+
+} // namespace
+
+int uiAuditEngineCalls(const char* text, int length) {
+    lua_State* L = g_lua;
+    if (L == nullptr || text == nullptr || length <= 0) return 0;
+    const int top = lua_gettop(L);
+    std::vector<std::string> seen;
+    int checked = 0;
+    int unbound = 0;
+    for (int i = 0; i < length;) {
+        if (!IsNameChar(text[i]) || std::isdigit(static_cast<unsigned char>(text[i])) != 0 ||
+            (i > 0 && IsNameChar(text[i - 1]))) {
+            ++i;
+            continue;
+        }
+        const int objectStart = i;
+        while (i < length && IsNameChar(text[i]))
+            ++i;
+        if (i >= length || text[i] != ':') continue;
+        const int nameStart = i + 1;
+        int nameEnd = nameStart;
+        while (nameEnd < length && IsNameChar(text[nameEnd]))
+            ++nameEnd;
+        int open = nameEnd;
+        while (open < length && (text[open] == ' ' || text[open] == '\t'))
+            ++open;
+        if (nameEnd == nameStart || open >= length || text[open] != '(') continue;
+        const std::string object(text + objectStart, static_cast<size_t>(i - objectStart));
+        const std::string name(text + nameStart, static_cast<size_t>(nameEnd - nameStart));
+        i = nameEnd;
+        const std::string call = object + ":" + name;
+        if (std::find(seen.begin(), seen.end(), call) != seen.end()) continue;
+        seen.push_back(call);
+        lua_pushcfunction(L, BoundNameLookup);
+        lua_pushstring(L, object.c_str());
+        lua_pushstring(L, name.c_str());
+        if (lua_pcall(L, 2, 1, 0) == LUA_OK && lua_isboolean(L, -1)) {
+            ++checked;
+            if (lua_toboolean(L, -1) == 0) {
+                ++unbound;
+                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Menu calls an unbound engine function: %s", call.c_str());
+            }
+        }
+        lua_settop(L, top);
+    }
+    if (checked > 0) SDL_Log("Menu engine calls checked: %d names, %d unbound", checked, unbound);
+    return unbound;
 }

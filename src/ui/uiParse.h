@@ -59,6 +59,15 @@ bool uiLoadMenu(CRes* res);
 // The same for a text in memory, which is copied; the menu editor cannot save such menus.
 // Leaves no compile error on the Lua stack.
 bool uiLoadMenuText(const char* text, int length);
+// The engine calls of a menu text, "<global>:<Name>(" where the global holds a bound engine
+// object, checked against the object's class and its bases: each name no class registers is
+// logged as an error, once; a summary line follows ("Menu engine calls checked: N names, M
+// unbound"). Nothing of the text runs; globals that hold no bound object are not checked.
+// Answers the number of unbound names. uiLoadMenu runs it on every text it loads.
+int uiAuditEngineCalls(const char* text, int length);
+// The same on a menu resource's text (0 for a null resource or one whose text cannot be found):
+// the game runs it on "UI" once the engine classes are bound, after the first load.
+int uiAuditMenuResource(CRes* res);
 // Non-zero: syntax errors are also shown in a message box titled "Menu Error".
 void setDisplayVerboseSyntaxError(int on);
 

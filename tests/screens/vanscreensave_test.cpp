@@ -454,16 +454,18 @@ TEST_F(FrontEndSaves, TheMenusCallsThroughTheBindingsKeepToTheList) {
     CLUAConsole::LuaInit();
     m_app->m_pEngineLoad->StartLoad(CScreenLoad::STATE_IN_GAME);
     EXPECT_EQ(Lua("loadScreen:LoadGame('../save/000000007-Village')"), "false");
-    EXPECT_EQ(Lua("loadScreen:GetEngineState()"), "2");
-    EXPECT_EQ(Lua("loadScreen:DeleteGame(7)"), "false");
+    EXPECT_EQ(m_app->m_pEngineLoad->m_nEngineState, 2);
+    // Deleting and saving answer nothing to Lua: what they did shows in the folder.
+    EXPECT_EQ(Lua("(loadScreen:DeleteGame(7))"), "nil");
     EXPECT_EQ(Entries(), std::vector<std::string>{"000000007-Village"});
 
     m_app->m_pEngineSave->StartSave(CScreenSave::STATE_STAY);
-    EXPECT_EQ(Lua("saveScreen:SaveGame(5, 'Far')"), "false") << "no record 5";
-    EXPECT_EQ(Lua("saveScreen:SaveGame(1, 'a/b')"), "false");
+    EXPECT_EQ(Lua("(saveScreen:SaveGame(5, 'Far'))"), "nil");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"000000007-Village"}) << "no record 5";
+    EXPECT_EQ(Lua("(saveScreen:SaveGame(1, 'a/b'))"), "nil");
     EXPECT_EQ(Lua("popped"), "15729469");
-    EXPECT_EQ(Lua("saveScreen:SaveGame(1, 'Road')"), "true") << "the new-save record";
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"000000007-Village", "000000008-Road"}));
+    EXPECT_EQ(Lua("(saveScreen:SaveGame(1, 'Road'))"), "nil");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"000000007-Village", "000000008-Road"})) << "the new-save record";
 
     const std::string refused = Lua("select(2, pcall(CScreenCreateChar.SetSpriteId, nil, 1))");
     EXPECT_NE(refused.find("invalid 'self' in function 'SetSpriteId'"), std::string::npos) << refused;

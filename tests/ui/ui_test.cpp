@@ -404,6 +404,9 @@ TEST_F(MenuStack, ADialogPushesTheInformationPopupWithItsText) {
     uiPushDialog(99, 15729372);
     EXPECT_EQ(Stack(), "POPUP_INFO ");
     EXPECT_EQ(Global("TEXT_popup_info"), "15729372");
+    // "No text" is the highest reference: it stays the unsigned number the menus compare with.
+    uiPushDialog(0, 4294967295u);
+    EXPECT_EQ(Global("TEXT_popup_info"), "4294967295");
 }
 
 TEST_F(MenuStack, AModalMenuBringsThePointerBackAndCountsAsAPopup) {
