@@ -138,6 +138,13 @@ class CScreenWorldMap : public CScreenOverWorld {
                  int32_t newLink, int32_t encounterLink);
     // Travels to the selected area; nothing when none is selected.
     void TravelToSelected();
+    // The bounty roll of a journey that met the encounter area: rand() % 100 against the bounty
+    // chance of the party's reputation (table "BntyChnc", reputation in whole points); below it,
+    // BountyAreaName(encounter), else an empty name.
+    CResRef RollBounty(const CResRef& encounter) const;
+    // The bounty variant of an encounter area: its name with the last two characters replaced
+    // by "10" (a name shorter than two characters wholly).
+    static CResRef BountyAreaName(const CResRef& encounter);
     // Ticks from the party's place to the area, NO_ROUTE when it cannot be reached.
     uint32_t CalculateTravelTime(uint32_t areaIndex);
     // A forced encounter is pending: for that area (case ignored), or any with an empty name.
@@ -180,6 +187,9 @@ class CScreenWorldMap : public CScreenOverWorld {
     // destination and its entry point (empty: none).
     CResRef m_forcedEncounterArea;
     CString m_forcedEncounterEntry;
+    // What the last journey's bounty roll named (empty when the journey met no encounter or the
+    // roll failed). The party arrives at the encounter area all the same: no area is made of it.
+    CResRef m_bountyArea;
 
     CSize m_viewSize{VIEW_WIDTH, VIEW_HEIGHT};
     CPoint m_ptMapView;

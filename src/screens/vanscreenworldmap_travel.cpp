@@ -215,6 +215,7 @@ void CScreenWorldMap::OnAreaMouseClick(uint32_t target) {
     }
     auto path = map.GetShortestPath(0, start.m_area, target);
     if (!path.has_value() || path->empty()) return;
+    m_bountyArea = CResRef();
 
     uint32_t time = start.m_time;
     CResRef destination = destinationArea->m_resArea;
@@ -236,6 +237,7 @@ void CScreenWorldMap::OnAreaMouseClick(uint32_t target) {
             continue;
         }
         destination = candidates[static_cast<size_t>(RANDOM()) % candidates.size()];
+        m_bountyArea = RollBounty(destination);
         time = AddTicks(time, LinkTicks(link) / 2);
         entry.Empty();
         facing = FACING_NO_EDGE;
@@ -253,6 +255,20 @@ void CScreenWorldMap::OnAreaMouseClick(uint32_t target) {
     path.reset();
 
     Journey(destination, entry, facing, encounter, time, newLink, encounter != 0 ? static_cast<int32_t>(encounterLink) : -1);
+}
+
+CResRef CScreenWorldMap::RollBounty(const CResRef& encounter) const {
+    const int roll = RANDOM() % 100;
+    const CVanGame* game = Session();
+    if (game == nullptr) return CResRef();
+    const int chance =
+        game->m_ruleTables.GetBountyChance(static_cast<short>(game->m_nReputation / CVanGame::REPUTATION_MULTIPLIER));
+    return roll < chance ? BountyAreaName(encounter) : CResRef();
+}
+
+CResRef CScreenWorldMap::BountyAreaName(const CResRef& encounter) {
+    const CString name = encounter.GetResRefStr();
+    return CResRef(name.Left(std::max(0, name.GetLength() - 2)) + "10");
 }
 
 void CScreenWorldMap::Journey(const CResRef& destination, const CString& entry, int16_t facing, int encounter,

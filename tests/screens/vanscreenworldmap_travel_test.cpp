@@ -162,6 +162,56 @@ TEST_F(TravelJourney, ALinkMeetsAnEncounterWhenTheRollIsBelowItsProbability) {
     }
 }
 
+TEST_F(TravelJourney, AnEncounterRollsForABountyVariantAndStillArrivesAtTheEncounter) {
+    // The chance by reputation in whole points: 40 at 10, 100 at 15, none at 5 (no row).
+    Serve("BntyChnc", 1012, "2DA V1.0\n0\n   VALUE\n10 40\n15 100\n");
+    m_game->m_ruleTables.m_bountyChance.Load(CResRef("BntyChnc"));
+    struct Case {
+        const char* encounter; // one per case: an encounter area once loaded is no candidate
+        int16_t reputation;    // as the session keeps it, ten times the points
+        int roll;
+        const char* bounty; // "" for none
+    };
+    const Case cases[] = {
+        {"AMBUSHA1", 100, 39, "AMBUSH10"}, // below the chance
+        {"AMBUSHB1", 100, 40, ""},         // at it
+        {"AMBUSHC1", 150, 99, "AMBUSH10"}, // the row of 15 points
+        {"AMBUSHD1", 50, 0, ""},           // no chance at 5 points
+        {"W", 150, 0, "10"},               // a name shorter than two characters is replaced whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.encounter << " at " << c.reputation << " rolled " << c.roll);
+        ServeArea(c.encounter, "TRAVWD");
+        m_links[HOME_TO_WOODS].m_encounters = {c.encounter};
+        m_links[HOME_TO_WOODS].m_probability = 100;
+        ReadMap();
+        m_game->m_currentWorldMapArea = "HOME";
+        m_game->m_nReputation = c.reputation;
+        // The encounter (0 < 100), its only candidate, then the bounty.
+        g_rolls = {0, 0, c.roll};
+        g_nextRoll = 0;
+        Open();
+        Screen().OnAreaMouseClick(1);
+        EXPECT_EQ(Screen().m_bountyArea, CResRef(c.bounty));
+        EXPECT_EQ(g_nextRoll, 3u) << "the bounty takes the draw after the candidate's";
+        EXPECT_EQ(m_game->m_currentWorldMapArea, CResRef(c.encounter)) << "the variant is never the arrival";
+        ASSERT_NE(m_member->m_pArea, nullptr);
+        EXPECT_EQ(m_member->m_pArea->m_resRef, CResRef(c.encounter));
+        m_member->RemoveFromArea();
+        m_member->AddToArea(m_area, CPoint(400, 300), 0, CGameObject::LIST_FRONT);
+    }
+    // A journey that meets nothing rolls no bounty and forgets the last one.
+    m_links[HOME_TO_WOODS].m_probability = 0;
+    ReadMap();
+    m_game->m_currentWorldMapArea = "HOME";
+    g_rolls = {0, 0, 0};
+    g_nextRoll = 0;
+    Open();
+    Screen().OnAreaMouseClick(1);
+    EXPECT_EQ(Screen().m_bountyArea, CResRef());
+    EXPECT_EQ(m_game->m_currentWorldMapArea, CResRef("WOODS"));
+}
+
 TEST_F(TravelJourney, ALinkWhoseEncounterAreasAreEmptyOrLoadedNeverMeetsOne) {
     for (const std::vector<std::string>& encounters :
          {std::vector<std::string>{}, std::vector<std::string>{"", "HOME"}}) {

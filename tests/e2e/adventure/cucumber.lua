@@ -176,6 +176,9 @@ local keySteps = {
 
 local startGold, startXp = nil, nil
 local shrineHp, shrineMost = nil, nil
+-- What the store visits leave for later steps: the shop's prices of what it bought, the gold
+-- the party brought to the inn.
+local storeVisits = {}
 -- The save the walk ends with, and the gold it holds.
 local SAVE = '000000001-Village'
 local savedGold, savedXp = nil, nil
@@ -1660,6 +1663,18 @@ local steps = {
 			Vantorix_LuaValue('storeScreen:OnMainCancelButtonClick()')
 		end,
 		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' end },
+	-- Leaving the shop writes its stock back: the store read anew from its resource holds the
+	-- pelt and the ring it bought (its own file has neither), at the prices kept for the load.
+	{ name = 'the shop keeps the pelt and the ring it bought', frames = 1,
+		done = function()
+			for _, item in ipairs({'PELT', 'RINGMYST'}) do
+				local buy, sell, stock = Vantorix_StorePrices('SHOP', item)
+				check(stock == 1 and buy ~= nil and buy > 0 and sell > 0, string.format(
+					'the shop holds %s of %s, sold at %s, bought at %s', tostring(stock), item, tostring(buy), tostring(sell)))
+				storeVisits[item] = {buy = buy, sell = sell}
+			end
+			return true
+		end },
 	-- The village shrine: Sister Maren's conversation opens the temple on its donations; a gift
 	-- of 200 gold (above every row's least donation) is blessed, and the shrine's healing spell
 	-- is bought for the hero (hit points read back); then the world screen comes back.
@@ -1697,6 +1712,69 @@ local steps = {
 			Vantorix_LuaValue('storeLeave(false)')
 			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
 		end },
+	-- The village inn: Ilse opens the inn on its rooms (her StartStore action, as her conversation's
+	-- reply runs it: a store opened from the conversation itself keeps her in the reply's
+	-- uninterruptible actions while the world waits behind the store, and the party may not rest
+	-- then). Her mulled wine always comes with one of the inn's rumours (RUMOURD) in the drinks'
+	-- text; three rooms rented in turn rest the party a whole day (so the village's day goes on
+	-- at its hour), the clock and the gold moving by each rest and its price, the rooms' text
+	-- telling the hours rested and the hit points each kind of room gives back.
+	{ name = 'the hero takes gold to the inn', frames = 120,
+		start = function()
+			storeVisits.innGold = Vantorix_PartyGold()
+			order('GiveGoldForce(100)', false)
+		end,
+		done = function() return Vantorix_PartyGold() >= storeVisits.innGold + 100 end },
+	{ name = 'the innkeeper opens the inn', frames = 300,
+		start = function()
+			check(Vantorix_CreatureAction('Innkeeper', 'StartStore("INN",Player1)', true) == true, 'Ilse is not in the village')
+		end,
+		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true' end },
+	{ name = 'the party may rest at the inn', frames = 1,
+		done = function()
+			local may, why = Vantorix_CanRest(true)
+			check(may == true and why == REST_ALLOWED, string.format('the inn refuses the rest (string %x: %s)', why,
+				tostring(Vantorix_TimeString(why))))
+			return true
+		end },
+	{ name = 'the inn tells a rumour over the mulled wine and lets rooms for a day', frames = 60,
+		done = function()
+			local function ui(chunk) return Vantorix_LuaValue(chunk) end
+			check(ui('storeCurMenuId') == '7', 'the inn opened on panel ' .. tostring(ui('storeCurMenuId')))
+			ui('storeShowPanel(8)')
+			check(ui('storeCurMenuId') == '8' and ui('storePanelMenu') == 'STORE_DRINKS', 'no drinks panel: ' ..
+				tostring(ui('storePanelMenu')))
+			local wine = tonumber(ui("(function() for i, d in ipairs(store.drinks or {}) do " ..
+				"if d.name == 'Mulled Wine' then return i - 1 end end return -1 end)()"))
+			check(wine ~= nil and wine >= 0, 'the inn serves no mulled wine')
+			local gold = Vantorix_PartyGold()
+			ui(string.format('storeScreen:OnBuyDrinkButtonClick(%d)', wine))
+			check(Vantorix_PartyGold() == gold - 3, string.format('the wine left %d of %d gold', Vantorix_PartyGold(), gold))
+			local told = nil
+			for strref = 1043, 1045 do
+				if ui(string.format("string.find(store.drinkText or '', Vantorix_FetchString(%d), 1, true) ~= nil", strref)) ==
+					'true' then told = strref end
+			end
+			check(told ~= nil, 'the wine came without a rumour: ' .. tostring(ui('store.drinkText')))
+			ui('storeShowPanel(7)')
+			for room, price in ipairs({5, 15, 40}) do
+				local from, paid = Vantorix_WorldTime(), Vantorix_PartyGold()
+				ui(string.format('storeScreen:SetRoomType(%d)', room))
+				ui('storeScreen:OnRentRoomButtonClick()')
+				check(Vantorix_WorldTime() - from == TIME_RESTING, string.format('room %d rested %d ticks (%s)', room,
+					Vantorix_WorldTime() - from, tostring(ui('store.roomText'))))
+				check(Vantorix_PartyGold() == paid - price, string.format('room %d left %d of %d gold', room,
+					Vantorix_PartyGold(), paid))
+				local rested = string.format('You rested 8 hours; each of you recovered %d hit points.', room)
+				check(ui(string.format("store.roomText == '%s'", rested)) == 'true', string.format('room %d tells %s', room,
+					tostring(ui('store.roomText'))))
+			end
+			print(string.format('e2e: the inn told rumour %d and let three rooms, %d gold left', told, Vantorix_PartyGold()))
+			Vantorix_LuaValue('storeLeave(false)')
+			return true
+		end },
+	{ name = 'the inn closes back to the village', frames = 60,
+		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' end },
 	{ name = 'the ranger joins', frames = 900,
 		start = function() order('PlayerDialog("Ranger")', true) end,
 		done = function() return reply('RANGERD', 1, 0) end },
@@ -1957,6 +2035,17 @@ local steps = {
 			check(#party.portraits == 2, string.format('the loaded party has %d members', #party.portraits))
 			for _, member in ipairs(party.portraits) do
 				check(member.area == 'VILLAGE', 'a loaded member stands in ' .. tostring(member.area))
+			end
+			return true
+		end },
+	{ name = 'the loaded shop still holds the pelt and the ring at their prices', frames = 1,
+		done = function()
+			for _, item in ipairs({'PELT', 'RINGMYST'}) do
+				local buy, sell, stock = Vantorix_StorePrices('SHOP', item)
+				local kept = storeVisits[item]
+				check(kept ~= nil and stock == 1 and buy == kept.buy and sell == kept.sell, string.format(
+					'the loaded shop holds %s of %s, sold at %s, bought at %s', tostring(stock), item, tostring(buy),
+					tostring(sell)))
 			end
 			return true
 		end },
