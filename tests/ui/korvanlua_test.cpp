@@ -13,9 +13,9 @@
 #include <iterator>
 #include <regex>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "BoundGlobals.h"
 #include "WorldTest.h"
 #include "ui/BindProbe.h"
 #include "app/QuorinLua.h"
@@ -845,37 +845,6 @@ TEST_F(BindingPackage, ScreenAccessorsAnswerFromTheirScreensFields) {
 
 namespace {
 
-// The class each global of the package's chunk and of the console names.
-const std::vector<std::pair<std::string, std::string>> GLOBAL_CLASSES = {
-    {"e", "CKorvanQuorin"},
-    {"game", "CVanGame"},
-    {"timer", "CTimerWorld"},
-    {"buttonArray", "CVanButtonArray"},
-    {"gameOptions", "CGameOptions"},
-    {"mixer", "CSoundMixer"},
-    {"projector", "CKorvanProjector"},
-    {"C", "CLUAConsole"},
-    {"startEngine", "CScreenStart"},
-    {"createCharScreen", "CScreenCreateChar"},
-    {"characterScreen", "CScreenCharacter"},
-    {"connectionScreen", "CScreenConnection"},
-    {"mageScreen", "CScreenWizSpell"},
-    {"priestScreen", "CScreenPriestSpell"},
-    {"worldScreen", "CScreenWorld"},
-    {"mapScreen", "CScreenMap"},
-    {"worldMapScreen", "CScreenWorldMap"},
-    {"journalScreen", "CScreenJournal"},
-    {"inventoryScreen", "CScreenInventory"},
-    {"optionsScreen", "CScreenOptions"},
-    {"multiplayerScreen", "CScreenMultiPlayer"},
-    {"chapterScreen", "CScreenChapter"},
-    {"loadScreen", "CScreenLoad"},
-    {"saveScreen", "CScreenSave"},
-    {"storeScreen", "CScreenStore"},
-    {"moviesScreen", "CScreenMovies"},
-    {"createPartyScreen", "CScreenCreateParty"},
-};
-
 // Whether the class, or one of its bases, registers a member of that kind and name.
 bool Registers(std::string cls, const std::string& name, BoundRegistration::Kind kind) {
     while (!cls.empty()) {
@@ -912,8 +881,8 @@ TEST(BindingNames, TheSampleCallsOnlyBoundNames) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), method); it != std::sregex_iterator(); ++it) {
         const std::string object = (*it)[1], name = (*it)[2];
         std::string cls;
-        for (const auto& [global, owner] : GLOBAL_CLASSES)
-            if (global == object) cls = owner;
+        for (const CBoundGlobal& global : BOUND_GLOBALS)
+            if (object == global.name) cls = global.cls;
         for (const BoundRegistration& r : tolua_KorvanLUA_registrations())
             if (r.kind == BoundRegistration::CLASS && object == r.name) cls = r.name;
         if (cls.empty()) continue; // a Lua table of the menus' own
