@@ -717,6 +717,11 @@ TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) 
         EXPECT_NE(message.find(c.argument), std::string::npos) << c.bad << ": " << message;
     }
     EXPECT_EQ(Value("rawequal(e:GetActiveEngine(), worldScreen)"), "true") << "the switch kept the world screen";
+    // An active engine that is no screen is never handed to Lua as one.
+    CWarp plain;
+    m_app->m_pActiveEngine = &plain;
+    EXPECT_EQ(Value("e:GetActiveEngine()"), "nil");
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
     lua_pushnil(g_lua);
     lua_setglobal(g_lua, "mixer");
     Run("cheats = nil kindOf = nil");
