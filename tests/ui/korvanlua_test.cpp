@@ -26,6 +26,7 @@
 #include "ui/cluaconsole.h"
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -903,4 +904,28 @@ TEST(BindingNames, TheSampleCallsOnlyBoundNames) {
     }
     EXPECT_GT(calls, 100) << "the audit found the sample's engine calls";
     EXPECT_EQ(unbound, std::vector<std::string>{});
+}
+
+// The application is full-screen when the window of its video mode has the full-screen flag;
+// without a window it is not.
+TEST_F(BindingPackage, FullScreenReadsTheWindowsFlag) {
+    CLUAConsole::LuaInit();
+    EXPECT_EQ(Value("e:FullScreen()"), "false") << "no video mode";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        CVidMode mode(64, 64, false, false);
+        m_app->m_cVideo.m_pCurrentVidMode = &mode;
+        EXPECT_EQ(Value("e:FullScreen()"), "false") << "no window";
+        mode.m_pWindow = SDL_CreateWindow("full screen", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        EXPECT_NE(mode.m_pWindow, nullptr) << SDL_GetError();
+        if (mode.m_pWindow != nullptr) {
+            EXPECT_EQ(Value("e:FullScreen()"), "false");
+            EXPECT_EQ(SDL_SetWindowFullscreen(mode.m_pWindow, SDL_WINDOW_FULLSCREEN), 0) << SDL_GetError();
+            EXPECT_EQ(Value("e:FullScreen()"), "true");
+            SDL_SetWindowFullscreen(mode.m_pWindow, 0);
+            EXPECT_EQ(Value("e:FullScreen()"), "false");
+        }
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
