@@ -23,7 +23,6 @@
 
 #include <lua.hpp>
 
-#include "BoundGlobals.h"
 #include "CreatureWorld.h"
 #include "LimitedLua.h"
 #include "app/ckorvanprojector.h"
@@ -64,6 +63,44 @@ std::string Text(CByteReader& bytes) {
     const uint8_t* text = bytes.Bytes(length);
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text), length) : std::string();
 }
+
+// The globals through which Lua reaches the engine (the package's chunk sets them, the console
+// start-up sets C) and the class each names; the screens' come last, from BOUND_FIRST_SCREEN on.
+struct CBoundGlobal {
+    const char* name;
+    const char* cls;
+};
+
+inline constexpr CBoundGlobal BOUND_GLOBALS[] = {
+    {"e", "CKorvanQuorin"},
+    {"game", "CVanGame"},
+    {"timer", "CTimerWorld"},
+    {"buttonArray", "CVanButtonArray"},
+    {"gameOptions", "CGameOptions"},
+    {"mixer", "CSoundMixer"},
+    {"projector", "CKorvanProjector"},
+    {"C", "CLUAConsole"},
+    {"startEngine", "CScreenStart"},
+    {"createCharScreen", "CScreenCreateChar"},
+    {"characterScreen", "CScreenCharacter"},
+    {"connectionScreen", "CScreenConnection"},
+    {"mageScreen", "CScreenWizSpell"},
+    {"priestScreen", "CScreenPriestSpell"},
+    {"worldScreen", "CScreenWorld"},
+    {"mapScreen", "CScreenMap"},
+    {"worldMapScreen", "CScreenWorldMap"},
+    {"journalScreen", "CScreenJournal"},
+    {"inventoryScreen", "CScreenInventory"},
+    {"optionsScreen", "CScreenOptions"},
+    {"multiplayerScreen", "CScreenMultiPlayer"},
+    {"chapterScreen", "CScreenChapter"},
+    {"loadScreen", "CScreenLoad"},
+    {"saveScreen", "CScreenSave"},
+    {"storeScreen", "CScreenStore"},
+    {"moviesScreen", "CScreenMovies"},
+    {"createPartyScreen", "CScreenCreateParty"},
+};
+inline constexpr size_t BOUND_FIRST_SCREEN = 8;
 
 // The bound objects Lua code names: the package's globals, C, and the cheats of "cheats".
 const std::vector<CBoundGlobal>& Globals() {

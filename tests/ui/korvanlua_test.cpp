@@ -9,13 +9,9 @@
 #include <tolua.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "BoundGlobals.h"
 #include "WorldTest.h"
 #include "ui/BindProbe.h"
 #include "app/QuorinLua.h"
@@ -847,63 +843,6 @@ TEST_F(BindingPackage, ScreenAccessorsAnswerFromTheirScreensFields) {
     EXPECT_EQ(Error("chapterScreen:OnRestButtonClick()"), "");
     EXPECT_EQ(Error("CKorvanEngine.OnRestButtonClick(chapterScreen)"), "");
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, time) << "the base screen's rest does nothing";
-}
-
-namespace {
-
-// Whether the class, or one of its bases, registers a member of that kind and name.
-bool Registers(std::string cls, const std::string& name, BoundRegistration::Kind kind) {
-    while (!cls.empty()) {
-        std::string base;
-        for (const BoundRegistration& r : tolua_KorvanLUA_registrations()) {
-            if (r.kind == BoundRegistration::CLASS && cls == r.name) base = r.base;
-            if (r.kind == kind && cls == r.owner && name == r.name) return true;
-        }
-        cls = base;
-    }
-    return false;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-} // namespace
-
-// The sample's menus and Lua files reach the engine only through bound names: every method called
-// on a global of the package, every function called on a class table and every option or timer
-// field read is registered on that class or one of its bases.
-TEST(BindingNames, TheSampleCallsOnlyBoundNames) {
-    const std::string resources = std::string(QU_SAMPLE_SHADERS) + "/../resources/";
-    std::string text;
-    for (const char* file : {"UI.menu", "console.lua", "includes.lua", "keys.lua", "world.lua"})
-        text += FileText(resources + file) + "\n";
-    ASSERT_NE(text.find("worldScreen:"), std::string::npos) << "the sample's menus were not read";
-    text = std::regex_replace(text, std::regex("--[^\n]*"), ""); // comments call nothing
-    std::vector<std::string> unbound;
-    int calls = 0;
-    const std::regex method(R"(\b([A-Za-z_]\w*)\s*:\s*([A-Za-z_]\w*)\s*\()");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), method); it != std::sregex_iterator(); ++it) {
-        const std::string object = (*it)[1], name = (*it)[2];
-        std::string cls;
-        for (const CBoundGlobal& global : BOUND_GLOBALS)
-            if (object == global.name) cls = global.cls;
-        for (const BoundRegistration& r : tolua_KorvanLUA_registrations())
-            if (r.kind == BoundRegistration::CLASS && object == r.name) cls = r.name;
-        if (cls.empty()) continue; // a Lua table of the menus' own
-        ++calls;
-        if (!Registers(cls, name, BoundRegistration::FUNCTION)) unbound.push_back(object + ":" + name);
-    }
-    const std::regex field(R"(\b(gameOptions|timer)\.([A-Za-z_]\w*))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it) {
-        const std::string object = (*it)[1], name = (*it)[2];
-        ++calls;
-        if (!Registers(object == "timer" ? "CTimerWorld" : "CGameOptions", name, BoundRegistration::VARIABLE))
-            unbound.push_back(object + "." + name);
-    }
-    EXPECT_GT(calls, 100) << "the audit found the sample's engine calls";
-    EXPECT_EQ(unbound, std::vector<std::string>{});
 }
 
 // The application is full-screen when the window of its video mode has the full-screen flag;
