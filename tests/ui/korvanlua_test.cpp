@@ -673,6 +673,8 @@ TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) 
         {"game:SelectAll()", "boolean", "game:SelectAll(1)", "argument #2"},
         {"game:CenterOnGroupLeader()", "none", "game:CenterOnGroupLeader(1)", "argument #2"},
         {"game:GetPaletteSize(0)", "number", "game:GetPaletteSize()", "argument #2"},
+        {"game:RestParty()", "none", "game:RestParty(1)", "argument #2"},
+        {"game:ChangeBiography(0, 'words')", "none", "game:ChangeBiography(0)", "argument #3"},
         {"game:IsClient()", "boolean", "game:IsClient(1)", "argument #2"},
         {"game:GetJournalOpenable()", "boolean", "game:GetJournalOpenable({})", "argument #2"},
         {"game:GetMissionPackInfo()", "boolean", "game:GetMissionPackInfo(1)", "argument #2"},
