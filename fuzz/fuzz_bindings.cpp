@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
+#include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreencharacter.h"
@@ -55,39 +57,21 @@
 
 namespace {
 
-class CBytes {
-  public:
-    CBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool Empty() const { return m_at >= m_size; }
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    // Low byte first.
-    uint16_t Word() {
-        const uint16_t low = Byte();
-        return static_cast<uint16_t>(low | Byte() << 8);
-    }
-    int32_t Int() {
-        const uint32_t low = Word();
-        return static_cast<int32_t>(low | static_cast<uint32_t>(Word()) << 16);
-    }
-    std::string Text() {
-        const size_t length = std::min<size_t>(Byte() % 24, m_size - std::min(m_at, m_size));
-        std::string text(reinterpret_cast<const char*>(m_data + m_at), length);
-        m_at += length;
-        return text;
-    }
+// A text of 0 to 23 of the input's next bytes (the input's bounded reader gives 0 once spent).
+std::string Text(CByteReader& bytes) {
+    const size_t length = std::min<size_t>(bytes.U8() % 24, bytes.Remaining());
+    const uint8_t* text = bytes.Bytes(length);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), length) : std::string();
+}
 
-  private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
-// The globals the package's chunk and the console set, and the class each names.
-struct Global {
+// The globals through which Lua reaches the engine (the package's chunk sets them, the console
+// start-up sets C) and the class each names; the screens' come last, from BOUND_FIRST_SCREEN on.
+struct CBoundGlobal {
     const char* name;
     const char* cls;
 };
-constexpr Global GLOBALS[] = {
+
+inline constexpr CBoundGlobal BOUND_GLOBALS[] = {
     {"e", "CKorvanQuorin"},
     {"game", "CVanGame"},
     {"timer", "CTimerWorld"},
@@ -96,7 +80,6 @@ constexpr Global GLOBALS[] = {
     {"mixer", "CSoundMixer"},
     {"projector", "CKorvanProjector"},
     {"C", "CLUAConsole"},
-    {"cheats", "CLUACheats"},
     {"startEngine", "CScreenStart"},
     {"createCharScreen", "CScreenCreateChar"},
     {"characterScreen", "CScreenCharacter"},
@@ -117,7 +100,17 @@ constexpr Global GLOBALS[] = {
     {"moviesScreen", "CScreenMovies"},
     {"createPartyScreen", "CScreenCreateParty"},
 };
-constexpr size_t FIRST_SCREEN = 9;
+inline constexpr size_t BOUND_FIRST_SCREEN = 8;
+
+// The bound objects Lua code names: the package's globals, C, and the cheats of "cheats".
+const std::vector<CBoundGlobal>& Globals() {
+    static const std::vector<CBoundGlobal> globals = [] {
+        std::vector<CBoundGlobal> all(std::begin(BOUND_GLOBALS), std::end(BOUND_GLOBALS));
+        all.push_back({"cheats", "CLUACheats"});
+        return all;
+    }();
+    return globals;
+}
 
 // The functions left out (see above), by class and name.
 constexpr const char* LEFT_OUT[][2] = {
@@ -151,11 +144,11 @@ bool LeftOut(const BoundRegistration& r) {
 }
 
 // The global holding an object of the class, or of a class derived from it ("" for none).
-const char* OwnObject(const char* cls, CBytes& bytes) {
+const char* OwnObject(const char* cls, CByteReader& bytes) {
     if (std::strcmp(cls, "CQuorin") == 0) return "e";
     if (std::strcmp(cls, "CWarp") == 0 || std::strcmp(cls, "CKorvanEngine") == 0)
-        return GLOBALS[FIRST_SCREEN + bytes.Byte() % (std::size(GLOBALS) - FIRST_SCREEN)].name;
-    for (const Global& global : GLOBALS)
+        return BOUND_GLOBALS[BOUND_FIRST_SCREEN + bytes.U8() % (std::size(BOUND_GLOBALS) - BOUND_FIRST_SCREEN)].name;
+    for (const CBoundGlobal& global : Globals())
         if (std::strcmp(global.cls, cls) == 0) return global.name;
     return "";
 }
@@ -165,19 +158,19 @@ const std::string& Megabyte() {
     return text;
 }
 
-void PushArgument(lua_State* L, CBytes& bytes) {
-    switch (bytes.Byte() % 12) {
+void PushArgument(lua_State* L, CByteReader& bytes) {
+    switch (bytes.U8() % 12) {
     case 0:
         lua_pushnil(L);
         break;
     case 1:
-        lua_pushboolean(L, bytes.Byte() & 1);
+        lua_pushboolean(L, bytes.U8() & 1);
         break;
     case 2:
-        lua_pushinteger(L, static_cast<int8_t>(bytes.Byte()));
+        lua_pushinteger(L, static_cast<int8_t>(bytes.U8()));
         break;
     case 3:
-        lua_pushinteger(L, bytes.Int());
+        lua_pushinteger(L, static_cast<int32_t>(bytes.U32()));
         break;
     case 4: {
         const lua_Number numbers[] = {std::numeric_limits<lua_Number>::infinity(),
@@ -191,12 +184,12 @@ void PushArgument(lua_State* L, CBytes& bytes) {
                                       -2147483649.0,
                                       4294967296.0 + 3,
                                       1e19};
-        lua_pushnumber(L, numbers[bytes.Byte() % std::size(numbers)]);
+        lua_pushnumber(L, numbers[bytes.U8() % std::size(numbers)]);
         break;
     }
     case 5:
     case 6: {
-        const std::string text = bytes.Text();
+        const std::string text = Text(bytes);
         lua_pushlstring(L, text.data(), text.size());
         break;
     }
@@ -208,10 +201,10 @@ void PushArgument(lua_State* L, CBytes& bytes) {
         break;
     case 9:
     case 10:
-        lua_getglobal(L, GLOBALS[bytes.Byte() % std::size(GLOBALS)].name);
+        lua_getglobal(L, Globals()[bytes.U8() % Globals().size()].name);
         break;
     default:
-        lua_pushlightuserdata(L, reinterpret_cast<void*>(static_cast<uintptr_t>(bytes.Int())));
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<int32_t>(bytes.U32()))));
         break;
     }
 }
@@ -282,8 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CKorvanQuorin* app = Application();
     CVanGame* game = app->m_pObjectGame;
 
-    CBytes bytes(data, size);
-    const uint8_t setting = bytes.Byte();
+    CByteReader bytes(data, size);
+    const uint8_t setting = bytes.U8();
     const bool areaLoaded = (setting & 1) != 0;
     if (!areaLoaded && game->m_gameAreas[0] != nullptr)
         game->DestroyGame();
@@ -308,15 +301,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const BoundRegistration& r : tolua_KorvanLUA_registrations())
         if (r.kind == BoundRegistration::FUNCTION && !LeftOut(r)) functions.push_back(&r);
 
-    for (int call = 0; call < 48 && !bytes.Empty(); ++call) {
-        const BoundRegistration& r = *functions[bytes.Word() % functions.size()];
+    for (int call = 0; call < 48 && !bytes.Remaining() == 0; ++call) {
+        const BoundRegistration& r = *functions[bytes.U16() % functions.size()];
         const int top = lua_gettop(L);
         lua_getglobal(L, r.owner);
         lua_getfield(L, -1, r.name);
         lua_remove(L, -2);
         if (!lua_isfunction(L, -1)) std::abort(); // a registered function the class table lacks
         int arguments = 0;
-        switch (bytes.Byte() % 8) {
+        switch (bytes.U8() % 8) {
         case 0:
         case 1:
         case 2:
@@ -338,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++arguments;
             break;
         }
-        const int more = bytes.Byte() % 7;
+        const int more = bytes.U8() % 7;
         for (int i = 0; i < more; ++i)
             PushArgument(L, bytes);
         arguments += more;

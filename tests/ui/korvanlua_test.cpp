@@ -22,6 +22,7 @@
 #include "ui/cluaconsole.h"
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -672,6 +673,8 @@ TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) 
         {"game:SelectAll()", "boolean", "game:SelectAll(1)", "argument #2"},
         {"game:CenterOnGroupLeader()", "none", "game:CenterOnGroupLeader(1)", "argument #2"},
         {"game:GetPaletteSize(0)", "number", "game:GetPaletteSize()", "argument #2"},
+        {"game:RestParty()", "none", "game:RestParty(1)", "argument #2"},
+        {"game:ChangeBiography(0, 'words')", "none", "game:ChangeBiography(0)", "argument #3"},
         {"game:IsClient()", "boolean", "game:IsClient(1)", "argument #2"},
         {"game:GetJournalOpenable()", "boolean", "game:GetJournalOpenable({})", "argument #2"},
         {"game:GetMissionPackInfo()", "boolean", "game:GetMissionPackInfo(1)", "argument #2"},
@@ -713,6 +716,11 @@ TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) 
         EXPECT_NE(message.find(c.argument), std::string::npos) << c.bad << ": " << message;
     }
     EXPECT_EQ(Value("rawequal(e:GetActiveEngine(), worldScreen)"), "true") << "the switch kept the world screen";
+    // An active engine that is no screen is never handed to Lua as one.
+    CWarp plain;
+    m_app->m_pActiveEngine = &plain;
+    EXPECT_EQ(Value("e:GetActiveEngine()"), "nil");
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
     lua_pushnil(g_lua);
     lua_setglobal(g_lua, "mixer");
     Run("cheats = nil kindOf = nil");
@@ -837,4 +845,28 @@ TEST_F(BindingPackage, ScreenAccessorsAnswerFromTheirScreensFields) {
     EXPECT_EQ(Error("chapterScreen:OnRestButtonClick()"), "");
     EXPECT_EQ(Error("CKorvanEngine.OnRestButtonClick(chapterScreen)"), "");
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, time) << "the base screen's rest does nothing";
+}
+
+// The application is full-screen when the window of its video mode has the full-screen flag;
+// without a window it is not.
+TEST_F(BindingPackage, FullScreenReadsTheWindowsFlag) {
+    CLUAConsole::LuaInit();
+    EXPECT_EQ(Value("e:FullScreen()"), "false") << "no video mode";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        CVidMode mode(64, 64, false, false);
+        m_app->m_cVideo.m_pCurrentVidMode = &mode;
+        EXPECT_EQ(Value("e:FullScreen()"), "false") << "no window";
+        mode.m_pWindow = SDL_CreateWindow("full screen", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        EXPECT_NE(mode.m_pWindow, nullptr) << SDL_GetError();
+        if (mode.m_pWindow != nullptr) {
+            EXPECT_EQ(Value("e:FullScreen()"), "false");
+            EXPECT_EQ(SDL_SetWindowFullscreen(mode.m_pWindow, SDL_WINDOW_FULLSCREEN), 0) << SDL_GetError();
+            EXPECT_EQ(Value("e:FullScreen()"), "true");
+            SDL_SetWindowFullscreen(mode.m_pWindow, 0);
+            EXPECT_EQ(Value("e:FullScreen()"), "false");
+        }
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
