@@ -762,7 +762,8 @@ void CScreenStore::OnStealItemButtonClick() {
 // --- Bags -------------------------------------------------------------------------------------
 
 void CScreenStore::OpenBag(const CResRef& name) {
-    if (m_pStore == nullptr) return;
+    // No name names no bag: an empty one would be written back under the empty name.
+    if (m_pStore == nullptr || !name.IsValid()) return;
     // A bag already open is written back first: replacing it would lose what was moved into it.
     if (m_pBag != nullptr) CloseBag(1);
     auto bag = std::make_unique<CStore>();

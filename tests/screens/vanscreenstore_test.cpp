@@ -13,13 +13,14 @@
 #include "StoreWriter.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
-#include "core/QuDimm.h"
 #include "area/careafile.h"
+#include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenstore.h"
+#include "ui/cluaconsole.h"
 
 namespace {
 
@@ -795,4 +796,54 @@ TEST_F(StoreScreen, RentingARoomRestsTheParty) {
     ASSERT_EQ(m_game->CanRestParty(reason, 1), 0);
     Screen().OnRentRoomButtonClick();
     EXPECT_EQ(LuaValue("popups[1]"), std::to_string(reason));
+}
+
+// The menus' calls through the bindings: a selection's boolean reaches the row as 0 or 1 (nil as
+// false), a bag's name is upper-cased and cut to 8 characters (nil names no bag), and a panel
+// button's enabled state is a number the menus compare with 0.
+TEST_F(StoreScreen, TheMenusCallsReachTheRowsAndBagsThroughTheirLuaNames) {
+    CStoreFileRecord shop = Shop();
+    shop.entries = {Entry("SWORD", 3), Entry("POTION", 5)};
+    ServeStore("SHOP", shop);
+    CStoreFileRecord bag;
+    bag.kind = CScreenStore::KIND_CONTAINER;
+    bag.flags = 0x3;
+    bag.boughtTypes = {9};
+    ServeStore("LONGBAG1", bag);
+    Open("SHOP");
+    Screen().UpdateBuySellPanel();
+    CLUAConsole::LuaInit();
+    const struct {
+        const char* call;
+        int selected;
+    } selections[] = {
+        {"storeScreen:SelectStoreItem(1, true)", 1},
+        {"storeScreen:SelectStoreItem(1, nil)", 0},
+        {"storeScreen:SelectStoreItem(1, true)", 1},
+        {"storeScreen:SelectStoreItem(1, false)", 0},
+    };
+    for (const auto& c : selections) {
+        Lua(c.call);
+        ASSERT_EQ(Screen().m_lStoreItems.size(), 2u);
+        EXPECT_EQ(Screen().m_lStoreItems[1].m_bSelected, c.selected) << c.call;
+        EXPECT_EQ(Screen().m_lStoreItems[0].m_bSelected, 0) << c.call;
+    }
+    EXPECT_EQ(LuaValue("type(storeScreen:GetPanelButtonEnabled(0))"), "number");
+    EXPECT_EQ(LuaValue("storeScreen:GetPanelButtonEnabled(0)"), "1");
+    EXPECT_EQ(LuaValue("storeScreen:GetPanelButtonEnabled(11)"), "0");
+
+    Lua("storeScreen:OpenBag(nil)");
+    EXPECT_EQ(Screen().m_pBag, nullptr) << "nil names no bag";
+    Lua("storeScreen:OpenBag('longbag1 and more')");
+    ASSERT_NE(Screen().m_pBag, nullptr);
+    EXPECT_EQ(std::string(Screen().m_pBag->GetResRef().GetResRefStr()), "LONGBAG1") << "upper-cased, cut to 8";
+    EXPECT_EQ(LuaValue("storeScreen:IsContainer()"), "false") << "the bag is not the current store";
+
+    // The package's globals name this test's objects: let them go with them.
+    for (const char* global : {"e", "storeScreen", "inventoryScreen", "worldScreen", "game", "timer", "gameOptions",
+                               "buttonArray", "mixer", "C"}) {
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, global);
+    }
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
 }
