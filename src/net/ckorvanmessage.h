@@ -485,7 +485,7 @@ class CKorvanMessage {
     // Set while the host waits for a signal from the clients (a conversation may then go on).
     uint8_t m_bInBlockingWait = 0;
     // -- World-map travel (ckorvanmessage_travel.cpp). A client asks the host to open the world
-    // map ('m','r', i32 direction) or to close it ('m','c'); the host tells everyone that it opens
+    // map ('m','r', i16 direction) or to close it ('m','c'); the host tells everyone that it opens
     // or closes ('m','s': u8 open, i32 player, i32 direction); the player who opened it picks the
     // destination: a client tells everyone ('m','Q'), and only the host acts on it, autosaving
     // and travelling; the host announces where the party goes ('m','a'). The destination record:
@@ -506,7 +506,7 @@ class CKorvanMessage {
     bool SendMapWorldRevealArea(const CString& area, uint8_t visible);
     // A player of the session showed or hid an area: the same on this machine's world map.
     bool OnMapWorldRevealArea(int senderPlayerId, const uint8_t* message, uint32_t length);
-    // Client: asks the host to open the world map for the side left by (a 32-bit direction).
+    // Client: asks the host to open the world map for the side left by (a 16-bit direction).
     // Host: tells every player that the map opens (1, the player who picks, direction) or closes
     // (0, 0, 0). True when queued.
     bool SendMapWorldRequestToServer(int direction);
@@ -538,9 +538,21 @@ class CKorvanMessage {
         uint32_t m_travelTime = 0;
     };
     // Reads a whole record of that subtype (header first); false when cut short, longer than
-    // its fields or with an area name of more than 8 characters.
+    // its fields, with an empty area name or one of more than 8 characters, or a name holding a
+    // zero byte.
     static bool ReadMapWorldDestination(const uint8_t* message, uint32_t length, uint8_t subtype,
                                         CMapWorldDestination& out);
+    // The message of that subtype carrying the record; its area cut to 8 characters.
+    static std::vector<uint8_t> WriteMapWorldDestination(uint8_t subtype, const CMapWorldDestination& to);
+    // The payloads of a request to open the map (the direction) and of the host's status; false
+    // when cut short or longer.
+    static bool ReadMapWorldRequest(const uint8_t* message, uint32_t length, int16_t& direction);
+    struct CMapWorldStatus {
+        uint8_t m_open = 0;
+        int32_t m_player = 0;
+        int32_t m_direction = 0;
+    };
+    static bool ReadMapWorldStatus(const uint8_t* message, uint32_t length, CMapWorldStatus& out);
     // The weather word: the host of an open session tells every other machine (type
     // MSG_TYPE_WEATHER, the word as two bytes low first). True when queued.
     static constexpr uint8_t MSG_TYPE_WEATHER = 'W';

@@ -3,6 +3,8 @@
 // their forced form, the travel regions, and the areas shown or hidden on the world map.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgametrigger.h"
 #include "core/ByteReader.h"
@@ -206,17 +208,15 @@ int32_t TravelRegionHandle(int32_t player, int32_t object, const CString& area) 
 
 // -- World map.
 
-std::vector<uint8_t> DestinationMessage(uint8_t subtype, const CString& area, uint32_t link, const CString& entry,
-                                        int16_t entryDirection, uint8_t encounter, uint32_t travelTime) {
-    std::vector<uint8_t> data = Header(CKorvanMessage::MSG_TYPE_MAPWORLD, subtype);
-    PutText8(data, CResRef(area).GetResRefStr());
-    PutInt32(data, link);
-    PutText8(data, entry);
-    data.push_back(static_cast<uint8_t>(entryDirection));
-    data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(entryDirection) >> 8));
-    data.push_back(encounter);
-    PutInt32(data, travelTime);
-    return data;
+// A name of a record: its length byte (at most limit) and its characters, none of them zero.
+bool ReadRecordName(CByteReader& in, uint8_t limit, CString& out) {
+    const uint8_t length = in.U8();
+    if (in.Failed() || length > limit) return false;
+    std::vector<char> name(static_cast<size_t>(length) + 1, '\0');
+    in.Read(name.data(), length);
+    if (in.Failed() || std::memchr(name.data(), '\0', length) != nullptr) return false;
+    out = name.data();
+    return true;
 }
 
 // The destination carried out: the current place on the world map, the travel, the world screen
@@ -533,7 +533,9 @@ bool CKorvanMessage::SendMapWorldRequestToServer(int direction) {
     const CString host = HostName();
     if (host.IsEmpty()) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_REQUEST);
-    PutInt32(data, static_cast<uint32_t>(direction));
+    const auto edge = static_cast<uint16_t>(static_cast<int16_t>(direction));
+    data.push_back(static_cast<uint8_t>(edge));
+    data.push_back(static_cast<uint8_t>(edge >> 8));
     return Queue(host, data);
 }
 
@@ -555,14 +557,26 @@ bool CKorvanMessage::SendMapWorldAnnounceStatus(uint8_t status, int playerId, in
 
 bool CKorvanMessage::SendMapWorldAnnounceAreaRequest(const CString& area, uint32_t link, const CString& entry,
                                                      int16_t entryDirection, uint8_t encounter, uint32_t travelTime) {
-    return Queue(CString(), DestinationMessage(MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST, area, link, entry,
-                                               entryDirection, encounter, travelTime));
+    return Queue(CString(), WriteMapWorldDestination(MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST,
+                                                     {area, link, entry, entryDirection, encounter, travelTime}));
 }
 
 bool CKorvanMessage::SendMapWorldAnnounceArea(const CString& area, uint32_t link, const CString& entry,
                                               int16_t entryDirection, uint8_t encounter, uint32_t travelTime) {
-    return Queue(CString(), DestinationMessage(MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA, area, link, entry, entryDirection,
-                                               encounter, travelTime));
+    return Queue(CString(), WriteMapWorldDestination(MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA,
+                                                     {area, link, entry, entryDirection, encounter, travelTime}));
+}
+
+std::vector<uint8_t> CKorvanMessage::WriteMapWorldDestination(uint8_t subtype, const CMapWorldDestination& to) {
+    std::vector<uint8_t> data = Header(MSG_TYPE_MAPWORLD, subtype);
+    PutText8(data, CResRef(to.m_area).GetResRefStr());
+    PutInt32(data, to.m_link);
+    PutText8(data, to.m_entry);
+    data.push_back(static_cast<uint8_t>(to.m_entryDirection));
+    data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(to.m_entryDirection) >> 8));
+    data.push_back(to.m_encounter);
+    PutInt32(data, to.m_travelTime);
+    return data;
 }
 
 bool CKorvanMessage::ReadMapWorldDestination(const uint8_t* message, uint32_t length, uint8_t subtype,
@@ -571,13 +585,10 @@ bool CKorvanMessage::ReadMapWorldDestination(const uint8_t* message, uint32_t le
     CByteReader in(message, length);
     if (!TravelHeader(in, MSG_TYPE_MAPWORLD, subtype)) return false;
     CMapWorldDestination to;
-    if (!ReadName8(in, to.m_area)) return false;
+    if (!ReadRecordName(in, 8, to.m_area)) return false;
     to.m_link = in.U32();
     // The entry point's name is bounded by its length byte only.
-    const uint8_t entryLength = in.U8();
-    std::vector<char> entry(static_cast<size_t>(entryLength) + 1, '\0');
-    in.Read(entry.data(), entryLength);
-    to.m_entry = entry.data();
+    if (!ReadRecordName(in, 255, to.m_entry)) return false;
     to.m_entryDirection = static_cast<int16_t>(in.U16());
     to.m_encounter = in.U8();
     to.m_travelTime = in.U32();
@@ -586,20 +597,39 @@ bool CKorvanMessage::ReadMapWorldDestination(const uint8_t* message, uint32_t le
     return true;
 }
 
+bool CKorvanMessage::ReadMapWorldRequest(const uint8_t* message, uint32_t length, int16_t& direction) {
+    if (message == nullptr) return false;
+    CByteReader in(message, length);
+    const bool header = TravelHeader(in, MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_REQUEST);
+    const auto edge = static_cast<int16_t>(in.U16());
+    if (!header || in.Failed() || in.Remaining() != 0) return false;
+    direction = edge;
+    return true;
+}
+
+bool CKorvanMessage::ReadMapWorldStatus(const uint8_t* message, uint32_t length, CMapWorldStatus& out) {
+    if (message == nullptr) return false;
+    CByteReader in(message, length);
+    const bool header = TravelHeader(in, MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_ANNOUNCE_STATUS);
+    CMapWorldStatus status;
+    status.m_open = in.U8();
+    status.m_player = static_cast<int32_t>(in.U32());
+    status.m_direction = static_cast<int32_t>(in.U32());
+    if (!header || in.Failed() || in.Remaining() != 0) return false;
+    out = status;
+    return true;
+}
+
 bool CKorvanMessage::OnMapWorldRequest(int senderPlayerId, const uint8_t* message, uint32_t length) {
     CString sender;
     if (!TravelFromPlayer(senderPlayerId, "World-map request", sender)) return false;
-    CByteReader in(message, length);
-    const bool header = TravelHeader(in, MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_REQUEST);
-    const uint32_t direction = in.U32();
-    if (!header || in.Failed() || in.Remaining() != 0) {
+    int16_t edge = 0;
+    if (!ReadMapWorldRequest(message, length, edge)) {
         SDL_Log("World-map request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     CScreenWorld* world = TravelWorld();
     if (world == nullptr) return false;
-    // The low 16 bits name the edge.
-    const auto edge = static_cast<int16_t>(direction & 0xFFFF);
     if (world->HostBusy())
         world->SetPendingMapWorld(senderPlayerId, edge);
     else
@@ -617,6 +647,11 @@ bool CKorvanMessage::OnMapWorldCancelRequest(int senderPlayerId, const uint8_t* 
     }
     CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
     if (map == nullptr || g_pKorvanQuorin->GetActiveEngine() != map) return true;
+    // Only the player the map is up for closes it.
+    if (!map->TravelOpenFor(senderPlayerId)) {
+        SDL_Log("World-map close from player %d refused: the map is not open for that player", senderPlayerId);
+        return false;
+    }
     SendMapWorldAnnounceStatus(0, 0, 0);
     map->StopWorldMap(1);
     if (CScreenWorld* world = TravelWorld()) g_pKorvanQuorin->SelectEngine(world);
@@ -625,15 +660,14 @@ bool CKorvanMessage::OnMapWorldCancelRequest(int senderPlayerId, const uint8_t* 
 
 bool CKorvanMessage::OnMapWorldAnnounceStatus(int senderPlayerId, const uint8_t* message, uint32_t length) {
     if (!TravelFromHost(senderPlayerId, "World-map status")) return false;
-    CByteReader in(message, length);
-    const bool header = TravelHeader(in, MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_ANNOUNCE_STATUS);
-    const uint8_t open = in.U8();
-    const auto player = static_cast<int32_t>(in.U32());
-    const auto direction = static_cast<int32_t>(in.U32());
-    if (!header || in.Failed() || in.Remaining() != 0) {
+    CMapWorldStatus status;
+    if (!ReadMapWorldStatus(message, length, status)) {
         SDL_Log("World-map status refused: not a whole message");
         return false;
     }
+    const uint8_t open = status.m_open;
+    const int32_t player = status.m_player;
+    const int32_t direction = status.m_direction;
     CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
     CScreenWorld* world = TravelWorld();
     if (map == nullptr) return false;
@@ -669,6 +703,17 @@ bool CKorvanMessage::OnMapWorldAnnounceAreaRequest(int senderPlayerId, const uin
     // It moves the whole party: only a player who may lead it elsewhere picks where.
     if (!TravelPermitted(senderPlayerId, CGamePermission::AREA_TRANSITION)) {
         SDL_Log("World-map destination from player %d refused: no area-transition permission", senderPlayerId);
+        return false;
+    }
+    // Only the player the map is up for picks, and only a journey this map would make.
+    CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
+    if (map == nullptr || !map->TravelOpenFor(senderPlayerId)) {
+        SDL_Log("World-map destination from player %d refused: the map is not open for that player", senderPlayerId);
+        return false;
+    }
+    if (!map->AcceptsJourney(to.m_area, to.m_link, to.m_encounter, to.m_travelTime)) {
+        SDL_Log("World-map destination from player %d refused: %s is no journey from where the party stands",
+                senderPlayerId, static_cast<const char*>(to.m_area));
         return false;
     }
     CVanGame* game = TravelGame();

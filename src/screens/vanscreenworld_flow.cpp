@@ -110,6 +110,7 @@ void CScreenWorld::StartMapWorldMultiplayerHost(int32_t playerId, int32_t direct
     map->StartWorldMap(1, direction, picks);
     g_pKorvanQuorin->SelectEngine(map);
     map->StartWorldMap(map->m_nStartMode, map->m_nStartDirection, map->m_bStartFlag);
+    map->m_nTravellingPlayer = playerId;
 }
 
 void CScreenWorld::SetPendingChapterChange(uint8_t chapter, const CResRef& text) {

@@ -147,6 +147,15 @@ class CScreenWorldMap : public CScreenOverWorld {
     static CResRef BountyAreaName(const CResRef& encounter);
     // Ticks from the party's place to the area, NO_ROUTE when it cannot be reached.
     uint32_t CalculateTravelTime(uint32_t areaIndex);
+    // The host, in a session: whether the travel screen is up for that player, who alone may
+    // then pick the destination or close the map.
+    bool TravelOpenFor(int32_t playerId) const;
+    // The host: whether a journey another machine picked is one this map allows from where the
+    // party stands: to a visible, reachable area of map 0 by a link that ends there (or none),
+    // taking this map's own travel time; or broken off by an encounter on a link of the way to
+    // such an area, in one of that link's encounter areas, halfway along it. Under the automation
+    // hook a test may also travel straight to an area off the map.
+    bool AcceptsJourney(const CString& area, uint32_t link, uint8_t encounter, uint32_t time);
     // A forced encounter is pending: for that area (case ignored), or any with an empty name.
     int IsForcedRandomEncounterActive(const CString& areaName) const;
     void OnDoneButtonClick();
@@ -173,6 +182,8 @@ class CScreenWorldMap : public CScreenOverWorld {
     int m_nStartDirection = 0;
     // This machine's player opened the travel.
     uint8_t m_bStartFlag = 0;
+    // The host: the player the travel screen was opened for (0 while closed).
+    int32_t m_nTravellingPlayer = 0;
     // The per-area rectangles are prepared (StartWorldMap to StopWorldMap).
     uint8_t m_bStarted = 0;
     // A client sent its pick to the host and waits.
@@ -233,6 +244,9 @@ class CScreenWorldMap : public CScreenOverWorld {
         uint32_t m_time = 0;
     };
     CJourneyStart StartOfJourney(const CWorldMap& map, uint32_t target) const;
+    // Ticks of the journey to target, or of its part up to halfway along encounterLink (NO_ROUTE
+    // when the way does not take that link, or there is no way).
+    uint32_t JourneyTime(uint32_t target, int32_t encounterLink) const;
     // The party and its familiars placed around the entry cell; false when a lookup failed.
     bool PlaceParty(CGameArea& area, const CPoint& entryCell, int16_t facing);
 };

@@ -131,6 +131,7 @@ void CScreenWorldMap::StopWorldMap(uint8_t travelled) {
         game->m_group.ClearActions();
     }
     m_bStarted = 0;
+    m_nTravellingPlayer = 0;
     m_areaHitRects.clear();
     m_areaIconRects.clear();
 }
@@ -156,20 +157,24 @@ CScreenWorldMap::CJourneyStart CScreenWorldMap::StartOfJourney(const CWorldMap& 
     return start;
 }
 
-uint32_t CScreenWorldMap::CalculateTravelTime(uint32_t target) {
+uint32_t CScreenWorldMap::CalculateTravelTime(uint32_t target) { return JourneyTime(target, -1); }
+
+uint32_t CScreenWorldMap::JourneyTime(uint32_t target, int32_t encounterLink) const {
     CVanGame* game = Session();
     if (game == nullptr || game->m_worldMap.GetNumMaps() == 0) return NO_ROUTE;
     const CWorldMap& map = game->m_worldMap;
     const CJourneyStart start = StartOfJourney(map, target);
-    if (target == start.m_area) return start.m_time;
+    if (target == start.m_area) return encounterLink < 0 ? start.m_time : NO_ROUTE;
     const auto path = map.GetShortestPath(0, start.m_area, target);
     if (!path.has_value()) return NO_ROUTE;
     uint32_t time = start.m_time;
     for (uint32_t link : *path) {
         if (static_cast<int32_t>(link) == m_nLinkPosition || static_cast<int32_t>(link) == start.m_skippedLink) continue;
-        time = AddTicks(time, LinkTicks(map.m_maps[0].m_links[link]));
+        const uint64_t ticks = LinkTicks(map.m_maps[0].m_links[link]);
+        if (static_cast<int32_t>(link) == encounterLink) return AddTicks(time, ticks / 2);
+        time = AddTicks(time, ticks);
     }
-    return time;
+    return encounterLink < 0 ? time : NO_ROUTE;
 }
 
 int CScreenWorldMap::IsForcedRandomEncounterActive(const CString& areaName) const {

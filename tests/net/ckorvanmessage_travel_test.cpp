@@ -14,9 +14,11 @@
 #include "MessageLogTest.h"
 #include "SessionKit.h"
 #include "creature/objcreature.h"
+#include "game/cworldmap.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "object/cmachinestates.h"
+#include "rules/cruletables.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 
@@ -26,6 +28,9 @@ uint32_t g_travelClock = 0;
 uint32_t TravelClock() { return g_travelClock; }
 
 constexpr const char* WOODS = "AR0200";
+constexpr const char* BARROW = "AR0300";
+constexpr const char* AMBUSH = "AR0201";
+const uint32_t PERIOD = static_cast<uint32_t>(CRuleTables::TIME_TRAVELLING);
 constexpr int32_t MEMBER_REMOTE = 0x00040001;
 
 class TravelBetweenMachines : public CSessionKitTest {
@@ -81,10 +86,10 @@ class TravelBetweenMachines : public CSessionKitTest {
     }
     // A destination record of that subtype, header first.
     static std::vector<uint8_t> Destination(uint8_t subtype, const std::string& area, const std::string& entry,
-                                            uint8_t encounter = 0, uint32_t travelTime = 0) {
+                                            uint8_t encounter = 0, uint32_t travelTime = 0, uint32_t link = 3) {
         std::vector<uint8_t> message = {0xFF, 'm', subtype};
         PutName(message, area);
-        Put32(message, 3);
+        Put32(message, link);
         PutName(message, entry);
         message.push_back(0xFF);
         message.push_back(0xFF);
@@ -127,6 +132,40 @@ class TravelBetweenMachines : public CSessionKitTest {
     void ControlledBy(int characterSlot, int32_t player) {
         m_game->m_multiplayerSettings.m_characterControllers[characterSlot] = player;
     }
+    // The world map: the start (0, where the party stands) with the woods (1) east of it by link
+    // 3 (one travel period) and the barrow (2) south by link 0 (two periods, where AR0201 may
+    // break the way off); links 1 and 2 lead back.
+    void WorldMap() {
+        CWorldMap::CWorldMapData map;
+        for (const char* name : {"AR0100", WOODS, BARROW}) {
+            CWorldMap::CWorldMapArea area;
+            area.m_resArea = CResRef(name);
+            area.m_flags = CWorldMap::AREA_VISIBLE | CWorldMap::AREA_REACHABLE;
+            map.m_areas.push_back(area);
+        }
+        const auto link = [&](uint32_t to, uint32_t periods, const char* entry) {
+            CWorldMap::CWorldMapLinks l;
+            l.m_destination = to;
+            l.m_travelTime = periods;
+            l.m_entryName = entry;
+            map.m_links.push_back(l);
+        };
+        link(2, 2, "FromVillage");
+        link(0, 2, "FromBarrow");
+        link(0, 1, "FromWoods");
+        link(1, 1, "FromVillage");
+        map.m_links[0].m_encounterArea[0] = CResRef(AMBUSH);
+        const auto links = [&](uint32_t area, int direction, uint32_t first) {
+            map.m_areas[area].m_linkFirst[direction] = first;
+            map.m_areas[area].m_linkCount[direction] = 1;
+        };
+        links(0, CWorldMap::DIRECTION_SOUTH, 0);
+        links(0, CWorldMap::DIRECTION_EAST, 3);
+        links(2, CWorldMap::DIRECTION_NORTH, 1);
+        links(1, CWorldMap::DIRECTION_WEST, 2);
+        m_game->m_worldMap.m_maps.assign(1, map);
+        m_game->m_nCurrentWorldMapLink = -1;
+    }
     uint32_t (*m_savedClock)() = nullptr;
 };
 
@@ -137,7 +176,7 @@ class TravelBetweenMachines : public CSessionKitTest {
 TEST_F(TravelBetweenMachines, AWorldMapRequestWhileTheHostIsBusyOpensOnceItIsFree) {
     Open(true, 2);
     m_game->m_bGameLoaded = 1;
-    const std::vector<uint8_t> request = Message('m', 'r', {12, 0, 1, 0});
+    const std::vector<uint8_t> request = Message('m', 'r', {12, 0});
     struct Busy {
         const char* what;
         uint32_t inputMode;
@@ -162,7 +201,7 @@ TEST_F(TravelBetweenMachines, AWorldMapRequestWhileTheHostIsBusyOpensOnceItIsFre
         World().PendingEventsStep();
         const std::vector<CSentMessage> status = Sent('m', 's');
         ASSERT_EQ(status.size(), 1u);
-        // Open, the requester's id, the direction's low 16 bits.
+        // Open, the requester's id, the direction.
         EXPECT_EQ(status[0].m_data, (std::vector<uint8_t>{0xFF, 'm', 's', 1, CLIENT_PLAYER, 0, 0, 0, 12, 0, 0, 0}));
         EXPECT_EQ(m_app->GetActiveEngine(), &Map());
         EXPECT_EQ(Map().m_bStartFlag, 0) << "only the requester picks";
@@ -205,8 +244,10 @@ TEST_F(TravelBetweenMachines, AClientOpensAndClosesTheMapAsTheHostSays) {
 // player without the area-transition permission moves nobody.
 TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTravel) {
     Open(true, 2);
+    WorldMap();
     CGameSprite* member = Member(HOST_PLAYER);
-    const std::vector<uint8_t> pick = Destination('Q', WOODS, "FromVillage", 0, 9000);
+    World().StartMapWorldMultiplayerHost(CLIENT_PLAYER, CScreenWorldMap::LEAVE_EAST);
+    const std::vector<uint8_t> pick = Destination('Q', WOODS, "FromVillage", 0, PERIOD);
     const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0);
     Permit(clientSlot, CGamePermission::AREA_TRANSITION, 0);
     CLogCapture log;
@@ -236,8 +277,10 @@ TEST_F(TravelBetweenMachines, ADestinationPickedOnAClientMakesTheHostSaveThenTra
     EXPECT_LE(std::abs(cell.x - entry.x) + std::abs(cell.y - entry.y), 2) << cell.x << "," << cell.y;
     // Loading the area and showing the world screen again each stop the clock, which steps it back
     // by a tick each time.
-    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 2 + 9000);
-    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, 3);
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before - 2 + PERIOD);
+    // Arrived in an area of the map: the party stands at it, on no link.
+    EXPECT_EQ(m_game->m_currentWorldMapArea, CResRef(WOODS));
+    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, -1);
     const std::vector<std::vector<uint8_t>> announced = Out(CLIENT_SLOT, 'm', 'a');
     ASSERT_EQ(announced.size(), 1u);
     std::vector<uint8_t> expected = pick;
@@ -516,4 +559,163 @@ TEST_F(TravelBetweenMachines, AnAreaRevealedElsewhereIsRevealedHere) {
     reveal.push_back(0);
     EXPECT_FALSE(Layer().OnMapWorldRevealArea(HOST_PLAYER, reveal.data(), static_cast<uint32_t>(reveal.size())));
     EXPECT_TRUE(visible());
+}
+
+// The host carries out a pick only from the player it opened the map for, while the map is up,
+// and only a journey its own map would make from where the party stands: a visible, reachable
+// area by no link or one ending there, in the map's own time; or an encounter area of a link on
+// the way, halfway along it. Anything else moves nobody and says why.
+TEST_F(TravelBetweenMachines, TheHostTakesOnlyTheTravellersPickAndOnlyAJourneyItsMapWouldMake) {
+    Open(true, 3);
+    WorldMap();
+    CGameSprite* member = Member(HOST_PLAYER);
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT})
+        Permit(slot, CGamePermission::AREA_TRANSITION, 1);
+    const std::vector<uint8_t> pick = Destination('Q', WOODS, "FromVillage", 0, PERIOD);
+    const std::vector<uint8_t> close = Message('m', 'c');
+    const auto refusedWith = [](const CLogCapture& log, const char* why) {
+        const std::vector<std::string> lines = log.Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(why) != std::string::npos; });
+    };
+    {
+        CLogCapture log;
+        EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())))
+            << "the map is closed";
+        EXPECT_EQ(refusedWith(log, "the map is not open for that player"), 1);
+    }
+    World().StartMapWorldMultiplayerHost(CLIENT_PLAYER, CScreenWorldMap::LEAVE_EAST);
+    {
+        CLogCapture log;
+        EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(THIRD_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())))
+            << "the map is up for another player";
+        EXPECT_FALSE(Layer().OnMapWorldCancelRequest(THIRD_PLAYER, close.data(), static_cast<uint32_t>(close.size())))
+            << "only the traveller closes it";
+        EXPECT_EQ(refusedWith(log, "the map is not open for that player"), 2);
+    }
+    EXPECT_EQ(m_app->GetActiveEngine(), &Map());
+    EXPECT_EQ(member->m_pArea, m_area);
+    EXPECT_TRUE(Sent('m', 'a').empty());
+
+    struct Case {
+        const char* what;
+        const char* area;
+        uint32_t link;
+        uint8_t encounter;
+        uint32_t time;
+        bool accepted;
+    };
+    const uint32_t NO_LINK = 0xFFFFFFFFu;
+    for (const Case& c : {Case{"the woods by no link", WOODS, NO_LINK, 0, PERIOD, true},
+                          Case{"the woods by the link that ends there", WOODS, 3, 0, PERIOD, true},
+                          Case{"the barrow, two periods", BARROW, NO_LINK, 0, 2 * PERIOD, true},
+                          Case{"an ambush halfway to the barrow", AMBUSH, 0, 1, PERIOD, true},
+                          Case{"a shorter journey", WOODS, NO_LINK, 0, PERIOD - 1, false},
+                          Case{"a longer journey", BARROW, NO_LINK, 0, 2 * PERIOD + 1, false},
+                          Case{"no time at all", WOODS, NO_LINK, 0, 0, false},
+                          Case{"an area off the map", "AR9999", NO_LINK, 0, 0, false},
+                          Case{"a link past the map's", WOODS, 7, 0, PERIOD, false},
+                          Case{"a link to another area", WOODS, 0, 0, PERIOD, false},
+                          Case{"an ambush at the wrong time", AMBUSH, 0, 1, 2 * PERIOD, false},
+                          Case{"an ambush on a link without one", AMBUSH, 3, 1, PERIOD / 2, false},
+                          Case{"a map area as an ambush", WOODS, 0, 1, PERIOD, false},
+                          Case{"an encounter byte of 2", WOODS, NO_LINK, 2, PERIOD, false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Map().AcceptsJourney(c.area, c.link, c.encounter, c.time), c.accepted);
+    }
+    // A hidden area is no destination.
+    m_game->m_worldMap.m_maps[0].m_areas[2].m_flags = CWorldMap::AREA_REACHABLE;
+    EXPECT_FALSE(Map().AcceptsJourney(BARROW, NO_LINK, 0, 2 * PERIOD));
+
+    const std::vector<uint8_t> wrong = Destination('Q', WOODS, "FromVillage", 0, 5 * PERIOD);
+    CLogCapture log;
+    EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, wrong.data(), static_cast<uint32_t>(wrong.size())));
+    EXPECT_EQ(member->m_pArea, m_area);
+    EXPECT_TRUE(Sent('m', 'a').empty());
+    EXPECT_EQ(refusedWith(log, "is no journey from where the party stands"), 1);
+    EXPECT_EQ(Log().find("Saving before the world-map travel"), std::string::npos) << "no save for a refused pick";
+    // The traveller closes the map: every machine hears it.
+    ClearSentMessages();
+    ASSERT_TRUE(Layer().OnMapWorldCancelRequest(CLIENT_PLAYER, close.data(), static_cast<uint32_t>(close.size())));
+    EXPECT_EQ(m_app->GetActiveEngine(), &World());
+    ASSERT_EQ(Sent('m', 's').size(), 1u);
+    EXPECT_EQ(Sent('m', 's')[0].m_data[3], 0);
+    EXPECT_EQ(Map().m_nTravellingPlayer, 0);
+}
+
+// A travel record written and read back is the same record; one cut short, with an area name of
+// more than 8 characters or none, a name holding a zero byte, or bytes after it is refused. The
+// request to open the map carries a 16-bit direction, the host's status nine bytes.
+TEST(TravelRecord, GoodRecordsTravelWholeAndBadOnesAreRefused) {
+    using Record = CKorvanMessage::CMapWorldDestination;
+    for (const Record& good : {Record{"WOODS", 0xFFFFFFFFu, "FromVillage", -1, 0, 28800},
+                               Record{"AR0201", 0, "", 12, 1, 14400},
+                               Record{"BARROW12", 7, std::string(255, 'e').c_str(), -32768, 0, 0xFFFFFFFEu}}) {
+        SCOPED_TRACE(static_cast<const char*>(good.m_area));
+        for (const uint8_t subtype : {CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST,
+                                      CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA}) {
+            const std::vector<uint8_t> message = CKorvanMessage::WriteMapWorldDestination(subtype, good);
+            ASSERT_EQ(message.size(), 3u + 1 + good.m_area.GetLength() + 4 + 1 + good.m_entry.GetLength() + 2 + 1 + 4);
+            Record read;
+            ASSERT_TRUE(CKorvanMessage::ReadMapWorldDestination(message.data(), static_cast<uint32_t>(message.size()),
+                                                                subtype, read));
+            EXPECT_EQ(std::string(read.m_area), std::string(good.m_area));
+            EXPECT_EQ(read.m_link, good.m_link);
+            EXPECT_EQ(std::string(read.m_entry), std::string(good.m_entry));
+            EXPECT_EQ(read.m_entryDirection, good.m_entryDirection);
+            EXPECT_EQ(read.m_encounter, good.m_encounter);
+            EXPECT_EQ(read.m_travelTime, good.m_travelTime);
+            const uint8_t other = subtype == CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA
+                                      ? CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST
+                                      : CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA;
+            EXPECT_FALSE(CKorvanMessage::ReadMapWorldDestination(message.data(), static_cast<uint32_t>(message.size()),
+                                                                 other, read))
+                << "read as the other subtype";
+        }
+    }
+    const Record base{"WOODS", 2, "FromWoods", 4, 0, 100};
+    const std::vector<uint8_t> whole =
+        CKorvanMessage::WriteMapWorldDestination(CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA, base);
+    std::vector<uint8_t> nine = {0xFF, 'm', 'a', 9};
+    for (char c : std::string("AREA12345"))
+        nine.push_back(static_cast<uint8_t>(c));
+    nine.insert(nine.end(), whole.begin() + 3 + 1 + 5, whole.end());
+    std::vector<uint8_t> zeroInEntry = whole;
+    zeroInEntry[3 + 1 + 5 + 4 + 1 + 4] = 0; // "From" then a zero in "FromWoods"
+    std::vector<uint8_t> noArea = {0xFF, 'm', 'a', 0};
+    noArea.insert(noArea.end(), whole.begin() + 3 + 1 + 5, whole.end());
+    std::vector<uint8_t> longer = whole;
+    longer.push_back(0);
+    for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
+             {"an area of nine", nine},
+             {"a zero in the entry", zeroInEntry},
+             {"no area", noArea},
+             {"a byte more", longer},
+             {"the header alone", {0xFF, 'm', 'a'}}}) {
+        SCOPED_TRACE(what);
+        Record read;
+        EXPECT_FALSE(CKorvanMessage::ReadMapWorldDestination(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                             CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA, read));
+    }
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        Record read;
+        EXPECT_FALSE(CKorvanMessage::ReadMapWorldDestination(whole.data(), static_cast<uint32_t>(cut),
+                                                             CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA, read))
+            << cut;
+    }
+
+    int16_t direction = 0;
+    const std::vector<uint8_t> request = {0xFF, 'm', 'r', 0xF4, 0xFF};
+    ASSERT_TRUE(CKorvanMessage::ReadMapWorldRequest(request.data(), 5, direction));
+    EXPECT_EQ(direction, -12);
+    EXPECT_FALSE(CKorvanMessage::ReadMapWorldRequest(request.data(), 4, direction));
+    const std::vector<uint8_t> wide = {0xFF, 'm', 'r', 12, 0, 0, 0};
+    EXPECT_FALSE(CKorvanMessage::ReadMapWorldRequest(wide.data(), 7, direction)) << "a 32-bit direction";
+    CKorvanMessage::CMapWorldStatus status;
+    const std::vector<uint8_t> open = {0xFF, 'm', 's', 1, 7, 0, 0, 0, 12, 0, 0, 0};
+    ASSERT_TRUE(CKorvanMessage::ReadMapWorldStatus(open.data(), 12, status));
+    EXPECT_EQ(status.m_open, 1);
+    EXPECT_EQ(status.m_player, 7);
+    EXPECT_EQ(status.m_direction, 12);
+    EXPECT_FALSE(CKorvanMessage::ReadMapWorldStatus(open.data(), 11, status));
 }
