@@ -13,6 +13,7 @@
 #include "BenchRatio.h"
 #include "BenchTempDir.h"
 #include "MessageLog.h"
+#include "BenchStrings.h"
 #include "TlkWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -43,12 +44,7 @@ class CFeedbackWorld {
         engine[0x9E] = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, "Gained <EXPERIENCEAMOUNT> experience");
         engine[0x8D] = tlk.AddText("Lock picked");
         const uint32_t name = tlk.AddText("Valdemar");
-        const std::vector<unsigned char> bytes = tlk.Build();
-        std::ofstream out(root + "/dialog.tlk", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out.good() || !m_app.m_cTlkTable.AddTlkFile(0, CString((root + "/dialog.tlk").c_str()))) return;
-        m_app.m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(engine.size()), engine.data());
+        if (!ServeBenchStrings(m_app.m_cTlkTable, root, tlk, ENGINE_STRINGS, engine)) return;
         m_app.m_pObjectGame = new CVanGame();
         m_app.m_pEngineWorld = new CScreenWorld();
         if (g_lua == nullptr) g_lua = luaL_newstate();

@@ -9,6 +9,7 @@
 #include "BenchRatio.h"
 #include "BenchTempDir.h"
 #include "MessageLog.h"
+#include "BenchStrings.h"
 #include "TlkWriter.h"
 #include "app/QuorinLua.h"
 #include "object/cgamedialog.h"
@@ -57,12 +58,7 @@ class CDialogWorld : public CBenchCreatureWorld {
         const uint32_t memberName = tlk.AddText("Valdemar");
         for (int line = 0; line < LINES; ++line)
             m_lines.push_back(tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, LineText(line)));
-        const std::vector<unsigned char> bytes = tlk.Build();
-        std::ofstream out(root + "/dialog.tlk", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out.good() || !m_app.m_cTlkTable.AddTlkFile(0, CString((root + "/dialog.tlk").c_str()))) return;
-        m_app.m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(engine.size()), engine.data());
+        if (!ServeBenchStrings(m_app.m_cTlkTable, root, tlk, ENGINE_STRINGS, engine)) return;
         m_game->m_bGameLoaded = 1;
         m_game->m_worldTimer.m_gameTime = EVENING_TIME;
         m_member = Place(CPoint(4, 4), CAIObjectType::EA_PC);

@@ -10,6 +10,7 @@
 #include "BenchRatio.h"
 #include "BenchTempDir.h"
 #include "ImageWriters.h"
+#include "BenchStrings.h"
 #include "TlkWriter.h"
 #include "WorldMapWriter.h"
 #include "core/QuDimm.h"
@@ -130,12 +131,7 @@ class CMapWorld : public CBenchCreatureWorld {
         std::vector<unsigned int> engine(0x500, 0);
         engine[CScreenWorldMap::STRREF_TRAVEL_TIME - ENGINE_STRINGS] = tlk.AddText("Travel time");
         engine[CScreenWorldMap::STRREF_NO_ROUTE - ENGINE_STRINGS] = tlk.AddText("No route");
-        const std::vector<unsigned char> bytes = tlk.Build();
-        std::ofstream out(root + "/dialog.tlk", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out.good() || !m_app.m_cTlkTable.AddTlkFile(0, CString((root + "/dialog.tlk").c_str()))) return;
-        m_app.m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(engine.size()), engine.data());
+        if (!ServeBenchStrings(m_app.m_cTlkTable, root, tlk, ENGINE_STRINGS, engine)) return;
 
         m_font = font;
         CRes* res = dimmGetResObject(CResRef("FLOATTXT"), TYPE_TTF, true);

@@ -1737,10 +1737,41 @@ local steps = {
 				tostring(Vantorix_TimeString(why))))
 			return true
 		end },
+	-- The drinks panel shows the inn's quality (store flags bits 9 and 10: 0) as its picture,
+	-- TVRNQUL0: a star of yellow over a mug's white foam, found in the frame around the picture's slot.
+	{ name = 'the drinks panel shows the inn\'s quality picture', frames = 30,
+		start = function()
+			check(Vantorix_LuaValue('storeCurMenuId') == '7', 'the inn opened on panel ' ..
+				tostring(Vantorix_LuaValue('storeCurMenuId')))
+			Vantorix_LuaValue('storeShowPanel(8)')
+			check(Vantorix_LuaValue('store.qualityIcon') == 'TVRNQUL0', 'the inn\'s quality picture is ' ..
+				tostring(Vantorix_LuaValue('store.qualityIcon')))
+			storeVisits.captured = nil
+			Vantorix_CaptureFrame()
+		end,
+		done = function(frames)
+			if storeVisits.captured == nil then
+				storeVisits.captured = frames
+				return false
+			end
+			if frames < storeVisits.captured + 2 then return false end
+			local function near(r, g, b, R, G, B)
+				return r ~= nil and math.abs(r - R) <= 12 and math.abs(g - G) <= 12 and math.abs(b - B) <= 12
+			end
+			local foam, star = 0, 0
+			for y = 250, 330 do
+				for x = 30, 110 do
+					local r, g, b = Vantorix_ReadPixel(x, y)
+					if near(r, g, b, 0xF0, 0xF0, 0xE0) then foam = foam + 1 end
+					if near(r, g, b, 0xF0, 0xD0, 0x40) then star = star + 1 end
+				end
+			end
+			check(foam > 0 and star > 0, string.format('the quality picture shows %d foam and %d star pixels', foam, star))
+			return true
+		end },
 	{ name = 'the inn tells a rumour over the mulled wine and lets rooms for a day', frames = 60,
 		done = function()
 			local function ui(chunk) return Vantorix_LuaValue(chunk) end
-			check(ui('storeCurMenuId') == '7', 'the inn opened on panel ' .. tostring(ui('storeCurMenuId')))
 			ui('storeShowPanel(8)')
 			check(ui('storeCurMenuId') == '8' and ui('storePanelMenu') == 'STORE_DRINKS', 'no drinks panel: ' ..
 				tostring(ui('storePanelMenu')))
