@@ -92,7 +92,8 @@ void CScreenChapter::EngineActivated() {
     }
     // A battle going on behind the text ends its music here: the text's own music follows.
     CVanGame* game = SessionGame();
-    if (CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr; area != nullptr && area->m_battleSongCounter > 0) {
+    if (CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
+        area != nullptr && area->m_battleSongCounter > 0) {
         area->m_battleSongCounter = 0;
         area->m_nCurrentSong = CGameArea::SONG_TIME_OF_DAY;
     }
