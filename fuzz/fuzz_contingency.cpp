@@ -7,12 +7,24 @@
 // spells the entries name exist (one flies at its target, one lands on its caster, one casts
 // the other) or do not. Sanitizers catch any use of a spent entry or a freed effect; every list
 // must afterwards hold only entries whose effect is still on the creature, or the target traps.
+// A step with the bit 0x40 is a call of the mage book's contingency mode on the creature, a
+// party mage: the mode opened with any level, count, kind and source, spells sequenced,
+// given back and cancelled under any names (hostile spell files among them: a truncated one, one
+// that is all header), the chosen spells, condition and target set in Lua as numbers in and out
+// of range, NaN, strings or nothing, the filling confirmed, a page chosen, an entry dispelled at
+// any position, and the exception and substitute tables asked about any name. The book must keep
+// its limits (at most level 9 and 3 spells), and a spell sequenced joins the chosen ones only
+// below the limit.
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CreatureWorld.h"
 #include "SpellWriter.h"
+#include "app/QuorinLua.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -21,6 +33,10 @@
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffectlist.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenpriestspell.h"
+#include "screens/vanscreenwizspell.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -28,11 +44,16 @@ constexpr size_t MAX_ENTRIES = 8;
 constexpr size_t MAX_STEPS = 24;
 constexpr int32_t STALE_HANDLE = 0x7FFF7FFF;
 constexpr int SPELL_TYPE = 1006;
+constexpr int TYPE_2DA = 1012;
 const char* const SPELLS[] = {"FZBOLT", "FZSELF", "FZCHAIN", "FZNONE", ""};
 const int16_t TRIGGERS[] = {CAITrigger::NO_TRIGGER, CAITrigger::HITBY, CAITrigger::ATTACKEDBY,
                             CAITrigger::SEE,        CAITrigger::DIE,   CAITrigger::HPPERCENTLT,
                             CAITrigger::STATECHECK, CAITrigger::HPLT,  CAITrigger::DELAY};
 volatile int32_t g_sink;
+// The names the book's calls use: the spells above, the two hostile files, a path, a long one.
+const char* const BOOK_NAMES[] = {"FZBOLT", "FZSELF",    "FZCHAIN",           "FZNONE", "FZTRUNC",
+                                  "FZHEAD", "../FZBOLT", "FZBOLTTOOLONGNAME", ""};
+constexpr size_t BOOK_NAME_COUNT = sizeof BOOK_NAMES / sizeof BOOK_NAMES[0];
 
 // A spell of one ability whose one effect has the target kind and opcode, its resource naming
 // another spell (for a spell that casts one).
@@ -51,11 +72,136 @@ void ServeSpells() {
     static std::vector<unsigned char> bolt = Spell(1, 17, "");
     static std::vector<unsigned char> self = Spell(5, 17, "");
     static std::vector<unsigned char> chain = Spell(5, 146, "FZBOLT");
+    static std::vector<unsigned char> truncated(chain.begin(), chain.begin() + static_cast<long>(chain.size() / 2));
+    static std::vector<unsigned char> header(self.begin(), self.begin() + 8);
     std::vector<unsigned char>* files[] = {&bolt, &self, &chain};
     for (size_t i = 0; i < 3; ++i) {
         CRes* res = dimmGetResObject(CResRef(SPELLS[i]), SPELL_TYPE, true);
         dimmServiceFromMemory(res, files[i]->data(), static_cast<int>(files[i]->size()), false, true);
     }
+    for (auto [name, file] : {std::pair{"FZTRUNC", &truncated}, std::pair{"FZHEAD", &header}}) {
+        CRes* res = dimmGetResObject(CResRef(name), SPELL_TYPE, true);
+        dimmServiceFromMemory(res, file->data(), static_cast<int>(file->size()), false, true);
+    }
+    // The substitutes of FZBOLT, a path and a hostile file among them; the exception table.
+    static std::string substitutes = "2DA V1.0\n\n SPELL\n0 FZSELF\n1 ../FZBOLT\n2 FZTRUNC\n3 FZHEAD\n4 FZNONE\n";
+    static std::string exceptions = "2DA V1.0\n****\n CONT SEQ\n0 FZBOLT ****\n1 **** FZSELF\n";
+    for (auto [name, text] : {std::pair{"FZBOLT", &substitutes}, std::pair{"CONTINGX", &exceptions}}) {
+        CRes* res = dimmGetResObject(CResRef(name), TYPE_2DA, true);
+        dimmServiceFromMemory(res, text->data(), static_cast<int>(text->size()), false, true);
+    }
+}
+
+// The Lua value the byte chooses for a global: numbers within and past the tables' rows, NaN, a
+// string, a table or nothing.
+void PushChoice(uint8_t choice) {
+    switch (choice % 8) {
+    case 0:
+        lua_pushnil(g_lua);
+        break;
+    case 1:
+        lua_pushinteger(g_lua, 1 + (choice >> 3) % 4);
+        break;
+    case 2:
+        lua_pushnumber(g_lua, std::numeric_limits<lua_Number>::quiet_NaN());
+        break;
+    case 3:
+        lua_pushnumber(g_lua, -1e300);
+        break;
+    case 4:
+        lua_pushstring(g_lua, "2");
+        break;
+    case 5:
+        lua_newtable(g_lua);
+        break;
+    case 6:
+        lua_pushinteger(g_lua, static_cast<lua_Integer>(choice) << 40);
+        break;
+    default:
+        lua_pushinteger(g_lua, 0);
+        break;
+    }
+}
+
+// sequencerSpells of up to five entries, each with a resref and a masterResref of the names or of
+// other kinds, or another value altogether.
+void SetSequenced(uint8_t choice, int32_t value) {
+    if ((choice & 0x80) != 0) {
+        PushChoice(static_cast<uint8_t>(value));
+        lua_setglobal(g_lua, "sequencerSpells");
+        return;
+    }
+    lua_newtable(g_lua);
+    const int count = choice % 6;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t pick = static_cast<uint8_t>(value >> (i * 5));
+        lua_newtable(g_lua);
+        if ((pick & 0x10) != 0)
+            lua_pushinteger(g_lua, pick);
+        else
+            lua_pushstring(g_lua, BOOK_NAMES[pick % BOOK_NAME_COUNT]);
+        lua_setfield(g_lua, -2, "resref");
+        lua_pushstring(g_lua, BOOK_NAMES[(pick >> 2) % BOOK_NAME_COUNT]);
+        lua_setfield(g_lua, -2, "masterResref");
+        lua_rawseti(g_lua, -2, i + 1);
+    }
+    lua_setglobal(g_lua, "sequencerSpells");
+}
+
+// The entries of sequencerSpells; 0 when it is no table.
+lua_Unsigned SequencedCount() {
+    lua_getglobal(g_lua, "sequencerSpells");
+    const lua_Unsigned count = lua_istable(g_lua, -1) ? lua_rawlen(g_lua, -1) : 0;
+    lua_pop(g_lua, 1);
+    return count;
+}
+
+// One call of the mage book's contingency mode.
+void BookStep(CScreenWizSpell& book, uint8_t what, uint8_t choice, int32_t value) {
+    const CString name(BOOK_NAMES[choice % BOOK_NAME_COUNT]);
+    const CString master(BOOK_NAMES[(choice >> 4) % BOOK_NAME_COUNT]);
+    switch (what % 8) {
+    case 0:
+        book.OnContingency(static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                           static_cast<int16_t>(static_cast<int8_t>(choice) % 4), name);
+        break;
+    case 1: {
+        const lua_Unsigned before = SequencedCount();
+        book.SequenceSpell(name, (what & 0x20) != 0 ? master : CString());
+        const lua_Unsigned after = SequencedCount();
+        // A spell joins only below the limit, and one at a time.
+        if (after != before && (after != before + 1 || after > book.m_nContingencyMaxSpells)) __builtin_trap();
+        break;
+    }
+    case 2:
+        book.UnSequenceSpell(name, (what & 0x20) != 0 ? master : CString());
+        break;
+    case 3:
+        SetSequenced(choice, value);
+        if ((what & 0x20) != 0) book.CancelSequencingSpells();
+        break;
+    case 4:
+        PushChoice(choice);
+        lua_setglobal(g_lua, "currentContingencyCondition");
+        PushChoice(static_cast<uint8_t>(value));
+        lua_setglobal(g_lua, "currentContingencyTarget");
+        book.DoneSequencingSpells();
+        break;
+    case 5:
+        book.SetSpellLevel(value);
+        break;
+    case 6:
+        book.OnDispellButtonClick(value);
+        break;
+    default:
+        g_sink =
+            (book.SpellAllowedForContingency(value, name) ? 1 : 0) + (book.SpellSwappedInContingency(name) ? 2 : 0);
+        break;
+    }
+    if (book.m_nContingencyMaxLevel > CScreenWizSpell::MAX_CONTINGENCY_LEVEL ||
+        book.m_nContingencyMaxSpells > CScreenWizSpell::MAX_CONTINGENCY_SPELLS)
+        __builtin_trap();
+    lua_settop(g_lua, 0);
 }
 
 int32_t Handle(uint8_t choice, int32_t self, int32_t other) {
@@ -89,6 +235,22 @@ void CheckEntries(CGameSprite& creature, const CContingencyList& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::CreatureWorld();
+    static CScreenWizSpell* book = [] {
+        g_lua = luaL_newstate();
+        luaL_requiref(g_lua, "_G", luaopen_base, 1);
+        lua_settop(g_lua, 0);
+        luaL_dostring(g_lua, "characters = {}");
+        lua_settop(g_lua, 0);
+        auto* made = new CScreenWizSpell();
+        g_pKorvanQuorin->m_pEngineWizSpell = made;
+        g_pKorvanQuorin->m_pEnginePriestSpell = new CScreenPriestSpell();
+        CRuleTables& rules = g_pKorvanQuorin->m_pObjectGame->m_ruleTables;
+        static const char conditions[] = "2DA V1.0\n0\n STRREF DESC\n0 101 201\n1 102 202\n2 103 203\n";
+        static const char targets[] = "2DA V1.0\n0\n STRREF DESC\n0 111 211\n1 112 212\n";
+        rules.m_contingencyConditions.LoadText(conditions, sizeof conditions - 1);
+        rules.m_contingencyTargets.LoadText(targets, sizeof targets - 1);
+        return made;
+    }();
     static const uint8_t noImage[1] = {0};
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     game->m_worldTimer.m_active = 1;
@@ -106,6 +268,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameSprite* creature = made[0];
     const int32_t self = made[0]->m_id;
     const int32_t other = made[1]->m_id;
+    // The creature is the party's mage, whom the book shows.
+    for (CAIObjectType* type : {&creature->m_typeAI, &creature->m_liveTypeAI, &creature->m_startTypeAI})
+        type->m_class = CAIObjectType::C_MAGE;
+    creature->m_baseStats.m_hitPoints = 10;
+    game->m_characterPortraits[0] = self;
+    game->m_nCharacters = 1;
+    book->m_nSelectedCharacter = 0;
 
     CByteReader in(data, size);
     const uint8_t entries = in.U8();
@@ -144,6 +313,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t choice = in.U8();
         const int32_t value = static_cast<int32_t>(in.U32());
         if (in.Failed()) break;
+        if ((what & 0x40) != 0) {
+            BookStep(*book, what, choice, value);
+            if (CGameSprite::FindByHandle(self) != creature) break;
+            continue;
+        }
         CContingencyList& contingencies =
             ((what & 0x10) != 0 ? creature->m_tempStats : creature->m_derivedStats).m_contingencyList;
         CContingencyList& sequencers =
@@ -198,6 +372,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     game->m_cGameSave.m_inputMode = 0;
+    // The book closes (its mode ends) as another screen opens.
+    if (g_pKorvanQuorin->GetActiveEngine() == book)
+        g_pKorvanQuorin->SelectEngine(g_pKorvanQuorin->m_pEnginePriestSpell);
+    lua_pushnil(g_lua);
+    lua_setglobal(g_lua, "sequencerSpells");
+    game->m_characterPortraits[0] = -1;
+    game->m_nCharacters = 0;
     area->SortLists();
     for (CGameSprite* sprite : made)
         if (CGameSprite::FindByHandle(sprite == made[0] ? self : other) == sprite && sprite->m_pArea != nullptr)

@@ -11,8 +11,9 @@
 // the class hit-point tables, the class-ability cells, the surge table's rows, the summon
 // limits, the contingency conditions and targets, the voice slot table, the custom voice
 // suffixes and the character record's cells (the ability modifier tables, the weapon proficiency
-// rows, the state icons' descriptions) and the generation screen's allotment tables (proficiency slots and rank
-// caps). Sanitizers catch any read past the cell's terminating zero.
+// rows, the state icons' descriptions), the generation screen's allotment tables (proficiency slots and rank
+// caps), the movie descriptions and the splash pictures' rows. Sanitizers catch any read past the cell's terminating
+// zero.
 #include "core/QuDimm.h"
 #include "fx/csparkle.h"
 #include "rules/c2darray.h"
@@ -240,8 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* row : {"FIGHTER", "MAGE"}) {
             const int32_t value = CRuleTables::ReadLevelXP(xpLevels, CString(row), level);
             const bool inside = level >= 1 && level <= 3 && row[0] == 'F';
-            const CString& stored = inside ? xpLevels.GetAt(CString(std::to_string(level).c_str()), CString(row))
-                                           : xpLevels.m_defaultValue;
+            const CString& stored =
+                inside ? xpLevels.GetAt(CString(std::to_string(level).c_str()), CString(row)) : xpLevels.m_defaultValue;
             if (value != CRuleCell::Decimal(stored)) __builtin_trap();
             g_cellSink = g_cellSink + static_cast<uint32_t>(value);
         }
@@ -578,9 +579,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int classId : {1, 2, 3})
         for (const int from : {0, 1, 5, 255})
             for (const int to : {0, 1, 5, 255})
-                g_cellSink = g_cellSink + static_cast<uint32_t>(allotmentRules->GetSubClassProficiencySlots(classId, from, to));
-    const std::string capsText = "2DA V1.0\n" + token + "\n FIRST_LEVEL OTHER_LEVELS\nFIGHTER " + token + " " +
-                                 token + "\n";
+                g_cellSink =
+                    g_cellSink + static_cast<uint32_t>(allotmentRules->GetSubClassProficiencySlots(classId, from, to));
+    const std::string capsText =
+        "2DA V1.0\n" + token + "\n FIRST_LEVEL OTHER_LEVELS\nFIGHTER " + token + " " + token + "\n";
     allotmentRules->m_proficiencySlotsMax.LoadText(capsText.c_str(), capsText.size());
     for (const int level : {-1, 0, 1, 2, 50, INT32_MAX})
         for (const int classId : {1, 2}) {
@@ -612,8 +614,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
     // The tracking table: an area's cell, "O_<n>" or a plain number, speaks string n unless n is
     // -1 or the cell is no number; an area without a row reads the default value, the word too.
-    const std::string trackingText = "2DA V1.0\n" + token + "\n STRREF\nAR0100 " + token + "\nAR0101 O_" + token +
-                                     "\nAR0102 O_12\n";
+    const std::string trackingText =
+        "2DA V1.0\n" + token + "\n STRREF\nAR0100 " + token + "\nAR0101 O_" + token + "\nAR0102 O_12\n";
     C2DArray tracking;
     tracking.LoadText(trackingText.c_str(), trackingText.size());
     for (const char* area : {"AR0100", "AR0101", "AR0102", "NONE"}) {
@@ -626,6 +628,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool number = CRuleCell::ReadDecimal(static_cast<const char*>(stored) + (prefixed ? 2 : 0), expected);
         if (verbatim != prefixed || speaks != (number && expected != -1)) __builtin_trap();
         if (speaks ? strref != expected : strref != 0x5A5A5A5A) __builtin_trap();
+    }
+    // The movie description table ("MoviDesc"): the word as a movie's description, and as the
+    // default value a movie without a row reads; each reads as the decimal reader reads it.
+    const std::string movieText =
+        "2DA V1.0\n" + token + "\n DESCRIPTION\nLOGO " + token + "\nINTRO 3852\n" + token + " 17\n";
+    C2DArray movies;
+    movies.LoadText(movieText.c_str(), movieText.size());
+    for (const char* movie : {"LOGO", "INTRO", "NONE", "logo"}) {
+        const int32_t description = CRuleTables::ReadMovieDescription(movies, CString(movie));
+        if (description != CRuleCell::Decimal(movies.GetAt(CRuleTables::DESCRIPTION, CString(movie)))) __builtin_trap();
+        if (std::strcmp(movie, "INTRO") == 0 && description != 3852) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(description);
+    }
+    // The splash table ("SplashSc"): the word as a picture and as a frame count, and as the
+    // default value a row outside the table reads. A picture is a plain resource name or none;
+    // the frames are the decimal reader's number.
+    const std::string splashText = "2DA V1.0\n" + token + "\n RESREF FRAMES\n0 " + token + " " + token +
+                                   "\n1 SPLASH2 " + token + "\n2 " + token + " 600\n";
+    C2DArray splash;
+    splash.LoadText(splashText.c_str(), splashText.size());
+    for (const int row : {0, 1, 2, 3, -1, INT_MAX, INT_MIN}) {
+        CString picture = "UNSET";
+        const int32_t frames = CRuleTables::ReadSplashRow(splash, row, picture);
+        const CString& stored = splash.GetAtPoint(CPoint(0, row));
+        if (frames != CRuleCell::Decimal(splash.GetAtPoint(CPoint(1, row)))) __builtin_trap();
+        if (!picture.IsEmpty() && (picture != stored || !dimmIsSafeResourceName(picture))) __builtin_trap();
+        if (picture.IsEmpty() && !stored.IsEmpty() && dimmIsSafeResourceName(stored)) __builtin_trap();
+        if (row == 1 && picture != "SPLASH2") __builtin_trap();
+        if (row == 2 && frames != 600) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(frames) + static_cast<uint32_t>(picture.GetLength());
     }
     return 0;
 }

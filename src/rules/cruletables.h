@@ -306,6 +306,13 @@ class CRuleTables {
     void GetScriptDescription(const CString& name, CString& title, CString& description) const;
     void GetCharacterStateDescription(int state, CString& out) const;
     void GetMovieDescription(const CString& name, CString& out) const;
+    // The string reference of a movie's row of a movie description table (its DESCRIPTION column
+    // as a decimal number, the default value for a movie without a row).
+    static int32_t ReadMovieDescription(const C2DArray& table, const CString& name);
+    // A row of a splash table: the picture (column 0; empty when it is no plain resource name)
+    // and the frames to show it (column 1 as a decimal number held at the 32-bit bounds), the
+    // default value's for a row outside the table.
+    static int32_t ReadSplashRow(const C2DArray& table, int row, CString& picture);
     void GetSpellDescription(const CString& name, CString& out) const;
 
     // Item, sound, colour, animation and banter lookups (cruletables_lookups.cpp).

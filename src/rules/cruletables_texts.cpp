@@ -285,7 +285,17 @@ void CRuleTables::GetCharacterStateDescription(int state, CString& out) const {
 }
 
 void CRuleTables::GetMovieDescription(const CString& name, CString& out) const {
-    out = Text(static_cast<unsigned int>(Number(m_movieDescription.GetAt(DESCRIPTION, name))));
+    out = Text(static_cast<unsigned int>(ReadMovieDescription(m_movieDescription, name)));
+}
+
+int32_t CRuleTables::ReadMovieDescription(const C2DArray& table, const CString& name) {
+    return Number(table.GetAt(DESCRIPTION, name));
+}
+
+int32_t CRuleTables::ReadSplashRow(const C2DArray& table, int row, CString& picture) {
+    picture = table.GetAtPoint(CPoint(0, row));
+    if (!dimmIsSafeResourceName(picture)) picture = CString();
+    return Number(table.GetAtPoint(CPoint(1, row)));
 }
 
 void CRuleTables::GetSpellDescription(const CString& name, CString& out) const {

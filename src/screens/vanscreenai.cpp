@@ -39,9 +39,9 @@ void CScreenAI::EngineActivated() {
 }
 
 void CScreenAI::ShowRow(int row) {
-    const CString name = m_table.GetAtPoint(CPoint(0, row));
-    m_nFramesLeft = static_cast<int32_t>(std::strtol(m_table.GetAtPoint(CPoint(1, row)), nullptr, 10));
-    if (!name.IsEmpty() && dimmIsSafeResourceName(name) && dimmResourceExists(name, TYPE_BMP)) {
+    CString name;
+    m_nFramesLeft = CRuleTables::ReadSplashRow(m_table, row, name);
+    if (!name.IsEmpty() && dimmResourceExists(name, TYPE_BMP)) {
         m_bitmap.SetResRef(CResRef(name));
         m_nRedraw = REDRAW_FRAMES;
     } else {

@@ -10,6 +10,7 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
@@ -80,6 +81,7 @@ CScreenChapter::~CScreenChapter() { ClearImages(); }
 // --- Life cycle and input ---------------------------------------------------------------------
 
 void CScreenChapter::EngineActivated() {
+    m_fontRiduvi.SetResRef(CResRef("RIDUVI"), 1);
     if (g_pKorvanQuorin != nullptr) {
         if (CVanCursor* cursor = g_pKorvanQuorin->m_pObjectCursor) {
             UpdateCursorShape(0);
@@ -88,15 +90,32 @@ void CScreenChapter::EngineActivated() {
             cursor->CursorUpdate();
         }
     }
+    // A battle going on behind the text ends its music here: the text's own music follows.
+    CVanGame* game = SessionGame();
+    if (CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
+        area != nullptr && area->m_battleSongCounter > 0) {
+        area->m_battleSongCounter = 0;
+        area->m_nCurrentSong = CGameArea::SONG_TIME_OF_DAY;
+    }
     m_nSongDelay = SONG_DELAY_COUNT;
     if (CSoundMixer* mixer = Mixer()) mixer->StartSong(-1, 5, 0);
     m_pNextEngine = nullptr;
 }
 
 void CScreenChapter::EngineDeactivated() {
-    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+    CVanGame* game = SessionGame();
+    const uint32_t mode = game != nullptr ? game->m_cGameSave.m_inputMode : CGameSave::INPUT_MODE_ALL;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr) {
+        if ((mode & ~CGameSave::INPUT_MODE_LIGHT_BIT) == CGameSave::INPUT_MODE_CUTSCENE)
+            g_pKorvanQuorin->m_pObjectCursor->m_bVisible = 0;
         g_pKorvanQuorin->m_pObjectCursor->CursorUpdate();
+    }
     uiKillCapture();
+    // A conversation that was running when the text came up does not outlive it.
+    if (mode == CGameSave::INPUT_MODE_DIALOG || mode == CGameSave::INPUT_MODE_DIALOG_WATCHED) {
+        if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
+            world->EndDialog(0, 1);
+    }
     if (CSoundMixer* mixer = Mixer()) mixer->StartSong(-1, 5, 0);
     uiPop("CHAPTER");
     uiPop("EPILOGUE");

@@ -18,6 +18,7 @@
 #include "audio/QuSound.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
+#include "video/QuVidFont.h"
 
 class CScreenChapter : public CKorvanEngine {
   public:
@@ -172,6 +173,7 @@ class CScreenChapter : public CKorvanEngine {
     int32_t m_nEngineState = STATE_CHAPTER;
     CResRef m_dreamAbility;
     int32_t m_nSongDelay = -1;
+    CVidFont m_fontRiduvi;
     int32_t m_nChapterSong = -1;
     CKorvanEngine* m_pNextEngine = nullptr;
     uint8_t m_bShowing = 0;

@@ -14,6 +14,8 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "app/QuorinLua.h"
+#include "area/cgamearea.h"
+#include "object/cgamedialog.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenmovies.h"
 #include "screens/vanscreenstart.h"
@@ -22,6 +24,7 @@
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -324,3 +327,47 @@ TEST_F(ChapterScreen, APlayerWaitingForTheHostGoesOnWhenTheSessionCloses) {
 }
 
 } // namespace
+
+// A text that comes up in a fight ends the battle music behind it (the area's music goes back to
+// the time of day); closing it ends a conversation that was running, whichever machine led it,
+// and hides the pointer in a cut scene.
+TEST_F(ChapterScreen, TheTextEndsTheBattleMusicAndClosingItEndsTheConversation) {
+    ServeText("CHTEST", "*", {1, 2});
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    ASSERT_EQ(m_game->GetVisibleArea(), m_area);
+    const struct {
+        int32_t battle;
+        int32_t battleAfter;
+        int16_t songAfter;
+        uint32_t mode;
+        uint32_t modeAfter;
+        bool pointerShown;
+    } cases[] = {
+        {100, 0, CGameArea::SONG_TIME_OF_DAY, CGameSave::INPUT_MODE_DIALOG, CGameDialogSprite::INPUT_MODE_NONE, true},
+        {1, 0, CGameArea::SONG_TIME_OF_DAY, CGameSave::INPUT_MODE_DIALOG_WATCHED, CGameDialogSprite::INPUT_MODE_NONE,
+         true},
+        {-20, -20, 3, CGameSave::INPUT_MODE_CUTSCENE_LIGHT, CGameSave::INPUT_MODE_CUTSCENE_LIGHT, false},
+        {0, 0, 3, CGameSave::INPUT_MODE_ALL, CGameSave::INPUT_MODE_ALL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.battle);
+        m_app->SelectEngine(world);
+        m_area->m_battleSongCounter = c.battle;
+        m_area->m_nCurrentSong = 3;
+        m_game->m_cGameSave.m_inputMode = c.mode;
+        world->m_bLeadingDialog = 1;
+        m_chapter->StartChapter(CResRef("CHTEST"));
+        ASSERT_EQ(Active(), m_chapter);
+        EXPECT_EQ(m_area->m_battleSongCounter, c.battleAfter);
+        EXPECT_EQ(m_area->m_nCurrentSong, c.songAfter);
+        m_chapter->OnDoneButtonClick();
+        EXPECT_EQ(Active(), world);
+        EXPECT_EQ(m_game->m_cGameSave.m_inputMode, c.modeAfter);
+        EXPECT_EQ(world->m_bLeadingDialog, c.modeAfter == c.mode ? 1 : 0);
+        ASSERT_NE(m_app->m_pObjectCursor, nullptr);
+        EXPECT_EQ(m_app->m_pObjectCursor->m_bVisible != 0, c.pointerShown);
+        m_app->m_pObjectCursor->m_bVisible = 1;
+    }
+    m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_ALL;
+    world->m_bLeadingDialog = 0;
+}
