@@ -5,8 +5,9 @@
 // the arguments (nil, booleans, small and 32-bit integers, +-inf, NaN, huge and fractional
 // numbers, strings of any bytes, a string of 1 MB, tables, bound objects, light userdata), fewer
 // or more than the function takes. The first byte chooses the world: no game loaded or the test
-// area loaded and visible, the cheat and debug options, and the active screen. Every call runs
-// protected and must end with a result or a Lua error; the stack must be as it was.
+// area loaded and visible (with or without a party of two in it), the cheat and debug options, and
+// the active screen. Every call runs protected and must end with a result or a Lua error; the
+// stack must be as it was.
 //
 // Left out: the functions that end the program, write or delete files (saves, exports), open
 // network connections or play movies in a window; they are not the bindings' own logic.
@@ -25,11 +26,13 @@
 
 #include "CreatureWorld.h"
 #include "LimitedLua.h"
+#include "animation/objanimation.h"
 #include "app/ckorvanprojector.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
 #include "core/ByteReader.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreencharacter.h"
@@ -283,12 +286,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (game->m_gameAreas[0] == nullptr)
         game->m_gameAreas[0] = NewTestArea();
     game->m_visibleArea = 0;
+    // With the area, a party of two standing in it.
+    const bool party = areaLoaded && (setting & 0x40) != 0;
+    if (party) {
+        for (int m = 0; m < 2; ++m) {
+            auto* member = new CGameSprite();
+            CGameObjectArray::Add(&member->m_id, member, 0);
+            if (member->m_animation == nullptr) member->m_animation = new CGameAnimationType();
+            member->AddToArea(game->m_gameAreas[0], CPoint(100 + 40 * m, 100), 0, CGameObject::LIST_FRONT);
+            CCreatureFileHeader& base = member->m_baseStats;
+            base.m_hitPoints = 10;
+            base.m_STR = base.m_INT = base.m_WIS = base.m_DEX = base.m_CON = base.m_CHR = 10;
+            member->m_derivedStats.Reload(&base, nullptr, nullptr);
+            member->m_tempStats = member->m_derivedStats;
+            member->m_typeAI.m_class = m == 0 ? 1 : 2;
+            game->m_characterPortraits[m] = member->m_id;
+            game->m_characterFixedOrder[m] = member->m_id;
+        }
+        game->m_nCharacters = 2;
+    }
     game->m_bGameLoaded = areaLoaded ? 1 : 0;
     game->m_options.m_bCheatsEnabled = (setting >> 1) & 1;
     game->m_options.m_bDebugMode = (setting >> 2) & 1;
     CWarp* const actives[] = {app->m_pEngineWorld,     app->m_pEngineStart,      app->m_pEngineStore,
                               app->m_pEngineCharacter, app->m_pEngineCreateChar, nullptr};
-    app->m_pActiveEngine = actives[(setting >> 3) % std::size(actives)];
+    app->m_pActiveEngine = actives[((setting >> 3) & 7) % std::size(actives)];
 
     lua_State* L = limitedlua::NewState();
     if (L == nullptr) return 0;
@@ -347,6 +369,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What an input changed stays in the screens (they live for the run, as in the program);
     // what it put into the world goes.
+    game->m_nCharacters = 0;
+    for (int m = 0; m < CVanGame::MAX_PARTY; ++m)
+        game->m_characterPortraits[m] = game->m_characterFixedOrder[m] = -1;
     if (game->m_gameAreas[0] != nullptr) fuzzworld::Drain(game->m_gameAreas[0]);
     CGameObjectArray::Clean();
     app->m_cMessageHandler.ClearMessages();

@@ -638,6 +638,7 @@ TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) 
         {"C:AddSpell('NOSUCH')", "none", "C:AddSpell()", "argument #2"},
         {"C:SetWaterAlpha(40)", "none", "C:SetWaterAlpha()", "argument #2"},
         {"C:AdvanceRealTime(0)", "none", "C:AdvanceRealTime({})", "'number' expected"},
+        {"C:DisplayAllBAMFiles()", "none", "C:DisplayAllBAMFiles(0)", "argument #2"},
         {"C:TestAllDialog()", "none", "C:TestAllDialog(0)", "argument #2"},
         {"C:PlayMovie('NOSUCH')", "none", "C:PlayMovie()", "argument #2"},
         {"C:LogSet('anything')", "none", "C:LogSet()", "argument #2"},

@@ -3,6 +3,9 @@
 
 Usage: mkbindings.py DECLARATIONS OUTPUT
 
+The output registers from one table of the package's registrations in declaration order
+(ui/bindingtable.h), which tolua_NAME_registrations() also lists.
+
 The declaration file holds one declaration a line ('#' starts a comment):
   package NAME                       the package (NAME gives tolua_NAME_open)
   include HEADER                     a header the wrappers need
