@@ -94,6 +94,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     static constexpr int ERROR_BUTTON_COUNT = 19;
     // The true class in a kit value: no kit.
     static constexpr uint32_t KIT_TRUE_CLASS = 0x4000;
+    // The kit mask bits of the mage specialists.
+    static constexpr uint32_t KIT_MAGE_SPECIALISTS = 0x80003FC0;
     // The base creature file every new character starts from.
     static inline const CResRef RESREF_CHARBASE{"CHARBASE"};
 
@@ -519,6 +521,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // The proficiency and skill pools of the new class m_nDualClassTarget: the inactive weapon
     // proficiencies emptied, its slots and maximum, a ranger's two-weapon style, a thief's points.
     void ResetDualClassProficienciesPanel(CGameSprite* sprite);
+    // The spells a new mage (m_nDualClassTarget) learns: 2, or 3 for a creature whose kit mask
+    // names a mage specialist (whose school picks then start again); none for another class.
+    void ResetDualClassChooseMagePanel(CGameSprite* sprite);
     // A dual-classed creature (one of the first-class flags set) becomes its first class again
     // and the flags are cleared; anyone else stays as it is.
     static void MakeSingleClass(CGameSprite* sprite);
@@ -752,6 +757,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // Drops the creature: out of the object table and destroyed (but a party member, which the
     // party owns), the imported hit points and the skill bookkeeping forgotten, no creature.
     void DropCreature();
+    // The creature out of the object table and destroyed (but a party member), no creature.
+    void ReleaseCreature();
     // Frees m_pLevelUpBaseStats and m_pLevelUpDerivedStats.
     void FreeLevelUpCopies();
     // The end of a run, kept or given up: the panels' lists let go, engine state 0, no party slot.

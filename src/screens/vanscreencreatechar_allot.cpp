@@ -20,7 +20,6 @@ constexpr int THIEF_SKILLS = 7;
 // Kit bits of the two thief kits whose dual-class points grow more slowly.
 constexpr int KIT_SLOW_THIEF = 0x80000;
 constexpr int KIT_SLOWER_THIEF = 0x40000;
-constexpr uint32_t KIT_SPECIALIST_MAGE = 0x80003FC0;
 constexpr unsigned char SKILL_PICK_POCKETS = 0;
 constexpr unsigned char SKILL_FIND_TRAPS = 2;
 constexpr unsigned char SKILL_MOVE_SILENTLY = 3;
@@ -206,7 +205,7 @@ void CScreenCreateChar::ResetChooseMagePanel(CGameSprite* sprite) {
     default: {
         m_nSpellsToChoose = GetMageExtraSpells(this, sprite);
         const int level = m_nSpellLevelChoice;
-        if ((static_cast<uint32_t>(sprite->GetKitMask()) & KIT_SPECIALIST_MAGE) != 0 && level >= 1 &&
+        if ((static_cast<uint32_t>(sprite->GetKitMask()) & KIT_MAGE_SPECIALISTS) != 0 && level >= 1 &&
             level <= MAGE_SPELL_LEVELS)
             m_nSpellsToChoose += std::min<int>(MageSchoolSpellsAvailable(static_cast<unsigned char>(level), sprite),
                                                SPECIALIST_MAGE_BONUS_SPELLS[level - 1]);

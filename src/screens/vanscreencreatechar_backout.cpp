@@ -63,6 +63,13 @@ void CScreenCreateChar::DropCreature() {
     for (int32_t& floor : m_skillFloor)
         floor = -1;
     m_nExtraSkillPoints = 0;
+    ReleaseCreature();
+}
+
+void CScreenCreateChar::ReleaseCreature() {
+    CGameObject* object = nullptr;
+    const bool found =
+        CGameObjectArray::GetShare(m_nSpriteId, &object) == CGameObjectArray::SUCCESS && object != nullptr;
     auto* creature = found ? dynamic_cast<CGameSprite*>(object) : nullptr;
     // A party member belongs to the party; only a creature the creation made is destroyed.
     if (creature == nullptr || !creature->IsPartyMember()) {
@@ -223,7 +230,8 @@ void CScreenCreateChar::OnMainBackButtonClick() {
         SDL_Log("You probably want to handle this case: %d", m_nCurrentStep);
         break;
     }
-    UpdateMainPanel(sprite);
+    // An imported character's reset reads it again as a new creature.
+    if (CGameSprite* still = GetCreature()) UpdateMainPanel(still);
 }
 
 void CScreenCreateChar::OnCancelButtonClick() {

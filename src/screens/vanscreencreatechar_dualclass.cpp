@@ -1,5 +1,5 @@
 // The generation screen's dual-class choice: the new classes a single-classed member may take,
-// the pools of the new class, and a dual-classed character made single again.
+// the pools and first spells of the new class, and a dual-classed character made single again.
 #include <cstdlib>
 
 #include <lua.hpp>
@@ -116,6 +116,17 @@ void CScreenCreateChar::ResetDualClassProficienciesPanel(CGameSprite* sprite) {
     m_nMaxProficiency = rules.GetMaximumProficiency(1, m_nDualClassTarget);
     if (m_nDualClassTarget == Type::C_RANGER) sprite->SetInactiveProficiency(PROFICIENCY_TWO_WEAPON_STYLE, 2, 1);
     m_nExtraSkillPoints = m_nDualClassTarget == Type::C_THIEF ? rules.GetThiefSkillsDual(sprite) : 0;
+}
+
+void CScreenCreateChar::ResetDualClassChooseMagePanel(CGameSprite* sprite) {
+    if (m_nDualClassTarget != Type::C_MAGE) {
+        m_nSpellsToChoose = 0;
+        return;
+    }
+    const bool specialist =
+        sprite != nullptr && (static_cast<uint32_t>(sprite->GetKitMask()) & KIT_MAGE_SPECIALISTS) != 0;
+    m_nSpellsToChoose = specialist ? 3 : 2;
+    if (specialist) m_nSchoolSpellsLearned = 0;
 }
 
 void CScreenCreateChar::MakeSingleClass(CGameSprite* sprite) {

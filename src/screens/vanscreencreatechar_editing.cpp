@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint8_t CLASS_MAGE = 1, CLASS_FIGHTER = 2, CLASS_CLERIC = 3, CLASS_THIEF = 4, CLASS_DRUID = 11,
                   CLASS_RANGER = 12, CLASS_MONK = 20;
-constexpr int MAGE_SPECIALIST_KITS = static_cast<int>(0x80003FC0u);
 
 } // namespace
 
@@ -74,9 +73,10 @@ void CScreenCreateChar::OnEditingDone(CGameSprite* sprite) {
                 --level;
             m_nSpellLevelChoice = 1;
             m_nLastSpellLevelChoice = static_cast<uint8_t>(level);
-            m_nSpellPanelMode = (sprite->GetKitMask() & MAGE_SPECIALIST_KITS) != 0 ? 3 : 2;
+            m_nSpellPanelMode = (static_cast<uint32_t>(sprite->GetKitMask()) & KIT_MAGE_SPECIALISTS) != 0 ? 3 : 2;
             if (m_nSpellPanelMode == 3) m_nSpellPanelCounter = 0;
             ResetSpellTables(sprite);
+            ResetDualClassChooseMagePanel(sprite);
             UpdateChooseMagePanel(sprite);
             uiPop("CHARGEN_PROFICIENCIES");
             uiPush("CHARGEN_CHOOSE_SPELLS");

@@ -74,10 +74,11 @@ void CScreenCreateChar::LevelUp(CGameSprite* sprite) {
 
 void CScreenCreateChar::OnResetSkills(CGameSprite* sprite) {
     if (m_nImportedMaxHitPoints != 0) {
-        // An imported character goes back to what its source holds.
+        // An imported character goes back to what its source holds: the creature read before
+        // leaves the object table and is destroyed, and the source is read again.
         m_nImportedMaxHitPoints = 0;
         OnResetSkills(sprite);
-        m_nSpriteId = -1;
+        ReleaseCreature();
         ImportCharacter(m_sImportName);
         if (CGameSprite* imported = GetCreature()) UpdateMainPanel(imported);
         return;

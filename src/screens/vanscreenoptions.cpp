@@ -118,23 +118,6 @@ void CScreenOptions::OnPortraitLClick(unsigned int portrait) {
     UpdateCursorShape(0);
 }
 
-void CScreenOptions::OnRestButtonClick() {
-    CVanGame* game = Game();
-    if (game == nullptr) return;
-    uint32_t reason = 0;
-    if (game->CanRestParty(reason, 0) != 1) {
-        uiPushDialog(0, reason);
-        return;
-    }
-    if (game->m_options.m_bOverConfirmEverything != 0) {
-        CString chunk;
-        chunk.Format("popup2Button(%u,%s,%s)", STRREF_REST_QUESTION, "'REST_BUTTON'", "Vantorix_OnRest");
-        CKorvanEngine::RunMenuChunk(chunk);
-        return;
-    }
-    game->RestParty(255, 1, 0, 1, 0);
-}
-
 void CScreenOptions::QuitGame() {
     if (g_pKorvanQuorin == nullptr) return;
     FrontEnd::StopMusic(1);

@@ -15,8 +15,6 @@
 
 class CScreenOptions : public CKorvanEngine {
   public:
-    // The question before a rest when every action is confirmed.
-    static constexpr uint32_t STRREF_REST_QUESTION = 15729567;
     // The option panels the screen closes when it closes, in this order.
     static constexpr const char* OPTION_PANELS[] = {"OPTIONS_AUTOPAUSE", "OPTIONS_GRAPHICS",    "OPTIONS_SOUND",
                                                     "OPTIONS_FEEDBACK",  "OPTIONS_KEYBINDINGS", "OPTIONS_LANGUAGE",
@@ -60,7 +58,7 @@ class CScreenOptions : public CKorvanEngine {
     void OnPortraitLClick(unsigned int portrait) override;
     // A refused rest shows the session's reason; with "Over Confirm Everything" the player is
     // asked first (popup2Button, Vantorix_OnRest); otherwise the party rests at once.
-    void OnRestButtonClick() override;
+    void OnRestButtonClick() override { RestPartyFromScreen(); }
 
     // The escape menu's commands.
     // The music stops, the start screen becomes active (its state 3 after a tutorial game, else

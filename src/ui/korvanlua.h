@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
+
+#include "ui/bindingtable.h"
 
 struct lua_State;
 
@@ -13,7 +16,9 @@ struct lua_State;
 // of that chunk keeps the globals set before it; an error while registering reaches the caller.
 // Returns 1.
 int tolua_KorvanLUA_open(lua_State* L);
-
+// What tolua_KorvanLUA_open registers, in its order: classes with their members, the root's
+// constants and variable. The table is static and lives for the whole run.
+std::span<const BoundRegistration> tolua_KorvanLUA_registrations();
 
 // A fresh object of a stateless command class (the console, the cheats) for Lua's "new": it lives
 // until the program ends (Lua never deletes a bound object); each call gives another address.

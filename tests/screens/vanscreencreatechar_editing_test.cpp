@@ -1,6 +1,6 @@
 // The creation screen's editing steps: a dual-class into a thief in engine mode 2 shows the proficiencies, then the
-// skills, then confirms; a fighter goes straight to the confirmation; the high-level abilities return to the level-up
-// proficiencies; an error state without a meaning is logged.
+// skills, then confirms; a fighter goes straight to the confirmation; a new mage learns two spells, a specialist three;
+// the high-level abilities return to the level-up proficiencies; an error state without a meaning is logged.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -31,7 +31,8 @@ class CreationEditing : public CCharacterFolderTest {
         uiLoadFunctions();
         uiResetForTests();
         std::string menus;
-        for (const char* name : {"CHARGEN_PROFICIENCIES", "CHARGEN_SKILLS", "CHARGEN_HIGH_LEVEL_ABILITIES"})
+        for (const char* name :
+             {"CHARGEN_PROFICIENCIES", "CHARGEN_SKILLS", "CHARGEN_HIGH_LEVEL_ABILITIES", "CHARGEN_CHOOSE_SPELLS"})
             menus += MenuDefinition(name);
         ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
         ASSERT_EQ(luaL_dostring(g_lua, "chargen = {} opened = '' closed = ''"), LUA_OK);
@@ -67,6 +68,45 @@ TEST_F(CreationEditing, ADualClassIntoAThiefInEngineMode2TakesTheSkillsAfterTheP
         EXPECT_EQ(uiIsMenuOnStack("CHARGEN_PROFICIENCIES"), 0);
         EXPECT_EQ(uiIsMenuOnStack("CHARGEN_SKILLS"), 0);
     }
+}
+
+// A new mage learns two spells, a mage specialist by its kit mask three (its school picks start again); the step's
+// spell panel opens with that count, whatever an earlier panel left. Any other new class learns none.
+TEST_F(CreationEditing, ADualClassIntoMageLearnsTwoSpellsOrThreeForASpecialist) {
+    const struct {
+        const char* what;
+        uint8_t target;
+        uint32_t kit;
+        int spells;
+        int16_t schoolLearned;
+    } cases[] = {
+        {"a true-class fighter into mage", CAIObjectType::C_MAGE, CScreenCreateChar::KIT_TRUE_CLASS, 2, 5},
+        {"a kit outside the specialists", CAIObjectType::C_MAGE, 0x20, 2, 5},
+        {"a specialist's kit mask", CAIObjectType::C_MAGE, 0x40, 3, 0},
+        {"the kit mask's top bit", CAIObjectType::C_MAGE, 0x80000000, 3, 0},
+        {"into a cleric", CAIObjectType::C_CLERIC, 0x40, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_hero->m_baseStats.SetKit(c.kit);
+        m_screen->m_nDualClassTarget = c.target;
+        m_screen->m_nSpellsToChoose = 7;
+        m_screen->m_nSchoolSpellsLearned = 5;
+        m_screen->ResetDualClassChooseMagePanel(m_hero);
+        EXPECT_EQ(m_screen->m_nSpellsToChoose, c.spells);
+        EXPECT_EQ(m_screen->m_nSchoolSpellsLearned, c.schoolLearned);
+    }
+    m_screen->m_nDualClassTarget = CAIObjectType::C_MAGE;
+    m_hero->m_baseStats.SetKit(CScreenCreateChar::KIT_TRUE_CLASS);
+    m_screen->m_nSpellsToChoose = 7;
+    uiPush("CHARGEN_PROFICIENCIES");
+    m_screen->m_nCurrentStep = STEP_DUALCLASS_PROFICIENCIES;
+    m_screen->OnEditingDone(m_hero);
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_DUALCLASS_SPELLS);
+    EXPECT_NE(uiIsMenuOnStack("CHARGEN_CHOOSE_SPELLS"), 0);
+    EXPECT_EQ(m_screen->m_nSpellsToChoose, 2) << "the panel's count is the new mage's";
+    m_screen->m_nDualClassTarget = 0;
+    m_hero->m_baseStats.SetKit(0);
 }
 
 TEST_F(CreationEditing, TheHighLevelAbilitiesReturnToTheLevelUpAndUnknownErrorStatesAreLogged) {

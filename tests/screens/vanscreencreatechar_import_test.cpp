@@ -121,7 +121,8 @@ TEST_F(CreationImport, TheExperienceIsFittedToTheCampaignByVersion) {
     }
 }
 
-// Resetting the skills of an imported character imports it again from its file; any other creature keeps its handle.
+// Resetting the skills of an imported character imports it again from its file, the creature read before gone from
+// the object table; any other creature keeps its handle.
 TEST_F(CreationImport, ResettingTheSkillsOfAnImportedCharacterReadsItsFileAgain) {
     Character("IMPORTED", "CHR V2.0", Fighter(500));
     const struct {
@@ -142,11 +143,39 @@ TEST_F(CreationImport, ResettingTheSkillsOfAnImportedCharacterReadsItsFileAgain)
         CGameSprite* after = m_screen->GetCreature();
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->m_id != before, c.freshCreature);
+        CGameObject* replaced = nullptr;
+        EXPECT_EQ(CGameObjectArray::GetShare(before, &replaced) == CGameObjectArray::SUCCESS, !c.freshCreature)
+            << "the replaced creature leaves the object table";
         EXPECT_EQ(after->m_baseStats.m_gold, c.freshCreature ? 0u : 999u);
         EXPECT_EQ(m_screen->m_nImportedMaxHitPoints, c.freshCreature ? 12 : 0);
         EXPECT_EQ(Global("chargen.information ~= nil"), c.freshCreature ? "true" : "false")
             << "the main panel shows it";
     }
+}
+
+// In engine mode 2 the back button at the colours resets the skills: an imported character is read again and the
+// main panel shows the new creature, not the one destroyed.
+TEST_F(CreationImport, BackFromTheColoursShowsTheImportedCharacterReadAgain) {
+    Character("IMPORTED", "CHR V2.0", Fighter(500));
+    m_screen->m_sImportName = "IMPORTED";
+    m_screen->ImportCharacter("IMPORTED");
+    CGameSprite* sprite = m_screen->GetCreature();
+    ASSERT_NE(sprite, nullptr);
+    const int32_t before = sprite->m_id;
+    sprite->m_baseStats.m_gold = 999;
+    CQuorin::ENGINE_MODE = 2;
+    m_screen->m_nCurrentStep = STEP_COLORS;
+    ASSERT_EQ(luaL_dostring(g_lua, "chargen = {}"), LUA_OK);
+    m_screen->OnMainBackButtonClick();
+    CQuorin::ENGINE_MODE = 0;
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_SKILLS);
+    CGameSprite* after = m_screen->GetCreature();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->m_id, before);
+    EXPECT_EQ(after->m_baseStats.m_gold, 0u);
+    CGameObject* replaced = nullptr;
+    EXPECT_NE(CGameObjectArray::GetShare(before, &replaced), CGameObjectArray::SUCCESS);
+    EXPECT_EQ(Global("chargen.information ~= nil"), "true") << "the main panel shows it";
 }
 
 TEST_F(CreationImport, AnOlderCharacterLosesItsSkillsAndFallenRangersAndPaladinsComeBack) {

@@ -252,3 +252,44 @@ TEST_F(ConsoleCommands, CheatsGiveWhatTheyCanAndSayWhatIsMissing) {
     EXPECT_TRUE(Queued<CMessage>().empty());
     EXPECT_EQ(member->m_queuedActions.GetCount(), 0);
 }
+
+// Called from Lua, a command with its trailing arguments left out takes their defaults: an item
+// with charges 1 into the first free pack (member -1), the object under the pointer for Eval, the
+// cheat keys switched on; a variable's value has no default.
+TEST_F(ConsoleCommands, LeftOutArgumentsTakeTheCommandsDefaults) {
+    CLUAConsole::LuaInit();
+    const auto run = [](const char* chunk) {
+        const int status = luaL_dostring(g_lua, chunk);
+        std::string message = status != LUA_OK && lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "";
+        if (status != LUA_OK) lua_pop(g_lua, 1);
+        return status == LUA_OK ? std::string("ran") : message;
+    };
+    ServeChargedItem("POTION");
+    CGameSprite* full = Member(CScreenInventory::PERSONAL_INVENTORY_SIZE);
+    CGameSprite* member = Member(0);
+    EXPECT_EQ(run("C:CreateItem('potion')"), "ran");
+    EXPECT_EQ(run("C:CreateItem('potion', 0)"), "ran");
+    const std::vector<const CItem*> pack = Pack(*member);
+    ASSERT_EQ(pack.size(), 2u) << "both into the first member with room";
+    EXPECT_EQ(pack[0]->GetUsageCount(0), 1);
+    EXPECT_EQ(pack[1]->GetUsageCount(0), ABILITY_CHARGES) << "the second's 0 charges take the ability's";
+    EXPECT_EQ(Pack(*full).size(), static_cast<size_t>(CScreenInventory::PERSONAL_INVENTORY_SIZE));
+
+    ServeIds("ACTION", CIdsWriter().Entry(CAIAction::SMALLWAIT, "SmallWait(I:Time*)").Text());
+    member->ClearActions(0);
+    m_area->m_iPicked = member->m_id;
+    EXPECT_EQ(run("C:Eval('SmallWait(3)')"), "ran");
+    EXPECT_EQ(member->m_queuedActions.GetCount(), 1) << "the object under the pointer";
+
+    CScreenWorld* world = m_app->GetEngineWorld();
+    world->m_bCheatKeys = 0;
+    EXPECT_EQ(run("C:EnableCheatKeys()"), "ran");
+    EXPECT_EQ(world->m_bCheatKeys, 1);
+    EXPECT_EQ(run("C:EnableCheatKeys(0)"), "ran");
+    EXPECT_EQ(world->m_bCheatKeys, 0);
+
+    EXPECT_NE(run("C:SetGlobal('later', 'GLOBAL')").find("error in function 'SetGlobal'."), std::string::npos);
+    EXPECT_EQ(Global("LATER"), -1);
+    EXPECT_EQ(run("C:SetGlobal('later', 'GLOBAL', 4)"), "ran");
+    EXPECT_EQ(Global("LATER"), 4);
+}

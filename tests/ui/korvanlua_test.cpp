@@ -8,13 +8,17 @@
 #include <lua.hpp>
 #include <tolua.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "WorldTest.h"
 #include "ui/BindProbe.h"
 #include "app/QuorinLua.h"
+#include "screens/vanscreenchapter.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "ui/cluaconsole.h"
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
@@ -403,8 +407,8 @@ TEST_F(BindingRules, AFailingChunkLineKeepsThePackageAndTheLinesBeforeIt) {
 }
 
 // Members the binding computes itself: the hour of the day from the world time, the action bar's
-// button types and enabled flags (an index outside the bar reads an empty, disabled button, never
-// past its tables), the overflow count, the session's campaign flags and the application's.
+// button types and enabled flags (an index outside the bar answers 0 and a disabled button, never
+// reading past its tables), the overflow count, the session's campaign flags and the application's.
 TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) {
     CLUAConsole::LuaInit();
     struct Hour {
@@ -425,8 +429,10 @@ TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) 
     } const buttons[] = {
         {"11", "27", "true"},
         {"0", std::to_string(bar.m_buttonTypes[0]), "false"},
-        {"12", std::to_string(CVanButtonArray::BUTTON_NONE), "false"},
-        {"-1", std::to_string(CVanButtonArray::BUTTON_NONE), "false"},
+        {"12", "0", "false"},
+        {"-1", "0", "false"},
+        {"1e300", "0", "false"},
+        {"0/0", std::to_string(bar.m_buttonTypes[0]), "false"},
     };
     for (const Button& b : buttons) {
         EXPECT_EQ(Value(std::string("game:GetButtonArray():GetButtonType(") + b.index + ")"), b.type) << b.index;
@@ -452,4 +458,383 @@ TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) 
     EXPECT_EQ(Value("tostring(game:IsClient()) .. ' ' .. tostring(e:IsMultiplayer()) .. ' ' .. tostring(e:HasDirectX())"),
               "false false false");
     EXPECT_EQ(Value("game:GetJournalOpenable()"), m_game->m_bGameLoaded != 0 ? "true" : "false");
+}
+
+namespace {
+
+// A class's members in registration order, as the class rows files list them.
+struct ClassRow {
+    std::string cls;
+    std::vector<std::string> names;
+};
+const std::vector<ClassRow> CLASS_ROWS = {
+#include "ui/korvanlua_engine_rows.inc"
+#if __has_include("ui/korvanlua_screen_rows.inc")
+#include "ui/korvanlua_screen_rows.inc"
+#define QU_ALL_CLASS_ROWS 1
+#endif
+};
+#ifndef QU_ALL_CLASS_ROWS
+#define QU_ALL_CLASS_ROWS 0
+#endif
+
+// What the root registers, in order: constants with their values, classes with their bases, and
+// the application variable between the ninth and the tenth class.
+const std::vector<std::string> ROOT_ROWS = {
+    "constant CVANTORIX_WEATHER_TYPE_NOWEATHER 0", "constant CVANTORIX_WEATHER_TYPE_RAIN 1",
+    "constant CVANTORIX_WEATHER_TYPE_SNOW 2", "class CLUAConsole", "class CLUACheats", "class CTimerWorld",
+    "class CVanButtonArray", "class CVanGame", "class CQuorin", "class CKorvanQuorin : CQuorin", "class CWarp",
+    "class CKorvanEngine : CWarp", "variable g_pKorvanQuorin", "constant CGAMEOPTIONS_GUIFEEDBACK_LOWEST 1",
+    "constant CGAMEOPTIONS_GUIFEEDBACK_LOW 2", "constant CGAMEOPTIONS_GUIFEEDBACK_MEDIUM 3",
+    "constant CGAMEOPTIONS_GUIFEEDBACK_HIGH 4", "constant CGAMEOPTIONS_GUIFEEDBACK_HIGHEST 6", "class CGameOptions",
+    "class CSoundMixer", "class CKorvanProjector : CKorvanEngine", "class CScreenStart : CKorvanEngine",
+    "class CScreenCharacter : CKorvanEngine", "class CScreenStore : CKorvanEngine",
+    "class CScreenConnection : CKorvanEngine", "class CScreenWizSpell : CKorvanEngine",
+    "class CScreenPriestSpell : CKorvanEngine", "class CScreenWorld : CKorvanEngine", "class CScreenMap : CKorvanEngine",
+    "class CScreenWorldMap : CKorvanEngine", "class CScreenJournal : CKorvanEngine",
+    "class CScreenInventory : CKorvanEngine", "class CScreenOptions : CKorvanEngine",
+    "class CScreenMultiPlayer : CKorvanEngine", "class CScreenChapter : CKorvanEngine",
+    "class CScreenLoad : CKorvanEngine", "class CScreenSave : CKorvanEngine", "class CScreenCreateChar : CKorvanEngine",
+    "class CScreenCreateParty : CKorvanEngine", "class CVanToolTip", "class CScreenMovies : CKorvanEngine"};
+
+// A member as the rows name it.
+std::string RowName(const BoundRegistration& r) {
+    if (r.kind == BoundRegistration::VARIABLE) return std::string(r.writer != nullptr ? "variable " : "readonly ") + r.name;
+    if (r.kind == BoundRegistration::CONSTANT) return std::string("constant ") + r.name;
+    return r.name;
+}
+
+} // namespace
+
+// The package registers the classes in their order with their bases, each with its members in the
+// rows' order (the end-to-end drivers' members after them), and the Lua class tables hold what was
+// registered: each name's function is the last wrapper registered under it, each variable has its
+// reader (and its writer, when it has one).
+TEST_F(BindingPackage, EveryClassIsRegisteredInOrderWithItsBaseAndItsMembers) {
+    CLUAConsole::LuaInit();
+    std::vector<std::string> root;
+    std::vector<ClassRow> registered;
+    for (const BoundRegistration& r : tolua_KorvanLUA_registrations()) {
+        if (r.kind == BoundRegistration::END) continue;
+        if (r.kind == BoundRegistration::CLASS) {
+            root.push_back(std::string("class ") + r.name + (*r.base != '\0' ? std::string(" : ") + r.base : ""));
+            registered.push_back({r.name, {}});
+        } else if (*r.owner == '\0') {
+            root.push_back(RowName(r) + (r.kind == BoundRegistration::CONSTANT
+                                             ? " " + std::to_string(static_cast<int>(r.value))
+                                             : ""));
+        } else {
+            ASSERT_FALSE(registered.empty());
+            EXPECT_EQ(registered.back().cls, r.owner) << r.name << " registered outside its class";
+            registered.back().names.push_back(RowName(r));
+        }
+    }
+    EXPECT_EQ(root, ROOT_ROWS);
+
+    int functions = 0, variables = 1; // the root's variable, compared above
+    int classesWithRows = 0;
+    for (const ClassRow& got : registered) {
+        const auto row = [&](const std::string& name) {
+            return std::find_if(CLASS_ROWS.begin(), CLASS_ROWS.end(), [&](const ClassRow& r) { return r.cls == name; });
+        };
+        const auto own = row(got.cls);
+        if (own == CLASS_ROWS.end()) {
+            EXPECT_FALSE(QU_ALL_CLASS_ROWS) << got.cls << " has no row";
+            continue;
+        }
+        ++classesWithRows;
+        std::vector<std::string> expected = own->names;
+        for (const std::string& name : own->names)
+            (name.rfind("variable ", 0) == 0 || name.rfind("readonly ", 0) == 0 ? variables : functions) += 1;
+        const auto extras = row(got.cls + "+");
+        if (extras != CLASS_ROWS.end()) expected.insert(expected.end(), extras->names.begin(), extras->names.end());
+        EXPECT_EQ(got.names, expected) << got.cls;
+    }
+    if (QU_ALL_CLASS_ROWS) {
+        EXPECT_EQ(classesWithRows, 32);
+        EXPECT_EQ(functions, 392) << "the rows' function registrations";
+        EXPECT_EQ(variables, 56) << "the rows' variables";
+    }
+
+    // The Lua side: every registered name is in its class table (or the globals), as registered.
+    std::string cls;
+    for (const BoundRegistration& r : tolua_KorvanLUA_registrations()) {
+        if (r.kind == BoundRegistration::CLASS) {
+            cls = r.name;
+            lua_getglobal(g_lua, r.name);
+            EXPECT_TRUE(lua_istable(g_lua, -1)) << r.name << " has no class table";
+            lua_pop(g_lua, 1);
+            continue;
+        }
+        if (r.kind == BoundRegistration::END || *r.owner == '\0') continue;
+        lua_getglobal(g_lua, r.owner);
+        if (r.kind == BoundRegistration::FUNCTION) {
+            lua_getfield(g_lua, -1, r.name);
+            // A name registered twice holds the second wrapper.
+            const BoundRegistration* last = &r;
+            for (const BoundRegistration& other : tolua_KorvanLUA_registrations())
+                if (other.kind == BoundRegistration::FUNCTION && std::string(other.owner) == r.owner &&
+                    std::string(other.name) == r.name)
+                    last = &other;
+            EXPECT_EQ(lua_tocfunction(g_lua, -1), last->function) << r.owner << ":" << r.name;
+            lua_pop(g_lua, 1);
+        } else if (r.kind == BoundRegistration::VARIABLE) {
+            // A class of read-only variables has no table of writers at all.
+            for (const char* table : {".get", ".set"}) {
+                int (*const expected)(lua_State*) = std::string(table) == ".get" ? r.function : r.writer;
+                lua_getfield(g_lua, -1, table);
+                if (lua_istable(g_lua, -1)) {
+                    lua_getfield(g_lua, -1, r.name);
+                    EXPECT_EQ(lua_tocfunction(g_lua, -1), expected) << r.owner << "." << r.name << " " << table;
+                    lua_pop(g_lua, 1);
+                } else {
+                    EXPECT_EQ(expected, nullptr) << r.owner << " has no " << table;
+                }
+                lua_pop(g_lua, 1);
+            }
+        }
+        lua_pop(g_lua, 1);
+    }
+}
+
+// One good call and one refused call of every function of the application, session and console
+// classes: the good one answers with its kind (a bound object with its class, "none" for nothing),
+// the refused one with its function's message, the method not run.
+TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) {
+    CLUAConsole::LuaInit();
+    CSoundMixer mixer;
+    tolua_pushusertype(g_lua, &mixer, "CSoundMixer");
+    lua_setglobal(g_lua, "mixer");
+    Run("cheats = CLUACheats:new() "
+        "function kindOf(...) "
+        "  if select('#', ...) == 0 then return 'none' end "
+        "  local v = ... "
+        "  if type(v) == 'userdata' then return debug.getregistry()[getmetatable(v)] or 'userdata' end "
+        "  return type(v) "
+        "end");
+    struct Case {
+        const char* good;  // answers kind
+        const char* kind;
+        const char* bad;   // fails with this function's message
+        const char* argument; // the failing position's part of the message
+    };
+    const std::vector<Case> cases = {
+        {"CLUAConsole:new()", "CLUAConsole", "C:new()", "argument #1"},
+        {"C:DisplayText('words')", "none", "C:DisplayText()", "argument #2"},
+        {"C:MoveToArea('AR0100')", "none", "C:MoveToArea({})", "'string' expected"},
+        {"C:SetCurrentXP(10)", "none", "C:SetCurrentXP('ten')", "'number' expected"},
+        {"C:CreateEngine(3)", "none", "C:CreateEngine()", "argument #2"},
+        {"C:CreateCreature('NOSUCH')", "none", "C:CreateCreature(true)", "'string' expected"},
+        {"C:CreateItem('NOSUCH')", "none", "C:CreateItem('NOSUCH', 1, 0, 0, -1, 0)", "argument #7"},
+        {"C:ExploreArea()", "none", "C:ExploreArea(1)", "argument #2"},
+        {"C:PlaySound('NOSUCH')", "none", "C:PlaySound('NOSUCH', nil)", "argument #3"},
+        {"C:AddGold(5)", "none", "C:AddGold()", "argument #2"},
+        {"C:SetGlobal('x', 'GLOBAL', 1)", "none", "C:SetGlobal('x', 'GLOBAL')", "argument #4"},
+        {"C:GetGlobal('x', 'GLOBAL')", "none", "C:GetGlobal('x')", "argument #3"},
+        {"C:StrrefOn()", "none", "C:StrrefOn(1)", "argument #2"},
+        {"C:StrrefOff()", "none", "C:StrrefOff(false)", "argument #2"},
+        {"C:EnableCheatKeys()", "none", "C:EnableCheatKeys('on')", "'number' expected"},
+        {"C:AddSpell('NOSUCH')", "none", "C:AddSpell()", "argument #2"},
+        {"C:SetWaterAlpha(40)", "none", "C:SetWaterAlpha()", "argument #2"},
+        {"C:AdvanceRealTime(0)", "none", "C:AdvanceRealTime({})", "'number' expected"},
+        {"C:TestAllDialog()", "none", "C:TestAllDialog(0)", "argument #2"},
+        {"C:PlayMovie('NOSUCH')", "none", "C:PlayMovie()", "argument #2"},
+        {"C:LogSet('anything')", "none", "C:LogSet()", "argument #2"},
+        {"C:Eval('NoAction()')", "none", "C:Eval()", "argument #2"},
+        {"C:Exec('nosuch.lua')", "none", "C:Exec()", "argument #2"},
+        {"CLUACheats:new()", "CLUACheats", "cheats:new()", "argument #1"},
+        {"cheats:VessarAttacks()", "none", "cheats:VessarAttacks(1)", "argument #2"},
+        {"cheats:VessarDefends()", "none", "CLUACheats.VessarDefends()", "argument #1"},
+        {"cheats:Midas()", "none", "cheats.Midas(C)", "'CLUACheats' expected"},
+        {"cheats:CowKill()", "none", "cheats:CowKill('x')", "argument #2"},
+        {"cheats:CriticalItems()", "none", "cheats:CriticalItems({})", "argument #2"},
+        {"cheats:FirstAid()", "none", "cheats:FirstAid(nil)", "argument #2"},
+        {"cheats:Orrin()", "none", "cheats:Orrin(0)", "argument #2"},
+        {"cheats:ExploreArea()", "none", "cheats.ExploreArea()", "argument #1"},
+        {"cheats:TheGreatPlumbo()", "none", "cheats:TheGreatPlumbo(true)", "argument #2"},
+        {"timer:AdvanceCurrentTime(0)", "none", "timer:AdvanceCurrentTime()", "argument #2"},
+        {"timer:GetCurrentTime()", "number", "timer:GetCurrentTime(1)", "argument #2"},
+        {"timer:GetCurrentHour()", "number", "timer.GetCurrentHour()", "argument #1"},
+        {"buttonArray:OnLButtonPressed(99)", "none", "buttonArray:OnLButtonPressed()", "argument #2"},
+        {"buttonArray:OnRButtonPressed(99)", "none", "buttonArray:OnRButtonPressed('x')", "'number' expected"},
+        {"buttonArray:GetButtonEnabled(0)", "boolean", "buttonArray:GetButtonEnabled()", "argument #2"},
+        {"buttonArray:GetButtonBam(0)", "string", "buttonArray:GetButtonBam(0, 1)", "argument #3"},
+        {"buttonArray:GetButtonSequence(0)", "number", "buttonArray:GetButtonSequence(true)", "'number' expected"},
+        {"buttonArray:GetButtonType(0)", "number", "buttonArray:GetButtonType()", "argument #2"},
+        {"game:GetWorldTimer()", "CTimerWorld", "game:GetWorldTimer(1)", "argument #2"},
+        {"game:GetOptions()", "CGameOptions", "game.GetOptions(timer)", "'CVanGame' expected"},
+        {"game:SetCampaign('NOSUCH')", "boolean", "game:SetCampaign()", "argument #2"},
+        {"game:GetPartyGold()", "number", "game:GetPartyGold(0)", "argument #2"},
+        {"game:GetButtonArray()", "CVanButtonArray", "game.GetButtonArray()", "argument #1"},
+        {"game:GetCharacterOverflowCount()", "number", "game:GetCharacterOverflowCount(1)", "argument #2"},
+        {"game:GetPartyAI()", "boolean", "game:GetPartyAI(true)", "argument #2"},
+        {"game:ToggleAI()", "boolean", "game:ToggleAI(1)", "argument #2"},
+        {"game:SelectAll()", "boolean", "game:SelectAll(1)", "argument #2"},
+        {"game:CenterOnGroupLeader()", "none", "game:CenterOnGroupLeader(1)", "argument #2"},
+        {"game:GetPaletteSize(0)", "number", "game:GetPaletteSize()", "argument #2"},
+        {"game:IsClient()", "boolean", "game:IsClient(1)", "argument #2"},
+        {"game:GetJournalOpenable()", "boolean", "game:GetJournalOpenable({})", "argument #2"},
+        {"game:GetMissionPackInfo()", "boolean", "game:GetMissionPackInfo(1)", "argument #2"},
+        {"game:GetMissionPackInfo25()", "boolean", "game.GetMissionPackInfo25(e)", "'CVanGame' expected"},
+        {"game:GetMissionPackInfoZKR()", "boolean", "game:GetMissionPackInfoZKR(1)", "argument #2"},
+        {"e:IsMultiplayer()", "boolean", "e:IsMultiplayer(1)", "argument #2"},
+        {"e:IsHosting()", "boolean", "CQuorin.IsHosting(game)", "'CQuorin' expected"},
+        {"e:HasDirectX()", "boolean", "e:HasDirectX(1)", "argument #2"},
+        {"e:SetDisableBrightest(1)", "none", "e:SetDisableBrightest('x')", "'number' expected"},
+        {"e:GetObjectGame()", "CVanGame", "e:GetObjectGame(1)", "argument #2"},
+        {"e:GetSoundMixer()", "CSoundMixer", "e:GetSoundMixer(1)", "argument #2"},
+        {"e:SelectEngine(worldScreen)", "none", "e:SelectEngine(game)", "'CWarp' expected"},
+        {"e:GetActiveEngine()", "CScreenWorld", "e:GetActiveEngine(1)", "argument #2"},
+        {"e:GetEngineWorld()", "CScreenWorld", "e.GetEngineWorld(game)", "'CKorvanQuorin' expected"},
+        {"e:GetEngineStart()", "nil", "e:GetEngineStart(1)", "argument #2"},
+        {"e:GetEngineProjector()", "nil", "e:GetEngineProjector(1)", "argument #2"},
+        {"e:FullScreen()", "boolean", "e:FullScreen(1)", "argument #2"},
+        {"e:CheckGUISong()", "none", "e:CheckGUISong(1)", "argument #2"},
+        {"e:IsTouchUI()", "boolean", "e:IsTouchUI(1)", "argument #2"},
+        {"e:IsIOS()", "boolean", "e:IsIOS(1)", "argument #2"},
+        {"e:IsAndroid()", "boolean", "e:IsAndroid(1)", "argument #2"},
+        {"CKorvanQuorin:GetVersionString()", "string", "e:GetVersionString()", "argument #1"},
+        {"worldScreen:OnRestButtonClick()", "none", "worldScreen:OnRestButtonClick(1)", "argument #2"},
+        {"worldScreen:OnLeftPanelButtonClick(99)", "none", "worldScreen:OnLeftPanelButtonClick()", "argument #2"},
+        {"mixer:StartSong(-1, 0)", "none", "mixer:StartSong(-1)", "argument #3"},
+        {"CVanToolTip:FormatTooltipPrefix('Open', 0, 0)", "string", "CVanToolTip:FormatTooltipPrefix('Open', 0, 'x')",
+         "argument #4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Value(std::string("kindOf(") + c.good + ")"), c.kind) << c.good;
+        const std::string message = Error(c.bad);
+        const std::string name = [&] {
+            const std::string call = c.bad;
+            const size_t open = call.find('(');
+            const size_t dot = call.find_last_of(":.", open);
+            return call.substr(dot + 1, open - dot - 1);
+        }();
+        EXPECT_NE(message.find("error in function '" + name + "'."), std::string::npos) << c.bad << ": " << message;
+        EXPECT_NE(message.find(c.argument), std::string::npos) << c.bad << ": " << message;
+    }
+    EXPECT_EQ(Value("rawequal(e:GetActiveEngine(), worldScreen)"), "true") << "the switch kept the world screen";
+    lua_pushnil(g_lua);
+    lua_setglobal(g_lua, "mixer");
+    Run("cheats = nil kindOf = nil");
+}
+
+// The session's timer accessor is registered twice; the two act as one: the right call answers
+// the global timer, a wrong one fails with its message from the first registration.
+TEST_F(BindingPackage, TheTimerAccessorRegisteredTwiceActsAsOne) {
+    CLUAConsole::LuaInit();
+    EXPECT_EQ(Value("rawequal(game:GetWorldTimer(), timer)"), "true");
+    EXPECT_EQ(ClassOf("game:GetWorldTimer()"), "CTimerWorld");
+    for (const char* wrong : {"game:GetWorldTimer(1)", "game.GetWorldTimer()", "CVanGame.GetWorldTimer(timer)"}) {
+        const std::string message = Error(wrong);
+        EXPECT_NE(message.find("error in function 'GetWorldTimer'."), std::string::npos) << wrong << ": " << message;
+    }
+    EXPECT_NE(Error("CVanGame.GetWorldTimer(nil)").find("invalid 'self' in function 'GetWorldTimer'"), std::string::npos);
+}
+
+// Every option field reads and writes as its width and sign say: -1 written to a 32-bit unsigned
+// field reads back 4294967295, to a signed one -1, to a 16-bit one 65535; the two bool fields
+// read booleans and refuse numbers, every other field refuses booleans and strings of no number.
+TEST_F(BindingPackage, OptionFieldsKeepTheirWidthSignAndKind) {
+    CLUAConsole::LuaInit();
+    const std::vector<std::string> signedFields = {
+        "m_nDifficultyMultiplier", "m_nMPDifficultyMultiplier", "m_bWeatherEnabled", "m_bCheatsEnabled",
+        "m_bEnvironmentalAudio", "m_bRestHealParty", "m_bTerrainHugging", "m_bHPOverHead", "m_bDebugMode",
+        "m_bForceDialogPause", "m_bUse3dAnimations", "m_bCriticalHitScreenShake", "m_bHotkeysOnToolTips",
+        "m_bVeryLowPerformance", "m_bDisplayExtraCombatInfo", "m_bDuplicateFloatingText", "m_bDisableCastingGlows",
+        "m_bLowMemSounds1", "m_bLowMemSounds2", "m_bDisableVEFVidCells", "m_bDisableDisplayText"};
+    const std::vector<std::string> shortFields = {"m_nAreaEffectsDensity", "m_nAreaEffectsRefreshProb"};
+    const std::vector<std::string> boolFields = {"m_bConfirmDialog", "m_bRenderFrameTimes"};
+    const auto in = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    int fields = 0;
+    for (const BoundRegistration& r : tolua_KorvanLUA_registrations()) {
+        if (r.kind != BoundRegistration::VARIABLE || std::string(r.owner) != "CGameOptions") continue;
+        ++fields;
+        const std::string field = std::string("gameOptions.") + r.name;
+        if (in(boolFields, r.name)) {
+            Run(field + " = true");
+            EXPECT_EQ(Value(field), "true") << r.name;
+            Run(field + " = nil");
+            EXPECT_EQ(Value(field), "false") << r.name;
+            EXPECT_NE(Error(field + " = 1").find("invalid type in variable assignment."), std::string::npos) << r.name;
+            continue;
+        }
+        Run(field + " = -1");
+        EXPECT_EQ(Value(field), in(signedFields, r.name) ? "-1" : in(shortFields, r.name) ? "65535" : "4294967295")
+            << r.name;
+        Run(field + " = '7'");
+        EXPECT_EQ(Value(field), "7") << r.name << ": a number's string";
+        for (const char* wrong : {"true", "'seven'", "{}"})
+            EXPECT_NE(Error(field + " = " + wrong).find("invalid type in variable assignment."), std::string::npos)
+                << r.name << " = " << wrong;
+        EXPECT_EQ(Value(field), "7") << r.name << ": a refused value changes nothing";
+    }
+    EXPECT_EQ(fields, 50) << "every option field was tried";
+    // The fields written are the session's own.
+    EXPECT_EQ(m_game->m_options.m_bDebugMode, 7u);
+    EXPECT_EQ(m_game->m_options.m_nAreaEffectsRefreshProb, 7u);
+    EXPECT_EQ(Value("type(gameOptions.m_bDebugMode) .. ' ' .. type(gameOptions.m_bConfirmDialog)"), "number boolean");
+    EXPECT_NE(Error("CGameOptions['.get'].m_gore(nil)").find("invalid 'self' in accessing variable 'm_gore'"),
+              std::string::npos);
+    EXPECT_NE(Error("CGameOptions['.set'].m_gore(nil, 1)").find("invalid 'self' in accessing variable 'm_gore'"),
+              std::string::npos);
+}
+
+// The timer's constants are read from the class table or the timer alike; having no writer, an
+// assignment through the timer object never reaches the engine's constants.
+TEST_F(BindingPackage, TheTimerConstantsHaveNoWriter) {
+    CLUAConsole::LuaInit();
+    EXPECT_EQ(Value("timer.TIME_DAY .. ' ' .. CTimerWorld.TIME_DUSK .. ' ' .. timer.TIME_DAWN"), "31500 94500 27000");
+    Error("timer.TIME_DAWN = 5");
+    EXPECT_EQ(CTimerWorld::TIME_DAWN, 27000u);
+    EXPECT_EQ(Value("CTimerWorld.TIME_DAWN"), "27000");
+    m_game->m_worldTimer.m_gameTime = 27000;
+    EXPECT_EQ(Value("timer:GetCurrentHour()"), "6");
+}
+
+// The accessors the binding computes from a screen's fields: the first visible container and pack
+// items, the travel button (no destination means not clickable, whatever the reachable flag says),
+// the store's questions with no current store, the room type that refreshes its panel at once, and
+// the base screen's rest button on a screen that has none of its own.
+TEST_F(BindingPackage, ScreenAccessorsAnswerFromTheirScreensFields) {
+    m_app->m_pEngineWorldMap = new CScreenWorldMap();
+    m_app->m_pEngineStore = new CScreenStore();
+    m_app->m_pEngineChapter = new CScreenChapter();
+    CLUAConsole::LuaInit();
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    world.m_nTopContainerRow = 2;
+    world.m_nTopGroupRow = 2;
+    EXPECT_EQ(Value("worldScreen:GetTopContainerItem() .. ' ' .. worldScreen:GetTopGroupItem()"), "6 4");
+
+    CScreenWorldMap& map = *m_app->m_pEngineWorldMap;
+    struct Travel {
+        int32_t selected, reachable, mode;
+        const char* clickable;
+        const char* visible;
+    } const travels[] = {{CScreenWorldMap::INVALID_AREA, 1, 1, "false", "true"},
+                         {3, 1, 0, "true", "false"},
+                         {3, 0, 1, "false", "true"}};
+    for (const Travel& t : travels) {
+        map.m_nSelectedArea = t.selected;
+        map.m_bSelectedReachable = t.reachable;
+        map.m_nStartMode = t.mode;
+        EXPECT_EQ(Value("worldMapScreen:IsTravelButtonClickable()"), t.clickable) << t.selected << " " << t.reachable;
+        EXPECT_EQ(Value("worldMapScreen:IsTravelButtonVisible()"), t.visible) << t.mode;
+    }
+
+    EXPECT_EQ(Value("tostring(storeScreen:IsContainer()) .. ' ' .. tostring(storeScreen:IsStealEnabled()) .. ' ' .. "
+                    "storeScreen:GetStoreName() .. ' ' .. tostring(storeScreen:IsCloseBagButtonClickable())"),
+              "false false 0 false")
+        << "no current store: nothing read through it";
+    Run("store = store or {} store.roomText = 'stale'");
+    Run("storeScreen:SetRoomType(2)");
+    EXPECT_EQ(Value("storeScreen:GetRoomType()"), "2");
+    EXPECT_NE(Value("store.roomText"), "stale") << "the rent-room panel is refreshed at once";
+    Run("store = nil");
+
+    const uint32_t time = m_game->m_worldTimer.m_gameTime;
+    EXPECT_EQ(Error("chapterScreen:OnRestButtonClick()"), "");
+    EXPECT_EQ(Error("CKorvanEngine.OnRestButtonClick(chapterScreen)"), "");
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, time) << "the base screen's rest does nothing";
 }

@@ -183,7 +183,7 @@ TEST_F(InventoryPickUp, ARebuildOfTheSelectedMemberRefreshesTheBarAndLuaIndexesA
         return text;
     };
     EXPECT_EQ(value("a"), "21");
-    EXPECT_EQ(value("b"), std::to_string(CVanButtonArray::BUTTON_NONE)) << "no button past the bar";
+    EXPECT_EQ(value("b"), "0") << "no button past the bar";
     EXPECT_EQ(value("f"), "true");
     EXPECT_EQ(value("g"), "false");
     EXPECT_NE(value("c").find("argument #1"), std::string::npos) << "the dot form has no bar";

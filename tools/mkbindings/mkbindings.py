@@ -92,7 +92,8 @@ def push(k, expr):
     if k == "bool":
         return f"tolua_pushboolean(L, ({expr}) ? 1 : 0);"
     if k in INTEGERS:
-        return f"tolua_pushnumber(L, static_cast<lua_Number>({expr}));"
+        # The declared kind decides the sign and width Lua sees, whatever type the field has.
+        return f"tolua_pushnumber(L, static_cast<lua_Number>(static_cast<{k}>({expr})));"
     if k == "const char*":
         return f"tolua_pushstring(L, {expr});"
     if k == "CString":
@@ -105,6 +106,7 @@ def generate(lines):
     package, includes, types, regs, chunk, code = None, [], [], [], [], []
     cls = None
     seen = {}
+    classes = set()
     for number, raw in enumerate(lines, 1):
         line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("chunk") else raw.rstrip("\n")
         if not line.strip():
@@ -129,10 +131,13 @@ def generate(lines):
             regs.append(("constant", name, value))
         elif word == "class":
             m = re.fullmatch(r"(\w+)(?:\s*:\s*(\w+))?", rest)
+            if m and m.group(1) in classes:
+                raise Fail(f"{where}: class '{m.group(1)}' is registered twice")
             if not m or m.group(1) not in types or (m.group(2) and m.group(2) not in types):
                 raise Fail(f"{where}: class '{rest}' needs declared types")
             cls = m.group(1)
             regs.append(("class", cls, m.group(2) or ""))
+            classes.add(cls)
         elif word in ("function", "static"):
             if cls is None:
                 raise Fail(f"{where}: {word} outside a class")
@@ -162,7 +167,7 @@ def generate(lines):
                 body.append(f"    {cls}* self = static_cast<{cls}*>(tolua_tousertype(L, 1, nullptr));")
             for i, (k, pname, d) in enumerate(ps):
                 ctype = "int" if k == "value" else ("bool" if k == "bool" else k)
-                body.append(f"    const {ctype} {pname} = {convert(k, i + 2, d)};")
+                body.append(f"    {ctype} const {pname} = {convert(k, i + 2, d)};")
             if word == "function":
                 body.append(f"    if (self == nullptr) tolua_error(L, \"invalid 'self' in function '{name}'\", nullptr);")
             call = expr if expr else f"self->{name}({', '.join(p[1] for p in ps)})"
@@ -225,8 +230,8 @@ def generate(lines):
         raise Fail("no package line")
 
     out = ["// Written by tools/mkbindings from the declaration file; edit that file instead.",
-           "#include <cmath>", "#include <cstdint>", "#include <limits>", "",
-           "#include <lua.hpp>", "#include <tolua.h>", ""]
+           "#include <cmath>", "#include <cstdint>", "#include <limits>", "#include <span>", "",
+           "#include <lua.hpp>", "#include <tolua.h>", "", '#include "ui/bindingtable.h"']
     out += [f'#include "{h}"' for h in includes]
     out += ["", "namespace {", "",
             "// A Lua number as an integer: truncated toward zero through 64 bits (NaN gives 0,",
@@ -238,28 +243,46 @@ def generate(lines):
             "    return static_cast<int64_t>(n);", "}", ""]
     out += ["\n\n".join(code), ""]
     text = "\\n".join(c.replace("\\", "\\\\").replace('"', '\\"') for c in chunk)
-    out += [f'const char EMBEDDED_CHUNK[] = "{text}";', "",
+    out += [f'const char EMBEDDED_CHUNK[] = "{text}";', ""]
+    # One table of what is registered, in order: the open function walks it, and it is what
+    # the package lists to its tests.
+    table, owner = [], ""
+    for r in regs:
+        if r[0] == "constant":
+            table.append(f'    {{BoundRegistration::CONSTANT, "{owner}", "{r[1]}", "", nullptr, nullptr, {r[2]}}},')
+        elif r[0] == "class":
+            owner = r[1]
+            table.append(f'    {{BoundRegistration::CLASS, "", "{r[1]}", "{r[2]}", nullptr, nullptr, 0}},')
+        elif r[0] == "end":
+            table.append(f'    {{BoundRegistration::END, "{owner}", "", "", nullptr, nullptr, 0}},')
+            owner = ""
+        elif r[0] == "function":
+            table.append(f'    {{BoundRegistration::FUNCTION, "{owner}", "{r[1]}", "", {r[2]}, nullptr, 0}},')
+        elif r[0] == "variable":
+            table.append(f'    {{BoundRegistration::VARIABLE, "{owner}", "{r[1]}", "", {r[2]}, {r[3]}, 0}},')
+    out += ["const BoundRegistration REGISTRATIONS[] = {"] + table + ["};", "",
             f"int luaopen_{package}(lua_State* L) {{",
             "    tolua_open(L);"]
     out += [f'    tolua_usertype(L, "{t}");' for t in types]
-    out += ["    tolua_module(L, nullptr, 1);", "    tolua_beginmodule(L, nullptr);"]
-    for r in regs:
-        if r[0] == "constant":
-            out.append(f'    tolua_constant(L, "{r[1]}", {r[2]});')
-        elif r[0] == "class":
-            out.append(f'    tolua_cclass(L, "{r[1]}", "{r[1]}", "{r[2]}", nullptr);')
-            out.append(f'    tolua_beginmodule(L, "{r[1]}");')
-        elif r[0] == "end":
-            out.append("    tolua_endmodule(L);")
-        elif r[0] == "function":
-            out.append(f'    tolua_function(L, "{r[1]}", {r[2]});')
-        elif r[0] == "variable":
-            out.append(f'    tolua_variable(L, "{r[1]}", {r[2]}, {r[3]});')
+    out += ["    tolua_module(L, nullptr, 1);", "    tolua_beginmodule(L, nullptr);",
+            "    for (const BoundRegistration& r : REGISTRATIONS) {",
+            "        switch (r.kind) {",
+            "        case BoundRegistration::CLASS:",
+            "            tolua_cclass(L, r.name, r.name, r.base, nullptr);",
+            "            tolua_beginmodule(L, r.name);",
+            "            break;",
+            "        case BoundRegistration::END: tolua_endmodule(L); break;",
+            "        case BoundRegistration::FUNCTION: tolua_function(L, r.name, r.function); break;",
+            "        case BoundRegistration::VARIABLE: tolua_variable(L, r.name, r.function, r.writer); break;",
+            "        case BoundRegistration::CONSTANT: tolua_constant(L, r.name, r.value); break;",
+            "        }",
+            "    }"]
     out += ['    int status = luaL_loadbufferx(L, EMBEDDED_CHUNK, sizeof EMBEDDED_CHUNK - 1,',
             '                                  "tolua: embedded Lua code", "t");',
             "    if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);",
             "    if (status != LUA_OK) lua_pop(L, 1); // the chunk's error: the package stays",
             "    tolua_endmodule(L);", "    return 1;", "}", "", "} // namespace", "",
+            f"std::span<const BoundRegistration> tolua_{package}_registrations() {{ return REGISTRATIONS; }}", "",
             f"int tolua_{package}_open(lua_State* L) {{",
             f"    lua_pushcfunction(L, luaopen_{package});",
             f'    lua_pushstring(L, "{package}");',

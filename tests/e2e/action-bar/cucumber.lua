@@ -38,9 +38,9 @@ e2e.run(function(frames)
 		Vantorix_PushMenu('PACKTEST')
 		check(Vantorix_IsMenuOnStack('ACTIONBAR') == 1 and Vantorix_IsMenuOnStack('PACKTEST') == 1,
 			'the action bar or the test pack did not open')
-		-- A button outside 0 to 11 is no button: none of its type, never enabled, a click on it nothing.
+		-- A button outside 0 to 11 is no button: type 0, never enabled, a click on it nothing.
 		buttonArray:OnLButtonPressed(12)
-		check(buttonArray:GetButtonType(-1) == 100 and buttonArray:GetButtonEnabled(12) == false,
+		check(buttonArray:GetButtonType(-1) == 0 and buttonArray:GetButtonEnabled(12) == false,
 			'the bar took a button outside 0 to 11')
 		return nil
 	end

@@ -864,6 +864,106 @@ local restSteps = {
 			return true
 		end },
 }
+-- Resting from the record screen: once the party may rest (a conversation just ended holds it
+-- for a while), the record opens again and its Rest button rests the party at once (eight hours a
+-- period, TIME_RESTING; the paused world wakes for it), and rests more make whole days of it, so
+-- that the village's day goes on at its hour.
+local recordRestFrom, restRecordOpened = nil, false
+local recordRestSteps = {
+	{ name = 'the record opens again once the party may rest', frames = 600,
+		done = function()
+			if not restRecordOpened then
+				if Vantorix_CanRest(false) ~= true then return false end
+				worldScreen:OnLeftPanelButtonClick(4)
+				restRecordOpened = true
+				return false
+			end
+			return Vantorix_IsMenuOnStack('CHARACTER') and rawequal(e:GetActiveEngine(), characterScreen)
+		end },
+	{ name = 'the record\'s Rest button rests the party', frames = 60,
+		start = function()
+			recordRestFrom = Vantorix_WorldTime()
+			button('CHARACTER_REST_BUTTON')
+		end,
+		done = function()
+			check(not Vantorix_IsMenuOnStack('POPUP_INFO'), 'the rest was refused: ' .. tostring(TEXT_popup_info))
+			if Vantorix_WorldTime() - recordRestFrom < TIME_RESTING then return false end
+			check(rawequal(e:GetActiveEngine(), characterScreen) and Vantorix_IsMenuOnStack('CHARACTER'),
+				'the record did not stay after the rest')
+			local periods = 0
+			while true do
+				periods = math.floor((Vantorix_WorldTime() - recordRestFrom) / TIME_RESTING)
+				if periods % 3 == 0 then break end
+				check(periods < 30, 'the rests made no whole day')
+				Vantorix_RestParty(1, false, 0)
+			end
+			print(string.format('e2e: the record rested the party; %d rests of eight hours in all', periods))
+			return true
+		end },
+}
+
+-- At the chapter's end the elder's experience (sample/dialogs/ELDERD.dlg.txt) takes the hero past
+-- the 2000 of his second level (resources/XPLEVEL.2da): his record's Level Up hands him to the
+-- generation screen at its level-up step, whose Done gives him level 2 and hands him back to the
+-- record, which then closes as before. The save and the load after keep the level.
+local levelBefore, recordOpened = nil, false
+local levelUpSteps = {
+	-- The notice comes with the world's effect pass; the record, which pauses the world, opens after it.
+	{ name = 'the hero\'s record offers a level-up at the chapter\'s end', frames = 300,
+		done = function()
+			local flag, level = Vantorix_CreatureLevelUp(HERO)
+			if not recordOpened then
+				if flag ~= 1 then return false end
+				worldScreen:OnLeftPanelButtonClick(4)
+				recordOpened = true
+				return false
+			end
+			if not Vantorix_IsMenuOnStack('CHARACTER') then return false end
+			if currentID ~= member(1).id then
+				Vantorix_OnPortraitLClick(0)
+				return false
+			end
+			levelBefore = Vantorix_CreatureStat(HERO, LEVEL)
+			check(level == 1 and levelBefore == 1, string.format('the hero is of level %s before his level-up',
+				tostring(levelBefore)))
+			check(characterScreen:IsLevelUpButtonClickable(), 'the record offers no level-up to the hero')
+			return true
+		end },
+	{ name = 'Level Up opens the generation screen at its level-up step', frames = 60,
+		start = function() button('CHARACTER_LEVEL_UP_BUTTON') end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), createCharScreen) then return false end
+			check(createCharScreen:GetCurrentStep() == 28 and createCharScreen:GetEngineState() == 6,
+				string.format('the generation screen edits at step %d in state %d', createCharScreen:GetCurrentStep(),
+					createCharScreen:GetEngineState()))
+			if not Vantorix_IsMenuOnStack('CHARGEN_PROFICIENCIES') then return false end
+			check(not Vantorix_IsMenuOnStack('CHARACTER'), 'the record\'s menu stayed under the generation screen')
+			local info = chargen.levelInfo or ''
+			check(info:find('Gained with the new level', 1, true) == 1, 'the level-up shows no summary: ' .. info)
+			return true
+		end },
+	{ name = 'Done gives the hero his new level and hands back to the record', frames = 60,
+		start = function() button('CHARGEN_PROFICIENCIES_DONE') end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), characterScreen) or not Vantorix_IsMenuOnStack('CHARACTER') then
+				return false
+			end
+			check(not Vantorix_IsMenuOnStack('CHARGEN_PROFICIENCIES'), 'the level-up panel stayed')
+			local level = Vantorix_CreatureStat(HERO, LEVEL)
+			check(level == levelBefore + 1, string.format('the hero is of level %d after Done', level))
+			check(attrTable.id == member(1).id, 'the record does not show the hero after his level-up')
+			check(not characterScreen:IsLevelUpButtonClickable(), 'the record offers the same level-up again')
+			print(string.format('e2e: the hero rose to level %d', level))
+			return true
+		end },
+	{ name = 'the loaded hero keeps his new level', frames = 1,
+		done = function()
+			local level = Vantorix_CreatureStat(HERO, LEVEL)
+			check(level == levelBefore + 1, string.format('the loaded hero is of level %s', tostring(level)))
+			return true
+		end },
+}
+
 -- The refusal with the wolves about: enemies in sight (REST_ENEMIES), or the fight begun.
 local refusal = nil
 local function wolfInSight()
@@ -1612,6 +1712,7 @@ local steps = {
 	recordSteps[1], recordSteps[2],
 	characterSteps[1], characterSteps[2], characterSteps[3], characterSteps[4], characterSteps[5], characterSteps[6],
 	characterSteps[7],
+	recordRestSteps[1], recordRestSteps[2], characterSteps[6],
 	interfaceSteps[1], interfaceSteps[2], interfaceSteps[3], interfaceSteps[4],
 	worldMapSteps[1], worldMapSteps[2], worldMapSteps[3], worldMapSteps[4],
 	wolfInSight(), refusalLogged(),
@@ -1793,6 +1894,7 @@ local steps = {
 	{ name = 'the chapter screen closes into the village', frames = 120,
 		start = function() Vantorix_ChapterText(true) end,
 		done = function() return Vantorix_ChapterText() == '' and Vantorix_VisibleArea() == 'VILLAGE' end },
+	levelUpSteps[1], levelUpSteps[2], levelUpSteps[3], characterSteps[6],
 	mapNoteSteps[1], mapNoteSteps[2], mapNoteSteps[3],
 	-- The game is saved, the quest's variable changed, and the save loaded back: the variable, the
 	-- gold, the journal, the world map and the party in the village are the save's again.
@@ -1867,6 +1969,7 @@ local steps = {
 			check(xp == savedXp, string.format('the loaded hero has %d experience, not %d', xp, savedXp))
 			return true
 		end },
+	levelUpSteps[4],
 	commentStep,
 	-- The hero travels as a character file (home:/characters/ARDAN.chr, checked by check.cmake):
 	-- exported, then imported again into the party as a third member of his name.
@@ -1983,7 +2086,7 @@ local frontSteps = {
 		end,
 		done = function()
 			if not rawequal(e:GetActiveEngine(), moviesScreen) then return false end
-			moviesScreen:SelectEngine(startEngine)
+			e:SelectEngine(startEngine)
 			return true
 		end },
 	{ name = 'the start menu is back after the movies', frames = 120,
