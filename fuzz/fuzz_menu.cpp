@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as menu text (uiLoadMenuText), in a fresh Lua state for every input
 // with the interface globals the language reads. Inline Lua runs as the game would run it, so
 // the state has a memory limit and an instruction limit that stop an endless or greedy chunk.
-// What the parser built is read back (the menus' names and every item's area) into a sink.
+// What the parser built is read back (the menus' names and every item's area) into a sink. The
+// same bytes then go through the check of the menus' engine calls, with one object of a bound
+// kind in the globals (a userdata whose metatable answers one name).
 #include <SDL.h>
 
 #include <cstddef>
@@ -42,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     uiLoadMenuText(reinterpret_cast<const char*>(data), static_cast<int>(size));
     uint64_t sum = static_cast<uint64_t>(menuCount);
+    lua_settop(L, 0);
+    lua_newuserdata(L, 8);
+    if (luaL_dostring(L, "return { __index = { CheckIfPaused = function() return true end } }") == LUA_OK &&
+        lua_istable(L, -1)) {
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "worldScreen");
+        sum += static_cast<uint64_t>(uiAuditEngineCalls(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    }
+    lua_settop(L, 0);
     for (int i = 0; i < menuCount; ++i) {
         if (menus[i].name != nullptr) sum += static_cast<unsigned char>(menus[i].name[0]);
         sum += static_cast<uint64_t>(menus[i].size.width);

@@ -162,10 +162,19 @@ TEST_F(BoundScreens, TheWrappersPassWhatTheMenusCannotGive) {
     EXPECT_EQ(std::string(lobby.m_sLogoutReason), "") << "no reason is given";
     EXPECT_NE(Error("multiplayerScreen:Logout('Logout clicked')").find("argument #2"), std::string::npos);
 
-    m_app->m_pEngineWorld->m_bPaused = 0;
+    // Any boolean toggles the pause, nil as false; the further arguments are the binding's own.
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    world.m_bPaused = 0;
     EXPECT_NE(Error("worldScreen:TogglePauseGame()").find("argument #2"), std::string::npos)
         << "the boolean is required";
-    EXPECT_EQ(Error("worldScreen:TogglePauseGame(nil)"), "");
+    const struct {
+        const char* argument;
+        int paused;
+    } pauses[] = {{"nil", 1}, {"false", 0}, {"true", 1}, {"true", 0}};
+    for (const auto& c : pauses) {
+        EXPECT_EQ(Error(std::string("worldScreen:TogglePauseGame(") + c.argument + ")"), "");
+        EXPECT_EQ(world.m_bPaused, c.paused) << c.argument;
+    }
     EXPECT_EQ(Error("worldScreen:OnGroundButtonClick(0, 0, nil)"), "") << "nil is the empty name";
 
     const struct {
