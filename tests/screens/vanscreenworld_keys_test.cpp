@@ -19,6 +19,7 @@
 #include "area/vantorix.h"
 #include "core/QuIni.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
@@ -27,6 +28,7 @@
 #include "object/cwildsurge.h"
 #include "object/cgamedialog.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiaction.h"
 #include "ui/cluaconsole.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
@@ -666,4 +668,79 @@ TEST_F(WorldInput, TouchGesturesAndWindowFocus) {
     pinch = Pinch(1.2f);
     World().OnEvent(&pinch);
     EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_IN);
+}
+
+// The keys that act through effects and actions: the heal and the kill test go to the creature
+// under the pointer (nothing without one), the kill test as three damages of their kinds and a
+// death, each flagged; the fade keys give the selected group its fade; the jump sends the group
+// to the point under the pointer and has it wait.
+TEST_F(WorldInput, TheEffectKeysActOnWhatIsUnderThePointer) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    CGameSprite* leader = Member(CPoint(1200, 1100));
+    CGameSprite* target = Member(CPoint(1300, 1100));
+    m_game->UnselectAll();
+    m_game->SelectCharacter(leader->m_id, 0);
+    World().m_bCtrlKeyDown = 1;
+    m_area->m_iPicked = -1;
+    DropMessages();
+    Press({SDLK_r});
+    Press({SDLK_y});
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty()) << "nothing under the pointer";
+
+    m_area->m_iPicked = target->m_id;
+    struct Sent {
+        int32_t opcode, param1, param2;
+    };
+    struct Case {
+        SDL_Keycode key;
+        std::vector<Sent> effects;
+    };
+    for (const Case& c : {Case{SDLK_r, {{17, 200, 0x30000}}},
+                          Case{SDLK_y, {{12, 1149, 0x400000}, {12, 1149, 0x80000}, {12, 1149, 0x20000}, {13, 0x31, 8}}}}) {
+        SCOPED_TRACE(c.key);
+        DropMessages();
+        Press({c.key});
+        const std::vector<CMessageAddEffect*> sent = Queued<CMessageAddEffect>();
+        ASSERT_EQ(sent.size(), c.effects.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const CGameEffect& effect = *sent[i]->m_effect;
+            EXPECT_EQ(sent[i]->m_targetId, target->m_id);
+            EXPECT_EQ(effect.m_opcode, c.effects[i].opcode) << i;
+            EXPECT_EQ(effect.m_param1, c.effects[i].param1) << i;
+            EXPECT_EQ(effect.m_param2, c.effects[i].param2) << i;
+            if (c.key == SDLK_y) {
+                EXPECT_NE(effect.m_flags & 2u, 0u) << i;
+                EXPECT_EQ(effect.m_diceCount, 0) << i;
+            } else {
+                EXPECT_EQ(effect.m_probabilityUpper, 100);
+            }
+        }
+    }
+
+    m_area->m_ptMousePos = CPoint(120, 80);
+    const CPoint point = m_area->m_cVantorix.GetWorldCoordinates(m_area->m_ptMousePos);
+    struct Order {
+        SDL_Keycode key;
+        std::vector<int16_t> actions;
+    };
+    for (const Order& o : {Order{SDLK_2, {CAIAction::FADETOCOLOR}}, Order{SDLK_3, {CAIAction::FADEFROMCOLOR}},
+                           Order{SDLK_j, {CAIAction::JUMPTOPOINT, CAIAction::SMALLWAIT}}}) {
+        SCOPED_TRACE(o.key);
+        DropMessages();
+        Press({o.key});
+        const std::vector<CMessageAddAction*> orders = Queued<CMessageAddAction>();
+        ASSERT_EQ(orders.size(), o.actions.size()) << "the selected leader alone";
+        for (size_t i = 0; i < orders.size(); ++i) {
+            EXPECT_EQ(orders[i]->m_targetId, leader->m_id);
+            EXPECT_EQ(orders[i]->m_action.m_actionId, o.actions[i]);
+        }
+        if (o.key == SDLK_j) {
+            EXPECT_EQ(orders[0]->m_action.m_point, point);
+            EXPECT_EQ(orders[1]->m_action.m_int1, 3);
+        }
+    }
+    World().m_bCtrlKeyDown = 0;
 }
