@@ -140,6 +140,19 @@ void CScreenWorld::OnDebugKey(int32_t key) {
     const int32_t hovered = area != nullptr ? area->m_iPicked : -1;
     CString text;
     switch (key) {
+    case SDLK_TAB:
+        // The plain Tab, also over the interface; the tooltip waits only when no highlight came on.
+        if (area != nullptr) {
+            const CPoint mouse = g_pQuorin != nullptr ? g_pQuorin->m_ptMouse : CPoint(0, 0);
+            const CRect& view = area->m_cVantorix.m_rectScreen;
+            const bool inView =
+                mouse.x >= view.left && mouse.x < view.right && mouse.y >= view.top && mouse.y < view.bottom;
+            if (area->m_iPicked == -1 && inView)
+                SetHighlightEnabled(1);
+            else
+                area->m_nToolTip = static_cast<int32_t>(game->m_options.m_toolTips);
+        }
+        break;
     case SDLK_RETURN:
     case SDLK_SPACE:
         ToggleCheatConsole();

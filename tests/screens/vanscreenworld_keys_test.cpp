@@ -744,3 +744,37 @@ TEST_F(WorldInput, TheEffectKeysActOnWhatIsUnderThePointer) {
     }
     World().m_bCtrlKeyDown = 0;
 }
+
+// The debug Tab: with nothing under the pointer inside the view it switches the highlight on and
+// leaves the tooltip's countdown; with something under the pointer (or the pointer outside the
+// view) it only sets the countdown.
+TEST_F(WorldInput, TheDebugTabHighlightsOrStartsTheTooltip) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    m_game->m_options.m_toolTips = 40;
+    CGameSprite* creature = Member(CPoint(1200, 1100));
+    World().m_bCtrlKeyDown = 1;
+    const CRect& view = m_area->m_cVantorix.m_rectScreen;
+    const CPoint inside((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+    struct Case {
+        const char* what;
+        int32_t picked;
+        CPoint pointer;
+        int highlight;
+        int32_t tooltip;
+    };
+    for (const Case& c : {Case{"nothing under the pointer", -1, inside, 1, -5},
+                          Case{"a creature under the pointer", creature->m_id, inside, 0, 40},
+                          Case{"the pointer outside the view", -1, CPoint(view.right + 5, view.bottom + 5), 0, 40}}) {
+        SCOPED_TRACE(c.what);
+        World().SetHighlightEnabled(0);
+        m_area->m_nToolTip = -5;
+        m_area->m_iPicked = c.picked;
+        m_app->m_ptMouse = c.pointer;
+        World().OnDebugKey(SDLK_TAB);
+        EXPECT_EQ(World().m_bHighlightEnabled, c.highlight);
+        EXPECT_EQ(m_area->m_nToolTip, c.tooltip);
+    }
+    World().SetHighlightEnabled(0);
+    World().m_bCtrlKeyDown = 0;
+}
