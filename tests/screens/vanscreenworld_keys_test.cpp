@@ -778,3 +778,32 @@ TEST_F(WorldInput, TheDebugTabHighlightsOrStartsTheTooltip) {
     World().SetHighlightEnabled(0);
     World().m_bCtrlKeyDown = 0;
 }
+
+// The armour key steps the leader's armour level, wrapping after the fourth, and names it; the
+// dump key writes the dump of the creature under the pointer to the message log.
+TEST_F(WorldInput, TheArmourAndDumpKeysNameWhatTheyShow) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    CGameSprite* leader = Member(CPoint(1200, 1100));
+    m_game->UnselectAll();
+    m_game->SelectCharacter(leader->m_id, 0);
+    World().m_bCtrlKeyDown = 1;
+    for (const char level : {'3', '4', '1'}) {
+        m_game->m_nAppearanceArmorLevel = level == '1' ? '4' : static_cast<char>(level - 1);
+        Press({SDLK_1});
+        EXPECT_EQ(m_game->m_nAppearanceArmorLevel, level);
+        ASSERT_FALSE(MessageLogLines().empty());
+        EXPECT_EQ(MessageLogLines().back(), std::string("Armor Level ") + level);
+    }
+    m_area->m_iPicked = leader->m_id;
+    const size_t before = MessageLogLines().size();
+    const std::vector<CString> dump = leader->DebugDumpLines(CString("Debug"), 1);
+    ASSERT_FALSE(dump.empty());
+    Press({SDLK_m});
+    const std::vector<std::string> lines = MessageLogLines();
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(lines[before], std::string(dump[0]));
+    World().m_bCtrlKeyDown = 0;
+}
