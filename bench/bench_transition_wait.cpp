@@ -5,6 +5,9 @@
 // time as a share of the 33 ms frame and as a ratio to the bare signal checks of the same passes
 // in the same run. Fails unless it ends after exactly one pass per client plus the last, with
 // every signal taken and the completion sent.
+// Also the world-map journey's wait with three clients: one poll round of it (the signal check
+// with its network pass, demands, progress and creature updates applied, the host's stragglers
+// moved, a redraw asked) as a ratio to one pass of the message pump alone, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,7 +34,7 @@ struct CBenchSession : CBenchSixPlayerSession {
     // Every client's ready signal waiting in its window, as the wire would have delivered it.
     void ClientsSignal() {
         CNetwork& network = m_app.m_cNetwork;
-        for (int slot = 1; slot < PLAYERS; ++slot) {
+        for (int slot = 1; slot < m_nPlayers; ++slot) {
             auto* signal = new unsigned char[5]{0xFF, 'S', 'S', CKorvanMessage::SIGNAL_SERVER,
                                                 CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT};
             network.m_pSlidingWindow[slot].AddToIncomingQueue(network.GetRawPlayerID(slot), network.m_idLocalPlayer,
@@ -86,5 +89,51 @@ void BM_HostTransitionWaitFiveClients(benchmark::State& state) {
     state.counters["share_of_33ms_frame"] = fastest / FRAME_MS;
 }
 BENCHMARK(BM_HostTransitionWaitFiveClients)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// The leftovers of a round: the signals still queued and the windows' messages.
+void DrainSession(CKorvanQuorin& app, int players) {
+    app.m_cKorvanMessage.RemoveSignalsFromQueue(CKorvanMessage::SIGNAL_SERVER,
+                                                CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT);
+    for (int slot = 1; slot < players; ++slot)
+        for (;;) {
+            int from = 0, to = 0;
+            unsigned size = 0;
+            unsigned char* left = app.m_cNetwork.m_pSlidingWindow[slot].RemoveFromIncomingQueue(from, to, size);
+            if (left == nullptr) break;
+            delete[] left;
+        }
+}
+
+void BM_HostTravelPollRoundThreeClients(benchmark::State& state) {
+    constexpr int players = 4;
+    constexpr int clients = players - 1;
+    CBenchCreatureWorld world(8);
+    CBenchSession session(world.m_app, true, players);
+    CKorvanMessage& layer = world.m_app.m_cKorvanMessage;
+    CNetwork& network = world.m_app.m_cNetwork;
+    CBenchRatio ratio;
+    int passes = 0;
+    bool checked = false;
+    for (auto _ : state) {
+        session.ClientsSignal();
+        CAreaTransitionWait wait("map", "ARGOAL");
+        ratio.Measured([&] { passes = wait.WaitForClients(CPoint(16, 12)); });
+        if (!checked) {
+            if (passes != clients + 1 || layer.SignalQueueCount() != 0)
+                state.SkipWithError("the wait did not take one client's signal per round and end after the last");
+            checked = true;
+        }
+        // As many passes of the pump alone as the wait made rounds.
+        const int rounds = passes;
+        ratio.Reference([&] {
+            for (int i = 0; i < rounds; ++i)
+                benchmark::DoNotOptimize(network.ThreadLoop());
+        });
+        DrainSession(world.m_app, players);
+    }
+    ratio.Report(state, "round_ratio_to_pump_pass");
+    state.counters["rounds"] = passes;
+}
+BENCHMARK(BM_HostTravelPollRoundThreeClients)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace

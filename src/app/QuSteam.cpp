@@ -228,7 +228,7 @@ void CSteam::Connect(const char* const* names, int count) {
     m_steamID = user != nullptr ? user->GetSteamID() : 0;
     m_pRemoteStorage = SteamRemoteStorage();
     m_pUGC = SteamUGC();
-    m_sStagingDir = CPlatform::GetDataDirectory() + "/mod_staging";
+    m_sStagingDir = StagingDirectory();
     m_pUserStats = SteamUserStats();
     // A library that connects but hands out no interfaces cannot serve anything.
     if (m_pRemoteStorage == nullptr || m_pUGC == nullptr || m_pUserStats == nullptr) {
@@ -365,6 +365,8 @@ void CSteam::OnRequestUGCDetailsCompleted(SteamUGCRequestUGCDetailsResult_t* res
 
 // ---------------------------------------------------------------------------------------
 // Publishing
+
+CString CSteam::StagingDirectory() { return CPlatform::GetDataDirectory() + "/mod_staging"; }
 
 void CSteam::UGCPublish(const char* name) {
     if (!m_bConnected) {

@@ -78,6 +78,8 @@ class CSteam {
     // "ERROR: A connection to steam is required to upload to the workshop." and does
     // nothing else.
     void UGCPublish(const char* name);
+    // The folder mods are staged in for publishing: "mod_staging" in the data folder.
+    static CString StagingDirectory();
     void OnPublishedQueryCompleted(SteamUGCQueryCompleted_t* result, bool ioFailure);
     void OnCreateItemCompleted(CreateItemResult_t* result, bool ioFailure);
     void OnSubmitItemUpdateComplete(SubmitItemUpdateResult_t* result, bool ioFailure);

@@ -18,6 +18,7 @@
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenload.h"
 #include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenstart.h"
 
 CGameObject* CMessage::FindObject(int32_t handle) {
     CGameObject* object = nullptr;
@@ -70,6 +71,10 @@ bool CMessageHandler::ControlledHere(int32_t targetId, bool* exists) {
 
 int CMessageHandler::AddMessage(CMessage* message, int localOnly) {
     if (message == nullptr) return -1;
+    if (CScreenStart::LOG_MESSAGE_HANDLER != 0)
+        SDL_Log("Message '%c',%u routing %d from %d to %d%s", static_cast<char>(message->GetMsgType()),
+                static_cast<unsigned>(message->GetMsgSubType()), message->GetCommType(), message->m_callerId,
+                message->m_targetId, localOnly != 0 ? " (here only)" : "");
     switch (message->GetCommType()) {
     case CMessage::SEND:
         if (localOnly) break;

@@ -34,6 +34,8 @@ class CScreenStart : public CKorvanEngine {
     static inline const CResRef MOVIE_EXPANSION_VARIANT2{"PEXSEER"};
     // The named campaign preselected under the campaign menu.
     static inline const CString CAMPAIGN_RVX{"RVX"};
+    // Set (by the console's LogMessages): the message handler logs every message it is given.
+    static inline uint8_t LOG_MESSAGE_HANDLER = 0;
     // The option keys this screen reads and writes.
     static constexpr const char* SECTION_GAME = "Game Options";
     static constexpr const char* SECTION_PROGRAM = "Program Options";

@@ -915,6 +915,8 @@ class CScreenWorld : public CKorvanEngine {
     // The debug keys' test sequence (0..DEBUG_SEQUENCES - 1) and the one test value the speed,
     // facing and visual-effect keys share.
     static constexpr int DEBUG_SEQUENCES = 12;
+    // The text screen the debug key 'c' opens.
+    static constexpr const char* DEBUG_TEXT_SCREEN = "DEBUGTXT";
     int16_t m_nDebugSequence = 0;
     uint8_t m_nDebugValue = 0;
     // The spell grant's caster.

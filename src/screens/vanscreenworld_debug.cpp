@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "animation/objanimation_sequences.h"
 #include "app/ckorvanquorin.h"
@@ -21,6 +22,7 @@
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
 #include "object/cwildsurge.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
 #include "ui/cluaconsole.h"
@@ -55,6 +57,22 @@ constexpr int RESOURCE_TYPE_VVC = 1019;
 constexpr int32_t OPCODE_MOVEMENT_RATE = 126;
 constexpr int32_t OPCODE_RESTORE_MOVEMENT_RATE = 163;
 constexpr int16_t VISUAL_RANGE_FALLBACK = 24;
+constexpr int32_t OPCODE_DAMAGE = 12;
+constexpr int32_t OPCODE_DEATH = 13;
+constexpr int32_t OPCODE_HEAL = 17;
+constexpr int32_t OPCODE_COLOR_PULSE = 50;
+// The kill test's damage (parameter 1) and its three damage kinds, one for all with Shift.
+constexpr int32_t KILL_DAMAGE = 1149;
+constexpr int32_t KILL_KINDS[3] = {0x400000, 0x80000, 0x20000};
+constexpr int32_t KILL_KIND_SHIFT = 8;
+constexpr int32_t KILL_DEATH_KIND = 0x31;
+constexpr int32_t KILL_DEATH_TYPE = 8;
+constexpr uint32_t KILL_FLAGS = 2;
+constexpr int32_t HEAL_AMOUNT = 200;
+constexpr int32_t HEAL_MODE = 0x30000;
+constexpr int32_t PULSE_COLOR = static_cast<int32_t>(0xFFFFFF00u);
+constexpr int32_t PULSE_TIMING = 0x001E0000;
+constexpr int32_t JUMP_WAIT = 3;
 
 CGameObject* ObjectOf(int32_t id) {
     CGameObject* object = nullptr;
@@ -76,17 +94,28 @@ CGameSprite* Leader(CVanGame& game) {
 
 void Post(CMessage* message) { g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0); }
 
-// An effect of that opcode sent to the object (source and target the same).
-void SendEffect(int32_t target, int32_t opcode, int32_t param1, int32_t param2, uint32_t timing, int32_t duration) {
+// An effect of that opcode for the object (source and target the same); null when it does not
+// decode.
+CGameEffect* MakeEffect(int32_t target, int32_t opcode, int32_t param1, int32_t param2, uint32_t timing,
+                        int32_t duration) {
     Item_effect_st record;
     CGameEffect::ClearItemEffect(&record, static_cast<uint16_t>(opcode));
     CGameEffect* effect = CGameEffect::DecodeEffect(&record, CPoint(-1, -1), target, CPoint(-1, -1), -1);
-    if (effect == nullptr) return;
+    if (effect == nullptr) return nullptr;
     effect->m_param1 = param1;
     effect->m_param2 = param2;
     effect->m_timing = timing;
     effect->m_duration = duration;
-    Post(new CMessageAddEffect(effect, CMessage::SEND, 0, target, target));
+    return effect;
+}
+
+void SendEffect(CGameEffect* effect, int32_t target) {
+    if (effect != nullptr) Post(new CMessageAddEffect(effect, CMessage::SEND, 0, target, target));
+}
+
+// An effect of that opcode sent to the object.
+void SendEffect(int32_t target, int32_t opcode, int32_t param1, int32_t param2, uint32_t timing, int32_t duration) {
+    SendEffect(MakeEffect(target, opcode, param1, param2, timing, duration), target);
 }
 
 // The names of the visual-effect resources, in the resource manager's order.
@@ -111,13 +140,106 @@ void CScreenWorld::OnDebugKey(int32_t key) {
     const int32_t hovered = area != nullptr ? area->m_iPicked : -1;
     CString text;
     switch (key) {
+    case SDLK_TAB:
+        // The plain Tab, also over the interface; the tooltip waits only when no highlight came on.
+        if (area != nullptr) {
+            const CPoint mouse = g_pQuorin != nullptr ? g_pQuorin->m_ptMouse : CPoint(0, 0);
+            const CRect& view = area->m_cVantorix.m_rectScreen;
+            const bool inView =
+                mouse.x >= view.left && mouse.x < view.right && mouse.y >= view.top && mouse.y < view.bottom;
+            if (area->m_iPicked == -1 && inView)
+                SetHighlightEnabled(1);
+            else
+                area->m_nToolTip = static_cast<int32_t>(game->m_options.m_toolTips);
+        }
+        break;
     case SDLK_RETURN:
     case SDLK_SPACE:
         ToggleCheatConsole();
         break;
+    case SDLK_1:
+    case SDLK_6:
+    case SDLK_7:
+        game->StepAnimation(static_cast<char>(key));
+        break;
+    case SDLK_2:
+    case SDLK_3:
+        game->m_group.GroupAction(
+            CAIAction(key == SDLK_2 ? CAIAction::FADETOCOLOR : CAIAction::FADEFROMCOLOR, CPoint(-1, -1), 0, -1), 1,
+            nullptr);
+        break;
+    case SDLK_5:
+        if (CGameSprite* creature = SpriteOf(hovered); creature != nullptr && creature->m_animation != nullptr) {
+            CString body, weapon, shield, helmet;
+            if (creature->m_animation->GetCurrentResRef(body, weapon, shield, helmet)) {
+                text.Format("Base Res Ref: %s", static_cast<const char*>(body));
+                for (const auto& [label, part] : {std::pair<const char*, const CString*>{", Weapon: %s", &weapon},
+                                                  {", Shield: %s", &shield}, {", Helmet: %s", &helmet}}) {
+                    if (part->IsEmpty()) continue;
+                    CString more;
+                    more.Format(label, static_cast<const char*>(*part));
+                    text += more;
+                }
+                DebugLine(text);
+            }
+            int16_t sequence = 0, frame = 0;
+            if (creature->m_animation->GetCurrentSequenceAndFrame(sequence, frame)) {
+                text.Format("Sequence: %d, Frame: %d", sequence, frame);
+                DebugLine(text);
+            }
+        }
+        break;
     case SDLK_8:
         if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_nFontRectOutline ^= 0xFFFFFFFFu;
         break;
+    case SDLK_c:
+        if (CScreenChapter* chapter = g_pKorvanQuorin->GetEngineChapter()) {
+            chapter->StartTextScreen(CResRef(DEBUG_TEXT_SCREEN));
+            SelectEngine(chapter);
+        }
+        break;
+    case SDLK_j: {
+        if (area == nullptr) break;
+        game->m_group.AddEffect(MakeEffect(-1, OPCODE_COLOR_PULSE, PULSE_COLOR, PULSE_TIMING, 0, 0));
+        const CPoint point = area->m_cVantorix.GetWorldCoordinates(area->m_ptMousePos);
+        game->m_group.GroupAction(CAIAction(CAIAction::JUMPTOPOINT, point, 0, -1), 1, nullptr);
+        game->m_group.GroupAction(CAIAction(CAIAction::SMALLWAIT, CPoint(-1, -1), JUMP_WAIT, -1), 0, nullptr);
+        break;
+    }
+    case SDLK_m:
+        if (CGameObject* object = ObjectOf(hovered))
+            object->DebugDump(CString("Debug"), 1);
+        else if (area != nullptr)
+            area->DebugDump(CString("Debug"), 1);
+        break;
+    case SDLK_r:
+        if (ObjectOf(hovered) != nullptr)
+            if (CGameEffect* heal = MakeEffect(hovered, OPCODE_HEAL, HEAL_AMOUNT, HEAL_MODE, CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
+                heal->m_probabilityUpper = 100;
+                heal->m_probabilityLower = 0;
+                SendEffect(heal, hovered);
+            }
+        break;
+    case SDLK_y: {
+        if (ObjectOf(hovered) == nullptr) break;
+        const bool shifted = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        for (const int32_t kind : KILL_KINDS)
+            if (CGameEffect* damage = MakeEffect(hovered, OPCODE_DAMAGE, KILL_DAMAGE, shifted ? KILL_KIND_SHIFT : kind,
+                                                 CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
+                damage->m_diceCount = 0;
+                damage->m_diceSize = 0;
+                damage->m_flags |= KILL_FLAGS;
+                SendEffect(damage, hovered);
+            }
+        if (CGameEffect* death =
+                MakeEffect(hovered, OPCODE_DEATH, KILL_DEATH_KIND, KILL_DEATH_TYPE, CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
+            death->m_diceCount = 0;
+            death->m_diceSize = 0;
+            death->m_flags |= KILL_FLAGS;
+            SendEffect(death, hovered);
+        }
+        break;
+    }
     case SDLK_a:
         if (CGameSprite* leader = Leader(*game)) {
             leader->SetSequence(TEST_SEQUENCES[m_nDebugSequence].sequence);

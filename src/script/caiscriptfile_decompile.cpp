@@ -2,6 +2,7 @@
 // script's ".baf" writer.
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -330,9 +331,17 @@ bool CAIScript::WriteToDisk(const CString& folder, CGameObject* object) const {
     CAIScriptFile compiler;
     compiler.DecompileScript(*this, object);
     const CString path = folder + "/" + name + ".baf";
-    // The name is one plain component, so the file lies in the folder itself; a link planted
-    // in its place is refused rather than followed.
-    const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Written whole beside the file and renamed over it: a crash leaves the old file or the new
+    // one. The name is one plain component, so both lie in the folder itself; a link planted in
+    // the temporary's place is refused rather than followed.
+    struct stat existing {};
+    if (lstat(path, &existing) == 0 && S_ISLNK(existing.st_mode)) {
+        SDL_Log("Script source not written: %s is a link", static_cast<const char*>(path));
+        return false;
+    }
+    const CString temporary = path + ".tmp";
+    unlink(temporary);
+    const int descriptor = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (descriptor < 0) {
         SDL_Log("Script source not written: %s: %s", static_cast<const char*>(path), strerror(errno));
         return false;
@@ -350,7 +359,12 @@ bool CAIScript::WriteToDisk(const CString& folder, CGameObject* object) const {
         data += count;
         left -= static_cast<size_t>(count);
     }
+    if (written && fsync(descriptor) != 0) written = false;
     if (close(descriptor) != 0) written = false;
-    if (!written) SDL_Log("Script source not written: %s: %s", static_cast<const char*>(path), strerror(errno));
+    if (written && rename(temporary, path) != 0) written = false;
+    if (!written) {
+        SDL_Log("Script source not written: %s: %s", static_cast<const char*>(path), strerror(errno));
+        unlink(temporary);
+    }
     return written;
 }

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <SDL.h>
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
+#include "app/QuPlatform.h"
+#include "app/QuSteam.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
@@ -21,6 +26,7 @@
 #include "creature/ccreaturefile.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_cast.h"
+#include "fx/cvisualeffect.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
@@ -28,8 +34,10 @@
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreeninventory.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "script/cairesponse.h"
+#include "script/caiscript.h"
 #include "script/caiscriptfile.h"
 #include "ui/korvanlua.h"
 
@@ -84,6 +92,15 @@ CGameObject* ObjectOf(int32_t id) {
 CGameObject* Hovered() {
     const CGameArea* area = VisibleArea();
     return area != nullptr ? ObjectOf(area->m_iPicked) : nullptr;
+}
+
+// The centre of the area's view, in area pixels.
+CPoint ViewCentre(CGameArea& area) {
+    CVantorix& view = area.m_cVantorix;
+    int32_t x = 0, y = 0;
+    view.GetViewPosition(x, y);
+    const CRect& port = view.m_rectViewPort;
+    return CPoint(x + port.Width() / 2, y + port.Height() / 2);
 }
 
 CString Upper(const CString& text) {
@@ -210,12 +227,8 @@ bool CLUAConsole::MakeItem(const CString& itm, int charges1, int charges2, int c
 bool CLUAConsole::MakeCreature(const CString& cre) {
     CGameArea* area = VisibleArea();
     if (!ResourceExists(cre, TYPE_CRE) || area == nullptr) return false;
-    CVantorix& view = area->m_cVantorix;
-    int32_t x = 0, y = 0;
-    view.GetViewPosition(x, y);
-    const CRect& port = view.m_rectViewPort;
-    const CPoint centre((x + port.Width() / 2) / CPathSearch::GRID_SQUARE_SIZEX,
-                        (y + port.Height() / 2) / CPathSearch::GRID_SQUARE_SIZEY);
+    const CPoint middle = ViewCentre(*area);
+    const CPoint centre(middle.x / CPathSearch::GRID_SQUARE_SIZEX, middle.y / CPathSearch::GRID_SQUARE_SIZEY);
     CCreatureFile file{CResRef(cre)};
     if (file.GetData() == nullptr) return false;
     auto* creature = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()),
@@ -423,4 +436,117 @@ void CLUAConsole::PlaySound(const CString& sound, int volume, unsigned int frequ
     voice.SetFrequency(frequency / 500);
     const CPoint at = area->m_cVantorix.GetWorldCoordinates(area->m_ptMousePos);
     voice.Play(at.x, at.y + 1, 0, 0);
+}
+
+// -- Commands of the files, the platform and the pictures ---------------------------------------
+
+bool CLUAConsole::PlainName(const CString& text) {
+    const int length = text.GetLength();
+    if (length < 1 || length > PLAIN_NAME_LENGTH) return false;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+void CLUAConsole::LogMessages(int on) {
+    if (!CheatsAllowed()) return;
+    CScreenStart::LOG_MESSAGE_HANDLER = on != 0 ? 1 : 0;
+}
+
+void CLUAConsole::PickDialog(int index) {
+    if (!CheatsAllowed() || g_lua == nullptr) return;
+    lua_State* L = g_lua;
+    const int top = lua_gettop(L);
+    if (index >= 1 && index <= top)
+        lua_pushvalue(L, index);
+    else
+        lua_pushnil(L);
+    lua_setglobal(L, "debugResponseTable");
+    static const char first[] = "debugResponseIndex = 1";
+    RunLoaded(L, quLoadLuaText(L, first, sizeof first - 1, "=console"));
+    lua_settop(L, top);
+}
+
+void CLUAConsole::StartStore(const CString& store) {
+    if (!CheatsAllowed() || !ResourceExists(store, TYPE_STO)) return;
+    CVanGame* game = Game();
+    CScreenWorld* world = World();
+    CGameSprite* protagonist = game != nullptr ? CGameSprite::FindByHandle(game->GetProtagonist()) : nullptr;
+    if (world == nullptr || protagonist == nullptr) return;
+    world->StartStore(CAIObjectType(), protagonist->m_typeAI, CResRef(store), 1, 1, 1);
+}
+
+void CLUAConsole::SetWeather(unsigned int weather) {
+    if (!CheatsAllowed()) return;
+    CVanGame* game = Game();
+    CScreenWorld* world = World();
+    if (game == nullptr || world == nullptr) return;
+    // The weather follows the master area; without one, the area shown.
+    CGameArea* area = game->m_pGameAreaMaster != nullptr ? game->m_pGameAreaMaster : VisibleArea();
+    if (area == nullptr) return;
+    world->m_weather.SetCurrentWeather(area, game->m_worldTimer.m_gameTime, static_cast<uint8_t>(weather));
+}
+
+void CLUAConsole::CreateVEFVidCell(const CString& name) {
+    if (!CheatsAllowed()) return;
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) return;
+    CPoint centre = ViewCentre(*area);
+    const int32_t id = CVisualEffect::Load(name, area, centre, -1, CPoint(-1, -1), 0, 0, -1);
+    CVisualEffect* effect = CVisualEffect::FindByHandle(id);
+    if (effect == nullptr) return;
+    effect->m_targetId = area->m_iPicked;
+    effect->m_bFollowTarget = VEF_FOLLOW;
+    effect->m_speed = VEF_SPEED;
+}
+
+void CLUAConsole::WriteScript(const CString& folder, int member) {
+    if (!CheatsAllowed()) return;
+    // One folder of a plain name: the text can lead nowhere else.
+    if (!PlainName(folder)) {
+        Say(CString("WriteScript refused: \"") + folder + "\" is no plain folder name");
+        return;
+    }
+    CGameAIBase* target = Target(member, true);
+    if (target == nullptr) return;
+    const CString parent = dimmResolveFileName(SCRIPT_DUMP_FOLDER);
+    const CString path = parent + "/" + folder;
+    if (!CPlatform::MakeDir(parent) || !CPlatform::MakeDir(path)) {
+        Say(CString("WriteScript could not make ") + path);
+        return;
+    }
+    for (int slot = 0; slot < CGameAIBase::SCRIPT_SLOT_AREA_STATUS; ++slot)
+        if (const CAIScript* script = target->m_pScripts[slot]) script->WriteToDisk(path, target);
+    if (target->GetObjectType() == CGameObject::TYPE_SPRITE)
+        Say(CString("Wrote Sprite Scripts: ") + static_cast<CGameSprite*>(target)->m_resRef.GetResRefStr());
+    else
+        Say(CString("Wrote Area Scripts: ") + (target->m_pArea != nullptr ? target->m_pArea->m_resRef.GetResRefStr() : ""));
+}
+
+void CLUAConsole::ResetAchievements() {
+    if (!CheatsAllowed()) return;
+    CPlatform::ResetAchievements();
+}
+
+void CLUAConsole::WorkshopUpload(const CString& name, const CString& folder) {
+    if (!CheatsAllowed() || g_pQuorin == nullptr) return;
+    if (!PlainName(name) || !PlainName(folder)) {
+        Say(CString("WorkshopUpload refused: a mod and its folder need plain names"));
+        return;
+    }
+    const CString source = CString(dimmResolveFileName(MOD_FOLDER)) + "/" + folder;
+    CSteam& platform = g_pQuorin->m_cSteam;
+    const CString staging = CSteam::StagingDirectory();
+    const CString package = staging + "/" + name + ".mod";
+    std::error_code error;
+    if (staging.IsEmpty() || !CPlatform::MakeDir(staging) ||
+        !std::filesystem::is_directory(static_cast<const char*>(source), error) ||
+        !dimmZipDirectory(source, package, nullptr, nullptr, 0, 0, nullptr)) {
+        Say(CString("WorkshopUpload could not pack ") + source);
+        return;
+    }
+    platform.UGCPublish(name);
 }

@@ -31,6 +31,18 @@ class CLUAConsole {
     static constexpr int TYPE_SPL = 1006;
     static constexpr int TYPE_DLG = 1011;
     static constexpr int TYPE_WAV = 4;
+    static constexpr int TYPE_STO = 1014;
+    static constexpr int TYPE_BAM = 1000;
+    // Where WriteScript writes: one folder of a plain name under this folder of the user's.
+    static constexpr const char* SCRIPT_DUMP_FOLDER = "home:/scripts";
+    // What WorkshopUpload packs: a folder of a plain name under this folder of the user's.
+    static constexpr const char* MOD_FOLDER = "home:/mods";
+    // The longest name WriteScript's folder and WorkshopUpload's mod and folder may have.
+    static constexpr int PLAIN_NAME_LENGTH = 64;
+    // Speed and follow of a visual effect CreateVEFVidCell starts on the object under the
+    // pointer.
+    static constexpr int32_t VEF_FOLLOW = 1;
+    static constexpr int32_t VEF_SPEED = 6;
 
     // Called once by the program entry, after the application object is initialised and
     // before the main loop: opens the binding package (ui/korvanlua.h), runs "C = CLUAConsole:new()"
@@ -61,6 +73,27 @@ class CLUAConsole {
     void MoveToArea(const CString& area);
     // The world screen's cheat-keys flag.
     void EnableCheatKeys(int on);
+    // Every message the message handler queues is logged (on) or not.
+    void LogMessages(int on);
+    // The Lua value at that position of the current call becomes the global
+    // "debugResponseTable" (nil for a position outside the call), and "debugResponseIndex = 1"
+    // runs.
+    void PickDialog(int index);
+    // The store of that name opens for the protagonist.
+    void StartStore(const CString& store);
+    // The weather kind starts in the area the session's weather follows.
+    void SetWeather(unsigned int weather);
+    // The visual effect at the view's centre, following the object under the pointer when one
+    // is there.
+    void CreateVEFVidCell(const CString& name);
+    // The target's scripts (the object under the pointer, a party position, else the visible
+    // area's) decompiled into SCRIPT_DUMP_FOLDER/<folder>; folder is a plain name.
+    void WriteScript(const CString& folder, int member);
+    // The platform's achievements are reset (nothing without the platform service).
+    void ResetAchievements();
+    // The folder MOD_FOLDER/<folder> packed into the platform's staging folder as <name>.mod
+    // and handed to the platform service to publish; name and folder are plain names.
+    void WorkshopUpload(const CString& name, const CString& folder);
     // The world screen's own helpers: the party's experience, a screen engine, the party's gold.
     void SetCurrentXP(unsigned int xp);
     void CreateEngine(int which);
@@ -111,6 +144,8 @@ class CLUAConsole {
     static bool MakeCreature(const CString& cre);
     // A line to the message log with no name, in white.
     static void Say(const CString& text);
+    // Whether the text is 1 to PLAIN_NAME_LENGTH letters, digits, '_' or '-'.
+    static bool PlainName(const CString& text);
     // "Error File " + name + " does not exist\n" unless the resource of that type exists.
     static bool ResourceExists(const CString& name, int type);
     // The object under the pointer (-1), a party position, or, where a command allows it, the

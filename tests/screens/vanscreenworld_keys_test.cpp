@@ -19,6 +19,7 @@
 #include "area/vantorix.h"
 #include "core/QuIni.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
@@ -27,6 +28,7 @@
 #include "object/cwildsurge.h"
 #include "object/cgamedialog.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiaction.h"
 #include "ui/cluaconsole.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
@@ -666,4 +668,142 @@ TEST_F(WorldInput, TouchGesturesAndWindowFocus) {
     pinch = Pinch(1.2f);
     World().OnEvent(&pinch);
     EXPECT_FLOAT_EQ(view.m_fZoom, CVantorix::MAXZOOM_IN);
+}
+
+// The keys that act through effects and actions: the heal and the kill test go to the creature
+// under the pointer (nothing without one), the kill test as three damages of their kinds and a
+// death, each flagged; the fade keys give the selected group its fade; the jump sends the group
+// to the point under the pointer and has it wait.
+TEST_F(WorldInput, TheEffectKeysActOnWhatIsUnderThePointer) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    CGameSprite* leader = Member(CPoint(1200, 1100));
+    CGameSprite* target = Member(CPoint(1300, 1100));
+    m_game->UnselectAll();
+    m_game->SelectCharacter(leader->m_id, 0);
+    World().m_bCtrlKeyDown = 1;
+    m_area->m_iPicked = -1;
+    DropMessages();
+    Press({SDLK_r});
+    Press({SDLK_y});
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty()) << "nothing under the pointer";
+
+    m_area->m_iPicked = target->m_id;
+    struct Sent {
+        int32_t opcode, param1, param2;
+    };
+    struct Case {
+        SDL_Keycode key;
+        std::vector<Sent> effects;
+    };
+    for (const Case& c : {Case{SDLK_r, {{17, 200, 0x30000}}},
+                          Case{SDLK_y, {{12, 1149, 0x400000}, {12, 1149, 0x80000}, {12, 1149, 0x20000}, {13, 0x31, 8}}}}) {
+        SCOPED_TRACE(c.key);
+        DropMessages();
+        Press({c.key});
+        const std::vector<CMessageAddEffect*> sent = Queued<CMessageAddEffect>();
+        ASSERT_EQ(sent.size(), c.effects.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const CGameEffect& effect = *sent[i]->m_effect;
+            EXPECT_EQ(sent[i]->m_targetId, target->m_id);
+            EXPECT_EQ(effect.m_opcode, c.effects[i].opcode) << i;
+            EXPECT_EQ(effect.m_param1, c.effects[i].param1) << i;
+            EXPECT_EQ(effect.m_param2, c.effects[i].param2) << i;
+            if (c.key == SDLK_y) {
+                EXPECT_NE(effect.m_flags & 2u, 0u) << i;
+                EXPECT_EQ(effect.m_diceCount, 0) << i;
+            } else {
+                EXPECT_EQ(effect.m_probabilityUpper, 100);
+            }
+        }
+    }
+
+    m_area->m_ptMousePos = CPoint(120, 80);
+    const CPoint point = m_area->m_cVantorix.GetWorldCoordinates(m_area->m_ptMousePos);
+    struct Order {
+        SDL_Keycode key;
+        std::vector<int16_t> actions;
+    };
+    for (const Order& o : {Order{SDLK_2, {CAIAction::FADETOCOLOR}}, Order{SDLK_3, {CAIAction::FADEFROMCOLOR}},
+                           Order{SDLK_j, {CAIAction::JUMPTOPOINT, CAIAction::SMALLWAIT}}}) {
+        SCOPED_TRACE(o.key);
+        DropMessages();
+        Press({o.key});
+        const std::vector<CMessageAddAction*> orders = Queued<CMessageAddAction>();
+        ASSERT_EQ(orders.size(), o.actions.size()) << "the selected leader alone";
+        for (size_t i = 0; i < orders.size(); ++i) {
+            EXPECT_EQ(orders[i]->m_targetId, leader->m_id);
+            EXPECT_EQ(orders[i]->m_action.m_actionId, o.actions[i]);
+        }
+        if (o.key == SDLK_j) {
+            EXPECT_EQ(orders[0]->m_action.m_point, point);
+            EXPECT_EQ(orders[1]->m_action.m_int1, 3);
+        }
+    }
+    World().m_bCtrlKeyDown = 0;
+}
+
+// The debug Tab: with nothing under the pointer inside the view it switches the highlight on and
+// leaves the tooltip's countdown; with something under the pointer (or the pointer outside the
+// view) it only sets the countdown.
+TEST_F(WorldInput, TheDebugTabHighlightsOrStartsTheTooltip) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    m_game->m_options.m_toolTips = 40;
+    CGameSprite* creature = Member(CPoint(1200, 1100));
+    World().m_bCtrlKeyDown = 1;
+    const CRect& view = m_area->m_cVantorix.m_rectScreen;
+    const CPoint inside((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+    struct Case {
+        const char* what;
+        int32_t picked;
+        CPoint pointer;
+        int highlight;
+        int32_t tooltip;
+    };
+    for (const Case& c : {Case{"nothing under the pointer", -1, inside, 1, -5},
+                          Case{"a creature under the pointer", creature->m_id, inside, 0, 40},
+                          Case{"the pointer outside the view", -1, CPoint(view.right + 5, view.bottom + 5), 0, 40}}) {
+        SCOPED_TRACE(c.what);
+        World().SetHighlightEnabled(0);
+        m_area->m_nToolTip = -5;
+        m_area->m_iPicked = c.picked;
+        m_app->m_ptMouse = c.pointer;
+        World().OnDebugKey(SDLK_TAB);
+        EXPECT_EQ(World().m_bHighlightEnabled, c.highlight);
+        EXPECT_EQ(m_area->m_nToolTip, c.tooltip);
+    }
+    World().SetHighlightEnabled(0);
+    World().m_bCtrlKeyDown = 0;
+}
+
+// The armour key steps the leader's armour level, wrapping after the fourth, and names it; the
+// dump key writes the dump of the creature under the pointer to the message log.
+TEST_F(WorldInput, TheArmourAndDumpKeysNameWhatTheyShow) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    CGameSprite* leader = Member(CPoint(1200, 1100));
+    m_game->UnselectAll();
+    m_game->SelectCharacter(leader->m_id, 0);
+    World().m_bCtrlKeyDown = 1;
+    for (const char level : {'3', '4', '1'}) {
+        m_game->m_nAppearanceArmorLevel = level == '1' ? '4' : static_cast<char>(level - 1);
+        Press({SDLK_1});
+        EXPECT_EQ(m_game->m_nAppearanceArmorLevel, level);
+        ASSERT_FALSE(MessageLogLines().empty());
+        EXPECT_EQ(MessageLogLines().back(), std::string("Armor Level ") + level);
+    }
+    m_area->m_iPicked = leader->m_id;
+    const size_t before = MessageLogLines().size();
+    const std::vector<CString> dump = leader->DebugDumpLines(CString("Debug"), 1);
+    ASSERT_FALSE(dump.empty());
+    Press({SDLK_m});
+    const std::vector<std::string> lines = MessageLogLines();
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(lines[before], std::string(dump[0]));
+    World().m_bCtrlKeyDown = 0;
 }

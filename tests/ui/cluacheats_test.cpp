@@ -4,22 +4,31 @@
 // summons.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <lua.hpp>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GameDataWriters.h"
+#include "LogCapture.h"
 #include "MessageLog.h"
 #include "SessionKit.h"
+#include "TestTree.h"
 #include "area/cgamearea.h"
+#include "area/cweather.h"
 #include "area/vantileset.h"
+#include "core/QuDimmPrivate.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "screens/vanscreeninventory.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
+#include "script/caiscript.h"
 #include "ui/cluacheats.h"
 #include "ui/cluaconsole.h"
 #include "ui/uiLua.h"
@@ -292,4 +301,150 @@ TEST_F(ConsoleCommands, LeftOutArgumentsTakeTheCommandsDefaults) {
     EXPECT_EQ(Global("LATER"), -1);
     EXPECT_EQ(run("C:SetGlobal('later', 'GLOBAL', 4)"), "ran");
     EXPECT_EQ(Global("LATER"), 4);
+}
+
+// The commands that write files take plain names only: the target's scripts go into one folder
+// under the user's scripts folder, written whole; a mod is packed from one folder under the
+// user's mod folder into the platform's staging folder and handed to the platform service, which
+// without a connection says so. A name that could lead anywhere else writes nothing.
+TEST_F(ConsoleCommands, FilesAreWrittenOnlyUnderTheUsersFoldersByPlainNames) {
+    CTestTree tree;
+    const CString savedHome = homePath;
+    homePath = tree.Home().string().c_str();
+    CGameSprite* member = Member(0);
+    member->m_resRef = CResRef("HEROCRE");
+    auto* script = new CAIScript();
+    script->m_resRef = CResRef("HEROCLS");
+    CAIScript*& slot = member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)];
+    delete slot;
+    slot = script;
+    const std::string tooLong(CLUAConsole::PLAIN_NAME_LENGTH + 1, 'a');
+    for (const std::string& bad : {std::string(), std::string(".."), std::string("../up"), std::string("a/b"),
+                                   std::string("a\\b"), std::string("/abs"), std::string("home:x"),
+                                   std::string("a b"), tooLong}) {
+        SCOPED_TRACE(bad);
+        ClearLog();
+        m_console.WriteScript(bad.c_str(), 0);
+        ASSERT_EQ(Log().size(), 1u);
+        EXPECT_NE(Log()[0].find("WriteScript refused"), std::string::npos) << Log()[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(tree.Home() / "scripts"));
+    EXPECT_FALSE(std::filesystem::exists(tree.Path("up")));
+    ClearLog();
+    m_console.WriteScript("dump_1", 0);
+    EXPECT_EQ(Log(), std::vector<std::string>{"Wrote Sprite Scripts: HEROCRE"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(tree.Home() / "scripts" / "dump_1" / "HEROCLS.baf"));
+    EXPECT_EQ(tree.List("home/scripts/dump_1"), std::vector<std::string>{"HEROCLS.baf"}) << "no temporary left";
+
+    tree.WriteFile("home/mods/mymod/readme.txt", "words");
+    // The platform stages mods in the data folder, the game's working folder.
+    tree.EnterDirectory("install");
+    struct Upload {
+        const char* name;
+        const char* folder;
+    };
+    for (const Upload& bad : {Upload{"../x", "mymod"}, Upload{"a b", "mymod"}, Upload{"", "mymod"},
+                              Upload{tooLong.c_str(), "mymod"}, Upload{"ok", "../mods"}, Upload{"ok", "/tmp"},
+                              Upload{"ok", ""}}) {
+        SCOPED_TRACE(std::string(bad.name) + " " + bad.folder);
+        ClearLog();
+        m_console.WorkshopUpload(bad.name, bad.folder);
+        ASSERT_EQ(Log().size(), 1u);
+        EXPECT_NE(Log()[0].find("WorkshopUpload refused"), std::string::npos) << Log()[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(tree.Install() / "mod_staging"));
+    ClearLog();
+    m_console.WorkshopUpload("ok", "none");
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_NE(Log()[0].find("could not pack"), std::string::npos);
+    {
+        CLogCapture log;
+        m_app->m_cSteam.SetLogger(SDL_Log);
+        m_console.WorkshopUpload("My_Mod-1", "mymod");
+        m_app->m_cSteam.SetLogger(nullptr);
+        EXPECT_TRUE(log.HasPart("A connection to steam is required")) << "handed to the platform service";
+    }
+    const std::string package = tree.ReadFile("install/mod_staging/My_Mod-1.mod");
+    ASSERT_GE(package.size(), 4u);
+    EXPECT_EQ(package.substr(0, 2), "PK") << "a zip archive";
+    EXPECT_NE(package.find("readme.txt"), std::string::npos);
+    homePath = savedHome;
+}
+
+// The commands without a permission write their refusal and nothing else.
+TEST_F(ConsoleCommands, TheNewCommandsAskThePermissionFirst) {
+    CTestTree tree;
+    const CString savedHome = homePath;
+    homePath = tree.Home().string().c_str();
+    Member(0);
+    m_game->m_options.m_bCheatsEnabled = 0;
+    m_game->m_options.m_bWeatherEnabled = 1;
+    CScreenStart::LOG_MESSAGE_HANDLER = 0;
+    const uint16_t weather = m_app->GetEngineWorld()->m_weather.m_nWeatherType;
+    lua_pushinteger(g_lua, 7);
+    const std::vector<std::function<void()>> commands = {
+        [&] { m_console.LogMessages(1); },         [&] { m_console.PickDialog(lua_gettop(g_lua)); },
+        [&] { m_console.StartStore("STORE01"); },  [&] { m_console.SetWeather(1); },
+        [&] { m_console.CreateVEFVidCell("FX"); }, [&] { m_console.WriteScript("dump", 0); },
+        [&] { m_console.ResetAchievements(); },    [&] { m_console.WorkshopUpload("mod", "mymod"); }};
+    for (size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        ClearLog();
+        commands[i]();
+        EXPECT_EQ(Log(), std::vector<std::string>{CLUAConsole::REFUSED_OFF});
+    }
+    lua_pop(g_lua, 1);
+    EXPECT_EQ(CScreenStart::LOG_MESSAGE_HANDLER, 0);
+    lua_getglobal(g_lua, "debugResponseIndex");
+    EXPECT_TRUE(lua_isnil(g_lua, -1));
+    lua_pop(g_lua, 1);
+    EXPECT_EQ(m_app->GetEngineWorld()->m_weather.m_nWeatherType, weather);
+    EXPECT_TRUE(tree.List("home").empty());
+    homePath = savedHome;
+}
+
+// LogMessages makes the message handler log what it is given; PickDialog hands the value at a
+// position of the call to the dialogue's debugging (nil outside the call); a missing store says
+// so; the weather kind starts in the area shown.
+TEST_F(ConsoleCommands, MessagesAreLoggedResponsesPickedAndWeatherStarted) {
+    m_console.LogMessages(1);
+    {
+        CLogCapture log;
+        m_console.ExploreArea();
+        EXPECT_TRUE(log.HasPart("Message '")) << "the explore message, logged";
+    }
+    m_console.LogMessages(0);
+    {
+        CLogCapture log;
+        m_console.ExploreArea();
+        EXPECT_FALSE(log.HasPart("Message '"));
+    }
+    DropMessages();
+
+    lua_newtable(g_lua);
+    lua_pushinteger(g_lua, 42);
+    lua_rawseti(g_lua, -2, 1);
+    m_console.PickDialog(lua_gettop(g_lua));
+    lua_pop(g_lua, 1);
+    lua_getglobal(g_lua, "debugResponseTable");
+    ASSERT_EQ(lua_type(g_lua, -1), LUA_TTABLE);
+    lua_rawgeti(g_lua, -1, 1);
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 42);
+    lua_pop(g_lua, 2);
+    lua_getglobal(g_lua, "debugResponseIndex");
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 1);
+    lua_pop(g_lua, 1);
+    m_console.PickDialog(lua_gettop(g_lua) + 5);
+    lua_getglobal(g_lua, "debugResponseTable");
+    EXPECT_EQ(lua_type(g_lua, -1), LUA_TNIL) << "a position outside the call";
+    lua_pop(g_lua, 1);
+
+    ClearLog();
+    m_console.StartStore("NOSTORE");
+    EXPECT_EQ(Log(), std::vector<std::string>{"Error File NOSTORE does not exist"});
+
+    m_game->m_options.m_bWeatherEnabled = 1;
+    m_game->m_pGameAreaMaster = nullptr;
+    m_console.SetWeather(CWeather::KIND_RAIN);
+    EXPECT_EQ(m_app->GetEngineWorld()->m_weather.m_nWeatherType, CWeather::KIND_RAIN);
 }
