@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,3 +56,26 @@ inline int LitPixels(const std::vector<uint32_t>& pixels) {
         if ((pixel & 0x808080u) != 0) ++lit;
     return lit;
 }
+
+// The window of a benchmark that draws text, opened once, with the bytes of the TrueType font
+// (DejaVu Sans, fonts-dejavu-core) that it serves as its text resources.
+class CBenchTextScene {
+  public:
+    // The scene, made on the first call with that title and square size; null with the message
+    // in error when the window or the font cannot be had.
+    static CBenchTextScene* Get(const char* title, int size, std::string& error) {
+        static CBenchTextScene scene(title, size);
+        error = scene.m_error;
+        return scene.m_error.empty() ? &scene : nullptr;
+    }
+    std::vector<char> m_font;
+
+  private:
+    CBenchTextScene(const char* title, int size) {
+        if (!OpenBenchDrawWindow(title, size, m_error)) return;
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        m_font.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (m_font.empty()) m_error = "cannot read DejaVuSans.ttf (fonts-dejavu-core)";
+    }
+    std::string m_error;
+};

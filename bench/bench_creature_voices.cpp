@@ -106,41 +106,20 @@ void BM_GroundItemsInSight(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundItemsInSight)->Unit(benchmark::kMicrosecond);
 
-// The window, the renderer with the fixed pipeline and the floating texts' font, made once.
-class CFloatingScene {
-  public:
-    static CFloatingScene* Get(std::string& error) {
-        static CFloatingScene scene;
-        error = scene.m_error;
-        return scene.m_error.empty() ? &scene : nullptr;
-    }
-
-  private:
-    CFloatingScene() {
-        if (!OpenBenchDrawWindow("bench_creature_voices", WINDOW, m_error)) return;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        m_bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (m_bytes.empty()) m_error = "cannot read DejaVuSans.ttf (fonts-dejavu-core)";
-    }
-    std::string m_error;
-
-  public:
-    std::vector<char> m_bytes;
-};
 
 // Both sides of the benchmark pay for the same read of the window.
 void ReadWindow(std::vector<uint32_t>& pixels) { ReadBenchWindow(WINDOW, pixels); }
 
 void BM_FloatingTexts(benchmark::State& state) {
     std::string error;
-    CFloatingScene* scene = CFloatingScene::Get(error);
+    CBenchTextScene* scene = CBenchTextScene::Get("bench_creature_voices", WINDOW, error);
     if (scene == nullptr) {
         state.SkipWithError(error.c_str());
         return;
     }
     CBenchCreatureWorld world(64);
     CRes* res = dimmGetResObject(CResRef("FLOATTXT"), TYPE_TTF, true);
-    dimmServiceFromMemory(res, scene->m_bytes.data(), static_cast<int>(scene->m_bytes.size()), true, true);
+    dimmServiceFromMemory(res, scene->m_font.data(), static_cast<int>(scene->m_font.size()), true, true);
     world.m_game->m_options.m_nFontZoom = 100;
     CVantorix& view = world.m_area->m_cVantorix;
     view.InitViewPort(CRect(0, 0, WINDOW, WINDOW));

@@ -7,6 +7,7 @@
 
 #include "BenchCreatureWorld.h"
 #include "BenchItemFiles.h"
+#include "BenchLuaState.h"
 #include "BenchRatio.h"
 #include "SpellWriter.h"
 #include "app/QuorinLua.h"
@@ -50,18 +51,12 @@ class CInventoryWorld : public CBenchCreatureWorld {
                 ground->SetItem(i, new CItem(CResRef(i % 2 == 0 ? "BSWORD" : "BRING"), 0, 0, 0, 0, 0));
         m_app.m_pEngineInventory = &m_screen;
         m_app.m_pActiveEngine = &m_screen;
-        m_previous = g_lua;
-        g_lua = luaL_newstate();
-        luaL_openlibs(g_lua);
-        luaL_dostring(g_lua, "characters = {} function getUiString(key) return key end");
     }
     ~CInventoryWorld() {
         delete m_screen.m_pTempItem;
         m_screen.m_pTempItem = nullptr;
         m_app.m_pActiveEngine = nullptr;
         m_app.m_pEngineInventory = nullptr;
-        lua_close(g_lua);
-        g_lua = m_previous;
     }
     void Serve(const char* name, uint16_t type, uint16_t stack) { m_items.Serve(name, type, stack); }
     // The number of the member's published slots whose value of key is value.
@@ -81,7 +76,7 @@ class CInventoryWorld : public CBenchCreatureWorld {
     CBenchItemFiles m_items;
     CScreenInventory m_screen;
     CGameSprite* m_member = nullptr;
-    lua_State* m_previous = nullptr;
+    CBenchLuaState m_lua{"characters = {} function getUiString(key) return key end"};
 };
 
 } // namespace

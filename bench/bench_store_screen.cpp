@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "BenchCreatureWorld.h"
+#include "BenchLuaState.h"
 #include "BenchRatio.h"
 #include "SpellWriter.h"
 #include "StoreWriter.h"
@@ -101,10 +102,6 @@ class CStoreWorld : public CBenchCreatureWorld {
         m_app.m_pEngineStore = &m_screen;
         m_app.m_pEngineInventory = &m_inventory;
         m_app.m_pActiveEngine = &m_screen;
-        m_previous = g_lua;
-        g_lua = luaL_newstate();
-        luaL_openlibs(g_lua);
-        luaL_dostring(g_lua, "store = {} function getUiString(key) return key end");
         m_open = m_screen.StartStore(m_keeper->m_typeAI, m_member->m_typeAI, CResRef("BSTORE"));
     }
     ~CStoreWorld() {
@@ -112,8 +109,6 @@ class CStoreWorld : public CBenchCreatureWorld {
         m_app.m_pActiveEngine = nullptr;
         m_app.m_pEngineStore = nullptr;
         m_app.m_pEngineInventory = nullptr;
-        lua_close(g_lua);
-        g_lua = m_previous;
     }
     CStoreWorld(const CStoreWorld&) = delete;
     CStoreWorld& operator=(const CStoreWorld&) = delete;
@@ -141,12 +136,12 @@ class CStoreWorld : public CBenchCreatureWorld {
     CScreenInventory m_inventory;
     CGameSprite* m_keeper = nullptr;
     CGameSprite* m_member = nullptr;
+    CBenchLuaState m_lua{"store = {} function getUiString(key) return key end"};
 
   private:
     std::string m_reputation;
     std::string m_charisma;
     std::vector<std::vector<unsigned char>> m_files;
-    lua_State* m_previous = nullptr;
 };
 
 } // namespace

@@ -38,25 +38,6 @@ constexpr int TYPE_TTF = 1034;
 constexpr uint32_t ENGINE_STRINGS = 0xF00000;
 const CRect VIEW(0, 0, 1000, 564);
 
-// The window with the fixed pipeline and the labels' font bytes, made once.
-class CMapScene {
-  public:
-    static CMapScene* Get(std::string& error) {
-        static CMapScene scene;
-        error = scene.m_error;
-        return scene.m_error.empty() ? &scene : nullptr;
-    }
-    std::vector<char> m_font;
-
-  private:
-    CMapScene() {
-        if (!OpenBenchDrawWindow("bench_worldmap_draw", WINDOW, m_error)) return;
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        m_font.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (m_font.empty()) m_error = "cannot read DejaVuSans.ttf (fonts-dejavu-core)";
-    }
-    std::string m_error;
-};
 
 // A frame of width x height filled with colour index fill inside a border of index 0
 // (transparent).
@@ -201,7 +182,7 @@ class CMapWorld : public CBenchCreatureWorld {
 
 static void BM_DrawMapOfAHundredLabelledAreas(benchmark::State& state) {
     std::string error;
-    CMapScene* scene = CMapScene::Get(error);
+    CBenchTextScene* scene = CBenchTextScene::Get("bench_worldmap_draw", WINDOW, error);
     if (scene == nullptr) {
         state.SkipWithError(("no OpenGL renderer: " + error).c_str());
         return;
