@@ -49,8 +49,9 @@ constexpr int TEXT_H = 560;
 
 // The credits' menu: the fill and the body, which moves up a line every frame it is drawn.
 const char* const MENU = "menu { name 'CHAPTER' modal\n"
-                         " label { area 0 0 1024 768 rectangle 4 }\n"
-                         " label { area 80 60 864 560 text lua \"scrolled()\" text font 'NORMAL' text point 14 }\n"
+                         " label { area 0 0 1024 768 fill 30 40 60 255 }\n"
+                         " label { area 80 60 864 560 text lua \"scrolled()\" text font 'NORMAL' text point 14 "
+                         "text color 1 }\n"
                          "}\n";
 const char* const LUA_SETUP = "fontcolors = { ['1'] = 'FFFFFFFF' } styles = {} "
                               "function getUiString(key) return key end "
@@ -94,6 +95,8 @@ class CCreditsScene {
         m_application->m_cVideo.m_pCurrentVidMode = new CVidMode(WIDTH, HEIGHT, false, false);
         m_application->GetVidMode()->CreateSurfaces3d();
         m_application->m_pObjectGame = new CVanGame();
+        // Text is drawn at its point size times the font zoom.
+        m_application->m_pObjectGame->m_options.m_nFontZoom = 100;
 
         std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
         m_font.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
