@@ -24,7 +24,6 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
-#include "core/QuIni.h"
 #include "game/vangame.h"
 #include "screens/vanscreenchapter.h"
 #include "ui/ui.h"
@@ -78,18 +77,7 @@ class CCreditsScene {
         SDL_GLContext context = nullptr;
         if (!CreateBenchGLWindow("bench_credits", WIDTH, HEIGHT, window, context, m_error)) return;
         bootstrapLua();
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        KVWritePrivateProfileString("Graphics", "BGRA", "0");
-        if (!DrawInit(nullptr)) {
-            m_error = SDL_GetError();
-            return;
-        }
-        CVidMode::SCREENWIDTH = WIDTH;
-        CVidMode::SCREENHEIGHT = HEIGHT;
-        DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-        DrawResetDevice(WIDTH, HEIGHT, false);
-        DrawViewport(0, 0, WIDTH, HEIGHT);
-        DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+        if (!StartBenchMenuRenderer(WIDTH, HEIGHT, m_error)) return;
         m_application = std::make_unique<CKorvanQuorin>();
         m_application->m_bBGRA = 0;
         m_application->m_cVideo.m_pCurrentVidMode = new CVidMode(WIDTH, HEIGHT, false, false);
