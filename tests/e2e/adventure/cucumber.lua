@@ -2015,6 +2015,9 @@ local frontSteps = {
 		end },
 }
 local saveRefusal = nil
+-- The splash pictures' ground, inside the 256 x 192 picture centred in the 1024 x 768 window.
+local SPLASH_GROUND = {x = 390, y = 294}
+local splashSeen, splashFrames = {}, 0
 local frameEndSteps = {
 	-- The new party settles in the village first: a fight nearby or a conversation refuses a save.
 	{ name = 'the village\'s game may be saved', frames = 900,
@@ -2097,6 +2100,33 @@ local frameEndSteps = {
 			return Vantorix_VisibleArea() == 'VILLAGE' and rawequal(e:GetActiveEngine(), worldScreen) and
 				#Vantorix_Party().portraits > 0 and not Vantorix_IsMenuOnStack('LOAD')
 		end },
+	-- A script asks for the splash pictures (SplashSc: SPLASH1 night-blue, then SPLASH2 dawn-orange,
+	-- 256 x 192 centred on black): the start screen hands over to the splash sequence, which shows
+	-- both in turn, and the start menu follows.
+	{ name = 'a script\'s splash pictures show in turn before the start menu', frames = 400,
+		start = function() order('ShowSplashPictures()', true) end,
+		done = function()
+			local active = e:GetActiveEngine()
+			if rawequal(active, startEngine) and Vantorix_IsMenuOnStack('START') and splashSeen[2] then
+				check(splashSeen[1] ~= nil and splashSeen[1] < splashSeen[2],
+					'the splash pictures came out of turn: ' .. tostring(splashSeen[1]) .. ', ' .. tostring(splashSeen[2]))
+				return true
+			end
+			if rawequal(active, worldScreen) or rawequal(active, startEngine) then return false end
+			-- The splash screen draws each picture on its first two frames: every frame is read back.
+			local r, g, b = Vantorix_ReadPixel(SPLASH_GROUND.x, SPLASH_GROUND.y)
+			local br, bg, bb = Vantorix_ReadPixel(100, 100)
+			if r ~= nil and br == 0 and bg == 0 and bb == 0 then
+				local picture = (b > r and b > 0x30) and 1 or (r > 0xA0 and g > 0x50 and b < 0x60) and 2 or nil
+				if picture ~= nil and splashSeen[picture] == nil then
+					splashSeen[picture] = splashFrames
+					print(string.format('e2e: splash picture %d reads %d, %d, %d on black', picture, r, g, b))
+				end
+			end
+			splashFrames = splashFrames + 1
+			Vantorix_CaptureFrame()
+			return false
+		end },
 }
 local FRONT_STEPS = #frontSteps
 local QUEST_STEPS = #steps
@@ -2134,7 +2164,7 @@ e2e.run(function(frames)
 				global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
 		end
 		if steps[current] == nil then
-			return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back'
+			return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back; the splash pictures showed'
 		end
 		return nil
 	end
