@@ -11,7 +11,7 @@
 -- loaded machine as on a quiet one.
 --
 -- The walk: the hero's action bar (his quick potion drunk by a click on its button, an
--- apprentice's spell list paged, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
+-- apprentice's spell list paged and her three spells memorised again in her mage book, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
 -- opens with the key, the scout on the path shoots and dies, a boar and a bear stand by the cave,
 -- the cave leads into the barrow (where the bandit with the bow shoots too), the
@@ -689,6 +689,8 @@ local QUICK_ITEM_BUTTON, CAST_BUTTON = 8, 6
 local PAGE_BACK, PAGE_FORWARD, FIRST_ENTRY = 43, 44, 31
 local QUICK_POTION = 'POTHEALQ'
 local APPRENTICE = 'Apprentice'
+-- The sample's three mage spells of our own, which she also knows.
+local BOOK_SPELLS = {'SPWI101', 'SPWI102', 'SPWI103'}
 local function barCentre(index) return 200 + 44 * index + 20, 740 end
 local function packCentre(slot) return 300 + 50 * (slot - 18) + 20, 320 end
 local function enabledEntries(bar)
@@ -762,6 +764,45 @@ local barSteps = {
 			check(bar.listStart == 3 and enabledEntries(bar) == 10, string.format('the second page starts at %s with %d spells',
 				tostring(bar.listStart), enabledEntries(bar)))
 			return true
+		end },
+	-- In her mage book (the "MAGE" menu over the paused world) she unmemorises a copy of each of
+	-- the sample's three spells of our own and memorises it again from the known list.
+	{ name = 'the apprentice memorises her three spells in the mage book', frames = 120,
+		-- The world's mage-book button opens it on the member selected, the apprentice.
+		start = function() worldScreen:OnLeftPanelButtonClick(5) end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), mageScreen) or not Vantorix_IsMenuOnStack('MAGE') then return false end
+			check(mageName == Vantorix_FetchString(2270) and mageBookEnabled == true,
+				'the mage book shows ' .. tostring(mageName) .. ', enabled ' .. tostring(mageBookEnabled))
+			check(Vantorix_WorldPaused() == true, 'the world runs behind the mage book')
+			for _, resref in ipairs(BOOK_SPELLS) do
+				local function copies()
+					for row, spell in ipairs(mageBookKnown) do
+						if spell.resref == resref then return spell.memorizedCount, row end
+					end
+					return nil
+				end
+				local before, row = copies()
+				check(before ~= nil and before >= 1, 'the mage book has no memorised ' .. resref)
+				local copyRow = nil
+				for at, copy in ipairs(mageBookCopies) do
+					if copy.spell.resref == resref then copyRow = at end
+				end
+				bookUnmemorize(mageScreen, mageBookCopies, copyRow)
+				check(copies() == before - 1, resref .. ' was not unmemorised: ' .. tostring(copies()))
+				bookMemorize(mageScreen, mageBookKnown, row)
+				check(copies() == before, resref .. ' was not memorised again: ' .. tostring(copies()))
+			end
+			local known = {}
+			for _, name in ipairs(Vantorix_CreatureSpells(APPRENTICE) or {}) do known[name] = true end
+			check(known.SPWI101 and known.SPWI102 and known.SPWI103, 'the apprentice no longer knows her spells')
+			mageScreen:OnLeftPanelButtonClick(0)
+			return true
+		end },
+	{ name = 'the mage book closes into the world', frames = 60,
+		done = function()
+			return rawequal(e:GetActiveEngine(), worldScreen) and not Vantorix_IsMenuOnStack('MAGE') and
+				Vantorix_WorldPaused() == false
 		end },
 	{ name = 'the apprentice leaves', frames = 120,
 		start = function()
@@ -1417,9 +1458,9 @@ local steps = {
 			end
 			return (Vantorix_CreatureItems(HERO) or {})[36] == 'SW1H02'
 		end },
-	-- The hero's action bar: his quick potion drunk by a click, a mage's spell list paged, the
-	-- last potion dragged in the pack.
-	barSteps[1], barSteps[2], barSteps[3], barSteps[4], barSteps[5],
+	-- The hero's action bar: his quick potion drunk by a click, a mage's spell list paged, her mage
+	-- book, the last potion dragged in the pack.
+	barSteps[1], barSteps[2], barSteps[3], barSteps[4], barSteps[5], barSteps[6], barSteps[7],
 	-- A room at the inn, and the first chapter's dream.
 	restSteps[1], restSteps[2], restSteps[3],
 	-- The small folk: the cow stands by the well drawn from its own files, a chicken wanders off
