@@ -24,7 +24,6 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
-#include "core/QuIni.h"
 #include "game/vangame.h"
 #include "screens/vanscreenchapter.h"
 #include "ui/ui.h"
@@ -49,8 +48,9 @@ constexpr int TEXT_H = 560;
 
 // The credits' menu: the fill and the body, which moves up a line every frame it is drawn.
 const char* const MENU = "menu { name 'CHAPTER' modal\n"
-                         " label { area 0 0 1024 768 rectangle 4 }\n"
-                         " label { area 80 60 864 560 text lua \"scrolled()\" text font 'NORMAL' text point 14 }\n"
+                         " label { area 0 0 1024 768 fill 30 40 60 255 }\n"
+                         " label { area 80 60 864 560 text lua \"scrolled()\" text font 'NORMAL' text point 14 "
+                         "text color 1 }\n"
                          "}\n";
 const char* const LUA_SETUP = "fontcolors = { ['1'] = 'FFFFFFFF' } styles = {} "
                               "function getUiString(key) return key end "
@@ -77,23 +77,14 @@ class CCreditsScene {
         SDL_GLContext context = nullptr;
         if (!CreateBenchGLWindow("bench_credits", WIDTH, HEIGHT, window, context, m_error)) return;
         bootstrapLua();
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        KVWritePrivateProfileString("Graphics", "BGRA", "0");
-        if (!DrawInit(nullptr)) {
-            m_error = SDL_GetError();
-            return;
-        }
-        CVidMode::SCREENWIDTH = WIDTH;
-        CVidMode::SCREENHEIGHT = HEIGHT;
-        DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-        DrawResetDevice(WIDTH, HEIGHT, false);
-        DrawViewport(0, 0, WIDTH, HEIGHT);
-        DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+        if (!StartBenchMenuRenderer(WIDTH, HEIGHT, m_error)) return;
         m_application = std::make_unique<CKorvanQuorin>();
         m_application->m_bBGRA = 0;
         m_application->m_cVideo.m_pCurrentVidMode = new CVidMode(WIDTH, HEIGHT, false, false);
         m_application->GetVidMode()->CreateSurfaces3d();
         m_application->m_pObjectGame = new CVanGame();
+        // Text is drawn at its point size times the font zoom.
+        m_application->m_pObjectGame->m_options.m_nFontZoom = 100;
 
         std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
         m_font.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -104,18 +104,7 @@ class CMenuScene {
         SDL_GLContext context = nullptr;
         if (!CreateBenchGLWindow("bench_menudraw", WIDTH, HEIGHT, window, context, m_error)) return;
         bootstrapLua();
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        KVWritePrivateProfileString("Graphics", "BGRA", "0");
-        if (!DrawInit(nullptr)) {
-            m_error = SDL_GetError();
-            return;
-        }
-        CVidMode::SCREENWIDTH = WIDTH;
-        CVidMode::SCREENHEIGHT = HEIGHT;
-        DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-        DrawResetDevice(WIDTH, HEIGHT, false);
-        DrawViewport(0, 0, WIDTH, HEIGHT);
-        DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+        if (!StartBenchMenuRenderer(WIDTH, HEIGHT, m_error)) return;
         m_application = std::make_unique<CQuorin>();
         m_application->m_bBGRA = 0;
         m_application->m_cVideo.m_pCurrentVidMode = new CVidMode(WIDTH, HEIGHT, false, false);

@@ -11,7 +11,7 @@
 -- loaded machine as on a quiet one.
 --
 -- The walk: the hero's action bar (his quick potion drunk by a click on its button, an
--- apprentice's spell list paged, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
+-- apprentice's spell list paged and her three spells memorised again in her mage book, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
 -- opens with the key, the scout on the path shoots and dies, a boar and a bear stand by the cave,
 -- the cave leads into the barrow (where the bandit with the bow shoots too), the
@@ -692,6 +692,8 @@ local QUICK_ITEM_BUTTON, CAST_BUTTON = 8, 6
 local PAGE_BACK, PAGE_FORWARD, FIRST_ENTRY = 43, 44, 31
 local QUICK_POTION = 'POTHEALQ'
 local APPRENTICE = 'Apprentice'
+-- The sample's three mage spells of our own, which she also knows.
+local BOOK_SPELLS = {'SPWI101', 'SPWI102', 'SPWI103'}
 local function barCentre(index) return 200 + 44 * index + 20, 740 end
 local function packCentre(slot) return 300 + 50 * (slot - 18) + 20, 320 end
 local function enabledEntries(bar)
@@ -765,6 +767,45 @@ local barSteps = {
 			check(bar.listStart == 3 and enabledEntries(bar) == 10, string.format('the second page starts at %s with %d spells',
 				tostring(bar.listStart), enabledEntries(bar)))
 			return true
+		end },
+	-- In her mage book (the "MAGE" menu over the paused world) she unmemorises a copy of each of
+	-- the sample's three spells of our own and memorises it again from the known list.
+	{ name = 'the apprentice memorises her three spells in the mage book', frames = 120,
+		-- The world's mage-book button opens it on the member selected, the apprentice.
+		start = function() worldScreen:OnLeftPanelButtonClick(5) end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), mageScreen) or not Vantorix_IsMenuOnStack('MAGE') then return false end
+			check(mageName == Vantorix_FetchString(2270) and mageBookEnabled == true,
+				'the mage book shows ' .. tostring(mageName) .. ', enabled ' .. tostring(mageBookEnabled))
+			check(Vantorix_WorldPaused() == true, 'the world runs behind the mage book')
+			for _, resref in ipairs(BOOK_SPELLS) do
+				local function copies()
+					for row, spell in ipairs(mageBookKnown) do
+						if spell.resref == resref then return spell.memorizedCount, row end
+					end
+					return nil
+				end
+				local before, row = copies()
+				check(before ~= nil and before >= 1, 'the mage book has no memorised ' .. resref)
+				local copyRow = nil
+				for at, copy in ipairs(mageBookCopies) do
+					if copy.spell.resref == resref then copyRow = at end
+				end
+				bookUnmemorize(mageScreen, mageBookCopies, copyRow)
+				check(copies() == before - 1, resref .. ' was not unmemorised: ' .. tostring(copies()))
+				bookMemorize(mageScreen, mageBookKnown, row)
+				check(copies() == before, resref .. ' was not memorised again: ' .. tostring(copies()))
+			end
+			local known = {}
+			for _, name in ipairs(Vantorix_CreatureSpells(APPRENTICE) or {}) do known[name] = true end
+			check(known.SPWI101 and known.SPWI102 and known.SPWI103, 'the apprentice no longer knows her spells')
+			mageScreen:OnLeftPanelButtonClick(0)
+			return true
+		end },
+	{ name = 'the mage book closes into the world', frames = 60,
+		done = function()
+			return rawequal(e:GetActiveEngine(), worldScreen) and not Vantorix_IsMenuOnStack('MAGE') and
+				Vantorix_WorldPaused() == false
 		end },
 	{ name = 'the apprentice leaves', frames = 120,
 		start = function()
@@ -1520,9 +1561,9 @@ local steps = {
 			end
 			return (Vantorix_CreatureItems(HERO) or {})[36] == 'SW1H02'
 		end },
-	-- The hero's action bar: his quick potion drunk by a click, a mage's spell list paged, the
-	-- last potion dragged in the pack.
-	barSteps[1], barSteps[2], barSteps[3], barSteps[4], barSteps[5],
+	-- The hero's action bar: his quick potion drunk by a click, a mage's spell list paged, her mage
+	-- book, the last potion dragged in the pack.
+	barSteps[1], barSteps[2], barSteps[3], barSteps[4], barSteps[5], barSteps[6], barSteps[7],
 	-- A room at the inn, and the first chapter's dream.
 	restSteps[1], restSteps[2], restSteps[3],
 	-- The small folk: the cow stands by the well drawn from its own files, a chicken wanders off
@@ -2238,6 +2279,9 @@ local frontSteps = {
 		end },
 }
 local saveRefusal = nil
+-- The splash pictures' ground, inside the 256 x 192 picture centred in the 1024 x 768 window.
+local SPLASH_GROUND = {x = 390, y = 294}
+local splashSeen, splashFrames = {}, 0
 local frameEndSteps = {
 	-- The new party settles in the village first: a fight nearby or a conversation refuses a save.
 	{ name = 'the village\'s game may be saved', frames = 900,
@@ -2320,6 +2364,33 @@ local frameEndSteps = {
 			return Vantorix_VisibleArea() == 'VILLAGE' and rawequal(e:GetActiveEngine(), worldScreen) and
 				#Vantorix_Party().portraits > 0 and not Vantorix_IsMenuOnStack('LOAD')
 		end },
+	-- A script asks for the splash pictures (SplashSc: SPLASH1 night-blue, then SPLASH2 dawn-orange,
+	-- 256 x 192 centred on black): the start screen hands over to the splash sequence, which shows
+	-- both in turn, and the start menu follows.
+	{ name = 'a script\'s splash pictures show in turn before the start menu', frames = 400,
+		start = function() order('ShowSplashPictures()', true) end,
+		done = function()
+			local active = e:GetActiveEngine()
+			if rawequal(active, startEngine) and Vantorix_IsMenuOnStack('START') and splashSeen[2] then
+				check(splashSeen[1] ~= nil and splashSeen[1] < splashSeen[2],
+					'the splash pictures came out of turn: ' .. tostring(splashSeen[1]) .. ', ' .. tostring(splashSeen[2]))
+				return true
+			end
+			if rawequal(active, worldScreen) or rawequal(active, startEngine) then return false end
+			-- The splash screen draws each picture on its first two frames: every frame is read back.
+			local r, g, b = Vantorix_ReadPixel(SPLASH_GROUND.x, SPLASH_GROUND.y)
+			local br, bg, bb = Vantorix_ReadPixel(100, 100)
+			if r ~= nil and br == 0 and bg == 0 and bb == 0 then
+				local picture = (b > r and b > 0x30) and 1 or (r > 0xA0 and g > 0x50 and b < 0x60) and 2 or nil
+				if picture ~= nil and splashSeen[picture] == nil then
+					splashSeen[picture] = splashFrames
+					print(string.format('e2e: splash picture %d reads %d, %d, %d on black', picture, r, g, b))
+				end
+			end
+			splashFrames = splashFrames + 1
+			Vantorix_CaptureFrame()
+			return false
+		end },
 }
 local FRONT_STEPS = #frontSteps
 local QUEST_STEPS = #steps
@@ -2357,7 +2428,7 @@ e2e.run(function(frames)
 				global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
 		end
 		if steps[current] == nil then
-			return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back'
+			return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back; the splash pictures showed'
 		end
 		return nil
 	end
