@@ -104,6 +104,12 @@ bool CScreenMultiPlayer::OnMainDoneButtonClickFromMenu(int difficulty) {
     return m_nEngineState == 1 && OnMainDoneButtonClick();
 }
 
+int32_t CScreenMultiPlayer::ProgressTotal(bool host) {
+    constexpr auto client =
+        static_cast<int32_t>(2 * CVanGame::PROGRESSBAR_GAME_ADDITIONAL + CVanGame::PROGRESSBAR_CACHING_ADDITIONAL);
+    return host ? 2 * client - static_cast<int32_t>(CVanGame::PROGRESSBAR_GAME_ADDITIONAL) : client;
+}
+
 bool CScreenMultiPlayer::OnMainDoneButtonClick() {
     if (!SessionOpen() || Game() == nullptr) return false;
     CVanGame& game = *Game();
@@ -135,7 +141,7 @@ bool CScreenMultiPlayer::OnMainDoneButtonClick() {
         }
     }
     network.NetworkLog("Preparing to start game...");
-    bar.m_nActionTarget = host ? PROGRESS_TOTAL_HOST : PROGRESS_TOTAL_CLIENT;
+    bar.m_nActionTarget = ProgressTotal(host);
     bar.m_nActionProgress = 0;
     m_bStartInProgress = 1;
     CMultiplayerSettings& settings = game.m_multiplayerSettings;

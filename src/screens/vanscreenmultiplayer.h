@@ -173,12 +173,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
         START_HOST_SERVE_RELOADED,  // host: the areas' downloads (phase B)
         START_CLIENT_WAIT_RELOADED, // client: the host's SIGNAL_START_RELOADED
     };
-    // The progress totals of a start: a client loads the game twice over plus the caching; the
-    // host also writes it.
-    static constexpr int32_t PROGRESSBAR_GAME_ADDITIONAL = 5000000;
-    static constexpr int32_t PROGRESSBAR_CACHING_ADDITIONAL = 3000000;
-    static constexpr int32_t PROGRESS_TOTAL_CLIENT = 2 * PROGRESSBAR_GAME_ADDITIONAL + PROGRESSBAR_CACHING_ADDITIONAL;
-    static constexpr int32_t PROGRESS_TOTAL_HOST = 2 * PROGRESS_TOTAL_CLIENT - PROGRESSBAR_GAME_ADDITIONAL;
+    // The progress totals of a start (the game session's steps): a client loads the game twice
+    // over plus the caching; the host also writes it.
+    static int32_t ProgressTotal(bool host);
     // Polls of a download phase of the host before it goes on (later demands are served in the
     // next phase).
     static constexpr int32_t DEMAND_POLLS = 100;
