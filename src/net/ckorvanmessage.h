@@ -722,9 +722,15 @@ class CKorvanMessage {
     bool DemandResourceFromServer(const CString& name, uint32_t type, uint8_t send, uint8_t wait, uint8_t tempOverride);
     // Host: a client's demand (header first). Only from a player of the session, only for an
     // area, the override bundle, the game (refreshed first), a store (which the host then holds
-    // for the client) or a world map, with a plain name; the reply goes to that player.
+    // for the client) or a world map, with a plain name; while the lobby starts the game only
+    // the game itself, the world map, the overrides and areas. The reply goes to that player.
     // Anything else is refused and logged. True when a reply was sent.
     bool OnResourceDemanded(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // The replies OnResourceDemanded has sent so far.
+    int32_t m_nResourceDemandsServed = 0;
+    // Host: one queued resource demand taken (the network pumped once) and answered. True when
+    // there was one.
+    bool ServeQueuedResourceDemand();
     // Client: the host's reply (header first), stored as the resource's bytes (a copy; tagged
     // with the temporary override with tempOverride); the override bundle becomes the override
     // table. Only from the host, only whole, only a carried type, only for a demand sent and not

@@ -179,6 +179,13 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
         return false;
     }
     name.MakeUpper();
+    const CScreenMultiPlayer* lobby = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    if (lobby != nullptr && lobby->m_bStartInProgress != 0 && type != RESOURCE_TYPE_AREA &&
+        type != RESOURCE_TYPE_WORLDMAP && type != RESOURCE_TYPE_OVERRIDE &&
+        !(type == RESOURCE_TYPE_GAME && CResRef(name) == CResRef(CVanGame::GAME_FILE))) {
+        SDL_Log("Resource demand from player %d refused: not a resource of the game's start", senderPlayerId);
+        return false;
+    }
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     std::vector<uint8_t> data;
     if (type == RESOURCE_TYPE_OVERRIDE) {
@@ -207,8 +214,21 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     const std::vector<uint8_t> reply = ReplyPayload(name, type, data.data(), static_cast<uint32_t>(data.size()));
     CString player;
     network.GetPlayerName(slot, player);
-    return network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY,
-                                       reply.data(), static_cast<uint32_t>(reply.size()));
+    const bool sent = network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE,
+                                                  MSG_SUBTYPE_RESOURCE_REPLY, reply.data(),
+                                                  static_cast<uint32_t>(reply.size()));
+    if (sent) ++m_nResourceDemandsServed;
+    return sent;
+}
+
+bool CKorvanMessage::ServeQueuedResourceDemand() {
+    int slot = -1;
+    uint32_t length = 0;
+    uint8_t* message = PollSpecificMessageType(MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_DEMAND, slot, length);
+    if (message == nullptr) return false;
+    OnResourceDemanded(g_pQuorin->m_cNetwork.GetRawPlayerID(slot), message, length);
+    CNetwork::DeleteCopyMessage(message);
+    return true;
 }
 
 bool CKorvanMessage::ReadResourceReply(const uint8_t* message, uint32_t length, CResourceReply& out) {
@@ -315,7 +335,7 @@ bool CKorvanMessage::OnSendResourceToServer(int senderPlayerId, const uint8_t* m
 bool CKorvanMessage::ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t loadFlags) {
     if (!SessionOpen()) return false;
     const CScreenMultiPlayer* lobby = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
-    if (lobby != nullptr && lobby->m_bStartingGame != 0) return false;
+    if (lobby != nullptr && lobby->m_bStartInProgress != 0) return false;
     const CString text = CResRef(name).GetResRefStr();
     std::vector<uint8_t> data = Header(MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_SUGGESTION);
     PutInt32(data, type);

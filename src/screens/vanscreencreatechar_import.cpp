@@ -122,9 +122,8 @@ void CScreenCreateChar::ImportParty() {
             lobby->m_nEngineState = 1;
             lobby->StartMultiPlayer(1);
             select(lobby);
+            lobby->ImportFromSave(m_importGame);
         }
-        // The lobby's own party import is the lobby's: the characters are taken through party creation's.
-        if (party != nullptr) party->ImportFromSave(m_importGame);
         break;
     case STATE_IMPORT:
         if (party != nullptr) {

@@ -303,7 +303,7 @@ void CScreenCreateParty::ImportFrom2DA(int fillAll) {
     UpdateLuaTables();
 }
 
-void CScreenCreateParty::ImportFromSave(CImportGame& imported) {
+void CScreenCreateParty::ImportFromSave(CImportGame& imported, bool signalSlots) {
     CVanGame* game = Session();
     if (game == nullptr) return;
     CStringList* names = imported.GetImportableCharacters(1);
@@ -332,6 +332,9 @@ void CScreenCreateParty::ImportFromSave(CImportGame& imported) {
                 if (holder != creature) holder->DemoteFromGlobal();
             }
             game->m_namedCreatures.AddKey(record);
+            if (signalSlots)
+                game->m_multiplayerSettings.SignalCharacterStatus(index, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED,
+                                                                  1, 1);
         }
     }
     game->AddPartyGold(imported.m_partyGold);

@@ -71,7 +71,8 @@ class CScreenCreateParty : public CKorvanEngine {
     void ImportFrom2DA(int fillAll);
     // Takes the party of the saved game: each importable character joins as a global creature under its name,
     // the game's globals, party gold and reputation are carried over, and the campaign's "_fromimport" global set.
-    void ImportFromSave(CImportGame& game);
+    // With signalSlots (the multiplayer lobby) each character's import index is signalled as an imported slot.
+    void ImportFromSave(CImportGame& game, bool signalSlots = false);
 
     // Whether the creature's file marks it as made by the creation screen (and so exportable).
     static bool IsExportable(const CGameSprite* creature);

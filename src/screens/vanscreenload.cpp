@@ -12,8 +12,10 @@
 #include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
@@ -125,16 +127,63 @@ int CScreenLoad::LoadGame(const CString& name) {
 void CScreenLoad::LoadExisting(const CString& name) {
     CVanGame* game = Game();
     game->m_saveGameName = name;
-    const bool loaded = game->LoadGame(1, 0);
+    const bool session = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer();
+    const bool host = session && g_pKorvanQuorin->IsHosting();
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    const int dash = name.Find('-');
+    settings.m_loadedGameName = dash >= 0 ? name.Mid(dash + 1) : name;
+    bool loaded = false;
+    if (m_nEngineState == STATE_IN_GAME_MULTIPLAYER && host) {
+        // The loaded game's characters come under the host while it loads.
+        settings.SetServerOnLoadGame(g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer);
+        loaded = game->LoadGame(1, 0);
+        settings.ResetServerOnLoadGame();
+    } else {
+        loaded = game->LoadGame(1, 0);
+    }
     StopLoad();
     if (!loaded) {
         game->DestroyGame(0, 0);
         if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(TOKEN_MISSING_CONTENT, "unknown");
         return;
     }
-    // Until the session's start sequence is built, every caller plays the loaded game here.
+    if (m_nEngineState == STATE_LOBBY || m_nEngineState == STATE_IN_GAME_MULTIPLAYER) {
+        StartLoadedGameInLobby(*game);
+        return;
+    }
     if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
         SelectEngine(world);
+}
+
+void CScreenLoad::StartLoadedGameInLobby(CVanGame& game) {
+    CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    const bool session = g_pKorvanQuorin->IsMultiplayer();
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    // The clients waiting on their slots' records get them first.
+    if (m_nEngineState == STATE_IN_GAME_MULTIPLAYER && session && g_pKorvanQuorin->IsHosting())
+        layer.BroadcastDemandCharacterSlotReply(1, 0, 0);
+    settings.SetArbitrationLockAllowInput(1);
+    game.m_remoteObjectArray.CleanControlChanges();
+    game.MultiplayerSetCharacterCreationLocation();
+    for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
+        settings.SignalCharacterStatus(slot,
+                                       game.GetCharacterSlot(slot) == -1 ? CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED
+                                                                         : CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED,
+                                       1, 0);
+    settings.m_bResetCharacterSlots = 1;
+    if (session) {
+        CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
+            if (const int id = network.GetRawPlayerID(slot); id != 0) settings.SetPlayerReady(id, 0, 0);
+        settings.SetPlayerReady(network.m_idLocalPlayer, 1, 0);
+    }
+    layer.SendFullSettingsToClients(CString());
+    game.LoadMultiPlayerPermissions();
+    CScreenMultiPlayer* lobby = g_pKorvanQuorin->GetEngineMultiPlayer();
+    if (lobby == nullptr) return;
+    lobby->m_nEngineState = 1;
+    lobby->StartMultiPlayer(1);
+    SelectEngine(lobby);
 }
 
 bool CScreenLoad::DeleteGame(int index) {
@@ -178,11 +227,37 @@ void CScreenLoad::OnMainCancelButtonClick() {
         break;
     case STATE_LOBBY:
     case STATE_IN_GAME_MULTIPLAYER: {
+        // The lock held while a save was chosen goes before the session does.
+        CMultiplayerSettings* settings = Game() != nullptr ? &Game()->m_multiplayerSettings : nullptr;
+        const auto release = [&] {
+            if (settings == nullptr || !g_pKorvanQuorin->IsMultiplayer()) return;
+            settings->SetArbitrationLockAllowInput(1);
+            settings->SetArbitrationLockStatus(0);
+        };
+        release();
         StopLoad();
-        if (g_pKorvanQuorin->IsMultiplayer()) g_pKorvanQuorin->m_cNetwork.CloseSession(1);
+        bool others = false;
+        if (g_pKorvanQuorin->IsMultiplayer()) {
+            CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+            int present = 0;
+            for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
+                if (network.GetPlayerID(slot) != 0) ++present;
+            others = present > 1;
+            release();
+            network.CloseSession(1);
+        }
+        if (CScreenMultiPlayer* lobby = g_pKorvanQuorin->GetEngineMultiPlayer()) {
+            lobby->Logout("Cancelled");
+            lobby->m_nEngineState = 0;
+            lobby->StartMultiPlayer(0);
+        }
         if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection()) {
-            SelectEngine(connection);
-            connection->ShowSessionTerminatedMessage(true);
+            CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+            if (active != nullptr && active != connection)
+                active->SelectEngine(connection);
+            else if (active == nullptr)
+                g_pKorvanQuorin->SelectEngine(connection);
+            connection->ShowSessionTerminatedMessage(others);
         }
         break;
     }
@@ -227,11 +302,15 @@ void CScreenLoad::EngineDeactivated() {
 }
 
 void CScreenLoad::TimerAsynchronousUpdate() {
-    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
-        (m_nEngineState == STATE_LOBBY || m_nEngineState == STATE_IN_GAME_MULTIPLAYER))
-        g_pKorvanQuorin->m_cNetwork.MakePlayersVisible();
+    const bool session = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer();
+    if (session && (m_nEngineState == STATE_LOBBY || m_nEngineState == STATE_IN_GAME_MULTIPLAYER) &&
+        g_pKorvanQuorin->m_cNetwork.MakePlayersVisible())
+        g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
     UpdateCursorShape(0);
     if (CVanCursor* cursor = Cursor()) cursor->CursorUpdate();
+    // No one changes the session while a save is chosen.
+    if (session && Game() != nullptr && Game()->m_multiplayerSettings.m_arbitrationLockStatus == 0)
+        Game()->m_multiplayerSettings.SetArbitrationLockStatus(1);
 }
 
 void CScreenLoad::TimerSynchronousUpdate() {

@@ -134,4 +134,8 @@ class CScreenLoad : public CKorvanEngine {
     void FreeSlots();
     // The load proper, for a folder that exists.
     void LoadExisting(const CString& name);
+    // A game loaded for a session (the lobby's load, a multiplayer game's escape menu): the party
+    // lobby opens on it, its slots the loaded party's, input allowed under the lock, only this
+    // player ready; the clients get the settings (and, in a game under way, their slots' records).
+    void StartLoadedGameInLobby(CVanGame& game);
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ckorvanquorin.h"
@@ -11,9 +12,11 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessageitem.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiInput.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -34,6 +37,36 @@ const char* const NO_AREA = "NO_AREA";
 void SortAreaLists(CVanGame& game) {
     for (CGameArea* area : game.m_gameAreas)
         if (area != nullptr) area->SortLists();
+}
+
+// A client's view once it enters the world: on the first party member this player controls (when
+// that member is here), else, with no member of its own and the view still at the area's corner,
+// on the start point of the game (the world screen centres it at its next update).
+void CentreClientView(CVanGame& game, CScreenWorld* world) {
+    CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
+        const int controller = settings.GetCharacterControlledByPlayer(slot);
+        if (controller < 0 || network.GetPlayerID(controller) != network.m_idLocalPlayer) continue;
+        const CGameSprite* member = CGameSprite::FindByHandle(game.GetCharacterSlot(slot));
+        if (member != nullptr && member->m_pArea != nullptr) {
+            CVantorix& view = member->m_pArea->m_cVantorix;
+            const CRect& port = view.m_rectViewPort;
+            view.SetViewPosition(member->m_pos.x - port.Width() / 2, member->m_pos.y - port.Height() / 2, 1);
+        }
+        return;
+    }
+    CGameArea* shown = game.GetVisibleArea();
+    if (world == nullptr || shown == nullptr || shown->m_cVantorix.m_ptCurrentPosition != CPoint(0, 0)) return;
+    CResRef area;
+    CPoint point;
+    if (game.m_bExpansionCampaign != 0)
+        game.m_ruleTables.GetStartAreaMP(area, point);
+    else if (game.m_bMissionPack != 0)
+        game.m_ruleTables.GetStartAreaTutorial(area, point);
+    else
+        game.m_ruleTables.GetStartArea(area, point);
+    world->SetDeferredViewCentre(point);
 }
 
 class CKeptPause {
@@ -71,24 +104,62 @@ bool CScreenMultiPlayer::OnMainDoneButtonClickFromMenu(int difficulty) {
     return m_nEngineState == 1 && OnMainDoneButtonClick();
 }
 
+int32_t CScreenMultiPlayer::ProgressTotal(bool host) {
+    constexpr auto client =
+        static_cast<int32_t>(2 * CVanGame::PROGRESSBAR_GAME_ADDITIONAL + CVanGame::PROGRESSBAR_CACHING_ADDITIONAL);
+    return host ? 2 * client - static_cast<int32_t>(CVanGame::PROGRESSBAR_GAME_ADDITIONAL) : client;
+}
+
 bool CScreenMultiPlayer::OnMainDoneButtonClick() {
     if (!SessionOpen() || Game() == nullptr) return false;
-    if (!g_pKorvanQuorin->IsHosting()) {
-        m_nStartStep = START_CLIENT_WAIT_GAME;
+    CVanGame& game = *Game();
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    const bool host = g_pKorvanQuorin->IsHosting();
+    if (!host && (m_nStartStep == START_CLIENT_WAIT_SAVED || m_nStartStep == START_CLIENT_WAIT_RELOADED ||
+                  m_nStartStep == START_CLIENT_WAIT_GO))
+        return true;
+    bool newGame = false;
+    m_bPlaceParty = 0;
+    if (host) {
+        // No machine is told to load the areas the new game loads meanwhile.
+        m_bStartInProgress = 1;
+        if (m_nEngineState == 1 && game.m_bGameLoaded != 0 && game.GetVisibleArea() != nullptr) {
+            // Arbitration of a game under way: the players who joined start in it as it stands.
+            game.MultiplayerSetCharacterCreationLocation();
+        } else if (m_nEngineState == 1 && game.m_bGameLoaded != 0) {
+            // The pre-game lobby of a new game: the party made in the slots is placed in the
+            // start area at the next step.
+            newGame = true;
+            m_bPlaceParty = 1;
+        } else if (!StartNewGameHost()) {
+            m_bStartInProgress = 0;
+            m_nStartStep = START_IDLE;
+            return false;
+        } else {
+            newGame = true;
+        }
+    }
+    network.NetworkLog("Preparing to start game...");
+    bar.m_nActionTarget = ProgressTotal(host);
+    bar.m_nActionProgress = 0;
+    m_bStartInProgress = 1;
+    CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    if (!host) {
+        uiKillCapture();
+        bar.m_nWaitingReason = static_cast<int32_t>(STRREF_WAITING_FOR_HOST);
+        bar.m_bWaiting = 1;
+        network.NetworkLog("Waiting for host...");
+        m_nStartStep = START_CLIENT_WAIT_SAVED;
         return true;
     }
-    m_bStartingGame = 1;
-    CVanGame& game = *Game();
-    if (m_nEngineState == 1 && game.m_bGameLoaded != 0) {
-        // Arbitration of a game under way: the players who joined start in it as it stands.
-        game.MultiplayerSetCharacterCreationLocation();
-    } else if (!StartNewGameHost()) {
-        m_bStartingGame = 0;
-        m_nStartStep = START_IDLE;
-        return false;
-    }
-    // The game is rebuilt from its own file at the next step, once the characters chosen with
-    // this click are in their slots.
+    // No one joins while the game starts; the clients' done rule holds once the lock goes.
+    m_bStartedNewGame = newGame ? 1 : 0;
+    m_nStartListenToJoin = settings.m_listenToJoinOption;
+    settings.SetListenToJoinOption(0, 0);
+    settings.SetArbitrationLockStatus(0);
+    // The game is written and rebuilt from its file at the next step, once the characters
+    // chosen with this click are in their slots.
     m_nStartStep = START_HOST_REBUILD;
     return true;
 }
@@ -181,12 +252,23 @@ bool CScreenMultiPlayer::ReadHostGameFile(CString& startArea, CString& worldMap)
 bool CScreenMultiPlayer::LoadHostGameClient() {
     CVanGame& game = *Game();
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
-    if (!layer.DemandResourceFromServer(HOST_GAME, CKorvanMessage::RESOURCE_TYPE_GAME, 1, 1, 1)) return false;
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    if (!layer.DemandResourceFromServer(HOST_GAME, CKorvanMessage::RESOURCE_TYPE_GAME, 1, 1, 1)) {
+        bar.m_bWaiting = 0;
+        network.NetworkLog("Failed to load (B)");
+        return false;
+    }
     // The host's game names the area its party stands in and the world map it plays on.
     CString name;
     CString worldMap;
-    if (!ReadHostGameFile(name, worldMap)) return false;
-    if (!layer.DemandResourceFromServer(worldMap, CKorvanMessage::RESOURCE_TYPE_WORLDMAP, 1, 1, 0)) return false;
+    const bool read = ReadHostGameFile(name, worldMap);
+    if (!read || !layer.DemandResourceFromServer(worldMap, CKorvanMessage::RESOURCE_TYPE_WORLDMAP, 1, 1, 0)) {
+        bar.m_bWaiting = 0;
+        network.NetworkLog("Failed to load (A)");
+        return false;
+    }
+    bar.m_bWaiting = 0;
     // The game is built here as the host rebuilt its own: the same objects in the same order,
     // under the same ids; each area comes from the host as it loads.
     {
@@ -194,9 +276,6 @@ bool CScreenMultiPlayer::LoadHostGameClient() {
         if (!game.LoadGame(0, 1)) return false;
     }
     SortAreaLists(game);
-    // The names the host gave its characters, which the load's fresh override table lacks.
-    if (!layer.DemandResourceFromServer(HOST_OVERRIDES, CKorvanMessage::RESOURCE_TYPE_OVERRIDE, 1, 1, 0))
-        return false;
     // A game without a party in an area yet starts where the host's new characters appear.
     if (name.IsEmpty()) name = game.m_multiplayerSettings.m_creationLocationArea;
     CGameArea* area = name.IsEmpty() ? nullptr : game.LoadArea(name, CVanGame::RANDOM_LOADING_SCREEN, 1, 0);
@@ -212,8 +291,18 @@ void CScreenMultiPlayer::BeginHostWait(const char* line) {
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     bar.m_bTimeoutActive = 1;
     bar.m_nTimeoutCounter = g_pKorvanQuorin->m_cKorvanMessage.m_nSignalSecondsToTimeout;
+    bar.m_nActionProgress = bar.m_nActionTarget;
+    SendProgress();
     g_pKorvanQuorin->m_cNetwork.NetworkLog(line);
     m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+}
+
+void CScreenMultiPlayer::SendProgress() {
+    if (!SessionOpen()) return;
+    const CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting,
+                                                            bar.m_nWaitingReason, bar.m_bTimeoutActive,
+                                                            static_cast<uint32_t>(bar.m_nTimeoutCounter));
 }
 
 void CScreenMultiPlayer::ShowHostTimeout(uint8_t shown, int32_t seconds) {
@@ -221,8 +310,21 @@ void CScreenMultiPlayer::ShowHostTimeout(uint8_t shown, int32_t seconds) {
     if (bar.m_bTimeoutActive == shown && bar.m_nTimeoutCounter == seconds) return;
     bar.m_bTimeoutActive = shown;
     bar.m_nTimeoutCounter = seconds;
-    g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting,
-                                                            bar.m_nWaitingReason, shown, static_cast<uint32_t>(seconds));
+    SendProgress();
+}
+
+bool CScreenMultiPlayer::HostServePass() {
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    int present = 0;
+    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
+        if (network.GetPlayerID(slot) != 0) ++present;
+    // Each client fetches the game file and the world map. The demands are served here or by
+    // the frame's own message handling, whichever takes them first: both count.
+    if (present <= 1 || m_nDemandPolls >= DEMAND_POLLS) return true;
+    ++m_nDemandPolls;
+    layer.ServeQueuedResourceDemand();
+    return layer.m_nResourceDemandsServed - m_nDemandsServedBefore >= 2 * (present - 1);
 }
 
 bool CScreenMultiPlayer::HostWaitPass(uint8_t value) {
@@ -237,77 +339,140 @@ bool CScreenMultiPlayer::HostWaitPass(uint8_t value) {
     }
     // The count-down the bar shows, here and, through the progress status, on every client.
     ShowHostTimeout(1, timeout - static_cast<int32_t>(elapsed / 1000u));
+    // A download that came late is still served, one a pass.
+    layer.ServeQueuedResourceDemand();
     return false;
 }
 
 void CScreenMultiPlayer::EnterWorld() {
-    m_bStartingGame = 0;
+    CVanGame& game = *Game();
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    const bool host = g_pKorvanQuorin->IsHosting();
+    network.NetworkLog("Start synchronized");
+    g_pKorvanQuorin->m_cProgressBar.m_bTimeoutActive = 0;
+    m_bStartInProgress = 0;
+    m_bGameDataDemanded = 0;
     m_nStartStep = START_IN_WORLD;
     m_nEngineState = 0;
-    // The host's arbitration ends with the start: the lock goes, and the clients hear it.
-    CMultiplayerSettings& settings = Game()->m_multiplayerSettings;
-    if (g_pKorvanQuorin->IsHosting() && settings.m_arbitrationLockStatus == 1) settings.SetArbitrationLockStatus(0);
+    // A lock taken again while the game started (a join's arbitration) goes with the start.
+    CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    if (host && settings.m_arbitrationLockStatus == 1) settings.SetArbitrationLockStatus(0);
+    // The members' own gold: a new game's goes to the party first (the host tells every
+    // machine); on every machine the members then carry none, so the copies agree.
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
+        CGameSprite* member = CGameSprite::FindByHandle(game.m_characterFixedOrder[slot]);
+        if (member == nullptr) continue;
+        if (host && m_bStartedNewGame != 0 && game.m_bArenaCampaign == 0 && member->m_baseStats.m_gold != 0)
+            CGameAIBase::Post(new CMessagePartyGold(static_cast<int32_t>(member->m_baseStats.m_gold), 1, 1,
+                                                    member->m_id, member->m_id));
+        member->m_baseStats.m_gold = 0;
+        member->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_GOLD, 0);
+    }
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
     // The game's clock runs from the start, unless the world is paused.
-    if ((world == nullptr || !world->m_bPaused) && Game()->m_worldTimer.m_active == 0) Game()->m_worldTimer.StartTime();
+    if ((world == nullptr || !world->m_bPaused) && game.m_worldTimer.m_active == 0) game.m_worldTimer.StartTime();
     if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) {
         if (CWarp* active = g_pKorvanQuorin->GetActiveEngine())
             active->SelectEngine(world);
         else
             g_pKorvanQuorin->SelectEngine(world);
     }
+    game.SelectCharacter(game.GetProtagonist(), 0);
+    game.SelectToolbar();
+    if (!host) CentreClientView(game, world);
+    network.NetworkLog("Ready to start");
 }
 
 void CScreenMultiPlayer::StartGameStep() {
     if (m_nStartStep == START_IDLE || m_nStartStep == START_IN_WORLD) return;
     if (!SessionOpen() || Game() == nullptr) {
-        // The session went while the game started: the lobby is left as it was.
-        m_nStartStep = START_IDLE;
-        m_bStartingGame = 0;
+        EndInConnectionScreen("Pregame state failure");
         return;
     }
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    CVanGame& game = *Game();
     switch (m_nStartStep) {
-    case START_HOST_REBUILD:
+    case START_HOST_REBUILD: {
+        if (m_bPlaceParty != 0) {
+            // The pre-game lobby's party goes to the start area, which is then shown.
+            m_bPlaceParty = 0;
+            game.m_bStartNewGame = 1;
+            game.SetupCharacters(1);
+            game.m_bStartNewGame = 0;
+            const CGameSprite* protagonist = CGameSprite::FindByHandle(game.GetCharacterSlot(0));
+            if (protagonist != nullptr && protagonist->m_pArea != nullptr)
+                game.SetVisibleArea(protagonist->m_pArea->m_areaSlot);
+        }
+        // The game is written and rebuilt within this frame, so world time stands meanwhile; no
+        // member entered later than now.
+        for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+            if (CGameSprite* member = CGameSprite::FindByHandle(game.m_characterFixedOrder[slot]))
+                member->m_gameStats.m_joinTime =
+                    std::min<uint32_t>(member->m_gameStats.m_joinTime, game.m_worldTimer.m_gameTime);
         if (!RebuildGameHost()) {
-            m_bStartingGame = 0;
-            m_nStartStep = START_IDLE;
+            EndInConnectionScreen("Pregame state failure");
             return;
         }
-        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME);
-        BeginHostWait("Waiting for client start game (loaded) signal(s)...");
+        uiKillCapture();
+        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_SAVED);
+        bar.m_nWaitingReason = static_cast<int32_t>(STRREF_WAITING_FOR_CLIENTS);
+        bar.m_bWaiting = 1;
+        network.NetworkLog("Waiting for clients (A)...");
+        m_nDemandPolls = 0;
+        m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
+        m_nStartStep = START_HOST_SERVE_SAVED;
+        return;
+    }
+    case START_HOST_SERVE_SAVED:
+        if (!HostServePass()) return;
+        // The host's own game is the rebuilt one already.
+        bar.m_bWaiting = 0;
+        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_RELOADED);
+        network.NetworkLog("Waiting for clients (B)...");
+        m_nDemandPolls = 0;
+        m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
+        m_nStartStep = START_HOST_SERVE_RELOADED;
+        return;
+    case START_HOST_SERVE_RELOADED:
+        if (!HostServePass()) return;
+        BeginHostWait("Waiting for clients (C)...");
         m_nStartStep = START_HOST_WAIT_LOADED;
         return;
     case START_HOST_WAIT_LOADED:
-        // Every client has built the party from the game file: no record needs to go.
         if (!HostWaitPass(SIGNAL_START_LOADED)) return;
-        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_PARTY);
-        BeginHostWait("Waiting for client start game (entered) signal(s)...");
-        m_nStartStep = START_HOST_WAIT_ENTERED;
-        return;
-    case START_HOST_WAIT_ENTERED:
-        if (!HostWaitPass(SIGNAL_START_ENTERED)) return;
-        network.NetworkLog("Game started");
+        network.NetworkLog("Waiting for clients (D)...");
         // The start is over: no count-down shows any more, here or on the clients.
-        ShowHostTimeout(0, g_pKorvanQuorin->m_cProgressBar.m_nTimeoutCounter);
+        ShowHostTimeout(0, bar.m_nTimeoutCounter);
+        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GO);
+        game.m_multiplayerSettings.SetListenToJoinOption(m_nStartListenToJoin, 0);
         EnterWorld();
         return;
-    case START_CLIENT_WAIT_GAME:
-        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME) != 1) return;
-        m_bStartingGame = 1;
+    case START_CLIENT_WAIT_SAVED:
+        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_SAVED) != 1) return;
         if (!LoadHostGameClient()) {
-            // Without the host's game there is nothing to play: the lobby waits for the next start.
-            m_bStartingGame = 0;
+            network.CloseSession(1);
+            EndInConnectionScreen("Pregame state failure");
             return;
         }
-        layer.SendSignal(CKorvanMessage::SIGNAL_SERVER, SIGNAL_START_LOADED);
-        m_nStartStep = START_CLIENT_WAIT_PARTY;
+        m_nStartStep = START_CLIENT_WAIT_RELOADED;
         return;
-    case START_CLIENT_WAIT_PARTY:
-        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_PARTY) != 1) return;
-        layer.SendSignal(CKorvanMessage::SIGNAL_SERVER, SIGNAL_START_ENTERED);
-        network.NetworkLog("Game started");
+    case START_CLIENT_WAIT_RELOADED:
+        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_RELOADED) != 1) return;
+        // The names the host gave its characters, which the load's fresh override table lacks.
+        if (!layer.DemandResourceFromServer(HOST_OVERRIDES, CKorvanMessage::RESOURCE_TYPE_OVERRIDE, 1, 1, 0)) {
+            EndInConnectionScreen("Pregame state failure");
+            return;
+        }
+        bar.m_nActionProgress = bar.m_nActionTarget - 1;
+        SendProgress();
+        layer.SendSignal(CKorvanMessage::SIGNAL_SERVER, SIGNAL_START_LOADED);
+        bar.m_nActionProgress = bar.m_nActionTarget;
+        m_nStartStep = START_CLIENT_WAIT_GO;
+        return;
+    case START_CLIENT_WAIT_GO:
+        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GO) != 1) return;
         EnterWorld();
         return;
     default:

@@ -7,6 +7,8 @@
 #include "core/strcore.h"
 #include "video/QuVidFont.h"
 
+class CImportGame;
+
 class CScreenMultiPlayer : public CKorvanEngine {
   public:
     CScreenMultiPlayer();
@@ -47,6 +49,18 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // then the session's name, label and difficulty.
     void SetMultiplayerScreenInformation();
 
+    // The chapter and the time played of a game file's bytes (the host's "KORVAN"): the first
+    // party record's join time (+0xF0; nothing when its byte +0xF4 is 0) against the file's game
+    // time (header 0x08, in seconds) when the file is older than the running world time
+    // (worldTime, in ticks) and marked played (0x74), with the file's "CHAPTER" global (header
+    // 0x38 / 0x3C, 84-byte records, the last match); else against the running time with
+    // runningChapter. Every read is bounded: false, chapter and elapsed left as they were, when
+    // the bytes do not hold what is read. elapsed is in world ticks; a negative chapter is 0.
+    static bool ChapterAndTimePlayed(const uint8_t* data, size_t size, uint32_t worldTime, int32_t runningChapter,
+                                     int32_t& chapter, uint32_t& elapsed);
+    // The same for the running game, with the time as text (string reference 15728764).
+    static bool GetChapterAndTimePlayed(const uint8_t* data, size_t size, int32_t& chapter, CString& timeText);
+
     // -- Session operations of the menus. Options and permissions change only through the
     // settings' setters, which a client sends to the host.
     void SetModifiedCharacterSlot(int slot) { m_nModifiedCharacterSlot = slot; }
@@ -73,6 +87,10 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // creation): slot 0 also resets the reputation; the creature's gold leaves the party, its
     // items drop and it leaves the game. A refusal leaves the lobby as it was.
     void OnModifyCharacterDelete();
+    // The whole party of a saved game (character creation's party import): each character joins
+    // and its slot is signalled as imported, with the game's globals, gold and reputation; then
+    // the panel.
+    void ImportFromSave(CImportGame& game);
     // Takes the arbitration lock (the host itself, a client asks the host): the party may change.
     void ModifyCharacters();
     // The in-game lobby's modify button: refused (MP_ERRORONE) while the game cannot be saved;
@@ -112,6 +130,7 @@ class CScreenMultiPlayer : public CKorvanEngine {
     static constexpr uint32_t STRREF_SLOT_CREATING = 15729573;
     static constexpr uint32_t STRREF_SLOT_EMPTY = 15729760;
     static constexpr uint32_t STRREF_SLOT_UNKNOWN = 15729613;
+    static constexpr uint32_t STRREF_TIME_PLAYED = 15728764;
 
     CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
     int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS];
@@ -130,31 +149,49 @@ class CScreenMultiPlayer : public CKorvanEngine {
     CVidFont m_fontTool;
 
     // -- Starting the game from the lobby. The host starts a new game of m_sCampaign in the
-    // campaign's multiplayer start area, where new characters appear; at the next step it
-    // rebuilds the game from its own game file and tells the clients (SIGNAL_START_GAME); each
-    // client fetches the host's game and world map, builds the same game from that file (each
-    // area fetched from the host as it loads), fetches the string overrides, shows the party's
-    // area (or the creation location) and answers SIGNAL_START_LOADED. Every object then has
-    // the same id on every machine. The host lets the clients in (SIGNAL_START_PARTY); each
-    // enters the world and answers SIGNAL_START_ENTERED, and the host enters last. A client
-    // that does not answer within the signal time-out is removed from the session.
-    static constexpr uint8_t SIGNAL_START_GAME = 64;    // '@', host to clients
-    static constexpr uint8_t SIGNAL_START_LOADED = 65;  // 'A', client to host
-    static constexpr uint8_t SIGNAL_START_PARTY = 66;   // 'B', host to clients
-    static constexpr uint8_t SIGNAL_START_ENTERED = 67; // 'C', client to host
+    // campaign's multiplayer start area, where new characters appear (or, in the arbitration of a
+    // game under way, keeps that game); at the next step it writes its game and rebuilds it from
+    // that file and tells the clients (SIGNAL_START_SAVED). Each client fetches the host's game
+    // and world map and builds the same game from that file (each area fetched from the host as
+    // it loads), so every object has the same id on every machine. The host serves the clients'
+    // downloads (SIGNAL_START_RELOADED once the first are served), each client fetches the
+    // string overrides and answers SIGNAL_START_LOADED; once every client has (a silent one is
+    // removed after the signal time-out) the host lets everyone in (SIGNAL_START_GO). The steps
+    // run once a frame and never block; a session lost meanwhile ends on the connection screen.
+    static constexpr uint8_t SIGNAL_START_SAVED = 0x40;    // host to clients: its game file is ready
+    static constexpr uint8_t SIGNAL_START_LOADED = 0x41;   // client to host: the game is loaded
+    static constexpr uint8_t SIGNAL_START_GO = 0x42;       // host to clients: everyone may start
+    static constexpr uint8_t SIGNAL_START_RELOADED = 0x43; // host to clients: its own game is rebuilt
     enum EStartStep : int32_t {
         START_IDLE = 0,
-        START_HOST_WAIT_LOADED,  // host: waiting for every client's SIGNAL_START_LOADED
-        START_HOST_WAIT_ENTERED, // host: waiting for every client's SIGNAL_START_ENTERED
-        START_CLIENT_WAIT_GAME,  // client: waiting for the host's SIGNAL_START_GAME
-        START_CLIENT_WAIT_PARTY, // client: waiting for the host's SIGNAL_START_PARTY
-        START_IN_WORLD,          // the game started; the world screen is active
-        START_HOST_REBUILD,      // host: the game is rebuilt from its file, then the clients hear
+        START_HOST_WAIT_LOADED,     // host: every client's SIGNAL_START_LOADED (phase C)
+        START_HOST_SERVE_SAVED,     // host: the downloads of the game file and world map (phase A)
+        START_CLIENT_WAIT_SAVED,    // client: the host's SIGNAL_START_SAVED
+        START_CLIENT_WAIT_GO,       // client: the host's SIGNAL_START_GO
+        START_IN_WORLD,             // the game started; the world screen is active
+        START_HOST_REBUILD,         // host: the game is written and rebuilt, then the clients hear
+        START_HOST_SERVE_RELOADED,  // host: the areas' downloads (phase B)
+        START_CLIENT_WAIT_RELOADED, // client: the host's SIGNAL_START_RELOADED
     };
+    // The progress totals of a start (the game session's steps): a client loads the game twice
+    // over plus the caching; the host also writes it.
+    static int32_t ProgressTotal(bool host);
+    // Polls of a download phase of the host before it goes on (later demands are served in the
+    // next phase).
+    static constexpr int32_t DEMAND_POLLS = 100;
+    static constexpr uint32_t STRREF_WAITING_FOR_CLIENTS = 15729142;
+    static constexpr uint32_t STRREF_WAITING_FOR_HOST = 15729143;
+    static constexpr uint32_t STRREF_GETTING_PARTY = 15729585;
+    static constexpr uint32_t STRREF_PARTY_ARRIVED = 15729502;
+    static constexpr uint32_t STRREF_SESSION_LOST = 15729873;
+    // The party download of a newly joined client: tries per slot and the milliseconds of each.
+    static constexpr int32_t PARTY_DOWNLOAD_TRIES = 3;
+    static constexpr uint32_t PARTY_DOWNLOAD_TRY_MS = 4999;
     // The done button. Host of an open session: the new game starts (false, logged, when its
     // campaign or start area does not load), or, in the arbitration of a game under way
-    // (engine state 1), the players start in that game and the arbitration lock is released
-    // once all are in; client: the lobby waits for the host's start. False outside a session.
+    // (engine state 1), the players start in that game; either way no one may join meanwhile
+    // and the arbitration lock goes at once. Client: the start waits for the host's (a start
+    // already under way goes on). False outside a session.
     bool OnMainDoneButtonClick();
     // The menus' done button: a difficulty above 0 is set first; then only while the done rule
     // holds the start begins as above.
@@ -162,18 +199,36 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // One step of the start, once a frame while the lobby is active: the waits above.
     void StartGameStep();
     void TimerSynchronousUpdate() override;
+    // A newly joined client fetches the party's six slots from the host (each up to
+    // PARTY_DOWNLOAD_TRIES tries of PARTY_DOWNLOAD_TRY_MS, never past the session's end), then
+    // is ready; when a slot does not come the client logs out ("Failed to demand characters").
+    // Runs from the lobby's update while the characters-pending flag and the arbitration lock
+    // are both set; true when the party came.
+    bool DownloadParty();
+    // The start or the download failed, or the session went: logged out with the reason, the
+    // connection screen shows the session's end and the game is gone.
+    void EndInConnectionScreen(const char* reason);
 
     // The screen's state number (2 from the left panel, 0 after a lost host).
     int32_t m_nEngineState;
     int32_t m_nStartMode;
     CString m_sLogoutReason;
-    // Set while the party lobby starts the game: no machine suggests area loads meanwhile.
-    uint8_t m_bStartingGame = 0;
+    // Set while the lobby starts the game: no machine suggests area loads meanwhile, and the host
+    // serves only the start's resources.
+    uint8_t m_bStartInProgress = 0;
     // The campaign a new game of the host starts in; empty: the rule tables as they are.
     CString m_sCampaign;
     int32_t m_nStartStep = START_IDLE;
     // SDL ticks when the host's current wait began.
     uint32_t m_nStartWaitBegan = 0;
+    // Host: whether this start began a new game, the listen-to-join option it closed (given back
+    // once everyone is in), and the polls and served demands of the current download phase.
+    uint8_t m_bStartedNewGame = 0;
+    // Host: the pre-game lobby's party is still to be placed in the start area.
+    uint8_t m_bPlaceParty = 0;
+    uint8_t m_nStartListenToJoin = 0;
+    int32_t m_nDemandPolls = 0;
+    int32_t m_nDemandsServedBefore = 0;
 
   private:
     // The host's answer to a status request for the slot: the host's full settings applied while
@@ -194,6 +249,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // the world map it names ("WORLDMAP" when it names none). False, logged, when the file
     // does not read.
     bool ReadHostGameFile(CString& startArea, CString& worldMap);
+    // Host: one pass of a download phase; true once it is over (every present client's two
+    // demands served, or DEMAND_POLLS polls).
+    bool HostServePass();
     // Host: one pass of a wait for every client's signal; true once all are in.
     // Past the time-out the silent players are removed. Each pass shows the seconds left on
     // the progress bar (its time-out count) and sends the progress status to every client
@@ -205,5 +263,10 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // Host: the bar's time-out display becomes shown/seconds; when that changes it, the
     // progress status goes to every client.
     void ShowHostTimeout(uint8_t shown, int32_t seconds);
+    // Both: the progress state goes to every other machine.
+    void SendProgress();
+    // The common end of a start that went through: the members' own gold (a new game's into the
+    // party's first), the world screen with the protagonist selected, a client's view on its
+    // own character (or, with none, the start point).
     void EnterWorld();
 };

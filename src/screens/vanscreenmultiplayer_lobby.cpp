@@ -9,6 +9,9 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
+#include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
@@ -17,7 +20,9 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessageitem.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
+#include "screens/vanscreencreateparty.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstart.h"
@@ -74,6 +79,25 @@ template <class Push> void CallMenuFunction(const char* name, int count, Push pu
     }
 }
 
+// The text the menus' function returns (empty when it is missing or fails).
+void CallMenuText(const char* name, CString& text) {
+    text.Empty();
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_getglobal(L, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        SDL_Log("Lobby: %s failed: %s", name, lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return;
+    }
+    if (lua_isstring(L, -1)) text = lua_tostring(L, -1);
+    lua_pop(L, 1);
+}
+
 void CallSlotFunction(const char* name, int row, const char* key, const char* text) {
     CallMenuFunction(name, 3, [&](lua_State* L) {
         lua_pushinteger(L, row);
@@ -126,6 +150,11 @@ void SetField(lua_State* L, const char* key, bool value) {
 void SetField(lua_State* L, const char* key, const CString& value) {
     lua_pushstring(L, value);
     lua_setfield(L, -2, key);
+}
+
+// A line of the string table in the world screen's chat.
+void ChatLine(uint32_t strref) {
+    if (CScreenWorld* world = FrontEnd::World()) world->DisplayChatMessage(StringText(strref));
 }
 
 // The local player's slot, -1 when it is not found.
@@ -305,6 +334,67 @@ bool CScreenMultiPlayer::IsMainDoneButtonClickable() {
     return game->GetCharacterSlot(0) != -1;
 }
 
+bool CScreenMultiPlayer::ChapterAndTimePlayed(const uint8_t* data, size_t size, uint32_t worldTime,
+                                              int32_t runningChapter, int32_t& chapter, uint32_t& elapsed) {
+    constexpr size_t GLOBAL_RECORD = 84;
+    constexpr size_t GLOBAL_NAME = 32;
+    constexpr size_t GLOBAL_VALUE = 0x28;
+    CByteReader reader(data, size);
+    const auto u32At = [&reader](size_t offset) {
+        if (!reader.Contains(offset, 4)) {
+            reader.Seek(reader.Size() + 1);
+            return 0u;
+        }
+        reader.Seek(offset);
+        return reader.U32();
+    };
+    const size_t party = u32At(0x20);
+    if (reader.Failed() || !reader.Contains(party, 0xF5)) return false;
+    reader.Seek(party + 0xF4);
+    if (reader.U8() == 0) {
+        elapsed = 0;
+        return true;
+    }
+    const uint32_t joined = u32At(party + 0xF0);
+    const uint64_t fileTime = static_cast<uint64_t>(u32At(0x08)) * CTimerWorld::TIMESCALE_MSEC_PER_SEC;
+    const uint32_t played = u32At(0x74);
+    if (reader.Failed()) return false;
+    if (played != 0 && worldTime < fileTime) {
+        const size_t offset = u32At(0x38);
+        const size_t count = u32At(0x3C);
+        if (reader.Failed() || count > size / GLOBAL_RECORD || !reader.Contains(offset, count * GLOBAL_RECORD))
+            return false;
+        int32_t found = chapter;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t at = offset + i * GLOBAL_RECORD;
+            char name[GLOBAL_NAME + 1] = {};
+            std::memcpy(name, data + at, GLOBAL_NAME);
+            if (CString(name).CompareNoCase(CVanGame::CHAPTER_GLOBAL) == 0)
+                found = static_cast<int32_t>(u32At(at + GLOBAL_VALUE));
+        }
+        chapter = found;
+        elapsed = joined < fileTime ? static_cast<uint32_t>(fileTime - joined) : 0;
+    } else {
+        chapter = runningChapter;
+        elapsed = joined < worldTime ? worldTime - joined : 0;
+    }
+    if (chapter < 0) chapter = 0;
+    return true;
+}
+
+bool CScreenMultiPlayer::GetChapterAndTimePlayed(const uint8_t* data, size_t size, int32_t& chapter,
+                                                 CString& timeText) {
+    CVanGame* game = Game();
+    if (game == nullptr) return false;
+    const CVariable* running = game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL);
+    uint32_t elapsed = 0;
+    if (!ChapterAndTimePlayed(data, size, game->m_worldTimer.m_gameTime, running != nullptr ? running->m_intValue : 0,
+                              chapter, elapsed))
+        return false;
+    CTimerWorld::GetCurrentTimeString(elapsed, STRREF_TIME_PLAYED, timeText);
+    return true;
+}
+
 void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
     lua_State* L = g_lua;
     CVanGame* game = Game();
@@ -340,11 +430,31 @@ void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
                          static_cast<lua_Integer>(settings.GetCharacterControlledByPlayer(i) + 1));
     }
     const CString session = network->m_sSessionNameToMake;
+    // The chapter and time played of the game file the host plays (a client fetches it once).
+    CString chapterText;
+    CString timeText;
+    int32_t chapter = 0;
+    const bool fetch = !Hosting() && SessionOpen() && !settings.m_loadedGameName.IsEmpty();
+    if (fetch && m_bGameDataDemanded == 0) {
+        m_bGameDataDemanded = 1;
+        g_pKorvanQuorin->m_cKorvanMessage.DemandResourceFromServer(CVanGame::GAME_FILE,
+                                                                   CKorvanMessage::RESOURCE_TYPE_GAME, 1, 1, 1);
+    }
+    if (Hosting() || fetch) {
+        CRes* res = dimmGetResObject(CResRef(CVanGame::GAME_FILE), CKorvanMessage::RESOURCE_TYPE_GAME, false);
+        const auto* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
+        if (bytes != nullptr && GetChapterAndTimePlayed(bytes, res->m_nSize, chapter, timeText)) {
+            if (chapter != 0) CallMenuText("chapterText", chapterText);
+        } else if (fetch) {
+            // Asked again next frame.
+            m_bGameDataDemanded = 0;
+        }
+    }
     CallMenuFunction("updateMultiplayerSessionData", 5, [&](lua_State* state) {
         lua_pushstring(state, session);
         lua_pushstring(state, "");
-        lua_pushstring(state, "");
-        lua_pushstring(state, "");
+        lua_pushstring(state, chapterText);
+        lua_pushstring(state, timeText);
         lua_pushinteger(state, static_cast<lua_Integer>(game->m_options.m_nDifficultyLevel));
     });
 }
@@ -361,6 +471,25 @@ void CScreenMultiPlayer::EngineDeactivated() {
 
 void CScreenMultiPlayer::TimerAsynchronousUpdate() {
     CVanGame* game = Game();
+    if (SessionOpen() && game != nullptr && m_nEngineState != 2) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        // The host has its party; a newly joined client fetches it once the host holds the
+        // party open (the arbitration lock).
+        if (Hosting()) {
+            settings.m_bPlayerJustCreated = 0;
+        } else if (settings.m_bPlayerJustCreated != 0 && settings.m_arbitrationLockStatus == 1 &&
+                   m_nStartStep == START_IDLE) {
+            if (!DownloadParty()) return;
+        }
+    }
+    if (m_nEngineState == 2 && SessionOpen() && game != nullptr &&
+        game->m_multiplayerSettings.m_arbitrationLockStatus == 1) {
+        // The party is held open in play: the in-game lobby becomes the pre-game lobby, whose
+        // done button starts everyone again.
+        if (Hosting()) game->MultiplayerSetCharacterCreationLocation();
+        m_nEngineState = 1;
+        StartMultiPlayer(1);
+    }
     if (m_nEngineState == 2) {
         if (CScreenWorld* world = FrontEnd::World()) world->AsynchronousUpdate(0);
     } else if (m_nEngineState == 1 && SessionOpen() && game != nullptr) {
@@ -469,6 +598,95 @@ void CScreenMultiPlayer::Logout(const char* reason) {
         if (active != nullptr && active != start) active->SelectEngine(start);
     }
     network->CloseSession(1);
+}
+
+void CScreenMultiPlayer::EndInConnectionScreen(const char* reason) {
+    CVanGame* game = Game();
+    const bool pending = game != nullptr && game->m_multiplayerSettings.m_bPlayerJustCreated != 0;
+    m_bStartInProgress = 0;
+    m_bGameDataDemanded = 0;
+    m_nStartStep = START_IDLE;
+    g_pKorvanQuorin->m_cProgressBar.m_bTimeoutActive = 0;
+    g_pKorvanQuorin->m_cProgressBar.m_bWaiting = 0;
+    Logout(reason);
+    m_nEngineState = 0;
+    if (pending) ChatLine(STRREF_SESSION_LOST);
+    if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection()) {
+        CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+        if (active != nullptr && active != connection)
+            active->SelectEngine(connection);
+        else if (active == nullptr)
+            g_pKorvanQuorin->SelectEngine(connection);
+        connection->ShowSessionTerminatedMessage(true);
+    }
+    if (game != nullptr && game->m_bGameLoaded != 0) game->DestroyGame(1, 0);
+}
+
+bool CScreenMultiPlayer::DownloadParty() {
+    CVanGame* game = Game();
+    CNetwork* network = Network();
+    if (game == nullptr || network == nullptr || !SessionOpen()) return false;
+    CMultiplayerSettings& settings = game->m_multiplayerSettings;
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    settings.m_bPlayerJustCreated = 0;
+    PushError(1, STRREF_GETTING_PARTY, nullptr);
+    CVanCursor* cursor = FrontEnd::Cursor();
+    const int32_t pointerShown = cursor != nullptr ? cursor->m_bVisible : 0;
+    if (cursor != nullptr) cursor->m_bVisible = 0;
+    const int16_t hostSlot = static_cast<int16_t>(static_cast<uint8_t>(network->m_nHostSlot));
+    CString host;
+    network->GetHostPlayerName(host);
+    bool complete = true;
+    for (int16_t slot = 0; slot < SLOTS && complete; ++slot) {
+        bool got = false;
+        for (int attempt = 0; attempt < PARTY_DOWNLOAD_TRIES && !got && SessionOpen(); ++attempt) {
+            network->NetworkLog("Getting character %d...", slot);
+            layer.DemandCharacterSlot(slot, 0, hostSlot);
+            const uint32_t began = CQuorin::m_pfnGetTicks();
+            for (;;) {
+                const uint32_t now = CQuorin::m_pfnGetTicks();
+                // A clock that goes backwards ends the try too.
+                if (now < began || now - began > PARTY_DOWNLOAD_TRY_MS) break;
+                if (g_pKorvanQuorin->m_pSoundMixer != nullptr) g_pKorvanQuorin->m_pSoundMixer->UpdateMusic();
+                layer.HandleBlockingMessages();
+                if (!SessionOpen()) break;
+                if (!network->PeekSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
+                                                  CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY))
+                    continue;
+                unsigned size = 0;
+                unsigned char* reply = network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
+                                                                     CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY,
+                                                                     size);
+                if (reply == nullptr) continue;
+                const int16_t replied =
+                    size >= CNetwork::SPEC_MSG_HEADER_LENGTH + 2 ? static_cast<int16_t>(reply[3] | reply[4] << 8) : -1;
+                const bool applied = layer.OnDemandCharacterSlotReply(network->m_nHostSlot, reply, size);
+                CNetwork::DeleteCopyMessage(reply);
+                // A late answer of an earlier try for another slot is applied and waited past.
+                if (!applied || replied != slot) continue;
+                got = true;
+                break;
+            }
+        }
+        if (got) {
+            network->NetworkLog("Got character %d", slot);
+        } else {
+            if (SessionOpen()) {
+                network->NetworkLog("Failed to get character %d", slot);
+                network->CloseSession(1);
+            }
+            complete = false;
+        }
+    }
+    if (cursor != nullptr) cursor->m_bVisible = pointerShown;
+    if (!complete) {
+        EndInConnectionScreen("Failed to demand characters");
+        return false;
+    }
+    ChatLine(STRREF_PARTY_ARRIVED);
+    network->EnumeratePlayers(0);
+    settings.SetPlayerReady(network->m_idLocalPlayer, 1, 1);
+    return true;
 }
 
 void CScreenMultiPlayer::OnMainCancelButtonClick() {
@@ -607,6 +825,12 @@ void CScreenMultiPlayer::OnModifyCharacterDelete() {
     game->ClearCharacterSlot(slot);
     creature->RemoveFromArea();
     if (CGameObjectArray::Delete(handle) == CGameObjectArray::SUCCESS) delete creature;
+}
+
+void CScreenMultiPlayer::ImportFromSave(CImportGame& imported) {
+    if (g_pKorvanQuorin == nullptr) return;
+    if (CScreenCreateParty* party = g_pKorvanQuorin->GetEngineCreateParty()) party->ImportFromSave(imported, true);
+    UpdateMainPanel();
 }
 
 void CScreenMultiPlayer::ModifyCharacters() {

@@ -231,7 +231,7 @@ TEST_F(ResourceTransfer, ALoadSuggestionLoadsOnlyAreasAndWaitsWhileTheLobbyStart
               Message('R', 'S', {0xF2, 0x03, 0, 0, 0x01, 0x01, 0, 0, 'A', 'R', '0', '2', '0', '0'}));
     ClearSentMessages();
     m_app->m_pEngineMultiPlayer = new CScreenMultiPlayer();
-    m_app->m_pEngineMultiPlayer->m_bStartingGame = 1;
+    m_app->m_pEngineMultiPlayer->m_bStartInProgress = 1;
     EXPECT_FALSE(Layer().ResourceSuggestLoad("AR0200", 1010, 0));
     EXPECT_TRUE(Sent('R', 'S').empty());
 }

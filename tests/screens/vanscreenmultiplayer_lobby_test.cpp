@@ -7,13 +7,17 @@
 
 #include <lua.hpp>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SessionKit.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenconnection.h"
 #include "screens/vanscreenstart.h"
 
 namespace {
@@ -30,6 +34,7 @@ class LobbyPanel : public CSessionKitTest {
         m_lobby = new CScreenMultiPlayer();
         m_app->m_pEngineMultiPlayer = m_lobby;
         m_app->m_pEngineStart = new CScreenStart();
+        m_app->m_pEngineConnection = new CScreenConnection();
         m_lobby->m_nEngineState = 1;
         luaL_openlibs(g_lua);
         Run("multiplayer = {} uiPushed = '' "
@@ -230,6 +235,157 @@ TEST_F(LobbyPanel, DeletingTheProtagonistResetsTheReputationAndTakesTheCreatureO
     // An empty slot has nothing to delete.
     m_lobby->OnModifyCharacterDelete();
     EXPECT_EQ(Settings().GetCharacterStatus(0), CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
+}
+
+// A newly joined client fetches the six slots from the host (an empty slot's answer here), then
+// is ready; the host's answers come whatever order the tries take.
+TEST_F(LobbyPanel, ANewlyJoinedClientFetchesThePartyAndIsReady) {
+    Open(false, 2);
+    Settings().m_bPlayerJustCreated = 1;
+    Settings().m_arbitrationLockStatus = 1;
+    Settings().m_arbitrationLockAllowInput = 1;
+    // Slot 3's answer comes first: it is applied, and slot 3's own try still finds its answer.
+    for (int16_t slot : {3, 0, 1, 2, 3, 4, 5})
+        Receive(HOST_SLOT, Message('P', 'd', {static_cast<uint8_t>(slot), 0, 0}));
+    m_lobby->TimerAsynchronousUpdate();
+    m_app->m_cNetwork.ThreadLoop();
+    EXPECT_EQ(Settings().m_bPlayerJustCreated, 0);
+    EXPECT_EQ(Delivered(HOST_SLOT, 'P', 'D').size(), 6u);
+    const std::string log = Log();
+    for (int slot = 0; slot < 6; ++slot) {
+        const std::string got = "Got character " + std::to_string(slot);
+        EXPECT_NE(log.find(got), std::string::npos) << got << "\n" << log;
+    }
+    EXPECT_EQ(Value("mpErrorState"), "1");
+    EXPECT_EQ(Value("mpErrorText"), "15729585");
+    // The host is asked to make this player ready.
+    const std::vector<std::vector<uint8_t>> ready = Delivered(HOST_SLOT, 'M', 'y');
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(ready.back().back(), 1);
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 1);
+    // The download ran once: the next frames ask nothing more.
+    m_lobby->TimerAsynchronousUpdate();
+    m_app->m_cNetwork.ThreadLoop();
+    EXPECT_EQ(Delivered(HOST_SLOT, 'P', 'D').size(), 6u);
+}
+
+// The download happens only on a client while the party is still to come and the host holds
+// the party open; the host has its party (its flag is cleared).
+TEST_F(LobbyPanel, ThePartyIsFetchedOnlyByAPendingClientUnderTheLock) {
+    struct Case {
+        bool hosting;
+        uint8_t pending, lock;
+        uint8_t pendingAfter;
+    };
+    const Case cases[] = {{false, 1, 0, 1}, {false, 0, 1, 0}, {true, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hosting << " pending " << int(c.pending) << " lock " << int(c.lock));
+        Open(c.hosting, 2);
+        ClearSentMessages();
+        Settings().m_bPlayerJustCreated = c.pending;
+        Settings().m_arbitrationLockStatus = c.lock;
+        m_lobby->TimerAsynchronousUpdate();
+        m_app->m_cNetwork.ThreadLoop();
+        EXPECT_TRUE(Delivered(c.hosting ? CLIENT_SLOT : HOST_SLOT, 'P', 'D').empty());
+        EXPECT_EQ(Settings().m_bPlayerJustCreated, c.pendingAfter);
+        EXPECT_EQ(Log().find("Getting character"), std::string::npos);
+    }
+}
+
+// A host that never answers: three tries of the first slot, then the client logs out and the
+// connection screen shows the session's end.
+TEST_F(LobbyPanel, APartyThatNeverComesLogsTheClientOut) {
+    Open(false, 2);
+    m_app->m_pActiveEngine = m_lobby;
+    Settings().m_bPlayerJustCreated = 1;
+    Settings().m_arbitrationLockStatus = 1;
+    EXPECT_FALSE(m_lobby->DownloadParty());
+    EXPECT_EQ(Delivered(HOST_SLOT, 'P', 'D').size(), 3u) << "three tries of slot 0, none of the others";
+    const std::string log = Log();
+    EXPECT_NE(log.find("Failed to get character 0"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Getting character 1"), std::string::npos);
+    EXPECT_NE(log.find("Logging out (Failed to demand characters)"), std::string::npos) << log;
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0);
+    EXPECT_EQ(m_lobby->m_nEngineState, 0);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->GetEngineConnection());
+    EXPECT_TRUE(m_app->GetEngineConnection()->m_bShowSessionTerminated);
+    EXPECT_TRUE(Delivered(HOST_SLOT, 'M', 'y').empty()) << "not made ready";
+}
+
+// The party held open during play turns the in-game lobby into the pre-game lobby.
+TEST_F(LobbyPanel, TheLockTakenInPlayOpensThePreGameLobby) {
+    for (uint8_t lock : {0, 1}) {
+        SCOPED_TRACE(int(lock));
+        Open(true, 2);
+        ReadyLobby();
+        m_lobby->m_nEngineState = 2;
+        Settings().m_arbitrationLockStatus = lock;
+        m_lobby->TimerAsynchronousUpdate();
+        EXPECT_EQ(m_lobby->m_nEngineState, lock == 1 ? 1 : 2);
+        EXPECT_EQ(m_lobby->m_nStartMode, lock == 1 ? 1 : 0);
+        m_lobby->m_nStartMode = 0;
+    }
+}
+
+// A game file's bytes as the chapter and time reading sees them: the header's game time (s),
+// the played flag, the first party record (its join flag and time) and the globals.
+std::vector<uint8_t> GameBytes(uint32_t seconds, uint32_t played, uint8_t joinedFlag, uint32_t joined,
+                               const std::vector<std::pair<std::string, int32_t>>& globals, uint32_t count = ~0u,
+                               uint32_t party = 0x80) {
+    std::vector<uint8_t> bytes(0x200 + 84 * globals.size(), 0);
+    const auto put = [&bytes](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(0x08, seconds);
+    put(0x20, party);
+    put(0x74, played);
+    put(0x38, 0x200);
+    put(0x3C, count == ~0u ? static_cast<uint32_t>(globals.size()) : count);
+    if (party + 0xF5 <= bytes.size()) {
+        bytes[party + 0xF4] = joinedFlag;
+        put(party + 0xF0, joined);
+    }
+    for (size_t i = 0; i < globals.size(); ++i) {
+        std::memcpy(bytes.data() + 0x200 + 84 * i, globals[i].first.data(), globals[i].first.size());
+        put(0x200 + 84 * i + 0x28, static_cast<uint32_t>(globals[i].second));
+    }
+    return bytes;
+}
+
+TEST(LobbyGameFile, ChapterAndTimePlayed) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t worldTime;
+        int32_t running;
+        bool taken;
+        int32_t chapter; // 99: left as it was
+        uint32_t elapsed;
+    };
+    const std::vector<std::pair<std::string, int32_t>> chapters = {{"CHAPTER", 2}, {"OTHER", 9}, {"CHAPTER", 3}};
+    // The file's game time is 100 s, 1500 ticks; the first member joined at tick 300.
+    const Case cases[] = {
+        {"an older running time: the file's last chapter", GameBytes(100, 1, 1, 300, chapters), 10, 4, true, 3, 1200},
+        {"a later running time: the running game's", GameBytes(100, 1, 1, 300, chapters), 5000, 4, true, 4, 4700},
+        {"a file never played: the running game's", GameBytes(100, 0, 1, 300, chapters), 10, 4, true, 4, 0},
+        {"a member never joined: nothing played", GameBytes(100, 1, 0, 300, chapters), 10, 4, true, 99, 0},
+        {"a negative chapter", GameBytes(100, 1, 1, 300, {{"CHAPTER", -5}}), 10, 4, true, 0, 1200},
+        {"joined after the file's time", GameBytes(100, 1, 1, 2000, chapters), 10, 4, true, 3, 0},
+        {"globals past the end", GameBytes(100, 1, 1, 300, chapters, 0x7FFFFFFF), 10, 4, false, 99, 77},
+        {"a party record past the end", GameBytes(100, 1, 1, 300, {}, ~0u, 0x1F0), 10, 4, false, 99, 77},
+        {"a header cut short", std::vector<uint8_t>(0x22, 0), 10, 4, false, 99, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t chapter = 99;
+        uint32_t elapsed = 77;
+        EXPECT_EQ(CScreenMultiPlayer::ChapterAndTimePlayed(c.bytes.data(), c.bytes.size(), c.worldTime, c.running,
+                                                           chapter, elapsed),
+                  c.taken);
+        EXPECT_EQ(chapter, c.chapter);
+        EXPECT_EQ(elapsed, c.elapsed);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The party lobby's start of a game: the host starts a new game in the campaign's multiplayer
-// start area and meets the clients at the four start signals; a client fetches the host's game,
-// loads the area the host's characters appear in and enters the world with the host's party.
+// start area, serves the clients' downloads and meets them at the four start signals; a client
+// fetches the host's game, loads the area the host's characters appear in and enters the world
+// with the host's party. A lost session ends on the connection screen.
 #include "screens/vanscreenmultiplayer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "game/csavedgame.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreenstart.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ class LobbyStart : public CSessionKitTest {
         m_lobby = new CScreenMultiPlayer();
         m_app->m_pEngineMultiPlayer = m_lobby;
         m_app->m_pActiveEngine = m_lobby;
+        m_app->m_pEngineConnection = new CScreenConnection();
+        m_app->m_pEngineStart = new CScreenStart();
         // The world's area is the campaign's multiplayer start area.
         Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"})
                                  .Row("START_AREA", {"ELSEWHR"})
@@ -75,6 +80,32 @@ class LobbyStart : public CSessionKitTest {
         return message;
     }
     bool InWorld() const { return m_app->GetActiveEngine() == m_app->GetEngineWorld(); }
+    // A resource demand of that name and type from a client.
+    static std::vector<uint8_t> Demand(const std::string& name, uint32_t type) {
+        std::vector<uint8_t> payload;
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(static_cast<uint8_t>(type >> (8 * i)));
+        payload.insert(payload.end(), name.begin(), name.end());
+        return Message('R', 'D', payload);
+    }
+    // Host: the start after the click as far as the wait for the clients' loaded signal (phase
+    // C), no download coming.
+    void StartUntilClientsLoad() {
+        for (int frame = 0; frame < 2 * CScreenMultiPlayer::DEMAND_POLLS + 4 &&
+                            m_lobby->m_nStartStep != CScreenMultiPlayer::START_HOST_WAIT_LOADED;
+             ++frame)
+            m_lobby->StartGameStep();
+        ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
+    }
+    // Whether the client has had the host's signal of that value so far.
+    bool DeliveredSignal(uint8_t value) {
+        m_app->m_cNetwork.ThreadLoop();
+        for (const std::vector<uint8_t>& data : Delivered(CLIENT_SLOT, 'S', 'S'))
+            if (data.size() >= 2 && data[data.size() - 2] == 'C' && data.back() == value) return true;
+        return false;
+    }
+    // The signal message of a kind and value.
+    static std::vector<uint8_t> Signal(uint8_t kind, uint8_t value) { return Message('S', 'S', {kind, value}); }
     // Steps of the start, one a frame, until the step changes (a wait pass takes one waiting
     // signal into the queue, the next sees it) or four frames have passed.
     void Steps() {
@@ -89,16 +120,25 @@ class LobbyStart : public CSessionKitTest {
 
 } // namespace
 
-TEST_F(LobbyStart, TheHostStartsInTheMultiplayerStartAreaAndMeetsEveryClientTwice) {
+TEST_F(LobbyStart, TheHostServesTheDownloadsAndMeetsTheClientsAtTheStartSignals) {
     Open(true);
     Settings().InitializeSettings();
+    Settings().m_listenToJoinOption = 1;
+    Settings().m_arbitrationLockStatus = 1;
     CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    fighter->m_baseStats.m_gold = 40;
     ASSERT_TRUE(m_game->SetCharacterSlot(0, fighter->m_id));
     m_game->m_bPlayerJoined = 1;
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
     EXPECT_EQ(m_game->m_visibleArea, m_area->m_areaSlot);
     EXPECT_EQ(m_game->m_bPlayerJoined, 0) << "the lobby's joins do not open arbitration in the new game";
-    EXPECT_EQ(m_lobby->m_bStartingGame, 1);
+    EXPECT_EQ(m_lobby->m_bStartInProgress, 1);
+    EXPECT_EQ(SentAt('R', 'S'), -1) << "no machine is told to load the new game's area";
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionTarget, 21000000);
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionProgress, 0);
+    // No one joins meanwhile, and the clients' done rule holds at once.
+    EXPECT_EQ(Settings().m_listenToJoinOption, 0);
+    EXPECT_EQ(Settings().m_arbitrationLockStatus, 0);
     // New characters appear at the protagonist, and the clients hear it before the start.
     EXPECT_STREQ(Settings().m_creationLocationArea, "AR0100");
     EXPECT_EQ(Settings().m_creationLocationX, 100);
@@ -107,8 +147,8 @@ TEST_F(LobbyStart, TheHostStartsInTheMultiplayerStartAreaAndMeetsEveryClientTwic
     EXPECT_EQ(SentAt('S', 'S'), -1) << "the clients hear once the game is rebuilt";
     // The game is rebuilt from its own file: the fighter is a new object in its slot, in the
     // area shown again.
-    Steps();
-    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_SAVED);
     const CGameSprite* rebuilt = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
     ASSERT_NE(rebuilt, nullptr);
     ASSERT_NE(rebuilt->m_pArea, nullptr);
@@ -118,38 +158,85 @@ TEST_F(LobbyStart, TheHostStartsInTheMultiplayerStartAreaAndMeetsEveryClientTwic
     EXPECT_EQ(rebuilt->m_remotePlayerID, HOST_PLAYER) << "the host controls what the game file made";
     EXPECT_EQ(m_app->GetEngineWorld()->m_bPaused, 0) << "the rebuild leaves the world as it was";
     const long settings = SentAt('M', 'S');
-    const long start = SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_GAME);
-    ASSERT_NE(start, -1);
-    EXPECT_LT(settings, start);
+    const long saved = SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_SAVED);
+    ASSERT_NE(saved, -1);
     EXPECT_NE(settings, -1);
+    EXPECT_LT(settings, saved);
+    EXPECT_EQ(m_app->m_cProgressBar.m_bWaiting, 1);
+    EXPECT_EQ(m_app->m_cProgressBar.m_nWaitingReason, 15729142);
 
-    // One client has loaded: nothing goes yet.
-    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    // Phase A: each client's game file and world map are served; the fourth demand ends it.
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT}) {
+        Receive(slot, Demand("KORVAN", CKorvanMessage::RESOURCE_TYPE_GAME));
+        Receive(slot, Demand("WORLDMAP", CKorvanMessage::RESOURCE_TYPE_WORLDMAP));
+    }
+    // A store is not part of the start: refused, and not counted.
+    Receive(CLIENT_SLOT, Demand("SHOP01", CKorvanMessage::RESOURCE_TYPE_STORE));
+    int passes = 0;
+    for (; passes < 8 && m_lobby->m_nStartStep == CScreenMultiPlayer::START_HOST_SERVE_SAVED; ++passes)
+        m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_RELOADED);
+    EXPECT_EQ(passes, 5) << "four demands served, the store's refused, one poll each";
+    m_app->m_cNetwork.ThreadLoop();
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT})
+        EXPECT_EQ(Delivered(slot, 'R', 'R').size(), 2u) << slot;
+    EXPECT_TRUE(DeliveredSignal(CScreenMultiPlayer::SIGNAL_START_RELOADED));
+    // Phase B: nothing more comes; it gives up after its polls.
+    for (int pass = 0; pass < CScreenMultiPlayer::DEMAND_POLLS; ++pass) {
+        ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_RELOADED) << pass;
+        m_lobby->StartGameStep();
+    }
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionProgress, 21000000);
+
+    // Phase C: one client has loaded, nothing goes yet; then the other, and everyone may start.
+    Receive(CLIENT_SLOT, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
     for (int pass = 0; pass < 3; ++pass)
         m_lobby->StartGameStep();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
-    EXPECT_EQ(SentAt('P', 'd'), -1);
-    Receive(THIRD_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    EXPECT_FALSE(DeliveredSignal(CScreenMultiPlayer::SIGNAL_START_GO));
+    Receive(THIRD_SLOT, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
     Steps();
-    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
-    EXPECT_NE(SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_PARTY), -1);
+    EXPECT_TRUE(DeliveredSignal(CScreenMultiPlayer::SIGNAL_START_GO));
     EXPECT_EQ(SentAt('P', 'd'), -1) << "the clients built the party from the game file";
-
-    for (int slot : {CLIENT_SLOT, THIRD_SLOT})
-        Receive(slot, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
-    Steps();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
-    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_EQ(m_lobby->m_bStartInProgress, 0);
     EXPECT_TRUE(InWorld());
+    EXPECT_EQ(Settings().m_listenToJoinOption, 1) << "joins are taken again";
+    const std::string log = Log();
+    for (const char* line : {"Preparing to start game...", "Waiting for clients (A)...", "Waiting for clients (B)...",
+                             "Waiting for clients (C)...", "Waiting for clients (D)...", "Start synchronized",
+                             "Ready to start"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // The members' gold went to the party: a new game's members carry none.
+    const CGameSprite* member = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->m_baseStats.m_gold, 0u);
+    const uint32_t before = m_game->m_nPartyGold;
+    m_app->m_cMessageHandler.AsynchronousUpdate();
+    EXPECT_EQ(m_game->m_nPartyGold, before + 40u);
+}
+
+TEST_F(LobbyStart, AHostAloneSavesReloadsAndPassesTheClientsSignalAtOnce) {
+    Open(true, 2);
+    ASSERT_TRUE(m_app->m_cNetwork.KickPlayer(CLIENT_PLAYER, 1));
+    Settings().InitializeSettings();
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    // Rebuild, the two download phases and the signal wait, one frame each: no polls.
+    for (int frame = 0; frame < 5; ++frame)
+        m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
+    EXPECT_TRUE(InWorld());
+    EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0), -1) << "no one joined meanwhile";
 }
 
 TEST_F(LobbyStart, AClientSilentPastTheTimeOutIsRemovedAndTheStartGoesOn) {
     Open(true);
     Settings().InitializeSettings();
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
-    m_lobby->StartGameStep();
-    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
-    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    StartUntilClientsLoad();
+    Receive(CLIENT_SLOT, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
     m_lobby->StartGameStep();
     g_clock += static_cast<uint32_t>(Layer().m_nSignalSecondsToTimeout) * 1000u - 1;
     m_lobby->StartGameStep();
@@ -158,25 +245,25 @@ TEST_F(LobbyStart, AClientSilentPastTheTimeOutIsRemovedAndTheStartGoesOn) {
     m_lobby->StartGameStep();
     EXPECT_NE(Log().find("Removing player 11, didn't respond to signal"), std::string::npos) << Log();
     EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), -1);
-    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
+    Steps();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
 }
 
-// The host's waits count down on the progress bar: the whole time-out when a wait begins, the
+// The host's signal wait counts down on the progress bar: the whole time-out when it begins, the
 // seconds left as they change, each change sent to the clients as a progress status (its
 // time-out bytes the host's), 0 when the silent machine is removed; the start's end hides it
 // everywhere.
-TEST_F(LobbyStart, TheWaitsCountDownOnTheBarAndEveryClientIsTold) {
+TEST_F(LobbyStart, TheWaitCountsDownOnTheBarAndEveryClientIsTold) {
     Open(true);
     Settings().InitializeSettings();
     const CProgressBar& bar = m_app->m_cProgressBar;
     const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
     ASSERT_GT(timeout, 3);
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
-    m_lobby->StartGameStep();
-    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
+    StartUntilClientsLoad();
     EXPECT_EQ(bar.m_bTimeoutActive, 1);
     EXPECT_EQ(bar.m_nTimeoutCounter, timeout);
-    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    Receive(CLIENT_SLOT, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
     // The shown time-out and its seconds of each progress status the client had so far.
     const auto shown = [this] {
         m_app->m_cNetwork.ThreadLoop();
@@ -187,34 +274,32 @@ TEST_F(LobbyStart, TheWaitsCountDownOnTheBarAndEveryClientIsTold) {
         }
         return statuses;
     };
+    // The phase began with the whole time-out, sent once.
+    EXPECT_EQ(shown(), (std::vector<std::pair<int, int>>{{1, timeout}}));
     m_lobby->StartGameStep();
-    EXPECT_TRUE(shown().empty()) << "nothing changed yet";
+    EXPECT_EQ(shown().size(), 1u) << "nothing changed yet";
     g_clock += 999;
     m_lobby->StartGameStep();
-    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(shown().size(), 1u);
     g_clock += 1;
     m_lobby->StartGameStep();
     EXPECT_EQ(bar.m_nTimeoutCounter, timeout - 1);
-    EXPECT_EQ(shown(), (std::vector<std::pair<int, int>>{{1, timeout - 1}}));
+    EXPECT_EQ(shown().back(), std::make_pair(1, timeout - 1));
     m_lobby->StartGameStep();
-    EXPECT_EQ(shown().size(), 1u) << "one status for each change";
+    EXPECT_EQ(shown().size(), 2u) << "one status for each change";
     g_clock += 2500;
     m_lobby->StartGameStep();
-    ASSERT_EQ(shown().size(), 2u);
+    ASSERT_EQ(shown().size(), 3u);
     EXPECT_EQ(shown().back(), std::make_pair(1, timeout - 3));
     // The third machine stays silent: at the time-out the bar shows 0 and it is removed.
     g_clock += static_cast<uint32_t>(timeout) * 1000u;
     m_lobby->StartGameStep();
-    ASSERT_EQ(shown().size(), 3u);
-    EXPECT_EQ(shown().back(), std::make_pair(1, 0));
-    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
+    ASSERT_GE(shown().size(), 4u);
+    EXPECT_EQ(shown()[3], std::make_pair(1, 0));
     EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), -1);
-    EXPECT_EQ(bar.m_nTimeoutCounter, timeout) << "the next wait shows its whole time-out";
-    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
     Steps();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
     EXPECT_EQ(bar.m_bTimeoutActive, 0);
-    ASSERT_FALSE(shown().empty());
     EXPECT_EQ(shown().back().first, 0) << "the clients hear the count-down is over";
 }
 
@@ -223,7 +308,7 @@ TEST_F(LobbyStart, AHostWithoutAStartAreaStartsNothing) {
     Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"ELSEWHR"}).Text());
     m_game->SetStartArea2DA("STARTARE");
     EXPECT_FALSE(m_lobby->OnMainDoneButtonClick()) << "ELSEWHR has no image";
-    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_EQ(m_lobby->m_bStartInProgress, 0);
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
     EXPECT_EQ(SentAt('S', 'S'), -1);
     m_lobby->m_sCampaign = "NOSUCH";
@@ -256,36 +341,48 @@ TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
     // The host has let this player in: its messages run here.
     Settings().m_readyPlayers[0] = CLIENT_PLAYER;
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
-    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_SAVED);
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionTarget, 13000000);
+    EXPECT_EQ(m_app->m_cProgressBar.m_nWaitingReason, 15729143);
+    EXPECT_TRUE(m_lobby->OnMainDoneButtonClick()) << "a second press keeps the start going";
     m_lobby->StartGameStep();
     EXPECT_TRUE(SentMessages().empty()) << "nothing is asked before the host starts";
     // A client's word does not start the game.
-    Receive(THIRD_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
+    Receive(THIRD_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_SAVED));
     m_lobby->StartGameStep();
-    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_SAVED);
 
-    // The host's start: the signal, its game, world map and string overrides on demand. New
-    // characters would appear elsewhere, but the party stands in AR0100, which the game says.
+    // The host's start: the signal, its game and world map on demand. New characters would
+    // appear elsewhere, but the party stands in AR0100, which the game says.
     Settings().m_creationLocationArea = "ELSEWHR";
     CTlkFileOverride& overrides = m_app->m_cTlkTable.m_override;
     std::vector<uint8_t> bundle(static_cast<size_t>(overrides.GetFileSizes()) + 8, 0);
     overrides.StoreFilesInMessage(bundle.data(), static_cast<unsigned>(bundle.size()));
     m_hostResources = {{"KORVAN", hostGame}, {"WORLDMAP", {5}}, {"DEFAULT", bundle}};
-    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
+    Receive(HOST_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_SAVED));
     Steps();
-    const std::string log = Log();
-    for (const char* wanted : {"Waiting for resource KORVAN.gam (1)", "Waiting for resource WORLDMAP.wmp (1)",
-                               "Waiting for resource AR0100.are", "Waiting for resource DEFAULT"})
+    std::string log = Log();
+    for (const char* wanted :
+         {"Waiting for resource KORVAN.gam (1)", "Waiting for resource WORLDMAP.wmp (1)", "Waiting for resource AR0100.are"})
         EXPECT_NE(log.find(wanted), std::string::npos) << wanted << "\n" << log;
-    EXPECT_LT(log.find("AR0100.are"), log.find("Waiting for resource DEFAULT")) << "the overrides after the game";
-    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_PARTY);
+    EXPECT_EQ(log.find("Waiting for resource DEFAULT"), std::string::npos) << "the overrides once the host reloaded";
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_RELOADED);
     ASSERT_NE(m_game->GetVisibleArea(), nullptr);
     EXPECT_STREQ(m_game->GetVisibleArea()->m_resRef.GetResRefStr(), "AR0100");
-    EXPECT_EQ(m_lobby->m_bStartingGame, 1);
+    EXPECT_EQ(m_lobby->m_bStartInProgress, 1);
+    EXPECT_TRUE(Sent('S', 'S').empty());
+
+    // The host has reloaded: the overrides come, the host hears this machine has loaded.
+    Receive(HOST_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_RELOADED));
+    Steps();
+    log = Log();
+    EXPECT_NE(log.find("Waiting for resource DEFAULT"), std::string::npos) << log;
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GO);
     const std::vector<CSentMessage> loaded = Sent('S', 'S');
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_STREQ(loaded[0].m_sPlayer, "host");
-    EXPECT_EQ(loaded[0].m_data, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    EXPECT_EQ(loaded[0].m_data, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionProgress, 13000000);
 
     // The fighter was built from the host's file under the host's id and pair, and a message
     // that names the host's fighter reaches it here.
@@ -299,34 +396,57 @@ TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
     EXPECT_EQ(local, built->m_id);
     EXPECT_EQ(m_app->GetEngineWorld()->m_bPaused, 0);
 
-    // The host lets the client in.
+    // The host lets everyone in.
     ClearSentMessages();
-    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_PARTY}));
+    Receive(HOST_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_GO));
     Steps();
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
     EXPECT_TRUE(InWorld());
     EXPECT_EQ(m_game->GetCharacterSlot(0), hostId);
-    const std::vector<CSentMessage> entered = Sent('S', 'S');
-    ASSERT_EQ(entered.size(), 1u);
-    EXPECT_EQ(entered[0].m_data, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
+    EXPECT_TRUE(Sent('S', 'S').empty()) << "the client signals nothing more";
 }
 
-TEST_F(LobbyStart, AClientWhoseHostLeavesReturnsToTheLobby) {
-    Open(false);
-    Settings().InitializeSettings();
-    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
-    Settings().m_creationLocationArea = "AR0100";
-    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
-    m_lobby->StartGameStep();
-    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME) << "the signal is taken in";
-    // The session ends while the client waits for the host's game.
-    m_provider->m_pumpsLeft = 4;
-    m_lobby->StartGameStep();
-    EXPECT_NE(Log().find("Failed to get resource from host"), std::string::npos) << Log();
-    m_lobby->StartGameStep();
-    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
-    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
-    EXPECT_FALSE(InWorld());
+// The session ends, or the host's game does not come or does not read: the client logs out, the
+// connection screen shows the session's end and the half-made game is gone.
+TEST_F(LobbyStart, AClientWhoseStartFailsEndsOnTheConnectionScreen) {
+    struct Case {
+        const char* what;
+        int pumps;                    // pumps until the session ends, -1 never
+        std::vector<uint8_t> gameFile; // the host's reply, empty for none
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the host leaves", 4, {}, "Failed to load (B)"},
+        {"the game file does not read", -1, {1, 2, 3, 4}, "Failed to load (A)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(false);
+        Settings().InitializeSettings();
+        Settings().m_readyPlayers[0] = CLIENT_PLAYER;
+        m_app->m_pActiveEngine = m_lobby;
+        m_lobby->m_nEngineState = 1;
+        ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+        Settings().m_creationLocationArea = "AR0100";
+        Receive(HOST_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_SAVED));
+        if (!c.gameFile.empty()) Receive(HOST_SLOT, Reply("KORVAN", CKorvanMessage::RESOURCE_TYPE_GAME, c.gameFile));
+        m_lobby->StartGameStep();
+        if (c.pumps >= 0) m_provider->m_pumpsLeft = c.pumps;
+        for (int frame = 0; frame < 4 && m_lobby->m_nStartStep != CScreenMultiPlayer::START_IDLE; ++frame)
+            m_lobby->StartGameStep();
+        const std::string log = Log();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("Logging out (Pregame state failure)"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Waiting for resource DEFAULT"), std::string::npos);
+        EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
+        EXPECT_EQ(m_lobby->m_bStartInProgress, 0);
+        EXPECT_EQ(m_lobby->m_nEngineState, 0);
+        EXPECT_FALSE(m_app->IsMultiplayer());
+        EXPECT_EQ(m_app->GetActiveEngine(), m_app->GetEngineConnection());
+        EXPECT_EQ(m_app->GetEngineConnection()->m_bShowSessionTerminated, 1);
+        EXPECT_EQ(m_game->m_bGameLoaded, 0);
+        EXPECT_TRUE(Sent('S', 'S').empty()) << "the host does not hear the client loaded";
+    }
 }
 
 // The host answers the demand for its game with the game as it stands, refreshed: a member who
@@ -357,22 +477,4 @@ TEST_F(LobbyStart, TheHostServesItsRunningGame) {
     EXPECT_EQ(image.m_party[0].m_record.m_posX, 300);
     EXPECT_EQ(image.m_party[0].m_record.m_posY, 240);
     EXPECT_EQ(image.m_header.m_realTime, 77u);
-}
-
-// A client whose host's game file does not read starts nothing and asks for nothing more.
-TEST_F(LobbyStart, AClientRefusesAGameFileThatDoesNotRead) {
-    Open(false);
-    Settings().InitializeSettings();
-    Settings().m_readyPlayers[0] = CLIENT_PLAYER;
-    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
-    Settings().m_creationLocationArea = "AR0100";
-    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
-    Receive(HOST_SLOT, Reply("KORVAN", CKorvanMessage::RESOURCE_TYPE_GAME, {1, 2, 3, 4}));
-    Steps();
-    m_lobby->StartGameStep();
-    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
-    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
-    EXPECT_EQ(Log().find("Waiting for resource WORLDMAP"), std::string::npos) << Log();
-    EXPECT_TRUE(Sent('S', 'S').empty()) << "the host does not hear the client loaded";
-    EXPECT_FALSE(InWorld());
 }

@@ -25,7 +25,10 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect_mind.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "screens/vanscreenconnection.h"
 #include "screens/vanscreenload.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenoptions.h"
 #include "screens/vanscreensave.h"
 #include "screens/vanscreenstart.h"
@@ -350,10 +353,13 @@ TEST_F(FrontEndSaves, EscapeInTheWorldOpensTheEscapeMenu) {
     EXPECT_FALSE(Shown("ESC_MENU"));
 }
 
-// The quick-load key's load takes the quick save's slot: in a single game at once, in a session
-// through the escape menu's load and the load screen; either way the world plays it after.
+// The quick-load key's load takes the quick save's slot: in a single game at once, and the world
+// plays it; in a session through the escape menu's load and the load screen, and the party lobby
+// opens on it (the session's start follows from there).
 TEST_F(FrontEndSaves, QuickLoadTakesTheQuickSaveAloneAndInASession) {
     CScreenWorld& world = *m_app->m_pEngineWorld;
+    auto* lobby = new CScreenMultiPlayer;
+    m_app->m_pEngineMultiPlayer = lobby;
     // The slots' names are string references.
     CTlkWriter tlk;
     for (const char* text : {"", "Auto", "Quick", "Final", "Auto2", "Quick2", "Final2"})
@@ -378,7 +384,7 @@ TEST_F(FrontEndSaves, QuickLoadTakesTheQuickSaveAloneAndInASession) {
         network.m_bHosting = 0;
         EXPECT_EQ(m_game->m_nPartyGold, 150u);
         EXPECT_EQ(m_game->m_bGameLoaded, 1);
-        EXPECT_EQ(m_app->m_pActiveEngine, &world);
+        EXPECT_EQ(m_app->m_pActiveEngine, session ? static_cast<CWarp*>(lobby) : &world);
         EXPECT_FALSE(Shown("ESC_MENU"));
         EXPECT_FALSE(Shown("LOAD"));
     }
@@ -474,3 +480,53 @@ TEST_F(FrontEndSaves, TheMenusCallsThroughTheBindingsKeepToTheList) {
         lua_setglobal(g_lua, global);
     }
 }
+
+// A session's load (the lobby's, a multiplayer game's escape menu) opens the party lobby on the
+// loaded game instead of the world: input allowed under the lock, the save's name for the
+// clients; a single game's load goes to the world.
+TEST_F(FrontEndSaves, ASessionsLoadOpensTheLobbyOnTheLoadedGame) {
+    auto* lobby = new CScreenMultiPlayer;
+    m_app->m_pEngineMultiPlayer = lobby;
+    m_app->m_pEngineConnection = new CScreenConnection;
+    CNetwork& network = m_app->m_cNetwork;
+    struct Case {
+        int state;
+        bool session;
+        bool inLobby;
+    };
+    for (const Case& c : {Case{CScreenLoad::STATE_LOBBY, true, true}, Case{CScreenLoad::STATE_IN_GAME_MULTIPLAYER, true, true},
+                          Case{CScreenLoad::STATE_START, false, false}}) {
+        SCOPED_TRACE(c.state);
+        // A session's saves are kept apart from a single game's.
+        network.m_bSessionOpen = c.session ? 1 : 0;
+        network.m_bHosting = c.session ? 1 : 0;
+        m_game->m_nPartyGold = 150;
+        ASSERT_TRUE(Save("000000007-Village"));
+        m_game->m_nPartyGold = 5;
+        m_game->m_bGameLoaded = 1;
+        lobby->m_nEngineState = 0;
+        lobby->m_nStartMode = 0;
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+        CScreenLoad& load = *m_app->m_pEngineLoad;
+        load.StartLoad(c.state);
+        m_app->SelectEngine(&load);
+        network.m_bSessionOpen = c.session ? 1 : 0;
+        network.m_bHosting = c.session ? 1 : 0;
+        m_game->m_multiplayerSettings.m_arbitrationLockAllowInput = 0;
+        EXPECT_EQ(load.LoadListedGame("000000007-Village"), 1);
+        network.m_bSessionOpen = 0;
+        network.m_bHosting = 0;
+        EXPECT_EQ(m_game->m_nPartyGold, 150u) << "the save was loaded";
+        if (c.inLobby) {
+            EXPECT_EQ(m_app->m_pActiveEngine, lobby);
+            EXPECT_EQ(lobby->m_nEngineState, 1);
+            EXPECT_EQ(lobby->m_nStartMode, 1);
+            EXPECT_EQ(m_game->m_multiplayerSettings.m_arbitrationLockAllowInput, 1);
+            EXPECT_STREQ(m_game->m_multiplayerSettings.m_loadedGameName, "Village");
+        } else {
+            EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineWorld);
+            EXPECT_EQ(lobby->m_nEngineState, 0);
+        }
+    }
+}
+
