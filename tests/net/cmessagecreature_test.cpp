@@ -485,6 +485,46 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
     EXPECT_EQ(m_target->m_timedEffects.GetCount(), before + 1);
 }
 
+// An effect a peer's spell sends to a creature this machine controls arrives through the
+// message pump and lands (a peer's own creature as its source): the received form runs where
+// its target is controlled. A peer's effect for a creature of another machine is refused.
+TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
+    constexpr int32_t OTHER_PLAYER = 11;
+    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
+    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
+    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    CGameSprite* caster = Creature(CPoint(30, 10));
+    caster->m_remotePlayerID = OTHER_PLAYER;
+    caster->m_remoteObjectID = OTHER_REMOTE_ID;
+    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, caster->m_id, 0);
+    struct Case {
+        const char* name;
+        CGameSprite* target;
+        int added;
+    };
+    for (const Case& c : {Case{"a creature controlled here", m_target, 1}, Case{"the host's creature", m_source, 0}}) {
+        SCOPED_TRACE(c.name);
+        CGameEffect* effect = Effect(99);
+        effect->m_minLevel = 0;
+        effect->m_maxLevel = 0;
+        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        effect->m_probabilityLower = 0;
+        effect->m_probabilityUpper = 100;
+        effect->m_saveType = 0;
+        effect->m_flags = 0x2;
+        effect->m_sourceId = caster->m_id;
+        CMessageAddEffect sent(effect, CMessage::SEND, 0, caster->m_id, c.target->m_id);
+        const std::vector<uint8_t> wire = Wire(sent);
+        const int before = c.target->m_timedEffects.GetCount();
+        CLogCapture log;
+        EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())),
+                  c.added);
+        EXPECT_EQ(c.target->m_timedEffects.GetCount(), before + c.added);
+        EXPECT_EQ(log.Lines().empty(), c.added == 1);
+    }
+}
+
 // A peer other than the host adds effects only as the source it controls, and cannot force them
 // past the adding checks.
 TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
