@@ -398,6 +398,17 @@ class AddEffectWire : public CSpriteWorldTest {
         effect->m_sourceId = m_source->m_id;
         return effect;
     }
+    // The effect made one every target admits: no level bounds, permanent, certain, unsaved.
+    static CGameEffect* Admitted(CGameEffect* effect) {
+        effect->m_minLevel = 0;
+        effect->m_maxLevel = 0;
+        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        effect->m_probabilityLower = 0;
+        effect->m_probabilityUpper = 100;
+        effect->m_saveType = 0;
+        effect->m_flags = 0x2;
+        return effect;
+    }
     // What the other machine receives: the typed header and the body.
     static std::vector<uint8_t> Wire(CMessage& message) {
         uint8_t* data = nullptr;
@@ -467,14 +478,7 @@ TEST_F(AddEffectWire, TheReceiverMakesTheSameEffectForItsOwnTarget) {
 // target's admission check still decides (the forced flag does not pass it), so the effect is one
 // it admits: no level bounds.
 TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
-    CGameEffect* effect = Effect(99);
-    effect->m_minLevel = 0;
-    effect->m_maxLevel = 0;
-    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
-    effect->m_probabilityLower = 0;
-    effect->m_probabilityUpper = 100;
-    effect->m_saveType = 0;
-    effect->m_flags = 0x2;
+    CGameEffect* effect = Admitted(Effect(99));
     CMessageAddEffect sent(effect, CMessage::SEND, 1, m_source->m_id, m_target->m_id);
     const std::vector<uint8_t> wire = Wire(sent);
     const int before = m_target->m_timedEffects.GetCount();
@@ -505,14 +509,7 @@ TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
     };
     for (const Case& c : {Case{"a creature controlled here", m_target, 1}, Case{"the host's creature", m_source, 0}}) {
         SCOPED_TRACE(c.name);
-        CGameEffect* effect = Effect(99);
-        effect->m_minLevel = 0;
-        effect->m_maxLevel = 0;
-        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
-        effect->m_probabilityLower = 0;
-        effect->m_probabilityUpper = 100;
-        effect->m_saveType = 0;
-        effect->m_flags = 0x2;
+        CGameEffect* effect = Admitted(Effect(99));
         effect->m_sourceId = caster->m_id;
         CMessageAddEffect sent(effect, CMessage::SEND, 0, caster->m_id, c.target->m_id);
         const std::vector<uint8_t> wire = Wire(sent);

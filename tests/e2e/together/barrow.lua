@@ -61,15 +61,7 @@ local function chestItems()
 	return locked, items or {}
 end
 
-local function mageHas(item)
-	local mage = together.seen(1)
-	for _, name in pairs(mage ~= nil and mage.items or {}) do
-		if name == item then
-			return true
-		end
-	end
-	return false
-end
+local mageHas = together.mageHas
 
 local function targetHitPoints()
 	return Vantorix_CreatureHitPoints(barrow.TARGET)
@@ -131,15 +123,11 @@ local SIGNALS = {gate = 'b', spells = 'c', chest = 'd', chapter = 'e', level = '
 
 -- True once this game has shown the step done for a while; a trace now and then until then.
 local function settled(role, frames)
-	if not DONE[barrow.stage]() then
-		if frames % 300 == 0 then
-			print(string.format('barrow %s waits in %s: %s', role, barrow.stage, REPORTS[barrow.stage]()))
-		end
-		barrow.settled = nil
-		return false
+	local done = DONE[barrow.stage]()
+	if not done and frames % 300 == 0 then
+		print(string.format('barrow %s waits in %s: %s', role, barrow.stage, REPORTS[barrow.stage]()))
 	end
-	barrow.settled = barrow.settled or frames
-	return frames - barrow.settled >= 30
+	return together.held(barrow, done, frames, 30)
 end
 
 local function report(role)

@@ -30,16 +30,7 @@ end
 
 -- Whether the mage carries the shop's potion anywhere.
 local function mageHasPotion()
-	local mage = together.seen(1)
-	if mage == nil then
-		return false
-	end
-	for _, name in pairs(mage.items) do
-		if name == shop.ITEM then
-			return true
-		end
-	end
-	return false
+	return together.mageHas(shop.ITEM)
 end
 
 -- A shop serves party members only, and the party's gold and experience go to them: each game
@@ -65,12 +56,7 @@ end
 
 -- Both games: true once the mage has shown the potion here for a while.
 local function settled(frames)
-	if not mageHasPotion() or not worldShown() then
-		shop.settled = nil
-		return false
-	end
-	shop.settled = shop.settled or frames
-	return frames - shop.settled >= 30
+	return together.held(shop, mageHasPotion() and worldShown(), frames, 30)
 end
 
 -- The client's steps: nil while under way, true once done.
