@@ -390,6 +390,9 @@ class CKorvanMessage {
     bool SendChapterRequestToServer(uint8_t chapter, const CResRef& text);
     // Host: every machine takes the chapter ('J','a', u8 chapter, the text's name).
     bool ChapterAnnounceStatus(uint8_t chapter, const CResRef& text);
+    // Host of an open session: the chapter a player asked for, or the host's own script reached,
+    // starts on every machine now, or once the host is no longer busy. False without a world.
+    bool StartChapterAsHost(uint8_t chapter, const CResRef& text);
     static constexpr uint8_t MSG_TYPE_TEXTSCREEN = 't';
     static constexpr uint8_t MSG_SUBTYPE_TEXTSCREEN_REQUEST = 'r';
     static constexpr uint8_t MSG_SUBTYPE_TEXTSCREEN_ANNOUNCE = 'a';

@@ -158,7 +158,12 @@ bool CKorvanMessage::OnChapterSendRequest(int senderPlayerId, const uint8_t* mes
     // Chapters only rise: a second player asking for the chapter the first one started is
     // asking for nothing.
     if (CurrentChapter() >= chapter) return true;
+    return StartChapterAsHost(chapter, text);
+}
+
+bool CKorvanMessage::StartChapterAsHost(uint8_t chapter, const CResRef& text) {
     CScreenWorld* world = ChapterWorld();
+    if (!HostOfSession() || world == nullptr) return false;
     CScreenChapter* screen = g_pKorvanQuorin->GetEngineChapter();
     if (world->HostBusy())
         world->SetPendingChapterChange(chapter, text);

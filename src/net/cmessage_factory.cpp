@@ -32,7 +32,9 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
     case CMessageAddAction::MSG_SUBTYPE:
         return new CMessageAddAction({}, -1, -1);
     case CMessageAddEffect::MSG_SUBTYPE:
-        return new CMessageAddEffect(nullptr, 0, 0, -1, -1);
+        // Every sender routes an effect to the machine that controls its target (SEND): the
+        // received form is one, so that it runs here from any player whose source it is.
+        return new CMessageAddEffect(nullptr, CMessage::SEND, 0, -1, -1);
     case CMessageAddItem::MSG_SUBTYPE:
         return new CMessageAddItem(nullptr, -1, -1);
     case CMessageAnimationChange::MSG_SUBTYPE:

@@ -167,9 +167,14 @@ int16_t CGameAIBase::IncrementChapter() {
     if (game == nullptr) return ACTION_DONE;
     CVariable* chapter = game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL);
     const CResRef text(m_curAction.m_string1);
-    if (g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting()) {
+    if (g_pKorvanQuorin->IsMultiplayer()) {
+        // In a session the host starts the chapter on every machine (a client asks it to); the
+        // chapter screen of a single game below is not shown there.
         const int32_t next = chapter != nullptr ? chapter->m_intValue + 1 : 1;
-        g_pKorvanQuorin->m_cKorvanMessage.SendChapterRequestToServer(static_cast<uint8_t>(next), text);
+        if (g_pKorvanQuorin->IsHosting())
+            g_pKorvanQuorin->m_cKorvanMessage.StartChapterAsHost(static_cast<uint8_t>(next), text);
+        else
+            g_pKorvanQuorin->m_cKorvanMessage.SendChapterRequestToServer(static_cast<uint8_t>(next), text);
         return ACTION_DONE;
     }
     // The chapter statistics of the party are kept with the creature's statistics, which do not

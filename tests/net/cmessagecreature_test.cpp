@@ -398,6 +398,17 @@ class AddEffectWire : public CSpriteWorldTest {
         effect->m_sourceId = m_source->m_id;
         return effect;
     }
+    // The effect made one every target admits: no level bounds, permanent, certain, unsaved.
+    static CGameEffect* Admitted(CGameEffect* effect) {
+        effect->m_minLevel = 0;
+        effect->m_maxLevel = 0;
+        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        effect->m_probabilityLower = 0;
+        effect->m_probabilityUpper = 100;
+        effect->m_saveType = 0;
+        effect->m_flags = 0x2;
+        return effect;
+    }
     // What the other machine receives: the typed header and the body.
     static std::vector<uint8_t> Wire(CMessage& message) {
         uint8_t* data = nullptr;
@@ -467,14 +478,7 @@ TEST_F(AddEffectWire, TheReceiverMakesTheSameEffectForItsOwnTarget) {
 // target's admission check still decides (the forced flag does not pass it), so the effect is one
 // it admits: no level bounds.
 TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
-    CGameEffect* effect = Effect(99);
-    effect->m_minLevel = 0;
-    effect->m_maxLevel = 0;
-    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
-    effect->m_probabilityLower = 0;
-    effect->m_probabilityUpper = 100;
-    effect->m_saveType = 0;
-    effect->m_flags = 0x2;
+    CGameEffect* effect = Admitted(Effect(99));
     CMessageAddEffect sent(effect, CMessage::SEND, 1, m_source->m_id, m_target->m_id);
     const std::vector<uint8_t> wire = Wire(sent);
     const int before = m_target->m_timedEffects.GetCount();
@@ -483,6 +487,39 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
     received->Run();
     delete received;
     EXPECT_EQ(m_target->m_timedEffects.GetCount(), before + 1);
+}
+
+// An effect a peer's spell sends to a creature this machine controls arrives through the
+// message pump and lands (a peer's own creature as its source): the received form runs where
+// its target is controlled. A peer's effect for a creature of another machine is refused.
+TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
+    constexpr int32_t OTHER_PLAYER = 11;
+    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
+    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
+    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    CGameSprite* caster = Creature(CPoint(30, 10));
+    caster->m_remotePlayerID = OTHER_PLAYER;
+    caster->m_remoteObjectID = OTHER_REMOTE_ID;
+    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, caster->m_id, 0);
+    struct Case {
+        const char* name;
+        CGameSprite* target;
+        int added;
+    };
+    for (const Case& c : {Case{"a creature controlled here", m_target, 1}, Case{"the host's creature", m_source, 0}}) {
+        SCOPED_TRACE(c.name);
+        CGameEffect* effect = Admitted(Effect(99));
+        effect->m_sourceId = caster->m_id;
+        CMessageAddEffect sent(effect, CMessage::SEND, 0, caster->m_id, c.target->m_id);
+        const std::vector<uint8_t> wire = Wire(sent);
+        const int before = c.target->m_timedEffects.GetCount();
+        CLogCapture log;
+        EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())),
+                  c.added);
+        EXPECT_EQ(c.target->m_timedEffects.GetCount(), before + c.added);
+        EXPECT_EQ(log.Lines().empty(), c.added == 1);
+    }
 }
 
 // A peer other than the host adds effects only as the source it controls, and cannot force them

@@ -13,6 +13,7 @@
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "object/cgameaibase.h"
 #include "screens/vanscreenchapter.h"
 
 namespace {
@@ -319,5 +320,40 @@ TEST_F(WorldSession, APendingChapterStartsOnlyWhenNewerAndIsForgottenEitherWay) 
         EXPECT_EQ(World().m_bPendingChapter, 0);
         EXPECT_EQ(World().m_nPendingChapter, CScreenWorld::NO_CHAPTER);
         EXPECT_EQ(m_game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL)->m_intValue, c.chapterAfter);
+    }
+}
+
+// The host's own script ending the chapter (IncrementChapter in a session) starts the next chapter
+// on every machine, as a client's request does: announced at once, or once a busy host is free.
+TEST_F(WorldSession, TheHostsOwnChapterEndIsAnnouncedToEveryMachine) {
+    Open(true);
+    m_app->m_pEngineChapter = new CScreenChapter();
+    CVariable chapter;
+    chapter.SetName(CVanGame::CHAPTER_GLOBAL);
+    chapter.m_intValue = 1;
+    m_game->m_variables.AddKey(chapter);
+    CGameAIBase* script = Make<CGameAIBase>(CPoint(20, 20));
+    script->m_curAction.m_actionId = CAIAction::INCREMENTCHAPTER;
+
+    struct Case {
+        bool busy;
+        uint8_t announced;
+    };
+    for (const Case& c : {Case{false, 2}, Case{true, 3}}) {
+        SCOPED_TRACE(c.busy ? "busy" : "free");
+        ClearSentMessages();
+        World().m_bHardPaused = c.busy ? 1 : 0;
+        EXPECT_EQ(script->IncrementChapter(), CGameAIBase::ACTION_DONE);
+        if (c.busy) {
+            EXPECT_TRUE(Sent('J', 'a').empty()) << "a busy host waits";
+            EXPECT_EQ(World().m_bPendingChapter, 1);
+            World().m_bHardPaused = 0;
+            World().PendingEventsStep();
+        }
+        const std::vector<CSentMessage> announced = Sent('J', 'a');
+        ASSERT_EQ(announced.size(), 1u);
+        const std::vector<uint8_t> expected = {0xFF, 'J', 'a', c.announced, 0};
+        EXPECT_EQ(announced[0].m_data, expected);
+        EXPECT_EQ(m_game->m_variables.FindKey(CVanGame::CHAPTER_GLOBAL)->m_intValue, c.announced);
     }
 }

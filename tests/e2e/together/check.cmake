@@ -92,11 +92,11 @@ foreach(role host client)
     endif()
   endif()
 endforeach()
-# The journey (travel.lua): both games arrived in the side room with the party shown; the host
+# The journey (travel.lua): both games arrived in the barrow with the party shown; the host
 # saved before it travelled, and both network logs show the travel carried out after its waits.
 foreach(role host client)
-  if(NOT ${role}_output MATCHES "together travel ${role}: the party arrived in AREA30")
-    string(APPEND failures "the ${role}'s log does not show the party arriving in AREA30\n")
+  if(NOT ${role}_output MATCHES "together travel ${role}: the party arrived in AREA47")
+    string(APPEND failures "the ${role}'s log does not show the party arriving in AREA47\n")
   endif()
   set(network_log "${${role}_writable}/network.log")
   if(NOT EXISTS ${network_log})
@@ -104,9 +104,9 @@ foreach(role host client)
     continue()
   endif()
   file(READ ${network_log} network)
-  string(FIND "${network}" "World-map travel to AREA30 complete" arrived)
+  string(FIND "${network}" "World-map travel to AREA47 complete" arrived)
   if(arrived EQUAL -1)
-    string(APPEND failures "the ${role}'s network log lacks the travel to AREA30\n")
+    string(APPEND failures "the ${role}'s network log lacks the travel to AREA47\n")
   endif()
   if(role STREQUAL "host")
     string(FIND "${network}" "Saving before the world-map travel" saved)
@@ -131,10 +131,56 @@ foreach(role host client)
   endforeach()
 endforeach()
 # The save (save.lua): the host saved the game of both players as a multiplayer save, loaded it
-# again and found both characters back in their slots in the side room.
+# again and found both characters back in their slots in the barrow.
 if(NOT EXISTS "${host_writable}/mpsave/000000042-Together")
   string(APPEND failures "the host's save of the two players is not in its multiplayer saves\n")
 endif()
-if(NOT host_output MATCHES "together save host: loaded slot 0 Hall Fighter in AREA30, slot 1 Hall Mage in AREA30")
+if(NOT host_output MATCHES "together save host: loaded slot 0 Hall Fighter in AREA47, slot 1 Hall Mage in AREA47")
   string(APPEND failures "the host's loaded save does not hold both characters in their slots\n")
+endif()
+# The shop (shop.lua): the client's mage bought a potion; both games show it on the mage and the
+# same gold left, and the host's shop holds one potion fewer.
+foreach(role host client)
+  printed_lines(${role} shop "(mage|party) [^\n]*" ${role}_shop shop_count)
+  if(NOT shop_count EQUAL 2)
+    string(APPEND failures "the ${role} printed ${shop_count} lines of the shop step, not 2\n")
+  elseif(NOT ${role}_shop MATCHES "mage items [^;]*=POTHEAL")
+    string(APPEND failures "the ${role} does not show the bought potion on the mage: ${${role}_shop}\n")
+  endif()
+endforeach()
+same_on_both(shop "see the purchase differently")
+if(NOT host_output MATCHES "shop host: the shop holds [0-9]+ potions after the client's purchase")
+  string(APPEND failures "the host's shop does not show the client's purchase in its stock\n")
+endif()
+# The barrow (barrow.lua): after each step both games printed the same line: the gate the client
+# unlocked open, the mage's fireball and bolt heard and the target hurt, the lantern's chest open
+# and empty with the lantern on the mage, the chapter screen read on both and closed, the fighter
+# ready to advance a level; the host's done on the chapter screen waited for the client.
+set(barrow_wanted
+  "gate open true locked false"
+  "spells heard FBWHOOSH=true,FBBOOM=true,BOLTHISS=true target hit points [0-9]+"
+  "chest locked false items 0 lantern on the mage true"
+  "chapter screen closed read true"
+  "level-up fighter 1 mage [01]")
+foreach(role host client)
+  printed_lines(${role} barrow "(gate|spells|chest|chapter screen|level-up) [^\n]*" ${role}_barrow barrow_count)
+  list(LENGTH barrow_wanted wanted_count)
+  if(NOT barrow_count EQUAL wanted_count)
+    string(APPEND failures "the ${role} printed ${barrow_count} lines of the barrow steps, not ${wanted_count}\n")
+    continue()
+  endif()
+  foreach(index RANGE 4)
+    list(GET ${role}_barrow ${index} line)
+    list(GET barrow_wanted ${index} wanted)
+    if(NOT line MATCHES "^${wanted}$")
+      string(APPEND failures "the ${role}'s barrow step printed \"${line}\", not \"${wanted}\"\n")
+    endif()
+  endforeach()
+  if(${role}_barrow MATCHES "target hit points 60")
+    string(APPEND failures "the ${role} shows the target unhurt by the mage's spells\n")
+  endif()
+endforeach()
+same_on_both(barrow "show the barrow's steps differently")
+if(NOT host_output MATCHES "barrow host: the chapter screen waited [0-9]+ frames for the client")
+  string(APPEND failures "the host's chapter screen did not wait for the client\n")
 endif()

@@ -28,12 +28,7 @@ local function items()
 end
 
 local function chestHolds(item)
-	for _, name in pairs(items() or {}) do
-		if name == item then
-			return true
-		end
-	end
-	return false
+	return together.holds(items(), item)
 end
 
 -- Whether this game shows the step done: the ring on the mage and no longer in the chest.
@@ -60,17 +55,13 @@ end
 
 -- Both games: true once this game has shown the step done for a while.
 local function settled(role, frames)
-	if not done() then
-		if frames % 300 == 0 then
-			local mage = together.seen(1)
-			print(string.format('chest %s waits: ring on the mage %s, ring in the chest %s', role,
-				tostring(mage ~= nil and mage.items[chest.RING_SLOT]), tostring(chestHolds(chest.ITEM))))
-		end
-		chest.settled = nil
-		return false
+	local shown = done()
+	if not shown and frames % 300 == 0 then
+		local mage = together.seen(1)
+		print(string.format('chest %s waits: ring on the mage %s, ring in the chest %s', role,
+			tostring(mage ~= nil and mage.items[chest.RING_SLOT]), tostring(chestHolds(chest.ITEM))))
 	end
-	chest.settled = chest.settled or frames
-	return frames - chest.settled >= 30
+	return together.held(chest, shown, frames, 30)
 end
 
 -- The client's steps: nil while under way, true once done.

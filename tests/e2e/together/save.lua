@@ -1,6 +1,6 @@
--- The together case's save, once both games have arrived in the side room: the host saves the
+-- The together case's save, once both games have been through the barrow: the host saves the
 -- game of the two of them (the client answers the save's signal), loads the save again and finds
--- both characters back in their party slots in the side room; it prints them as "together save
+-- both characters back in their party slots in the barrow; it prints them as "together save
 -- host: ..." lines, which check.cmake reads.
 save = {
 	NAME = '000000042-Together',

@@ -1,10 +1,10 @@
 -- The together case's journey: once both games have reported the walk, the client's player
 -- leaves the hall by its east edge. The client asks the host for the world map, which opens on
--- both games with the client's player picking; the client picks the side room AREA30 at its
+-- both games with the client's player picking; the client picks the two-game barrow AREA47 at its
 -- entrance Start, the host saves first and travels, and both games arrive there, each with the
 -- party members it controls, the area shown. The client tells the host with the signal '8'.
 travel = {
-	DESTINATION = 'AREA30',
+	DESTINATION = 'AREA47',
 	ENTRY = 'Start',
 	EAST = 12,
 	AREA_TRANSITION = 1,

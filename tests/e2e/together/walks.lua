@@ -126,3 +126,30 @@ function together.area(role)
 	end
 	print(role .. ' area ' .. table.concat(parts, ' '))
 end
+
+-- Whether a step's state has shown done on this game for the frames asked for: the step's table
+-- keeps the frame it first showed done in its field settled, cleared whenever it does not.
+function together.held(step, done, frames, wanted)
+	if not done then
+		step.settled = nil
+		return false
+	end
+	step.settled = step.settled or frames
+	return frames - step.settled >= wanted
+end
+
+-- Whether the list (a table of item names by slot, or nil) holds the item.
+function together.holds(list, item)
+	for _, name in pairs(list or {}) do
+		if name == item then
+			return true
+		end
+	end
+	return false
+end
+
+-- Whether this game shows the mage carrying the item anywhere.
+function together.mageHas(item)
+	local mage = together.seen(1)
+	return mage ~= nil and together.holds(mage.items, item)
+end

@@ -7,15 +7,19 @@
 -- the host with the signal '4'; then it takes the ring out of the host's chest and puts it on the
 -- mage (chest.lua), follows the host's conversation with the hall's elder (refused the dialogue
 -- lock meanwhile), sees the wolf die and has the mage drink a potion (talk.lua), the game-flow
--- steps of flow.lua run and it leads the party to AREA30 by the
--- world map (travel.lua); it passes once the host has ended the session.
+-- steps of flow.lua run, the mage buys a potion of the host's shop (shop.lua), it leads the party
+-- to the barrow AREA47 by the world map (travel.lua), where the mage opens the gate, casts the
+-- fireball and the bolt and takes the lantern, and the chapter and the level-up follow
+-- (barrow.lua); it passes once the host has ended the session.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
 dofile(contentPath .. '../talk.lua')
 dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
+dofile(contentPath .. '../shop.lua')
 dofile(contentPath .. '../travel.lua')
+dofile(contentPath .. '../barrow.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
 local IN_WORLD = 5
@@ -23,7 +27,8 @@ local stage = 'joining'
 local settled = nil
 
 e2e.run(function(frames)
-	e2e.check(frames < 7500, 'stuck while ' .. stage)
+	e2e.check(frames < 12000, 'stuck while ' .. stage)
+	barrow.listen()
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
 		if code == ERROR_CONNECTING then
@@ -146,12 +151,31 @@ e2e.run(function(frames)
 		if not flow.client(frames) then
 			return nil
 		end
+		stage = 'shop'
+		return nil
+	end
+	-- The shop (shop.lua): the mage buys a potion of the host's shop.
+	if stage == 'shop' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not shop.client(frames) then
+			return nil
+		end
 		stage = 'travelling'
 		return nil
 	end
 	if stage == 'travelling' then
 		e2e.check(open, 'the session closed while ' .. stage)
 		if not travel.client() then
+			return nil
+		end
+		stage = 'barrow'
+		return nil
+	end
+	-- The barrow (barrow.lua): the mage opens the gate, casts its spells and takes the lantern;
+	-- the chapter ends and the level-up follows.
+	if stage == 'barrow' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		if not barrow.client(frames) then
 			return nil
 		end
 		stage = 'waiting for the end'
@@ -161,5 +185,6 @@ e2e.run(function(frames)
 		return nil
 	end
 	return 'walked the mage while the host walked the fighter; both games see both where they stopped; the mage wears ' ..
-		'the ring from the host\'s chest; the party travelled to ' .. travel.DESTINATION
+		'the ring from the host\'s chest and bought a potion of the host\'s shop; the party travelled to ' .. travel.DESTINATION ..
+		', where the mage opened the gate, cast the fireball and the bolt and took the lantern, and the chapter ended on both'
 end)

@@ -10,26 +10,32 @@
 -- check.cmake compares the two. Then the client takes the ring out of this game's chest and the
 -- mage puts it on (chest.lua); the fighter talks to the hall's elder while the client is refused
 -- the dialogue lock, strikes the wolf down, and the client's mage drinks a potion (talk.lua); the
--- game-flow steps of flow.lua run, and the party travels
--- (travel.lua): the host opens the world map for the client's player, saves when the client picks
--- AREA30, and travels; there it saves the game of the two, loads it again and finds both
--- characters in their slots (save.lua).
+-- game-flow steps of flow.lua run, the client's mage buys a potion of this game's shop (shop.lua),
+-- and the party travels (travel.lua): the host opens the world map for the client's player, saves
+-- when the client picks the barrow AREA47, and travels; there the client opens the gate, casts the
+-- fireball and the bolt and takes the lantern, the chapter ends on both and the level-up follows
+-- (barrow.lua); then it saves the game of the two, loads it again and finds both characters in
+-- their slots (save.lua).
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../walks.lua')
 dofile(contentPath .. '../chest.lua')
 dofile(contentPath .. '../talk.lua')
 dofile(contentPath .. '../view.lua')
 dofile(contentPath .. '../flow.lua')
+dofile(contentPath .. '../shop.lua')
 dofile(contentPath .. '../travel.lua')
+dofile(contentPath .. '../barrow.lua')
 dofile(contentPath .. '../save.lua')
 
 local PORT = e2e.pairPort(47660)
 local IN_WORLD = 5
 local stage = 'hosting'
 local settled = nil
+local joined = false
 
 e2e.run(function(frames)
-	e2e.check(frames < 7500, 'stuck while ' .. stage)
+	e2e.check(frames < 12000, 'stuck while ' .. stage)
+	barrow.listen()
 	if stage == 'hosting' then
 		e2e.check(Vantorix_NetHost('Together', '', 'alice', PORT), 'the session could not be hosted')
 		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
@@ -38,10 +44,13 @@ e2e.run(function(frames)
 	end
 	local players, open, hosting = Vantorix_NetPlayers()
 	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
+	-- A client that failed has left: the host ends too (before the save, which ends the session).
+	e2e.check(not joined or players[2] == 'bob' or stage == 'saving', 'the client left while ' .. stage)
 	if stage == 'waiting for the client' then
 		if players[2] ~= 'bob' or not Vantorix_MpPlayerReady(2) then
 			return nil
 		end
+		joined = true
 		e2e.check(Vantorix_MpStartGame('SAMPLE'), 'the new game of SAMPLE did not start')
 		e2e.check(Vantorix_MpTakeIntoSlot(0, 'HallFighter'), 'the fighter did not take slot 0')
 		e2e.check(Vantorix_MpTakeIntoSlot(1, 'HallMage'), 'the mage did not take slot 1')
@@ -152,6 +161,15 @@ e2e.run(function(frames)
 			return nil
 		end
 		print('game flow done (host)')
+		stage = 'shop'
+		return nil
+	end
+	-- The shop (shop.lua): the client's mage buys a potion of the shop this game keeps.
+	if stage == 'shop' then
+		if not shop.host(frames) then
+			return nil
+		end
+		print('shop done (host)')
 		stage = 'travelling'
 		return nil
 	end
@@ -159,6 +177,16 @@ e2e.run(function(frames)
 		if not travel.host() then
 			return nil
 		end
+		stage = 'barrow'
+		return nil
+	end
+	-- The barrow (barrow.lua): the gate, the mage's spells, the lantern's chest, the chapter's
+	-- end and the level-up.
+	if stage == 'barrow' then
+		if not barrow.host(frames) then
+			return nil
+		end
+		print('barrow done (host)')
 		stage = 'saving'
 		return nil
 	end
@@ -171,5 +199,6 @@ e2e.run(function(frames)
 	end
 	return 'walked the fighter while the client walked the mage; both games see both where they stopped; ' ..
 		'the ring the client took from this game\'s chest is on the mage here; the client\'s private line, rest and quest reached the host; the party travelled to ' .. travel.DESTINATION ..
-		'; the game saved there and loaded again holds both characters'
+		'; the client bought a potion of this game\'s shop, opened the gate, cast the fireball and the bolt and took the lantern; ' ..
+		'the chapter ended on both and the fighter may advance; the game saved there and loaded again holds both characters'
 end)
