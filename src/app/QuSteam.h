@@ -96,7 +96,7 @@ class CSteam {
     // IsCloudEnabled is false when not connected.
     void CloudWrite(const char* name);
     void CloudLoad();
-    int CloudLoadStatus() const { return m_nCloudLoadStatus; }
+    int CloudLoadStatus() const { return m_bConnected != 0 ? m_nCloudLoadStatus : -1; }
     void CloudDelete(const char* name);
     bool IsCloudEnabled() const;
     void SetCloudEnabled(bool enabled);

@@ -459,6 +459,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // other step only keeps the creature and the step. A handle that names no creature keeps
     // them too, and no panel opens.
     void StartEditing(int spriteId, CScreenCreateCharStep step);
+    // The panel a level-up's proficiencies show on: "LEVELUP_PROFICIENCIES" in engine mode 2,
+    // else "CHARGEN_PROFICIENCIES". The level-up closes it when it is done or undone.
+    static const char* LevelUpPanel();
     // One level-up of the creature: its new levels, hit points (rolled once per level triple,
     // kept on the creature), THAC0, saves, spell slots, backstab, lay on hands, lore and thief
     // skills are written into it, the slots and points to spend are set, the undo copies taken

@@ -47,7 +47,7 @@ void CScreenCreateChar::OnEditingDone(CGameSprite* sprite) {
     switch (m_nCurrentStep) {
     case STEP_ERROR:
         if (m_nErrorState == 2 || m_nErrorState == 8) {
-            uiPop("CHARGEN_PROFICIENCIES");
+            uiPop(LevelUpPanel());
             LevelUp(sprite);
             m_nSpellLevelChoice = 1;
             ShowNextSpellScreen(sprite);
@@ -153,11 +153,12 @@ void CScreenCreateChar::OnEditingDone(CGameSprite* sprite) {
         case GRADE_SUITS:
             if (CQuorin::ENGINE_MODE == 2 && uiIsMenuOnStack("CHARGEN") != 0) {
                 // The level-up belongs to a creation: it goes on with the end of its proficiencies.
+                uiPop(LevelUpPanel());
                 ResetSpellTables(sprite);
                 m_nCurrentStep = STEP_PROFICIENCIES;
                 OnDoneButtonClick();
             } else {
-                uiPop("CHARGEN_PROFICIENCIES");
+                uiPop(LevelUpPanel());
                 LevelUp(sprite);
                 m_nSpellLevelChoice = 1;
                 ShowNextSpellScreen(sprite);

@@ -274,7 +274,7 @@ void CScreenCreateChar::StartEditing(int spriteId, CScreenCreateCharStep step) {
     if (step == STEP_LEVELUP_PROFICIENCIES) {
         ResetLevelUpPanel(sprite);
         UpdateProficienciesPanel(sprite, 0);
-        uiPush(CQuorin::ENGINE_MODE == 2 ? "LEVELUP_PROFICIENCIES" : "CHARGEN_PROFICIENCIES");
+        uiPush(LevelUpPanel());
     } else if (step == STEP_CHOOSE_MAGE_SPELLS) {
         ResetLevelUpPanel(sprite);
         UpdateChooseMagePanel(sprite);
@@ -443,6 +443,10 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
     std::fill(std::begin(sprite->m_pendingSpellPicks), std::end(sprite->m_pendingSpellPicks), 0);
 }
 
+const char* CScreenCreateChar::LevelUpPanel() {
+    return CQuorin::ENGINE_MODE == 2 ? "LEVELUP_PROFICIENCIES" : "CHARGEN_PROFICIENCIES";
+}
+
 void CScreenCreateChar::ReturnToRecordScreen() {
     if (g_pKorvanQuorin == nullptr) return;
     CScreenCharacter* record = g_pKorvanQuorin->GetEngineCharacter();
@@ -474,7 +478,7 @@ void CScreenCreateChar::CancelLevelUp() {
         if (m_skillFloor[skill] >= 0) sprite->SetSkillValue(skill, UnsignedByte(m_skillFloor[skill]));
     // No level-up is open any more: the creature's level drains apply again.
     sprite->m_bLevelUpInProgress = 0;
-    uiPop("CHARGEN_PROFICIENCIES");
+    uiPop(LevelUpPanel());
     ReturnToRecordScreen();
 }
 

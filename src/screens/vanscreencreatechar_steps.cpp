@@ -215,7 +215,7 @@ void CScreenCreateChar::OpenStartingLevelUp(CGameSprite* sprite) {
     m_nCurrentStep = STEP_LEVELUP_PROFICIENCIES;
     ResetLevelUpPanel(sprite);
     UpdateProficienciesPanel(sprite, 1);
-    uiPush(CQuorin::ENGINE_MODE == 2 ? "LEVELUP_PROFICIENCIES" : "CHARGEN_PROFICIENCIES");
+    uiPush(LevelUpPanel());
 }
 
 void CScreenCreateChar::OnDoneButtonClick() {

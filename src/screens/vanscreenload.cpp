@@ -7,9 +7,11 @@
 
 #include <lua.hpp>
 
+#include "app/QuPlatform.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -64,10 +66,24 @@ void CScreenLoad::FreeSlots() {
 }
 
 void CScreenLoad::StartLoad(int state) {
+    if (CPlatform::CloudSaveEnabled()) {
+        dimmCreatePath("home:/save");
+        dimmCreatePath("home:/cloudsave");
+        CPlatform::CloudLoad();
+        const int cloud = CPlatform::CloudLoadState();
+        if (cloud == 0) {
+            dimmCopyFromCloud();
+        } else if (cloud != -1) {
+            // The menu polls the platform and brings the list up to date once the saves are in.
+            uiPush(CLOUD_WAIT_MENU);
+        }
+    }
     m_nEngineState = state;
     RefreshGameSlots();
-    m_nTopGameSlot = std::max(0, m_nNumGameSlots - GAME_SLOTS);
+    ShowLastSlots();
 }
+
+void CScreenLoad::ShowLastSlots() { m_nTopGameSlot = std::max(0, m_nNumGameSlots - GAME_SLOTS); }
 
 void CScreenLoad::RefreshGameSlots() {
     CVanGame* game = Game();

@@ -48,9 +48,16 @@ class CScreenLoad : public CKorvanEngine {
     CScreenLoad();
     ~CScreenLoad() override;
 
-    // Prepares the screen before its opener makes it active: the state, the list rebuilt, the
-    // top slot max(0, count - GAME_SLOTS).
+    // Shown while the platform's cloud load is still running.
+    static constexpr const char* CLOUD_WAIT_MENU = "CloudSaveUpdateMenu";
+
+    // Prepares the screen before its opener makes it active. With cloud saves on, the folders
+    // "home:/save" and "home:/cloudsave" are made and the cloud load started: a finished load
+    // brings its saves into the save folders at once, a pending one opens CLOUD_WAIT_MENU. Then
+    // the state, the list rebuilt, the top slot max(0, count - GAME_SLOTS).
     void StartLoad(int state);
+    // The top slot moved so that the last GAME_SLOTS records show (0 with fewer records).
+    void ShowLastSlots();
     // Rebuilds the records and gameSaves from the save folders (states 4 and 5: the saves other
     // campaigns import from, full paths) and runs "sortSaves()". Folders that do not read are
     // left out; "default" is never listed.

@@ -31,6 +31,7 @@
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenjournal.h"
+#include "screens/vanscreenload.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiobjecttype.h"
@@ -481,10 +482,19 @@ int Vantorix_SetCloudEnabled(lua_State* L) {
     return 0;
 }
 
+// Once the platform has the cloud's saves, they go into the save folders and the load screen's
+// list shows them.
 int Vantorix_UpdateCloudSaveState(lua_State* L) {
+    const int state = CPlatform::CloudLoadState();
     char chunk[48];
-    std::snprintf(chunk, sizeof(chunk), "cloudLoadState = %d", CPlatform::CloudLoadState());
+    std::snprintf(chunk, sizeof(chunk), "cloudLoadState = %d", state);
     RunQuietly(L, chunk);
+    if (state != 0) return 0;
+    dimmCopyFromCloud();
+    if (CScreenLoad* load = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineLoad() : nullptr) {
+        load->RefreshGameSlots();
+        load->ShowLastSlots();
+    }
     return 0;
 }
 

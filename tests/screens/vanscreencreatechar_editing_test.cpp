@@ -1,6 +1,7 @@
 // The creation screen's editing steps: a dual-class into a thief in engine mode 2 shows the proficiencies, then the
 // skills, then confirms; a fighter goes straight to the confirmation; a new mage learns two spells, a specialist three;
-// the high-level abilities return to the level-up proficiencies; an error state without a meaning is logged.
+// the high-level abilities return to the level-up proficiencies; an error state without a meaning is logged; the
+// sample's level-up panels finish or undo the level-up and close in either engine mode.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -10,9 +11,12 @@
 #include "CharacterFolderTest.h"
 #include "LogCapture.h"
 #include "MenuText.h"
+#include "SampleMenus.h"
 #include "app/Quorin.h"
 #include "creature/objcreature.h"
+#include "screens/vanscreencharacter.h"
 #include "screens/vanscreencreatechar.h"
+#include "ui/cluaconsole.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
@@ -128,6 +132,52 @@ TEST_F(CreationEditing, TheHighLevelAbilitiesReturnToTheLevelUpAndUnknownErrorSt
     m_screen->m_nCurrentStep = STEP_DUALCLASS_PROFICIENCIES;
     m_screen->OnEditingDone(m_hero);
     EXPECT_EQ(m_screen->m_nCurrentStep, STEP_DUALCLASS_PROFICIENCIES);
+}
+
+// The sample's level-up panel of each engine mode, pressed as a player presses it: Done finishes the level-up (the
+// drains apply again, the record screen is back) and the panel the level-up opened is closed; Cancel undoes it the
+// same way. Engine mode 2's panel once only closed itself and left the level-up open.
+TEST_F(CreationEditing, TheSamplesLevelUpPanelsFinishOrUndoTheLevelUpAndClose) {
+    ASSERT_TRUE(LoadSampleMenus());
+    CLUAConsole::LuaInit();
+    auto* record = new CScreenCharacter;
+    m_app->m_pEngineCharacter = record;
+    const struct {
+        int mode;
+        const char* panel;
+        const char* button;
+    } cases[] = {
+        {0, "CHARGEN_PROFICIENCIES", "CHARGEN_PROFICIENCIES_DONE"},
+        {2, "LEVELUP_PROFICIENCIES", "LEVELUP_PROFICIENCIES_DONE"},
+        {2, "LEVELUP_PROFICIENCIES", "LEVELUP_PROFICIENCIES_CANCEL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " in engine mode " + std::to_string(c.mode));
+        CQuorin::ENGINE_MODE = c.mode;
+        m_app->m_pActiveEngine = record;
+        m_screen->StartEditing(m_hero->m_id, STEP_LEVELUP_PROFICIENCIES);
+        ASSERT_EQ(m_app->m_pActiveEngine, m_screen);
+        ASSERT_NE(uiIsMenuOnStack(c.panel), 0);
+        ASSERT_EQ(m_hero->m_bLevelUpInProgress, 1);
+        m_screen->m_bHighLevelAbilitiesDone = 1;
+        const uiItem* button = uiLookupItem(c.button);
+        ASSERT_NE(button, nullptr);
+        if (button->enabled != 0) {
+            ASSERT_NE(uiExecLuaInt(button->enabled), 0) << "the button is pressable";
+        }
+        uiExecLua(button->actions.action);
+        EXPECT_EQ(uiIsMenuOnStack(c.panel), 0);
+        EXPECT_EQ(m_hero->m_bLevelUpInProgress, 0) << "the level-up is over";
+        EXPECT_EQ(m_app->m_pActiveEngine, record);
+    }
+    for (const char* global : {"e", "startEngine", "createCharScreen", "characterScreen", "connectionScreen",
+                               "mageScreen", "priestScreen", "worldScreen", "mapScreen", "worldMapScreen",
+                               "journalScreen", "inventoryScreen", "optionsScreen", "multiplayerScreen",
+                               "chapterScreen", "loadScreen", "saveScreen", "storeScreen", "moviesScreen",
+                               "createPartyScreen", "projector", "mixer", "game"}) {
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, global);
+    }
 }
 
 } // namespace createchareditingtest

@@ -1,20 +1,24 @@
 // The load, save and options screens over save folders in a temporary user folder: the save list
 // the menus see (gameSaves), the folder names a save gets, replacing a save, refused names,
-// loading (listed names only, a vanished or damaged save), and the escape menu's pause, hotkeys,
-// refusals and quit.
+// loading (listed names only, a vanished or damaged save), the saves kept in the platform's cloud,
+// and the escape menu's pause, hotkeys, refusals and quit.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../app/fake_steam/FakeSteamControl.h"
 #include "LogCapture.h"
 #include "LuaText.h"
 #include "MenuText.h"
+#include "SampleMenus.h"
 #include "ShortWrites.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
@@ -530,3 +534,123 @@ TEST_F(FrontEndSaves, ASessionsLoadOpensTheLobbyOnTheLoadedGame) {
     }
 }
 
+namespace {
+
+// The load screen over the platform's cloud: the application's Steam layer connected to the
+// stand-in library with cloud storage on, which finishes its loads at once.
+class FrontEndCloudSaves : public FrontEndSaves {
+  protected:
+    void SetUp() override {
+        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(m_library, nullptr) << SDL_GetError();
+        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
+        ASSERT_NE(control, nullptr);
+        m_fake = control();
+        m_fake->Reset();
+        setenv("QU_STEAM_LIBRARY", QU_FAKE_STEAM_LIBRARY, 1);
+        FrontEndSaves::SetUp();
+        unsetenv("QU_STEAM_LIBRARY");
+        ASSERT_TRUE(m_app->m_cSteam.IsConnected());
+    }
+    void TearDown() override {
+        FrontEndSaves::TearDown();
+        if (m_library != nullptr) SDL_UnloadObject(m_library);
+    }
+    fs::path CloudFolder() const { return m_tree.Home() / "cloudsave"; }
+    // A save that only the cloud holds: saved, sent to the cloud with the next frame, and its
+    // folder removed again (with the local copy of the cloud's file unless keepFetched).
+    void SaveOnlyInTheCloud(const char* name, bool keepFetched) {
+        m_game->m_saveGameName = name;
+        ASSERT_TRUE(m_game->SaveGame(0, 0, 1, 0));
+        m_game->SynchronousUpdate();
+        const std::string cloudName = std::string("save_") + name + ".cloud";
+        char byte = 0;
+        ASSERT_GT(m_fake->GetRemoteFile(cloudName.c_str(), &byte, 1), 0) << "the cloud holds " << name;
+        fs::remove_all(SaveRoot() / name);
+        if (!keepFetched) {
+            fs::remove(CloudFolder() / cloudName);
+            fs::remove(CloudFolder() / (cloudName + ".meta"));
+        }
+    }
+    void ForgetScreenGlobals() {
+        for (const char* global : {"e", "startEngine", "loadScreen", "saveScreen", "optionsScreen"}) {
+            lua_pushnil(g_lua);
+            lua_setglobal(g_lua, global);
+        }
+    }
+    void* m_library = nullptr;
+    const FakeSteamControl* m_fake = nullptr;
+};
+
+} // namespace
+
+// With cloud saves on, opening the load list makes the save and cloud folders, fetches the
+// cloud's saves and brings them into the save folders before listing; with the cloud off for
+// the account the list is the folders' alone and no cloud folder is made.
+TEST_F(FrontEndCloudSaves, TheLoadListBringsInTheSavesTheCloudKeeps) {
+    for (bool cloudOn : {false, true}) {
+        SCOPED_TRACE(cloudOn ? "cloud on" : "cloud off");
+        m_fake->SetCloudEnabled(true, true);
+        SaveOnlyInTheCloud("000000007-Village", false);
+        fs::remove_all(SaveRoot());
+        fs::remove_all(CloudFolder());
+        m_fake->SetCloudEnabled(cloudOn, true);
+        m_app->m_pEngineLoad->StartLoad(CScreenLoad::STATE_START);
+        EXPECT_EQ(ListedNames(), cloudOn ? "Village" : "");
+        EXPECT_EQ(fs::is_directory(SaveRoot()), cloudOn);
+        EXPECT_EQ(fs::is_directory(CloudFolder()), cloudOn);
+        EXPECT_EQ(fs::exists(SaveRoot() / "000000007-Village" / "KORVAN.gam"), cloudOn);
+        EXPECT_FALSE(Shown(CScreenLoad::CLOUD_WAIT_MENU)) << "a finished cloud load is not waited for";
+    }
+}
+
+// The menus' poll of the cloud load: the state goes to cloudLoadState; once it is done the
+// fetched saves come into the folders and the list, and the top slot shows the last four.
+TEST_F(FrontEndCloudSaves, TheFinishedCloudLoadRefreshesTheListAndItsTopSlot) {
+    for (const char* name :
+         {"000000007-Village", "000000008-Road", "000000009-Woods", "000000010-Barrow", "000000011-Inn"})
+        ASSERT_TRUE(Save(name)) << name;
+    CScreenLoad& load = *m_app->m_pEngineLoad;
+    load.StartLoad(CScreenLoad::STATE_START);
+    ASSERT_EQ(load.m_nNumGameSlots, 5);
+    ASSERT_EQ(load.m_nTopGameSlot, 1);
+    // The platform has just fetched a save this list has not seen; the player had scrolled up.
+    SaveOnlyInTheCloud("000000012-Bridge", true);
+    load.m_nTopGameSlot = 0;
+    ASSERT_EQ(Lua("sorted"), "1");
+
+    ASSERT_EQ(luaL_dostring(g_lua, "Vantorix_UpdateCloudSaveState()"), LUA_OK);
+    EXPECT_EQ(Lua("cloudLoadState"), "0");
+    EXPECT_EQ(load.m_nNumGameSlots, 6);
+    EXPECT_EQ(load.m_nTopGameSlot, 2);
+    EXPECT_EQ(Lua("#gameSaves.files"), "6");
+    EXPECT_EQ(Lua("sorted"), "2") << "the new list is sorted for the menu";
+    EXPECT_TRUE(fs::exists(SaveRoot() / "000000012-Bridge" / "KORVAN.gam"));
+}
+
+// Without the platform's cloud the poll reports -1 and leaves the list alone.
+TEST_F(FrontEndSaves, WithoutACloudThePollReportsNoLoadAndChangesNothing) {
+    ASSERT_TRUE(Save("000000007-Village"));
+    ASSERT_EQ(luaL_dostring(g_lua, "cloudLoadState = 5 Vantorix_UpdateCloudSaveState()"), LUA_OK);
+    EXPECT_EQ(Lua("cloudLoadState"), "-1");
+    EXPECT_EQ(Lua("gameSaves"), "nil") << "no list was made";
+    EXPECT_EQ(Lua("sorted"), "0");
+    EXPECT_EQ(m_app->m_pEngineLoad->m_nNumGameSlots, 0);
+}
+
+// The sample's wait for the cloud: its text polls the platform and, the load being done, the
+// wait closes over a list that holds the cloud's save.
+TEST_F(FrontEndCloudSaves, TheSamplesCloudWaitClosesOnceTheSavesAreIn) {
+    ASSERT_TRUE(LoadSampleMenus());
+    CLUAConsole::LuaInit();
+    m_app->m_pEngineLoad->StartLoad(CScreenLoad::STATE_START);
+    EXPECT_EQ(Lua("#gameSaves.files"), "0");
+    SaveOnlyInTheCloud("000000007-Village", true);
+    uiPush(CScreenLoad::CLOUD_WAIT_MENU);
+    ASSERT_TRUE(Shown(CScreenLoad::CLOUD_WAIT_MENU));
+
+    EXPECT_EQ(Lua("cloudSaveWaitText()"), "Fetching the saves kept in the cloud...");
+    EXPECT_FALSE(Shown(CScreenLoad::CLOUD_WAIT_MENU));
+    EXPECT_EQ(ListedNames(), "Village");
+    ForgetScreenGlobals();
+}
