@@ -18,7 +18,7 @@
 #include "app/QuorinLua.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
-#include "fake_steam/FakeSteamControl.h"
+#include "fake_steam/FakeSteamLibrary.h"
 
 namespace {
 
@@ -62,12 +62,8 @@ void Pump(CSteam& steam) {
 class SteamWithLibrary : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
-        ASSERT_NE(m_library, nullptr) << SDL_GetError();
-        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
-        ASSERT_NE(control, nullptr);
-        fake = control();
-        fake->Reset();
+        fake = m_library.Load(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(fake, nullptr) << SDL_GetError();
         if (g_lua == nullptr) {
             ASSERT_EQ(bootstrapLua(), LUA_OK);
         }
@@ -86,7 +82,6 @@ class SteamWithLibrary : public ::testing::Test {
         CSteam::m_pfnGetTicks = nullptr;
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         dimmResetForTests();
-        if (m_library != nullptr) SDL_UnloadObject(m_library);
     }
 
     // The codes of the game messages posted since the last call.
@@ -105,7 +100,7 @@ class SteamWithLibrary : public ::testing::Test {
     }
 
     CTestTree tree;
-    void* m_library = nullptr;
+    CFakeSteamLibrary m_library;
     const FakeSteamControl* fake = nullptr;
 };
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/fake_steam/FakeSteamControl.h"
+#include "../app/fake_steam/FakeSteamLibrary.h"
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
@@ -844,25 +844,15 @@ namespace {
 class SaveToCloud : public SaveFolders {
   protected:
     void SetUp() override {
-        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
-        ASSERT_NE(m_library, nullptr) << SDL_GetError();
-        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
-        ASSERT_NE(control, nullptr);
-        m_fake = control();
-        m_fake->Reset();
-        setenv("QU_STEAM_LIBRARY", QU_FAKE_STEAM_LIBRARY, 1);
-        SaveFolders::SetUp();
-        unsetenv("QU_STEAM_LIBRARY");
-    }
-    void TearDown() override {
-        SaveFolders::TearDown();
-        if (m_library != nullptr) SDL_UnloadObject(m_library);
+        m_fake = m_library.Load(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(m_fake, nullptr) << SDL_GetError();
+        CFakeSteamLibrary::ConnectApplications(QU_FAKE_STEAM_LIBRARY, [this] { SaveFolders::SetUp(); });
     }
     int32_t RemoteSize(const char* name) const {
         char byte = 0;
         return m_fake->GetRemoteFile(name, &byte, 1);
     }
-    void* m_library = nullptr;
+    CFakeSteamLibrary m_library;
     const FakeSteamControl* m_fake = nullptr;
 };
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/fake_steam/FakeSteamControl.h"
+#include "../app/fake_steam/FakeSteamLibrary.h"
 #include "LogCapture.h"
 #include "LuaText.h"
 #include "MenuText.h"
@@ -541,20 +541,10 @@ namespace {
 class FrontEndCloudSaves : public FrontEndSaves {
   protected:
     void SetUp() override {
-        m_library = SDL_LoadObject(QU_FAKE_STEAM_LIBRARY);
-        ASSERT_NE(m_library, nullptr) << SDL_GetError();
-        auto control = reinterpret_cast<PFN_FakeSteam_Control>(SDL_LoadFunction(m_library, "FakeSteam_Control"));
-        ASSERT_NE(control, nullptr);
-        m_fake = control();
-        m_fake->Reset();
-        setenv("QU_STEAM_LIBRARY", QU_FAKE_STEAM_LIBRARY, 1);
-        FrontEndSaves::SetUp();
-        unsetenv("QU_STEAM_LIBRARY");
+        m_fake = m_library.Load(QU_FAKE_STEAM_LIBRARY);
+        ASSERT_NE(m_fake, nullptr) << SDL_GetError();
+        CFakeSteamLibrary::ConnectApplications(QU_FAKE_STEAM_LIBRARY, [this] { FrontEndSaves::SetUp(); });
         ASSERT_TRUE(m_app->m_cSteam.IsConnected());
-    }
-    void TearDown() override {
-        FrontEndSaves::TearDown();
-        if (m_library != nullptr) SDL_UnloadObject(m_library);
     }
     fs::path CloudFolder() const { return m_tree.Home() / "cloudsave"; }
     // A save that only the cloud holds: saved, sent to the cloud with the next frame, and its
@@ -578,7 +568,7 @@ class FrontEndCloudSaves : public FrontEndSaves {
             lua_setglobal(g_lua, global);
         }
     }
-    void* m_library = nullptr;
+    CFakeSteamLibrary m_library;
     const FakeSteamControl* m_fake = nullptr;
 };
 
