@@ -1,11 +1,12 @@
 -- The shop step of the together case, run by both games after the game-flow steps: both games
--- make the two characters party members, the host's fighter earns the party gold; once the gold has reached the client, its mage opens the village
--- shop SHOP for itself (the client holds PURCHASING since the chest step), buys one healing potion
--- through the store screen's buy-and-sell panel and leaves the shop. The host counts the shop's
--- potions before and after: the store the host keeps for the session holds one fewer once the
--- client has left (read back as it is written out). Each game then prints "shop <role>: ..." with
--- the mage's line and the party's gold, which check.cmake compares; the client tells the host
--- with the signal 'a' once it has left the shop and sees the potion on the mage.
+-- make the two characters party members; the host's fighter earns the party gold; once the gold
+-- has reached the client, its mage opens the village shop SHOP for itself (the client holds
+-- PURCHASING since the chest step), buys one healing potion through the store screen's
+-- buy-and-sell panel and leaves the shop. The host counts the shop's potions before and after:
+-- the store the host keeps for the session holds one fewer once the client has left (read back
+-- as it is written out). Each game then prints "shop <role>: ..." lines of the mage's items and
+-- the party's gold, which check.cmake compares; the client tells the host with the signal 'a'
+-- once it has left the shop and sees the potion on the mage.
 shop = {
 	STORE = 'SHOP',
 	ITEM = 'POTHEAL',
