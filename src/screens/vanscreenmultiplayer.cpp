@@ -313,6 +313,15 @@ void CScreenMultiPlayer::ShowHostTimeout(uint8_t shown, int32_t seconds) {
     SendProgress();
 }
 
+void CScreenMultiPlayer::BeginServePhase(uint8_t signal, const char* line, int32_t step) {
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, signal);
+    g_pKorvanQuorin->m_cNetwork.NetworkLog("%s", line);
+    m_nDemandPolls = 0;
+    m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
+    m_nStartStep = step;
+}
+
 bool CScreenMultiPlayer::HostServePass() {
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
@@ -416,24 +425,16 @@ void CScreenMultiPlayer::StartGameStep() {
             return;
         }
         uiKillCapture();
-        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_SAVED);
         bar.m_nWaitingReason = static_cast<int32_t>(STRREF_WAITING_FOR_CLIENTS);
         bar.m_bWaiting = 1;
-        network.NetworkLog("Waiting for clients (A)...");
-        m_nDemandPolls = 0;
-        m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
-        m_nStartStep = START_HOST_SERVE_SAVED;
+        BeginServePhase(SIGNAL_START_SAVED, "Waiting for clients (A)...", START_HOST_SERVE_SAVED);
         return;
     }
     case START_HOST_SERVE_SAVED:
         if (!HostServePass()) return;
         // The host's own game is the rebuilt one already.
         bar.m_bWaiting = 0;
-        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_RELOADED);
-        network.NetworkLog("Waiting for clients (B)...");
-        m_nDemandPolls = 0;
-        m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
-        m_nStartStep = START_HOST_SERVE_RELOADED;
+        BeginServePhase(SIGNAL_START_RELOADED, "Waiting for clients (B)...", START_HOST_SERVE_RELOADED);
         return;
     case START_HOST_SERVE_RELOADED:
         if (!HostServePass()) return;

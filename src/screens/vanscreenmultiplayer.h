@@ -249,6 +249,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // the world map it names ("WORLDMAP" when it names none). False, logged, when the file
     // does not read.
     bool ReadHostGameFile(CString& startArea, CString& worldMap);
+    // Host: a download phase begins: the clients hear the signal, the line is logged, the polls
+    // and served demands count from here, and the start goes to step.
+    void BeginServePhase(uint8_t signal, const char* line, int32_t step);
     // Host: one pass of a download phase; true once it is over (every present client's two
     // demands served, or DEMAND_POLLS polls).
     bool HostServePass();
