@@ -22,6 +22,7 @@ local IN_COMBAT = 0xF00379
 local foughtAt = nil
 local joinedDuringFight = false
 local joinsOpen = false
+local clientIn = false
 
 -- The player id of the client "bob", nil while it is not in the session.
 local function clientId(players)
@@ -118,6 +119,13 @@ e2e.run(function(frames)
 		return nil
 	end
 	if stage == 'waiting for the third' then
+		-- The client says when it is in the world with the party; the host kicks only then.
+		if not clientIn then
+			local came = Vantorix_MpWaitSignal('S', 'L')
+			e2e.check(came ~= 255, 'the session ended before the client was in')
+			if came ~= 1 then return nil end
+			clientIn = true
+		end
 		if not thirdSeen then return nil end
 		for _, name in pairs(players) do
 			if name == 'carol' then return nil end
