@@ -151,6 +151,7 @@ bool CScreenMultiPlayer::OnMainDoneButtonClick() {
         bar.m_bWaiting = 1;
         network.NetworkLog("Waiting for host...");
         m_nStartStep = START_CLIENT_WAIT_SAVED;
+        m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
         return true;
     }
     // No one joins while the game starts; the clients' done rule holds once the lock goes.
@@ -400,8 +401,26 @@ void CScreenMultiPlayer::StartGameStep() {
     }
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
-    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     CVanGame& game = *Game();
+    // A client waits for each of the host's signals at most the signal time-out.
+    const bool clientWait = m_nStartStep == START_CLIENT_WAIT_SAVED || m_nStartStep == START_CLIENT_WAIT_RELOADED ||
+                            m_nStartStep == START_CLIENT_WAIT_GO;
+    if (clientWait && CQuorin::m_pfnGetTicks() - m_nStartWaitBegan >=
+                          static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u) {
+        network.NetworkLog("The host sent no start signal within the time-out");
+        network.CloseSession(1);
+        EndInConnectionScreen("Pregame state failure");
+        return;
+    }
+    const int32_t stepBefore = m_nStartStep;
+    StartGameStepOf(game);
+    if (m_nStartStep != stepBefore && !g_pKorvanQuorin->IsHosting()) m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+}
+
+void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     switch (m_nStartStep) {
     case START_HOST_REBUILD: {
         if (m_bPlaceParty != 0) {
