@@ -511,6 +511,17 @@ CString CScreenConnection::TakeSessionEndText() {
     return text;
 }
 
+void CScreenConnection::SelectShowingSessionEnd(bool show) {
+    if (g_pKorvanQuorin != nullptr) {
+        CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+        if (active != nullptr && active != this)
+            active->SelectEngine(this);
+        else if (active == nullptr)
+            g_pKorvanQuorin->SelectEngine(this);
+    }
+    ShowSessionTerminatedMessage(show);
+}
+
 void CScreenConnection::ShowSessionTerminatedMessage(bool show) {
     uint32_t popup = STRREF_SESSION_ENDED;
     // The popup's text first: the logged text below takes the reason.

@@ -64,6 +64,9 @@ class CScreenConnection : public CKorvanEngine {
     // otherwise, when show is set, 15729826. "POPUP_INFO" is pushed; the pointer is shown.
     // m_sSessionTerminatedText keeps the logged form of the reason.
     void ShowSessionTerminatedMessage(bool show);
+    // Becomes the active screen (from whichever screen is active) and shows the session's end
+    // as ShowSessionTerminatedMessage(show) does.
+    void SelectShowingSessionEnd(bool show);
     // The logged text of the end of the last session, which clears a kept reason.
     static CString TakeSessionEndText();
 

@@ -267,14 +267,8 @@ void CScreenLoad::OnMainCancelButtonClick() {
             lobby->m_nEngineState = 0;
             lobby->StartMultiPlayer(0);
         }
-        if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection()) {
-            CWarp* active = g_pKorvanQuorin->GetActiveEngine();
-            if (active != nullptr && active != connection)
-                active->SelectEngine(connection);
-            else if (active == nullptr)
-                g_pKorvanQuorin->SelectEngine(connection);
-            connection->ShowSessionTerminatedMessage(others);
-        }
+        if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection())
+            connection->SelectShowingSessionEnd(others);
         break;
     }
     default:

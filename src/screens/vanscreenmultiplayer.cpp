@@ -151,6 +151,7 @@ bool CScreenMultiPlayer::OnMainDoneButtonClick() {
         bar.m_bWaiting = 1;
         network.NetworkLog("Waiting for host...");
         m_nStartStep = START_CLIENT_WAIT_SAVED;
+        m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
         return true;
     }
     // No one joins while the game starts; the clients' done rule holds once the lock goes.
@@ -313,6 +314,15 @@ void CScreenMultiPlayer::ShowHostTimeout(uint8_t shown, int32_t seconds) {
     SendProgress();
 }
 
+void CScreenMultiPlayer::BeginServePhase(uint8_t signal, const char* line, int32_t step) {
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, signal);
+    g_pKorvanQuorin->m_cNetwork.NetworkLog("%s", line);
+    m_nDemandPolls = 0;
+    m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
+    m_nStartStep = step;
+}
+
 bool CScreenMultiPlayer::HostServePass() {
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
@@ -391,8 +401,26 @@ void CScreenMultiPlayer::StartGameStep() {
     }
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
-    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     CVanGame& game = *Game();
+    // A client waits for each of the host's signals at most the signal time-out.
+    const bool clientWait = m_nStartStep == START_CLIENT_WAIT_SAVED || m_nStartStep == START_CLIENT_WAIT_RELOADED ||
+                            m_nStartStep == START_CLIENT_WAIT_GO;
+    if (clientWait && CQuorin::m_pfnGetTicks() - m_nStartWaitBegan >=
+                          static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u) {
+        network.NetworkLog("The host sent no start signal within the time-out");
+        network.CloseSession(1);
+        EndInConnectionScreen("Pregame state failure");
+        return;
+    }
+    const int32_t stepBefore = m_nStartStep;
+    StartGameStepOf(game);
+    if (m_nStartStep != stepBefore && !g_pKorvanQuorin->IsHosting()) m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+}
+
+void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     switch (m_nStartStep) {
     case START_HOST_REBUILD: {
         if (m_bPlaceParty != 0) {
@@ -416,24 +444,16 @@ void CScreenMultiPlayer::StartGameStep() {
             return;
         }
         uiKillCapture();
-        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_SAVED);
         bar.m_nWaitingReason = static_cast<int32_t>(STRREF_WAITING_FOR_CLIENTS);
         bar.m_bWaiting = 1;
-        network.NetworkLog("Waiting for clients (A)...");
-        m_nDemandPolls = 0;
-        m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
-        m_nStartStep = START_HOST_SERVE_SAVED;
+        BeginServePhase(SIGNAL_START_SAVED, "Waiting for clients (A)...", START_HOST_SERVE_SAVED);
         return;
     }
     case START_HOST_SERVE_SAVED:
         if (!HostServePass()) return;
         // The host's own game is the rebuilt one already.
         bar.m_bWaiting = 0;
-        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_RELOADED);
-        network.NetworkLog("Waiting for clients (B)...");
-        m_nDemandPolls = 0;
-        m_nDemandsServedBefore = layer.m_nResourceDemandsServed;
-        m_nStartStep = START_HOST_SERVE_RELOADED;
+        BeginServePhase(SIGNAL_START_RELOADED, "Waiting for clients (B)...", START_HOST_SERVE_RELOADED);
         return;
     case START_HOST_SERVE_RELOADED:
         if (!HostServePass()) return;

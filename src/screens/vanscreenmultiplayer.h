@@ -8,6 +8,7 @@
 #include "video/QuVidFont.h"
 
 class CImportGame;
+class CVanGame;
 
 class CScreenMultiPlayer : public CKorvanEngine {
   public:
@@ -219,7 +220,7 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // The campaign a new game of the host starts in; empty: the rule tables as they are.
     CString m_sCampaign;
     int32_t m_nStartStep = START_IDLE;
-    // SDL ticks when the host's current wait began.
+    // SDL ticks when the current wait began (the host's phase C, a client's wait for a signal).
     uint32_t m_nStartWaitBegan = 0;
     // Host: whether this start began a new game, the listen-to-join option it closed (given back
     // once everyone is in), and the polls and served demands of the current download phase.
@@ -249,6 +250,11 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // the world map it names ("WORLDMAP" when it names none). False, logged, when the file
     // does not read.
     bool ReadHostGameFile(CString& startArea, CString& worldMap);
+    // The start's step proper (StartGameStep checks the session and a client's time-out first).
+    void StartGameStepOf(CVanGame& game);
+    // Host: a download phase begins: the clients hear the signal, the line is logged, the polls
+    // and served demands count from here, and the start goes to step.
+    void BeginServePhase(uint8_t signal, const char* line, int32_t step);
     // Host: one pass of a download phase; true once it is over (every present client's two
     // demands served, or DEMAND_POLLS polls).
     bool HostServePass();

@@ -63,8 +63,10 @@ void PushError(int state, uint32_t text, const char* menu) {
     if (menu != nullptr) uiPush(menu);
 }
 
-// Calls the menus' function with the arguments pushed by push, when the menus have it.
-template <class Push> void CallMenuFunction(const char* name, int count, Push push) {
+// Calls the menus' function with the arguments pushed by push, when the menus have it; take reads
+// its results (the top results values of the stack) when it ran.
+template <class Push, class Take>
+void CallMenuFunction(const char* name, int count, Push push, int results, Take take) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
     lua_getglobal(L, name);
@@ -73,29 +75,27 @@ template <class Push> void CallMenuFunction(const char* name, int count, Push pu
         return;
     }
     push(L);
-    if (lua_pcall(L, count, 0, 0) != LUA_OK) {
+    if (lua_pcall(L, count, results, 0) != LUA_OK) {
         SDL_Log("Lobby: %s failed: %s", name, lua_tostring(L, -1));
         lua_pop(L, 1);
+        return;
     }
+    take(L);
+    lua_pop(L, results);
+}
+
+template <class Push> void CallMenuFunction(const char* name, int count, Push push) {
+    CallMenuFunction(name, count, push, 0, [](lua_State*) {});
 }
 
 // The text the menus' function returns (empty when it is missing or fails).
 void CallMenuText(const char* name, CString& text) {
     text.Empty();
-    lua_State* L = g_lua;
-    if (L == nullptr) return;
-    lua_getglobal(L, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
-        SDL_Log("Lobby: %s failed: %s", name, lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return;
-    }
-    if (lua_isstring(L, -1)) text = lua_tostring(L, -1);
-    lua_pop(L, 1);
+    CallMenuFunction(
+        name, 0, [](lua_State*) {}, 1,
+        [&text](lua_State* L) {
+            if (lua_isstring(L, -1)) text = lua_tostring(L, -1);
+        });
 }
 
 void CallSlotFunction(const char* name, int row, const char* key, const char* text) {
@@ -611,14 +611,8 @@ void CScreenMultiPlayer::EndInConnectionScreen(const char* reason) {
     Logout(reason);
     m_nEngineState = 0;
     if (pending) ChatLine(STRREF_SESSION_LOST);
-    if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection()) {
-        CWarp* active = g_pKorvanQuorin->GetActiveEngine();
-        if (active != nullptr && active != connection)
-            active->SelectEngine(connection);
-        else if (active == nullptr)
-            g_pKorvanQuorin->SelectEngine(connection);
-        connection->ShowSessionTerminatedMessage(true);
-    }
+    if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection())
+        connection->SelectShowingSessionEnd(true);
     if (game != nullptr && game->m_bGameLoaded != 0) game->DestroyGame(1, 0);
 }
 

@@ -449,6 +449,26 @@ TEST_F(LobbyStart, AClientWhoseStartFailsEndsOnTheConnectionScreen) {
     }
 }
 
+// A host that never signals: the client's wait ends after the signal time-out, on the connection
+// screen; a signal just in time keeps the start going.
+TEST_F(LobbyStart, AClientWaitsForTheHostsSignalAtMostTheTimeOut) {
+    Open(false);
+    Settings().InitializeSettings();
+    m_lobby->m_nEngineState = 1;
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    const uint32_t timeout = static_cast<uint32_t>(Layer().m_nSignalSecondsToTimeout) * 1000u;
+    g_clock += timeout - 1;
+    m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_SAVED);
+    EXPECT_TRUE(m_app->IsMultiplayer());
+    g_clock += 1;
+    m_lobby->StartGameStep();
+    EXPECT_NE(Log().find("The host sent no start signal within the time-out"), std::string::npos) << Log();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
+    EXPECT_FALSE(m_app->IsMultiplayer());
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->GetEngineConnection());
+}
+
 // The host answers the demand for its game with the game as it stands, refreshed: a member who
 // moved since the game began is where it is now.
 TEST_F(LobbyStart, TheHostServesItsRunningGame) {

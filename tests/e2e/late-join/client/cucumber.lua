@@ -78,8 +78,8 @@ e2e.run(function(frames)
 		end
 		party = partyLine()
 		print('late-join client: started in the host game with the party ' .. party)
-		-- The host kicks only once it hears that the party came here.
-		e2e.check(Vantorix_NetChat('have the party'), 'the chat line did not go to the host')
+		-- The host runs ahead once everyone may start: it kicks only once this game is in.
+		e2e.check(Vantorix_MpSignal('S', 'L'), 'the host could not be told this game is in')
 		return nil
 	end
 	if open then

@@ -6,8 +6,8 @@
 -- The host then presses the lobby's done button: the client starts in the
 -- game under way with the host's party, the arbitration lock goes and both are in the world.
 -- A third game of another network version joins meanwhile and is sent back by its own version
--- check. Last, once the client has said in the chat that the party reached it, the host kicks
--- the client; it passes once the client has left and the third game has come and gone.
+-- check. Last the host kicks the client; it passes once the client has left and the third game
+-- has come and gone.
 dofile(contentPath .. '../../harness.lua')
 
 local PORT = e2e.pairPort(47660)
@@ -22,6 +22,7 @@ local IN_COMBAT = 0xF00379
 local foughtAt = nil
 local joinedDuringFight = false
 local joinsOpen = false
+local clientIn = false
 
 -- The player id of the client "bob", nil while it is not in the session.
 local function clientId(players)
@@ -29,14 +30,6 @@ local function clientId(players)
 		if name == 'bob' then return id end
 	end
 	return nil
-end
-
--- Whether the client said in the chat that the host's party reached its game.
-local function clientHasParty()
-	for _, line in ipairs(Vantorix_NetChatLines()) do
-		if line.name == 'bob' and line.text == 'have the party' then return true end
-	end
-	return false
 end
 
 local function partyLine()
@@ -126,7 +119,14 @@ e2e.run(function(frames)
 		return nil
 	end
 	if stage == 'waiting for the third' then
-		if not thirdSeen or not clientHasParty() then return nil end
+		-- The client says when it is in the world with the party; the host kicks only then.
+		if not clientIn then
+			local came = Vantorix_MpWaitSignal('S', 'L')
+			e2e.check(came ~= 255, 'the session ended before the client was in')
+			if came ~= 1 then return nil end
+			clientIn = true
+		end
+		if not thirdSeen then return nil end
 		for _, name in pairs(players) do
 			if name == 'carol' then return nil end
 		end
