@@ -9,15 +9,21 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/QuorinLua.h"
+#include "creature/citem.h"
+#include "creature/cspell.h"
 #include "net/cmessagecreature.h"
 #include "screens/vanscreenpriestspell.h"
 #include "screens/vanscreenwizspell.h"
 #include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
+#include "sample_items.h"
 
 namespace {
 
@@ -521,3 +527,81 @@ TEST_F(SpellBooks, DispellingRemovesOnlyAStoredContingencyThatExists) {
 }
 
 } // namespace
+
+// The sample's sequencer scroll, built from the sample's own files as mksample builds them: its
+// first ability casts the spell that opens the book for a sequencer of that spell's limits, its
+// second teaches the same spell; filling the sequencer grants the release ability named after
+// the spell, which the sample holds and which fires the spells stored under that name.
+TEST_F(SpellBooks, TheSampleSequencerScrollFillsASequencerThatItsReleaseAbilityFires) {
+    const auto serveSample = [this](const std::string& name, bool item) {
+        const std::string file = (item ? "items/" : "spells/") + name + (item ? ".itm.txt" : ".spl.txt");
+        std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        const auto bytes = item ? BuildTextItem(text.str(), file, error) : BuildTextSpell(text.str(), file, error);
+        ASSERT_TRUE(bytes.has_value()) << file << ": " << error;
+        Serve(name.c_str(), item ? ITEM_RESOURCE_TYPE : SPELL_TYPE,
+              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    };
+    serveSample("SCRLSEQ", true);
+    for (const char* name : {"SPSEQ", "SPSEQD", "SPSEQP"})
+        serveSample(name, false);
+
+    CItem scroll(CResRef("SCRLSEQ"), 0, 0, 0, 0, 0);
+    const std::unique_ptr<CGameEffect> cast(scroll.GetAbilityEffect(0, 0, m_wizard));
+    const std::unique_ptr<CGameEffect> learn(scroll.GetAbilityEffect(1, 0, m_wizard));
+    ASSERT_NE(cast, nullptr);
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(cast->m_opcode, 146);
+    EXPECT_NE(cast->m_param2, 0) << "read, the scroll casts at once";
+    EXPECT_EQ(learn->m_opcode, 147);
+    EXPECT_EQ(learn->m_resource, cast->m_resource) << "the scroll teaches the spell it casts";
+    CSpell sequencer{cast->m_resource};
+    ASSERT_NE(sequencer.Demand(), nullptr);
+    EXPECT_EQ(sequencer.GetLevel(), 1) << "a first-level mage can copy it";
+
+    const struct {
+        std::vector<const char*> spells;
+        const char* release;
+        int fire;
+    } cases[] = {{{"SPA", "SPCRE"}, "SPSEQD", 258}, {{"SPA", "SPB"}, "SPSEQP", 260}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.release);
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+        for (const char* name : {"SPA", "SPB", "SPCRE"})
+            Ready(m_wizard, name, 1);
+        const std::unique_ptr<CGameEffect> start(sequencer.GetAbilityEffect(0, 0, m_wizard));
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->m_opcode, 257);
+        start->ApplyEffect(m_wizard);
+        ASSERT_EQ(m_app->m_pActiveEngine, m_mage);
+        EXPECT_EQ(Global("bookMode"), "1");
+        EXPECT_EQ(Global("showContingency"), "false") << "a sequencer has no condition";
+        EXPECT_EQ(Global("contingencyMaxSpells"), "2");
+        EXPECT_EQ(Global("contingencyResRef"), "SPSEQ");
+        for (const char* name : c.spells)
+            EXPECT_TRUE(m_mage->SequenceSpell(name, "")) << name;
+        m_mage->SequenceSpell("SPB", "");
+        EXPECT_EQ(Eval("#sequencerSpells"), "2") << "the scroll's sequencer holds two spells";
+        Run("currentContingencyTarget = 1");
+        DropMessages();
+        m_mage->DoneSequencingSpells();
+        const std::vector<CMessageAddEffect*> added = Added();
+        ASSERT_EQ(added.size(), 2u);
+        EXPECT_EQ(added[0]->m_effect->m_opcode, 256);
+        EXPECT_EQ(std::string(added[0]->m_effect->m_resource2.GetResRefStr()), c.spells[1]);
+        ASSERT_EQ(added[1]->m_effect->m_opcode, 171);
+        const CResRef ability = added[1]->m_effect->m_resource;
+        EXPECT_EQ(std::string(ability.GetResRefStr()), c.release);
+        CSpell release{ability};
+        ASSERT_NE(release.Demand(), nullptr) << "the sample has no release ability " << c.release;
+        EXPECT_EQ(release.GetCasterType(), 4) << "an innate ability";
+        const std::unique_ptr<CGameEffect> fire(release.GetAbilityEffect(0, 0, m_wizard));
+        ASSERT_NE(fire, nullptr);
+        EXPECT_EQ(fire->m_opcode, c.fire);
+        EXPECT_EQ(fire->m_resource, cast->m_resource) << "the release fires the sequencer the scroll's spell stored";
+        UnmemorizeAll(m_wizard, BOOK_MAGE);
+        DropMessages();
+    }
+}
