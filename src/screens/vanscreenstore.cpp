@@ -148,10 +148,16 @@ void CScreenStore::EngineActivated() {
         g_pKorvanQuorin->m_pObjectCursor->m_bVisible = 1;
     CVanGame* game = store_screen::Game();
     CScreenWorld* world = World();
-    if (IsContainer() && !store_screen::Multiplayer() && world != nullptr && game != nullptr) {
-        m_bWorldWasPaused = world->m_bPaused;
-        game->m_worldTimer.StopTime();
-        world->m_bPaused = 1;
+    if (!store_screen::Multiplayer() && world != nullptr && game != nullptr) {
+        if (IsContainer()) {
+            m_bWorldWasPaused = world->m_bPaused;
+            game->m_worldTimer.StopTime();
+            world->m_bPaused = 1;
+        } else if (world->m_bPaused == 0 && game->m_worldTimer.m_active == 0) {
+            // The world screen stops time as it gives way; a shop, temple, tavern or inn lets it
+            // go on, so that the keeper finishes what she was doing when she opened it.
+            game->m_worldTimer.StartTime();
+        }
     }
     uiPush(MENU_CHOOSER);
 }
@@ -162,7 +168,7 @@ void CScreenStore::EngineDeactivated() {
     CScreenWorld* world = World();
     if (!store_screen::Multiplayer() && world != nullptr && game != nullptr) {
         world->m_bPaused = IsContainer() ? m_bWorldWasPaused : 0;
-        if (world->m_bPaused == 0) game->m_worldTimer.StartTime();
+        if (world->m_bPaused == 0 && game->m_worldTimer.m_active == 0) game->m_worldTimer.StartTime();
     }
     // Resting from the rooms panel leaves this screen for a while: the visit goes on.
     if (uiIsMenuOnStack(CString(MENU_ROOMS)) == 0) EndVisit();

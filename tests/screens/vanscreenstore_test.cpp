@@ -292,6 +292,64 @@ TEST_F(StoreScreen, DoneFromAContainerReturnsToTheInventoryAndCancelToTheWorld) 
     }
 }
 
+// A store opened from the world lets time go on (a keeper who opened it in the middle of an
+// uninterruptible reply gets to its end, and the party may rest); a container store holds it until
+// it closes.
+TEST_F(StoreScreen, TimeGoesOnUnderAStoreAndWaitsUnderAContainer) {
+    const struct {
+        const char* what;
+        uint32_t kind;
+        bool timeGoesOn;
+    } cases[] = {{"inn", CScreenStore::KIND_INN, true},
+                 {"shop", CScreenStore::KIND_STORE, true},
+                 {"container", CScreenStore::KIND_CONTAINER, false}};
+    CScreenWorld* world = m_app->GetEngineWorld();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStoreFileRecord file = Shop();
+        file.kind = c.kind;
+        const std::string name = std::string("TIME") + std::to_string(&c - cases);
+        ServeStore(name.c_str(), file);
+        ASSERT_EQ(m_app->GetActiveEngine(), world);
+        world->m_bPaused = 0;
+        m_game->m_worldTimer.StartTime();
+        // The keeper is in the middle of her reply's uninterruptible actions: the store is
+        // opened, a short wait and the action that lets her be interrupted again are left.
+        m_keeper->m_baseStats.m_flags |= CGameSprite::FLAG_NO_INTERRUPT;
+        CAIAction wait, last;
+        wait.m_actionId = NOT_INSTANT;
+        wait.m_int1 = 1;
+        last.m_actionId = CAIAction::SETINTERRUPT;
+        last.m_int1 = 1;
+        m_keeper->ClearActions(0);
+        m_keeper->m_queuedActions.AddTail(new CAIAction(wait));
+        m_keeper->m_queuedActions.AddTail(new CAIAction(last));
+
+        world->StartStore(m_keeper->m_typeAI, m_members[0]->m_typeAI, CResRef(name.c_str()), 1, 1, 1);
+        ASSERT_EQ(m_app->GetActiveEngine(), &Screen());
+        const uint32_t from = m_game->m_worldTimer.m_gameTime;
+        for (int frame = 0; frame < 30; ++frame)
+            Screen().TimerAsynchronousUpdate();
+        const bool keeperDone = (m_keeper->m_baseStats.m_flags & CGameSprite::FLAG_NO_INTERRUPT) == 0;
+        uint32_t reason = 0;
+        if (c.timeGoesOn) {
+            EXPECT_EQ(m_game->m_worldTimer.m_active, 1);
+            EXPECT_EQ(world->m_bPaused, 0);
+            EXPECT_EQ(m_game->m_worldTimer.m_gameTime, from + 30);
+            EXPECT_TRUE(keeperDone) << "the keeper's last action never ran";
+            EXPECT_NE(m_game->CanRestParty(reason, 1), 0) << "rest refused with " << std::hex << reason;
+        } else {
+            EXPECT_EQ(m_game->m_worldTimer.m_active, 0);
+            EXPECT_EQ(world->m_bPaused, 1);
+            EXPECT_EQ(m_game->m_worldTimer.m_gameTime, from);
+            EXPECT_FALSE(keeperDone) << "the world moved under a container";
+        }
+        Screen().OnMainCancelButtonClick();
+        ASSERT_EQ(m_app->GetActiveEngine(), world);
+        EXPECT_EQ(world->m_bPaused, 0) << "the world is not left paused";
+    }
+}
+
 // Leaving the screen ends the visit and writes the store back, unless the rooms menu is up.
 TEST_F(StoreScreen, LeavingWritesTheStoreBack) {
     CStoreFileRecord shop = Shop();

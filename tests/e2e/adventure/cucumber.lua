@@ -1753,10 +1753,8 @@ local steps = {
 			Vantorix_LuaValue('storeLeave(false)')
 			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
 		end },
-	-- The village inn: Ilse opens the inn on its rooms (her StartStore action, as her conversation's
-	-- reply runs it: a store opened from the conversation itself keeps her in the reply's
-	-- uninterruptible actions while the world waits behind the store, and the party may not rest
-	-- then). Her mulled wine always comes with one of the inn's rumours (RUMOURD) in the drinks'
+	-- The village inn: Ilse's conversation opens the inn on its rooms (the reply's actions end
+	-- while the inn is shown, so she is interruptible again and the party may rest). Her mulled wine always comes with one of the inn's rumours (RUMOURD) in the drinks'
 	-- text; three rooms rented in turn rest the party a whole day (so the village's day goes on
 	-- at its hour), the clock and the gold moving by each rest and its price, the rooms' text
 	-- telling the hours rested and the hit points each kind of room gives back.
@@ -1766,17 +1764,23 @@ local steps = {
 			order('GiveGoldForce(100)', false)
 		end,
 		done = function() return Vantorix_PartyGold() >= storeVisits.innGold + 100 end },
-	{ name = 'the innkeeper opens the inn', frames = 300,
-		start = function()
-			check(Vantorix_CreatureAction('Innkeeper', 'StartStore("INN",Player1)', true) == true, 'Ilse is not in the village')
-		end,
-		done = function() return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true' end },
-	{ name = 'the party may rest at the inn', frames = 1,
+	{ name = 'the innkeeper opens the inn', frames = 900,
+		start = function() order('PlayerDialog("Innkeeper")', true) end,
+		done = function()
+			reply('INND', 0, 1)
+			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), storeScreen)') == 'true'
+		end },
+	-- Her reply's last action runs behind the inn's screen within a few frames.
+	{ name = 'the party may rest at the inn', frames = 30,
 		done = function()
 			local may, why = Vantorix_CanRest(true)
-			check(may == true and why == REST_ALLOWED, string.format('the inn refuses the rest (string %x: %s)', why,
-				tostring(Vantorix_TimeString(why))))
-			return true
+			if may == true and why == REST_ALLOWED then return true end
+			storeVisits.restRefusal = why
+			return false
+		end,
+		report = function(title)
+			print(string.format('e2e: %s the inn refuses the rest (string %x: %s)', title, storeVisits.restRefusal or 0,
+				tostring(Vantorix_TimeString(storeVisits.restRefusal or 0))))
 		end },
 	-- The drinks panel shows the inn's quality (store flags bits 9 and 10: 0) as its picture,
 	-- TVRNQUL0: a star of yellow over a mug's white foam, found in the frame around the picture's slot.
