@@ -44,12 +44,6 @@ bool SlotsOutOfDate(CNetwork& network) {
     return false;
 }
 
-int SessionInt(lua_State* L, int session, const char* field) {
-    double value = 0;
-    if (!netSessionNumber(L, session, field, value) || !(value > -2147483648.0 && value < 2147483648.0)) return 0;
-    return static_cast<int>(value);
-}
-
 } // namespace
 
 CNetwork::CNetwork(CNetContext* context)
@@ -183,7 +177,9 @@ void CNetwork::RequestSessionDetails(int index) {
     m_dpWrapper.RequestSessionDetails(index);
 }
 
-bool CNetwork::GetPasswordRequiredForSelectedSession() { return (SessionInt(Lua(), m_nSession, "flags") & 0x02) != 0; }
+bool CNetwork::GetPasswordRequiredForSelectedSession() {
+    return (netSessionInt(Lua(), m_nSession, "flags") & 0x02) != 0;
+}
 
 void CNetwork::SetApplicationOptions(unsigned char option, unsigned char /*unused*/) {
     m_bSessionOptionsDefined = 1;
@@ -343,8 +339,8 @@ void CNetwork::OnCloseSession() {
 
 int CNetwork::CheckSessionStatus(unsigned char refresh) {
     if (!m_bSessionOpen) return 1;
-    const int players = SessionInt(Lua(), m_nSession, "players");
-    const int maxPlayers = SessionInt(Lua(), m_nSession, "max_players");
+    const int players = netSessionInt(Lua(), m_nSession, "players");
+    const int maxPlayers = netSessionInt(Lua(), m_nSession, "max_players");
     if (refresh == 1) {
         const int limit = m_pContext->PlayerLimit();
         const int expected = players == limit ? players : players + 1;

@@ -135,7 +135,8 @@ void DPProviderEnet::Listen(int session, const char* /*text*/) {
     lua_State* L = m_context != nullptr ? m_context->Lua() : nullptr;
     double port = 0, players = 0;
     if (!netSessionNumber(L, session, "port", port) || !netSessionNumber(L, session, "max_players", players)) return;
-    const int portNumber = static_cast<int>(port), peerCount = static_cast<int>(players);
+    // Beyond an int either reads 0, so no listening starts.
+    const int portNumber = netSessionInt(L, session, "port"), peerCount = netSessionInt(L, session, "max_players");
     if (portNumber == 0 || peerCount == 0) return;
     if (portNumber < 0 || portNumber > 0xFFFF || peerCount < 0 || peerCount > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
         SDL_Log("Cannot listen on port %d for %d players", portNumber, peerCount);

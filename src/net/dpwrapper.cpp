@@ -261,8 +261,8 @@ void DPWrapper::RequestSessionDetails(int session) {
 void DPWrapper::SetFlags(unsigned /*session*/, unsigned flags) {
     lua_State* L = m_context->Lua();
     double current = 0;
-    const bool known = netSessionNumber(L, m_session, "flags", current);
-    if (known && static_cast<unsigned>(static_cast<long long>(current)) == flags) return;
+    // Only the same number is left as it stands: any other value is written over.
+    if (netSessionNumber(L, m_session, "flags", current) && current == static_cast<double>(flags)) return;
     netSessionSetNumber(L, m_session, "flags", flags);
     if (m_provider != nullptr) m_provider->AllowJoin((flags & 0x20) == 0);
 }
@@ -461,9 +461,7 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
     lua_State* L = m_context->Lua();
     std::string password;
     if (!netSessionString(L, m_session, "password", password)) return;
-    double flags = 0;
-    netSessionNumber(L, m_session, "flags", flags);
-    const bool required = (static_cast<long long>(flags) & 0x02) != 0;
+    const bool required = (netSessionInt(L, m_session, "flags") & 0x02) != 0;
     if (required && FieldText(payload + 68) != password.substr(0, 64)) {
         OnRejectClientConnection(event);
         return;

@@ -111,6 +111,12 @@ bool netSessionNumber(lua_State* L, int session, const char* field, double& out)
     return ok;
 }
 
+int netSessionInt(lua_State* L, int session, const char* field) {
+    double value = 0;
+    if (!netSessionNumber(L, session, field, value) || !(value > -2147483648.0 && value < 2147483648.0)) return 0;
+    return static_cast<int>(value);
+}
+
 void netSessionSetString(lua_State* L, int session, const char* field, const char* value, size_t length) {
     if (!PushSession(L, session)) return;
     lua_pushstring(L, field);

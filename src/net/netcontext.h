@@ -50,6 +50,9 @@ class CNetContext {
 bool netSessionString(lua_State* L, int session, const char* field, std::string& out);
 // mp_sessions[session][field] as a number; false when it is not a number.
 bool netSessionNumber(lua_State* L, int session, const char* field, double& out);
+// mp_sessions[session][field] as an int; 0 when it is not a number or lies outside an int (a
+// session entry may come from any machine, with any number in it).
+int netSessionInt(lua_State* L, int session, const char* field);
 // Stores into mp_sessions[session]; nothing when that entry is not a table.
 void netSessionSetString(lua_State* L, int session, const char* field, const char* value, size_t length);
 void netSessionSetNumber(lua_State* L, int session, const char* field, double value);

@@ -231,6 +231,73 @@ TEST_F(LobbyStart, AHostAloneSavesReloadsAndPassesTheClientsSignalAtOnce) {
     EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0), -1) << "no one joined meanwhile";
 }
 
+// The menus' pre-game lobby: the game is new and no area is loaded yet, the characters made in
+// the slots stand nowhere. The start places the finished ones at their start points in the start
+// area, shows it, writes and rebuilds that game and meets the clients in it.
+TEST_F(LobbyStart, ThePreGameLobbysPartyIsPlacedInTheStartAreaAndStartedThere) {
+    Open(true);
+    Settings().InitializeSettings();
+    Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
+    m_game->SetStartArea2DA("STARTARE");
+    Serve2DA("STARTPOS",
+             C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
+    m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
+    m_game->m_gameAreas[0] = nullptr;
+    delete m_area;
+    m_area = nullptr;
+    m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    CGameSprite* made = Make<CGameSprite>();
+    made->m_pos = CPoint(-1, -1);
+    made->m_baseStats.m_gold = 25;
+    CGameSprite* unfinished = Make<CGameSprite>();
+    unfinished->m_pos = CPoint(-1, -1);
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, made->m_id));
+    ASSERT_TRUE(m_game->SetCharacterSlot(1, unfinished->m_id));
+    Settings().m_characterStatus[0] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+    Settings().m_characterStatus[1] = CMultiplayerSettings::CHARSTATUS_CREATING_CHARACTER;
+    m_lobby->m_nEngineState = 1;
+
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_REBUILD);
+    EXPECT_EQ(m_lobby->m_bStartedNewGame, 1);
+    EXPECT_EQ(m_game->GetVisibleArea(), nullptr) << "the party is placed once the click's characters are in";
+    EXPECT_EQ(made->m_pArea, nullptr);
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionTarget, 21000000);
+
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_SAVED) << Log();
+    ASSERT_NE(m_game->GetVisibleArea(), nullptr);
+    EXPECT_STREQ(m_game->GetVisibleArea()->m_resRef.GetResRefStr(), "AR0100");
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    ASSERT_NE(protagonist, nullptr);
+    ASSERT_NE(protagonist->m_pArea, nullptr) << "the rebuilt game has the placed character";
+    EXPECT_STREQ(protagonist->m_pArea->m_resRef.GetResRefStr(), "AR0100");
+    EXPECT_EQ(protagonist->m_pos, CPoint(70, 50)) << "slot 0's start point";
+    EXPECT_EQ(protagonist->m_remotePlayerID, HOST_PLAYER);
+    EXPECT_EQ(m_game->m_protagonist, protagonist->m_id);
+    // The unfinished slot's creature is not placed anywhere.
+    for (const CGameArea* area : m_game->m_gameAreas) {
+        if (area == nullptr) continue;
+        for (int slot = 1; slot < CVanGame::MAX_PARTY; ++slot) {
+            const CGameSprite* other = CGameSprite::FindByHandle(m_game->GetCharacterSlot(slot));
+            if (other != nullptr) EXPECT_NE(other->m_pArea, area) << slot;
+        }
+    }
+    EXPECT_NE(SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_SAVED), -1);
+
+    StartUntilClientsLoad();
+    Receive(CLIENT_SLOT, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
+    Receive(THIRD_SLOT, Signal('S', CScreenMultiPlayer::SIGNAL_START_LOADED));
+    Steps();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
+    EXPECT_TRUE(InWorld());
+    EXPECT_TRUE(DeliveredSignal(CScreenMultiPlayer::SIGNAL_START_GO));
+    EXPECT_NE(Log().find("Start synchronized"), std::string::npos);
+    const CGameSprite* member = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->m_baseStats.m_gold, 0u) << "the members' gold goes to the party";
+}
+
 TEST_F(LobbyStart, AClientSilentPastTheTimeOutIsRemovedAndTheStartGoesOn) {
     Open(true);
     Settings().InitializeSettings();
