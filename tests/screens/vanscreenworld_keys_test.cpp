@@ -28,6 +28,7 @@
 #include "net/cmessageworld.h"
 #include "object/cwildsurge.h"
 #include "object/cgamedialog.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
 #include "ui/cluaconsole.h"
@@ -876,5 +877,28 @@ TEST_F(WorldInput, TheAnimationKeysNameAndStepWhatIsShown) {
         ASSERT_NE(leader->m_animation.m_animation, nullptr);
         EXPECT_EQ(leader->m_animation->m_animationID, CVanGame::APPEARANCE_STEPS[step.to].m_id) << step.from;
     }
+    World().m_bCtrlKeyDown = 0;
+}
+
+// 'c' shows the debugging text screen on the chapter screen; without the permission it stays on
+// the world screen.
+TEST_F(WorldInput, TheChapterKeyShowsTheDebugTextScreen) {
+    m_app->m_pEngineChapter = new CScreenChapter();
+    Serve(CScreenWorld::DEBUG_TEXT_SCREEN, 1012, "2DA V1.0\n0\n        0\nSWITCH  DEFAULT\nDEFAULT 1\n");
+    m_game->m_bGameLoaded = 1;
+    m_app->m_pActiveEngine = &World();
+    World().m_bCtrlKeyDown = 1;
+    m_game->m_options.m_bDebugMode = 0;
+    m_game->m_options.m_bCheatsEnabled = 0;
+    Press({SDLK_c});
+    EXPECT_EQ(m_app->GetActiveEngine(), &World()) << "no permission";
+    EXPECT_NE(m_app->m_pEngineChapter->m_nEngineState, CScreenChapter::STATE_TEXT_SCREEN);
+
+    m_game->m_options.m_bDebugMode = 1;
+    Press({SDLK_c});
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pEngineChapter);
+    EXPECT_EQ(m_app->m_pEngineChapter->m_nEngineState, CScreenChapter::STATE_TEXT_SCREEN);
+    EXPECT_EQ(std::string(static_cast<const char*>(m_app->m_pEngineChapter->m_text.GetResRefStr())),
+              CScreenWorld::DEBUG_TEXT_SCREEN);
     World().m_bCtrlKeyDown = 0;
 }
