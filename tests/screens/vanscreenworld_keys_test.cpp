@@ -902,3 +902,20 @@ TEST_F(WorldInput, TheChapterKeyShowsTheDebugTextScreen) {
               CScreenWorld::DEBUG_TEXT_SCREEN);
     World().m_bCtrlKeyDown = 0;
 }
+
+// '4' switches the outlines of the trigger regions on and off, only with the permission.
+TEST_F(WorldInput, TheRegionKeySwitchesTheTriggerOutlines) {
+    m_game->m_bGameLoaded = 1;
+    World().m_bCtrlKeyDown = 1;
+    m_game->m_options.m_bDebugMode = 0;
+    m_game->m_options.m_bCheatsEnabled = 0;
+    m_game->m_bShowRegions = 0;
+    Press({SDLK_4});
+    EXPECT_EQ(m_game->m_bShowRegions, 0) << "no permission";
+    m_game->m_options.m_bDebugMode = 1;
+    Press({SDLK_4});
+    EXPECT_EQ(m_game->m_bShowRegions, 1);
+    Press({SDLK_4});
+    EXPECT_EQ(m_game->m_bShowRegions, 0);
+    World().m_bCtrlKeyDown = 0;
+}
