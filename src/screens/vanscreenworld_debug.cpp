@@ -189,6 +189,9 @@ void CScreenWorld::OnDebugKey(int32_t key) {
             }
         }
         break;
+    case SDLK_4:
+        game->m_bShowRegions = game->m_bShowRegions != 0 ? 0 : 1;
+        break;
     case SDLK_8:
         if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_nFontRectOutline ^= 0xFFFFFFFFu;
         break;

@@ -16,6 +16,7 @@
 #include "SessionKit.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
+#include "animation/objanimation.h"
 #include "area/vantorix.h"
 #include "core/QuIni.h"
 #include "creature/objcreature.h"
@@ -27,6 +28,7 @@
 #include "net/cmessageworld.h"
 #include "object/cwildsurge.h"
 #include "object/cgamedialog.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
 #include "ui/cluaconsole.h"
@@ -805,5 +807,115 @@ TEST_F(WorldInput, TheArmourAndDumpKeysNameWhatTheyShow) {
     const std::vector<std::string> lines = MessageLogLines();
     ASSERT_GT(lines.size(), before);
     EXPECT_EQ(lines[before], std::string(dump[0]));
+    World().m_bCtrlKeyDown = 0;
+}
+
+namespace {
+
+// An animation that names the pictures it draws and the frame it shows, as a drawn family does.
+class CNamingAnimation : public CGameAnimationType {
+  public:
+    bool GetCurrentSequenceAndFrame(int16_t& sequence, int16_t& frame) const override {
+        sequence = 3;
+        frame = 7;
+        return true;
+    }
+    bool GetCurrentResRef(CString& body, CString& weapon, CString& shield, CString& helmet) const override {
+        body = "BODYG1";
+        weapon = "BODYSS";
+        shield = m_shield;
+        helmet = "BODYH1";
+        return true;
+    }
+    CString m_shield;
+};
+
+} // namespace
+
+// '5' names the pictures and the frame of the creature under the pointer (a part it does not draw
+// left out), nothing without one; '7' and '6' step the leader through the appearance list, both
+// ways round its ends, and say which one it wears.
+TEST_F(WorldInput, TheAnimationKeysNameAndStepWhatIsShown) {
+    m_game->m_bGameLoaded = 1;
+    m_game->m_options.m_bDebugMode = 1;
+    lua_newtable(g_lua);
+    lua_setglobal(g_lua, "combatLog");
+    CGameSprite* leader = Member(CPoint(1200, 1100));
+    m_game->UnselectAll();
+    m_game->SelectCharacter(leader->m_id, 0);
+    World().m_bCtrlKeyDown = 1;
+
+    delete leader->m_animation.m_animation;
+    auto* naming = new CNamingAnimation();
+    leader->m_animation = naming;
+    m_area->m_iPicked = -1;
+    Press({SDLK_5});
+    EXPECT_TRUE(MessageLogLines().empty()) << "nobody under the pointer";
+    m_area->m_iPicked = leader->m_id;
+    Press({SDLK_5});
+    naming->m_shield = "BODYSH";
+    Press({SDLK_5});
+    EXPECT_EQ(MessageLogLines(), (std::vector<std::string>{
+                                     "Base Res Ref: BODYG1, Weapon: BODYSS, Helmet: BODYH1",
+                                     "Sequence: 3, Frame: 7",
+                                     "Base Res Ref: BODYG1, Weapon: BODYSS, Shield: BODYSH, Helmet: BODYH1",
+                                     "Sequence: 3, Frame: 7",
+                                 }));
+
+    struct Step {
+        SDL_Keycode key;
+        int16_t from;
+        int16_t to;
+    };
+    const int16_t last = CVanGame::APPEARANCE_STEP_COUNT - 1;
+    for (const Step& step : {Step{SDLK_7, 0, 1}, Step{SDLK_7, last, 0}, Step{SDLK_6, 1, 0}, Step{SDLK_6, 0, last}}) {
+        m_game->m_nAppearanceStep = step.from;
+        Press({step.key});
+        EXPECT_EQ(m_game->m_nAppearanceStep, step.to) << step.from;
+        ASSERT_FALSE(MessageLogLines().empty());
+        EXPECT_EQ(MessageLogLines().back(), std::string(CVanGame::APPEARANCE_STEPS[step.to].m_name));
+        ASSERT_NE(leader->m_animation.m_animation, nullptr);
+        EXPECT_EQ(leader->m_animation->m_animationID, CVanGame::APPEARANCE_STEPS[step.to].m_id) << step.from;
+    }
+    World().m_bCtrlKeyDown = 0;
+}
+
+// 'c' shows the debugging text screen on the chapter screen; without the permission it stays on
+// the world screen.
+TEST_F(WorldInput, TheChapterKeyShowsTheDebugTextScreen) {
+    m_app->m_pEngineChapter = new CScreenChapter();
+    Serve(CScreenWorld::DEBUG_TEXT_SCREEN, 1012, "2DA V1.0\n0\n        0\nSWITCH  DEFAULT\nDEFAULT 1\n");
+    m_game->m_bGameLoaded = 1;
+    m_app->m_pActiveEngine = &World();
+    World().m_bCtrlKeyDown = 1;
+    m_game->m_options.m_bDebugMode = 0;
+    m_game->m_options.m_bCheatsEnabled = 0;
+    Press({SDLK_c});
+    EXPECT_EQ(m_app->GetActiveEngine(), &World()) << "no permission";
+    EXPECT_NE(m_app->m_pEngineChapter->m_nEngineState, CScreenChapter::STATE_TEXT_SCREEN);
+
+    m_game->m_options.m_bDebugMode = 1;
+    Press({SDLK_c});
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->m_pEngineChapter);
+    EXPECT_EQ(m_app->m_pEngineChapter->m_nEngineState, CScreenChapter::STATE_TEXT_SCREEN);
+    EXPECT_EQ(std::string(static_cast<const char*>(m_app->m_pEngineChapter->m_text.GetResRefStr())),
+              CScreenWorld::DEBUG_TEXT_SCREEN);
+    World().m_bCtrlKeyDown = 0;
+}
+
+// '4' switches the outlines of the trigger regions on and off, only with the permission.
+TEST_F(WorldInput, TheRegionKeySwitchesTheTriggerOutlines) {
+    m_game->m_bGameLoaded = 1;
+    World().m_bCtrlKeyDown = 1;
+    m_game->m_options.m_bDebugMode = 0;
+    m_game->m_options.m_bCheatsEnabled = 0;
+    m_game->m_bShowRegions = 0;
+    Press({SDLK_4});
+    EXPECT_EQ(m_game->m_bShowRegions, 0) << "no permission";
+    m_game->m_options.m_bDebugMode = 1;
+    Press({SDLK_4});
+    EXPECT_EQ(m_game->m_bShowRegions, 1);
+    Press({SDLK_4});
+    EXPECT_EQ(m_game->m_bShowRegions, 0);
     World().m_bCtrlKeyDown = 0;
 }

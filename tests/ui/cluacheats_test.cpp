@@ -16,10 +16,14 @@
 #include "LogCapture.h"
 #include "MessageLog.h"
 #include "SessionKit.h"
+#include "SoundLoopback.h"
+#include "SoundWriters.h"
 #include "TestTree.h"
 #include "area/cgamearea.h"
 #include "area/cweather.h"
 #include "area/vantileset.h"
+#include "audio/CSoundExtension.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuDimmPrivate.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
@@ -447,4 +451,70 @@ TEST_F(ConsoleCommands, MessagesAreLoggedResponsesPickedAndWeatherStarted) {
     m_game->m_pGameAreaMaster = nullptr;
     m_console.SetWeather(CWeather::KIND_RAIN);
     EXPECT_EQ(m_app->GetEngineWorld()->m_weather.m_nWeatherType, CWeather::KIND_RAIN);
+}
+
+// PlaySound plays the wave once on the mixer, in the area shown, one point below the place under
+// the pointer, at the volume asked (100 when left out). A range of 2 around that place is heard
+// only from the listening points within it, which pins the point down.
+TEST_F(ConsoleCommands, PlaySoundIsHeardBelowThePointerAtItsVolume) {
+    ASSERT_TRUE(CSoundLoopback::Available());
+    CSoundLoopback loopback;
+    CSoundMixer& mixer = *m_app->m_pSoundMixer;
+    ASSERT_EQ(mixer.Initialize(8, 21), 1);
+    struct Stop {
+        CSoundMixer& mixer;
+        ~Stop() { mixer.CleanUp(); }
+    } stop{mixer};
+    constexpr int RATE = 22050;
+    const CSoundBytes wave =
+        CRiffWaveWriter().Format(1, RATE, 16).Data(SampleBytes(SineTone(RATE, 441.0, RATE))).Build();
+    ServeImage("TONE", 4, wave);
+    CSoundBytes extension(264, 0);
+    const auto put = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            extension[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    put(8, 2);
+    put(12, CSoundExtension::FLAG_RANGE);
+    ServeImage("TONE", CSoundExtension::RESOURCE_TYPE, extension);
+    ServeImage("FAR", 4, wave);
+
+    CLUAConsole::LuaInit();
+    mixer.SetActiveArea(reinterpret_cast<unsigned long>(m_area));
+    m_area->m_cVantorix.m_rectViewPort = CRect(0, 0, 640, 480);
+    m_area->m_cVantorix.m_ptCurrentPosition = CPoint(100, 200);
+    m_area->m_ptMousePos = CPoint(40, 30);
+    const CPoint under(140, 230);
+    // The level heard from that listening point after running the command.
+    const auto heard = [&](const char* chunk, int listenY) {
+        mixer.SetListenPosition(under.x, listenY, 0);
+        EXPECT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << chunk;
+        const std::vector<int16_t> out = CSoundLoopback::Render(mixer, 6000);
+        mixer.StopAll();
+        CSoundLoopback::Render(mixer, 256);
+        return (CSoundLoopback::Rms(out, 0, 2000) + CSoundLoopback::Rms(out, 1, 2000)) / 2.0;
+    };
+    struct Listen {
+        int dy;
+        bool heard;
+    };
+    for (const Listen& at : {Listen{-1, false}, Listen{0, true}, Listen{1, true}, Listen{2, true}, Listen{3, false}}) {
+        const double level = heard("C:PlaySound('TONE')", under.y + at.dy);
+        if (at.heard)
+            EXPECT_GT(level, 500.0) << "listening at " << at.dy << " below the pointer";
+        else
+            EXPECT_LT(level, 5.0) << "listening at " << at.dy << " below the pointer";
+    }
+
+    const double full = heard("C:PlaySound('FAR')", under.y + 1);
+    ASSERT_GT(full, 500.0);
+    EXPECT_NEAR(heard("C:PlaySound('FAR', 100, 22000)", under.y + 1) / full, 1.0, 0.05)
+        << "volume 100 and 22000 are what a left-out pair means";
+    EXPECT_NEAR(heard("C:PlaySound('FAR', 50)", under.y + 1) / full, 0.5, 0.05);
+    EXPECT_LT(heard("C:PlaySound('NOSUCH')", under.y + 1), 5.0);
+
+    m_game->m_options.m_bCheatsEnabled = 0;
+    ClearLog();
+    EXPECT_LT(heard("C:PlaySound('FAR')", under.y + 1), 5.0);
+    EXPECT_EQ(Log().size(), 1u) << "refused with its one line";
 }
