@@ -213,8 +213,12 @@ int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint
     if (received->m_senderPlayerId <= 0) {
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
-        SDL_Log("Game-state message %u from player %d dropped: %u bytes that are not its whole form", subtype,
-                received->m_senderPlayerId, length);
+        if (received->m_namesUnknownObject)
+            SDL_Log("Game-state message %u from player %d dropped: it names an object not known here", subtype,
+                    received->m_senderPlayerId);
+        else
+            SDL_Log("Game-state message %u from player %d dropped: %u bytes that are not its whole form", subtype,
+                    received->m_senderPlayerId, length);
     } else if (MayRunFrom(*received, received->m_senderPlayerId)) {
         received->Run();
         ran = 1;

@@ -64,6 +64,9 @@ class CMessage {
     int32_t m_callerId; // handle of the object that caused the message
     // The player id the transport stamped on a received message; 0 for one made on this machine.
     int32_t m_senderPlayerId = 0;
+    // Set by a reader that found the message whole but naming an object this machine does not
+    // know (yet), so that the drop is logged for that reason.
+    bool m_namesUnknownObject = false;
 
   protected:
     // The object a handle names now, as Run looks its target up: any object, a scriptable

@@ -553,7 +553,12 @@ bool CMessageSpriteUpdate::UnmarshalBody(const uint8_t* body, uint32_t length) {
     if ((flags & FLAG_SPELLSTATE) != 0) reader.Read(in.m_spellStates, sizeof in.m_spellStates);
     in.m_translucency = i16();
     in.m_backstabImmunity = reader.U8();
-    if (reader.Failed() || reader.Remaining() != 0 || handle == -1) return false;
+    if (reader.Failed() || reader.Remaining() != 0) return false;
+    if (handle == -1) {
+        // Whole, but of a creature this machine has not built (yet).
+        m_namesUnknownObject = true;
+        return false;
+    }
     m_targetId = m_callerId = handle;
     m_flags = flags;
     m_path = std::move(in.m_path);

@@ -3,6 +3,7 @@
 // to the machine that controls its target.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -277,6 +278,42 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
     in.m_hitPoints = 1;
     in.Run();
     EXPECT_EQ(m_copy->m_baseStats.m_hitPoints, 23);
+}
+
+// An update the client drops names its reason in its one log line: an update of a creature the
+// client has not built yet is whole but names no object known here; a cut body is not whole. A
+// whole update of a known creature runs without a line.
+TEST_F(SpriteUpdateWire, ADroppedUpdateIsLoggedForItsOwnReason) {
+    OpenSession(false);
+    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(HOST_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    struct Case {
+        const char* name;
+        int32_t remoteId;
+        size_t cut;
+        int ran;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"a creature not known here", REMOTE_ID + 1, 0, 0, "names an object not known here"},
+                          Case{"a body cut short", REMOTE_ID, 1, 0, "bytes that are not its whole form"},
+                          Case{"a whole update of a known creature", REMOTE_ID, 0, 1, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        m_creature->m_remoteObjectID = c.remoteId;
+        m_creature->m_lastUpdate.Initialize(1);
+        const std::vector<uint8_t> body = Update();
+        ASSERT_GT(body.size(), c.cut);
+        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, CMessageSpriteUpdate::MSG_SUBTYPE};
+        wire.insert(wire.end(), body.begin(), body.end() - static_cast<std::ptrdiff_t>(c.cut));
+        CLogCapture log;
+        EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())),
+                  c.ran);
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(log.Lines().empty());
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.HasPart(c.reason)) << log.Lines()[0];
+    }
 }
 
 // A walk already heading for its last step when its update goes out: the copy walks that step to
