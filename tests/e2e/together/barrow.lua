@@ -11,8 +11,7 @@
 --           text screen CHPTXT1 shows on both; the host's done waits there until the client has
 --           read it too, then both go back to the world (signal 'e');
 --   level   the host gives the party the experience of the chapter: both games show the fighter
---           ready to advance a level (the sample's experience table has a fighter's levels only)
---           and the mage as the other game does (signal 'f').
+--           and the mage ready to advance a level (signal 'f').
 -- Each game prints "barrow <role>: ..." lines of what it shows after each step, which check.cmake
 -- compares.
 barrow = {
@@ -115,7 +114,10 @@ local DONE = {
 	end,
 	chest = lanternTaken,
 	chapter = function() return barrow.doneAt ~= nil and Vantorix_ChapterText() == '' end,
-	level = function() return (levelUps()) == 1 end,
+	level = function()
+		local fighter, mage = levelUps()
+		return fighter == 1 and mage == 1
+	end,
 }
 
 local NEXT = {gate = 'spells', spells = 'chest', chest = 'chapter', chapter = 'level', level = 'done'}
