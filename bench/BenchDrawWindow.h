@@ -30,6 +30,19 @@ inline bool StartBenchDrawing(int width, int height) {
     return true;
 }
 
+// Starts drawing as the menus draw (StartBenchDrawing with RGBA uploads), over a screen of
+// width x height pixels. On failure returns false with SDL's message in error.
+inline bool StartBenchMenuRenderer(int width, int height, std::string& error) {
+    KVWritePrivateProfileString("Graphics", "BGRA", "0");
+    if (!StartBenchDrawing(width, height)) {
+        error = SDL_GetError();
+        return false;
+    }
+    CVidMode::SCREENWIDTH = width;
+    CVidMode::SCREENHEIGHT = height;
+    return true;
+}
+
 // Opens the window (CreateBenchGLWindow) and starts drawing in it. On failure returns false
 // with the message in error.
 inline bool OpenBenchDrawWindow(const char* title, int size, std::string& error) {

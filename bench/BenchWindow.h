@@ -34,22 +34,3 @@ inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Wi
     }
     return true;
 }
-
-// The renderer without shaders in the current context, over a screen of width x height pixels
-// with the origin at its top left, as the menus draw. On failure returns false with SDL's
-// message in error.
-inline bool StartBenchMenuRenderer(int width, int height, std::string& error) {
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    KVWritePrivateProfileString("Graphics", "BGRA", "0");
-    if (!DrawInit(nullptr)) {
-        error = SDL_GetError();
-        return false;
-    }
-    CVidMode::SCREENWIDTH = width;
-    CVidMode::SCREENHEIGHT = height;
-    DrawSetScreenMetrics(width, height, width, height);
-    DrawResetDevice(width, height, false);
-    DrawViewport(0, 0, width, height);
-    DrawOrtho(0, width, height, 0, 0);
-    return true;
-}

@@ -14,7 +14,7 @@
 #include "video/draw.h"
 
 #include "BenchRatio.h"
-#include "BenchWindow.h"
+#include "BenchDrawWindow.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "TextResources.h"
@@ -51,18 +51,12 @@ static void BM_TilesAndFog1080p(benchmark::State& state) {
     auto* area = new CGameArea(0);
     area->m_bAreaLoaded = 1;
     game->m_gameAreas[0] = area;
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
+    if (!StartBenchDrawing(WIDTH, HEIGHT)) {
         state.SkipWithError("the renderer did not start");
         return;
     }
     CVidMode::SCREENWIDTH = WIDTH;
     CVidMode::SCREENHEIGHT = HEIGHT;
-    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-    DrawResetDevice(WIDTH, HEIGHT, false);
-    DrawViewport(0, 0, WIDTH, HEIGHT);
-    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
 
     std::vector<std::vector<uint8_t>> tiles;
     for (int i = 0; i < TILES; ++i)

@@ -6,7 +6,7 @@
 // 33 ms frame of the game's 30 a second. Fails unless the credits' text was drawn: the pixels of
 // its box differ from the fill beside it.
 #include "BenchTempDir.h"
-#include "BenchWindow.h"
+#include "BenchDrawWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

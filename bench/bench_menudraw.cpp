@@ -6,7 +6,7 @@
 // over the same items' rectangles; and a list of 5,000 rows drawn (its visible rows, every
 // row's height recorded) and hit-tested, set against one Lua walk over the row table.
 #include "BenchRatio.h"
-#include "BenchWindow.h"
+#include "BenchDrawWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
