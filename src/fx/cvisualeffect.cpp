@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "audio/QuSound.h"
@@ -128,14 +130,10 @@ int32_t CVisualEffect::Load(CString name, CGameArea* area, CPoint& position, int
     }
     effect->m_targetId = targetId;
     effect->m_targetPoint = aim;
-    if (CGameObjectArray::Add(&effect->m_id, effect, 0) != CGameObjectArray::SUCCESS) {
+    if (!effect->Activate(area, position, height, LIST_FRONT)) {
         delete cell;
-        delete effect;
         return -1;
     }
-    if (area != nullptr) effect->AddToArea(area, position, height, LIST_FRONT);
-    effect->m_exactX = position.x * 1024;
-    effect->m_exactY = ((4 * position.y) / 3) * 1024;
     if (cell != nullptr) {
         const CPoint at(position.x + cell->m_offsetX, position.y + cell->m_offsetY);
         if (cell->Activate(area, at, cell->m_height, LIST_FRONT, 0))
@@ -149,6 +147,38 @@ int32_t CVisualEffect::Load(CString name, CGameArea* area, CPoint& position, int
     }
     effect->m_speed = speed;
     return effect->m_id;
+}
+
+int32_t CVisualEffect::LoadResourceList(std::unique_ptr<CStringList> names, CGameArea* area, const CPoint& position) {
+    if (names == nullptr || names->IsEmpty()) return -1;
+    auto* effect = new CVisualEffect();
+    effect->m_targetPoint = position;
+    effect->m_bResourceList = 1;
+    effect->m_resourceListNext = names->GetHeadPosition();
+    effect->m_pResourceList = std::move(names);
+    if (!effect->Activate(area, position, 0, LIST_FRONT)) return -1;
+    if (effect->StartNextListed()) return effect->m_id;
+    effect->Destroy();
+    return -1;
+}
+
+bool CVisualEffect::StartNextListed() {
+    if (m_pResourceList == nullptr) return false;
+    while (m_resourceListNext != nullptr) {
+        const CResRef name(m_pResourceList->GetNext(m_resourceListNext));
+        if (!name.IsValid() || !dimmResourceExists(name.GetResRefStr(), TYPE_BAM)) continue;
+        CVEFVidCell* cell = CVEFVidCell::FromBAM(name);
+        if (!cell->m_pVidCell->GetFrame()) {
+            SDL_Log("Visual effect: the BAM %s does not load and is skipped", static_cast<const char*>(name.GetResRefStr()));
+            delete cell;
+            continue;
+        }
+        // Every sequence once, counted from 1 as the animation counts its groups.
+        cell->m_runtimeFlags |= CVEFVidCell::RUNTIME_ALL_SEQUENCES;
+        cell->m_currentSequence = 1;
+        if (Attach(cell)) return true;
+    }
+    return false;
 }
 
 CVisualEffect* CVisualEffect::FindByHandle(int32_t handle) { return dynamic_cast<CVisualEffect*>(Resolve(handle)); }
@@ -214,14 +244,19 @@ void CVisualEffect::StartAnimation(const CResRef& name, uint32_t flags) {
     else if (dimmResourceExists(name.GetResRefStr(), TYPE_BAM))
         cell = CVEFVidCell::FromBAM(name);
     if (cell == nullptr) return;
-    if (cell->m_kind == CVEFVidCell::KIND_VVC) m_renderMask |= cell->m_renderMask;
     if ((flags & 0x1) != 0) cell->m_runtimeFlags |= CVEFVidCell::RUNTIME_ALL_SEQUENCES;
+    Attach(cell);
+}
+
+bool CVisualEffect::Attach(CVEFVidCell* cell) {
+    if (cell->m_kind == CVEFVidCell::KIND_VVC) m_renderMask |= cell->m_renderMask;
     const CPoint at(m_pos.x + cell->m_offsetX, m_pos.y + cell->m_offsetY);
     if (!cell->Activate(m_pArea, at, cell->m_height, LIST_FRONT, m_updateCount)) {
         delete cell;
-        return;
+        return false;
     }
     m_lstVidCells.AddTail(cell->m_id);
+    return true;
 }
 
 void CVisualEffect::Remove(const CResRef& name, uint8_t kind) {
@@ -291,6 +326,9 @@ void CVisualEffect::AIUpdate() {
         m_lstVidCells.RemoveAt(current);
         DeleteCell(handle);
     }
+
+    // The list's next BAM once the one shown has played through.
+    if (m_bResourceList != 0 && m_lstVidCells.IsEmpty()) StartNextListed();
 
     for (POSITION pos = m_lstEvents.GetHeadPosition(); pos != nullptr;) {
         const POSITION current = pos;

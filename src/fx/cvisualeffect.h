@@ -8,14 +8,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_p.h"
+#include "core/list_s.h"
 #include "core/strcore.h"
 #include "object/cgameobject.h"
 
 class CGameArea;
+class CVEFVidCell;
 
 // One pending component of a score.
 struct CVEFEvent {
@@ -63,6 +66,11 @@ class CVisualEffect : public CGameObject {
     // no such resource exists, a VEF cannot be read, or the object table is full.
     static int32_t Load(CString name, CGameArea* area, CPoint& position, int32_t targetId, const CPoint& targetPoint,
                         int32_t height, int32_t follow, int32_t speed);
+    // Starts an effect in the area at the position that shows the BAMs the list names one
+    // after the other (see m_bResourceList), beginning with the first that loads. The effect
+    // keeps the list. Its handle, or -1 (nothing left anywhere) when no listed BAM loads, the
+    // list is null or empty, or the object table is full.
+    static int32_t LoadResourceList(std::unique_ptr<CStringList> names, CGameArea* area, const CPoint& position);
     // Reads the components of a VEF image, list A then list B, in file order; false (nothing
     // kept) for an image whose header is cut short. A list reaching past the image is read up to
     // its last whole record.
@@ -114,11 +122,25 @@ class CVisualEffect : public CGameObject {
     CPoint m_lastPos = CPoint(0, 0);
     int32_t m_updateCount = 0;
     uint32_t m_renderMask = 0; // the render masks of the animations attached
+    // While set, the effect steps through the BAM names of m_pResourceList: once the animation
+    // shown has played through, the next listed BAM that loads is shown, and after the last the
+    // effect ends. m_resourceListNext is the position of the name after the one shown (null at
+    // the list's end).
+    int32_t m_bResourceList = 0;
+    std::unique_ptr<CStringList> m_pResourceList;
+    POSITION m_resourceListNext = nullptr;
 
   private:
     // Makes the animation a component names (a VVC, whose render mask joins the effect's, else a
     // BAM), in the effect's area at its position plus the animation's offset.
     void StartAnimation(const CResRef& name, uint32_t flags);
+    // Starts, as a bare animation playing each of its sequences once, the next BAM of the
+    // resource list after the one shown that loads (its first frame can be found); the ones
+    // that do not load are skipped. False when the list holds no further BAM that loads.
+    bool StartNextListed();
+    // Places a made animation in the effect's area at its position plus the animation's offset
+    // and keeps its handle; one the table refuses is deleted (false).
+    bool Attach(CVEFVidCell* cell);
     // Leaves the area, releases the handle and deletes the effect.
     void End();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -501,6 +502,14 @@ void CLUAConsole::CreateVEFVidCell(const CString& name) {
     effect->m_targetId = area->m_iPicked;
     effect->m_bFollowTarget = VEF_FOLLOW;
     effect->m_speed = VEF_SPEED;
+}
+
+void CLUAConsole::DisplayAllBAMFiles() {
+    if (!CheatsAllowed()) return;
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) return;
+    CVisualEffect::LoadResourceList(std::unique_ptr<CStringList>(dimmGetAllOfType(TYPE_BAM, nullptr)), area,
+                                    ViewCentre(*area));
 }
 
 void CLUAConsole::WriteScript(const CString& folder, int member) {

@@ -86,6 +86,9 @@ class CLUAConsole {
     // The visual effect at the view's centre, following the object under the pointer when one
     // is there.
     void CreateVEFVidCell(const CString& name);
+    // A visual effect at the view's centre that shows every BAM resource in turn, from the
+    // first that loads to the last (those that do not load are skipped), and then ends.
+    void DisplayAllBAMFiles();
     // The target's scripts (the object under the pointer, a party position, else the visible
     // area's) decompiled into SCRIPT_DUMP_FOLDER/<folder>; folder is a plain name.
     void WriteScript(const CString& folder, int member);

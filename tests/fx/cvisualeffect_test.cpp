@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -334,3 +337,97 @@ TEST_F(VisualEffects, AnimationsTurnWithTheirCreatureAndTheEffectNeverStopsASave
 }
 
 } // namespace
+
+namespace {
+
+// A BAM of one-pixel frames with cycles of these lengths; a cycle entry past the lookup table
+// for a length of 0.
+CImageBytes ListedBam(const std::vector<uint16_t>& cycles) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 1;
+    frame.pixels = {1};
+    const uint16_t f = bam.AddFrame(frame);
+    for (const uint16_t length : cycles)
+        if (length == 0)
+            bam.AddRawCycle({3, 40});
+        else
+            bam.AddCycle(std::vector<uint16_t>(length, f));
+    return bam.Build();
+}
+
+} // namespace
+
+// An effect handed a list of BAMs shows them one after the other at its place, each through all
+// its sequences to their last frames; a BAM that does not load (not a BAM, a first cycle past
+// its table) or is not there is passed over, one damaged past its first cycle does not hold the
+// list up, and after the last the effect and its animation end.
+TEST_F(VisualEffects, AResourceListShowsEachBamThatLoadsInTurnAndThenEnds) {
+    Serve("TWOCYC", CVisualEffect::TYPE_BAM, View(ListedBam({2, 3})));
+    Serve("ONECYC", CVisualEffect::TYPE_BAM, View(ListedBam({4})));
+    Serve("LAST", CVisualEffect::TYPE_BAM, View(ListedBam({1})));
+    Serve("JUNK", CVisualEffect::TYPE_BAM, "BAM V1  not a frame animation at all");
+    Serve("NOFRAME", CVisualEffect::TYPE_BAM, View(ListedBam({0})));
+    Serve("HALFBAD", CVisualEffect::TYPE_BAM, View(ListedBam({2, 0})));
+    auto names = std::make_unique<CStringList>();
+    for (const char* name : {"TWOCYC", "JUNK", "MISSING", "ONECYC", "NOFRAME", "HALFBAD", "LAST"})
+        names->AddTail(name);
+    CLogCapture log;
+    const int32_t id = CVisualEffect::LoadResourceList(std::move(names), m_area, CPoint(50, 60));
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(Effect(id)->m_pArea, m_area);
+    EXPECT_EQ(Effect(id)->m_pos, CPoint(50, 60));
+
+    // What is shown at each update, one entry per BAM and sequence: name, sequence and the
+    // furthest frame reached.
+    using Shown = std::tuple<std::string, int, int>;
+    std::vector<Shown> shown;
+    std::vector<int32_t> cells;
+    for (int update = 0; update < 200 && Effect(id) != nullptr; ++update) {
+        CVisualEffect* effect = Effect(id);
+        for (POSITION pos = effect->m_lstVidCells.GetHeadPosition(); pos != nullptr;) {
+            const int32_t handle = effect->m_lstVidCells.GetNext(pos);
+            auto* cell = dynamic_cast<CVEFVidCell*>(Find(handle));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->m_pos, CPoint(50, 60));
+            EXPECT_EQ(cell->m_pArea, m_area);
+            const Shown now{static_cast<const char*>(cell->m_mainBam.GetResRefStr()),
+                            cell->m_pVidCell->m_currentSequence, cell->m_pVidCell->m_currentFrame};
+            if (shown.empty() || std::get<0>(shown.back()) != std::get<0>(now) ||
+                std::get<1>(shown.back()) != std::get<1>(now))
+                shown.push_back(now);
+            else
+                std::get<2>(shown.back()) = std::max(std::get<2>(shown.back()), std::get<2>(now));
+            if (cells.empty() || cells.back() != handle) cells.push_back(handle);
+        }
+        effect->AIUpdate();
+    }
+    EXPECT_EQ(Effect(id), nullptr) << "the effect ends after the last BAM";
+    // HALFBAD loads by its first cycle; its damaged second one draws nothing, yet runs out and
+    // does not hold the list up.
+    const std::vector<Shown> expected = {{"TWOCYC", 0, 1}, {"TWOCYC", 1, 2}, {"ONECYC", 0, 3},
+                                         {"HALFBAD", 0, 1}, {"HALFBAD", 1, 2}, {"LAST", 0, 0}};
+    EXPECT_EQ(shown, expected);
+    for (const int32_t cell : cells)
+        EXPECT_EQ(Find(cell), nullptr) << "every animation shown is gone";
+    EXPECT_TRUE(log.HasPart("JUNK does not load"));
+    EXPECT_TRUE(log.HasPart("NOFRAME does not load"));
+}
+
+// Without a BAM that loads in it, a list starts nothing and leaves nothing in the area.
+TEST_F(VisualEffects, AResourceListWithNothingToShowStartsNothing) {
+    Serve("JUNK", CVisualEffect::TYPE_BAM, "not a frame animation");
+    const std::vector<std::vector<const char*>> lists = {{}, {"MISSING"}, {"JUNK", "MISSING", ""}};
+    m_area->SortLists();
+    const int before = m_area->m_lVertSortFront.GetCount();
+    EXPECT_EQ(CVisualEffect::LoadResourceList(nullptr, m_area, CPoint(50, 60)), -1);
+    for (const std::vector<const char*>& list : lists) {
+        SCOPED_TRACE(list.size());
+        auto names = std::make_unique<CStringList>();
+        for (const char* name : list)
+            names->AddTail(name);
+        EXPECT_EQ(CVisualEffect::LoadResourceList(std::move(names), m_area, CPoint(50, 60)), -1);
+        m_area->SortLists();
+        EXPECT_EQ(m_area->m_lVertSortFront.GetCount(), before);
+    }
+}

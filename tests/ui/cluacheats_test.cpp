@@ -7,12 +7,16 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameDataWriters.h"
+#include "ImageWriters.h"
 #include "LogCapture.h"
 #include "MessageLog.h"
 #include "SessionKit.h"
@@ -25,9 +29,13 @@
 #include "audio/CSoundExtension.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimmPrivate.h"
+#include "core/list_s.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "fx/cvefvidcell.h"
+#include "fx/cvisualeffect.h"
 #include "game/vangame.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
@@ -390,7 +398,8 @@ TEST_F(ConsoleCommands, TheNewCommandsAskThePermissionFirst) {
         [&] { m_console.LogMessages(1); },         [&] { m_console.PickDialog(lua_gettop(g_lua)); },
         [&] { m_console.StartStore("STORE01"); },  [&] { m_console.SetWeather(1); },
         [&] { m_console.CreateVEFVidCell("FX"); }, [&] { m_console.WriteScript("dump", 0); },
-        [&] { m_console.ResetAchievements(); },    [&] { m_console.WorkshopUpload("mod", "mymod"); }};
+        [&] { m_console.ResetAchievements(); },    [&] { m_console.WorkshopUpload("mod", "mymod"); },
+        [&] { m_console.DisplayAllBAMFiles(); }};
     for (size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(i);
         ClearLog();
@@ -517,4 +526,79 @@ TEST_F(ConsoleCommands, PlaySoundIsHeardBelowThePointerAtItsVolume) {
     ClearLog();
     EXPECT_LT(heard("C:PlaySound('FAR')", under.y + 1), 5.0);
     EXPECT_EQ(Log().size(), 1u) << "refused with its one line";
+}
+
+// DisplayAllBAMFiles starts one visual effect at the view's centre, hands it the name of every
+// BAM resource and so shows every one that loads, in the list's order, and then ends; a BAM
+// that does not load is passed over. Refused, it starts nothing.
+TEST_F(ConsoleCommands, DisplayAllBAMFilesShowsEveryBamThatLoadsFromTheViewCentre) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 1;
+    frame.pixels = {1};
+    const uint16_t f = bam.AddFrame(frame);
+    bam.AddCycle({f, f});
+    const CImageBytes good = bam.Build();
+    ServeImage("BAMONE", CLUAConsole::TYPE_BAM, good);
+    ServeImage("BAMTWO", CLUAConsole::TYPE_BAM, CImageBytes(30, 'x'));
+    ServeImage("BAMTHREE", CLUAConsole::TYPE_BAM, good);
+    m_area->m_cVantorix.m_rectViewPort = CRect(0, 0, 640, 480);
+    m_area->m_cVantorix.m_ptCurrentPosition = CPoint(100, 200);
+    CLUAConsole::LuaInit();
+    const auto effects = [&] {
+        std::vector<CVisualEffect*> found;
+        m_area->SortLists();
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;)
+            if (CVisualEffect* effect = CVisualEffect::FindByHandle(m_area->m_lVertSortFront.GetNext(pos)))
+                found.push_back(effect);
+        return found;
+    };
+
+    m_game->m_options.m_bCheatsEnabled = 0;
+    ASSERT_EQ(luaL_dostring(g_lua, "C:DisplayAllBAMFiles()"), LUA_OK);
+    EXPECT_EQ(Log(), std::vector<std::string>{CLUAConsole::REFUSED_OFF});
+    EXPECT_TRUE(effects().empty());
+
+    m_game->m_options.m_bCheatsEnabled = 1;
+    ClearLog();
+    ASSERT_EQ(luaL_dostring(g_lua, "C:DisplayAllBAMFiles()"), LUA_OK);
+    EXPECT_TRUE(Log().empty());
+    const std::vector<CVisualEffect*> started = effects();
+    ASSERT_EQ(started.size(), 1u);
+    CVisualEffect* effect = started[0];
+    EXPECT_EQ(effect->m_pos, CPoint(420, 440));
+    EXPECT_EQ(effect->m_bResourceList, 1);
+    ASSERT_NE(effect->m_pResourceList, nullptr);
+    const auto names = [](const CStringList& list) {
+        std::vector<std::string> out;
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            out.push_back(static_cast<const char*>(list.GetNext(pos)));
+        return out;
+    };
+    const std::unique_ptr<CStringList> all(dimmGetAllOfType(CLUAConsole::TYPE_BAM, nullptr));
+    const std::vector<std::string> every = names(*all);
+    EXPECT_EQ(names(*effect->m_pResourceList), every) << "every BAM resource, handed over";
+    std::vector<std::string> expected;
+    std::copy_if(every.begin(), every.end(), std::back_inserter(expected),
+                 [](const std::string& name) { return name != "BAMTWO"; });
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "BAMONE"), expected.end());
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "BAMTHREE"), expected.end());
+
+    std::vector<std::string> shown;
+    const int32_t id = effect->m_id;
+    for (int update = 0; update < 500 && CVisualEffect::FindByHandle(id) != nullptr; ++update) {
+        CVisualEffect* running = CVisualEffect::FindByHandle(id);
+        for (POSITION pos = running->m_lstVidCells.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(running->m_lstVidCells.GetNext(pos), &object) != CGameObjectArray::SUCCESS)
+                continue;
+            if (auto* cell = dynamic_cast<CVEFVidCell*>(object)) {
+                const std::string name = static_cast<const char*>(cell->m_mainBam.GetResRefStr());
+                if (shown.empty() || shown.back() != name) shown.push_back(name);
+            }
+        }
+        running->AIUpdate();
+    }
+    EXPECT_EQ(CVisualEffect::FindByHandle(id), nullptr) << "it ends after the last BAM";
+    EXPECT_EQ(shown, expected);
 }
