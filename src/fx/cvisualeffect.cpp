@@ -169,7 +169,8 @@ bool CVisualEffect::StartNextListed() {
         if (!name.IsValid() || !dimmResourceExists(name.GetResRefStr(), TYPE_BAM)) continue;
         CVEFVidCell* cell = CVEFVidCell::FromBAM(name);
         if (!cell->m_pVidCell->GetFrame()) {
-            SDL_Log("Visual effect: the BAM %s does not load and is skipped", static_cast<const char*>(name.GetResRefStr()));
+            SDL_Log("Visual effect: the BAM %s does not load and is skipped",
+                    static_cast<const char*>(name.GetResRefStr()));
             delete cell;
             continue;
         }

@@ -405,7 +405,7 @@ TEST_F(VisualEffects, AResourceListShowsEachBamThatLoadsInTurnAndThenEnds) {
     EXPECT_EQ(Effect(id), nullptr) << "the effect ends after the last BAM";
     // HALFBAD loads by its first cycle; its damaged second one draws nothing, yet runs out and
     // does not hold the list up.
-    const std::vector<Shown> expected = {{"TWOCYC", 0, 1}, {"TWOCYC", 1, 2}, {"ONECYC", 0, 3},
+    const std::vector<Shown> expected = {{"TWOCYC", 0, 1},  {"TWOCYC", 1, 2},  {"ONECYC", 0, 3},
                                          {"HALFBAD", 0, 1}, {"HALFBAD", 1, 2}, {"LAST", 0, 0}};
     EXPECT_EQ(shown, expected);
     for (const int32_t cell : cells)
