@@ -1,5 +1,5 @@
 -- The shop step of the together case, run by both games after the game-flow steps: both games
--- make the two characters party members; the host's fighter earns the party gold; once the gold
+-- hold the two characters as party members; the host's fighter earns the party gold; once the gold
 -- has reached the client, its mage opens the village shop SHOP for itself (the client holds
 -- PURCHASING since the chest step), buys one healing potion through the store screen's
 -- buy-and-sell panel and leaves the shop. The host counts the shop's potions before and after:
