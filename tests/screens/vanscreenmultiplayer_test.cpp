@@ -136,6 +136,15 @@ class LobbyStart : public CSessionKitTest {
         Settings().m_characterControllers[slot] = HOST_PLAYER;
     }
 
+    // A single player's start area AR0100 (where the menus' pre-game lobby places its party) and
+    // the start points of slots 0 and 1: (70, 50) and (90, 60).
+    void ServeStartPoints() {
+        Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
+        m_game->SetStartArea2DA("STARTARE");
+        Serve2DA("STARTPOS",
+                 C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
+        m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
+    }
     // The campaign "SAMPLE" (its saves in "sample") and its start equipment: "ARMOR1" for every
     // class.
     void ServeCampaign() {
@@ -280,11 +289,7 @@ TEST_F(LobbyStart, AHostAloneSavesReloadsAndPassesTheClientsSignalAtOnce) {
 TEST_F(LobbyStart, ThePreGameLobbysPartyIsPlacedInTheStartAreaAndStartedThere) {
     Open(true);
     Settings().InitializeSettings();
-    Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
-    m_game->SetStartArea2DA("STARTARE");
-    Serve2DA("STARTPOS",
-             C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
-    m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
+    ServeStartPoints();
     m_game->m_gameAreas[0] = nullptr;
     delete m_area;
     m_area = nullptr;
@@ -723,11 +728,7 @@ TEST_F(LobbyStart, ACampaignsNewPartyIsEquippedWhereItCarriesNothing) {
         m_game->InitGame(0, 0);
         m_area = nullptr;
         Settings().InitializeSettings();
-        Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
-        m_game->SetStartArea2DA("STARTARE");
-        Serve2DA("STARTPOS",
-                 C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
-        m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
+        ServeStartPoints();
         ServeCampaign();
         std::vector<unsigned char> pack = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
         PokeU32(pack, 0x4C, 12); // its weight
