@@ -177,9 +177,10 @@ int Vantorix_CreatureStat(lua_State* L);
 // an error. This hook, Vantorix_CreatureAction and Vantorix_CreatureOrder also take the object id
 // of a creature of the visible area in place of its name (two creatures may share a name).
 int Vantorix_CreatureState(lua_State* L);
-// Lua: Vantorix_CreatureSpells(scriptName) answers the wizard spells the creature of the visible
-// area so named knows, as a list of resource names in book order (level 1 first); nil for no
-// such creature. A name that is no string raises an error.
+// Lua: Vantorix_CreatureSpells(scriptName[, book]) answers the spells the creature of the visible
+// area so named knows in a book (0 priest, 1 wizard by default, 2 innate abilities), as a list of
+// resource names in book order (level 1 first); nil for no such creature. A name that is no
+// string or another book raises an error.
 int Vantorix_CreatureSpells(lua_State* L);
 // Lua: Vantorix_CreatureEffects(scriptName) answers the opcodes of the effects the creature of
 // the visible area so named holds, its timed list first, then its equipped list; nil for no such

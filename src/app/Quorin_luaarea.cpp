@@ -563,15 +563,24 @@ int Vantorix_StorePrices(lua_State* L) {
 }
 
 int Vantorix_CreatureSpells(lua_State* L) {
-    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureSpells(scriptName)");
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureSpells(scriptName[, book])");
+    const lua_Integer book = luaL_optinteger(L, 2, CGameSprite::BOOK_MAGE);
+    if (book != CGameSprite::BOOK_PRIEST && book != CGameSprite::BOOK_MAGE && book != CGameSprite::BOOK_INNATE)
+        return luaL_error(L, "Vantorix_CreatureSpells: the book is 0 (priest), 1 (wizard) or 2 (innate)");
+    lua_settop(L, 1);
     CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;
-    constexpr int WIZARD_LEVELS = 9;
+    const int levels = book == CGameSprite::BOOK_PRIEST  ? CGameSprite::PRIEST_LEVELS
+                       : book == CGameSprite::BOOK_MAGE ? CGameSprite::MAGE_LEVELS
+                                                        : CGameSprite::INNATE_LEVELS;
     lua_newtable(L);
     lua_Integer count = 0;
-    for (int level = 0; level < WIZARD_LEVELS; ++level)
+    for (int level = 0; level < levels; ++level)
         for (int index = 0;; ++index) {
-            const CCreatureFileKnownSpell* known = creature->GetKnownSpellMage(level, index);
+            const CCreatureFileKnownSpell* known =
+                book == CGameSprite::BOOK_PRIEST ? creature->GetKnownSpellPriest(level, index)
+                : book == CGameSprite::BOOK_MAGE ? creature->GetKnownSpellMage(level, index)
+                                                 : creature->GetKnownSpellInnate(level, index);
             if (known == nullptr) break;
             lua_pushstring(L, static_cast<const char*>(CResRef(known->m_spellId).GetResRefStr()));
             lua_rawseti(L, -2, static_cast<int>(++count));

@@ -265,11 +265,10 @@ void CScreenWizSpell::DoneSequencingSpells() {
         // The source's name and the kind letter make a resource name of at most 8 letters.
         if (ability.GetLength() > 7) ability = ability.Left(7);
         ability += area ? "P" : "D";
-        SendEffect(OPCODE_ADD_INNATE_ABILITY, id, [&](CGameEffect& effect) {
-            effect.m_resource = CResRef(ability);
-            effect.m_sourceType = CSpell::SOURCE_SPELL;
-            effect.m_sourceRes = source;
-        });
+        // The grant names no source spell: the stored sequencer keeps its own spell off its
+        // holder (a second one is refused), and that would refuse the release ability too,
+        // leaving a sequencer no one can release.
+        SendEffect(OPCODE_ADD_INNATE_ABILITY, id, [&](CGameEffect& effect) { effect.m_resource = CResRef(ability); });
     }
     if (g_lua != nullptr) {
         lua_pushnil(g_lua);

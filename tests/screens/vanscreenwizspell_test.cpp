@@ -161,6 +161,19 @@ class SpellBooks : public CCastTest {
         m_game->m_keymap.keys[entry] = 0;
     }
     std::vector<CMessageAddEffect*> Added() const { return Queued<CMessageAddEffect>(); }
+    // Serves a file of the sample's sources (items/<name>.itm.txt or spells/<name>.spl.txt)
+    // built as mksample builds it.
+    void ServeSample(const std::string& name, bool item) {
+        const std::string file = (item ? "items/" : "spells/") + name + (item ? ".itm.txt" : ".spl.txt");
+        std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        const auto bytes = item ? BuildTextItem(text.str(), file, error) : BuildTextSpell(text.str(), file, error);
+        ASSERT_TRUE(bytes.has_value()) << file << ": " << error;
+        Serve(name.c_str(), item ? ITEM_RESOURCE_TYPE : SPELL_TYPE,
+              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
 
     CScreenWizSpell* m_mage = nullptr;
     CScreenPriestSpell* m_priest = nullptr;
@@ -533,20 +546,9 @@ TEST_F(SpellBooks, DispellingRemovesOnlyAStoredContingencyThatExists) {
 // second teaches the same spell; filling the sequencer grants the release ability named after
 // the spell, which the sample holds and which fires the spells stored under that name.
 TEST_F(SpellBooks, TheSampleSequencerScrollFillsASequencerThatItsReleaseAbilityFires) {
-    const auto serveSample = [this](const std::string& name, bool item) {
-        const std::string file = (item ? "items/" : "spells/") + name + (item ? ".itm.txt" : ".spl.txt");
-        std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string error;
-        const auto bytes = item ? BuildTextItem(text.str(), file, error) : BuildTextSpell(text.str(), file, error);
-        ASSERT_TRUE(bytes.has_value()) << file << ": " << error;
-        Serve(name.c_str(), item ? ITEM_RESOURCE_TYPE : SPELL_TYPE,
-              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    };
-    serveSample("SCRLSEQ", true);
+    ServeSample("SCRLSEQ", true);
     for (const char* name : {"SPSEQ", "SPSEQD", "SPSEQP"})
-        serveSample(name, false);
+        ServeSample(name, false);
 
     CItem scroll(CResRef("SCRLSEQ"), 0, 0, 0, 0, 0);
     const std::unique_ptr<CGameEffect> cast(scroll.GetAbilityEffect(0, 0, m_wizard));
@@ -604,4 +606,41 @@ TEST_F(SpellBooks, TheSampleSequencerScrollFillsASequencerThatItsReleaseAbilityF
         UnmemorizeAll(m_wizard, BOOK_MAGE);
         DropMessages();
     }
+}
+
+// Confirmed, the sample's sequencer reaches its reader as the world delivers the book's messages:
+// the stored spells held in an effect that keeps a second sequencer of the spell off its holder,
+// and, all the same, the release ability among the reader's innate abilities, memorised and ready.
+TEST_F(SpellBooks, ConfirmingTheSampleSequencerGivesItsReaderTheReleaseAbility) {
+    for (const char* name : {"SPSEQ", "SPSEQD", "SPSEQP"})
+        ServeSample(name, false);
+    for (const char* name : {"SPA", "SPCRE"})
+        Ready(m_wizard, name, 1);
+    CSpell sequencer{CResRef("SPSEQ")};
+    const std::unique_ptr<CGameEffect> start(sequencer.GetAbilityEffect(0, 0, m_wizard));
+    ASSERT_NE(start, nullptr);
+    start->ApplyEffect(m_wizard);
+    ASSERT_EQ(m_app->m_pActiveEngine, m_mage);
+    for (const char* name : {"SPA", "SPCRE"})
+        m_mage->SequenceSpell(name, "");
+    DropMessages();
+    m_mage->DoneSequencingSpells();
+    ASSERT_EQ(Added().size(), 2u);
+    Pump();
+    ASSERT_TRUE(Added().empty());
+    const auto holds = [&](uint16_t opcode) {
+        for (POSITION pos = m_wizard->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+            if (m_wizard->m_timedEffects.GetNext(pos)->m_opcode == opcode) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(256)) << "the stored spells";
+    EXPECT_TRUE(m_wizard->GetActiveStats().m_cImmunitiesSpell.OnList(CResRef("SPSEQ"), 0))
+        << "one sequencer of the spell at a time";
+    const CCreatureFileKnownSpell* release = m_wizard->GetKnownSpellInnate(0, 0);
+    ASSERT_NE(release, nullptr) << "the reader has no innate ability";
+    EXPECT_EQ(std::string(CResRef(release->m_spellId).GetResRefStr()), "SPSEQD");
+    EXPECT_EQ(m_wizard->GetKnownSpellInnate(0, 1), nullptr);
+    const CCreatureFileMemorizedSpell* ready = m_wizard->GetMemorizedSpellInnate(0, 0);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_NE(ready->m_flags & CGameSprite::MEMORIZED_CASTABLE, 0u) << "the release is ready";
 }

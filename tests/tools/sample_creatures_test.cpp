@@ -64,6 +64,74 @@ TEST_F(SampleCreature, ADescriptionBecomesTheCreatureItSays) {
     EXPECT_EQ(creature->m_baseStats.m_speech[24], 0u);
 }
 
+// Wizard and priest lines fill their own books' first level: each spell known once, memorised as
+// often as its line says, the level's slots those copies; a book without lines gets no record.
+TEST_F(SampleCreature, SpellLinesFillTheWizardOrThePriestBook) {
+    const std::vector<std::string> spells = {"SPWI101", "SPPR101", "SPPR102"};
+    const struct {
+        const char* text;
+        std::vector<std::string> priestKnown, priestCopies, wizardKnown, wizardCopies;
+    } cases[] = {
+        {"hp 5\nspell spwi101 2\npriestspell SPPR101\npriestspell SPPR102 2\n",
+         {"SPPR101", "SPPR102"},
+         {"SPPR101", "SPPR102", "SPPR102"},
+         {"SPWI101"},
+         {"SPWI101", "SPWI101"}},
+        {"hp 5\npriestspell SPPR102\n", {"SPPR102"}, {"SPPR102"}, {}, {}},
+        {"hp 5\nspell SPWI101\n", {}, {}, {"SPWI101"}, {"SPWI101"}},
+    };
+    const auto names = [](auto get) {
+        std::vector<std::string> found;
+        for (int index = 0; index < 8; ++index) {
+            const auto* entry = get(index);
+            if (entry == nullptr) break;
+            found.emplace_back(CResRef(entry->m_spellId).GetResRefStr());
+        }
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const std::optional<std::vector<uint8_t>> image =
+            BuildTextCreature(c.text, "W.cre.txt", SCRIPTS, error, {}, spells);
+        ASSERT_TRUE(image.has_value()) << error;
+        auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0,
+                                         0x7FFFFFFF, CPoint(10, 10), 0, 0);
+        ASSERT_NE(creature->m_id, -1);
+        creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+        EXPECT_EQ(names([&](int i) { return creature->GetKnownSpellPriest(0, i); }), c.priestKnown);
+        EXPECT_EQ(names([&](int i) { return creature->GetMemorizedSpellPriest(0, i); }), c.priestCopies);
+        EXPECT_EQ(names([&](int i) { return creature->GetKnownSpellMage(0, i); }), c.wizardKnown);
+        EXPECT_EQ(names([&](int i) { return creature->GetMemorizedSpellMage(0, i); }), c.wizardCopies);
+        for (const auto& [book, copies] : {std::pair{CGameSprite::BOOK_PRIEST, c.priestCopies.size()},
+                                           std::pair{CGameSprite::BOOK_MAGE, c.wizardCopies.size()}}) {
+            const CCreatureFileMemorizedSpellLevel* record =
+                creature->m_memorization[CGameSprite::SpellLevelIndex(book, 0)];
+            if (copies == 0) {
+                EXPECT_EQ(record, nullptr) << "book " << book;
+                continue;
+            }
+            ASSERT_NE(record, nullptr) << "book " << book;
+            EXPECT_EQ(record->m_baseCount, copies) << "book " << book;
+            EXPECT_EQ(record->m_magicType, book);
+        }
+    }
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"hp 5\npriestspell SPPR101\npriestspell sppr101\n", "W.cre.txt:3: the spell SPPR101 is given twice"},
+        {"hp 5\npriestspell SPPR103\n", "W.cre.txt:2: the spell SPPR103 is no spells/<name>.spl.txt"},
+        {"hp 5\npriestspell SPPR101 10\n", "W.cre.txt:2: a priestspell line is \"priestspell <name of 1 to 8"},
+        {"hp 5\npriestspell\n", "W.cre.txt:2: a priestspell line is"},
+    };
+    for (const auto& c : bad) {
+        std::string error;
+        EXPECT_FALSE(BuildTextCreature(c.text, "W.cre.txt", SCRIPTS, error, {}, spells).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
 TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
     const struct {
         const char* text;

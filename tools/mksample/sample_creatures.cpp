@@ -34,9 +34,18 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
     // A creature without a saves line never makes a saving throw: the weakest save of all.
     constexpr uint8_t NO_SAVE = 20;
     std::fill(std::begin(stats.m_saveVs), std::end(stats.m_saveVs), NO_SAVE);
-    // The memorised wizard spells of level 1, each name as often as it is memorised.
-    std::vector<std::string> known;
-    std::vector<std::string> memorised;
+    // The first-level spells of the wizard book ("spell") and of the priest book ("priestspell"):
+    // those known, and each name as often as it is memorised.
+    struct CBook {
+        uint16_t type;
+        std::vector<std::string> known;
+        std::vector<std::string> memorised;
+    };
+    // The book types of the creature file's spell records.
+    constexpr uint16_t PRIEST_BOOK = 0;
+    constexpr uint16_t WIZARD_BOOK = 1;
+    CBook wizard{WIZARD_BOOK, {}, {}};
+    CBook priest{PRIEST_BOOK, {}, {}};
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
@@ -48,8 +57,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "item" && keyword != "quickitem" && keyword != "spell" && keyword != "voice" &&
-            !given.insert(keyword).second)
+        if (keyword != "item" && keyword != "quickitem" && keyword != "spell" && keyword != "priestspell" &&
+            keyword != "voice" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         if (keyword == "hp") {
             // "hp <current>" for a creature unhurt, "hp <current> <maximum>" for a hurt one.
@@ -146,19 +155,22 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (carried == INVENTORY_WORDS) return fail("a creature carries at most 16 items");
             packed = true;
             writer.Item(INVENTORY_FIRST_WORD + carried++, CreatureItem(name));
-        } else if (keyword == "spell") {
-            // "spell <name>" memorises it once, "spell <name> <times>" that many times.
+        } else if (keyword == "spell" || keyword == "priestspell") {
+            // "spell <name>" memorises it once in the wizard book, "spell <name> <times>" that many
+            // times; "priestspell" the same in the priest book.
             const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
             const std::optional<long> times =
                 fields.size() == 3 ? SourceNumber(fields[2], 1, 9) : std::optional<long>(1);
             if (!IsResourceName(name) || fields.size() > 3 || !times)
-                return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _> [<1 to 9 times>]\"");
+                return fail("a " + keyword + " line is \"" + keyword +
+                            " <name of 1 to 8 letters, digits or _> [<1 to 9 times>]\"");
             if (std::find(spells.begin(), spells.end(), name) == spells.end())
                 return fail("the spell " + name + " is no spells/<name>.spl.txt");
-            if (std::find(known.begin(), known.end(), name) != known.end())
+            CBook& book = keyword == "spell" ? wizard : priest;
+            if (std::find(book.known.begin(), book.known.end(), name) != book.known.end())
                 return fail("the spell " + name + " is given twice");
-            known.push_back(name);
-            memorised.insert(memorised.end(), static_cast<size_t>(*times), name);
+            book.known.push_back(name);
+            book.memorised.insert(book.memorised.end(), static_cast<size_t>(*times), name);
         } else if (keyword == "saves") {
             // Death, wands, polymorph, breath and spells, at creature-file offsets 0x54 to 0x58.
             if (fields.size() != 6)
@@ -240,7 +252,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, "
+                            "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, priestspell, "
                             "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours, voice, "
                             "portrait or "
                             "animation, not "
@@ -255,12 +267,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
         error = fileName + ": a creature gives its hit points (\"hp <1 to 32767>\")";
         return std::nullopt;
     }
-    // The wizard book (1), level 1 (0 in the file): every spell known, and one memorisation
-    // record of them all.
-    if (!known.empty()) {
-        for (const std::string& name : known)
-            writer.Known(name, 0, 1);
-        writer.Memorized(0, 1, std::vector<std::string_view>(memorised.begin(), memorised.end()));
+    // Each book's level 1 (0 in the file): every spell known, and one memorisation record of
+    // them all, whose slots are the copies memorised.
+    for (const CBook* book : {&priest, &wizard}) {
+        if (book->known.empty()) continue;
+        for (const std::string& name : book->known)
+            writer.Known(name, 0, book->type);
+        writer.Memorized(0, book->type, std::vector<std::string_view>(book->memorised.begin(), book->memorised.end()));
     }
     return writer.Build();
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Reads a creature description, one "<keyword> <value>" line each ("#" lines and empty lines are
-// skipped), every keyword but item and spell at most once:
+// skipped), every keyword but item, spell and priestspell at most once:
 //   hp <1 to 32767>              hit points, current and base maximum (required)
 //   name <string reference>      the display name, a number of the string table
 //   level <1 to 100>             the first class level
@@ -25,6 +25,8 @@
 //                                a wizard spell of level 1 the creature knows and has memorised
 //                                once or that many times (a spell of the sample); any number of
 //                                lines, each naming another spell
+//   priestspell <resource name> [<1 to 9 times>]
+//                                the same in the priest book: a priest spell of level 1
 //   dialog <resource name>       the dialogue the creature talks with (a dialogue of the sample)
 //   saves <death> <wands> <polymorph> <breath> <spell>
 //                                the saving throws, 0 to 20 each: a roll of 1 to 20 at or above
@@ -32,7 +34,7 @@
 //                                every one is 20
 // Answers the image, or nullopt with error set to "<fileName>:<line>: what is wrong" (or
 // "<fileName>: ..." for a missing hit-point line). scripts lists the names a script line may use,
-// items those a weapon line may use, spells those a spell line may use.
+// items those a weapon line may use, spells those a spell or priestspell line may use.
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
                                                       const std::vector<std::string>& scripts, std::string& error,
                                                       const std::vector<std::string>& items = {},

@@ -12,11 +12,12 @@
 --
 -- The walk: the hero's action bar (his quick potion drunk by a click on its button, an
 -- apprentice's spell list paged and her three spells memorised again in her mage book, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
--- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
+-- dialogue and memorises her two priest spells again in her priest book, the party leaves for the woods through the road's exit, the wolves die, the gate
 -- opens with the key, the scout on the path shoots and dies, a boar and a bear stand by the cave,
 -- the cave leads into the barrow (where the bandit with the bow shoots too), the
--- skeleton guard falls, the hidden door is found and opened, the bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
--- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
+-- skeleton guard falls, the hidden door is found and opened, the bandits and the mage die, the mage's sequencer scroll and, from
+-- the broken chest, the lantern are taken, the party walks back to the village, where the apprentice
+-- joins once more to read the scroll and fill its sequencer, and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
 -- gone from the party. The journal holds the quest open once it is given and its end once it is
 -- done; the world map shows the woods visited once the party is there.
 
@@ -705,6 +706,33 @@ local function enabledEntries(bar)
 end
 -- The apprentice's list: opened, then paged forward.
 local listOpened, listPaged = false, false
+-- In a spell book's page, as its Lua lists it (the rows of <book>Known, one row a copy in
+-- <book>Copies), a copy of the spell is unmemorised through the menu's own list action and
+-- memorised again from the known list, its count read back after each.
+local function memoriseAgain(screen, book, title, resref)
+	local function copies()
+		for row, spell in ipairs(_G[book .. 'Known']) do
+			if spell.resref == resref then return spell.memorizedCount, row end
+		end
+		return nil
+	end
+	local before, row = copies()
+	check(before ~= nil and before >= 1, 'the ' .. title .. ' has no memorised ' .. resref)
+	local copyRow = nil
+	for at, copy in ipairs(_G[book .. 'Copies']) do
+		if copy.spell.resref == resref then copyRow = at end
+	end
+	bookUnmemorize(screen, _G[book .. 'Copies'], copyRow)
+	check(copies() == before - 1, resref .. ' was not unmemorised: ' .. tostring(copies()))
+	bookMemorize(screen, _G[book .. 'Known'], row)
+	check(copies() == before, resref .. ' was not memorised again: ' .. tostring(copies()))
+end
+-- The names a creature knows in a book (0 priest, 1 wizard, 2 innate), as a set.
+local function knownSpells(name, book)
+	local known = {}
+	for _, spell in ipairs(Vantorix_CreatureSpells(name, book) or {}) do known[spell] = true end
+	return known
+end
 -- The potion's drag: the slots it goes from and to, and whether it was picked up.
 local dragFrom, dragTo, dragPicked = nil, nil, false
 local barSteps = {
@@ -778,26 +806,8 @@ local barSteps = {
 			check(mageName == Vantorix_FetchString(2270) and mageBookEnabled == true,
 				'the mage book shows ' .. tostring(mageName) .. ', enabled ' .. tostring(mageBookEnabled))
 			check(Vantorix_WorldPaused() == true, 'the world runs behind the mage book')
-			for _, resref in ipairs(BOOK_SPELLS) do
-				local function copies()
-					for row, spell in ipairs(mageBookKnown) do
-						if spell.resref == resref then return spell.memorizedCount, row end
-					end
-					return nil
-				end
-				local before, row = copies()
-				check(before ~= nil and before >= 1, 'the mage book has no memorised ' .. resref)
-				local copyRow = nil
-				for at, copy in ipairs(mageBookCopies) do
-					if copy.spell.resref == resref then copyRow = at end
-				end
-				bookUnmemorize(mageScreen, mageBookCopies, copyRow)
-				check(copies() == before - 1, resref .. ' was not unmemorised: ' .. tostring(copies()))
-				bookMemorize(mageScreen, mageBookKnown, row)
-				check(copies() == before, resref .. ' was not memorised again: ' .. tostring(copies()))
-			end
-			local known = {}
-			for _, name in ipairs(Vantorix_CreatureSpells(APPRENTICE) or {}) do known[name] = true end
+			for _, resref in ipairs(BOOK_SPELLS) do memoriseAgain(mageScreen, 'mageBook', 'mage book', resref) end
+			local known = knownSpells(APPRENTICE)
 			check(known.SPWI101 and known.SPWI102 and known.SPWI103, 'the apprentice no longer knows her spells')
 			mageScreen:OnLeftPanelButtonClick(0)
 			return true
@@ -845,6 +855,133 @@ local barSteps = {
 			check(items[dragTo] == QUICK_POTION and items[dragFrom] == nil, 'slot ' .. dragTo .. ' holds ' .. items[dragTo])
 			Vantorix_PopMenu('PACKTEST')
 			Vantorix_PopMenu('ACTIONBAR')
+			return true
+		end },
+}
+
+-- The party's selection as it was before a book step took one member: restored afterwards.
+local function restoreSelection(slots)
+	local party = Vantorix_Party().portraits
+	for i, slot in ipairs(slots) do
+		check(Vantorix_SelectCreature(party[slot + 1].name, i == 1) == true, 'portrait ' .. slot .. ' could not be selected again')
+	end
+end
+-- Wren is a ranger, who casts priest spells: she has the sample's two of our own memorised
+-- (sample/creatures/RANGER.cre.txt). Her priest book (the "PRIEST" menu over the paused world),
+-- opened by the world's priest-book button on her, takes a copy of each off and puts it back from
+-- the known list; its Done returns to the running world.
+local PRIEST_SPELLS = {'SPPR101', 'SPPR102'}
+local selectionBeforeBook = nil
+local priestSteps = {
+	{ name = 'the ranger memorises her two priest spells in the priest book', frames = 120,
+		start = function()
+			selectionBeforeBook = Vantorix_Selection() or {}
+			check(Vantorix_SelectCreature(RANGER, true) == true, 'the ranger could not be selected')
+			worldScreen:OnLeftPanelButtonClick(6)
+		end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), priestScreen) or not Vantorix_IsMenuOnStack('PRIEST') then return false end
+			check(priestName == Vantorix_FetchString(1023) and priestBookEnabled == true,
+				'the priest book shows ' .. tostring(priestName) .. ', enabled ' .. tostring(priestBookEnabled))
+			check(Vantorix_WorldPaused() == true, 'the world runs behind the priest book')
+			check(#priestBookKnown == #PRIEST_SPELLS, 'the priest book\'s first page lists ' .. #priestBookKnown .. ' spells')
+			for _, resref in ipairs(PRIEST_SPELLS) do memoriseAgain(priestScreen, 'priestBook', 'priest book', resref) end
+			local known = knownSpells(RANGER, 0)
+			check(known.SPPR101 and known.SPPR102, 'the ranger no longer knows her priest spells')
+			check(next(knownSpells(RANGER)) == nil, 'the ranger knows wizard spells')
+			button('PRIEST_DONE')
+			return true
+		end },
+	{ name = 'the priest book closes into the world', frames = 60,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), worldScreen) or Vantorix_IsMenuOnStack('PRIEST') or
+				Vantorix_WorldPaused() ~= false then return false end
+			restoreSelection(selectionBeforeBook)
+			return true
+		end },
+}
+
+-- The bandit mage drops his sequencer scroll (sample/items/SCRLSEQ.itm.txt) as he dies; the hero
+-- takes it in the barrow. Back in the village the apprentice, who stayed there, joins once more
+-- and the hero hands it to her: read, its spell (SPSEQ) opens her mage book as "CONTINGENCY" for
+-- a sequencer of two first-level spells, without a condition. Two of her memorised spells go in
+-- through the menu's own offer (a copy of each spent, a third refused), and its Done stores them
+-- and grants her the innate ability that releases them at a creature (SPSEQD: her spells are
+-- cast at creatures); the scroll is used up. Then she leaves again.
+local SCROLL, SEQUENCER, RELEASE_AT_CREATURE, RELEASE_AT_POINT = 'SCRLSEQ', 'SPSEQ', 'SPSEQD', 'SPSEQP'
+-- The three she memorised again in her book wait for a rest she has not had: the bolt and the
+-- healing are ready.
+local SEQUENCED, NOT_SEQUENCED = {'SPBOLT', 'SPHEALV'}, 'SPFIREB'
+local function bookRow(resref)
+	for row, spell in ipairs(mageBookKnown) do
+		if spell.resref == resref then return row, spell end
+	end
+	return nil
+end
+local sequencerSteps = {
+	{ name = 'the hero takes the bandit mage\'s scroll', frames = 900,
+		start = function() order('PickUpItem("' .. SCROLL .. '")', true) end,
+		done = function() return partyHas(SCROLL) end },
+	{ name = 'the apprentice joins again in the village', frames = 300,
+		start = function()
+			selectionBeforeBook = Vantorix_Selection() or {}
+			check(Vantorix_CreatureAction(APPRENTICE, 'JoinParty()', true) == true, 'the apprentice is not in the village')
+		end,
+		done = function() return #Vantorix_Party().portraits == 3 end },
+	{ name = 'the apprentice reads the scroll into her mage book\'s sequencer', frames = 300,
+		start = function()
+			local slot = nil
+			for at, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
+				if name == SCROLL then slot = at end
+			end
+			check(slot ~= nil, 'the hero does not carry the scroll')
+			local done, _, held = Vantorix_SwapItem(0, slot)
+			check(done == 1 and held == SCROLL, 'the scroll was not taken from the hero\'s slot ' .. slot)
+			done, _, held = Vantorix_SwapItem(2, 0x7FFF)
+			check(done == 1 and held == nil, 'the scroll did not go into the apprentice\'s pack')
+			check(Vantorix_CreatureAction(APPRENTICE, 'UseItem("' .. SCROLL .. '",Myself)', true) == true,
+				'the apprentice cannot be ordered')
+		end,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), mageScreen) or not Vantorix_IsMenuOnStack('CONTINGENCY') then return false end
+			check(mageName == Vantorix_FetchString(2270), 'the sequencer is filled for ' .. tostring(mageName))
+			check(contingencyResRef == SEQUENCER and contingencyMaxSpells == 2 and showContingency == false,
+				string.format('the book opened for %s of %s spells, condition shown %s', tostring(contingencyResRef),
+					tostring(contingencyMaxSpells), tostring(showContingency)))
+			check(Vantorix_WorldPaused() == true, 'the world runs behind the sequencer')
+			for _, resref in ipairs(SEQUENCED) do
+				local row, spell = bookRow(resref)
+				check(row ~= nil and spell.castableCount >= 1, 'the apprentice has no ready ' .. resref)
+				local ready = spell.castableCount
+				contingencyOffer(row)
+				local _, now = bookRow(resref)
+				check(now.castableCount == ready - 1, resref .. ' was stored without its copy spent')
+			end
+			contingencyOffer((bookRow(NOT_SEQUENCED)))
+			check(#sequencerSpells == 2 and sequencerSpells[1].resref == SEQUENCED[1] and
+				sequencerSpells[2].resref == SEQUENCED[2], 'the sequencer holds ' .. #sequencerSpells .. ' spells')
+			button('CONTINGENCY_DONE')
+			return true
+		end },
+	{ name = 'the apprentice holds the sequencer\'s release ability', frames = 120,
+		done = function()
+			if not rawequal(e:GetActiveEngine(), worldScreen) or Vantorix_IsMenuOnStack('CONTINGENCY') then return false end
+			local innate = knownSpells(APPRENTICE, 2)
+			if not innate[RELEASE_AT_CREATURE] then return false end
+			check(not innate[RELEASE_AT_POINT], 'the sequencer is released at a point as well')
+			for _, name in pairs(Vantorix_CreatureItems(APPRENTICE) or {}) do
+				check(name ~= SCROLL, 'the scroll is still there after its reading')
+			end
+			print('e2e: the apprentice stored ' .. table.concat(SEQUENCED, ' and ') .. ' released by ' .. RELEASE_AT_CREATURE)
+			return true
+		end },
+	{ name = 'the apprentice leaves again', frames = 120,
+		start = function()
+			check(Vantorix_CreatureAction(APPRENTICE, 'LeaveParty()', true) == true, 'the apprentice cannot be ordered')
+		end,
+		done = function()
+			if #Vantorix_Party().portraits ~= 2 then return false end
+			restoreSelection(selectionBeforeBook)
 			return true
 		end },
 }
@@ -1861,6 +1998,7 @@ local steps = {
 			if Vantorix_Dialog() ~= nil then reply('RANGERD', 3, 0) end
 			return allegiance == 2 and Vantorix_Dialog() == nil
 		end },
+	priestSteps[1], priestSteps[2],
 	inventorySteps[1], inventorySteps[2], inventorySteps[3], inventorySteps[4], inventorySteps[5], inventorySteps[6],
 	keySteps[1], keySteps[2], keySteps[3], keySteps[4],
 	recordSteps[1], recordSteps[2],
@@ -1977,6 +2115,7 @@ local steps = {
 			check(mageMirrored, 'the bandit mage showed no mirror images')
 			return true
 		end },
+	sequencerSteps[1],
 	bloodSteps[3],
 	-- The wyrm of the last chamber, a monster drawn in four pieces, sleeps on through the fight,
 	-- neutral and unharmed, for no one attacked it. Its sleep lasts 60 seconds and its script casts
@@ -2017,6 +2156,7 @@ local steps = {
 	{ name = 'the party walks back to the village', frames = 2000,
 		start = function() check(Vantorix_UseRegion('ToVillage') == true, 'the woods have no road to the village') end,
 		done = function() return Vantorix_VisibleArea() == 'VILLAGE' end },
+	sequencerSteps[2], sequencerSteps[3], sequencerSteps[4], sequencerSteps[5],
 	{ name = 'the elder asks for the lantern', frames = 1500,
 		start = function() order('PlayerDialog("Elder")', true) end,
 		done = function() return reply('ELDERD', 2, 0) end },
