@@ -905,13 +905,16 @@ local priestSteps = {
 -- takes it in the barrow. Back in the village the apprentice, who stayed there, joins once more
 -- and the hero hands it to her: read, its spell (SPSEQ) opens her mage book as "CONTINGENCY" for
 -- a sequencer of two first-level spells, without a condition. Two of her memorised spells go in
--- through the menu's own offer (a copy of each spent, a third refused), and its Done stores them
+-- through the menu's own offer (a copy of each spent, a third refused; the summon, which the
+-- sample's sequencer never takes, refused before them with its copy kept), and its Done stores them
 -- and grants her the innate ability that releases them at a creature (SPSEQD: her spells are
 -- cast at creatures); the scroll is used up. Then she leaves again.
 local SCROLL, SEQUENCER, RELEASE_AT_CREATURE, RELEASE_AT_POINT = 'SCRLSEQ', 'SPSEQ', 'SPSEQD', 'SPSEQP'
 -- The three she memorised again in her book wait for a rest she has not had: the bolt and the
 -- healing are ready.
 local SEQUENCED, NOT_SEQUENCED = {'SPBOLT', 'SPHEALV'}, 'SPFIREB'
+-- The sample's "CONTINGX" keeps the conjurer's summon out of a sequencer, ready copy or not.
+local REFUSED = 'SPSUMM'
 local function bookRow(resref)
 	for row, spell in ipairs(mageBookKnown) do
 		if spell.resref == resref then return row, spell end
@@ -949,6 +952,29 @@ local sequencerSteps = {
 				string.format('the book opened for %s of %s spells, condition shown %s', tostring(contingencyResRef),
 					tostring(contingencyMaxSpells), tostring(showContingency)))
 			check(Vantorix_WorldPaused() == true, 'the world runs behind the sequencer')
+			-- The panel publishes the sample's conditions and targets with their texts, though a
+			-- sequencer hides the choice.
+			for _, published in ipairs({{contingencyConditions, 'conditions'}, {contingencyTargets, 'targets'}}) do
+				local rows = published[1]
+				check(type(rows) == 'table' and #rows >= 3, 'the panel publishes no contingency ' .. published[2])
+				for row, choice in ipairs(rows) do
+					check((Vantorix_FetchString(choice.strref) or '') ~= '' and (Vantorix_FetchString(choice.desc) or '') ~= '',
+						string.format('the %s row %d has no text (%s, %s)', published[2], row, tostring(choice.strref),
+							tostring(choice.desc)))
+				end
+			end
+			check(Vantorix_FetchString(contingencyTargets[1].strref) == 'The mage',
+				'the first target reads ' .. tostring(Vantorix_FetchString(contingencyTargets[1].strref)))
+			do
+				local row, spell = bookRow(REFUSED)
+				check(row ~= nil and spell.castableCount >= 1, 'the apprentice has no ready ' .. REFUSED)
+				local ready = spell.castableCount
+				contingencyOffer(row)
+				local _, now = bookRow(REFUSED)
+				check(#sequencerSpells == 0 and now.castableCount == ready,
+					string.format('the sequencer took %s (%d stored, %d of %d copies ready)', REFUSED, #sequencerSpells,
+						now.castableCount, ready))
+			end
 			for _, resref in ipairs(SEQUENCED) do
 				local row, spell = bookRow(resref)
 				check(row ~= nil and spell.castableCount >= 1, 'the apprentice has no ready ' .. resref)

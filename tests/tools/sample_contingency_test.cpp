@@ -1,0 +1,100 @@
+// The sample's contingency tables as the engine finds them in the installation the build makes:
+// the conditions and targets the mage book's panel offers, named in the installed string table,
+// and the spells a contingency or a sequencer refuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../core/QuDimmFixture.h"
+#include "TextResources.h"
+#include "core/QuTlkTbl.h"
+#include "rules/cruletables.h"
+
+namespace {
+
+constexpr int TYPE_SPELL = 1006;
+constexpr short CONTINGENCY_COLUMN = 0;
+constexpr short SEQUENCER_COLUMN = 1;
+
+// The real installation (tools/mksample's output), loaded read-only through its key file.
+class SampleContingency : public CDimmTest {
+  protected:
+    void SetUp() override {
+        CDimmTest::SetUp();
+        // The text types are read as the game reads them.
+        m_resources = std::make_unique<CTextResources>();
+        installPath = QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(m_strings.AddTlkFile(0, "install:/dialog.tlk"));
+    }
+    void TearDown() override {
+        m_resources.reset();
+        CDimmTest::TearDown();
+    }
+    std::string Text(unsigned int reference) {
+        STR_RES result;
+        if (!m_strings.Fetch(reference, result, 1)) return "(no entry " + std::to_string(reference) + ")";
+        return std::string(static_cast<const char*>(result.szText), result.szText.GetLength());
+    }
+    // The column's list as the engine walks it: the names above the first "****".
+    static std::string Refusals(const C2DArray& table, short column) {
+        std::string names;
+        for (short row = 0; row < table.m_rowCount; ++row) {
+            const CString& cell = table.GetAtPoint(CPoint(column, row));
+            if (cell == "****") return names;
+            names += std::string(names.empty() ? "" : " ") + static_cast<const char*>(cell);
+        }
+        return names + " (not closed)";
+    }
+
+    std::unique_ptr<CTextResources> m_resources;
+    CTlkTable m_strings;
+};
+
+} // namespace
+
+TEST_F(SampleContingency, TheConditionsAndTargetsReadWithTheirTexts) {
+    const CRuleTables rules;
+    // Row n of the conditions is the trigger n the stored spells wait for, and row n of the
+    // targets the target n they are cast at: the names must say what those rows do.
+    const struct {
+        bool condition;
+        short row;
+        const char* name;
+    } cases[] = {
+        {true, 0, "Struck by a blow"},  {true, 1, "An enemy in sight"}, {true, 2, "Wounded to half"},
+        {true, 3, "Wounded to a quarter"}, {true, 4, "Near death"},   {true, 5, "Held helpless"},
+        {true, 6, "Poisoned"},          {true, 7, "Attacked"},          {false, 0, "The mage"},
+        {false, 1, "The last attacker"}, {false, 2, "The nearest enemy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.condition ? "condition " : "target ") << c.row);
+        unsigned int name = 0;
+        unsigned int description = 0;
+        const bool found = c.condition ? rules.GetContingencyCondition(name, description, c.row)
+                                       : rules.GetContingencyTarget(name, description, c.row);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(Text(name), c.name);
+        EXPECT_EQ(Text(description).rfind("The spells are ", 0), 0u) << Text(description);
+    }
+    // One past the last row reads the default 0: no choice there.
+    unsigned int name = 0;
+    unsigned int description = 0;
+    EXPECT_FALSE(rules.GetContingencyCondition(name, description, 8));
+    EXPECT_FALSE(rules.GetContingencyTarget(name, description, 3));
+    EXPECT_EQ(rules.m_contingencyConditions.m_rowCount, 8);
+    EXPECT_EQ(rules.m_contingencyTargets.m_rowCount, 3);
+}
+
+TEST_F(SampleContingency, EachKindRefusesItsSpellsUpToTheClosingMark) {
+    const CRuleTables rules;
+    const C2DArray& exceptions = rules.m_contingencyExceptions;
+    EXPECT_EQ(Refusals(exceptions, CONTINGENCY_COLUMN), "SPSEQ");
+    EXPECT_EQ(Refusals(exceptions, SEQUENCER_COLUMN), "SPSEQ SPSUMM");
+    // A kind without a column reads the default, which closes its list at once.
+    EXPECT_EQ(Refusals(exceptions, 7), "");
+    // A misspelt name would refuse nothing: every refused spell is one of the installation's.
+    for (const char* spell : {"SPSEQ", "SPSUMM"})
+        EXPECT_TRUE(dimmResourceExists(spell, TYPE_SPELL)) << spell;
+}
