@@ -1,20 +1,24 @@
 // The chapter screen: which text, background and menu a chapter, a text screen, an epilogue, a
-// dream and the credits show, the chapter title handed to Lua, the narration in turn, the
-// epilogue's pictures, where closing goes, the dream's ability and the wait of a session that
-// closed meanwhile.
+// dream and the credits show, the chapter title handed to Lua, the narration in turn (heard on the loopback device),
+// the epilogue's pictures, where closing goes, the dream's ability and the wait of a session that closed meanwhile.
 #include "CastTest.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MenuText.h"
+#include "MusicWriters.h"
+#include "SoundLoopback.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
+#include "audio/QuSoundMixer.h"
 #include "object/cgamedialog.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenmovies.h"
@@ -265,6 +269,106 @@ TEST_F(ChapterScreen, NarrationReadsTheSpokenLinesInTurnOnceTheTextIsShown) {
     EXPECT_EQ(m_chapter->IsReplayButtonClickable(), 1);
     m_app->m_cNetwork.m_bSessionOpen = 1;
     EXPECT_EQ(m_chapter->IsReplayButtonClickable(), 0);
+}
+
+// What the loopback device played, told in windows of a third of a game frame (245 frames of
+// 44.1 kHz): -1 for silence, the index of the one tone heard, 2 when both sound together.
+constexpr size_t TONE_WINDOW = 245;
+std::vector<std::pair<int, int>> HeardRuns(const std::vector<int16_t>& stereo, const double (&tones)[2]) {
+    return ToneRuns(stereo, {tones[0], tones[1]}, TONE_WINDOW, 0.1);
+}
+
+TEST_F(ChapterScreen, TheNarrationIsHeardLineAfterLineThroughTheMixer) {
+    CSoundLoopback loopback;
+    ASSERT_TRUE(CSoundLoopback::Available());
+    CSoundMixer& mixer = *m_app->m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(8, m_app->GetNumberSoundChannels()));
+    struct CCleanUp {
+        CSoundMixer& mixer;
+        ~CCleanUp() { mixer.CleanUp(); }
+    } cleanUp{mixer};
+    // The first spoken line is a fifth of a second of a low tone, the third three tenths of a
+    // higher one; the second line has no sound. The tones sit on the window's frequency bins
+    // (180 Hz apart), and the waves are at the device's rate, so nothing is resampled.
+    constexpr int RATE = CSoundLoopback::RATE;
+    constexpr int LOW = RATE / 5;
+    constexpr int HIGH = RATE * 3 / 10;
+    const double tones[2] = {540.0, 1620.0};
+    const auto wave = [](int frames, double frequency) {
+        return CRiffWaveWriter().Format(1, RATE, 16).Data(SampleBytes(SineTone(frames, frequency, RATE))).Build();
+    };
+    const CSoundBytes low = wave(LOW, tones[0]);
+    const CSoundBytes high = wave(HIGH, tones[1]);
+    Serve("NARRA1", 4, std::string_view(reinterpret_cast<const char*>(low.data()), low.size()));
+    Serve("NARRA3", 4, std::string_view(reinterpret_cast<const char*>(high.data()), high.size()));
+    ServeText("CHTEST", "*", {1, 2, 3, 4});
+
+    // Game frames at 60 a second, each followed by its 735 frames of sound.
+    constexpr int FRAME = RATE / 60;
+    std::vector<int16_t> played;
+    const auto frames = [&](int count, bool shown) {
+        played.clear();
+        for (int i = 0; i < count; ++i) {
+            if (shown) m_chapter->TimerSynchronousUpdate();
+            m_chapter->TimerAsynchronousUpdate();
+            const std::vector<int16_t> out = CSoundLoopback::Render(mixer, FRAME);
+            played.insert(played.end(), out.begin(), out.end());
+        }
+        return HeardRuns(played, tones);
+    };
+    using Runs = std::vector<std::pair<int, int>>;
+    // The sounding runs (as what, windows) and the longest silence between two of them.
+    const auto sounding = [](const Runs& runs, int& longestGap) {
+        Runs sounds;
+        longestGap = 0;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].first != -1)
+                sounds.push_back(runs[i]);
+            else if (i > 0 && i + 1 < runs.size())
+                longestGap = std::max(longestGap, runs[i].second);
+        }
+        return sounds;
+    };
+    const int lowWindows = LOW / static_cast<int>(TONE_WINDOW);
+    const int highWindows = HIGH / static_cast<int>(TONE_WINDOW);
+
+    m_chapter->StartChapter(CResRef("CHTEST"));
+    EXPECT_EQ(frames(3, false), (Runs{{-1, 9}})) << "nothing is read before the text is on the screen";
+
+    int gap = 0;
+    const Runs all = frames((LOW + HIGH) / FRAME + 10, true);
+    const Runs lines = sounding(all, gap);
+    ASSERT_EQ(lines.size(), 2u) << "the first line, then the third, each alone: " << testing::PrintToString(all);
+    EXPECT_EQ(lines[0].first, 0);
+    EXPECT_NEAR(lines[0].second, lowWindows, 2) << "the first line is heard to its end";
+    EXPECT_EQ(lines[1].first, 1);
+    EXPECT_NEAR(lines[1].second, highWindows, 2) << "the third line is heard to its end";
+    EXPECT_LE(gap, 4) << "the line without a sound plays nothing and the next follows within a frame";
+    EXPECT_EQ(all.back().first, -1);
+    EXPECT_EQ(m_chapter->m_nNarrationIndex, -1);
+
+    // A replay after the end reads the lines again; a second one in the middle of the third line
+    // stops it and starts over.
+    m_chapter->OnReplayButtonClick();
+    const Runs again = sounding(frames(LOW / FRAME + 5, true), gap);
+    ASSERT_EQ(again.size(), 2u) << testing::PrintToString(again);
+    EXPECT_EQ(again[0].first, 0);
+    EXPECT_EQ(again[1].first, 1) << "the third line is being read";
+    m_chapter->OnReplayButtonClick();
+    const Runs over = frames(LOW / FRAME + 2, true);
+    ASSERT_GE(over.size(), 1u);
+    EXPECT_EQ(over[0].first, 0) << "the replay starts with the first line, the third one stopped: "
+                                << testing::PrintToString(over);
+    EXPECT_NEAR(over[0].second, lowWindows, 2);
+
+    // Closing the screen silences the line being read (after the device's few milliseconds of
+    // fading out).
+    m_chapter->OnReplayButtonClick();
+    EXPECT_EQ(frames(1, true), (Runs{{0, 3}}));
+    m_chapter->OnDoneButtonClick();
+    const std::vector<int16_t> closed = CSoundLoopback::Render(mixer, FRAME);
+    EXPECT_LT(CSoundLoopback::Rms(closed, 0, FRAME / 3), 20.0) << "the done button stops the narration";
+    EXPECT_EQ(m_chapter->m_nNarrationIndex, -1);
 }
 
 TEST_F(ChapterScreen, TheEpiloguesPicturesChangeOnTheFrameTheirCountPasses420) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SoundWriters.h"
@@ -73,10 +74,12 @@ inline double TonePower(const std::vector<int16_t>& stereo, size_t from, size_t 
 }
 
 // For each window of frames, the index of the strongest of tones, or -1 for silence (a window
-// whose RMS is below 200); runs of the same answer are given once.
-inline std::vector<int> ToneSequence(const std::vector<int16_t>& stereo, const std::vector<double>& tones,
-                                     size_t window = 1024) {
-    std::vector<int> sequence;
+// whose RMS is below 200); with together above 0, tones.size() for a window where another tone
+// has more than that share of the strongest one's power. Runs of the same answer as (answer,
+// windows).
+inline std::vector<std::pair<int, int>> ToneRuns(const std::vector<int16_t>& stereo, const std::vector<double>& tones,
+                                                 size_t window = 1024, double together = 0.0) {
+    std::vector<std::pair<int, int>> runs;
     const size_t frames = stereo.size() / 2;
     for (size_t at = 0; at + window <= frames; at += window) {
         double sum = 0.0;
@@ -84,17 +87,34 @@ inline std::vector<int> ToneSequence(const std::vector<int16_t>& stereo, const s
             sum += static_cast<double>(stereo[i * 2]) * stereo[i * 2];
         int best = -1;
         if (std::sqrt(sum / static_cast<double>(window)) >= 200.0) {
+            std::vector<double> powers;
+            for (double tone : tones)
+                powers.push_back(TonePower(stereo, at, at + window, tone));
             double strongest = 0.0;
-            for (size_t t = 0; t < tones.size(); ++t) {
-                const double power = TonePower(stereo, at, at + window, tones[t]);
-                if (power > strongest) {
-                    strongest = power;
+            for (size_t t = 0; t < powers.size(); ++t) {
+                if (powers[t] > strongest) {
+                    strongest = powers[t];
                     best = static_cast<int>(t);
                 }
             }
+            for (size_t t = 0; together > 0.0 && t < powers.size(); ++t)
+                if (static_cast<int>(t) != best && powers[t] > together * strongest)
+                    best = static_cast<int>(tones.size());
         }
-        if (sequence.empty() || sequence.back() != best) sequence.push_back(best);
+        if (runs.empty() || runs.back().first != best)
+            runs.emplace_back(best, 1);
+        else
+            ++runs.back().second;
     }
+    return runs;
+}
+
+// The answers of ToneRuns alone: runs of the same answer are given once.
+inline std::vector<int> ToneSequence(const std::vector<int16_t>& stereo, const std::vector<double>& tones,
+                                     size_t window = 1024) {
+    std::vector<int> sequence;
+    for (const auto& run : ToneRuns(stereo, tones, window))
+        sequence.push_back(run.first);
     return sequence;
 }
 
