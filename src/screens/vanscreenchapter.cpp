@@ -465,6 +465,7 @@ void CScreenChapter::StopDream() {
 void CScreenChapter::OnDoneButtonClick() {
     if (g_pKorvanQuorin == nullptr) return;
     if (m_bWaitingForHost != 0 || m_bHostWaiting != 0) return;
+    const bool dream = m_nEngineState == STATE_DREAM || m_nEngineState == STATE_DREAM_IN_STORE;
     m_pNextEngine = g_pKorvanQuorin->GetEngineWorld();
     switch (m_nEngineState) {
     case STATE_DREAM:
@@ -499,8 +500,12 @@ void CScreenChapter::OnDoneButtonClick() {
     if (g_pKorvanQuorin->IsHosting()) {
         m_bHostWaiting = 1;
     } else {
-        g_pKorvanQuorin->m_cKorvanMessage.SendSignal(CKorvanMessage::SIGNAL_SERVER,
-                                                     CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
+        // The host collects its players' done for the screens it holds the session for (a
+        // chapter, a text screen), never for a dream: a done signalled for a dream would stay
+        // queued and end the host's next wait for its players before they are done.
+        if (!dream)
+            g_pKorvanQuorin->m_cKorvanMessage.SendSignal(CKorvanMessage::SIGNAL_SERVER,
+                                                         CKorvanMessage::SIGNAL_END_MAJOR_EVENT);
         m_bWaitingForHost = 1;
     }
     MultiplayerStep();

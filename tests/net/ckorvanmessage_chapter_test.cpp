@@ -219,6 +219,23 @@ TEST_F(MajorEventsBetweenMachines, AClientsTextScreenEndsWithTheHostsCompletion)
     EXPECT_EQ(m_app->GetActiveEngine(), &World());
 }
 
+// A client's dream (the host's choice, shown with the rest) ends with the host's completion alone:
+// the host never waits for a done of a dream, so none is signalled that its next wait for the
+// players (a chapter, a save) would take before they are done.
+TEST_F(MajorEventsBetweenMachines, AClientsDreamEndsWithoutASignalForTheHost) {
+    Serve("DRMTXT0", 1012, "2DA V1.0\n0\n        0\nSWITCH  DEFAULT\nDEFAULT 1\n");
+    Open(false, 2);
+    m_app->SelectEngine(&World());
+    ASSERT_EQ(Chapter().StartDream(0, CString()), 1);
+    m_app->SelectEngine(&Chapter());
+    Chapter().OnDoneButtonClick();
+    Chapter().TimerAsynchronousUpdate();
+    EXPECT_TRUE(Sent('S', 'S').empty()) << "a done of a dream left for the host's next wait";
+    EXPECT_EQ(m_app->GetActiveEngine(), &Chapter()) << "waiting for the host";
+    ASSERT_TRUE(Handle(&CKorvanMessage::OnTextScreenCompletion, HOST_PLAYER, std::vector<uint8_t>{0xFF, 't', 'c'}));
+    EXPECT_EQ(m_app->GetActiveEngine(), &World());
+}
+
 // The host shows its own text screen and, once its player and every client are done, ends the
 // hard pause and tells the clients.
 TEST_F(MajorEventsBetweenMachines, TheHostCompletesTheTextScreenOnceEveryoneSignalled) {

@@ -92,6 +92,11 @@ foreach(role host client)
     endif()
   endif()
 endforeach()
+# The rest's dream, when the host chose one, was shown and read on both games.
+foreach(role host client)
+  printed_lines(${role} flow "the rest showed the dream [^\n]*" ${role}_dream dream_count)
+endforeach()
+same_on_both(dream "showed the rest's dream differently")
 # The journey (travel.lua): both games arrived in the barrow with the party shown; the host
 # saved before it travelled, and both network logs show the travel carried out after its waits.
 foreach(role host client)

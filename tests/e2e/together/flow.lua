@@ -4,10 +4,15 @@
 -- would. Each game then waits until it shows the
 -- private line (the host), the rest's line exactly once and the quest in its journal; the client
 -- tells the host with the signal '7' once it has seen its share, and the host goes on to the journey.
+-- The rest may show the first chapter's dream (one rest in three while the chapter is 0, the host's
+-- choice, shown on both): each game's player reads it and closes it, and a game has seen its share
+-- only once its world is shown again.
 flow = {
 	QUEST = 1004, -- "The Well-Lantern"
 	LINE = 'meet me at the inn',
 	REST_LINE = 'The rest took',
+	DREAM = 'DRMTXT0', -- the first chapter's dream
+	dream = nil,
 	INN_ROOM = 'RestParty(5,0,1)', -- the inn's room for the night: 5 gold, a peasant's room, no movie
 	stage = 'start',
 	settled = nil,
@@ -43,9 +48,29 @@ local function trace(role)
 		tostring(hasQuest())))
 end
 
--- Both games: true once this game shows its share and has kept showing it for a while (the
--- rest stays one rest); the host also needs the private line.
+-- Both games: the rest's dream, when the chapter screen shows it here, is read and closed (on a
+-- client it stays up until the host has closed it too); true while a screen is in front of the world.
+local function readDream(role)
+	local text = Vantorix_ChapterText()
+	if text == '' then
+		return not together.worldShown()
+	end
+	e2e.check(text == flow.DREAM, string.format('the %s shows %s after the rest, not the dream %s', role, text, flow.DREAM))
+	if flow.dream == nil then
+		flow.dream = text
+		print(string.format('flow %s: the rest showed the dream %s; done', role, text))
+	end
+	Vantorix_ChapterText(true)
+	return true
+end
+
+-- Both games: true once this game shows its share in its world and has kept showing it for a
+-- while (the rest stays one rest); the host also needs the private line.
 local function settled(role, frames)
+	if readDream(role) then
+		flow.settled = nil
+		return false
+	end
 	local private = role == 'client' or (count('[bob->alice]') == 1 and count(flow.LINE) == 1)
 	if not (private and count(flow.REST_LINE) >= 1 and hasQuest()) then
 		if frames % 300 == 0 then

@@ -21,7 +21,6 @@ shop = {
 local function ui(chunk) return Vantorix_LuaValue(chunk) end
 
 local function storeShown() return ui('rawequal(e:GetActiveEngine(), storeScreen)') == 'true' end
-local function worldShown() return ui('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' end
 
 -- The potions the shop has in stock, as the store is written.
 local function stock()
@@ -61,7 +60,7 @@ end
 
 -- Both games: true once the mage has shown the potion here for a while.
 local function settled(frames)
-	return together.held(shop, mageHasPotion() and worldShown(), frames, 30)
+	return together.held(shop, mageHasPotion() and together.worldShown(), frames, 30)
 end
 
 -- The client's steps: nil while under way, true once done.
@@ -113,7 +112,7 @@ function shop.client(frames)
 	if shop.stage == 'leaving' then
 		if not settled(frames) then
 			if frames % 300 == 0 then
-				print(string.format('shop client waits: world shown %s, potion on the mage %s', tostring(worldShown()),
+				print(string.format('shop client waits: world shown %s, potion on the mage %s', tostring(together.worldShown()),
 					tostring(mageHasPotion())))
 			end
 			return nil

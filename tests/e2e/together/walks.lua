@@ -10,6 +10,11 @@ together = {
 	ids = nil,
 }
 
+-- Whether this game shows its world screen (no other screen, such as the chapter screen, in front).
+function together.worldShown()
+	return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
+end
+
 -- The walkers' object ids by party slot, once both slots are filled here; nil before.
 function together.walkers()
 	if together.ids ~= nil then
