@@ -13,9 +13,12 @@
 void CScreenWorld::TimerSynchronousUpdate() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr) return;
-    if (game->m_visibleArea < CVanGame::MAX_AREAS && game->m_gameAreas[game->m_visibleArea] != nullptr)
-        SaveScreen(game->m_gameAreas[game->m_visibleArea]);
-    UpdateLua();
+    // A new game's screen stays black, its tables unpublished, until its fade lets it show.
+    if (m_bNewGameHold == 0) {
+        if (game->m_visibleArea < CVanGame::MAX_AREAS && game->m_gameAreas[game->m_visibleArea] != nullptr)
+            SaveScreen(game->m_gameAreas[game->m_visibleArea]);
+        UpdateLua();
+    }
     // The session's step comes after the area was drawn: a pending save photographs this frame.
     CKorvanEngine::TimerSynchronousUpdate();
 }
