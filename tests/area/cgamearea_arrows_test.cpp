@@ -307,9 +307,15 @@ TEST_F(DamageArrows, TheWorldScreensFrameShowsTheAreaOnlyOnceANewGamesFadeCame) 
     m_member->m_pos = CPoint(300, VIEW + 30);
     const uint8_t fadeFrames = CVidMode::NUM_FADE_FRAMES;
     world->m_bNewGameHold = 1;
+    world->m_bPaused = 0;
+    m_game->m_worldTimer.StopTime();
+    m_area->m_activationCountdown = 5;
     DrawClear();
     world->TimerSynchronousUpdate();
     EXPECT_EQ(Lit(ReadFrame(SIZE)), 0) << "held: nothing drawn";
+    // The held area settles all the same and its clock runs, so that its script can fade it in.
+    EXPECT_EQ(m_area->m_activationCountdown, 0);
+    EXPECT_NE(m_game->m_worldTimer.m_active, 0);
     // A fade of one frame, over at once.
     CMessageFadeColor(0, 1, 0, 0, -1, -1).Run();
     EXPECT_EQ(world->m_bNewGameHold, 0);

@@ -153,6 +153,13 @@ class LobbyStart : public CSessionKitTest {
         m_game->m_ruleTables.m_startEquipment25.Load(CResRef("25STWEAP"));
         ServeItem("ARMOR1");
     }
+    // The menus' new game before the lobby's start: no area is loaded yet.
+    void DropTheArea() {
+        m_game->m_gameAreas[0] = nullptr;
+        delete m_area;
+        m_area = nullptr;
+        m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    }
     static bool WearsArmour(const CGameSprite& creature) {
         const CItem* armour = creature.m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR];
         return armour != nullptr && armour->GetResRef() == CResRef("ARMOR1");
@@ -287,10 +294,7 @@ TEST_F(LobbyStart, ThePreGameLobbysPartyIsPlacedInTheStartAreaAndStartedThere) {
     Serve2DA("STARTPOS",
              C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
     m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
-    m_game->m_gameAreas[0] = nullptr;
-    delete m_area;
-    m_area = nullptr;
-    m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    DropTheArea();
     CGameSprite* made = Make<CGameSprite>();
     made->m_pos = CPoint(-1, -1);
     made->m_baseStats.m_gold = 25;
@@ -864,10 +868,7 @@ TEST_F(LobbyStart, ANewGameEntersTheWorldHeldUntilItsFadeAndAGameUnderWayDoesNot
     // The pre-game lobby's new game: the party is placed in the start area and the screen held.
     Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
     m_game->SetStartArea2DA("STARTARE");
-    m_game->m_gameAreas[0] = nullptr;
-    delete m_area;
-    m_area = nullptr;
-    m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    DropTheArea();
     CGameSprite* made = Make<CGameSprite>();
     made->m_pos = CPoint(-1, -1);
     ASSERT_TRUE(m_game->SetCharacterSlot(0, made->m_id));
