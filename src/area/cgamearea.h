@@ -729,8 +729,11 @@ class CGameArea {
     // states, the tile layer, the back, front and flight lists (each head to tail, ids that no
     // longer resolve skipped), the drag rectangle or guard ellipse, and a fading flash. The
     // first frame after activation starts the world timer again unless the world screen is
-    // paused.
+    // paused (FirstFrameShown).
     void Render(CVidMode* mode);
+    // The first frame after activation, drawn or held black: the world timer starts again
+    // unless the world screen is paused, and the area has settled.
+    void FirstFrameShown();
     // Render inside the scaled pass that maps the viewport onto the screen rectangle, then the
     // floating text collected meanwhile, unscaled; the collection is emptied.
     void RenderZoomed();

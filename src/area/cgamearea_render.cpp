@@ -89,11 +89,15 @@ void CGameArea::Render(CVidMode* mode) {
             }
         }
     }
-    if (m_activationCountdown != 0) {
-        const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-        if (game != nullptr && (world == nullptr || !world->m_bPaused)) game->m_worldTimer.StartTime();
-        m_activationCountdown = 0;
-    }
+    FirstFrameShown();
+}
+
+void CGameArea::FirstFrameShown() {
+    if (!m_bAreaLoaded || m_activationCountdown == 0) return;
+    CVanGame* game = Game();
+    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (game != nullptr && (world == nullptr || !world->m_bPaused)) game->m_worldTimer.StartTime();
+    m_activationCountdown = 0;
 }
 
 void CGameArea::RenderDragFeedback(CVanGame* game) {

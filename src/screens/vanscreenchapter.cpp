@@ -100,6 +100,9 @@ void CScreenChapter::EngineActivated() {
     m_nSongDelay = SONG_DELAY_COUNT;
     if (CSoundMixer* mixer = Mixer()) mixer->StartSong(-1, 5, 0);
     m_pNextEngine = nullptr;
+    // A chapter's text opens the game as a fade would: the world shows when it returns.
+    if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
+        world->m_bNewGameHold = 0;
 }
 
 void CScreenChapter::EngineDeactivated() {

@@ -55,9 +55,9 @@ class CScreenChapter : public CKorvanEngine {
     CScreenChapter& operator=(const CScreenChapter&) = delete;
 
     // -- Life cycle, input and the frame.
-    // Opening: the plain pointer, the song delay started and the music faded out. Closing: the
-    // music faded, menu capture ended, "CHAPTER", "EPILOGUE" and "CHAPTER_WAITING_FOR_PROVIDER"
-    // popped.
+    // Opening: the plain pointer, the song delay started, the music faded out and a new game's
+    // hold of the world screen ended. Closing: the music faded, menu capture ended, "CHAPTER",
+    // "EPILOGUE" and "CHAPTER_WAITING_FOR_PROVIDER" popped.
     void EngineActivated() override;
     void EngineDeactivated() override;
     void EngineInitialized() override;

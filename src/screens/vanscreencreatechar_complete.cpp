@@ -353,7 +353,11 @@ int CScreenCreateChar::AcceptCharacter(int difficulty) {
         StopCreateChar();
         game->UpdateCharacterSlots();
         game->SetupCharacters(0);
-        Activate(g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr);
+        // The new game's world stays black until its start area fades it in.
+        if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr) {
+            Activate(world);
+            world->m_bNewGameHold = 1;
+        }
         game->SelectCharacter(game->GetProtagonist(), 0);
         game->SelectToolbar();
         if (game->m_bCampaignActive != 0) {

@@ -435,6 +435,10 @@ void CScreenMultiPlayer::EnterWorld() {
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
     // The game's clock runs from the start, unless the world is paused.
     if ((world == nullptr || !world->m_bPaused) && game.m_worldTimer.m_active == 0) game.m_worldTimer.StartTime();
+    // A new game opens black until its start area fades it in. The host's own game was rebuilt
+    // from its save, so it goes by the start it began; a client by the host's game file.
+    const bool newGame = host ? m_bStartedNewGame != 0 : game.m_bStartNewGame != 0;
+    if (world != nullptr && newGame) world->m_bNewGameHold = 1;
     if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) {
         if (CWarp* active = g_pKorvanQuorin->GetActiveEngine())
             active->SelectEngine(world);

@@ -167,7 +167,8 @@ void CScreenWorld::TouchTutorialStep() {
     CVanGame* game = Game();
     if (game == nullptr || !g_pKorvanQuorin->IsTouchUI()) return;
     const uint32_t mode = game->m_cGameSave.m_inputMode;
-    if (m_nTouchTutorialCount >= TOUCH_TUTORIAL_COUNT || uiIsHidden() || mode == CMachineStates::INPUT_MODE_LEAD ||
+    if (m_nTouchTutorialCount >= TOUCH_TUTORIAL_COUNT || m_bNewGameHold != 0 || uiIsHidden() ||
+        mode == CMachineStates::INPUT_MODE_LEAD ||
         mode == CMachineStates::INPUT_MODE_OTHER || game->InCutScene())
         return;
     ++m_nTouchTutorialCount;
@@ -737,6 +738,8 @@ void CScreenWorld::OnRestButtonClick() {
 }
 
 void CScreenWorld::EngineGameUninit() {
+    // A session that ended before its new game faded in leaves no black screen to the next game.
+    m_bNewGameHold = 0;
     lua_State* L = g_lua;
     if (L == nullptr) return;
     lua_pushliteral(L, "");

@@ -165,7 +165,7 @@ class CScreenWorld : public CKorvanEngine {
     void BoredStep();
     // The touch interface's tutorial: counted (to TOUCH_TUTORIAL_COUNT) while the menus show
     // outside conversations and cut scenes; from TOUCH_TUTORIAL_SHOW on, a game without the global
-    // "TutorialShown" gets it, pauses and shows "HELP", once.
+    // "TutorialShown" gets it, pauses and shows "HELP", once. A new game's hold stops the count.
     static constexpr int32_t TOUCH_TUTORIAL_COUNT = 30;
     static constexpr int32_t TOUCH_TUTORIAL_SHOW = 21;
     int32_t m_nTouchTutorialCount = 0;
@@ -362,8 +362,9 @@ class CScreenWorld : public CKorvanEngine {
     // bit PERMISSION_MOUSE of the session's interface-permission mask is set; otherwise, or
     // without a visible area, it is dropped.
     static constexpr uint32_t PERMISSION_MOUSE = 0x1;
-    // Draws the visible area's frame (vanscreenworld_render.cpp; nothing without one), then runs
-    // the session's per-frame step.
+    // Draws the visible area's frame and publishes the loot tables (vanscreenworld_render.cpp;
+    // neither while a new game holds the screen, no frame without an area), then runs the
+    // session's per-frame step.
     void TimerSynchronousUpdate() override;
     // Draws the area (the visible area when null) zoomed into the current frame, the view
     // given the whole screen when it never had a place on it.
@@ -755,7 +756,9 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bPausedByPlayer = 0;
     uint32_t m_nLastPauseTime = NO_TIME;
     uint32_t m_nLastDialogEndTime = NO_TIME;
-    // A new game holds the screen until its fade begins: nothing pauses meanwhile.
+    // A new game holds the screen black until its first fade (or a chapter screen): meanwhile
+    // no area and no menu is drawn, the loot tables are not published, a creature's pause notice
+    // waits, the touch tutorial does not count and nothing pauses. A game's end lets it go.
     uint8_t m_bNewGameHold = 0;
     // A modal panel or pause needs the menus: hidden ones are shown (and counted), shown ones
     // counted while the count is non-zero. Releasing takes one off and hides the menus again.

@@ -13,9 +13,15 @@
 void CScreenWorld::TimerSynchronousUpdate() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr) return;
-    if (game->m_visibleArea < CVanGame::MAX_AREAS && game->m_gameAreas[game->m_visibleArea] != nullptr)
-        SaveScreen(game->m_gameAreas[game->m_visibleArea]);
-    UpdateLua();
+    CGameArea* visible = game->m_visibleArea < CVanGame::MAX_AREAS ? game->m_gameAreas[game->m_visibleArea] : nullptr;
+    // A new game's screen stays black, its tables unpublished, until its fade lets it show; its
+    // area settles and its clock runs meanwhile, so that the area's script can fade it in.
+    if (m_bNewGameHold != 0) {
+        if (visible != nullptr) visible->FirstFrameShown();
+    } else {
+        if (visible != nullptr) SaveScreen(visible);
+        UpdateLua();
+    }
     // The session's step comes after the area was drawn: a pending save photographs this frame.
     CKorvanEngine::TimerSynchronousUpdate();
 }

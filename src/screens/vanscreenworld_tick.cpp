@@ -54,7 +54,9 @@ bool CScreenWorld::InteractionsMayRun() const {
 void CScreenWorld::ApplyAutoPause() {
     CVanGame* game = Game();
     if (m_autoPause.m_objectId == -1 || game == nullptr) return;
-    // A running game waits until the area shown has settled.
+    // The notice waits for a new game's fade, and in a running game until the area shown has
+    // settled.
+    if (m_bNewGameHold != 0) return;
     const CGameArea* visible = game->GetVisibleArea();
     if (m_bPaused == 0 && visible != nullptr && visible->m_activationCountdown != 0) return;
     const CAutoPauseNotice notice = m_autoPause;

@@ -84,6 +84,13 @@ bool WorldScreenActive() {
            application->m_pActiveEngine == static_cast<CWarp*>(application->m_pEngineWorld);
 }
 
+// The world screen holds a new game black until its fade: no menu shows over it either.
+bool WorldAwaitsFadeIn() {
+    const CKorvanQuorin* application = g_pKorvanQuorin;
+    return application != nullptr && application->m_pEngineWorld != nullptr &&
+           application->m_pEngineWorld->m_bNewGameHold != 0;
+}
+
 bool IsTrue(const uiVariant* variant) { return variant != nullptr && uiVariantAsInt(variant) != 0; }
 
 bool Modal(const uiMenu* menu) { return IsTrue(menu->modal); }
@@ -736,7 +743,7 @@ void drawTop(const SDL_Rect* screen) {
 }
 
 void uiDrawMenuStack() {
-    if (uiIsHidden() && WorldScreenActive()) return;
+    if ((uiIsHidden() && WorldScreenActive()) || WorldAwaitsFadeIn()) return;
     const uiPass pass;
     const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
     const uint32_t waited = static_cast<uint32_t>(tooltip.timer);

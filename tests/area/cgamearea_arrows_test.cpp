@@ -14,6 +14,7 @@
 #include "creature/cobjectmarker.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessageworld.h"
 #include "screens/vanscreenworld.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
@@ -295,4 +296,31 @@ TEST_F(DamageArrows, ATrackedStrangerOutOfSightGetsAnArrowToo) {
     EXPECT_EQ(Lit(Draw(west.x, west.y)), 0) << "dead";
     m_member->m_generalState = 0;
     m_member->m_nTrackingTicks = 0;
+}
+
+// The world screen's frame draws nothing of the area (here the arrow) while a new game holds the
+// screen black, and the area again once the fade has let it go.
+TEST_F(DamageArrows, TheWorldScreensFrameShowsTheAreaOnlyOnceANewGamesFadeCame) {
+    CScreenWorld* world = m_app->GetEngineWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(m_game->GetVisibleArea(), m_area);
+    m_member->m_pos = CPoint(300, VIEW + 30);
+    const uint8_t fadeFrames = CVidMode::NUM_FADE_FRAMES;
+    world->m_bNewGameHold = 1;
+    world->m_bPaused = 0;
+    m_game->m_worldTimer.StopTime();
+    m_area->m_activationCountdown = 5;
+    DrawClear();
+    world->TimerSynchronousUpdate();
+    EXPECT_EQ(Lit(ReadFrame(SIZE)), 0) << "held: nothing drawn";
+    // The held area settles all the same and its clock runs, so that its script can fade it in.
+    EXPECT_EQ(m_area->m_activationCountdown, 0);
+    EXPECT_NE(m_game->m_worldTimer.m_active, 0);
+    // A fade of one frame, over at once.
+    CMessageFadeColor(0, 1, 0, 0, -1, -1).Run();
+    EXPECT_EQ(world->m_bNewGameHold, 0);
+    DrawClear();
+    world->TimerSynchronousUpdate();
+    EXPECT_EQ(At(ReadFrame(SIZE), 62, 30), ReadBack(SEQUENCE_COLOURS[0])) << "the area is drawn again";
+    CVidMode::NUM_FADE_FRAMES = fadeFrames;
 }

@@ -475,3 +475,17 @@ TEST_F(ChapterScreen, TheTextEndsTheBattleMusicAndClosingItEndsTheConversation) 
     m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_ALL;
     world->m_bLeadingDialog = 0;
 }
+
+// A chapter's text ends a new game's black hold of the world screen: the world shows when the
+// text closes.
+TEST_F(ChapterScreen, AChapterEndsANewGamesHoldOfTheWorld) {
+    ServeText("CHTEST", "*", {1, 2});
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    world->m_bNewGameHold = 1;
+    m_chapter->StartChapter(CResRef("CHTEST"));
+    ASSERT_EQ(Active(), m_chapter);
+    EXPECT_EQ(world->m_bNewGameHold, 0);
+    m_chapter->OnDoneButtonClick();
+    EXPECT_EQ(Active(), world);
+    EXPECT_EQ(world->m_bNewGameHold, 0);
+}

@@ -15,8 +15,10 @@
 #include "SpellWriter.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
 #include "creature/ccreaturefileheader.h"
 #include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
 
 namespace createcharcompletetest {
@@ -220,6 +222,22 @@ TEST_F(CreateCharComplete, AcceptingInANewGameAsksTheDifficultyFirstAndSlotZeroB
     m_screen.m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
     EXPECT_EQ(m_screen.AcceptCharacter(3), 0);
     EXPECT_EQ(m_screen.m_nEngineState, CScreenCreateChar::STATE_NEW_GAME);
+}
+
+// The new game's character accepted with its difficulty: the world screen takes over, held
+// black until the start area fades it in.
+TEST_F(CreateCharComplete, AcceptingANewGamesCharacterEntersTheWorldHeldUntilItsFade) {
+    ServeTables();
+    Game();
+    ASSERT_NE(g_pKorvanQuorin, nullptr);
+    ASSERT_EQ(g_pKorvanQuorin->m_pEngineWorld, nullptr);
+    CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld = new CScreenWorld();
+    NewCharacter(T::C_FIGHTER, 0);
+    const int32_t id = m_screen.m_nSpriteId;
+    m_screen.m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
+    m_screen.AcceptCharacter(1);
+    EXPECT_EQ(Game().GetProtagonist(), id);
+    EXPECT_EQ(world->m_bNewGameHold, 1);
 }
 
 TEST_F(CreateCharComplete, TheClassLineNamesAFirstClassThatFellButNotTheNewOne) {

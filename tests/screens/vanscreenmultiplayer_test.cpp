@@ -20,8 +20,10 @@
 #include "game/csavedgame.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessageworld.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -160,6 +162,13 @@ class LobbyStart : public CSessionKitTest {
         m_game->m_ruleTables.m_startEquipment25.Load(CResRef("25STWEAP"));
         ServeItem("ARMOR1");
     }
+    // The menus' new game before the lobby's start: no area is loaded yet.
+    void DropTheArea() {
+        m_game->m_gameAreas[0] = nullptr;
+        delete m_area;
+        m_area = nullptr;
+        m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    }
     static bool WearsArmour(const CGameSprite& creature) {
         const CItem* armour = creature.m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR];
         return armour != nullptr && armour->GetResRef() == CResRef("ARMOR1");
@@ -290,10 +299,7 @@ TEST_F(LobbyStart, ThePreGameLobbysPartyIsPlacedInTheStartAreaAndStartedThere) {
     Open(true);
     Settings().InitializeSettings();
     ServeStartPoints();
-    m_game->m_gameAreas[0] = nullptr;
-    delete m_area;
-    m_area = nullptr;
-    m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    DropTheArea();
     CGameSprite* made = Make<CGameSprite>();
     made->m_pos = CPoint(-1, -1);
     made->m_baseStats.m_gold = 25;
@@ -834,4 +840,99 @@ TEST_F(LobbyStart, AClientOfANewGameEquipsTheMembersAfterTheFirst) {
         EXPECT_EQ(WearsArmour(*second), newGame);
         EXPECT_EQ(m_game->m_bFamiliarPresent, 1);
     }
+}
+
+// A new game opens black: the host's new game and a client's game that the host's file says is
+// new hold the world screen until the first fade, a game under way does not. While held nothing
+// pauses; after the fade the pause works again.
+TEST_F(LobbyStart, ANewGameEntersTheWorldHeldUntilItsFadeAndAGameUnderWayDoesNot) {
+    CScreenWorld& world = *m_app->GetEngineWorld();
+    const auto pressPause = [&world] { return world.TogglePauseGame(1, 1, 0, 1, 0); };
+    const auto startAlone = [this, &world] {
+        Open(true, 2);
+        ASSERT_TRUE(m_app->m_cNetwork.KickPlayer(CLIENT_PLAYER, 1));
+        Settings().InitializeSettings();
+        Settings().m_characterStatus[0] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+        m_lobby->m_nStartStep = CScreenMultiPlayer::START_IDLE;
+        m_lobby->m_nEngineState = 1;
+        world.m_bPaused = 0;
+        ASSERT_TRUE(m_lobby->OnMainDoneButtonClick()) << Log();
+        for (int frame = 0; frame < 5; ++frame)
+            m_lobby->StartGameStep();
+        ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD) << Log();
+        ASSERT_TRUE(InWorld());
+        // The rebuilt area has settled: only the hold may refuse the pause.
+        ASSERT_NE(m_game->GetVisibleArea(), nullptr);
+        m_game->GetVisibleArea()->m_activationCountdown = 0;
+    };
+
+    // The pre-game lobby's new game: the party is placed in the start area and the screen held.
+    Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
+    m_game->SetStartArea2DA("STARTARE");
+    DropTheArea();
+    CGameSprite* made = Make<CGameSprite>();
+    made->m_pos = CPoint(-1, -1);
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, made->m_id));
+    ASSERT_NO_FATAL_FAILURE(startAlone());
+    ASSERT_EQ(m_lobby->m_bStartedNewGame, 1);
+    EXPECT_EQ(world.m_bNewGameHold, 1) << "a new game";
+    EXPECT_EQ(pressPause(), 0);
+    EXPECT_EQ(world.m_bPaused, 0) << "nothing pauses a held screen";
+    CMessageFadeColor(0, 0, 0, 0, -1, -1).Run();
+    EXPECT_EQ(world.m_bNewGameHold, 0);
+    EXPECT_EQ(pressPause(), 1);
+    EXPECT_EQ(world.m_bPaused, 1);
+
+    // The same game started again from the lobby is under way: the screen shows at once.
+    ASSERT_NE(m_game->GetVisibleArea(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startAlone());
+    EXPECT_EQ(m_lobby->m_bStartedNewGame, 0);
+    EXPECT_EQ(world.m_bNewGameHold, 0) << "a game under way";
+    EXPECT_EQ(pressPause(), 1);
+    EXPECT_EQ(world.m_bPaused, 1);
+}
+
+// A client goes by the host's game file: new (no real time played in it) holds the screen, one
+// with time played does not, whatever this machine's own game was.
+TEST_F(LobbyStart, AClientEntersTheWorldHeldWhenTheHostsGameFileIsNew) {
+    Open(true);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    ASSERT_TRUE(m_game->AddCharacterToParty(fighter->m_id, 0));
+    const int32_t controller = Settings().m_characterControllers[0];
+    CTlkFileOverride& overrides = m_app->m_cTlkTable.m_override;
+    std::vector<uint8_t> bundle(static_cast<size_t>(overrides.GetFileSizes()) + 8, 0);
+    overrides.StoreFilesInMessage(bundle.data(), static_cast<unsigned>(bundle.size()));
+    CScreenWorld& world = *m_app->GetEngineWorld();
+    const struct {
+        uint32_t realTime;
+        int32_t ownNewGame;
+        uint8_t held;
+    } cases[] = {{0, 0, 1}, {77, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.realTime);
+        Open(true);
+        m_game->m_nRealTime = c.realTime;
+        std::vector<uint8_t> hostGame;
+        ASSERT_TRUE(m_game->MarshalGameFile(hostGame));
+        world.m_bPaused = 0;
+        world.m_bNewGameHold = 0;
+        Open(false);
+        Settings().InitializeSettings();
+        Settings().m_characterControllers[0] = controller;
+        Settings().m_readyPlayers[0] = CLIENT_PLAYER;
+        m_game->m_bStartNewGame = c.ownNewGame;
+        m_lobby->m_nStartStep = CScreenMultiPlayer::START_IDLE;
+        ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+        m_hostResources = {{"KORVAN", hostGame}, {"WORLDMAP", {5}}, {"DEFAULT", bundle}};
+        for (uint8_t signal : {CScreenMultiPlayer::SIGNAL_START_SAVED, CScreenMultiPlayer::SIGNAL_START_RELOADED,
+                               CScreenMultiPlayer::SIGNAL_START_GO}) {
+            Receive(HOST_SLOT, Signal('C', signal));
+            Steps();
+        }
+        ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD) << Log();
+        EXPECT_TRUE(InWorld());
+        EXPECT_EQ(world.m_bNewGameHold, c.held);
+    }
+    world.m_bNewGameHold = 0;
 }

@@ -22,6 +22,7 @@
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagetext.h"
+#include "net/cmessageworld.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -852,4 +853,49 @@ TEST_F(WorldUpdate, ANewGameStartsWithNothingTheLastOneLeftWaiting) {
     lua_getglobal(g_lua, "highlightButtonToggle");
     EXPECT_EQ(lua_tointeger(g_lua, -1), 0);
     lua_pop(g_lua, 1);
+}
+
+// While a new game holds the screen black, a creature's pause notice waits, the touch tutorial
+// does not count and the frame publishes no loot tables; the fade lets all of them go on. The
+// game's end lets the hold go, so that no later game opens black.
+TEST_F(WorldUpdate, ANewGamesHoldKeepsThePauseNoticeTheTutorialAndTheLootTablesWaiting) {
+    CScreenWorld& world = World();
+    m_app->m_bTouchUI = 1;
+    m_game->m_worldTimer.StartTime();
+    CGameSprite* member = Make<CGameSprite>(CPoint(300, 200));
+    // The frame draws no area here, only its tables.
+    m_game->m_visibleArea = CVanGame::MAX_AREAS;
+    ASSERT_EQ(luaL_dostring(g_lua, "loot = nil"), LUA_OK);
+    const auto lootPublished = [] {
+        lua_getglobal(g_lua, "loot");
+        const bool table = lua_istable(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return table;
+    };
+    world.m_bNewGameHold = 1;
+    world.m_autoPause = CScreenWorld::CAutoPauseNotice{member->m_id, 0xF00005, -2, 0};
+    for (int update = 0; update < CScreenWorld::TOUCH_TUTORIAL_SHOW + 2; ++update)
+        world.AsynchronousUpdate(1);
+    world.TimerSynchronousUpdate();
+    EXPECT_EQ(world.m_autoPause.m_objectId, member->m_id) << "the notice waits";
+    EXPECT_TRUE(Queued<CMessageDisplayTextRef>().empty());
+    EXPECT_EQ(world.m_bPaused, 0);
+    EXPECT_EQ(world.m_nTouchTutorialCount, 0);
+    EXPECT_EQ(m_game->m_variables.FindKey("TutorialShown"), nullptr);
+    EXPECT_FALSE(lootPublished());
+
+    CMessageFadeColor(0, 0, 0, 0, -1, -1).Run();
+    world.AsynchronousUpdate(1);
+    world.TimerSynchronousUpdate();
+    EXPECT_EQ(world.m_autoPause.m_objectId, -1);
+    EXPECT_EQ(Queued<CMessageDisplayTextRef>().size(), 1u) << "the notice's line";
+    EXPECT_EQ(world.m_bPaused, 1) << "the notice paused the game";
+    EXPECT_EQ(world.m_nTouchTutorialCount, 1);
+    EXPECT_TRUE(lootPublished());
+    DropMessages();
+
+    world.m_bNewGameHold = 1;
+    world.EngineGameUninit();
+    EXPECT_EQ(world.m_bNewGameHold, 0);
+    m_app->m_bTouchUI = 0;
 }

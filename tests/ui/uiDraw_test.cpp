@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MenuDrawFixture.h"
+#include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 #include "ui/uislicedrect.h"
@@ -238,6 +239,18 @@ TEST_F(MenuDrawing, ADisabledMenuOrItemDrawsNothing) {
     frame = Frame();
     EXPECT_EQ(At(frame, 10, 10), imagedraw::BLACK);
     EXPECT_EQ(At(frame, 40, 10), imagedraw::BLACK);
+}
+
+// While the world screen holds a new game black until its fade, no menu is drawn over it.
+TEST_F(MenuDrawing, NoMenuIsDrawnWhileANewGameWaitsForItsFade) {
+    ASSERT_TRUE(Load("menu { name 'M' label { area 0 0 32 32 fill 255 0 0 255 } }"));
+    uiPush("M");
+    m_game->m_pEngineWorld = new CScreenWorld();
+    EXPECT_EQ(At(Frame(), 10, 10), COLOURS[0]);
+    m_game->m_pEngineWorld->m_bNewGameHold = 1;
+    EXPECT_EQ(At(Frame(), 10, 10), imagedraw::BLACK) << "held";
+    m_game->m_pEngineWorld->m_bNewGameHold = 0;
+    EXPECT_EQ(At(Frame(), 10, 10), COLOURS[0]);
 }
 
 // --- Sliced frames, glow and highlight --------------------------------------------------------
