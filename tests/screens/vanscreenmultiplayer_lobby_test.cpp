@@ -123,6 +123,21 @@ TEST_F(LobbyPanel, SlotZeroNeverChangesHandsAndAnUnarrivedCharacterOffersNoButto
     EXPECT_EQ(Value("multiplayer.character[2].readyclickable"), "false");
 }
 
+// A character named in its creation has no name string of its own: the slot shows the name it
+// was given, not the text of the party slot's name reference.
+TEST_F(LobbyPanel, ASlotShowsTheNameItsCharacterWasGiven) {
+    Open(true);
+    ReadyLobby();
+    for (int slot : {0, 1}) {
+        CGameSprite* member = Character(slot, false);
+        member->m_baseStats.m_name = 0xFFFFFFFF;
+        member->m_displayName = slot == 0 ? "Wren" : "Bram";
+    }
+    m_lobby->UpdateMainPanel();
+    EXPECT_EQ(Value("multiplayer.character[1].name"), "Wren");
+    EXPECT_EQ(Value("multiplayer.character[2].name"), "Bram");
+}
+
 TEST_F(LobbyPanel, TheDoneRule) {
     struct Case {
         const char* what;
