@@ -68,7 +68,9 @@ int Vantorix_PartySlots(lua_State* L) {
 }
 
 // Vantorix_MpTakeIntoSlot(slot, scriptName) -> whether the visible area's creature of that script
-// name now fills the empty character slot.
+// name now fills the empty character slot. In a session the slot then stands as a lobby leaves a
+// character this machine's player made there: a finished character, ready (the host tells the
+// others; a client asks the host).
 int Vantorix_MpTakeIntoSlot(lua_State* L) {
     const int slot = static_cast<int>(luaL_checkinteger(L, 1));
     const char* wanted = luaL_checkstring(L, 2);
@@ -83,6 +85,11 @@ int Vantorix_MpTakeIntoSlot(lua_State* L) {
                 continue;
             taken = game->SetCharacterSlot(slot, creature->m_id);
         }
+    }
+    if (taken && InSession()) {
+        CMultiplayerSettings& settings = game->m_multiplayerSettings;
+        settings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_COMPLETE, 1, 0);
+        settings.SetCharacterReady(slot, 1, 1);
     }
     lua_pushboolean(L, taken);
     return 1;

@@ -258,12 +258,14 @@ void CVanGame::UpdateCharacterSlots() {
         const int to = m_nCharacters;
         if (host) {
             const uint8_t status = settings.m_characterStatus[slot];
-            settings.SetCharacterControlledByPlayer(to, settings.m_characterControllers[slot], 0, 0);
+            // The controller goes by its player slot; the character is here already, so its
+            // status needs no record from the controller's machine.
+            settings.SetCharacterControlledByPlayer(to, settings.GetCharacterControlledByPlayer(slot), 0, 0);
             settings.SignalCharacterStatus(to,
                                            status == CMultiplayerSettings::CHARSTATUS_CHARACTER
                                                ? CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED
                                                : CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED,
-                                           0, 0);
+                                           1, 0);
             settings.SetCharacterReady(to, 1, 0);
         }
         m_characterFixedOrder[to] = id;

@@ -34,6 +34,7 @@
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenmovies.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -425,8 +426,10 @@ bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pic
     const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
     m_moveList.Marshal(m_pGameAreaMaster);
     m_moveListDelayed.Marshal(m_pGameAreaMaster);
-    // Saving from the lobby is not built: in a session every save is made in the game.
-    const bool session = InSession();
+    // A session's save in the game holds every machine while it is made. The lobby's start
+    // saves with the clients waiting in the lobby for the start's own signals: no hold.
+    const CScreenMultiPlayer* lobby = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    const bool session = InSession() && (lobby == nullptr || lobby->m_bStartInProgress == 0);
     if (session) PrepareMultiplayerSave(progress);
     const bool saved = WriteSaveFolder(folder);
     // Every way out gives the moving creatures their state back.

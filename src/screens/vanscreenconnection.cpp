@@ -792,26 +792,7 @@ void CScreenConnection::HostStep(uint8_t kind, uint8_t phase) {
         g_pKorvanQuorin->CheckGUISong();
         return;
     }
-    game->NewGame(1, 0);
-    int difficulty = NewGameDifficulty(*game, static_cast<int>(game->m_options.m_nDifficultyLevel));
-    if (CQuorin::ENGINE_MODE != 2 && g_lua != nullptr) {
-        lua_getglobal(g_lua, "mulitplayerPreexistingDifficulty");
-        difficulty = lua_isnumber(g_lua, -1) ? static_cast<int>(lua_tonumber(g_lua, -1)) : 0;
-        lua_pop(g_lua, 1);
-    }
-    game->m_options.SetDifficulty(difficulty, 1);
-    CResRef area;
-    CPoint point;
-    if (game->m_bMissionPack != 0) {
-        game->m_ruleTables.GetStartAreaTutorial(area, point);
-        point = game->m_ruleTables.GetStartPointTutorial(0);
-    } else {
-        game->m_ruleTables.GetStartArea(area, point);
-        point = game->m_ruleTables.GetStartPoint(0);
-    }
-    game->m_bMissionPack = 0;
-    settings.SetCharacterCreationLocation(area.GetResRefStr(), point.x, point.y);
-    game->LoadMultiPlayerPermissions();
+    StartHostedNewGame(*game);
     if (lobby != nullptr) {
         lobby->m_nEngineState = 1;
         lobby->StartMultiPlayer(1);
@@ -819,6 +800,30 @@ void CScreenConnection::HostStep(uint8_t kind, uint8_t phase) {
     }
     settings.SetArbitrationLockStatus(1);
     g_pKorvanQuorin->CheckGUISong();
+}
+
+bool CScreenConnection::StartHostedNewGame(CVanGame& game) {
+    const bool started = game.NewGame(1, 0);
+    int difficulty = NewGameDifficulty(game, static_cast<int>(game.m_options.m_nDifficultyLevel));
+    if (CQuorin::ENGINE_MODE != 2 && g_lua != nullptr) {
+        lua_getglobal(g_lua, "mulitplayerPreexistingDifficulty");
+        difficulty = lua_isnumber(g_lua, -1) ? static_cast<int>(lua_tonumber(g_lua, -1)) : 0;
+        lua_pop(g_lua, 1);
+    }
+    game.m_options.SetDifficulty(difficulty, 1);
+    CResRef area;
+    CPoint point;
+    if (game.m_bMissionPack != 0) {
+        game.m_ruleTables.GetStartAreaTutorial(area, point);
+        point = game.m_ruleTables.GetStartPointTutorial(0);
+    } else {
+        game.m_ruleTables.GetStartArea(area, point);
+        point = game.m_ruleTables.GetStartPoint(0);
+    }
+    game.m_bMissionPack = 0;
+    game.m_multiplayerSettings.SetCharacterCreationLocation(area.GetResRefStr(), point.x, point.y);
+    game.LoadMultiPlayerPermissions();
+    return started;
 }
 
 void CScreenConnection::HandleEMEvent(uint8_t kind, uint8_t phase) {

@@ -19,6 +19,7 @@
 #include "core/strcore.h"
 
 class CNetwork;
+class CVanGame;
 
 class CScreenConnection : public CKorvanEngine {
   public:
@@ -86,6 +87,11 @@ class CScreenConnection : public CKorvanEngine {
     // starts (kind 9 with a password, 8 without) under "CONNECTION_WAITING_FOR_SERVER".
     void OnJoinGameButtonClick();
     void SetPlayerName(const char* name);
+    // The new game a host of a session starts: the game from its initial state (NewGame), the
+    // difficulty of the engine mode, new characters appearing at the first start point of the
+    // start area (the tutorial's with the mission pack, which then ends) and the permissions
+    // from the options. False when the initial game does not start.
+    static bool StartHostedNewGame(CVanGame& game);
     void HandleEMEvent(uint8_t kind, uint8_t phase);
     void HandleJoinCompletion(uint8_t kind);
 

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ccachestatus.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuDimm.h"
+#include "core/QuTlkTbl.h"
 #include "game/csavedgame.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageitem.h"
+#include "screens/vanscreenconnection.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -29,6 +32,39 @@ const char* const HOST_WORLDMAP = "WORLDMAP";
 const char* const HOST_OVERRIDES = "DEFAULT";
 // The area a party record names for a member in no area.
 const char* const NO_AREA = "NO_AREA";
+// The save every start writes the game into (and the host builds its game again from).
+const char* const START_SAVE = "default";
+// The area variable that keeps the start area's equipment script from arming a protagonist who
+// came equipped.
+const char* const GEAR_SCRIPT_OFF = "WJ_TURNOFF_GEARSCRIPT";
+
+// A new game played by the expansion's rules or in a campaign: each party member from position
+// first on (party order) who stands in an area and carries nothing gets the start equipment.
+void GiveStartEquipment(CVanGame& game, int first) {
+    if (game.m_bExpansionCampaign == 0 && game.m_sCurrentCampaign.IsEmpty()) return;
+    for (int position = first; position < game.m_nCharacters && position < CVanGame::MAX_PARTY; ++position) {
+        CGameSprite* member = CGameSprite::FindByHandle(game.m_characterPortraits[position]);
+        if (member == nullptr || member->m_pArea == nullptr || member->GetCarriedWeight() != 0) continue;
+        game.m_ruleTables.Add25StartEquipment(member, 0);
+    }
+}
+
+// A protagonist who carries something already is not armed again by the script of the area it
+// stands in: that area's variable is set to 1.
+void TurnOffGearScript(CVanGame& game) {
+    const CGameSprite* protagonist =
+        game.m_nCharacters > 0 ? CGameSprite::FindByHandle(game.m_characterPortraits[0]) : nullptr;
+    if (protagonist == nullptr || protagonist->m_pArea == nullptr || protagonist->GetCarriedWeight() == 0) return;
+    CVariableHash& variables = protagonist->m_pArea->m_variables;
+    if (CVariable* found = variables.FindKey(GEAR_SCRIPT_OFF)) {
+        found->m_intValue = 1;
+        return;
+    }
+    CVariable variable;
+    variable.SetName(GEAR_SCRIPT_OFF);
+    variable.m_intValue = 1;
+    variables.AddKey(variable);
+}
 
 // The world's pause as it was before the game was built again: ending a game pauses the world,
 // which a start that began unpaused gives back.
@@ -154,12 +190,19 @@ bool CScreenMultiPlayer::OnMainDoneButtonClick() {
         }
     }
     network.NetworkLog("Preparing to start game...");
+    // Every start writes the game anew into the save "default", the session's save from now on.
+    if (game.SaveGameExists(START_SAVE, 0)) game.DeleteSaveGame(START_SAVE);
+    game.m_saveGameName = START_SAVE;
+    if (CCacheStatus::NUM_RANDOM_SCREENS != 0)
+        game.m_loadingScreen = static_cast<uint8_t>(std::rand() % CCacheStatus::NUM_RANDOM_SCREENS);
     bar.m_nActionTarget = ProgressTotal(host);
     bar.m_nActionProgress = 0;
     m_bStartInProgress = 1;
     CMultiplayerSettings& settings = game.m_multiplayerSettings;
     if (!host) {
         uiKillCapture();
+        // A new game's members who carry nothing are equipped once the host's game is here.
+        m_bStartedNewGame = game.m_bStartNewGame != 0 ? 1 : 0;
         bar.m_nWaitingReason = static_cast<int32_t>(STRREF_WAITING_FOR_HOST);
         bar.m_bWaiting = 1;
         network.NetworkLog("Waiting for host...");
@@ -183,8 +226,13 @@ bool CScreenMultiPlayer::RebuildGameHost() {
     const CGameArea* shown = game.GetVisibleArea();
     const CString shownName = shown != nullptr ? shown->m_resRef.GetResRefStr() : CString();
     const CKeptPause pause;
-    if (!game.ReloadGame(0)) {
-        SDL_Log("The game not started: it could not be rebuilt from its game file");
+    // The save is written whole before the game is built again from it, as every client builds it.
+    if (!game.SaveGame(0, 1, 0, 0)) {
+        SDL_Log("The game not started: it could not be saved");
+        return false;
+    }
+    if (!game.LoadGame(0, 1)) {
+        SDL_Log("The game not started: it could not be rebuilt from its save");
         return false;
     }
     // A game without a party in an area brings no area back: the one shown before is loaded
@@ -203,6 +251,11 @@ bool CScreenMultiPlayer::RebuildGameHost() {
 
 bool CScreenMultiPlayer::StartNewGameHost() {
     CVanGame& game = *Game();
+    // Without a game yet, the host's new game is the one the connection screen's host starts.
+    if (game.m_bGameLoaded == 0 && !CScreenConnection::StartHostedNewGame(game)) {
+        SDL_Log("New game not started: the initial game does not start");
+        return false;
+    }
     if (!m_sCampaign.IsEmpty() && !game.SetCampaign(m_sCampaign)) {
         SDL_Log("New game not started: no campaign %s", static_cast<const char*>(m_sCampaign));
         return false;
@@ -215,7 +268,6 @@ bool CScreenMultiPlayer::StartNewGameHost() {
         SDL_Log("New game not started: the campaign has no start area");
         return false;
     }
-    if (game.m_bGameLoaded == 0) game.InitGame();
     game.m_bStartNewGame = 1;
     CGameArea* area = game.LoadArea(startArea.GetResRefStr(), CVanGame::RANDOM_LOADING_SCREEN, 1, 0);
     game.m_bStartNewGame = 0;
@@ -289,6 +341,8 @@ bool CScreenMultiPlayer::LoadHostGameClient() {
         const CKeptPause pause;
         if (!game.LoadGame(0, 1)) return false;
     }
+    if (!game.m_lstFamiliars.IsEmpty()) game.m_bFamiliarPresent = 1;
+    if (m_bStartedNewGame != 0 && game.m_nCharacters > 1) GiveStartEquipment(game, 1);
     SortAreaLists(game);
     // A game without a party in an area yet starts where the host's new characters appear.
     if (name.IsEmpty()) name = game.m_multiplayerSettings.m_creationLocationArea;
@@ -402,6 +456,11 @@ void CScreenMultiPlayer::EnterWorld() {
     }
     game.SelectCharacter(game.GetProtagonist(), 0);
     game.SelectToolbar();
+    if (host && world != nullptr && g_pKorvanQuorin->IsTouchUI()) {
+        STR_RES text;
+        g_pKorvanQuorin->m_cTlkTable.Fetch(STRREF_TOUCH_START, text, 0);
+        world->DisplayText(CString(), text.szText, -1, 0);
+    }
     if (!host) CentreClientView(game, world);
     network.NetworkLog("Ready to start");
 }
@@ -436,16 +495,10 @@ void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     switch (m_nStartStep) {
     case START_HOST_REBUILD: {
-        if (m_bPlaceParty != 0) {
-            // The pre-game lobby's party goes to the start area, which is then shown.
-            m_bPlaceParty = 0;
-            game.m_bStartNewGame = 1;
-            game.SetupCharacters(1);
-            game.m_bStartNewGame = 0;
-            const CGameSprite* protagonist = CGameSprite::FindByHandle(game.GetCharacterSlot(0));
-            if (protagonist != nullptr && protagonist->m_pArea != nullptr)
-                game.SetVisibleArea(protagonist->m_pArea->m_areaSlot);
-        }
+        // The slots as the lobby left them make the party: one without a finished character is
+        // passed over.
+        game.UpdateCharacterSlots();
+        PlacePartyHost(game);
         // The game is written and rebuilt within this frame, so world time stands meanwhile; no
         // member entered later than now.
         for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
@@ -510,6 +563,32 @@ void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
         return;
     default:
         return;
+    }
+}
+
+void CScreenMultiPlayer::PlacePartyHost(CVanGame& game) {
+    const bool expansionRules = game.m_bExpansionCampaign != 0 || !game.m_sCurrentCampaign.IsEmpty();
+    if (m_bPlaceParty == 0) {
+        // A game under way keeps its party where it stands (brought up to the expansion outside a
+        // campaign); the automation's new game keeps it where the automation put it.
+        if (m_bStartedNewGame == 0 && game.m_bCampaignActive == 0 && expansionRules)
+            game.UpdatePartyToExpansionPack(0, 1, -1);
+        return;
+    }
+    // The pre-game lobby's party goes to the start area, which is then shown.
+    m_bPlaceParty = 0;
+    game.m_bStartNewGame = 1;
+    game.SetupCharacters(1);
+    game.m_bStartNewGame = 0;
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(game.GetCharacterSlot(0));
+    if (protagonist != nullptr && protagonist->m_pArea != nullptr)
+        game.SetVisibleArea(protagonist->m_pArea->m_areaSlot);
+    if (game.m_bCampaignActive != 0) {
+        game.MoveToCampaign(game.m_sCurrentCampaign);
+        TurnOffGearScript(game);
+        GiveStartEquipment(game, 0);
+    } else if (expansionRules) {
+        game.UpdatePartyToExpansionPack(0, 1, -1);
     }
 }
 

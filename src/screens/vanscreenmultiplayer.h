@@ -188,6 +188,8 @@ class CScreenMultiPlayer : public CKorvanEngine {
     static constexpr uint32_t STRREF_GETTING_PARTY = 15729585;
     static constexpr uint32_t STRREF_PARTY_ARRIVED = 15729502;
     static constexpr uint32_t STRREF_SESSION_LOST = 15729873;
+    // What the host of a touch interface reads once the game has started.
+    static constexpr uint32_t STRREF_TOUCH_START = 15729975;
     // The party download of a newly joined client: tries per slot and the milliseconds of each.
     static constexpr int32_t PARTY_DOWNLOAD_TRIES = 3;
     static constexpr uint32_t PARTY_DOWNLOAD_TRY_MS = 4999;
@@ -225,8 +227,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     int32_t m_nStartStep = START_IDLE;
     // SDL ticks when the current wait began (the host's phase C, a client's wait for a signal).
     uint32_t m_nStartWaitBegan = 0;
-    // Host: whether this start began a new game, the listen-to-join option it closed (given back
-    // once everyone is in), and the polls and served demands of the current download phase.
+    // Whether this start began a new game (a client: whether its game was new as it pressed
+    // done); host: the listen-to-join option it closed (given back once everyone is in), and the
+    // polls and served demands of the current download phase.
     uint8_t m_bStartedNewGame = 0;
     // Host: the pre-game lobby's party is still to be placed in the start area.
     uint8_t m_bPlaceParty = 0;
@@ -242,9 +245,16 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // Host: the new game of the campaign in its multiplayer start area (or its start area),
     // the character creation location set there. False when it cannot be made.
     bool StartNewGameHost();
-    // Host: the running game rebuilt from its own game file, its shown area kept. False
-    // (logged) when that fails.
+    // Host: the running game written into the save "default" and built again from that save,
+    // its shown area kept. False (logged) when either fails.
     bool RebuildGameHost();
+    // Host: the party takes its place. The pre-game lobby's new party goes to the start points
+    // of the start area (a campaign's then moves into the campaign, the protagonist's area told
+    // when it came equipped, the members carrying nothing equipped; outside a campaign a game of
+    // the expansion's rules is brought up to the expansion); a game under way keeps its party
+    // (brought up to the expansion outside a campaign); the automation's new game keeps the
+    // party where it stands.
+    void PlacePartyHost(CVanGame& game);
     // Client: the host's resources, the host's game built from its file, and the area its
     // party stands in (or where its characters appear).
     bool LoadHostGameClient();

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "SessionKit.h"
+#include "TestTree.h"
 #include "app/Quorin.h"
+#include "core/QuDimmPrivate.h"
 #include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
 #include "game/csavedgame.h"
@@ -28,6 +32,8 @@ class LobbyStart : public CSessionKitTest {
   protected:
     void SetUp() override {
         CSessionKitTest::SetUp();
+        // The start's save goes into the session's save root of a user folder of its own.
+        homePath = m_tree.Home().string().c_str();
         m_savedClock = CQuorin::m_pfnGetTicks;
         CQuorin::m_pfnGetTicks = TestClock;
         g_clock = 1000;
@@ -114,6 +120,52 @@ class LobbyStart : public CSessionKitTest {
             m_lobby->StartGameStep();
     }
 
+    // The folder of the session's save of that name.
+    std::filesystem::path SaveFolder(const char* name) const { return m_tree.Home() / "mpsave" / name; }
+    // The game file of the session's save of that name read back; false when it does not read.
+    bool ReadSave(const char* name, CSavedGameImage& image) const {
+        std::ifstream in(SaveFolder(name) / "KORVAN.gam", std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const char* error = nullptr;
+        return ParseSavedGame(bytes.data(), bytes.size(), image, error);
+    }
+    // A character of the host's player finished in the slot, as the lobby leaves it.
+    void Finished(int slot, const CGameSprite* creature) {
+        ASSERT_TRUE(m_game->SetCharacterSlot(slot, creature->m_id));
+        Settings().m_characterStatus[slot] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+        Settings().m_characterControllers[slot] = HOST_PLAYER;
+    }
+
+    // A single player's start area AR0100 (where the menus' pre-game lobby places its party) and
+    // the start points of slots 0 and 1: (70, 50) and (90, 60).
+    void ServeStartPoints() {
+        Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
+        m_game->SetStartArea2DA("STARTARE");
+        Serve2DA("STARTPOS",
+                 C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
+        m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
+    }
+    // The campaign "SAMPLE" (its saves in "sample") and its start equipment: "ARMOR1" for every
+    // class.
+    void ServeCampaign() {
+        Serve2DA(
+            "CAMPAIGN",
+            C2DAWriter("*", {"DESCRIPTION", "SAVE_DIR", "WORLDMAP"}).Row("SAMPLE", {"1", "sample", "WORLDMAP"}).Text());
+        m_game->m_ruleTables.m_campaign.Load(CResRef("CAMPAIGN"));
+        std::vector<std::string> columns;
+        for (int column = 0; column <= CRuleTables::START_EQUIPMENT_ALL_CLASSES; ++column)
+            columns.push_back("C" + std::to_string(column));
+        const std::vector<std::string> armour(columns.size(), "ARMOR1");
+        Serve2DA("25STWEAP", C2DAWriter("*", columns).Row("0", armour).Text());
+        m_game->m_ruleTables.m_startEquipment25.Load(CResRef("25STWEAP"));
+        ServeItem("ARMOR1");
+    }
+    static bool WearsArmour(const CGameSprite& creature) {
+        const CItem* armour = creature.m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR];
+        return armour != nullptr && armour->GetResRef() == CResRef("ARMOR1");
+    }
+
+    CTestTree m_tree;
     CScreenMultiPlayer* m_lobby = nullptr;
     uint32_t (*m_savedClock)() = nullptr;
 };
@@ -127,7 +179,7 @@ TEST_F(LobbyStart, TheHostServesTheDownloadsAndMeetsTheClientsAtTheStartSignals)
     Settings().m_arbitrationLockStatus = 1;
     CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
     fighter->m_baseStats.m_gold = 40;
-    ASSERT_TRUE(m_game->SetCharacterSlot(0, fighter->m_id));
+    Finished(0, fighter);
     m_game->m_bPlayerJoined = 1;
     ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
     EXPECT_EQ(m_game->m_visibleArea, m_area->m_areaSlot);
@@ -237,11 +289,7 @@ TEST_F(LobbyStart, AHostAloneSavesReloadsAndPassesTheClientsSignalAtOnce) {
 TEST_F(LobbyStart, ThePreGameLobbysPartyIsPlacedInTheStartAreaAndStartedThere) {
     Open(true);
     Settings().InitializeSettings();
-    Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"AR0100"}).Text());
-    m_game->SetStartArea2DA("STARTARE");
-    Serve2DA("STARTPOS",
-             C2DAWriter("*", {"1", "2"}).Row("START_XPOS", {"70", "90"}).Row("START_YPOS", {"50", "60"}).Text());
-    m_game->m_ruleTables.m_startPosFile.Load(CResRef("STARTPOS"));
+    ServeStartPoints();
     m_game->m_gameAreas[0] = nullptr;
     delete m_area;
     m_area = nullptr;
@@ -564,4 +612,226 @@ TEST_F(LobbyStart, TheHostServesItsRunningGame) {
     EXPECT_EQ(image.m_party[0].m_record.m_posX, 300);
     EXPECT_EQ(image.m_party[0].m_record.m_posY, 240);
     EXPECT_EQ(image.m_header.m_realTime, 77u);
+}
+
+// The start writes the lobby's party into the save "default" and builds the game again from it:
+// an earlier start's save goes first; the finished characters close up in slot order (a free
+// slot and a deleted character passed over), each keeping its controller, and none is fetched
+// again from its player; the save holds no machine in a pause, the clients waiting in the lobby.
+TEST_F(LobbyStart, TheLobbysSlotsBecomeThePartyOfTheSaveDefault) {
+    Open(true);
+    Settings().InitializeSettings();
+    std::filesystem::create_directories(SaveFolder("default"));
+    std::ofstream(SaveFolder("default") / "KORVAN.gam") << "an earlier start";
+    std::ofstream(SaveFolder("default") / "NOTES.txt") << "an earlier start";
+    m_game->m_saveGameName = "Other";
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    CGameSprite* mage = Make<CGameSprite>(CPoint(140, 120));
+    CGameSprite* deleted = Make<CGameSprite>(CPoint(180, 120));
+    Finished(0, fighter);
+    Finished(2, mage);
+    Settings().m_characterControllers[2] = CLIENT_PLAYER;
+    ASSERT_TRUE(m_game->SetCharacterSlot(3, deleted->m_id));
+    Settings().m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_NO_CHARACTER;
+
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder("default") / "NOTES.txt")) << "the earlier start's save is gone";
+    EXPECT_STREQ(m_game->m_saveGameName, "default");
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_SAVED) << Log();
+
+    CSavedGameImage image;
+    ASSERT_TRUE(ReadSave("default", image)) << "the start's save is on disk";
+    EXPECT_FALSE(std::filesystem::exists(m_tree.Home() / "mpsave" / "default.tmp"));
+    ASSERT_EQ(image.m_party.size(), 2u) << "the finished characters only";
+    EXPECT_EQ(CPoint(image.m_party[0].m_record.m_posX, image.m_party[0].m_record.m_posY), CPoint(100, 120));
+    EXPECT_EQ(CPoint(image.m_party[1].m_record.m_posX, image.m_party[1].m_record.m_posY), CPoint(140, 120));
+    // The running game is the one that save makes: both members, closed up, in new objects.
+    EXPECT_EQ(m_game->m_nCharacters, 2);
+    const CGameSprite* first = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    const CGameSprite* second = CGameSprite::FindByHandle(m_game->GetCharacterSlot(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, fighter);
+    EXPECT_EQ(first->m_pos, CPoint(100, 120));
+    EXPECT_EQ(second->m_pos, CPoint(140, 120));
+    for (int slot = 2; slot < CVanGame::MAX_PARTY; ++slot)
+        EXPECT_EQ(m_game->GetCharacterSlot(slot), -1) << slot;
+    EXPECT_EQ(Settings().m_characterControllers[1], CLIENT_PLAYER) << "the mage stays the client's";
+    EXPECT_EQ(Settings().m_characterStatus[1], CMultiplayerSettings::CHARSTATUS_CHARACTER);
+    for (int slot = 2; slot < CVanGame::MAX_PARTY; ++slot)
+        EXPECT_EQ(Settings().m_characterStatus[slot], CMultiplayerSettings::CHARSTATUS_NO_CHARACTER) << slot;
+    EXPECT_EQ(SentAt('P', 'D'), -1) << "no character is fetched again from its player";
+    EXPECT_EQ(SentAt('S', 'R'), -1) << "no machine is asked to signal the save's end";
+    EXPECT_EQ(m_app->GetEngineWorld()->m_bHardPaused, 0);
+}
+
+// A save that cannot be written ends the start before any client hears of it: logged out, the
+// connection screen with the session's end.
+TEST_F(LobbyStart, AStartWhoseSaveCannotBeWrittenEndsOnTheConnectionScreen) {
+    Open(true);
+    Settings().InitializeSettings();
+    std::ofstream(m_tree.Home() / "mpsave") << "a file where the save root should be";
+    Finished(0, Make<CGameSprite>(CPoint(100, 120)));
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    m_lobby->StartGameStep();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Logging out (Pregame state failure)"), std::string::npos) << log;
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
+    EXPECT_EQ(SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_SAVED), -1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->GetEngineConnection());
+    EXPECT_EQ(m_app->GetEngineConnection()->m_bShowSessionTerminated, 1);
+}
+
+// The automation's host without a game starts the new game the connection screen's host starts:
+// from the initial game, so the chapter and dream variables are there; its characters appear in
+// the multiplayer start area.
+TEST_F(LobbyStart, AHostWithoutAGameStartsTheConnectionScreensNewGame) {
+    Open(true);
+    Settings().InitializeSettings();
+    std::vector<uint8_t> initial;
+    ASSERT_TRUE(m_game->MarshalGameFile(initial));
+    ServeImage(CVanGame::GAME_FILE, CVanGame::GAME_FILE_TYPE,
+               std::vector<unsigned char>(initial.begin(), initial.end()));
+    m_game->DestroyGame(0, 0);
+    m_area = nullptr;
+    ASSERT_EQ(m_game->m_bGameLoaded, 0);
+    ASSERT_EQ(m_game->m_variables.FindKey("CHAPTER"), nullptr);
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick()) << Log();
+    for (const char* name : {"CHAPTER", "DREAM"}) {
+        const CVariable* variable = m_game->m_variables.FindKey(name);
+        ASSERT_NE(variable, nullptr) << name;
+        EXPECT_EQ(variable->m_intValue, -1) << name;
+    }
+    ASSERT_NE(m_game->GetVisibleArea(), nullptr);
+    EXPECT_STREQ(m_game->GetVisibleArea()->m_resRef.GetResRefStr(), "AR0100");
+    EXPECT_STREQ(Settings().m_creationLocationArea, "AR0100");
+    for (int frame = 0; frame < 5; ++frame)
+        m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_SAVED);
+}
+
+// The pre-game lobby's new party in a campaign: placed, moved into the campaign, the protagonist
+// who came equipped keeps the area's equipment script off, and a member carrying nothing gets the
+// start equipment. Outside a campaign nothing is given.
+TEST_F(LobbyStart, ACampaignsNewPartyIsEquippedWhereItCarriesNothing) {
+    struct Case {
+        const char* campaign;
+        bool equipped;
+    };
+    const uint8_t randomScreens = CCacheStatus::NUM_RANDOM_SCREENS;
+    for (const Case& c : {Case{"", false}, Case{"SAMPLE", true}}) {
+        SCOPED_TRACE(c.campaign);
+        Open(true);
+        // The menus' pre-game lobby: a new game with no area yet.
+        m_game->DestroyGame(0, 0);
+        m_game->InitGame(0, 0);
+        m_area = nullptr;
+        Settings().InitializeSettings();
+        ServeStartPoints();
+        ServeCampaign();
+        std::vector<unsigned char> pack = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        PokeU32(pack, 0x4C, 12); // its weight
+        Serve("PACK", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(pack.data()), pack.size()));
+        if (c.campaign[0] != '\0') ASSERT_TRUE(m_game->SetCampaign(c.campaign));
+        ASSERT_EQ(m_game->GetVisibleArea(), nullptr);
+        CGameSprite* leader = Make<CGameSprite>();
+        CGameSprite* follower = Make<CGameSprite>();
+        for (CGameSprite* member : {leader, follower})
+            member->m_pos = CPoint(-1, -1);
+        leader->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("PACK"), 1, 0, 0, 0, 0);
+        ASSERT_NE(leader->GetCarriedWeight(), 0u);
+        Finished(0, leader);
+        Finished(1, follower);
+        m_lobby->m_nEngineState = 1;
+        ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+        m_lobby->StartGameStep();
+        ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_SAVED) << Log();
+        const CGameSprite* protagonist = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+        const CGameSprite* member = CGameSprite::FindByHandle(m_game->GetCharacterSlot(1));
+        ASSERT_NE(protagonist, nullptr);
+        ASSERT_NE(member, nullptr);
+        ASSERT_NE(protagonist->m_pArea, nullptr);
+        EXPECT_EQ(WearsArmour(*member), c.equipped);
+        EXPECT_EQ(protagonist->m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR], nullptr)
+            << "the protagonist came equipped";
+        CVariable* gear = protagonist->m_pArea->m_variables.FindKey("WJ_TURNOFF_GEARSCRIPT");
+        EXPECT_EQ(gear != nullptr && gear->m_intValue == 1, c.equipped);
+        CCacheStatus::NUM_RANDOM_SCREENS = randomScreens;
+    }
+}
+
+// The host of a touch interface reads that the game has started; no other host does.
+TEST_F(LobbyStart, AHostOfATouchInterfaceIsToldTheGameHasStarted) {
+    for (int touch : {0, 1}) {
+        SCOPED_TRACE(touch);
+        Open(true, 2);
+        ASSERT_TRUE(m_app->m_cNetwork.KickPlayer(CLIENT_PLAYER, 1));
+        Settings().InitializeSettings();
+        m_app->m_bTouchUI = touch;
+        lua_pushstring(g_lua, "");
+        lua_setglobal(g_lua, "worldMessageBoxText");
+        ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+        m_lobby->StartGameStep();
+        STR_RES line;
+        line.szText = "Tap to begin";
+        m_app->m_cTlkTable.m_override.Add(CScreenMultiPlayer::STRREF_TOUCH_START, line);
+        for (int frame = 0; frame < 4; ++frame)
+            m_lobby->StartGameStep();
+        ASSERT_TRUE(InWorld());
+        lua_getglobal(g_lua, "worldMessageBoxText");
+        const std::string shown = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "";
+        lua_pop(g_lua, 1);
+        EXPECT_EQ(shown.find("Tap to begin") != std::string::npos, touch == 1) << shown;
+        m_app->m_bTouchUI = 0;
+    }
+}
+
+// A client builds the host's game of a campaign: when its own game was new as it pressed done,
+// each member after the first who carries nothing gets the start equipment (the first is the
+// host's to equip); a familiar in the game marks the familiar as summoned.
+TEST_F(LobbyStart, AClientOfANewGameEquipsTheMembersAfterTheFirst) {
+    Open(true);
+    Settings().InitializeSettings();
+    ServeCampaign();
+    ASSERT_TRUE(m_game->SetCampaign("SAMPLE"));
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    CGameSprite* mage = Make<CGameSprite>(CPoint(140, 120));
+    ASSERT_TRUE(m_game->AddCharacterToParty(fighter->m_id, 0));
+    ASSERT_TRUE(m_game->AddCharacterToParty(mage->m_id, 1));
+    CGameSprite* familiar = Make<CGameSprite>(CPoint(160, 120));
+    familiar->m_liveTypeAI.m_enemyAlly = familiar->m_startTypeAI.m_enemyAlly = CAIObjectType::EA_FAMILIAR;
+    familiar->MakeGlobal(false);
+    ASSERT_TRUE(m_game->AddCharacterToFamiliars(familiar->m_id));
+    std::vector<uint8_t> hostGame;
+    ASSERT_TRUE(m_game->MarshalGameFile(hostGame));
+    const int32_t controller = Settings().m_characterControllers[0];
+    m_app->GetEngineWorld()->m_bPaused = 0;
+    CTlkFileOverride& overrides = m_app->m_cTlkTable.m_override;
+    std::vector<uint8_t> bundle(static_cast<size_t>(overrides.GetFileSizes()) + 8, 0);
+    overrides.StoreFilesInMessage(bundle.data(), static_cast<unsigned>(bundle.size()));
+
+    for (bool newGame : {true, false}) {
+        SCOPED_TRACE(newGame ? "a new game" : "a game under way");
+        Open(false);
+        Settings().InitializeSettings();
+        Settings().m_characterControllers[0] = controller;
+        Settings().m_readyPlayers[0] = CLIENT_PLAYER;
+        m_game->m_bStartNewGame = newGame ? 1 : 0;
+        m_game->m_bFamiliarPresent = 0;
+        m_lobby->m_nStartStep = CScreenMultiPlayer::START_IDLE;
+        ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+        m_hostResources = {{"KORVAN", hostGame}, {"WORLDMAP", {5}}, {"DEFAULT", bundle}};
+        Receive(HOST_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_SAVED));
+        Steps();
+        ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_RELOADED) << Log();
+        ASSERT_EQ(m_game->m_nCharacters, 2);
+        const CGameSprite* first = CGameSprite::FindByHandle(m_game->m_characterPortraits[0]);
+        const CGameSprite* second = CGameSprite::FindByHandle(m_game->m_characterPortraits[1]);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_FALSE(WearsArmour(*first)) << "the host equips the first";
+        EXPECT_EQ(WearsArmour(*second), newGame);
+        EXPECT_EQ(m_game->m_bFamiliarPresent, 1);
+    }
 }

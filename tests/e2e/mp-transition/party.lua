@@ -28,12 +28,15 @@ function party.slots()
 	return found
 end
 
--- The hall's characters of slots 0 and 1 join the party (the portrait order) on this machine, as
--- a new game's party is made: only members gather and travel through a region.
+-- The hall's characters of slots 0 and 1 are party members (the portrait order) on this machine:
+-- the start made the slots' characters the party. Only members gather and travel through a region.
 function party.join(role)
+	local portraits = {}
+	for _, member in ipairs(Vantorix_Party().portraits) do
+		portraits[member.name or ''] = true
+	end
 	for slot = 0, 1 do
-		e2e.check(Vantorix_Party('join', party.NAMES[slot]) ~= nil,
-			string.format('the %s could not make %s a party member', role, party.NAMES[slot]))
+		e2e.check(portraits[party.NAMES[slot]], string.format('%s is no party member on the %s', party.NAMES[slot], role))
 	end
 end
 

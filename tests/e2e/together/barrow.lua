@@ -96,8 +96,9 @@ local REPORTS = {
 			tostring(mageHas(barrow.ITEM)))
 	end,
 	chapter = function()
-		return string.format('chapter screen %s read %s', Vantorix_ChapterText() ~= '' and Vantorix_ChapterText() or 'closed',
-			tostring(barrow.doneAt ~= nil))
+		return string.format('chapter screen %s read %s chapter %s',
+			Vantorix_ChapterText() ~= '' and Vantorix_ChapterText() or 'closed', tostring(barrow.doneAt ~= nil),
+			tostring(Vantorix_GlobalVariable('CHAPTER')))
 	end,
 	level = function()
 		local fighter, mage = levelUps()

@@ -154,13 +154,14 @@ if(NOT host_output MATCHES "shop host: the shop holds [0-9]+ potions after the c
 endif()
 # The barrow (barrow.lua): after each step both games printed the same line: the gate the client
 # unlocked open, the mage's fireball and bolt heard and the target hurt, the lantern's chest open
-# and empty with the lantern on the mage, the chapter screen read on both and closed, the fighter
+# and empty with the lantern on the mage, the chapter screen read on both and closed with the
+# new game's chapter variable advanced to 1 on both, the fighter
 # and the mage ready to advance a level; the host's done on the chapter screen waited for the client.
 set(barrow_wanted
   "gate open true locked false"
   "spells heard FBWHOOSH=true,FBBOOM=true,BOLTHISS=true target hit points [0-9]+"
   "chest locked false items 0 lantern on the mage true"
-  "chapter screen closed read true"
+  "chapter screen closed read true chapter 1"
   "level-up fighter 1 mage 1")
 foreach(role host client)
   printed_lines(${role} barrow "(gate|spells|chest|chapter screen|level-up) [^\n]*" ${role}_barrow barrow_count)

@@ -1,5 +1,5 @@
 -- The shop step of the together case, run by both games after the game-flow steps: both games
--- make the two characters party members; the host's fighter earns the party gold; once the gold
+-- hold the two characters as party members; the host's fighter earns the party gold; once the gold
 -- has reached the client, its mage opens the village shop SHOP for itself (the client holds
 -- PURCHASING since the chest step), buys one healing potion through the store screen's
 -- buy-and-sell panel and leaves the shop. The host counts the shop's potions before and after:
@@ -34,11 +34,15 @@ local function mageHasPotion()
 	return together.mageHas(shop.ITEM)
 end
 
--- A shop serves party members only, and the party's gold and experience go to them: each game
--- makes both characters of the party slots members (as a joining creature becomes one).
+-- A shop serves party members only, and the party's gold and experience go to them: the start
+-- made both characters of the party slots members on each game.
 local function join(role)
+	local portraits = {}
+	for _, member in ipairs(Vantorix_Party().portraits) do
+		portraits[member.name or ''] = true
+	end
 	for _, name in ipairs({'HallFighter', 'HallMage'}) do
-		e2e.check(Vantorix_Party('join', name) ~= nil, string.format('the %s could not make %s a party member', role, name))
+		e2e.check(portraits[name], string.format('%s is no party member on the %s', name, role))
 	end
 end
 

@@ -6,7 +6,8 @@
 -- conversation is over there. Then the host's fighter strikes the hall's wolf down and, once the
 -- client sees it dead, the client's mage drinks its potion of haste; each game prints what it
 -- sees of the two (the wolf's dead bit, the mage's hasted bit) once it sees both; the client
--- tells the host with the signal 'a'. check.cmake compares the two games' lines.
+-- tells the host with the signal 'a' and waits for the host's 'C','b' (the host saw it too) before
+-- the next step's rest, which ends a member's haste. check.cmake compares the two games' lines.
 talk = {
 	ELDER = 'HallElder',
 	WOLF = 'HallWolf',
@@ -188,6 +189,8 @@ function talk.host(frames)
 			return nil
 		end
 		reportFight('host')
+		-- The client's rest (the next step) ends the haste of a party member: it waits for this.
+		e2e.check(Vantorix_MpSignal('C', 'b'), 'the host\'s fight signal did not go')
 		talk.stage = 'waiting for the client'
 		return nil
 	end
@@ -254,6 +257,16 @@ function talk.client(frames)
 		end
 		reportFight('client')
 		e2e.check(Vantorix_MpSignal('S', 'a'), 'the fight\'s signal did not go')
+		talk.stage = 'waiting for the host'
+		return nil
+	end
+	if talk.stage == 'waiting for the host' then
+		-- The host has seen the fight settle too.
+		local came = Vantorix_MpWaitSignal('C', 'b')
+		e2e.check(came ~= 255, 'the session ended before the host saw the wolf and the potion')
+		if came == 0 then
+			return nil
+		end
 		talk.stage = 'done'
 	end
 	return true
