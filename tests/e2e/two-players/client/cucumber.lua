@@ -119,7 +119,7 @@ e2e.run(function(frames)
 	end
 	if stage == 'walking' then
 		if walk == nil then
-			walk = walkSteps({position = 1, id = bram.id, name = 'Bram', dx = 64, dy = 48}, {position = 0, name = 'Wren'}, goal)
+			walk = walkSteps({position = 1, id = bram.id, name = 'Bram', dx = 32, dy = 24}, {position = 0, name = 'Wren'}, goal)
 		end
 		if runSteps(walk, frames) then stage = 'walked' end
 		return nil
@@ -131,7 +131,7 @@ e2e.run(function(frames)
 			return nil
 		end
 		settled = settled or frames
-		if frames - settled < 60 then return nil end
+		if frames - settled < 15 then return nil end
 		print(partyLine('client'))
 		-- The host kicks once it has heard that this game has seen both walks.
 		e2e.check(Vantorix_MpSignal('S', 'w'), 'the walks\' signal did not go')

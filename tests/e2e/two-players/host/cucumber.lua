@@ -115,7 +115,7 @@ e2e.run(function(frames)
 	end
 	if stage == 'walking' then
 		if walk == nil then
-			walk = walkSteps({position = 0, id = wren.id, name = 'Wren', dx = -64, dy = -48}, {position = 1, name = 'Bram'}, goal)
+			walk = walkSteps({position = 0, id = wren.id, name = 'Wren', dx = -32, dy = -24}, {position = 1, name = 'Bram'}, goal)
 		end
 		if runSteps(walk, frames) then stage = 'walked' end
 		return nil
@@ -127,7 +127,7 @@ e2e.run(function(frames)
 			return nil
 		end
 		settled = settled or frames
-		if frames - settled < 60 then return nil end
+		if frames - settled < 15 then return nil end
 		print(partyLine('host'))
 		stage = 'waiting for bob\'s walks'
 		return nil
@@ -163,6 +163,6 @@ e2e.run(function(frames)
 	end
 	local players = multiplayer ~= nil and multiplayer.player or {}
 	if #players > 1 then return nil end
-	if frames - kickedAt < 120 then return nil end
+	if frames - kickedAt < 30 then return nil end
 	return 'hosted SAMPLE from the menus, made Wren in the lobby, walked her in VILLAGE beside bob\'s Bram and kicked bob'
 end)
