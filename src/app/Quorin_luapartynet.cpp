@@ -9,7 +9,6 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
-#include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -44,8 +43,6 @@ int Vantorix_PartySlots(lua_State* L) {
     for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
         CGameSprite* creature = CGameSprite::FindByHandle(game->GetCharacterSlot(slot));
         if (creature == nullptr) continue;
-        STR_RES text;
-        g_pKorvanQuorin->m_cTlkTable.Fetch(creature->GetNameRef(), text, 0);
         lua_newtable(L);
         lua_pushinteger(L, slot);
         lua_setfield(L, -2, "slot");
@@ -55,7 +52,8 @@ int Vantorix_PartySlots(lua_State* L) {
         lua_setfield(L, -2, "controller");
         lua_pushinteger(L, creature->m_remoteObjectID);
         lua_setfield(L, -2, "remote");
-        lua_pushstring(L, text.szText);
+        // The header's name string, or the name a creation gave the character.
+        lua_pushstring(L, creature->GetName(0));
         lua_setfield(L, -2, "name");
         const CString area = creature->m_pArea != nullptr ? creature->m_pArea->m_resRef.GetResRefStr() : CString();
         lua_pushstring(L, area);

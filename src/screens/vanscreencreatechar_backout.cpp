@@ -128,11 +128,7 @@ void CScreenCreateChar::OnPrerollCancelButtonClick() {
         break;
     case STATE_MULTIPLAYER_SLOT:
         CancelCreateChar();
-        if (CScreenMultiPlayer* lobby = g_pKorvanQuorin->GetEngineMultiPlayer()) {
-            lobby->m_nEngineState = 1;
-            lobby->StartMultiPlayer(1);
-            Select(lobby);
-        }
+        if (CScreenMultiPlayer* lobby = g_pKorvanQuorin->GetEngineMultiPlayer()) lobby->ReturnToPreGameLobby();
         break;
     case STATE_PREGENERATE:
         CancelCreateChar();

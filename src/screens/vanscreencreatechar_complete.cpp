@@ -383,11 +383,8 @@ int CScreenCreateChar::AcceptCharacter(int difficulty) {
     case 2:
     case STATE_MULTIPLAYER_SLOT: {
         StopCreateChar();
-        if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineMultiPlayer() != nullptr) {
-            CScreenMultiPlayer* lobby = g_pKorvanQuorin->GetEngineMultiPlayer();
-            lobby->StartMultiPlayer(1);
-            Activate(lobby);
-        }
+        if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineMultiPlayer() != nullptr)
+            g_pKorvanQuorin->GetEngineMultiPlayer()->ReturnToPreGameLobby();
         game->m_multiplayerSettings.SetArbitrationLockStatus(1);
         break;
     }

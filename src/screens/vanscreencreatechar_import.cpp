@@ -119,9 +119,7 @@ void CScreenCreateChar::ImportParty() {
         break;
     case STATE_MULTIPLAYER_SLOT:
         if (CScreenMultiPlayer* lobby = g_pKorvanQuorin->GetEngineMultiPlayer()) {
-            lobby->m_nEngineState = 1;
-            lobby->StartMultiPlayer(1);
-            select(lobby);
+            lobby->ReturnToPreGameLobby();
             lobby->ImportFromSave(m_importGame);
         }
         break;

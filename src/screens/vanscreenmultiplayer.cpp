@@ -130,6 +130,19 @@ void CScreenMultiPlayer::StartMultiPlayer(int mode) {
     if (mode == 1 && Game() != nullptr) m_bAllowInputSeen = Game()->m_multiplayerSettings.m_arbitrationLockAllowInput;
 }
 
+void CScreenMultiPlayer::ReturnToPreGameLobby() {
+    // Leaving for the creation took the lobby out of its state: it is the pre-game lobby again,
+    // whose slots offer their buttons.
+    m_nEngineState = 1;
+    StartMultiPlayer(1);
+    if (g_pKorvanQuorin == nullptr) return;
+    CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+    if (active == nullptr)
+        g_pKorvanQuorin->SelectEngine(this);
+    else if (active != this)
+        active->SelectEngine(this);
+}
+
 bool CScreenMultiPlayer::OnMainDoneButtonClickFromMenu(int difficulty) {
     if (difficulty > 0 && Game() != nullptr) Game()->m_options.SetDifficulty(difficulty, 0);
     if (!IsMainDoneButtonClickable()) return false;

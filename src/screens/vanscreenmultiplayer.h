@@ -33,6 +33,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // Prepares the lobby before it is selected; mode is kept in m_nStartMode (the left
     // panel passes 2, a lost host 0). Mode 1 notes the allow-input flag.
     void StartMultiPlayer(int mode);
+    // Back from the character creation of a slot (accepted, cancelled or a party imported): the
+    // pre-game lobby (engine state 1, prepared with mode 1) becomes the active screen again.
+    void ReturnToPreGameLobby();
 
     // -- The lobby's panel (its Lua table "multiplayer" and information functions).
     // The slots' labels and portraits (unless the party is still to come from the host), the

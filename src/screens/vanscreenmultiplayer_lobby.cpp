@@ -205,8 +205,8 @@ void CScreenMultiPlayer::UpdateMainPanelCharacter(int i) {
     if (status == CMultiplayerSettings::CHARSTATUS_CHARACTER && handle != -1) {
         if (const CGameSprite* creature = CGameSprite::FindByHandle(handle)) {
             portrait = ResRefText(creature->m_baseStats.m_portraitSmall);
-            const uint32_t nameRef = creature->GetNameRef();
-            label = nameRef != 0xFFFFFFFFu ? StringText(nameRef) : creature->GetName(0);
+            // The header's name string, or, for a character named in its creation, that name.
+            label = creature->GetName(0);
         } else {
             label = StringText(STRREF_SLOT_UNKNOWN);
         }

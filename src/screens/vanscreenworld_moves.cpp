@@ -55,6 +55,8 @@ void CScreenWorld::CreateEngine(int which) {
     CKorvanEngine* screen = nullptr;
     if (which == 0) {
         if (CScreenMultiPlayer* lobby = app->GetEngineMultiPlayer()) {
+            // The in-game lobby: play goes on behind it.
+            lobby->m_nEngineState = 2;
             lobby->StartMultiPlayer(2);
             screen = lobby;
         }

@@ -24,3 +24,14 @@ function chargenWalk.done(nextStep)
 	local step = chargenWalk.step()
 	check(step == nextStep, 'Done led to step ' .. tostring(step) .. ', not ' .. nextStep)
 end
+-- From the kit panel (step 6) to the skills (step 9): the first kit, the first alignment and the
+-- abilities as rolled.
+function chargenWalk.kitToSkills()
+	chargenWalk.value("chargenPick('kit', 1)")
+	chargenWalk.done(7)
+	chargenWalk.openPanel(7, 'CHARGEN_ALIGNMENT')
+	chargenWalk.value("chargenPick('alignment', 1)")
+	chargenWalk.done(8)
+	chargenWalk.openPanel(8, 'CHARGEN_ABILITIES')
+	chargenWalk.done(9)
+end

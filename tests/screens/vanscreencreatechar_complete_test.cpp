@@ -18,6 +18,7 @@
 #include "app/ckorvanquorin.h"
 #include "creature/ccreaturefileheader.h"
 #include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
 
@@ -238,6 +239,27 @@ TEST_F(CreateCharComplete, AcceptingANewGamesCharacterEntersTheWorldHeldUntilIts
     m_screen.AcceptCharacter(1);
     EXPECT_EQ(Game().GetProtagonist(), id);
     EXPECT_EQ(world->m_bNewGameHold, 1);
+}
+
+// Leaving the lobby for a slot's creation takes it out of its state; accepting the character
+// brings back the pre-game lobby, whose slots offer their buttons again (the ready button of the
+// new character among them).
+TEST_F(CreateCharComplete, AcceptingALobbySlotsCharacterReturnsToThePreGameLobby) {
+    ServeTables();
+    CVanGame& game = Game();
+    auto* lobby = new CScreenMultiPlayer();
+    ASSERT_NE(g_pKorvanQuorin, nullptr);
+    g_pKorvanQuorin->m_pEngineMultiPlayer = lobby;
+    lobby->m_nEngineState = 1;
+    lobby->EngineDeactivated();
+    ASSERT_EQ(lobby->GetEngineState(), 0);
+    NewCharacter(T::C_FIGHTER, 1);
+    const int32_t id = m_screen.m_nSpriteId;
+    m_screen.m_nEngineState = CScreenCreateChar::STATE_MULTIPLAYER_SLOT;
+    EXPECT_EQ(m_screen.AcceptCharacter(-1), 0);
+    EXPECT_EQ(lobby->GetEngineState(), 1) << "the pre-game lobby";
+    EXPECT_EQ(g_pKorvanQuorin->GetActiveEngine(), lobby);
+    EXPECT_EQ(game.GetCharacterSlot(1), id);
 }
 
 TEST_F(CreateCharComplete, TheClassLineNamesAFirstClassThatFellButNotTheNewOne) {

@@ -19,6 +19,7 @@
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -121,6 +122,21 @@ TEST_F(LobbyPanel, SlotZeroNeverChangesHandsAndAnUnarrivedCharacterOffersNoButto
     m_lobby->UpdateMainPanel();
     EXPECT_STREQ(m_lobby->m_characterNames[2], kept);
     EXPECT_EQ(Value("multiplayer.character[2].readyclickable"), "false");
+}
+
+// A character named in its creation has no name string of its own: the slot shows the name it
+// was given, not the text of the party slot's name reference.
+TEST_F(LobbyPanel, ASlotShowsTheNameItsCharacterWasGiven) {
+    Open(true);
+    ReadyLobby();
+    for (int slot : {0, 1}) {
+        CGameSprite* member = Character(slot, false);
+        member->m_baseStats.m_name = 0xFFFFFFFF;
+        member->m_displayName = slot == 0 ? "Wren" : "Bram";
+    }
+    m_lobby->UpdateMainPanel();
+    EXPECT_EQ(Value("multiplayer.character[1].name"), "Wren");
+    EXPECT_EQ(Value("multiplayer.character[2].name"), "Bram");
 }
 
 TEST_F(LobbyPanel, TheDoneRule) {
@@ -325,6 +341,29 @@ TEST_F(LobbyPanel, TheLockTakenInPlayOpensThePreGameLobby) {
         EXPECT_EQ(m_lobby->m_nStartMode, lock == 1 ? 1 : 0);
         m_lobby->m_nStartMode = 0;
     }
+}
+
+// The world's panel opens the lobby as the in-game lobby: its slots offer only the controller
+// choice, its done button is free and takes the game back to the world.
+TEST_F(LobbyPanel, TheWorldsPanelOpensTheInGameLobby) {
+    Open(true, 2);
+    ReadyLobby();
+    Character(0, true);
+    Character(1, true);
+    Settings().m_arbitrationLockStatus = 0;
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    m_app->SelectEngine(world);
+    // Left earlier (the start's own pass through the lobby): no lobby state.
+    m_lobby->m_nEngineState = 0;
+    world->CreateEngine(0);
+    ASSERT_EQ(m_app->GetActiveEngine(), m_lobby);
+    EXPECT_EQ(m_lobby->GetEngineState(), 2);
+    m_lobby->UpdateLuaTables();
+    EXPECT_EQ(Value("multiplayer.character[2].controlledclickable"), "true");
+    EXPECT_EQ(Value("multiplayer.character[2].readyclickable"), "false");
+    EXPECT_EQ(Value("multiplayer.donebuttonclickable"), "true");
+    EXPECT_TRUE(m_lobby->OnMainDoneButtonClickFromMenu(0));
+    EXPECT_EQ(m_app->GetActiveEngine(), world);
 }
 
 // A game file's bytes as the chapter and time reading sees them: the header's game time (s),

@@ -47,13 +47,7 @@ e2e.run(e2e.stages(5, {
 		done(6)
 		check(Vantorix_IsMenuOnStack('CHARGEN_KIT') and not Vantorix_IsMenuOnStack('CHARGEN_CLASS'),
 			'the kit panel did not take the class panel\'s place')
-		value("chargenPick('kit', 1)")
-		done(7)
-		openPanel(7, 'CHARGEN_ALIGNMENT')
-		value("chargenPick('alignment', 1)")
-		done(8)
-		openPanel(8, 'CHARGEN_ABILITIES')
-		done(9)
+		chargenWalk.kitToSkills()
 		return nil
 	end },
 	{ wait = 2, run = function()

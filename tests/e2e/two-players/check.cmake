@@ -24,3 +24,12 @@ endif()
 if(NOT client_network MATCHES "Direct Connect")
   string(APPEND failures "the client's network log lacks \"Direct Connect\"\n")
 endif()
+# Both games saw the same party once both characters had walked: names, ids, cells, controllers
+# and statistics (menus.lua's partyLine).
+string(REGEX MATCH "LPRINT: party host: ([^\n]*)" _ "${host_output}")
+set(host_party "${CMAKE_MATCH_1}")
+string(REGEX MATCH "LPRINT: party client: ([^\n]*)" _ "${client_output}")
+set(client_party "${CMAKE_MATCH_1}")
+if(host_party STREQUAL "" OR NOT host_party STREQUAL client_party)
+  string(APPEND failures "the two games saw different parties:\n  host:   ${host_party}\n  client: ${client_party}\n")
+endif()
