@@ -99,6 +99,12 @@ endforeach()
 same_on_both(dream "showed the rest's dream differently")
 # The journey (travel.lua): both games arrived in the barrow with the party shown; the host
 # saved before it travelled, and both network logs show the travel carried out after its waits.
+# The client gave the mage the gate's orders only once the host had arrived too.
+string(FIND "${client_output}" "together travel client: the host arrived too" host_arrived)
+string(FIND "${client_output}" "barrow client: the mage starts the gate" gate_started)
+if(host_arrived EQUAL -1 OR gate_started EQUAL -1 OR NOT host_arrived LESS gate_started)
+  string(APPEND failures "the client started the gate before it knew the host had arrived\n")
+endif()
 foreach(role host client)
   if(NOT ${role}_output MATCHES "together travel ${role}: the party arrived in AREA47")
     string(APPEND failures "the ${role}'s log does not show the party arriving in AREA47\n")

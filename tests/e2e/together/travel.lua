@@ -2,7 +2,10 @@
 -- leaves the hall by its east edge. The client asks the host for the world map, which opens on
 -- both games with the client's player picking; the client picks the two-game barrow AREA47 at its
 -- entrance Start, the host saves first and travels, and both games arrive there, each with the
--- party members it controls, the area shown. The client tells the host with the signal '8'.
+-- party members it controls, the area shown. The client tells the host with the signal '8'; the
+-- host tells the client with its own '8' once it shows the party there. The host's world map
+-- stops the whole party when it closes, also the members a client controls, so the client gives
+-- its mage no order before the host has arrived.
 travel = {
 	DESTINATION = 'AREA47',
 	ENTRY = 'Start',
@@ -43,6 +46,7 @@ function travel.host()
 			return false
 		end
 		print('together travel host: the party arrived in ' .. visible)
+		e2e.check(Vantorix_MpSignal('C', '8'), 'the host\'s arrival signal did not go')
 		travel.stage = 'waiting for the client'
 		return false
 	end
@@ -70,10 +74,20 @@ function travel.client()
 		travel.stage = 'travelling'
 		return false
 	end
-	if shown or visible ~= travel.DESTINATION or not travel.partyShown() then
+	if travel.stage == 'travelling' then
+		if shown or visible ~= travel.DESTINATION or not travel.partyShown() then
+			return false
+		end
+		print('together travel client: the party arrived in ' .. visible)
+		e2e.check(Vantorix_MpSignal('S', '8'), 'the arrival\'s signal did not go')
+		travel.stage = 'waiting for the host'
 		return false
 	end
-	print('together travel client: the party arrived in ' .. visible)
-	e2e.check(Vantorix_MpSignal('S', '8'), 'the arrival\'s signal did not go')
+	local came = Vantorix_MpWaitSignal('C', '8')
+	e2e.check(came ~= 255, 'the session ended before the host arrived')
+	if came == 0 then
+		return false
+	end
+	print('together travel client: the host arrived too')
 	return true
 end
