@@ -38,10 +38,16 @@ const char* const START_SAVE = "default";
 // came equipped.
 const char* const GEAR_SCRIPT_OFF = "WJ_TURNOFF_GEARSCRIPT";
 
+// Whether the game is played by the expansion's rules or in a named campaign: its new party is
+// equipped and brought up to the expansion's start.
+bool ExpansionRules(const CVanGame& game) {
+    return game.m_bExpansionCampaign != 0 || !game.m_sCurrentCampaign.IsEmpty();
+}
+
 // A new game played by the expansion's rules or in a campaign: each party member from position
 // first on (party order) who stands in an area and carries nothing gets the start equipment.
 void GiveStartEquipment(CVanGame& game, int first) {
-    if (game.m_bExpansionCampaign == 0 && game.m_sCurrentCampaign.IsEmpty()) return;
+    if (!ExpansionRules(game)) return;
     for (int position = first; position < game.m_nCharacters && position < CVanGame::MAX_PARTY; ++position) {
         CGameSprite* member = CGameSprite::FindByHandle(game.m_characterPortraits[position]);
         if (member == nullptr || member->m_pArea == nullptr || member->GetCarriedWeight() != 0) continue;
@@ -571,7 +577,7 @@ void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
 }
 
 void CScreenMultiPlayer::PlacePartyHost(CVanGame& game) {
-    const bool expansionRules = game.m_bExpansionCampaign != 0 || !game.m_sCurrentCampaign.IsEmpty();
+    const bool expansionRules = ExpansionRules(game);
     if (m_bPlaceParty == 0) {
         // A game under way keeps its party where it stands (brought up to the expansion outside a
         // campaign); the automation's new game keeps it where the automation put it.
