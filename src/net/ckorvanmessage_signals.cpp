@@ -216,7 +216,7 @@ void CKorvanMessage::HandleBlockingMessages() {
         {MSG_TYPE_SWAPITEM, MSG_SUBTYPE_SWAPITEM_REQUEST},
         {MSG_TYPE_DIALOG, MSG_SUBTYPE_DIALOG_PERMIT_REQUEST},
         {MSG_TYPE_LEAVEAREALUA, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST},
-        {'x', 'R'},
+        {MSG_TYPE_LEAVEAREANAME, MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REQUEST},
         {MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND},
     };
     for (const Served& served : SERVED) {
@@ -255,11 +255,11 @@ void CKorvanMessage::HandleBlockingMessages() {
         case MSG_TYPE_DIALOG:
             OnDialogRequestToServer(slot, message, length);
             break;
+        case MSG_TYPE_LEAVEAREANAME:
+            // Answered, refused while this machine waits, so the requester's pending travel ends.
+            OnLeaveAreaNameRequestToServer(sender, message, length);
+            break;
         default:
-            // The leave-area-name requests of the game flow have no
-            // handler in this build: they are taken so the sender's window does not fill.
-            network.NetworkLog("Request %c%c from player %d released unserved during a wait", served.type,
-                               served.subtype, sender);
             break;
         }
         CNetwork::DeleteCopyMessage(message);

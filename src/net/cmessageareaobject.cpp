@@ -369,6 +369,17 @@ void CMessageContainerStatus::Run() {
     container->m_trap.m_detected = m_trapDetected;
 }
 
+void CMessageSetForceActionPick::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalHeaderAnd(m_targetId, WireMissing::NOTHING, data, length, static_cast<uint8_t>(m_value));
+}
+
+int CMessageSetForceActionPick::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    uint8_t value = 0;
+    if (!UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, value)) return 0;
+    m_value = value;
+    return 1;
+}
+
 void CMessageSetForceActionPick::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
     if (object != nullptr) object->m_bForceScriptPass = m_value;

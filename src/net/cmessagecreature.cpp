@@ -1302,7 +1302,7 @@ void CMessageDropPath::Run() {
     creature->DropPath();
     creature->DropSearchRequest();
     if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
-    creature->m_bSpriteUpdateOwed = 1;
+    if (creature->ControlledHere()) creature->m_bSpriteUpdateOwed = 1;
 }
 
 void CMessageUpdateImmunities::MarshalMessage(uint8_t** data, uint32_t* length) {
