@@ -7,11 +7,13 @@
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
+#include "core/ByteReader.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagedialog.h"
+#include "net/cmessagewire.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
@@ -274,6 +276,18 @@ void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
     *data = new uint8_t[WIRE_LENGTH];
     std::memcpy(*data, WIRE, WIRE_LENGTH);
     *length = WIRE_LENGTH;
+}
+
+int CMessageHeartbeat::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader) || reader.Remaining() != WIRE_LENGTH) return 0;
+    int32_t target = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target)) return 0;
+    const auto caller = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return 0;
+    m_targetId = target;
+    m_callerId = caller;
+    return 1;
 }
 
 void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {

@@ -175,15 +175,22 @@ void CMessageDoorStatus::Run() {
 
 void CMessageSetDrawPoly::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
+    *data = nullptr;
+    *length = 0;
+    // An object gone here has no highlight to tell anyone about.
+    if (!PutWireTarget(out, m_targetId, WireMissing::NOTHING)) return;
     PutWire<uint16_t>(out, static_cast<uint16_t>(m_ticks));
     HandOver(out, data, length);
 }
 
 bool CMessageSetDrawPoly::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (length != WIRE_LENGTH) return false;
+    if (body == nullptr || length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
-    const int32_t object = UnmarshalObjectRef(reader);
+    int32_t object = -1;
+    if (!ReadWireTarget(reader, WireRead::STRICT, object)) {
+        m_namesUnknownObject = true;
+        return false;
+    }
     const auto ticks = static_cast<int16_t>(reader.U16());
     if (reader.Failed()) return false;
     m_targetId = m_callerId = object;

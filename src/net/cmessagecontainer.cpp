@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <SDL.h>
@@ -173,19 +174,27 @@ void CMessageContainerItems::Run() {
     }
     auto* container = static_cast<CGameContainer*>(object);
     if (!AreaObjectMessageAccepted(m_senderPlayerId, container, "Container items")) return;
-    std::vector<CItem*> slots(m_receivedSlots, nullptr);
+    // The slot count is 16 bits unsigned; a container has at most MAX_ITEMS slots, so what a
+    // message gives past them has nowhere to go and is freed with the message's list.
+    const size_t received = m_receivedSlots;
+    std::vector<std::unique_ptr<CItem>> slots(received);
     for (const CReceivedItem& item : m_received) {
-        auto* made =
-            new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2], 0, item.m_flags);
+        auto made = std::make_unique<CItem>(item.m_name, item.m_useCounts[0], item.m_useCounts[1],
+                                            item.m_useCounts[2], 0, item.m_flags);
         made->m_wear = item.m_wear; // the sender's wear as it stores it
-        slots[static_cast<size_t>(item.m_slot)] = made;
+        slots[static_cast<size_t>(item.m_slot)] = std::move(made);
     }
     // Every slot either message or container has takes the received content; the slots past
     // the received ones end empty, and what they held goes to the game's disposal.
-    const int16_t count = std::max<int16_t>(static_cast<int16_t>(m_receivedSlots), container->GetItemCount());
-    for (int16_t slot = 0; slot < count; ++slot) {
+    const size_t held = static_cast<size_t>(std::max<int16_t>(container->GetItemCount(), 0));
+    const size_t count = std::min<size_t>(std::max(received, held), CGameContainer::MAX_ITEMS);
+    if (received > count)
+        SDL_Log("Container items for (%d, %d): %zu slots past the %d a container holds dropped", m_remotePlayerId,
+                m_remoteObjectId, received - count, CGameContainer::MAX_ITEMS);
+    for (size_t i = 0; i < count; ++i) {
+        const auto slot = static_cast<int16_t>(i);
         CItem* old = container->PeekItem(slot);
-        CItem* content = slot < static_cast<int16_t>(slots.size()) ? slots[static_cast<size_t>(slot)] : nullptr;
+        CItem* content = i < received ? slots[i].release() : nullptr;
         container->SetItem(slot, content);
         if (old != nullptr && old != content) DisposeItem(old);
     }

@@ -11,6 +11,7 @@
 #include "net/cmessagewire.h"
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -18,6 +19,7 @@
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -343,6 +345,7 @@ void CMessageEnterDialogMode::Run() {
     world->m_bLeadingDialog = 0;
     int32_t controller = 0;
     if (CGameObject* target = FindObject(m_targetId)) {
+        if (CGameSprite* creature = FindCreature(m_targetId)) world->SetDialogTokens(creature);
         controller = target->m_remotePlayerID;
         if (!g_pKorvanQuorin->IsMultiplayer() || controller == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
             world->m_bLeadingDialog = 1;
@@ -362,8 +365,27 @@ void CMessageEnterDialogMode::Run() {
     // A player trading in a store keeps the store open over a conversation held elsewhere.
     const CWarp* active = g_pKorvanQuorin->GetActiveEngine();
     const bool trading = active != nullptr && active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
-    if (!trading || world->m_bLeadingDialog != 0) world->StopContainer();
+    if (!trading || world->m_bLeadingDialog != 0) {
+        world->StopContainer();
+        world->ActivateDialogMenu();
+    }
+    // The view the conversation ends on is the one it began from, as where it is led.
+    if (CGameArea* visible = game->GetVisibleArea()) {
+        const auto saveView = [world, visible] {
+            CPoint view(0, 0);
+            visible->m_cVantorix.GetViewPosition(view.x, view.y);
+            const CRect& port = visible->m_cVantorix.m_rectViewPort;
+            world->m_ptDialogViewPosition = CPoint(view.x - port.left, view.y - port.top);
+        };
+        saveView();
+        if (g_pKorvanQuorin->m_pObjectCursor != nullptr) g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
+        game->m_nCurrentCursor = CVanGame::CURSOR_POINTER;
+        visible->m_nScrollState = 0;
+        saveView();
+        world->m_dialogAreaResRef = visible->m_resRef;
+    }
     world->DisplayText(CString(), CString(), 0, 0, -1, 0, 0, 0);
+    world->StopGroundItems();
 }
 
 void CMessageExitDialogMode::Run() {

@@ -292,6 +292,29 @@ TEST_F(AreaObjectWire, DoorRequestsAndHighlightsReadBackWhatWasWritten) {
     DropMessages();
 }
 
+// A highlight names an object both machines know: none is sent for an object gone here, and one
+// naming a pair the receiver does not know is refused.
+TEST_F(AreaObjectWire, AHighlightNamesAKnownObjectOrIsNotSentAtAll) {
+    CMessageSetDrawPoly gone(400, -1, 0x7FFFF);
+    uint8_t* data = nullptr;
+    uint32_t length = 99;
+    gone.MarshalMessage(&data, &length);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(data, nullptr);
+
+    CMessageSetDrawPoly highlight(400, m_region->m_id, m_region->m_id);
+    std::vector<uint8_t> body = Body(highlight);
+    ASSERT_EQ(body.size(), CMessageSetDrawPoly::WIRE_LENGTH);
+    body[4] ^= 0x10; // another object of the same machine
+    CMessageSetDrawPoly in(7, -1, -1);
+    EXPECT_FALSE(in.UnmarshalMessage(body.data(), CMessageSetDrawPoly::WIRE_LENGTH, CLIENT_PLAYER));
+    EXPECT_TRUE(in.m_namesUnknownObject);
+    EXPECT_EQ(in.m_ticks, 7);
+    const std::vector<uint8_t> nobody = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0};
+    EXPECT_FALSE(in.UnmarshalMessage(nobody.data(), CMessageSetDrawPoly::WIRE_LENGTH, CLIENT_PLAYER));
+    EXPECT_EQ(in.m_targetId, -1);
+}
+
 // A sound's name is a resource name: no padding inside it, no path characters.
 TEST_F(AreaObjectWire, ASoundNameThatIsNoResourceNameIsRefused) {
     CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
