@@ -17,6 +17,10 @@ namespace {
 CKorvanMessage& Layer() { return g_pKorvanQuorin->m_cKorvanMessage; }
 CNetwork& Network() { return g_pKorvanQuorin->m_cNetwork; }
 
+// A wait owns the frame for up to the whole time-out: each pass gives the processor away for a
+// millisecond, so a machine waiting on a silent peer does not spin a core.
+void YieldPass() { SDL_Delay(1); }
+
 int PlayersPresent() {
     int present = 0;
     for (int slot = 0; slot < CMultiplayerSettings::MAX_PLAYERS; ++slot)
@@ -212,6 +216,7 @@ int CAreaTransitionWait::WaitForClients(const CPoint& entry) {
         }
         g_pKorvanQuorin->RedrawScreen();
         if (!g_pKorvanQuorin->IsMultiplayer()) break;
+        YieldPass();
     }
     if (m_bPartyMoves) ApplyQueuedUpdates();
     Layer().SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE);
@@ -238,6 +243,7 @@ bool CAreaTransitionWait::WaitForParty() {
             SDL_Log("Area transition (%s): the party did not arrive within %d s", m_kind, timeout);
             break;
         }
+        YieldPass();
     }
     return WaitForCompletion();
 }
@@ -261,6 +267,7 @@ bool CAreaTransitionWait::WaitForCompletion() {
             complete = false;
             break;
         }
+        YieldPass();
     }
     network.NetworkLog("Area transition (%s) complete (client)", m_clientKind);
     return complete;
