@@ -87,6 +87,7 @@ TEST_F(CrossingMessages, EachArrivesWholeAndChangesTheOtherMachinesCreature) {
         {"stop actions", [](int32_t id) { return new CMessageStopActions(id, id); }, 8, false,
          [](CGameSprite& c) {
              c.m_ptDestMarker = CPoint(40, 50);
+             c.DropPath();
              c.m_pPath = new int32_t[1]{3};
              c.m_nPath = 1;
              c.SetSequence(CGameSprite::SEQ_WALK);
