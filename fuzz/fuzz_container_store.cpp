@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as a received container or store message through the pump's own path,
 // against a chest of 5 slots the host controls and a shown store of 3 entries: the first byte
 // picks the sender (the host, or a player not in the session), whether the object header is
-// aimed at the chest and whether this machine controls the chest, the second one of the contents, added-item, stock, replacement, markup,
-// demand and release messages; the rest is the payload. A message is taken whole or refused;
-// the chest never holds more slots than it was sent or had, and the store keeps at most its 3
-// entries and a known item in each.
+// aimed at the chest and whether this machine controls the chest, the second one of the
+// contents, added-item, stock, replacement, markup, demand and release messages; the rest is the
+// payload. A message is taken whole or refused; the chest never holds more slots than it was
+// sent or had, and the store keeps at most its 3 entries and a known item in each.
 #include <cstdint>
 #include <memory>
 #include <string>

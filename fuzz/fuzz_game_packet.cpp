@@ -74,7 +74,8 @@ void ClientSide(const uint8_t* data, size_t size, unsigned room) {
     CRecordingPeer server, stranger;
     wrapper.Open(1, 1, "c");
     for (const DP_Packet* details : detailsTo.m_sent) {
-        DP_Event event = PacketEvent(&server, 1, std::vector<unsigned char>(details->data, details->data + details->size));
+        DP_Event event =
+            PacketEvent(&server, 1, std::vector<unsigned char>(details->data, details->data + details->size));
         wrapper.HandleEvent(event);
     }
     if (wrapper.ServerPeer() != &server) std::abort();

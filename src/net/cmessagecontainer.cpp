@@ -179,8 +179,8 @@ void CMessageContainerItems::Run() {
     const size_t received = m_receivedSlots;
     std::vector<std::unique_ptr<CItem>> slots(received);
     for (const CReceivedItem& item : m_received) {
-        auto made = std::make_unique<CItem>(item.m_name, item.m_useCounts[0], item.m_useCounts[1],
-                                            item.m_useCounts[2], 0, item.m_flags);
+        auto made = std::make_unique<CItem>(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2],
+                                            0, item.m_flags);
         made->m_wear = item.m_wear; // the sender's wear as it stores it
         slots[static_cast<size_t>(item.m_slot)] = std::move(made);
     }

@@ -289,8 +289,8 @@ TEST_F(PartyOrderBetweenMachines, SwapsRingsAndMovesGiveTheAskedOrderOnBothMachi
         // A client, its party in the old order, takes the announcement.
         seat();
         OpenSession(false);
-        ASSERT_TRUE(
-            m_app->m_cKorvanMessage.OnCharacterPartyOrderAnnounce(HOST_PLAYER, announced[0].data(), announced[0].size()));
+        ASSERT_TRUE(m_app->m_cKorvanMessage.OnCharacterPartyOrderAnnounce(HOST_PLAYER, announced[0].data(),
+                                                                          announced[0].size()));
         expectOrder();
         ClearSentMessages();
         DropMessages();
@@ -307,9 +307,8 @@ TEST_F(PartyOrderBetweenMachines, AnOrderThatCannotBeAppliedWholeChangesNothing)
     int32_t before[CVanGame::MAX_PARTY];
     std::copy(std::begin(m_game->m_characterFixedOrder), std::end(m_game->m_characterFixedOrder), before);
     const int32_t gone = 0x7FFF0;
-    const int32_t orders[][CVanGame::MAX_PARTY] = {{b->m_id, a->m_id, gone, -1, -1, -1},
-                                                   {b->m_id, b->m_id, -1, -1, -1, -1},
-                                                   {gone, a->m_id, -1, -1, -1, -1}};
+    const int32_t orders[][CVanGame::MAX_PARTY] = {
+        {b->m_id, a->m_id, gone, -1, -1, -1}, {b->m_id, b->m_id, -1, -1, -1, -1}, {gone, a->m_id, -1, -1, -1, -1}};
     for (const auto& order : orders) {
         EXPECT_FALSE(m_game->UpdateCharacterPartyOrder(order, 0, nullptr));
         for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)

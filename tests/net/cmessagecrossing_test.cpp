@@ -77,8 +77,7 @@ TEST_F(CrossingMessages, EachArrivesWholeAndChangesTheOtherMachinesCreature) {
          },
          [](const CGameSprite& c) { return c.m_bFollowing == 0 && c.m_followLeaderId == -1; }},
         {"command pause", [](int32_t id) { return new CMessageSetCommandPause(-300, id, id); }, 10, true,
-         [](CGameSprite& c) { c.m_nCommandPause = 0; },
-         [](const CGameSprite& c) { return c.m_nCommandPause == -300; }},
+         [](CGameSprite& c) { c.m_nCommandPause = 0; }, [](const CGameSprite& c) { return c.m_nCommandPause == -300; }},
         {"force action pick", [](int32_t id) { return new CMessageSetForceActionPick(1, id, id); }, 9, true,
          [](CGameSprite& c) { c.m_bForceScriptPass = 0; },
          [](const CGameSprite& c) { return c.m_bForceScriptPass == 1; }},
@@ -125,7 +124,8 @@ TEST_F(CrossingMessages, EachArrivesWholeAndChangesTheOtherMachinesCreature) {
         unknown[7] ^= 0x40; // another object id of the same player
         std::vector<uint8_t> longer = wire;
         longer.push_back(0);
-        for (const std::vector<uint8_t>& refused : {std::vector<uint8_t>(wire.begin(), wire.end() - 1), longer, unknown}) {
+        for (const std::vector<uint8_t>& refused :
+             {std::vector<uint8_t>(wire.begin(), wire.end() - 1), longer, unknown}) {
             entry.prime(*m_creature);
             EXPECT_EQ(Received(refused, from), 0);
             EXPECT_FALSE(entry.arrived(*m_creature)) << refused.size() << " bytes";
@@ -166,8 +166,9 @@ TEST_F(CrossingMessages, TheForcedPickValueTravelsAsOneByte) {
 // A creature gone on the sending machine sends nothing.
 TEST_F(CrossingMessages, NothingLeavesForACreatureThatIsGone) {
     BecomeMachineOf(CLIENT_PLAYER);
-    for (CMessage* message : std::vector<CMessage*>{new CMessageDropPath(-1, 0x7FFF), new CMessageStopFollow(-1, 0x7FFF),
-                                                    new CMessageSetCommandPause(1, -1, 0x7FFF)}) {
+    for (CMessage* message :
+         std::vector<CMessage*>{new CMessageDropPath(-1, 0x7FFF), new CMessageStopFollow(-1, 0x7FFF),
+                                new CMessageSetCommandPause(1, -1, 0x7FFF)}) {
         uint8_t* data = nullptr;
         uint32_t length = 7;
         message->MarshalMessage(&data, &length);
