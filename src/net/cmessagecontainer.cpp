@@ -91,8 +91,10 @@ void ScheduleDoubleClick(int buttonId) {
 CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_t callerId, int32_t targetId)
     : CMessageOf(callerId, targetId) {
     if (container == nullptr) return;
-    for (int16_t slot = 0; slot < container->GetItemCount(); ++slot)
-        m_items.push_back(container->PeekItem(slot));
+    // In list order: looking each slot up by number would walk the list once per slot.
+    m_items.reserve(static_cast<size_t>(container->m_lstItems.GetCount()));
+    for (POSITION pos = container->m_lstItems.GetHeadPosition(); pos != nullptr;)
+        m_items.push_back(container->m_lstItems.GetNext(pos));
 }
 
 CMessageContainerItems::CMessageContainerItems(const CAreaFileContainer* container, const CCreatureFileItem* items,
@@ -185,19 +187,18 @@ void CMessageContainerItems::Run() {
         slots[static_cast<size_t>(item.m_slot)] = std::move(made);
     }
     // Every slot either message or container has takes the received content; the slots past
-    // the received ones end empty, and what they held goes to the game's disposal.
+    // the received ones end empty, and what they held goes to the game's disposal. One pass over
+    // the list, so that a message of many slots costs no more than its length.
     const size_t held = static_cast<size_t>(std::max<int16_t>(container->GetItemCount(), 0));
     const size_t count = std::min<size_t>(std::max(received, held), CGameContainer::MAX_ITEMS);
     if (received > count)
         SDL_Log("Container items for (%d, %d): %zu slots past the %d a container holds dropped", m_remotePlayerId,
                 m_remoteObjectId, received - count, CGameContainer::MAX_ITEMS);
-    for (size_t i = 0; i < count; ++i) {
-        const auto slot = static_cast<int16_t>(i);
-        CItem* old = container->PeekItem(slot);
-        CItem* content = i < received ? slots[i].release() : nullptr;
-        container->SetItem(slot, content);
-        if (old != nullptr && old != content) DisposeItem(old);
-    }
+    std::vector<CItem*> contents(count, nullptr);
+    for (size_t i = 0; i < count && i < received; ++i)
+        contents[i] = slots[i].release();
+    for (CItem* old : container->ReplaceItems(contents))
+        if (old != nullptr) DisposeItem(old);
 }
 
 CMessageContainerAddItem::CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId,
