@@ -53,24 +53,6 @@ inline CGameArea* SessionWorld() {
     return world;
 }
 
-// The session of SessionWorld as it was made, this machine the host or the client: an input may
-// have closed it (a demand nobody answers ends the wait with the session) or changed its players,
-// and every input must meet the same session.
-inline void RestoreSession(bool hosting) {
-    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
-    if (network.m_bSessionOpen != 1 || network.GetRawPlayerID(0) != PEER_HOST ||
-        network.GetRawPlayerID(1) != PEER_CLIENT) {
-        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
-            if (const int32_t id = network.GetRawPlayerID(slot); id != 0) network.RemovePlayerFromList(id, 1);
-        network.AddPlayerToList(PEER_HOST, CString("host"), 1, 1);
-        network.AddPlayerToList(PEER_CLIENT, CString("client"), 0, 1);
-    }
-    network.m_bSessionOpen = 1;
-    network.m_nHostSlot = 0;
-    network.m_bHosting = hosting ? 1 : 0;
-    network.m_idLocalPlayer = hosting ? PEER_HOST : PEER_CLIENT;
-}
-
 // A creature of the host standing in the area, entered in the control table under the host's
 // remote id, so that a message naming (PEER_HOST, PEER_REMOTE_ID) reaches it. Drain takes it
 // away; the caller takes its table entry out.

@@ -67,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::SessionWorld();
     CScreenStore* screen = Screen();
     if (size < 2) return 0;
-    fuzzworld::RestoreSession(false);
     if (g_pKorvanQuorin->m_pEngineWorld == nullptr) g_pKorvanQuorin->m_pEngineWorld = new CScreenWorld();
     // The store is read afresh each time, but a held store an earlier input let go of was written
     // back, so its entries may differ from the served three.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "CreatureWorld.h"
+#include "SessionPeers.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
 
