@@ -410,7 +410,11 @@ bool CNetwork::AddPlayerToList(int id, const CString& name, unsigned char host, 
             return false;
         }
     }
-    int slot = 0;
+    // A player's slot follows from its id, so every machine puts it in the same one whatever the
+    // order it learns of the players in (a rejoin, a late join, the lobby's own player first):
+    // the host hands out the lowest free id, which is its lowest free slot too. Anything that
+    // travels by slot (the permissions) then names the same player everywhere.
+    int slot = id >= 1 && id <= MAX_PLAYERS && m_pPlayerID[id - 1] == 0 ? id - 1 : 0;
     while (slot < MAX_PLAYERS && m_pPlayerID[slot] != 0)
         ++slot;
     if (slot == MAX_PLAYERS) return false;

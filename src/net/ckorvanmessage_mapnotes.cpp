@@ -7,6 +7,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "core/QuUtil.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 
@@ -141,7 +142,7 @@ bool CKorvanMessage::OnAreaMapNote(int senderPlayerId, const uint8_t* message, u
     CGameArea* area = LoadedArea(change.m_area);
     if (area == nullptr) {
         SDL_Log("Map note from player %d refused: area %s is not loaded", senderPlayerId,
-                static_cast<const char*>(change.m_area));
+                static_cast<const char*>(quTextForLog(change.m_area, change.m_area.GetLength(), 8)));
         return false;
     }
     if (request) {

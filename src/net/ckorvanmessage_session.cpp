@@ -12,6 +12,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessage.h"
 #include "net/cmessageai.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ CString DialogText(uint32_t strref) {
 // The refusal of a message only the host may send.
 bool RefusedFromNonHost(int senderSlot, const char* what) {
     if (CKorvanMessage::SenderIsHost(senderSlot)) return false;
-    SDL_Log("%s from slot %d refused: only the host sends it", what, senderSlot);
+    const std::string who = "slot " + std::to_string(senderSlot);
+    dppeerlog::Refused(what, who.c_str(), "only the host sends it");
     return true;
 }
 

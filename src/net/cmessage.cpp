@@ -2,6 +2,8 @@
 #include "net/cmessagehold.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include <SDL_log.h>
 
@@ -12,6 +14,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagedialog.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
@@ -256,7 +259,13 @@ void CMessageHandler::AsynchronousUpdate() {
             delete[] message;
             continue;
         }
-        Dispatch(slot, message, size);
+        {
+            // What a client's message makes the host log is charged to that client.
+            std::optional<dppeerlog::Scope> scope;
+            if (g_pQuorin->IsHosting())
+                scope.emplace("player " + std::to_string(network.GetRawPlayerID(slot)), &network.Context());
+            Dispatch(slot, message, size);
+        }
         delete[] message;
     }
     // A dialogue grant nobody collects is given back after a few frames.
