@@ -576,11 +576,20 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
     std::string password;
     if (!netSessionString(L, m_session, "password", password)) return;
     const bool required = (netSessionInt(L, m_session, "flags") & 0x02) != 0;
-    if (!required || event.peer == nullptr || GetPlayer(event.peer) != nullptr) {
+    if (!required) {
         OnAcceptClientConnection(event);
         return;
     }
-    // Guesses are counted by address, so a guesser that connects anew starts nowhere fresh.
+    const bool right = FieldText(payload + 68) == password.substr(0, 64);
+    if (event.peer == nullptr || GetPlayer(event.peer) != nullptr) {
+        // A player of the session asking again is no guesser.
+        if (right)
+            OnAcceptClientConnection(event);
+        else
+            OnRejectClientConnection(event);
+        return;
+    }
+    // Guesses are counted by address: a guesser gains nothing by connecting anew.
     const std::string key = PeerKey(event.peer);
     Guesses& guesses = m_guesses[key];
     const uint32_t now = m_context->Ticks();
@@ -592,7 +601,9 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
     guesses.locked = false;
     const int beyond = guesses.failures - m_limits.passwordTries;
     if (beyond >= 0) {
-        const uint32_t wait = m_limits.passwordDelayMs << std::min(beyond, 16);
+        constexpr uint64_t LONGEST_WAIT = 86400000;
+        const uint32_t wait = static_cast<uint32_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(m_limits.passwordDelayMs) << std::min(beyond, 16), LONGEST_WAIT));
         if (!Passed(now, guesses.lastFailure, wait)) {
             // Answered as a wrong password without a look at it: a guesser learns nothing faster.
             dppeerlog::Refused("a join request", key.c_str(), "too soon after the last wrong password");
@@ -600,7 +611,7 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
             return;
         }
     }
-    if (FieldText(payload + 68) == password.substr(0, 64)) {
+    if (right) {
         m_guesses.erase(key);
         OnAcceptClientConnection(event);
         return;

@@ -216,6 +216,64 @@ TEST(DPWrapperPeers, WrongPasswordsSlowAndThenTurnAwayTheirAddressOnly) {
     EXPECT_EQ(later.TypeAt(later.m_sent.size() - 1), DPWrapper::PKT_JOIN_ACCEPTED) << "after the lockout";
 }
 
+// A player of the session that asks to join again is answered by its password and never counted
+// as a guesser: it is neither slowed nor dropped, and a right answer gives it its own id.
+TEST(DPWrapperPeers, AJoinedPlayerAskingAgainIsNoGuesser) {
+    CPeersHome home;
+    GuardedHost host;
+    CAddressedPeer player("127.0.0.1");
+    host.Connect(&player);
+    host.Packet(&player, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "pw"));
+    ASSERT_NE(host.wrapper.GetPlayer(&player), nullptr);
+    const int32_t id = host.wrapper.GetPlayer(&player)->id;
+    const size_t start = player.m_sent.size();
+    for (int i = 0; i < 3 * TestLimits().passwordTries; ++i)
+        host.Packet(&player, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "wrong"));
+    EXPECT_EQ(GuardedHost::Types(player, start),
+              std::vector<uint16_t>(3 * TestLimits().passwordTries, DPWrapper::PKT_WRONG_PASSWORD));
+    EXPECT_EQ(player.m_drops, 0);
+    EXPECT_EQ(home.Count("Wrong password from"), 0);
+    host.Packet(&player, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "pw"));
+    ASSERT_EQ(player.TypeAt(player.m_sent.size() - 1), DPWrapper::PKT_JOIN_ACCEPTED);
+    int32_t answered = 0;
+    std::memcpy(&answered, player.m_sent.back()->data + 2, 4);
+    EXPECT_EQ(answered, id);
+    EXPECT_EQ(host.wrapper.Players().size(), 2u) << "no second record";
+}
+
+// The wait doubles with each wrong password past the tries and stops growing at a day, however
+// long the delay set: the doubling never wraps round to a short wait.
+TEST(DPWrapperPeers, TheWaitBetweenGuessesDoublesUpToADay) {
+    CPeersHome home;
+    GuardedHost host;
+    DPPeerLimits limits = TestLimits();
+    limits.passwordTries = 20;
+    limits.passwordDelayMs = 600000;
+    limits.passwordLockoutMs = 0;
+    host.wrapper.SetLimits(limits);
+    CAddressedPeer guesser("127.0.0.2");
+    uint32_t last = 1000;
+    host.context.m_now = last;
+    host.Connect(&guesser);
+    auto guess = [&] { host.Packet(&guesser, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "nope")); };
+    for (int i = 0; i < limits.passwordTries; ++i)
+        guess();
+    ASSERT_EQ(home.Count("Wrong password from 127.0.0.2"), limits.passwordTries);
+    constexpr uint64_t DAY = 86400000;
+    for (int beyond = 0; beyond < limits.passwordTries - 1; ++beyond) {
+        SCOPED_TRACE(beyond);
+        const uint32_t wait = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{600000} << beyond, DAY));
+        host.context.m_now = last + wait;
+        guess();
+        EXPECT_EQ(home.Count("Wrong password from 127.0.0.2"), limits.passwordTries + beyond) << "read too soon";
+        host.context.m_now = last + wait + 1;
+        guess();
+        ASSERT_EQ(home.Count("Wrong password from 127.0.0.2"), limits.passwordTries + beyond + 1) << "never read";
+        last = host.context.m_now;
+    }
+    EXPECT_EQ(guesser.m_drops, 0) << "one short of twice the tries";
+}
+
 TEST(DPWrapperPeers, LinesAPeerCausesAreCountedAgainstItsBudget) {
     CPeersHome home;
     GuardedHost host;
