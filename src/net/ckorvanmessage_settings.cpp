@@ -7,6 +7,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenload.h"
@@ -155,7 +156,7 @@ bool CKorvanMessage::OnSettingsFullSet(int senderSlot, const uint8_t* message, u
     CMultiplayerSettings* settings = Settings();
     if (!ClientOfSession() || !SenderIsHost(senderSlot) || settings == nullptr) return false;
     if (length < HEADER + CMultiplayerSettings::DATA_SIZE) {
-        g_pQuorin->m_cNetwork.NetworkLog("Settings refused: %u bytes", length);
+        netRefused("Settings refused: %u bytes", length);
         return false;
     }
     return settings->Unmarshal(message, length);

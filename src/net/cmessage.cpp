@@ -2,7 +2,6 @@
 #include "net/cmessagehold.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include <SDL_log.h>
@@ -217,18 +216,18 @@ int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
         if (received->m_namesUnknownObject)
-            SDL_Log("Game-state message %u from player %d dropped: it names an object not known here", subtype,
-                    received->m_senderPlayerId);
+            netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
+                       received->m_senderPlayerId);
         else
-            SDL_Log("Game-state message %u from player %d dropped: %u bytes that are not its whole form", subtype,
-                    received->m_senderPlayerId, length);
+            netRefused("Game-state message %u from player %d refused: %u bytes that are not its whole form", subtype,
+                       received->m_senderPlayerId, length);
     } else if (MayRunFrom(*received, received->m_senderPlayerId)) {
         received->Run();
         ran = 1;
     } else if (!IsConversationSubtype(subtype)) {
         // (A conversation message's refusal has logged why.)
-        SDL_Log("Game-state message %u from player %d dropped: it is not that player's to send here", subtype,
-                received->m_senderPlayerId);
+        netRefused("Game-state message %u from player %d refused: it is not that player's to send here", subtype,
+                   received->m_senderPlayerId);
     }
     delete received;
     return ran;
@@ -260,10 +259,9 @@ void CMessageHandler::AsynchronousUpdate() {
             continue;
         }
         {
-            // What a client's message makes the host log is charged to that client.
-            std::optional<dppeerlog::Scope> scope;
-            if (g_pQuorin->IsHosting())
-                scope.emplace("player " + std::to_string(network.GetRawPlayerID(slot)), &network.Context());
+            // What another machine's message makes this one log is charged to that machine (a
+            // host's messages too: a client's log is worth as much).
+            dppeerlog::Scope scope("player " + std::to_string(network.GetRawPlayerID(slot)), &network.Context());
             Dispatch(slot, message, size);
         }
         delete[] message;

@@ -186,7 +186,7 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
         if (subtype == CKorvanMessage::MSG_SUBTYPE_SWAPITEM_REQUEST) {
             layer.OnSwapItemRequest(slot, message, length);
         } else if (subtype == CKorvanMessage::MSG_SUBTYPE_SWAPITEM_REPLY) {
-            SDL_Log("Item swap reply from player %d dropped: no swap waits for it", sender);
+            netRefused("Item swap reply from player %d refused: no swap waits for it", sender);
         }
         break;
     case CKorvanMessage::MSG_TYPE_SIGNAL:
@@ -227,8 +227,7 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
 // A message a handler turned away without saying why gets the common line.
 void NoteRefusal(bool taken, uint64_t linesBefore, int slot, uint8_t type, uint8_t subtype) {
     if (taken || dppeerlog::LinesSeen() != linesBefore) return;
-    const std::string what =
-        std::string("message '") + static_cast<char>(type) + "','" + static_cast<char>(subtype) + "'";
+    const std::string what = "message " + netKindForLog(type, subtype);
     const std::string who = "player " + std::to_string(g_pQuorin->m_cNetwork.GetRawPlayerID(slot));
     dppeerlog::Refused(what.c_str(), who.c_str(), "not from a machine that may send it here, or not whole");
 }

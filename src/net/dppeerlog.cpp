@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <utility>
 
+#include "core/QuUtil.h"
 #include "net/dpwrapper.h"
 #include "net/netcontext.h"
 
@@ -37,8 +40,10 @@ void Filter(void* /*data*/, int category, SDL_LogPriority priority, const char* 
     if (s_previous != nullptr) s_previous(s_previousData, category, priority, message);
 }
 
+} // namespace
+
 // One line past the budgets, on both logs.
-void WriteBoth(const char* line) {
+void WriteLine(const char* line) {
     const bool was = s_bypass;
     s_bypass = true;
     DPWrapper::NetworkLog("%s", line);
@@ -46,10 +51,12 @@ void WriteBoth(const char* line) {
     s_bypass = was;
 }
 
+namespace {
+
 void ReportSuppressed(const std::string& key, int count) {
     const std::string line =
         "Suppressed " + std::to_string(count) + " log line" + (count == 1 ? "" : "s") + " caused by " + key;
-    WriteBoth(line.c_str());
+    WriteLine(line.c_str());
 }
 
 } // namespace
@@ -132,9 +139,26 @@ int Suppressed(const std::string& key) {
 
 void Refused(const char* what, const char* who, const char* why) {
     if (!Admit()) return;
-    const std::string line = std::string("Refused ") + (what != nullptr ? what : "a message") + " from " +
-                             (who != nullptr ? who : "an unknown machine") + ": " + (why != nullptr ? why : "");
-    WriteBoth(line.c_str());
+    std::string line = std::string(what != nullptr && what[0] != 0 ? what : "a message") + " from " +
+                       (who != nullptr ? who : "an unknown machine") + " refused: " + (why != nullptr ? why : "");
+    if (line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    WriteLine(line.c_str());
 }
 
 } // namespace dppeerlog
+
+void netRefused(const char* format, ...) {
+    if (format == nullptr || !dppeerlog::Admit()) return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    dppeerlog::WriteLine(line);
+}
+
+std::string netKindForLog(uint8_t type, uint8_t subtype) {
+    const char bytes[2] = {static_cast<char>(type), static_cast<char>(subtype)};
+    const CString first = quTextForLog(bytes, 1, 4), second = quTextForLog(bytes + 1, 1, 4);
+    return std::string("'") + static_cast<const char*>(first) + "','" + static_cast<const char*>(second) + "'";
+}

@@ -4,8 +4,8 @@
 // is forgotten, one line tells how many were dropped. A hostile peer can then not fill the disk
 // or drown the lines that matter, and a well-behaved peer never comes near the budget.
 //
-// Also the one form in which a message from another machine is refused: "Refused WHAT from WHO:
-// WHY", written to both logs.
+// Also the one place and form in which a packet or message from another machine is refused:
+// "WHAT from WHO refused: WHY", written to both logs.
 //
 // Main thread for the scopes; lines written on another thread (the lobby's) are never charged.
 #pragma once
@@ -51,7 +51,16 @@ void Reset();
 // (for the tests).
 int Suppressed(const std::string& key);
 
-// "Refused WHAT from WHO: WHY" on the network log and the game's log, charged to the current peer.
+// "WHAT from WHO refused: WHY" on the network log and the game's log, charged to the current peer
+// (WHAT's first letter as a capital).
 void Refused(const char* what, const char* who, const char* why);
 
 } // namespace dppeerlog
+
+// A refusal whose whole line the format gives, in the form above ("Map note from player 3
+// refused: area AR0100 is not loaded"): on both logs, charged to the current peer. Texts the
+// other machine sent go in only through quTextForLog.
+void netRefused(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A message's type letter and subtype as another machine sent them, as a safe piece of a log
+// line: "'M','p'", or with \xHH for a byte that is no printable character.
+std::string netKindForLog(uint8_t type, uint8_t subtype);

@@ -637,7 +637,7 @@ void DPWrapper::HandlePacket(DP_Event& event) {
     event.packet = nullptr;
     if (packet == nullptr) return;
     if (packet->size < 2) {
-        NetworkLog("Dropped a control packet of %u bytes from %s", static_cast<unsigned>(packet->size),
+        netRefused("A control packet of %u bytes from %s refused: no type", static_cast<unsigned>(packet->size),
                    PeerKey(event.peer).c_str());
         delete packet;
         return;
@@ -649,8 +649,8 @@ void DPWrapper::HandlePacket(DP_Event& event) {
         return;
     }
     if (packet->size < ControlPacketSize(type)) {
-        NetworkLog("Dropped control packet %d of %u bytes from %s", type, static_cast<unsigned>(packet->size),
-                   PeerKey(event.peer).c_str());
+        netRefused("Control packet %d of %u bytes from %s refused: cut short", type,
+                   static_cast<unsigned>(packet->size), PeerKey(event.peer).c_str());
         delete packet;
         return;
     }
@@ -761,7 +761,7 @@ void DPWrapper::HandleGamePacket(DP_Event& event) {
     event.packet = nullptr;
     if (packet == nullptr) return;
     if (packet->size < GAME_HEADER_SIZE) {
-        NetworkLog("Dropped a game packet of %u bytes from %s", static_cast<unsigned>(packet->size),
+        netRefused("A game packet of %u bytes from %s refused: no header", static_cast<unsigned>(packet->size),
                    PeerKey(event.peer).c_str());
         delete packet;
         return;
@@ -792,7 +792,8 @@ void DPWrapper::HandleGamePacket(DP_Event& event) {
         Send(from, to, static_cast<int>(packet->flags | 0x200), packet->data + GAME_HEADER_SIZE,
              static_cast<unsigned>(packet->size - GAME_HEADER_SIZE));
     } else {
-        NetworkLog("Dropped a game packet for player %d", to);
+        netRefused("A game packet for player %d from %s refused: not for this machine", to,
+                   PeerKey(event.peer).c_str());
     }
     delete packet;
 }

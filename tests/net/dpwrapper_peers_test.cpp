@@ -292,7 +292,7 @@ TEST(DPWrapperPeers, LinesAPeerCausesAreCountedAgainstItsBudget) {
     int gameLines = 0;
     for (const std::string& line : log.Lines())
         gameLines += line.find("UNKNOWN PACKET") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(gameLines + home.Count("Dropped a control packet of 1 bytes from 10.0.0.9"), 5);
+    EXPECT_EQ(gameLines + home.Count("A control packet of 1 bytes from 10.0.0.9 refused"), 5);
     EXPECT_EQ(dppeerlog::Suppressed("10.0.0.9"), 995);
     // Another peer has its own budget.
     host.Packet(&other, 1, {1});
@@ -328,10 +328,10 @@ TEST(DPWrapperPeers, RefusalsShareOneFormAndADepartureLeavesNoSpuriousLine) {
     forged[4] = 1;
     host.Packet(&b, 0, forged);
     host.Packet(&b, 1, {DPWrapper::PKT_PLAYER_REMOVED, 0, 3, 0, 0, 0});
-    EXPECT_EQ(home.Count("Refused control packet 3 from 10.0.1.2: only the host sends it"), 1);
-    EXPECT_EQ(home.Count("Refused a game packet claiming player 3 from 10.0.1.2: it is another player"), 1);
-    EXPECT_EQ(home.Count("Refused a removal of player 3 from 10.0.1.2: a player may remove only itself"), 1);
-    EXPECT_TRUE(log.HasPart("Refused control packet 3 from 10.0.1.2")) << "the game's log has them too";
+    EXPECT_EQ(home.Count("Control packet 3 from 10.0.1.2 refused: only the host sends it"), 1);
+    EXPECT_EQ(home.Count("A game packet claiming player 3 from 10.0.1.2 refused: it is another player"), 1);
+    EXPECT_EQ(home.Count("A removal of player 3 from 10.0.1.2 refused: a player may remove only itself"), 1);
+    EXPECT_TRUE(log.HasPart("Control packet 3 from 10.0.1.2 refused")) << "the game's log has them too";
     EXPECT_NE(host.wrapper.GetPlayer(3), nullptr);
     // Player 3 leaves: its removal comes once per record it knew (three).
     for (int i = 0; i < 3; ++i)
