@@ -252,7 +252,11 @@ void DPWrapper::DropIdleConnections() {
     for (IDPPeer* peer : late) {
         NetworkLog("Dropped the connection from %s: no join within %u s", PeerKey(peer).c_str(),
                    m_limits.joinDeadlineMs / 1000);
+        // One accepted that never made its player holds an id: it goes, and the others are told.
+        const DP_Player* player = GetPlayer(peer);
+        const int32_t id = player != nullptr ? player->id : 0;
         DropPeer(peer);
+        if (player != nullptr) DestroyPlayer(id);
     }
 }
 
@@ -447,7 +451,10 @@ int DPWrapper::DestroyPlayer(int id) {
             ++it;
             continue;
         }
-        if (m_bIsHost && player->peer != nullptr) player->peer->Disconnect();
+        if (m_bIsHost && player->peer != nullptr) {
+            ForgetPending(player->peer);
+            player->peer->Disconnect();
+        }
         delete player;
         it = m_players.erase(it);
         removed = true;
@@ -712,6 +719,7 @@ void DPWrapper::HandlePacket(DP_Event& event) {
         CopyName(player->name, name.c_str());
         player->flags = static_cast<uint32_t>(GetI32(payload + 132)) & ~1u;
         player->live = 1;
+        ForgetPending(event.peer);
         SendId(event.peer, PKT_CLIENT_INFO_ACK, player->id);
         SendUpdatedSession(nullptr);
         break;
@@ -905,7 +913,8 @@ void DPWrapper::OnAcceptClientConnection(DP_Event& event) {
         SendId(event.peer, PKT_JOIN_ACCEPTED, known->id);
         return;
     }
-    ForgetPending(event.peer);
+    // It stays on the deadline until its player is made (its client info), which a joining game
+    // sends at once: an accepted connection that never plays cannot hold a place either.
     int id = 0;
     CreatePlayer(&id, "", event.peer, nullptr, 0);
     SendAllPlayers(event.peer, 0x200);

@@ -144,12 +144,13 @@ TEST(DPWrapperPeers, AConnectionThatDoesNotJoinIsDroppedAtItsDeadlineOnce) {
     host.Connect(&joiner);
     EXPECT_EQ(host.wrapper.PendingCount(), 2u);
     host.Packet(&joiner, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "pw"));
-    EXPECT_EQ(host.wrapper.PendingCount(), 1u) << "a joined connection waits no more";
+    EXPECT_EQ(host.wrapper.PendingCount(), 2u) << "accepted, its player is still to come";
     // Until it joins, a connection has the player list and the session details, nothing more:
     // not the updates of the players who join, nor their game packets.
     const std::vector<uint16_t> told = GuardedHost::Types(idle);
     EXPECT_EQ(told, (std::vector<uint16_t>{DPWrapper::PKT_PLAYER_INFO, DPWrapper::PKT_SESSION_DETAILS}));
     host.Packet(&joiner, 1, Info(DPWrapper::PKT_CLIENT_INFO, 2, "joiner", ""));
+    EXPECT_EQ(host.wrapper.PendingCount(), 1u) << "a player waits no more";
     host.wrapper.Send(1, 2, 0x200, "x", 1);
     EXPECT_EQ(GuardedHost::Types(idle), told);
     host.context.m_now = 1000 + 5000;
@@ -163,6 +164,34 @@ TEST(DPWrapperPeers, AConnectionThatDoesNotJoinIsDroppedAtItsDeadlineOnce) {
     EXPECT_EQ(host.wrapper.PendingCount(), 0u);
     EXPECT_EQ(home.Count("Dropped the connection from 10.0.0.5: no join within 5 s"), 1);
     EXPECT_NE(host.wrapper.GetPlayer(&joiner), nullptr);
+}
+
+// A connection accepted into the session that never makes its player holds an id until the
+// deadline: then it goes with its record, and the players are told as of any departure.
+TEST(DPWrapperPeers, AnAcceptedConnectionThatNeverMakesItsPlayerGoesAtTheDeadline) {
+    CPeersHome home;
+    GuardedHost host;
+    CAddressedPeer player("10.0.0.7"), silent("10.0.0.8");
+    host.context.m_now = 1000;
+    host.Connect(&player);
+    host.Packet(&player, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "pw"));
+    host.Packet(&player, 1, Info(DPWrapper::PKT_CLIENT_INFO, 2, "player", ""));
+    host.context.m_now = 2000;
+    host.Connect(&silent);
+    host.Packet(&silent, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "pw"));
+    ASSERT_NE(host.wrapper.GetPlayer(3), nullptr);
+    const size_t told = player.m_sent.size();
+    host.context.m_now = 2000 + 5000;
+    host.wrapper.DropIdleConnections();
+    EXPECT_NE(host.wrapper.GetPlayer(3), nullptr) << "at the deadline itself it may still make it";
+    host.context.m_now = 2000 + 5001;
+    host.wrapper.DropIdleConnections();
+    EXPECT_EQ(silent.m_drops, 1);
+    EXPECT_EQ(host.wrapper.GetPlayer(3), nullptr) << "its id is free again";
+    EXPECT_EQ(player.m_drops, 0);
+    EXPECT_EQ(GuardedHost::Types(player, told), std::vector<uint16_t>{DPWrapper::PKT_PLAYER_REMOVED});
+    EXPECT_EQ(home.Count("Dropped the connection from 10.0.0.8: no join within 5 s"), 1);
+    EXPECT_EQ(host.wrapper.PendingCount(), 0u);
 }
 
 TEST(DPWrapperPeers, WrongPasswordsSlowAndThenTurnAwayTheirAddressOnly) {
