@@ -36,7 +36,7 @@ struct DP_Player {
 };
 
 // What the host allows a remote machine before it turns it away, read from the options
-// (section "Multiplayer"): how long a connection may stay without joining ("Join Deadline",
+// (section "Multiplayer"): how long a connection may stay without a player ("Join Deadline",
 // seconds), how many wrong passwords from one address are answered at once ("Password Tries"),
 // the wait after each further one, doubled each time ("Password Delay", seconds), and how long
 // the address is turned away once it reached twice the tries ("Password Lockout", seconds);
@@ -159,7 +159,7 @@ class DPWrapper {
 
     const DPPeerLimits& Limits() const { return m_limits; }
     void SetLimits(const DPPeerLimits& limits);
-    // Connections of the host that have not joined yet.
+    // Connections of the host whose player is not made yet (not joined, or joined and silent).
     size_t PendingCount() const { return m_pending.size(); }
     // Ends the connections that have not joined within the deadline (the host's pump does it).
     void DropIdleConnections();
