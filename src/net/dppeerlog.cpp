@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -29,15 +30,18 @@ thread_local bool s_bypass = false;
 thread_local uint64_t s_seen = 0;
 // The scope that put the filter in place, and what it found there.
 Scope* s_installer = nullptr;
-SDL_LogOutputFunction s_previous = nullptr;
-void* s_previousData = nullptr;
+// The lobby's network thread may log through the filter while the main thread puts it in place
+// or takes it away: it reads them whole, and they keep their values after the filter is gone.
+std::atomic<SDL_LogOutputFunction> s_previous{nullptr};
+std::atomic<void*> s_previousData{nullptr};
 
 // So many peers are never in a session at once; past it the budgets of closed windows go.
 constexpr size_t MAX_BUDGETS = 256;
 
 void Filter(void* /*data*/, int category, SDL_LogPriority priority, const char* message) {
     if (!Admit()) return;
-    if (s_previous != nullptr) s_previous(s_previousData, category, priority, message);
+    const SDL_LogOutputFunction previous = s_previous.load();
+    if (previous != nullptr) previous(s_previousData.load(), category, priority, message);
 }
 
 } // namespace
@@ -73,17 +77,19 @@ Scope::Scope(std::string key, CNetContext* clock) : m_key(std::move(key)), m_clo
     s_current = this;
     if (s_installer == nullptr) {
         s_installer = this;
-        SDL_LogGetOutputFunction(&s_previous, &s_previousData);
+        SDL_LogOutputFunction previous = nullptr;
+        void* previousData = nullptr;
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        s_previousData.store(previousData);
+        s_previous.store(previous);
         SDL_LogSetOutputFunction(&Filter, nullptr);
     }
 }
 
 Scope::~Scope() {
     if (s_installer == this) {
-        SDL_LogSetOutputFunction(s_previous, s_previousData);
+        SDL_LogSetOutputFunction(s_previous.load(), s_previousData.load());
         s_installer = nullptr;
-        s_previous = nullptr;
-        s_previousData = nullptr;
     }
     s_current = m_outer;
 }
