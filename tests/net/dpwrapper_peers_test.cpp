@@ -636,3 +636,29 @@ TEST(DPWrapperPeers, EveryMachineShowsTheSameSlotsAfterLeavesRejoinsAndLateJoins
     kit[1].network.GetPlayerName(2, name);
     EXPECT_STREQ(static_cast<const char*>(name), "dave");
 }
+
+// A name another player holds (in any case) is made unique by the host, and every machine, the
+// renamed one too, shows the name the host gave: the lobby never lists two of one name.
+TEST(DPWrapperPeers, EveryMachineShowsTheNameTheHostMadeUnique) {
+    CLoopbackKit kit(3);
+    ASSERT_TRUE(kit.Host("alice"));
+    ASSERT_TRUE(kit.JoinAndCreate(1, "Bob"));
+    kit.PrepareJoin(2, "bob", "");
+    ASSERT_EQ(kit.Join(2), CNetwork::ERROR_NONE);
+    int error = -1;
+    ASSERT_TRUE(kit[2].network.CreatePlayer(error));
+    auto names = [&](int node) {
+        std::vector<std::string> shown;
+        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
+            CString name;
+            kit[node].network.GetPlayerName(slot, name);
+            shown.emplace_back(static_cast<const char*>(name));
+        }
+        return shown;
+    };
+    const std::vector<std::string> expected = {"alice", "Bob", "bob 2", "", "", ""};
+    EXPECT_TRUE(kit.PumpUntil([&] { return names(0) == expected && names(1) == expected && names(2) == expected; }));
+    for (int node = 0; node < 3; ++node)
+        EXPECT_EQ(names(node), expected) << node;
+    EXPECT_STREQ(static_cast<const char*>(kit[2].network.m_sLocalPlayerName), "bob 2");
+}
