@@ -9,6 +9,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenload.h"
@@ -157,7 +158,7 @@ bool CKorvanMessage::OnSettingsFullSet(int senderSlot, const uint8_t* message, u
     CMultiplayerSettings* settings = Settings();
     if (!ClientOfSession() || !SenderIsHost(senderSlot) || settings == nullptr) return false;
     if (length < HEADER + CMultiplayerSettings::DATA_SIZE) {
-        g_pQuorin->m_cNetwork.NetworkLog("Settings refused: %u bytes", length);
+        netRefused("Settings refused: %u bytes", length);
         return false;
     }
     return settings->Unmarshal(message, length);

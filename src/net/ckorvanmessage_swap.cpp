@@ -18,6 +18,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmultiplayersettings.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ uint8_t CKorvanMessage::SwapItemRequest(uint8_t kind, int32_t objectId, int16_t 
 
 uint8_t CKorvanMessage::OnSwapItemReply(const uint8_t* message, uint32_t length, CItem*& item, uint32_t& strRef) {
     const auto refused = [&strRef](const char* why) {
-        SDL_Log("Item swap reply refused: %s", why);
+        netRefused("Item swap reply refused: %s", why);
         strRef = SWAP_REPLY_NO_STRING;
         return static_cast<uint8_t>(0);
     };
@@ -197,11 +198,11 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
     CNetwork& network = g_pQuorin->m_cNetwork;
     const int32_t sender = network.GetRawPlayerID(senderSlot);
     if (sender < 1 || network.FindPlayerLocationByID(sender, 0) != senderSlot || sender == network.m_idLocalPlayer) {
-        SDL_Log("Item swap request from slot %d refused: not a player of the session", senderSlot);
+        netRefused("Item swap request from slot %d refused: not a player of the session", senderSlot);
         return false;
     }
     const auto refuse = [&](const char* why) {
-        SDL_Log("Item swap request from player %d refused: %s", sender, why);
+        netRefused("Item swap request from player %d refused: %s", sender, why);
         SwapItemReply(senderSlot, 0, nullptr, SWAP_REPLY_NO_STRING);
         return false;
     };

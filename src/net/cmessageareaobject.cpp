@@ -15,6 +15,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessagewire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -54,7 +55,7 @@ bool AreaObjectMessageAccepted(int32_t senderPlayerId, const CGameObject* object
     const int32_t hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     if (hostId > 0 && senderPlayerId == hostId) return true;
     if (object != nullptr && object->m_remotePlayerID == senderPlayerId) return true;
-    SDL_Log("%s from player %d dropped: the player controls neither the object nor the game", what, senderPlayerId);
+    netRefused("%s from player %d refused: the player controls neither the object nor the game", what, senderPlayerId);
     return false;
 }
 
@@ -107,7 +108,7 @@ bool CMessageDoorOpen::UnmarshalMessage(const uint8_t* body, uint32_t length, in
 void CMessageDoorOpen::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(FindObject(m_targetId), CGameObject::TYPE_DOOR);
     if (door == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Door request for %d dropped: not a door", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Door request for %d refused: not a door", m_targetId);
         return;
     }
     // The request speaks for its issuer, so the issuer's controller (or the host) must send it.
@@ -161,7 +162,7 @@ bool CMessageDoorStatus::UnmarshalMessage(const uint8_t* body, uint32_t length, 
 void CMessageDoorStatus::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(FindObject(m_targetId), CGameObject::TYPE_DOOR);
     if (door == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Door status for %d dropped: not a door", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Door status for %d refused: not a door", m_targetId);
         return;
     }
     if (!AreaObjectMessageAccepted(m_senderPlayerId, door, "Door status")) return;
@@ -328,7 +329,7 @@ void CMessageUnlock::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(object, CGameObject::TYPE_DOOR);
     CGameContainer* container = FindOfType<CGameContainer>(object, CGameObject::TYPE_CONTAINER);
     if (door == nullptr && container == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Lock change for %d dropped: no door or container", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Lock change for %d refused: no door or container", m_targetId);
         return;
     }
     // The machine that controls the object carries out any session player's request (a lock
@@ -357,7 +358,7 @@ void CMessageUnlock::Run() {
 void CMessageTriggerStatus::Run() {
     CGameTrigger* region = FindOfType<CGameTrigger>(FindObject(m_targetId), CGameObject::TYPE_TRIGGER);
     if (region == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Region status for %d dropped: not a region", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Region status for %d refused: not a region", m_targetId);
         return;
     }
     if (!AreaObjectMessageAccepted(m_senderPlayerId, region, "Region status")) return;

@@ -18,6 +18,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagewire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreeninventory.h"
 
@@ -165,13 +166,13 @@ void CMessageContainerItems::Run() {
     if (!m_bReceived || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return;
     int local = -1;
     if (!g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(m_remotePlayerId, m_remoteObjectId, local)) {
-        SDL_Log("Container items for (%d, %d) dropped: no such object here", m_remotePlayerId, m_remoteObjectId);
+        netRefused("Container items for (%d, %d) refused: no such object here", m_remotePlayerId, m_remoteObjectId);
         return;
     }
     CGameObject* object = FindObject(local);
     if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) {
-        SDL_Log("Container items for (%d, %d) dropped: object %d is no container", m_remotePlayerId, m_remoteObjectId,
-                local);
+        netRefused("Container items for (%d, %d) refused: object %d is no container", m_remotePlayerId,
+                   m_remoteObjectId, local);
         return;
     }
     auto* container = static_cast<CGameContainer*>(object);
@@ -233,7 +234,7 @@ bool CMessageContainerAddItem::UnmarshalMessage(const uint8_t* body, uint32_t le
     CMessageContainerItems::CReceivedItem item{};
     if (reader.Failed() || !ReadItem(reader, item) || reader.Remaining() != 0) return false;
     if (slot < 0) {
-        SDL_Log("Container item from player %d dropped: slot %d", senderPlayerId, slot);
+        netRefused("Container item from player %d refused: slot %d", senderPlayerId, slot);
         return false;
     }
     delete m_item;

@@ -15,6 +15,7 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenstore.h"
@@ -52,7 +53,7 @@ bool DialogMessageMayRun(const CMessage& message, const char* what) {
         CGameObjectArray::GetShare(message.m_targetId, &object) == CGameObjectArray::SUCCESS && object != nullptr &&
         object->m_remotePlayerID == sender)
         return true;
-    SDL_Log("%s from player %d dropped: the player neither hosts nor leads the conversation", what, sender);
+    netRefused("%s from player %d refused: the player neither hosts nor leads the conversation", what, sender);
     return false;
 }
 
@@ -311,8 +312,8 @@ void CMessageNonControlledDialogStart::Run() {
     if (target == nullptr || speaker == nullptr) return;
     // The speaker is the other machine's creature: only its controller may make it talk.
     if (m_senderPlayerId != 0 && speaker->m_remotePlayerID != m_senderPlayerId) {
-        SDL_Log("Conversation from player %d with %d refused: the speaker %d is not the sender's", m_senderPlayerId,
-                m_targetId, m_speakerId);
+        netRefused("Conversation from player %d with %d refused: the speaker %d is not the sender's", m_senderPlayerId,
+                   m_targetId, m_speakerId);
         return;
     }
     CScreenWorld* world = World();

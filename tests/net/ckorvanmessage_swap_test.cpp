@@ -370,7 +370,7 @@ TEST_F(SwapBetweenMachines, TheClientsCopyOfTheChestTakesTheContentsTheHostSends
     EXPECT_EQ(copy->PeekItem(0), nullptr) << "the potions left the chest on the host";
     ASSERT_NE(copy->PeekItem(1), nullptr);
     EXPECT_EQ(copy->PeekItem(1)->GetResRef(), CResRef("HEALPOTN"));
-    EXPECT_FALSE(log.HasPart("dropped"));
+    EXPECT_FALSE(log.HasPart("refused"));
 }
 
 // The client's creature took what the swap brought: the host's copy of it, read through the

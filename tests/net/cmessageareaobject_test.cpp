@@ -60,7 +60,7 @@ TEST_F(AreaObjectMessages, ADoorStatusRunsOnlyFromTheControllerWithTheDoorsOwnBi
     status.m_trapActivated = 7;
     Receive(status, STRANGER_PLAYER);
     EXPECT_EQ(m_door->m_dwFlags, 0u);
-    EXPECT_TRUE(log.HasPart("Door status from player 11 dropped"));
+    EXPECT_TRUE(log.HasPart("Door status from player 11 refused"));
 
     Receive(status, HOST_PLAYER);
     EXPECT_EQ(m_door->m_dwFlags, CMessageDoorStatus::DOOR_FLAGS);
@@ -353,7 +353,7 @@ TEST_F(AreaObjectWire, ASoundFromAStrangerIsDropped) {
     CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
     sound.m_senderPlayerId = STRANGER_PLAYER;
     sound.Run();
-    EXPECT_TRUE(log.HasPart("Sound from player 11 dropped"));
+    EXPECT_TRUE(log.HasPart("Sound from player 11 refused"));
 }
 
 // Every message with a wire form travels under its own subtype.

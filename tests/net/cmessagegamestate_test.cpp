@@ -245,7 +245,7 @@ TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHear
         elder->m_nTimesTalkedTo = 0;
         CLogCapture log;
         EXPECT_EQ(Received(c.wire, c.slot), c.ran) << c.name;
-        EXPECT_EQ(log.HasPart("dropped"), c.ran == 0) << c.name << ": a refusal says so";
+        EXPECT_EQ(log.HasPart("refused"), c.ran == 0) << c.name << ": a refusal says so";
         if (c.wire == talkedWire) EXPECT_EQ(elder->m_nTimesTalkedTo, c.ran != 0 ? 4u : 0u) << c.name;
     }
     // The third machine leads a conversation with its creature: it speaks for the elder too.
