@@ -131,13 +131,6 @@ local SIGNALS = {gate = 'b', spells = 'c', chest = 'd', chapter = 'e', level = '
 
 -- True once this game has shown the step done for a while; a trace now and then until then.
 local function settled(role, frames)
-	-- Each change of the target's hit points, with the frame it showed here: the trace tells how
-	-- far apart this game saw the two spells land.
-	if barrow.stage == 'spells' and targetHitPoints() ~= barrow.lastHitPoints then
-		barrow.lastHitPoints = targetHitPoints()
-		print(string.format('barrow %s sees the target at %s hit points at frame %d', role,
-			tostring(barrow.lastHitPoints), frames))
-	end
 	local done = DONE[barrow.stage]()
 	if not done and frames % 300 == 0 then
 		print(string.format('barrow %s waits in %s: %s', role, barrow.stage, REPORTS[barrow.stage]()))
