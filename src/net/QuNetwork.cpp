@@ -58,7 +58,8 @@ CNetwork::CNetwork(CNetContext* context)
       m_bPlayerCreated(0), m_idLocalPlayer(0),
       m_nTotalPlayers(0), m_pPlayerID{}, m_pbPlayerVisible{}, m_pbPlayerEnumerateFlag{}, m_nLocalSlot(-1),
       m_nHostSlot(NO_HOST), m_pCRCTable{}, m_nLastHeartbeatSent(0), m_nLastHeard{},
-      m_pContext(context != nullptr ? context : &CNetContext::Default()), m_dpWrapper(m_pContext) {
+      m_pContext(context != nullptr ? context : &CNetContext::Default()), m_dpWrapper(m_pContext),
+      m_bHostGoneUnread(0) {
     for (int slot = 0; slot <= MAX_PLAYERS; ++slot) {
         m_pSlidingWindow[slot].SetNetwork(this);
         m_pSlidingWindow[slot].Initialize(slot < MAX_PLAYERS ? slot : CNetworkWindow::SYSTEM_SLOT);
@@ -275,6 +276,7 @@ void CNetwork::CloseSession(unsigned char quiet) {
 
 void CNetwork::OnOpenSession() {
     NetworkLog("Opening Session");
+    m_bHostGoneUnread = 0;
     m_nTotalPlayers = 0;
     m_nLocalSlot = -1;
     m_nHostSlot = NO_HOST;
@@ -337,11 +339,21 @@ void CNetwork::OnCloseSession() {
         }
         m_pSlidingWindow[SYSTEM_WINDOW].RemoveAllFromQueues();
     }
+    m_bHostGoneUnread = 0;
     SDL_SetHint("SDL_IOS_IDLE_TIMER_DISABLED", "0");
 }
 
 int CNetwork::CheckSessionStatus(unsigned char refresh) {
     if (!m_bSessionOpen) return 1;
+    // A host's disconnection follows its last reliable messages as soon as they are
+    // acknowledged, so one pump can bring both: a kicked player's reason, say, and the end of
+    // the connection. Closing now would shut the windows with those messages unread; the
+    // session stays open until the next pump, after the frame's message pass has read them.
+    if (!m_bHosting && !m_bHostGoneUnread && !m_dpWrapper.IsConnected() && ReceivedMessagesWaiting()) {
+        m_bHostGoneUnread = 1;
+        NetworkLog("Lost connection; reading the host's last messages first");
+        return 1;
+    }
     const int players = netSessionInt(Lua(), m_nSession, "players");
     const int maxPlayers = netSessionInt(Lua(), m_nSession, "max_players");
     if (refresh == 1) {
@@ -362,6 +374,14 @@ int CNetwork::CheckSessionStatus(unsigned char refresh) {
         OnCloseSession();
     }
     return 1;
+}
+
+bool CNetwork::ReceivedMessagesWaiting() const {
+    for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+        const CNetworkWindow& window = m_pSlidingWindow[slot];
+        if (m_pPlayerID[slot] != 0 && window.m_bInitialized && window.CheckIncomingQueue()) return true;
+    }
+    return false;
 }
 
 // -- Players.

@@ -199,8 +199,13 @@ class CNetwork {
     void EmptySlot(int slot);
     void FlushAndShutDownSlots();
     void PostDepartureNotice(const CString& name);
+    // Whether a player's window holds received messages not yet fetched.
+    bool ReceivedMessagesWaiting() const;
     lua_State* Lua() const;
 
     CNetContext* m_pContext;
     DPWrapper m_dpWrapper;
+    // 1 on a client once a pump found its host gone while the host's last messages still
+    // waited to be read: the session then ends at the next pump.
+    uint8_t m_bHostGoneUnread;
 };

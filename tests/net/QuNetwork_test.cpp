@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -399,4 +400,108 @@ TEST(Network, APlayersSlotFollowsItsIdWhateverTheOrderOfLearning) {
         EXPECT_EQ(slots, c.slots);
         EXPECT_EQ(fixture.network.m_nLocalSlot, fixture.network.FindPlayerLocationByID(c.local, 0));
     }
+}
+
+namespace {
+
+// A client's direct transport with a hook run once, right after it hands on its first game
+// packet: the test lets the host take its next frame there, as a host on a faster machine does
+// while the client's pump is still draining the transport.
+class CHookedProvider : public IDPProvider {
+  public:
+    explicit CHookedProvider(CNetContext* context) : m_inner(context) {}
+    void Connect(int session, const char* text) override { m_inner.Connect(session, text); }
+    bool IsConnected() override { return m_inner.IsConnected(); }
+    void Listen(int session, const char* text) override { m_inner.Listen(session, text); }
+    bool Pump(DP_Event& event) override {
+        const bool produced = m_inner.Pump(event);
+        if (event.kind == DP_Event::PACKET && event.channel == 0 && m_afterGamePacket) {
+            const std::function<void()> hook = std::move(m_afterGamePacket);
+            m_afterGamePacket = nullptr;
+            hook();
+        }
+        return produced;
+    }
+    void Close() override { m_inner.Close(); }
+    void RequestSessionDetails(int session) override { m_inner.RequestSessionDetails(session); }
+    void AllowJoin(bool allow) override { m_inner.AllowJoin(allow); }
+    void SetVersion(const char* version) override { m_inner.SetVersion(version); }
+    bool IsBackendConnected() override { return m_inner.IsBackendConnected(); }
+
+    DPProviderEnet m_inner;
+    std::function<void()> m_afterGamePacket;
+};
+
+// The host's kick, as its message layer does it: the reason 'K','H' queued for the player and
+// the player's window sent at once, then the player removed, whose connection ends once what
+// is queued for it has gone out.
+void KickWithReason(CNetwork& host, const char* name, int id) {
+    ASSERT_TRUE(host.SendSpecificMessage(name, CNetwork::SEND_JOINING_PLAYERS, 'K', 'H', nullptr, 0));
+    host.m_pSlidingWindow[host.FindPlayerLocationByName(name, 1)].SendCall();
+    ASSERT_TRUE(host.KickPlayer(id, 1));
+}
+
+// The client's frames as the game runs them, the message pass (here: the reason looked for)
+// before the network pump, until the reason is read or the session has ended.
+unsigned char* ReadReasonOrEnd(CLoopbackKit& kit, CNetwork& client, unsigned& size) {
+    for (int i = 0; i < 20000 && client.m_bSessionOpen; ++i) {
+        if (unsigned char* reason = client.FetchSpecificMessage("alice", 'K', 'H', size)) return reason;
+        kit.PumpAll();
+    }
+    return client.FetchSpecificMessage("alice", 'K', 'H', size);
+}
+
+} // namespace
+
+// The host kicks a client and ends its game in the same frame (its transport closes at once):
+// the reason queued before the disconnection still goes out, and the client reads it.
+TEST(Network, AHostThatKicksAndClosesInOneFrameStillTellsWhy) {
+    CLoopbackKit kit(2);
+    ASSERT_TRUE(kit.Host("alice"));
+    ASSERT_TRUE(kit.JoinAndCreate(1, "bob"));
+    CNetwork& host = kit[0].network;
+    KickWithReason(host, "bob", 2);
+    host.CloseSession(1);
+    ASSERT_EQ(host.m_bSessionOpen, 0);
+    unsigned size = 0;
+    unsigned char* reason = ReadReasonOrEnd(kit, kit[1].network, size);
+    ASSERT_NE(reason, nullptr) << "the kicked client never heard why";
+    EXPECT_EQ(Text(reason, size), std::string("\xFFKH", 3));
+    delete[] reason;
+}
+
+// The host's disconnection follows the reason as soon as the client's transport acknowledged
+// it: a host that runs its next frame (and ends its game) before the client's pump is done
+// brings the reason and the lost connection into one pump. The client's session stays open
+// for its next message pass, which reads the reason, and ends at the pump after it.
+TEST(Network, AClientReadsItsHostsLastMessageThatCameInThePumpThatLostTheHost) {
+    CLoopbackKit kit(2);
+    ASSERT_TRUE(kit.Host("alice"));
+    CNetwork& host = kit[0].network;
+    CNetwork& client = kit[1].network;
+    auto* transport = new CHookedProvider(&kit[1].context);
+    client.GetDirectPlayInterface()->SetProvider(DP_PROVIDER_ENET, transport);
+    ASSERT_TRUE(kit.JoinAndCreate(1, "bob"));
+    ASSERT_EQ(client.GetDirectPlayInterface()->Provider(), transport);
+
+    KickWithReason(host, "bob", 2);
+    bool hostRan = false;
+    transport->m_afterGamePacket = [&] {
+        host.ThreadLoop();
+        host.CloseSession(1);
+        hostRan = true;
+    };
+    host.ThreadLoop();
+    client.ThreadLoop();
+    ASSERT_TRUE(hostRan) << "the reason did not come in the client's first pump";
+    unsigned size = 0;
+    unsigned char* reason = client.FetchSpecificMessage("alice", 'K', 'H', size);
+    ASSERT_NE(reason, nullptr) << "the reason was lost with the connection";
+    EXPECT_EQ(Text(reason, size), std::string("\xFFKH", 3));
+    delete[] reason;
+    EXPECT_EQ(client.GetDirectPlayInterface()->State(), DPWrapper::STATE_LOST)
+        << "the lost connection did not come in the same pump";
+    EXPECT_EQ(client.m_bSessionOpen, 1);
+    client.ThreadLoop();
+    EXPECT_EQ(client.m_bSessionOpen, 0) << "the session outlived its host";
 }

@@ -4,7 +4,7 @@
 --           and unlocked (signal 'b');
 --   spells  the mage casts the bandit mage's fireball SPFIREB and bolt SPBOLT at the straw target;
 --           both games play their sounds (the fireball's flight and burst, the bolt's hiss, noted
---           every frame from Vantorix_SoundVoices) and show the target hurt alike (signal 'c');
+--           every frame from Vantorix_SoundVoices) and show the target hurt by both (signal 'c');
 --   chest   the mage unlocks the lantern's chest TChest and takes the lantern; both games show it
 --           on the mage and the chest empty (signal 'd');
 --   chapter the host ends the chapter (IncrementChapter, as the elder's thanks do): the chapter
@@ -24,6 +24,12 @@ barrow = {
 	EXPERIENCE = 5000,
 	-- The fireball's flight and burst, the bolt's flight (sample/projectiles).
 	SOUNDS = {'FBWHOOSH', 'FBBOOM', 'BOLTHISS'},
+	-- The straw target's 60 hit points less the fireball's 12 and the bolt's 8
+	-- (sample/creatures/FBDUMMYA.cre.txt, sample/spells): what both games show once both spells
+	-- have struck. The two land apart (the bolt is cast after the fireball) and reach the host,
+	-- which controls the target, from the client's projectiles: anything short of both is a read
+	-- taken between them.
+	STRUCK = 60 - 12 - 8,
 	-- The frames the client reads the chapter screen before its done: the host's done waits so long.
 	READING = 120,
 	stage = 'gate',
@@ -110,8 +116,7 @@ local REPORTS = {
 local DONE = {
 	gate = gateOpen,
 	spells = function()
-		local hp = targetHitPoints()
-		return heardAll() and hp ~= nil and hp < 60
+		return heardAll() and targetHitPoints() == barrow.STRUCK
 	end,
 	chest = lanternTaken,
 	chapter = function() return barrow.doneAt ~= nil and Vantorix_ChapterText() == '' end,

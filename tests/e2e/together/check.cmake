@@ -164,13 +164,14 @@ if(NOT host_output MATCHES "shop host: the shop holds [0-9]+ potions after the c
   string(APPEND failures "the host's shop does not show the client's purchase in its stock\n")
 endif()
 # The barrow (barrow.lua): after each step both games printed the same line: the gate the client
-# unlocked open, the mage's fireball and bolt heard and the target hurt, the lantern's chest open
-# and empty with the lantern on the mage, the chapter screen read on both and closed with the
-# new game's chapter variable advanced to 1 on both, the fighter
-# and the mage ready to advance a level; the host's done on the chapter screen waited for the client.
+# unlocked open, the mage's fireball and bolt heard and the target hurt by both (60 hit points
+# less 12 and 8), the lantern's chest open and empty with the lantern on the mage, the chapter
+# screen read on both and closed with the new game's chapter variable advanced to 1 on both, the
+# fighter and the mage ready to advance a level; the host's done on the chapter screen waited for
+# the client.
 set(barrow_wanted
   "gate open true locked false"
-  "spells heard FBWHOOSH=true,FBBOOM=true,BOLTHISS=true target hit points [0-9]+"
+  "spells heard FBWHOOSH=true,FBBOOM=true,BOLTHISS=true target hit points 40"
   "chest locked false items 0 lantern on the mage true"
   "chapter screen closed read true chapter 1"
   "level-up fighter 1 mage 1")
