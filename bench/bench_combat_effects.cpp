@@ -155,7 +155,7 @@ void WeaponOverridePerAttack(benchmark::State& state) {
     bool allEffective = true;
     for (auto _ : state) {
         int effective = 0;
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             CWeaponIdentification sword;
             sword.m_itemType = SWORD;
             overrides.OverrideWeaponType(target, 35, SWORD, sword);

@@ -179,7 +179,7 @@ void WeaponCheck(benchmark::State& state) {
     bool judged = true;
     for (auto _ : state) {
         int stopped = 0;
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             CWeaponIdentification weapon;
             weapon.m_itemType = 20;
             overrides.OverrideWeaponType(target, 1, 20, weapon);
