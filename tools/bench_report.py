@@ -41,7 +41,8 @@ and what it checks once that it did, is told at the top of its source file in `b
 Google Benchmark's own time per iteration.
 
 A benchmark that does not find the work done (its check) stops the run with an error: such a
-benchmark has no figures below, and the run fails.
+benchmark has no figures below, and the run fails. What building and running the test suite
+costs is in `docs/suite-cost.md`.
 """
 
 
