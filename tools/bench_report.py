@@ -33,8 +33,10 @@ repetitions with the least and greatest in brackets.
 Most benchmarks report their figure as a ratio to a plain reference computed in the same program
 on the same data, timed round by round beside the work (`bench/BenchRatio.h`): `ratio_to_...` is
 the measured work's fastest round over the reference's (2 means twice as slow), `ms` and
-`reference_ms` the two fastest rounds in milliseconds. A side shorter than 10 us is run again and
-again within its round and one call's share kept, on both sides alike. Work that no plain program
+`reference_ms` the two fastest rounds in milliseconds. A reference shorter than 10 us, and a
+measured side as short whose work leaves the state as it found it, is run again and again within
+its round and one call's share kept; a few measured sides of 2 to 10 us that change what the next
+call meets (a list sorted again, a tick of a chase, a rest) run once a round. Work that no plain program
 does alike (a save, a load, a screen's frame) is given as a share of the game's 33 ms frame instead
 (`share_of_33ms_frame`, `frame_share`), with no ratio. What each benchmark times, against what,
 and what it checks once that it did, is told at the top of its source file in `bench/`. `time` is
