@@ -28,7 +28,9 @@ INTRODUCTION = """# Performance
 Every figure below comes from one run of `./dev bench` (Release build, each benchmark program run
 in turn) on the machine described under it, written by `tools/bench_report.py` from the run's
 reports. Each benchmark ran the stated number of repetitions; a figure is the median of the
-repetitions with the least and greatest in brackets.
+repetitions with the least and greatest in brackets. The machine may be shared with other work
+while the run is pinned to some of its cores: its load before and after the run (the load averages
+over 1, 5 and 15 minutes, of all its cores) is given with it.
 
 Most benchmarks report their figure as a ratio to a plain reference computed in the same program
 on the same data, timed round by round beside the work (`bench/BenchRatio.h`): `ratio_to_...` is
