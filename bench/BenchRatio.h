@@ -4,7 +4,8 @@
 // still. Each side keeps its fastest round: a slower one measured the neighbours' work too.
 // A reference shorter than MIN_REFERENCE_ROUND is run again and again within its round
 // until the calls fill it, and one call's share is kept: two clock reads cost about as much
-// as the smallest references, whose ratio would otherwise measure the clock.
+// as the smallest references, whose ratio would otherwise measure the clock. A measured side
+// that short is batched the same way (MeasuredBatched), so both sides pay the clock alike.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,10 @@ class CBenchRatio {
     template <class WORK> void Reference(WORK work) { m_reference = std::min(m_reference, TimeBatched(work)); }
     // Runs work once as a round of what is measured.
     template <class WORK> void Measured(WORK work) { m_measured = std::min(m_measured, Time(work)); }
+    // Runs work as a round of what is measured the way a reference round runs: once, or as often
+    // as fills MIN_REFERENCE_ROUND. For work that leaves the state as it found it and takes about
+    // as long as the clock's two reads, whose single call would time the clock.
+    template <class WORK> void MeasuredBatched(WORK work) { m_measured = std::min(m_measured, TimeBatched(work)); }
 
     // Reports the counter `name`: the measured work's fastest round over the reference's,
     // so 2 means twice as slow as the reference; and "ms" and "reference_ms", the two
@@ -77,3 +82,32 @@ inline long SumOfInts(const std::vector<int>& values) {
         sum += value;
     return sum;
 }
+
+// A figure reported as a share of the game's 33 ms frame, with no reference: for work no plain
+// program does alike (a save, a load, a screen's whole frame). Every round is kept; reported are
+// the median round ("ms"), the fastest and the slowest ("ms_min", "ms_max") and the median's
+// share of the frame ("share_of_33ms_frame").
+class CBenchFrameShare {
+  public:
+    template <class WORK> void Measured(WORK work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        m_rounds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    void Report(benchmark::State& state) const {
+        if (m_rounds.empty()) return;
+        std::vector<double> sorted = m_rounds;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t middle = sorted.size() / 2;
+        const double median = sorted.size() % 2 != 0 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+        state.counters["ms"] = median;
+        state.counters["ms_min"] = sorted.front();
+        state.counters["ms_max"] = sorted.back();
+        state.counters["share_of_33ms_frame"] = median / FRAME_MS;
+    }
+
+  private:
+    static constexpr double FRAME_MS = 1000.0 / 30.0;
+    std::vector<double> m_rounds;
+};

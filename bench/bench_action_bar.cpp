@@ -31,8 +31,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,7 +142,7 @@ void BM_UpdateButtonsMageWith100Spells(benchmark::State& state) {
     const std::vector<CButtonData> list = *CVanButtonArray::pList;
     CBenchRatio ratio;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             bar.m_nListStart = (bar.m_nListStart + 10) % 90;
             bar.UpdateButtons();
         });
@@ -163,7 +163,7 @@ void BM_UpdateButtonsGroupOfSix(benchmark::State& state) {
     bar.SetState(CVanButtonArray::STATE_GROUP);
     CBenchRatio ratio;
     for (auto _ : state) {
-        ratio.Measured([&] { bar.UpdateButtons(); });
+        ratio.MeasuredBatched([&] { bar.UpdateButtons(); });
         ratio.Reference([&] { benchmark::DoNotOptimize(CopyRecords({}, world.m_members.data(), MEMBERS)); });
     }
     if (bar.m_buttons[0].m_bEnabled == 0 || bar.m_buttonTypes[0] != 5) {
@@ -263,7 +263,9 @@ class CBarFrame : public CBarWorld {
 // The window read back (which clears it): the pixel at (x, y) from the top, as 0x00RRGGBB.
 class CReadFrame {
   public:
-    CReadFrame() : m_pixels(static_cast<size_t>(WIDTH) * HEIGHT) { DrawReadPixels(0, 0, WIDTH, HEIGHT, m_pixels.data()); }
+    CReadFrame() : m_pixels(static_cast<size_t>(WIDTH) * HEIGHT) {
+        DrawReadPixels(0, 0, WIDTH, HEIGHT, m_pixels.data());
+    }
     uint32_t At(int x, int y) const {
         const uint32_t pixel = m_pixels[static_cast<size_t>(HEIGHT - 1 - y) * WIDTH + static_cast<size_t>(x)];
         return (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
@@ -306,8 +308,8 @@ void BM_FrameOfTheBarAndADraggedIcon(benchmark::State& state) {
     if (!Near(back, FRAME_RGB) || !Near(spell, SPELL_RGB) || !Near(held, DRAGGED_RGB) || empty != 0) {
         char where[200];
         std::snprintf(where, sizeof where,
-                      "the frame lacks a picture: page back %06x, spell %06x, dragged %06x, empty %06x", back,
-                      spell, held, empty);
+                      "the frame lacks a picture: page back %06x, spell %06x, dragged %06x, empty %06x", back, spell,
+                      held, empty);
         state.SkipWithError(where);
         return;
     }

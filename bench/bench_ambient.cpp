@@ -1,15 +1,19 @@
 // A frame of ambient weather over a 1920 x 1080 view: rain (750 drops, 250 advanced, 250
 // drawn), snow (250 flakes) and fog (one update of the simulation and the density texture
 // drawn over the view), each advanced and drawn through the real renderer and flushed. The
-// goal is under 1 ms a frame each. The reference is the same frame's clear and flush alone, so
-// the ratio shows what the weather adds to an empty frame. Each side waits for its frame to be
-// drawn (glFinish): the software renderer works on in its own threads after the flip.
+// goal is under 1 ms a frame each. The rain and the snow are set against the same particles done
+// plainly: as many of them advanced by plain integer steps and drawn in one batch of lines (the
+// rain's streaks) or points (the flakes), cleared and flushed alike. The fog's reference is the
+// same frame's clear and flush alone, so its ratio shows what the fog adds to an empty frame. Each
+// side waits for its frame to be drawn (glFinish): the software renderer works on in its own
+// threads after the flip.
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafile.h"
 #include "area/cgamearea.h"
 #include "area/cweather.h"
 #include "core/QuIni.h"
+#include "fx/cparticle.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 #include "video/QuVideo.h"
@@ -113,6 +117,59 @@ template <class DRAW> int LitAfter(DRAW draw) {
     return LitPixels(pixels);
 }
 
+// The plain form of a storm's particles: positions in the particles' fixed point, stepped by their
+// speed, falling by the gravity and put back at the top when they reach the ground, projected
+// the way the particles project.
+struct CPlainParticle {
+    int64_t x, y, z, vx, vy, vz;
+};
+
+template <class PARTICLE> std::vector<CPlainParticle> PlainCopies(const PARTICLE* particles, int count) {
+    std::vector<CPlainParticle> plain;
+    for (int i = 0; i < count; ++i)
+        plain.push_back({particles[i].m_x, particles[i].m_y, particles[i].m_z, particles[i].m_vx, particles[i].m_vy,
+                         particles[i].m_vz});
+    return plain;
+}
+
+void AdvancePlainly(std::vector<CPlainParticle>& particles, size_t count) {
+    for (size_t i = 0; i < count && i < particles.size(); ++i) {
+        CPlainParticle& p = particles[i];
+        p.vz -= CParticle::GRAVITY;
+        p.z += p.vz;
+        if (p.z <= 0) p.z = int64_t{CRainStorm::RAINDROP_MAX_HEIGHT} << CParticle::RESOLUTION_INC;
+        p.x += p.vx;
+        p.y += p.vy;
+    }
+}
+
+short ScreenX(int64_t x, int originX) {
+    return static_cast<short>(std::clamp<int64_t>((x >> CParticle::RESOLUTION_INC) - originX, -32768, 32767));
+}
+short ScreenY(int64_t y, int64_t z, int originY) {
+    return static_cast<short>(
+        std::clamp<int64_t>(((((3 * y) >> 2) - z) >> CParticle::RESOLUTION_INC) - originY, -32768, 32767));
+}
+
+// Clears, draws the particles in one batch (each a streak from its last position for lines, a
+// point for points) and finishes the frame.
+void DrawPlainly(const std::vector<CPlainParticle>& particles, size_t count, bool lines, uint32_t colour,
+                 const CPoint& origin) {
+    DrawClear();
+    DrawDisable(GL_TEXTURE_2D);
+    DrawEnable(GL_BLEND);
+    DrawBlendFunc(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+    DrawColor(colour);
+    DrawBegin(lines ? DRAW_LINES : DRAW_POINTS);
+    for (size_t i = 0; i < count && i < particles.size(); ++i) {
+        const CPlainParticle& p = particles[i];
+        if (lines) DrawVertex(ScreenX(p.x - p.vx, origin.x), ScreenY(p.y - p.vy, p.z - p.vz, origin.y));
+        DrawVertex(ScreenX(p.x, origin.x), ScreenY(p.y, p.z, origin.y));
+    }
+    DrawEnd();
+    FinishFrame();
+}
+
 } // namespace
 
 static void BM_RainFrame(benchmark::State& state) {
@@ -132,6 +189,9 @@ static void BM_RainFrame(benchmark::State& state) {
         state.SkipWithError("the rain drew nothing");
         return;
     }
+    std::vector<CPlainParticle> plain = PlainCopies(rain.m_pDrops, rain.m_nDrops);
+    const size_t drawn = static_cast<size_t>(std::min<int32_t>(rain.m_nDensity, rain.m_nDrops));
+    const CPoint origin(world.View().left, world.View().top);
     CBenchRatio ratio;
     for (auto _ : state) {
         ratio.Measured([&] {
@@ -140,9 +200,12 @@ static void BM_RainFrame(benchmark::State& state) {
             rain.Render(&world.m_mode, world.View(), SCREEN, 0xFFC0C0C0u);
             FinishFrame();
         });
-        ratio.Reference(EmptyFrame);
+        ratio.Reference([&] {
+            AdvancePlainly(plain, CRainStorm::DROPS_ADVANCED);
+            DrawPlainly(plain, drawn, true, 0xFFC0C0C0u, origin);
+        });
     }
-    ratio.Report(state, "ratio_to_empty_frame");
+    ratio.Report(state, "ratio_to_plain_streaks");
 }
 BENCHMARK(BM_RainFrame)->Unit(benchmark::kMicrosecond);
 
@@ -160,6 +223,9 @@ static void BM_SnowFrame(benchmark::State& state) {
         state.SkipWithError("the snow drew nothing");
         return;
     }
+    std::vector<CPlainParticle> plain = PlainCopies(snow.m_pFlakes, CSnowStorm::FLAKES);
+    const size_t drawn = static_cast<size_t>(std::clamp<int32_t>(snow.m_nDensity, 0, CSnowStorm::FLAKES));
+    const CPoint origin(world.View().left, world.View().top);
     CBenchRatio ratio;
     for (auto _ : state) {
         ratio.Measured([&] {
@@ -168,9 +234,12 @@ static void BM_SnowFrame(benchmark::State& state) {
             snow.Render(&world.m_mode, world.View(), SCREEN, 0x00FFFFFFu);
             FinishFrame();
         });
-        ratio.Reference(EmptyFrame);
+        ratio.Reference([&] {
+            AdvancePlainly(plain, CSnowStorm::FLAKES);
+            DrawPlainly(plain, drawn, false, 0xFFE6E6E6u, origin);
+        });
     }
-    ratio.Report(state, "ratio_to_empty_frame");
+    ratio.Report(state, "ratio_to_plain_points");
 }
 BENCHMARK(BM_SnowFrame)->Unit(benchmark::kMicrosecond);
 

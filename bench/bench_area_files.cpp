@@ -188,7 +188,7 @@ void AreaUpdates(benchmark::State& state, int areas, int objects) {
     CBenchRatio ratio;
     int plain = 0;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             for (int a = 0; a < areas; ++a)
                 world.m_game->m_gameAreas[a]->AIUpdate();
         });

@@ -7,7 +7,9 @@
 // the tick and the draw each on their own, and the ratio to a plain reference: the same number
 // of flat quads drawn directly through the renderer plus 600 points stepped. The benchmark
 // fails unless the scripts ran, the walkers moved, the effects were resolved and tiles were
-// drawn.
+// drawn. A made-up area whose scripts only wait and whose walkers are handed their paths: the
+// frames of a real area of the sample, its scripts, fights and weather at the game's own window,
+// are timed in bench_sample_frame.cpp.
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"

@@ -63,7 +63,7 @@ static void BM_SpriteAgainst40Walls(benchmark::State& state) {
     CBenchRatio ratio;
     uint64_t sink = 0;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             sink += static_cast<uint64_t>(
                 world.m_view.FXRenderClippingPolys(FEET.x, FEET.y, 0, CPoint(0, 0), SPRITE, 0, 0));
             sink += static_cast<uint64_t>(world.m_view.m_nWallsDrawn);

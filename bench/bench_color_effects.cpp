@@ -171,9 +171,9 @@ void ColorUpdateBody(benchmark::State& state) {
     CBenchRatio ratio;
     bool allRead = true;
     for (auto _ : state) {
-        CColorRanges readRanges;
-        CColorEffects readEffects;
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
+            CColorRanges readRanges;
+            CColorEffects readEffects;
             unsigned char* rangeBytes = nullptr;
             unsigned char* effectBytes = nullptr;
             const unsigned int rangeLength = ranges.Marshal(&rangeBytes);
@@ -182,8 +182,8 @@ void ColorUpdateBody(benchmark::State& state) {
             readEffects.Unmarshal(effectBytes, effectLength);
             delete[] rangeBytes;
             delete[] effectBytes;
+            allRead = allRead && readRanges.GetCount() == 7 && readEffects.GetCount() == GLOW_ENTRIES;
         });
-        allRead = allRead && readRanges.GetCount() == 7 && readEffects.GetCount() == GLOW_ENTRIES;
         ratio.Reference([&] {
             std::memcpy(copy.data(), ranges.m_entries.data(), 7 * 2);
             std::memcpy(copy.data() + 14, effects.m_entries.data(), GLOW_ENTRIES * 12);

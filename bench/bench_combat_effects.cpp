@@ -102,7 +102,7 @@ void CombatRebuild(benchmark::State& state) {
     for (auto _ : state) {
         sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 0);
         // The pass runs the stat checks after its rebuild, and the combat numbers end them.
-        ratio.Measured([&] { CBenchEffectWorld::Rebuild(sprite); });
+        ratio.MeasuredBatched([&] { CBenchEffectWorld::Rebuild(sprite); });
         allRebuilt = allRebuilt && Rebuilt(sprite);
         // The sword's bonus joined what the effects gave, the same on every pass, and its line
         // leads the main hand's to-hit text.
@@ -155,7 +155,7 @@ void WeaponOverridePerAttack(benchmark::State& state) {
     bool allEffective = true;
     for (auto _ : state) {
         int effective = 0;
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             CWeaponIdentification sword;
             sword.m_itemType = SWORD;
             overrides.OverrideWeaponType(target, 35, SWORD, sword);

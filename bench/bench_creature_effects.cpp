@@ -61,9 +61,13 @@ void EffectRebuild(benchmark::State& state) {
     std::vector<CGameEffectBase> records(EFFECTS);
     CBenchRatio ratio;
     long resolutions = 0;
+    long rebuilds = 0;
     for (auto _ : state) {
         const long before = CCountedEffect::s_resolutions;
-        ratio.Measured([&] { CBenchEffectWorld::Rebuild(sprite); });
+        ratio.MeasuredBatched([&] {
+            CBenchEffectWorld::Rebuild(sprite);
+            ++rebuilds;
+        });
         resolutions += CCountedEffect::s_resolutions - before;
         ratio.Reference([&] {
             size_t at = 0;
@@ -73,7 +77,7 @@ void EffectRebuild(benchmark::State& state) {
         });
     }
     // Luck is held to its range: the effects raised it, and each resolved once a rebuild.
-    if (resolutions != static_cast<long>(EFFECTS) * state.iterations() ||
+    if (resolutions != static_cast<long>(EFFECTS) * rebuilds ||
         sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) <= 0) {
         state.SkipWithError("a rebuild did not resolve every effect");
         return;

@@ -85,7 +85,7 @@ void CarriedRebuild(benchmark::State& state) {
     for (auto _ : state) {
         carrying->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_CON, 0);
         holding->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_CON, 0);
-        ratio.Measured([&] { CBenchEffectWorld::Rebuild(carrying); });
+        ratio.MeasuredBatched([&] { CBenchEffectWorld::Rebuild(carrying); });
         ratio.Reference([&] { CBenchEffectWorld::Rebuild(holding); });
         allRebuilt = allRebuilt && Rebuilt(carrying) && Rebuilt(holding);
     }

@@ -82,7 +82,7 @@ void UnmarshalList(benchmark::State& state) {
     CBenchRatio ratio;
     bool whole = true;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             CGameEffectList list;
             list.Unmarshal(stored.data(), static_cast<unsigned int>(stored.size()), nullptr, 1);
             whole = whole && list.GetCount() == LIST_EFFECTS && list.GetTail()->m_param1 == LIST_EFFECTS - 1;
@@ -120,7 +120,7 @@ void DueCheck(benchmark::State& state) {
     CBenchRatio ratio;
     long due = 0;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             for (CGameEffectList& list : lists)
                 due += list.CheckEffects(NOW);
         });

@@ -1,9 +1,8 @@
 // The party lobby's frame with six players and six filled character slots: the main panel's
 // refresh (labels, portraits, the Lua table "multiplayer") and the menus' information functions,
-// as a fraction of the 33 ms frame and as a ratio to an empty frame callback in the same run;
-// checked once that the table was published with its six slots and six players. And the
-// connection screen's address check over 10,000 typed addresses as a ratio to inet_pton over
-// the same texts; checked once that both take the same addresses.
+// as a share of the 33 ms frame (no plain program does the same work, so no ratio); checked once that the table was
+// published with its six slots and six players. And the connection screen's address check over 10,000 typed addresses
+// as a ratio to inet_pton over the same texts; checked once that both take the same addresses.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -16,7 +15,6 @@
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "BenchSixPlayerSession.h"
-#include "app/QuWarp.h"
 #include "app/QuorinLua.h"
 #include "creature/objcreature.h"
 #include "screens/vanscreenconnection.h"
@@ -24,13 +22,7 @@
 
 namespace {
 
-constexpr double FRAME_MS = 33.0;
 constexpr int SLOTS = 6;
-
-class CEmptyEngine : public CWarp {
-  public:
-    void TimerAsynchronousUpdate() override {}
-};
 
 int LuaCount(lua_State* L, const char* chunk) {
     if (luaL_dostring(L, chunk) != LUA_OK) {
@@ -77,19 +69,10 @@ void BM_LobbyFrame(benchmark::State& state) {
         state.SkipWithError("the lobby's table was not published");
         return;
     }
-    CEmptyEngine empty;
-    CBenchRatio ratio;
-    for (auto _ : state) {
-        ratio.Measured(frame);
-        ratio.Reference([&] {
-            CWarp* engine = &empty;
-            benchmark::DoNotOptimize(engine);
-            engine->TimerAsynchronousUpdate();
-            benchmark::ClobberMemory();
-        });
-    }
-    ratio.Report(state, "ratio_to_empty_frame_callback");
-    state.counters["frame_fraction"] = state.counters["ms"] / FRAME_MS;
+    CBenchFrameShare share;
+    for (auto _ : state)
+        share.Measured(frame);
+    share.Report(state);
 }
 BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
@@ -141,4 +124,3 @@ void BM_IsValidAddress(benchmark::State& state) {
 BENCHMARK(BM_IsValidAddress)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
-

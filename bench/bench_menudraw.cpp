@@ -5,8 +5,8 @@
 // the game's 30 a second; the pointer moved across them, each motion set against a plain walk
 // over the same items' rectangles; and a list of 5,000 rows drawn (its visible rows, every
 // row's height recorded) and hit-tested, set against one Lua walk over the row table.
-#include "BenchRatio.h"
 #include "BenchDrawWindow.h"
+#include "BenchRatio.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -265,19 +265,8 @@ void BM_ListOf5000RowsDrawnAndHit(benchmark::State& state) {
         state.SkipWithError("the list did not record its 5000 rows");
         return;
     }
-    int row = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        uiDrawListRows(list, area, area, 255, list->menu);
-        row += GetListRowAtPoint({200, 100 + (row % 400)}, list, &origin);
-        benchmark::DoNotOptimize(row);
-    }
-    const double perRound = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                            static_cast<double>(state.iterations());
-    // One Lua walk over the same 5000 rows.
-    constexpr int ROUNDS = 50;
-    const auto walkStart = std::chrono::steady_clock::now();
-    for (int r = 0; r < ROUNDS; ++r) {
+    // Each round: the list drawn and one row hit, and beside it one Lua walk over the same 5000 rows.
+    const auto walk = [] {
         lua_getglobal(g_lua, "rows");
         long long sum = 0;
         lua_pushnil(g_lua);
@@ -286,12 +275,20 @@ void BM_ListOf5000RowsDrawnAndHit(benchmark::State& state) {
             lua_pop(g_lua, 1);
         }
         lua_pop(g_lua, 1);
-        benchmark::DoNotOptimize(sum);
+        return sum;
+    };
+    CBenchRatio ratio;
+    int row = 0;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            uiDrawListRows(list, area, area, 255, list->menu);
+            row += GetListRowAtPoint({200, 100 + (row % 400)}, list, &origin);
+            benchmark::DoNotOptimize(row);
+        });
+        ratio.Reference([&] { benchmark::DoNotOptimize(walk()); });
     }
-    const double walk =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - walkStart).count() / ROUNDS;
-    state.counters["ms_per_draw_and_hit"] = perRound / 1e6;
-    state.counters["ratio_to_lua_walk"] = perRound / walk;
+    ratio.Report(state, "ratio_to_lua_walk");
+    state.counters["ms_per_draw_and_hit"] = state.counters["ms"];
 }
 BENCHMARK(BM_ListOf5000RowsDrawnAndHit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

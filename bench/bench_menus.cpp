@@ -1,7 +1,7 @@
 // Menu system costs: loading a generated menu text of about 1 MB with 256 menus (the table is
 // sorted again after every menu, as the language loader does), and finding a menu by name.
-// The load is set against one plain pass over the same bytes, the lookup against a linear
-// walk over the 256 names.
+// The load is set against one plain pass over the same bytes, the lookup of every name against
+// a linear walk over the 256 names for each, round by round.
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include "BenchRatio.h"
 #include "app/QuorinLua.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
@@ -62,35 +63,36 @@ const std::string& MenuText() {
 }
 
 // One pass over the text counting its braces: the least any reader of it costs.
-double ScanNanoseconds(const std::string& text) {
-    constexpr int ROUNDS = 20;
+size_t CountBraces(const std::string& text) {
     size_t braces = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < ROUNDS; ++r) {
-        for (char c : text)
-            braces += c == '{' || c == '}';
-        benchmark::DoNotOptimize(braces);
-    }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
+    for (char c : text)
+        braces += c == '{' || c == '}';
+    return braces;
 }
 
 void BM_LoadOneMegabyteOf256Menus(benchmark::State& state) {
     PrepareLua();
     const std::string& text = MenuText();
+    // Each round: one load of the text, and beside it one plain pass over the same bytes.
+    CBenchRatio ratio;
     double loadNanoseconds = 0;
+    bool checked = false;
     for (auto _ : state) {
         uiResetForTests();
         const auto start = std::chrono::steady_clock::now();
-        uiLoadMenuText(text.data(), static_cast<int>(text.size()));
+        ratio.Measured([&] { uiLoadMenuText(text.data(), static_cast<int>(text.size())); });
         loadNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        if (menuCount != MENUS) {
-            state.SkipWithError("the generated text did not load its 256 menus");
-            return;
+        if (!checked) {
+            if (menuCount != MENUS) {
+                state.SkipWithError("the generated text did not load its 256 menus");
+                return;
+            }
+            checked = true;
         }
+        ratio.Reference([&] { benchmark::DoNotOptimize(CountBraces(text)); });
     }
-    const double perLoad = loadNanoseconds / static_cast<double>(state.iterations());
-    state.counters["ms_per_load"] = perLoad / 1e6;
-    state.counters["ratio_to_scan"] = perLoad / ScanNanoseconds(text);
+    state.counters["ms_per_load"] = loadNanoseconds / static_cast<double>(state.iterations()) / 1e6;
+    ratio.Report(state, "ratio_to_scan");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     uiResetForTests();
 }
@@ -114,31 +116,28 @@ void BM_FindMenuAmong256(benchmark::State& state) {
             return;
         }
     }
-    size_t next = 0;
-    const auto loopStart = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(findMenu(wanted[next].c_str(), 0, 0));
-        next = (next + 1) % wanted.size();
-    }
-    const double perLookup =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - loopStart).count() /
-        static_cast<double>(state.iterations());
-
-    // The same lookups as a walk over every name.
-    constexpr int ROUNDS = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < ROUNDS; ++r) {
-        const char* name = wanted[static_cast<size_t>(r) % wanted.size()].c_str();
+    // Each round: the 256 names looked up once each, and beside it the same lookups as a walk over
+    // every name.
+    const auto walk = [&](const char* name) {
         const uiMenu* found = nullptr;
         for (int i = 0; i < menuCount && found == nullptr; ++i) {
             if (strcasecmp(menus[i].name, name) == 0 && menus[i].panel == 0 && menus[i].state == 0) found = &menus[i];
         }
-        benchmark::DoNotOptimize(found);
+        return found;
+    };
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            for (const std::string& name : wanted)
+                benchmark::DoNotOptimize(findMenu(name.c_str(), 0, 0));
+        });
+        ratio.Reference([&] {
+            for (const std::string& name : wanted)
+                benchmark::DoNotOptimize(walk(name.c_str()));
+        });
     }
-    const double linear =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
-    state.counters["ns_per_lookup"] = perLookup;
-    state.counters["ratio_to_linear_walk"] = perLookup / linear;
+    ratio.Report(state, "ratio_to_linear_walk");
+    state.counters["ns_per_lookup"] = state.counters["ms"] * 1e6 / static_cast<double>(wanted.size());
     uiResetForTests();
 }
 BENCHMARK(BM_FindMenuAmong256);

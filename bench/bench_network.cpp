@@ -1,15 +1,17 @@
 // The per-frame network pump under load: 100 messages of 64 to 1024 bytes from each of 5
 // clients to the host over loopback ENet, and every one of them back, moved by ThreadLoop.
-// Reported as a ratio to the same bytes copied through plain queues in the same run, and as a
-// fraction of one 33 ms frame. The first round checks that every message came back whole.
+// Reported as a ratio to ENet's own echo of the same traffic in the same run (five ENet clients
+// send the same messages, with the session's three bytes of header, reliably to an ENet host that
+// sends each back to its sender; no session), round by round, and as a fraction of one 33 ms
+// frame. The first round of each side checks that every message came back whole.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <enet/enet.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -78,33 +80,104 @@ bool RoundTrip(CLoopbackKit& kit, const std::vector<std::vector<std::vector<unsi
     return atHost == CLIENTS * MESSAGES && back == CLIENTS * MESSAGES;
 }
 
-// The reference: the same bytes copied through plain queues, to the host and back.
-size_t PlainQueues(const std::vector<std::vector<std::vector<unsigned char>>>& payloads) {
-    std::deque<std::vector<unsigned char>> toHost;
-    std::vector<std::deque<std::vector<unsigned char>>> toClients(CLIENTS);
-    for (int c = 0; c < CLIENTS; ++c) {
-        for (const std::vector<unsigned char>& payload : payloads[static_cast<size_t>(c)]) {
-            std::vector<unsigned char> message(payload.size() + 3);
-            message[0] = 0xFF;
-            message[1] = static_cast<unsigned char>(c);
-            std::memcpy(message.data() + 3, payload.data(), payload.size());
-            toHost.push_back(std::move(message));
+// The reference: ENet alone on loopback, a host and five clients connected to it, echoing the
+// same messages.
+class CEnetEcho {
+  public:
+    explicit CEnetEcho(const std::vector<std::vector<std::vector<unsigned char>>>& payloads) {
+        for (const auto& messages : payloads) {
+            std::vector<std::vector<unsigned char>> framed;
+            for (const std::vector<unsigned char>& payload : messages) {
+                std::vector<unsigned char> message(payload.size() + 3);
+                message[0] = 0xFF;
+                message[1] = 'Z';
+                message[2] = 1;
+                std::memcpy(message.data() + 3, payload.data(), payload.size());
+                framed.push_back(std::move(message));
+            }
+            m_messages.push_back(std::move(framed));
         }
-    }
-    while (!toHost.empty()) {
-        std::vector<unsigned char> message = toHost.front();
-        toHost.pop_front();
-        toClients[message[1]].push_back(message);
-    }
-    size_t bytes = 0;
-    for (auto& queue : toClients) {
-        while (!queue.empty()) {
-            bytes += queue.front().size();
-            queue.pop_front();
+        ENetAddress address{};
+        address.host = ENET_HOST_TO_NET_32(0x7F000001);
+        address.port = static_cast<enet_uint16>(CLoopbackKit::FreePort());
+        m_host = enet_host_create(&address, CLIENTS, 2, 0, 0);
+        if (m_host == nullptr) return;
+        for (int c = 0; c < CLIENTS; ++c) {
+            ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+            if (client == nullptr) return;
+            m_clients.push_back(client);
+            m_peers.push_back(enet_host_connect(client, &address, 2, static_cast<enet_uint32>(c)));
         }
+        // Every client connected and the host has seen every one.
+        int connected = 0, accepted = 0;
+        for (int round = 0; round < 200000 && (connected < CLIENTS || accepted < CLIENTS); ++round) {
+            ENetEvent event;
+            for (ENetHost* client : m_clients)
+                while (enet_host_service(client, &event, 0) > 0)
+                    connected += event.type == ENET_EVENT_TYPE_CONNECT;
+            while (enet_host_service(m_host, &event, 0) > 0)
+                accepted += event.type == ENET_EVENT_TYPE_CONNECT;
+        }
+        m_ready = connected == CLIENTS && accepted == CLIENTS;
     }
-    return bytes;
-}
+    ~CEnetEcho() {
+        for (ENetHost* client : m_clients)
+            enet_host_destroy(client);
+        if (m_host != nullptr) enet_host_destroy(m_host);
+    }
+    bool Ready() const { return m_ready; }
+
+    // One round trip: false when a message did not come back, or (check) not whole and in order.
+    bool RoundTrip(bool check) {
+        for (int c = 0; c < CLIENTS; ++c)
+            for (const std::vector<unsigned char>& message : m_messages[static_cast<size_t>(c)])
+                enet_peer_send(m_peers[static_cast<size_t>(c)], 0,
+                               enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+        int atHost = 0, back = 0;
+        std::vector<size_t> received(CLIENTS, 0);
+        bool whole = true;
+        for (int round = 0; round < 200000 && back < CLIENTS * MESSAGES; ++round) {
+            for (int c = 0; c < CLIENTS; ++c) {
+                Drain(m_clients[static_cast<size_t>(c)], [&](ENetEvent& event) {
+                    const std::vector<unsigned char>& expected =
+                        m_messages[static_cast<size_t>(c)][received[static_cast<size_t>(c)] % MESSAGES];
+                    if (check && (event.packet->dataLength != expected.size() ||
+                                  std::memcmp(event.packet->data, expected.data(), expected.size()) != 0))
+                        whole = false;
+                    ++received[static_cast<size_t>(c)];
+                    ++back;
+                });
+            }
+            Drain(m_host, [&](ENetEvent& event) {
+                enet_peer_send(
+                    event.peer, 0,
+                    enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
+                ++atHost;
+            });
+        }
+        return whole && atHost == CLIENTS * MESSAGES && back == CLIENTS * MESSAGES;
+    }
+
+  private:
+    // Every event the host has now, as ENet serves them: one pass over the socket, then the
+    // events it gave; the packets the handler queued go out together at the end.
+    template <class HANDLER> static void Drain(ENetHost* host, HANDLER handler) {
+        ENetEvent event;
+        for (int served = enet_host_service(host, &event, 0); served > 0;
+             served = enet_host_check_events(host, &event)) {
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            handler(event);
+            enet_packet_destroy(event.packet);
+        }
+        enet_host_flush(host);
+    }
+
+    std::vector<std::vector<std::vector<unsigned char>>> m_messages;
+    ENetHost* m_host = nullptr;
+    std::vector<ENetHost*> m_clients;
+    std::vector<ENetPeer*> m_peers;
+    bool m_ready = false;
+};
 
 void BM_ThreadLoopRoundTrip(benchmark::State& state) {
     SDL_LogSetOutputFunction(Quiet, nullptr);
@@ -132,9 +205,15 @@ void BM_ThreadLoopRoundTrip(benchmark::State& state) {
         state.SkipWithError("a message did not come back whole");
         return;
     }
+    CEnetEcho echo(payloads);
+    if (!echo.Ready() || !echo.RoundTrip(true)) {
+        state.SkipWithError("ENet's own echo did not carry the messages back whole");
+        return;
+    }
     CBenchRatio ratio;
     int loops = 0;
     bool whole = true;
+    bool echoed = true;
     double fastest = 1e9;
     for (auto _ : state) {
         loops = 0;
@@ -145,10 +224,13 @@ void BM_ThreadLoopRoundTrip(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (ms < fastest) fastest = ms;
         });
-        ratio.Reference([&] { benchmark::DoNotOptimize(PlainQueues(payloads)); });
+        ratio.Reference([&] { echoed = echo.RoundTrip(false) && echoed; });
     }
-    if (!whole) state.SkipWithError("a round lost messages");
-    ratio.Report(state);
+    if (!whole || !echoed) {
+        state.SkipWithError("a round lost messages");
+        return;
+    }
+    ratio.Report(state, "ratio_to_enet_echo");
     // The whole round trip as a share of one frame (1 would take a frame's whole budget).
     state.counters["frame_fraction"] = fastest / FRAME_MS;
     // ThreadLoops of the host the round needed (the messages arrive while they run).

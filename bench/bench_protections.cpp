@@ -75,7 +75,7 @@ void ProtectionRebuild(benchmark::State& state) {
         // Emptied here, so that only a rebuild that ran fills them again.
         sprite->m_derivedStats.m_weaponImmunities.ClearAll();
         sprite->m_derivedStats.m_cImmunitiesEffect.ClearAll();
-        ratio.Measured([&] { CProtectWorld::Rebuild(sprite); });
+        ratio.MeasuredBatched([&] { CProtectWorld::Rebuild(sprite); });
         const CDerivedStats& stats = sprite->m_derivedStats;
         rebuilt = rebuilt && sprite->m_equippedEffects.GetCount() == EFFECTS &&
                   stats.m_cImmunitiesEffect.Entries().size() == 4 && stats.m_weaponImmunities.GetCount() == 4 &&
@@ -129,7 +129,8 @@ void SpellAdmission(benchmark::State& state) {
     bool admitted = true;
     for (auto _ : state) {
         int accepted = 0;
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
+            accepted = 0;
             for (CGameEffect* effect : spell) {
                 uint8_t death = 1, wands = 1, polymorph = 1, breath = 1, save = 1, resist = 99, probability = 0;
                 accepted += effect->CheckAdd(target, death, wands, polymorph, breath, save, resist, probability);
@@ -179,7 +180,7 @@ void WeaponCheck(benchmark::State& state) {
     bool judged = true;
     for (auto _ : state) {
         int stopped = 0;
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             CWeaponIdentification weapon;
             weapon.m_itemType = 20;
             overrides.OverrideWeaponType(target, 1, 20, weapon);

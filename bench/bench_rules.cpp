@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -44,15 +43,19 @@ std::string MakeTable() {
     return text;
 }
 
+// The characters std::isspace takes in the "C" locale, tested plainly: a library call per
+// character would make the reference slower than what a plain tokeniser costs.
+bool IsSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
 // The plain reference: every white-space separated token of text copied into a string.
 size_t PlainTokens(const std::string& text, std::vector<std::string>& tokens) {
     tokens.clear();
     size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        while (at < text.size() && IsSpace(text[at]))
             ++at;
         const size_t start = at;
-        while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])))
+        while (at < text.size() && !IsSpace(text[at]))
             ++at;
         if (at > start) tokens.emplace_back(text, start, at - start);
     }

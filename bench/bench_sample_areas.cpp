@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -47,6 +48,7 @@
 namespace {
 
 constexpr const char* AREAS[] = {"VILLAGE", "WOODS", "BARROW"};
+constexpr unsigned LOAD_SEED = 1;
 
 // -- The plain reference: the key file and the archive read with nothing of the resource manager.
 
@@ -198,7 +200,12 @@ void BM_SampleAreasLoad(benchmark::State& state) {
     sample->ForgetCachedScripts();
     const std::set<CRes*> before = HeldArchiveResources();
     int slots[std::size(AREAS)] = {};
+    // Every round loads from the same random state: a creature's first pose is a random pick (a
+    // paper doll's first head turn starts at a random frame, read from its general file at once;
+    // its other head turns read that file when first drawn), so which files a load has read
+    // depends on the draws before it.
     const auto load = [&] {
+        srand(LOAD_SEED);
         bool loaded = true;
         for (size_t area = 0; area < std::size(AREAS); ++area) {
             slots[area] = sample->LoadArea(AREAS[area]);
@@ -239,8 +246,19 @@ void BM_SampleAreasLoad(benchmark::State& state) {
         ratio.Measured([&] { loaded = load(); });
         state.PauseTiming();
         // Each round reads the same resources again: they were dropped after the round before.
-        if (!loaded || HeldBytes(Without(HeldArchiveResources(), before)) != heldBytes) {
-            state.SkipWithError("the areas did not load again with the same resources (see the log)");
+        const std::set<CRes*> again = Without(HeldArchiveResources(), before);
+        if (!loaded || again != read || HeldBytes(again) != heldBytes) {
+            // The resources that differ, each with its type, name the fault.
+            std::string differing;
+            for (const std::set<CRes*>* side : {&again, &read}) {
+                for (CRes* res : Without(*side, side == &again ? read : again)) {
+                    differing += side == &again ? " +" : " -";
+                    differing += res->m_pName;
+                    differing += '.';
+                    differing += quTypeToExt(static_cast<int>(res->m_nType));
+                }
+            }
+            state.SkipWithError(("the areas did not load again with the same resources:" + differing).c_str());
             return;
         }
         unload();

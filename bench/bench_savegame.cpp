@@ -2,8 +2,9 @@
 // (BenchSampleInstallation.h): a new game from the initial game, the village, the woods and the
 // barrow loaded, saved into a save folder (CVanGame::SaveGame: the game file, every area packed
 // into the archive, each file synced, the swap) and loaded back from it (CVanGame::LoadGame),
-// each against copying the same folder's bytes alone (both files read and written into another
-// folder, each synced, as the save syncs them). The run fails when the folder holds no game file.
+// each reported as a share of the 33 ms frame with no reference: copying the folder's files with
+// their syncs is not the work of a load, and the syncs of a copy swing with the disk far more than
+// the save's work. The run fails when the folder holds no game file or the save does not load.
 //
 // The list: the save list of 200 save folders (CVanGame::GetSaveGames: the root put right, each
 // entry checked and ordered), against a plain listing of the same folder.
@@ -87,23 +88,17 @@ void BM_SaveGame(benchmark::State& state) {
     CVanGame* started = BenchGame(state, false);
     if (started == nullptr) return;
     CVanGame& game = *started;
-    CBenchRatio ratio;
+    CBenchFrameShare share;
     const std::string folder = SaveFolder(game);
-    const std::string copy = folder + "-copy";
-    mkdir(copy.c_str(), 0755);
     for (auto _ : state) {
         bool saved = false;
-        ratio.Measured([&] { saved = game.SaveGame(0, 0, 0, 0); });
+        share.Measured([&] { saved = game.SaveGame(0, 0, 0, 0); });
         if (!saved || access((folder + "/KORVAN.gam").c_str(), R_OK) != 0) {
             state.SkipWithError("the save folder holds no game file");
             return;
         }
-        ratio.Reference([&] {
-            for (const char* file : {"KORVAN.gam", "KORVAN.SAV"})
-                WriteAllSynced(copy + "/" + file, ReadAll(folder + "/" + file));
-        });
     }
-    ratio.Report(state);
+    share.Report(state);
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -111,23 +106,16 @@ void BM_LoadGame(benchmark::State& state) {
     CVanGame* started = BenchGame(state, true);
     if (started == nullptr) return;
     CVanGame& game = *started;
-    const std::string folder = SaveFolder(game);
-    const std::string copy = folder + "-copy";
-    mkdir(copy.c_str(), 0755);
-    CBenchRatio ratio;
+    CBenchFrameShare share;
     for (auto _ : state) {
         bool loaded = false;
-        ratio.Measured([&] { loaded = game.LoadGame(0, 0); });
+        share.Measured([&] { loaded = game.LoadGame(0, 0); });
         if (!loaded || game.m_gameAreas[game.m_visibleArea] == nullptr) {
             state.SkipWithError("the save did not load");
             return;
         }
-        ratio.Reference([&] {
-            for (const char* file : {"KORVAN.gam", "KORVAN.SAV"})
-                WriteAllSynced(copy + "/" + file, ReadAll(folder + "/" + file));
-        });
     }
-    ratio.Report(state);
+    share.Report(state);
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -153,7 +141,9 @@ void BM_SaveList(benchmark::State& state) {
         size_t listed = 0;
         ratio.Measured([&] { listed = game.GetSaveGames(0, 0, 0, 0, 0, 0).size(); });
         if (listed != before + created) {
-            state.SkipWithError(("the list does not hold every save: " + std::to_string(listed) + " of " + std::to_string(before + created)).c_str());
+            state.SkipWithError(("the list does not hold every save: " + std::to_string(listed) + " of " +
+                                 std::to_string(before + created))
+                                    .c_str());
             return;
         }
         ratio.Reference([&] {

@@ -63,7 +63,7 @@ void BM_PostUpdateWithNothingToDo(benchmark::State& state) {
     CEmptyEngine empty;
     CBenchRatio ratio;
     for (auto _ : state) {
-        ratio.Measured([&] { handler.PostAsynchronousUpdate(); });
+        ratio.MeasuredBatched([&] { handler.PostAsynchronousUpdate(); });
         ratio.Reference([&] { Reference(&empty); });
     }
     ratio.Report(state, "ratio_to_empty_frame_callback");
@@ -87,7 +87,7 @@ void BM_HostPollPass(benchmark::State& state) {
     uint8_t result = 0;
     bool checked = false;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             complete = layer.DeleteAreaBallotComplete();
             result = layer.DeleteAreaBallotResult();
             benchmark::DoNotOptimize(complete);

@@ -90,7 +90,7 @@ void Lines(benchmark::State& state, bool walk) {
     CBenchRatio ratio;
     int row = 0;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             const int clear = walk ? world.m_area->CheckWalkable(from, to, table, 3, 0)
                                    : world.m_area->CheckLOS(from, to, table, 0, INT16_MAX);
             benchmark::DoNotOptimize(clear);

@@ -39,7 +39,7 @@ void BM_HostWaitPass(benchmark::State& state) {
     bool checked = false;
     int matches = 0;
     for (auto _ : state) {
-        ratio.Measured([&] { result = layer.NonBlockingWaitForSignal('S', CKorvanMessage::SIGNAL_SAVE_GAME); });
+        ratio.MeasuredBatched([&] { result = layer.NonBlockingWaitForSignal('S', CKorvanMessage::SIGNAL_SAVE_GAME); });
         if (!checked) {
             if (result != 0 || layer.SignalQueueCount() != CKorvanMessage::m_nSignalQueueSize)
                 state.SkipWithError("the wait completed or changed the queue without the fifth client");

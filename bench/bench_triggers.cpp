@@ -79,7 +79,7 @@ void Evaluate(benchmark::State& state, const CAITrigger& trigger) {
     const std::vector<int> handles(CROWD, 7);
     CBenchRatio ratio;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             int answers = 0;
             for (int i = 0; i < EVALUATIONS; ++i)
                 answers += crowd.m_observer->EvaluateStatusTrigger(trigger);

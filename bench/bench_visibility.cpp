@@ -69,7 +69,7 @@ void BM_CastSight(benchmark::State& state) {
     const CPoint pos(CELLS * 8, CELLS * 6);
     CBenchRatio ratio;
     for (auto _ : state) {
-        ratio.Measured([&] {
+        ratio.MeasuredBatched([&] {
             area.Map().AddCharacter(pos, 1, SIGHT, range, nullptr);
             area.Map().RemoveCharacter(pos, 1, SIGHT, range, nullptr, 0);
         });

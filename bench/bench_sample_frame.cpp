@@ -1,0 +1,338 @@
+// Whole frames of the game on the sample installation (BenchSampleInstallation.h), in the game's own
+// window at its default resolution (1,024 x 768, the options' defaults) on the software renderer
+// when run headless, each frame the main loop's turn (CQuorin::Update) without its pacing delay:
+// the path service, the application's update (its messages and the world screen's logic: the game
+// script, the weather, the clock, the area's and its objects' AI), then the drawing update (the
+// world screen's area, objects, weather and fog, the interface on top, the flip that shows it) and
+// the network pass. Each part is timed on its own, so the figures say where the time goes.
+//
+// BM_SampleVillageFrame: the village as the game starts in it, the hero and the ranger in the
+// party, its folk about their business.
+//
+// BM_SampleBusyAreaFrame: two seconds of the woods (after two to settle in) with the party, the area's own
+// creatures, 100 creatures more that fight (50 of the woods' wolves against 50 bandits made the
+// party's allies, each side running the sample's script ONSIGHT: they see each other, search their
+// paths to their foes and fight with their weapons, whose hits are real damage effects) and 500
+// doors whose script adds one to a variable of the area each pass. Argument 0: the
+// rain the woods' script starts; 1: the fog in its place.
+//
+// Reported: the median, the 95th percentile and the slowest frame, each with its share of the
+// 33 ms frame, and the median of each part. The run fails unless every frame drew tiles, the doors'
+// scripts ran, the creatures moved and blows were struck (hit points lost), and the weather is the
+// one asked for.
+#include "BenchSampleInstallation.h"
+
+#include "app/QuWarp.h"
+#include "area/cgamearea.h"
+#include "area/cgamedoor.h"
+#include "area/cweather.h"
+#include "audio/Sound.h"
+#include "core/QuIni.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
+
+#include "ScriptBuilder.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double FRAME_MS = 1000.0 / 30.0;
+constexpr int SETTLING_FRAMES = 30;
+constexpr int MEASURED_FRAMES = 60; // two seconds of the game
+constexpr int DOORS = 500;
+constexpr int FIGHTERS_EACH = 50;
+constexpr uint8_t ALLY = 2;
+
+void NoDelay(uint32_t) {}
+
+// The window and the renderer, opened once for the program as the game's start opens them
+// (CQuorin::WinMain): the display, the options, the engines' start. The swap does not wait for
+// the display and the loop's pacing delay is gone, so frames run back to back.
+bool OpenGameWindow(CBenchSampleInstallation& sample, std::string& error) {
+    static int opened = -1;
+    if (opened < 0) {
+        CQuorin::m_pfnFrameDelay = NoDelay;
+        opened = sample.Application().InitializeServices() ? 1 : 0;
+        if (opened == 1) {
+            sample.Application().LoadOptions();
+            sample.Application().InitInstance();
+            DrawSkipUnchangedFrames(true);
+            SDL_GL_SetSwapInterval(0);
+        }
+    }
+    if (opened == 0) error = std::string("the game's window could not be opened: ") + SDL_GetError();
+    return opened == 1;
+}
+
+// The parts of one turn of the main loop, in its order (CQuorin::Update, CQuorin::SynchronousUpdate
+// and CKorvanQuorin::SynchronousUpdate), each timed.
+struct CFrameParts {
+    double path = 0, logic = 0, world = 0, interface = 0, flip = 0, rest = 0;
+    double Total() const { return path + logic + world + interface + flip + rest; }
+};
+
+CFrameParts RunFrame(CKorvanQuorin& app) {
+    using clock = std::chrono::steady_clock;
+    const auto ms = [](clock::time_point from, clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    CFrameParts parts;
+    const auto start = clock::now();
+    SearchThreadMain();
+    const auto searched = clock::now();
+    fadeSounds();
+    app.AsynchronousUpdate(0, 0, 0, 0, 0);
+    const auto updated = clock::now();
+    CWarp* engine = app.GetActiveEngine();
+    DrawClear();
+    engine->ResetControls();
+    engine->TimerSynchronousUpdate();
+    const auto drawn = clock::now();
+    engine->RenderUI();
+    const auto interfaced = clock::now();
+    if (CVidMode* mode = app.GetVidMode()) mode->Flip(true);
+    const auto flipped = clock::now();
+    quWriteInifile();
+    app.m_cNetwork.ThreadLoop();
+    const auto end = clock::now();
+    parts.path = ms(start, searched);
+    parts.logic = ms(searched, updated);
+    parts.world = ms(updated, drawn);
+    parts.interface = ms(drawn, interfaced);
+    parts.flip = ms(interfaced, flipped);
+    parts.rest = ms(flipped, end);
+    return parts;
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    return values[at];
+}
+
+// Times the measured frames and reports them; false (the benchmark marked) when a frame drew no
+// tiles.
+bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGameArea& area) {
+    std::vector<double> totals;
+    std::vector<CFrameParts> frames;
+    for (auto _ : state) {
+        area.m_cVantorix.m_nTilesDrawn = 0;
+        const CFrameParts parts = RunFrame(sample.Application());
+        state.SetIterationTime(parts.Total() / 1e3);
+        if (area.m_cVantorix.m_nTilesDrawn == 0) {
+            state.SkipWithError("a frame drew no tiles of the area");
+            return false;
+        }
+        totals.push_back(parts.Total());
+        frames.push_back(parts);
+    }
+    const double median = Percentile(totals, 0.5), p95 = Percentile(totals, 0.95);
+    const double slowest = *std::max_element(totals.begin(), totals.end());
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["median_share_of_33ms"] = median / FRAME_MS;
+    state.counters["p95_share_of_33ms"] = p95 / FRAME_MS;
+    const std::pair<const char*, double CFrameParts::*> named[] = {
+        {"path_ms", &CFrameParts::path},    {"logic_ms", &CFrameParts::logic}, {"world_draw_ms", &CFrameParts::world},
+        {"ui_ms", &CFrameParts::interface}, {"flip_ms", &CFrameParts::flip},   {"rest_ms", &CFrameParts::rest}};
+    for (const auto& [name, member] : named) {
+        std::vector<double> part;
+        for (const CFrameParts& frame : frames)
+            part.push_back(frame.*member);
+        state.counters[name] = Percentile(part, 0.5);
+    }
+    return true;
+}
+
+// Loads the area, shows it and has the hero and the ranger join the party at the point.
+CGameArea* EnterWithParty(benchmark::State& state, CBenchSampleInstallation& sample, const char* name,
+                          const CPoint& at) {
+    sample.NewGame();
+    const int slot = sample.LoadArea(name);
+    if (slot < 0 || sample.Application().GetEngineWorld() == nullptr) {
+        state.SkipWithError((std::string("the area ") + name + " did not load (see the log)").c_str());
+        return nullptr;
+    }
+    CGameArea& area = *sample.Game().m_gameAreas[slot];
+    sample.ShowArea(slot);
+    int member = 0;
+    for (const char* creature : {"HERO", "RANGER"}) {
+        CGameSprite* sprite =
+            CBenchSampleInstallation::PlaceCreature(area, creature, CPoint(at.x, at.y + 24 * member++));
+        if (sprite == nullptr || sprite->JoinParty(false) != CGameSprite::ACTION_DONE) {
+            state.SkipWithError((std::string("the ") + creature + " did not join the party").c_str());
+            return nullptr;
+        }
+    }
+    return &area;
+}
+
+void BM_SampleVillageFrame(benchmark::State& state) {
+    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
+    if (sample == nullptr) return;
+    std::string error;
+    if (!OpenGameWindow(*sample, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CGameArea* village = EnterWithParty(state, *sample, "VILLAGE", CPoint(400, 248));
+    if (village == nullptr) return;
+    for (int frame = 0; frame < SETTLING_FRAMES; ++frame)
+        RunFrame(sample->Application());
+    TimeFrames(state, *sample, *village);
+    state.SetLabel("against a frame of 33.3 ms");
+}
+BENCHMARK(BM_SampleVillageFrame)->Unit(benchmark::kMillisecond)->Iterations(MEASURED_FRAMES)->UseManualTime();
+
+// Points of the area's open ground in the rectangle, a step apart, where a creature may stand.
+std::vector<CPoint> OpenPoints(CGameArea& area, const CRect& within, int step, size_t count) {
+    std::vector<CPoint> points;
+    for (int32_t y = within.top; y < within.bottom && points.size() < count; y += step) {
+        for (int32_t x = within.left; x < within.right && points.size() < count; x += step) {
+            const CPoint point(x, y);
+            if (area.m_searchBitmap.GetTerrain(CGameSprite::CellOf(point)) != 0) points.push_back(point);
+        }
+    }
+    return points;
+}
+
+// The weather of the busy frame's variants.
+constexpr int RAIN = 0, FOG = 1, CLEAR = 2;
+
+void BM_SampleBusyAreaFrame(benchmark::State& state) {
+    const int weather = static_cast<int>(state.range(0));
+    const bool crowd = state.range(1) != 0;
+    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
+    if (sample == nullptr) return;
+    std::string error;
+    if (!OpenGameWindow(*sample, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CGameArea* woods = EnterWithParty(state, *sample, "WOODS", CPoint(60, 224));
+    if (woods == nullptr) return;
+    CVanGame& game = sample->Game();
+    CScreenWorld* world = sample->Application().GetEngineWorld();
+
+    std::vector<CGameSprite*> fighters;
+    if (crowd) {
+        // The fighters, west of the woods' wall and south of the snare by the road: bandits turned
+        // the party's allies in a band on the left, the woods' wolves in a band beside it.
+        const std::vector<CPoint> west = OpenPoints(*woods, CRect(40, 280, 200, 760), 28, FIGHTERS_EACH);
+        const std::vector<CPoint> east = OpenPoints(*woods, CRect(220, 280, 380, 760), 28, FIGHTERS_EACH);
+        if (east.size() < FIGHTERS_EACH || west.size() < FIGHTERS_EACH) {
+            state.SkipWithError("the woods have too little open ground for the fighters");
+            return;
+        }
+        for (int i = 0; i < FIGHTERS_EACH; ++i) {
+            CGameSprite* wolf = CBenchSampleInstallation::PlaceCreature(*woods, "WOLF", east[i]);
+            CGameSprite* bandit = CBenchSampleInstallation::PlaceCreature(*woods, "BANDIT", west[i]);
+            if (wolf == nullptr || bandit == nullptr) {
+                state.SkipWithError("the fighters could not be placed");
+                return;
+            }
+            bandit->m_typeAI.m_enemyAlly = ALLY;
+            bandit->m_liveTypeAI.m_enemyAlly = ALLY;
+            bandit->m_startTypeAI.m_enemyAlly = ALLY;
+            fighters.push_back(wolf);
+            fighters.push_back(bandit);
+        }
+        // The doors: each pass of a door's script adds one to the area's variable DOORPASSES.
+        CAIAction count = ScriptAction(CAIAction::INCREMENTGLOBAL, 1);
+        count.m_string1 = "MYAREADoorPasses";
+        for (int i = 0; i < DOORS; ++i) {
+            auto* door = new CGameDoor();
+            CGameObjectArray::Add(&door->m_id, door, 0);
+            door->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT,
+                            CScriptBuilder().Block({ScriptTrigger(CAITrigger::AITRUE)}, {count}).Build("DOORPASS"));
+            door->AddToArea(woods, CPoint(20 + (i * 37) % 980, 20 + (i * 53) % 720), 0, CGameObject::LIST_FRONT);
+        }
+        woods->SortLists();
+    }
+
+    std::map<int32_t, int> hitPoints;
+    for (CGameSprite* fighter : fighters)
+        hitPoints[fighter->m_id] = fighter->m_baseStats.m_hitPoints;
+    // The woods' script starts the rain on its first pass; the fog takes its place, or the sky
+    // clears, when asked. The sides see each other and close in over the settling frames, so the
+    // fight is on when the measured ones begin.
+    for (int frame = 0; frame < 2 * SETTLING_FRAMES; ++frame) {
+        RunFrame(sample->Application());
+        if (frame == SETTLING_FRAMES && weather != RAIN)
+            world->m_weather.SetCurrentWeather(woods, game.m_worldTimer.m_gameTime,
+                                               weather == FOG ? CWeather::KIND_FOG : CWeather::KIND_NONE);
+    }
+    const uint16_t kind = weather == FOG    ? CWeather::KIND_FOG
+                          : weather == RAIN ? CWeather::KIND_RAIN
+                                            : CWeather::KIND_NONE;
+    if (world->m_weather.m_nWeatherType != kind || (weather == FOG && world->m_weather.m_fog.m_bInitialized == 0)) {
+        state.SkipWithError("the weather is not the one asked for");
+        return;
+    }
+    std::map<int32_t, CPoint> positions;
+    for (CGameSprite* fighter : fighters)
+        positions[fighter->m_id] = fighter->m_pos;
+    CVariable* passes = woods->m_variables.FindKey("DOORPASSES");
+    const int32_t passesBefore = passes != nullptr ? passes->m_intValue : 0;
+
+    if (!TimeFrames(state, *sample, *woods)) return;
+
+    if (world->m_weather.m_nWeatherType != kind) {
+        state.SkipWithError("the weather changed over the measured frames");
+        return;
+    }
+    static const char* const LABELS[] = {"rain", "fog", "clear sky"};
+    state.SetLabel(std::string(LABELS[weather]) + (crowd ? ", the crowd" : ", the woods alone") +
+                   ", against a frame of 33.3 ms");
+    if (!crowd) return;
+    // The fighters that moved over the measured frames, and those hurt since they were placed.
+    int moved = 0, hurt = 0;
+    for (const auto& [id, was] : positions) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS || object == nullptr) continue;
+        auto* fighter = static_cast<CGameSprite*>(object);
+        if (fighter->m_pos != was) ++moved;
+        if (fighter->m_baseStats.m_hitPoints < hitPoints[id]) ++hurt;
+    }
+    passes = woods->m_variables.FindKey("DOORPASSES");
+    const int32_t doorPasses = (passes != nullptr ? passes->m_intValue : 0) - passesBefore;
+    if (doorPasses < DOORS) {
+        state.SkipWithError("the doors' scripts did not run");
+        return;
+    }
+    if (moved == 0 || hurt == 0) {
+        state.SkipWithError(moved == 0 ? "no fighter moved" : "no fighter was hurt");
+        return;
+    }
+    state.counters["fighters_moved"] = moved;
+    state.counters["fighters_hurt"] = hurt;
+    state.counters["door_script_passes"] = doorPasses;
+}
+// The whole busy frame in the rain and in the fog; then under a clear sky with and without the
+// crowd, so that the weather's, the fog's and the crowd's costs are the differences.
+BENCHMARK(BM_SampleBusyAreaFrame)
+    ->Args({RAIN, 1})
+    ->Args({FOG, 1})
+    ->Args({CLEAR, 1})
+    ->Args({CLEAR, 0})
+    ->ArgNames({"weather", "crowd"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(MEASURED_FRAMES)
+    ->UseManualTime();
+
+} // namespace
