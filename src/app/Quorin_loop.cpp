@@ -401,7 +401,8 @@ void CQuorin::Update() {
 
     if (m_bAutomation && g_lua != nullptr) {
         lua_getglobal(g_lua, "tick_cucumber");
-        if (lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
+        // The script may come from the user's folder: each frame's tick has the user's budget.
+        if (quPCallLimited(g_lua, 0, 0, "tick_cucumber") != LUA_OK) {
             const char* message = lua_tostring(g_lua, -1);
             SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
             lua_pop(g_lua, 1);
