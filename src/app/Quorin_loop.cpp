@@ -1,5 +1,6 @@
 // The main loop of the application object: the event pump that turns SDL events into calls
 // on the active engine, and the frame with its logic update, drawing update and pacing.
+#include <csignal>
 #include <cstdlib>
 
 #include "app/QuAutomationClock.h"
@@ -56,7 +57,29 @@ CKeyInfo* KeyTable(CWarp* engine, int& count, int*& flags) {
 
 // --- Events -----------------------------------------------------------------------------
 
+namespace {
+
+// Written by the signal handler, read by the loop: all a handler may safely do.
+volatile sig_atomic_t s_terminationSignal = 0;
+
+void NoteTerminationSignal(int signal) { s_terminationSignal = signal; }
+
+} // namespace
+
+void CQuorin::InstallTerminationSignals() {
+    struct sigaction action = {};
+    action.sa_handler = NoteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // A blocking call the signal interrupts is restarted: the loop looks at the flag each frame.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool CQuorin::TerminationSignalled() { return s_terminationSignal != 0; }
+
 void CQuorin::ProcessEvents() {
+    if (TerminationSignalled()) QuitOnSignal();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         DispatchEvent(&event);
