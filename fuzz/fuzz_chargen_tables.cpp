@@ -105,17 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // published gone, so that what one input allocates it also frees (the leak check stays on).
     for (C2DArray* table : tables)
         table->LoadText("", 0);
-    lua_settop(g_lua, 0);
-    if (CScreenCreateChar::PushChargen(g_lua)) {
-        lua_pushnil(g_lua);
-        while (lua_next(g_lua, -2) != 0) {
-            lua_pop(g_lua, 1);
-            lua_pushvalue(g_lua, -1);
-            lua_pushnil(g_lua);
-            lua_rawset(g_lua, -4);
-        }
-    }
-    lua_settop(g_lua, 0);
-    lua_gc(g_lua, LUA_GCCOLLECT, 0);
+    worldscreenlua::ForgetPublished("chargen");
     return 0;
 }
