@@ -30,4 +30,23 @@ inline CVanGame* Game() {
     return game;
 }
 
+// Empties the global table of that name (what the screens published into it) and collects the
+// garbage: a target that calls it after each input starts the next from the same Lua state.
+inline void ForgetPublished(const char* table) {
+    lua_State* L = g_lua;
+    lua_settop(L, 0);
+    lua_getglobal(L, table);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, -4);
+        }
+    }
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 } // namespace worldscreenlua

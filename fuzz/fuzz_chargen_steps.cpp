@@ -187,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen->m_nSpriteId = -1;
     CGameObjectArray::Delete(handle);
     delete sprite;
-    lua_settop(g_lua, 0);
+    // What the steps published goes with the input.
+    worldscreenlua::ForgetPublished("chargen");
     return 0;
 }

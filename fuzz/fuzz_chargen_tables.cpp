@@ -37,11 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVanGame* game = worldscreenlua::Game();
     static CScreenCreateChar* screen = new CScreenCreateChar();
     CRuleTables& rules = game->m_ruleTables;
-    LoadTextTables(data, size,
-                   {&rules.m_raceText, &rules.m_classText, &rules.m_classRaceRestrictions, &rules.m_kitTable,
-                    &rules.m_kitList, &rules.m_alignment, &rules.m_rangerHatedRace, &rules.m_abilityRaceReq,
-                    &rules.m_abilityRaceAdj, &rules.m_abilityClassReq, &rules.m_abilityClassMod,
-                    &rules.m_weaponProficiencies, &screen->m_kitTable});
+    const std::initializer_list<C2DArray*> tables = {
+        &rules.m_raceText,        &rules.m_classText,       &rules.m_classRaceRestrictions, &rules.m_kitTable,
+        &rules.m_kitList,         &rules.m_alignment,       &rules.m_rangerHatedRace,       &rules.m_abilityRaceReq,
+        &rules.m_abilityRaceAdj,  &rules.m_abilityClassReq, &rules.m_abilityClassMod,       &rules.m_weaponProficiencies,
+        &screen->m_kitTable};
+    LoadTextTables(data, size, tables);
     g_draws = data + (size > 16 ? size - 16 : 0);
     g_drawCount = size > 16 ? 16 : size;
     g_nextDraw = 0;
@@ -100,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameObjectArray::Delete(handle);
     delete sprite;
     screen->m_nSpriteId = -1;
-    lua_settop(g_lua, 0);
+    // Each input starts from the same state: the tables empty again and the lists the panels
+    // published gone, so that what one input allocates it also frees (the leak check stays on).
+    for (C2DArray* table : tables)
+        table->LoadText("", 0);
+    worldscreenlua::ForgetPublished("chargen");
     return 0;
 }

@@ -1,9 +1,12 @@
 // Reads arbitrary bytes as a creature's colour lists: the first byte picks a split point, the
 // bytes before it are unmarshalled as a colour-range list and those after it as a colour-effect
 // list (both appended to an entry already held), and the whole input is read as a colour-update
-// body from another machine. Both lists are then replayed on a creature whose animation records
-// every colour call; each call must carry a value the lists hold.
+// body from another machine, which names no creature known here. Both lists are then replayed on
+// a creature whose animation records every colour call. Last, the two parts go as a well-formed
+// colour-update body naming that creature under another machine's id: it is read whole (the
+// same numbers of entries) and run on the creature.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "CreatureWorld.h"
@@ -19,6 +22,14 @@
 namespace {
 
 volatile uint32_t g_sink;
+
+constexpr int32_t PEER = 3;
+constexpr int32_t PEER_OBJECT = 0x1234;
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
 
 class CRecordingAnimation : public CGameAnimationType {
   public:
@@ -69,10 +80,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     effects.Apply(creature);
     if (animation->m_clears != 1) __builtin_trap();
     g_sink = animation->m_calls;
+
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_remoteObjectArray.Add(PEER, PEER_OBJECT, creature->m_id, 0);
+    std::vector<uint8_t> body;
+    PutU32(body, PEER);
+    PutU32(body, PEER_OBJECT);
+    PutU32(body, static_cast<uint32_t>(split));
+    body.insert(body.end(), data + 1, data + 1 + split);
+    PutU32(body, static_cast<uint32_t>(size - 1 - split));
+    body.insert(body.end(), data + 1 + split, data + size);
+    CMessageColorUpdate update(nullptr, 5, 5);
+    if (!fuzzReadReceived(update, body.data(), body.size(), PEER)) __builtin_trap();
+    if (update.m_targetId != creature->m_id) __builtin_trap();
+    if (update.m_colorRanges.GetCount() != static_cast<int>(split / 2) ||
+        update.m_colorEffects.GetCount() != static_cast<int>((size - 1 - split) / 12))
+        __builtin_trap();
+    update.Run();
+    game->m_remoteObjectArray.Delete(creature->m_id);
+
     creature->RemoveFromArea();
     area->SortLists();
     // The creature and what it queued go with the input, as in the effect harness.
-    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     game->m_moveList.ClearAll();
     game->m_moveListDelayed.ClearAll();
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (menus[i].name != nullptr) sum += static_cast<unsigned char>(menus[i].name[0]);
         sum += static_cast<uint64_t>(menus[i].size.width);
         for (const uiItem* item = menus[i].items; item != nullptr; item = item->next) {
-            sum += static_cast<uint64_t>(item->area.x + item->area.w) + static_cast<uint64_t>(item->type);
+            sum += static_cast<uint64_t>(static_cast<int64_t>(item->area.x) + item->area.w) +
+                   static_cast<uint64_t>(item->type);
             if (item->text.key != nullptr) sum += static_cast<unsigned char>(item->text.key[0]);
         }
     }

@@ -496,7 +496,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The voice slot table ("SPEECH"): the word in both columns of a row; every slot reads a
-    // pair of the table's numbers, (0, 0) for a negative one or a row the table lacks.
+    // pair of the table's numbers, (0, 0) for a negative one or a row the table lacks, a number
+    // past SPEECH_ENTRY_LIMIT read as the limit.
     const std::string speechText =
         "2DA V1.0\n" + token + "\n FIRST COUNT\n0 " + token + " " + token + "\n1 20 " + token + "\n2 " + token + " 3\n";
     C2DArray speech;
@@ -509,7 +510,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (row > 2 && (firsts[row] != 0 || counts[row] != 0)) __builtin_trap();
         const int32_t first = speech.GetAtLong(CPoint(0, row));
         const int32_t count = speech.GetAtLong(CPoint(1, row));
-        if (row <= 2 && first >= 0 && count >= 0 && (firsts[row] != first || counts[row] != count)) __builtin_trap();
+        const int32_t LIMIT = CRuleTables::SPEECH_ENTRY_LIMIT;
+        if (row <= 2 && first >= 0 && count >= 0 &&
+            (firsts[row] != std::min(first, LIMIT) || counts[row] != std::min(count, LIMIT)))
+            __builtin_trap();
         g_cellSink = g_cellSink + static_cast<uint32_t>(firsts[row]) + static_cast<uint32_t>(counts[row]);
     }
     // The custom voice's suffixes ("CSOUND"): the word as a row's cell, a leading "!" dropped.

@@ -365,7 +365,8 @@ bool CGameAnimationType::Unmarshal(CMemINISection* general) {
         } else if (prefix == Key("move")) {
             m_moveScaleDefault = static_cast<uint8_t>(Number(value));
         } else if (prefix == Key("heig")) {
-            m_heightOffset = Number(value);
+            // A height in pixels above the feet: no frame is taller than a 16-bit size.
+            m_heightOffset = std::clamp<int32_t>(Number(value), -UINT16_MAX, UINT16_MAX);
         } else if (prefix == Key("brig")) {
             m_brightest = static_cast<uint8_t>(Number(value));
         } else if (prefix == Key("ligh")) {

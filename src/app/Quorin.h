@@ -168,8 +168,20 @@ class CQuorin {
 
     // -- The loop -----------------------------------------------------------------------------
 
-    // Drains the SDL event queue through DispatchEvent.
+    // Drains the SDL event queue through DispatchEvent; first, a termination signal caught since
+    // the last call (InstallTerminationSignals) ends the program through QuitOnSignal.
     void ProcessEvents();
+    // SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C in a terminal, a closed terminal, a system
+    // shut-down) are only noted by their handler; the loop then ends the program as the quit
+    // menu's Quit does, without asking. SDL must have been told to install no handlers of its
+    // own (SDL_HINT_NO_SIGNAL_HANDLERS) before SDL_Init, or it turns them into SDL_QUIT, which
+    // opens the quit confirmation. Call once, at start-up.
+    static void InstallTerminationSignals();
+    // True once one of those signals has arrived.
+    static bool TerminationSignalled();
+    // How a termination signal ends the program: the base shuts down without saving anything;
+    // the game's application saves the options as its quit menu's Quit does.
+    [[noreturn]] virtual void QuitOnSignal() { ShutDown(-1, nullptr, nullptr); }
     // One event: offered to the active engine's OnEvent first, then turned into the engine's
     // checked handlers or the application's own actions. A shut-down event does not return.
     // Needs an active engine.

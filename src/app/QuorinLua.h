@@ -376,9 +376,10 @@ int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunk
 constexpr int USER_LUA_INSTRUCTION_LIMIT = 10000000;
 // lua_pcall under an instruction limit: past limit instructions the call fails with the
 // error "<chunkName>: stopped after <limit> Lua instructions (a file of the user's folder
-// may not run longer)" on the stack. The state's own hook is put back afterwards.
-int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName,
-                   int limit = USER_LUA_INSTRUCTION_LIMIT);
+// may not run longer)" on the stack. The state's own hook is put back afterwards. handler is
+// lua_pcall's message handler index (0 for none).
+int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit = USER_LUA_INSTRUCTION_LIMIT,
+                   int handler = 0);
 
 // The number at index idx cut toward zero to a 32-bit integer: NaN and non-numbers give
 // 0, values beyond the range give its nearest end. Never raises a Lua error.

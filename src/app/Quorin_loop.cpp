@@ -1,5 +1,6 @@
 // The main loop of the application object: the event pump that turns SDL events into calls
 // on the active engine, and the frame with its logic update, drawing update and pacing.
+#include <csignal>
 #include <cstdlib>
 
 #include "app/QuAutomationClock.h"
@@ -56,7 +57,29 @@ CKeyInfo* KeyTable(CWarp* engine, int& count, int*& flags) {
 
 // --- Events -----------------------------------------------------------------------------
 
+namespace {
+
+// Written by the signal handler, read by the loop: all a handler may safely do.
+volatile sig_atomic_t s_terminationSignal = 0;
+
+void NoteTerminationSignal(int signal) { s_terminationSignal = signal; }
+
+} // namespace
+
+void CQuorin::InstallTerminationSignals() {
+    struct sigaction action = {};
+    action.sa_handler = NoteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // A blocking call the signal interrupts is restarted: the loop looks at the flag each frame.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool CQuorin::TerminationSignalled() { return s_terminationSignal != 0; }
+
 void CQuorin::ProcessEvents() {
+    if (TerminationSignalled()) QuitOnSignal();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         DispatchEvent(&event);
@@ -401,7 +424,8 @@ void CQuorin::Update() {
 
     if (m_bAutomation && g_lua != nullptr) {
         lua_getglobal(g_lua, "tick_cucumber");
-        if (lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
+        // The script may come from the user's folder: each frame's tick has the user's budget.
+        if (quPCallLimited(g_lua, 0, 0, "tick_cucumber") != LUA_OK) {
             const char* message = lua_tostring(g_lua, -1);
             SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
             lua_pop(g_lua, 1);

@@ -531,7 +531,7 @@ void StopAtInstructionLimit(lua_State* L, lua_Debug* /*unused*/) {
 
 } // namespace
 
-int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit) {
+int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit, int handler) {
     lua_Hook oldHook = lua_gethook(L);
     const int oldMask = lua_gethookmask(L);
     const int oldCount = lua_gethookcount(L);
@@ -541,7 +541,7 @@ int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName,
     s_instructionLimit = limit > 0 ? limit : 1;
     // A count hook fires once, after that many instructions: the whole budget.
     lua_sethook(L, StopAtInstructionLimit, LUA_MASKCOUNT, s_instructionLimit);
-    const int status = lua_pcall(L, nargs, nresults, 0);
+    const int status = lua_pcall(L, nargs, nresults, handler);
     lua_sethook(L, oldHook, oldMask, oldCount);
     s_limitedChunk = oldChunk;
     s_instructionLimit = oldLimit;

@@ -624,6 +624,12 @@ int CKorvanQuorin::CutsceneModeActive() {
     return m_pObjectGame != nullptr && m_pObjectGame->m_nInterfaceState == CVanGame::INTERFACE_STATE_CUTSCENE;
 }
 
+void CKorvanQuorin::QuitOnSignal() {
+    SDL_Log("A termination signal ends the game");
+    if (IsMultiplayer() && m_pEngineMultiPlayer != nullptr) m_pEngineMultiPlayer->Logout("Shutdown UI");
+    CKorvanQuorin::ShutDown(-1, nullptr, nullptr);
+}
+
 void CKorvanQuorin::ShutDown(int line, char* /*file*/, const char* /*message*/) {
     if (line == -1) {
         SaveOptions();

@@ -111,6 +111,9 @@ class CKorvanQuorin : public CQuorin {
     // Opens the quit menu (Vantorix_SetOverlay('QuitMenu'), remembering the overlay shown
     // before in the Lua global oldOverlayMenuName) and answers 0: the menu decides.
     int ConfirmQuit() override;
+    // Ends the game as the quit menu's Quit does (Vantorix_ShutdownGame): out of a multiplayer
+    // session, then the game's shut-down, which saves the program options.
+    [[noreturn]] void QuitOnSignal() override;
     void GetGameSpyGameName(CString& name) override { name = KORVAN_GAMESPY_GAMENAME; }
     // The engine strings 833, 1137 and 1029.
     void GetPanicCDStrings(CString& a, CString& b, CString& c) override;

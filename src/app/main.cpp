@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
     // A peer that closes its end of a socket must not end the program.
     signal(SIGPIPE, SIG_IGN);
 
+    // SDL would turn SIGTERM and SIGINT into its quit event, which asks the player: the program's
+    // own handlers end the game as Quit does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CQuorin::InstallTerminationSignals();
+
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         // The game's sound goes through OpenAL, not SDL: a machine without an SDL sound
         // driver must still get its window.

@@ -21,6 +21,7 @@
 #include "audio/QuSoundMixer.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/ccreaturefile.h"
 #include "creature/cobjectmarker.h"
 #include "creature/objcreature.h"
@@ -137,7 +138,7 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     CAreaFileImage image;
     if (data == nullptr || size <= 0 || !image.Parse(data, static_cast<size_t>(size))) {
         SDL_Log("Area %s not loaded: the image holds no area header",
-                static_cast<const char*>(m_resRef.GetResRefStr()));
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())));
         return 0;
     }
     m_header = image.Header();
@@ -149,8 +150,9 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     m_bmLum.SetResRef(CResRef(baseName + "LM"));
     CSize lightSize;
     if (!m_bmLum.GetImageDimensions(lightSize)) {
-        SDL_Log("Area %s not loaded: no light map %sLM", static_cast<const char*>(m_resRef.GetResRefStr()),
-                static_cast<const char*>(baseName));
+        SDL_Log("Area %s not loaded: no light map %sLM",
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())),
+                static_cast<const char*>(quTextForLog(baseName)));
         return 0;
     }
     advance(step);
@@ -162,8 +164,9 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     // Walking, sight and placement all read the search map: an area without a usable one
     // cannot be played.
     if (!m_searchBitmap.Init(this, baseName + "SR")) {
-        SDL_Log("Area %s not loaded: no usable search map %sSR", static_cast<const char*>(m_resRef.GetResRefStr()),
-                static_cast<const char*>(baseName));
+        SDL_Log("Area %s not loaded: no usable search map %sSR",
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())),
+                static_cast<const char*>(quTextForLog(baseName)));
         return 0;
     }
     if (IsMasterAreaName(m_resRef) && game != nullptr) game->m_pGameAreaMaster = this;
@@ -174,7 +177,7 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     m_pDynamicHeight = new (std::nothrow) uint8_t[cells > 0 ? cells : 1]();
     if (m_pDynamicHeight == nullptr) {
         SDL_Log("Area %s not loaded: no memory for its height layer",
-                static_cast<const char*>(m_resRef.GetResRefStr()));
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())));
         return 0;
     }
 
@@ -183,8 +186,9 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     CRes* layout = dimmGetResObject(layoutName, RESOURCE_TYPE_WED, false);
     auto* wed = dynamic_cast<CResWED*>(layout);
     if (wed == nullptr || wed->Demand() == nullptr) {
-        SDL_Log("Area %s not loaded: no tile layout %s", static_cast<const char*>(m_resRef.GetResRefStr()),
-                static_cast<const char*>(layoutName.GetResRefStr()));
+        SDL_Log("Area %s not loaded: no tile layout %s",
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())),
+                static_cast<const char*>(quTextForLog(layoutName.GetResRefStr())));
         return 0;
     }
     m_pResWED = wed;
@@ -219,7 +223,8 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     if (back->m_id == -1 || flight->m_id == -1) {
         if (back->m_id == -1) delete back;
         if (flight->m_id == -1) delete flight;
-        SDL_Log("Area %s not loaded: the object table is full", static_cast<const char*>(m_resRef.GetResRefStr()));
+        SDL_Log("Area %s not loaded: the object table is full",
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())));
         return 0;
     }
     m_pObjectMarkerBack = back;

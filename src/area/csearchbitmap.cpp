@@ -8,6 +8,7 @@
 #include "SDL_log.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuUtil.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "video/draw.h"
@@ -25,12 +26,12 @@ bool CSearchBitmap::Init(CGameArea* area, const CString& name) {
     m_bitmap.SetResRef(CResRef(name));
     CSize size;
     if (!m_bitmap.GetImageDimensions(size)) {
-        SDL_Log("Search map %s: no such bitmap", static_cast<const char*>(name));
+        SDL_Log("Search map %s: no such bitmap", static_cast<const char*>(quTextForLog(name)));
         return false;
     }
     if (size.cx <= 0 || size.cy <= 0 || size.cx > GRID_MAX || size.cy > GRID_MAX) {
-        SDL_Log("Search map %s refused: %d x %d cells, not 1..%d on each side", static_cast<const char*>(name), size.cx,
-                size.cy, GRID_MAX);
+        SDL_Log("Search map %s refused: %d x %d cells, not 1..%d on each side",
+                static_cast<const char*>(quTextForLog(name)), size.cx, size.cy, GRID_MAX);
         m_bitmap.SetResRef(CResRef());
         return false;
     }

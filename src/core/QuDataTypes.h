@@ -108,17 +108,19 @@ template <class RES, int TYPE> class CResHelper {
 
     // Binds to the existing resource of that name and TYPE (never creates one); the two
     // integers are accepted and ignored. The same name does nothing; an empty or unknown
-    // name leaves the helper unbound.
+    // name, or an object of that name that is not a RES (a plain CRes the table made before
+    // the application object existed), leaves the helper unbound.
     void SetResRef(const CResRef& name, int = 0, int = 0) {
         if (name == m_cResRef) return;
         if (m_pRes != nullptr && m_cResRef.IsValid()) dimmReleaseResObject(m_pRes);
         if (name.IsValid()) {
             CRes* found = dimmGetResObject(name, TYPE, false);
-            if (found != nullptr) {
-                m_pRes = static_cast<RES*>(found);
+            if (RES* typed = dynamic_cast<RES*>(found); typed != nullptr) {
+                m_pRes = typed;
                 m_cResRef = name;
                 return;
             }
+            if (found != nullptr) dimmReleaseResObject(found);
         }
         m_pRes = nullptr;
         m_cResRef = CResRef();

@@ -22,6 +22,7 @@
 #include "core/QuDataTypes.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuSafeName.h"
+#include "core/QuUtil.h"
 #include "core/list_s.h"
 
 namespace {
@@ -443,7 +444,8 @@ void dimmLogResources() {
         const char* bif = "";
         if (archive < static_cast<unsigned int>(numBiffs) && g_biffs[archive].name != nullptr)
             bif = g_biffs[archive].name;
-        SDL_Log("%s %s %s", res->m_pName, quTypeToExt(res->m_nType), bif);
+        SDL_Log("%s %s %s", static_cast<const char*>(quTextForLog(CString(res->m_pName))), quTypeToExt(res->m_nType),
+                bif);
     }
 }
 

@@ -236,11 +236,12 @@ CString UnpackableMemberName(unzFile zip, unz_file_info64& info) {
     }
     CString member = MemberPath(stored);
     if (!dimmIsSafeRelativePath(member)) {
-        SDL_Log("Skipping zip member outside the target folder: %s", stored);
+        SDL_Log("Skipping zip member outside the target folder: %s",
+                static_cast<const char*>(quTextForLog(CString(stored))));
         return CString();
     }
     if (IsScriptOrOptionFile(member)) {
-        SDL_Log("Skipping script or option file in zip: %s", stored);
+        SDL_Log("Skipping script or option file in zip: %s", static_cast<const char*>(quTextForLog(CString(stored))));
         return CString();
     }
     return member;
@@ -290,7 +291,7 @@ void UnzipCurrentMember(unzFile zip, const CString& target) {
         return;
     }
 
-    SDL_Log("File: %s\n", static_cast<const char*>(member));
+    SDL_Log("File: %s\n", static_cast<const char*>(quTextForLog(member)));
     dimmCreatePath(path, true);
     CReplacingWriter out;
     bool ok = out.Open(path);

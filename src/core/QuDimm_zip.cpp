@@ -18,6 +18,7 @@
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
+#include "core/QuUtil.h"
 #include "core/filefind.h"
 
 namespace {
@@ -204,7 +205,8 @@ bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callb
         int method = 0;
         int level = 0;
         if (unzOpenCurrentFile2(reader, &method, &level, 1) != UNZ_OK) {
-            SDL_Log("zip member %s: its local header cannot be read; member skipped", name);
+            SDL_Log("zip member %s: its local header cannot be read; member skipped",
+                    static_cast<const char*>(quTextForLog(CString(name))));
             continue;
         }
         uint64_t offset = unzGetCurrentFileZStreamPos64(reader);
@@ -213,14 +215,15 @@ bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callb
             const size_t length = strlen(name);
             if (!IsModKey(name) && name[length - 1] != '/')
                 SDL_Log("zip package %s: member %s is compressed (method %d); not indexed, members must be stored",
-                        packageName, name, method);
+                        packageName, static_cast<const char*>(quTextForLog(CString(name))), method);
             continue;
         }
 
         uint64_t size = info.compressed_size;
         if (offset > packageSize || size > packageSize - offset) {
             SDL_Log("zip member %s: data (offset %llu, size %llu) run past the end of the package; member skipped",
-                    name, static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
+                    static_cast<const char*>(quTextForLog(CString(name))), static_cast<unsigned long long>(offset),
+                    static_cast<unsigned long long>(size));
             continue;
         }
         callback(opaque, name, offset, size);

@@ -176,6 +176,10 @@ bool IsCharAlphaNumeric(char ch);
 // break too, so a message stays one line) and the result is cut to maxLength characters
 // with "..." behind. For messages that quote what a file holds. A null text gives "".
 CString quTextForLog(const char* text, size_t length, size_t maxLength = 160);
+// The same for a whole string (a resource name, a file name read from a file).
+inline CString quTextForLog(const CString& text, size_t maxLength = 160) {
+    return quTextForLog(text, static_cast<size_t>(text.GetLength()), maxLength);
+}
 
 // Formats like printf into a process-wide ring buffer of 32767 bytes and returns the
 // text. Each call writes behind the previous result and starts again at the front of

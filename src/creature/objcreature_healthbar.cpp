@@ -89,8 +89,8 @@ bool CGameSprite::HealthBarShown() {
     const CVisibilityMap& fog = m_pArea->m_visibility;
     const CSize& size = m_pArea->m_cVantorix.m_areaSize;
     const CPoint at(std::clamp(m_pos.x, 0, std::max(0, size.cx - 1)), std::clamp(m_pos.y, 0, std::max(0, size.cy - 1)));
-    const auto cell =
-        static_cast<int16_t>((at.y / CVisibilityMap::SQUARE_SIZEY) * fog.m_nWidth + at.x / CVisibilityMap::SQUARE_SIZEX);
+    const auto cell = static_cast<int16_t>((at.y / CVisibilityMap::SQUARE_SIZEY) * fog.m_nWidth +
+                                           at.x / CVisibilityMap::SQUARE_SIZEX);
     if (fog.m_pMap == nullptr || cell < 0 || static_cast<uint32_t>(cell) >= fog.m_nTiles ||
         (fog.m_pMap[cell] & CVisibilityMap::EXPLORED_FLAG) == 0)
         return false;
@@ -122,9 +122,11 @@ void CGameSprite::RenderHealthBar(CVidMode* /*mode*/) {
     const auto x0 =
         static_cast<int32_t>(XScreenToZoomed(static_cast<float>(m_pos.x - viewX + view.m_rectViewPort.left)) -
                              2.0f * static_cast<float>(size.width));
-    const auto y0 = static_cast<int32_t>(
-        YScreenToZoomed(static_cast<float>(m_pos.y - viewY + view.m_rectViewPort.top - m_animation->GetHeightOffset())) +
-        0.5f);
+    // Summed wide: a description's height, the position and the view each span 32 bits.
+    const int64_t above =
+        static_cast<int64_t>(m_pos.y) - viewY + view.m_rectViewPort.top - m_animation->GetHeightOffset();
+    const auto y0 =
+        static_cast<int32_t>(std::clamp(YScreenToZoomed(static_cast<float>(above)) + 0.5f, -1.0e9f, 1.0e9f));
 
     const int32_t maximum = GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
     const int filled = HealthBarSegments(m_baseStats.m_hitPoints, maximum);
@@ -137,8 +139,14 @@ void CGameSprite::RenderHealthBar(CVidMode* /*mode*/) {
 
     // The offsets of a segment's vertices: the unit table scaled by the half and third sizes.
     const auto offset = [&](const CBarVertex& v) {
-        const int dx = v.dx == 1 ? size.halfWidth : v.dx == -1 ? -size.halfWidth : v.dx == 2 ? size.thirdWidth : -size.thirdWidth;
-        const int dy = v.dy == 1 ? size.halfHeight : v.dy == -1 ? -size.halfHeight : v.dy == 3 ? size.thirdHeight : -size.thirdHeight;
+        const int dx = v.dx == 1    ? size.halfWidth
+                       : v.dx == -1 ? -size.halfWidth
+                       : v.dx == 2  ? size.thirdWidth
+                                    : -size.thirdWidth;
+        const int dy = v.dy == 1    ? size.halfHeight
+                       : v.dy == -1 ? -size.halfHeight
+                       : v.dy == 3  ? size.thirdHeight
+                                    : -size.thirdHeight;
         return CPoint(dx, dy);
     };
     DrawPushState();

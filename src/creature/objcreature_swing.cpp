@@ -118,12 +118,12 @@ void CGameSprite::DecodeSwingSound(CItem* weapon, CItem* launcher) {
             CVanGame* game = Game();
             if (game == nullptr || g_pKorvanQuorin == nullptr) return;
             int32_t entry = game->m_ruleTables.m_speechFirst[SOUND_ATTACK];
-            const auto set = [&](int32_t index) {
+            const auto set = [&](int64_t index) {
                 return index >= 0 && index < SOUND_SLOTS && m_baseStats.m_speech[index] != 0xFFFFFFFF;
             };
-            if (m_nSequence == SEQ_ATTACK_BACKSLASH && set(entry + 1))
+            if (m_nSequence == SEQ_ATTACK_BACKSLASH && set(static_cast<int64_t>(entry) + 1))
                 entry += 1;
-            else if (m_nSequence == SEQ_ATTACK_JAB && set(entry + 2))
+            else if (m_nSequence == SEQ_ATTACK_JAB && set(static_cast<int64_t>(entry) + 2))
                 entry += 2;
             if (entry < 0 || entry >= SOUND_SLOTS) return;
             STR_RES text;

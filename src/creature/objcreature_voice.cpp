@@ -71,7 +71,8 @@ void CGameSprite::FetchCommonStrings() {
         int32_t count = game->m_ruleTables.m_speechCount[slot];
         if (first < 0 || count < 0) first = count = 0;
         // Only entries inside the voice set are cached: the table may name more.
-        for (int32_t entry = std::max(first, 0); entry < first + count && entry < SOUND_SLOTS; ++entry) {
+        const int64_t end = static_cast<int64_t>(first) + count;
+        for (int32_t entry = std::max(first, 0); entry < end && entry < SOUND_SLOTS; ++entry) {
             m_pCommonStrings[entry] = STR_RES();
             g_pKorvanQuorin->m_cTlkTable.Fetch(m_baseStats.m_speech[entry], m_pCommonStrings[entry], 1);
         }
@@ -389,7 +390,7 @@ void CGameSprite::VerbalConstant(int entry, int overhead) {
     int32_t firstDying = 0;
     const int dyingCount = GetNumSounds(SOUND_DYING, firstDying);
     uint32_t reason = 0;
-    if (!CanSpeak(entry >= firstDying && entry < firstDying + dyingCount, reason)) return;
+    if (!CanSpeak(entry >= firstDying && entry < static_cast<int64_t>(firstDying) + dyingCount, reason)) return;
     STR_RES line;
     g_pKorvanQuorin->m_cTlkTable.Fetch(m_baseStats.m_speech[entry], line, 1);
     const int channel = GetChannel();

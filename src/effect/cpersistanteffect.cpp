@@ -111,7 +111,9 @@ void CPersistantEffect::SetPeriodCounter(uint32_t start) {
 
 void CPersistantEffectDamage::SlowPoison(int factor) {
     if (factor <= 0) return;
-    const int32_t period = Narrow(static_cast<int32_t>(m_period) * factor);
+    // The factor is a whole 32-bit effect parameter: multiply wide, then keep the period a period.
+    const int64_t wide = static_cast<int64_t>(m_period) * factor;
+    const int32_t period = Narrow(static_cast<int32_t>(std::clamp<int64_t>(wide, INT16_MIN, INT16_MAX)));
     if (m_mode == MODE_AMOUNT_A_SECOND) {
         m_periodAmount = static_cast<int16_t>(std::max(1, m_periodAmount / factor));
         m_mode = MODE_AMOUNT_A_PERIOD;

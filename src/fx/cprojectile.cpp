@@ -155,10 +155,12 @@ void CProjectile::GetStart(int32_t objectId, CPoint& point, uint8_t raise) {
     if (offset != CPoint(0, 0)) return;
     // Otherwise a creature casts from the edge of its footprint in the direction it faces.
     const CRect ellipse = creature->m_animation->GetEllipseRect();
-    const int32_t a = ellipse.right;
-    const int32_t b = ellipse.bottom;
-    const auto p = static_cast<int16_t>(a * a);
-    const auto q = static_cast<int16_t>(b * b);
+    // A description may give any 32-bit half-width; no footprint is wider than a 16-bit span, and
+    // the squares are taken wide before they are cut to 16 bits.
+    const int32_t a = std::clamp<int32_t>(ellipse.right, INT16_MIN, INT16_MAX);
+    const int32_t b = std::clamp<int32_t>(ellipse.bottom, INT16_MIN, INT16_MAX);
+    const auto p = static_cast<int16_t>(static_cast<int64_t>(a) * a);
+    const auto q = static_cast<int16_t>(static_cast<int64_t>(b) * b);
     const int32_t divisor = std::max<int32_t>(static_cast<int16_t>(p + q), 1);
     // Large footprints overflow the 16-bit squares; a negative quotient has no root, so t is 0.
     const int32_t quotient = p * q / divisor;

@@ -148,9 +148,12 @@ CProjectileArea::CProjectileArea(const uint8_t* data, size_t size, CGameAIBase* 
         m_targetCount = dice;
         m_maxHitPoints = sides;
     } else if (dice != 0) {
-        m_targetCount = 0;
+        // 65,535 rolls of up to 65,536 pass what the pool can hold: sum wide and keep the pool at its
+        // largest value, which no charge can use up anyway.
+        int64_t pool = 0;
         for (uint16_t i = 0; i < dice; ++i)
-            m_targetCount += (Roll() * sides) / 32768 + 1;
+            pool += (static_cast<int64_t>(Roll()) * sides) / 32768 + 1;
+        m_targetCount = static_cast<int32_t>(std::min<int64_t>(pool, std::numeric_limits<int32_t>::max()));
     } else {
         m_targetCount = 1;
     }

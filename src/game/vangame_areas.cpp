@@ -13,6 +13,7 @@
 #include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
 #include "game/csavedgamepartycreature.h"
@@ -36,9 +37,9 @@ CGameArea* LoadInto(uint8_t slot, const CString& name) {
         // A file that is there but does not read is a damaged area, which the player should hear.
         if (dimmResourceExists(CResRef(name).GetResRefStr(), CGameArea::RESOURCE_TYPE_AREA)) {
             SDL_Log("Area %s not loaded: its area file is damaged (not an \"AREAV1.0\" file)",
-                    static_cast<const char*>(CResRef(name).GetResRefStr()));
+                    static_cast<const char*>(quTextForLog(CResRef(name).GetResRefStr())));
         } else {
-            SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(name));
+            SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(quTextForLog(name)));
         }
         return nullptr;
     }
@@ -109,7 +110,7 @@ int CVanGame::GetPartyAverageLevel(CString& column) const {
 
 CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loadingScreen, uint8_t progressOnly) {
     if (!PlainResourceName(areaName)) {
-        SDL_Log("Area not loaded: \"%s\" is no area name", static_cast<const char*>(areaName.Left(32)));
+        SDL_Log("Area not loaded: \"%s\" is no area name", static_cast<const char*>(quTextForLog(areaName.Left(32))));
         return nullptr;
     }
     areaName.MakeUpper();
@@ -124,7 +125,8 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
     while (slot < MAX_AREAS && m_gameAreas[slot] != nullptr)
         ++slot;
     if (slot == MAX_AREAS) {
-        SDL_Log("Area %s not loaded: %d areas are loaded already", static_cast<const char*>(areaName), MAX_AREAS);
+        SDL_Log("Area %s not loaded: %d areas are loaded already", static_cast<const char*>(quTextForLog(areaName)),
+                MAX_AREAS);
         return nullptr;
     }
     if (g_pKorvanQuorin != nullptr)
@@ -144,12 +146,11 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
     if (bar != nullptr && progressOnly == 1 && loadingScreen == 0) ProgressBarCallback(0, 0);
     // A client plays the host's copy of every area: it asks for the area file first, raises
     // its bar, then waits for the host's bytes, which replace its own in the resource manager.
-    CKorvanMessage* host = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting() &&
-                                   g_pKorvanQuorin != nullptr
-                               ? &g_pKorvanQuorin->m_cKorvanMessage
-                               : nullptr;
-    bool fetched =
-        host == nullptr || host->DemandResourceFromServer(areaName, CGameArea::RESOURCE_TYPE_AREA, 1, 0, 1);
+    CKorvanMessage* host =
+        g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr
+            ? &g_pKorvanQuorin->m_cKorvanMessage
+            : nullptr;
+    bool fetched = host == nullptr || host->DemandResourceFromServer(areaName, CGameArea::RESOURCE_TYPE_AREA, 1, 0, 1);
     if (ownBar) {
         bar->m_nActionProgress = 0;
         bar->m_nActionTarget = static_cast<int32_t>(PROGRESSBAR_LOAD_AREA);
@@ -167,7 +168,7 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
     }
     if (!fetched) {
         // Without the host's copy this machine cannot go on in the host's game.
-        SDL_Log("Area %s not loaded: the host did not send it", static_cast<const char*>(areaName));
+        SDL_Log("Area %s not loaded: the host did not send it", static_cast<const char*>(quTextForLog(areaName)));
         if (g_pQuorin->IsMultiplayer()) g_pQuorin->m_cNetwork.CloseSession(1);
         if (ownBar) bar->m_bShown = 0;
         return nullptr;
@@ -178,9 +179,9 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
         // A file that is there but does not read is a damaged area, which the player should hear.
         if (dimmResourceExists(CResRef(areaName).GetResRefStr(), CGameArea::RESOURCE_TYPE_AREA))
             SDL_Log("Area %s not loaded: its area file is damaged (not an \"AREAV1.0\" file)",
-                    static_cast<const char*>(areaName));
+                    static_cast<const char*>(quTextForLog(areaName)));
         else
-            SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(areaName));
+            SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(quTextForLog(areaName)));
         if (ownBar) bar->m_bShown = 0;
         return nullptr;
     }
@@ -242,8 +243,8 @@ CGameSprite* CVanGame::UpgradeKeptCreature(CGameSprite* creature, POSITION at, c
     const CString scriptName = ScriptName(*creature);
     const CResRef upgrade(cell);
     if (!dimmResourceExists(upgrade.GetResRefStr(), CREATURE_RESOURCE_TYPE)) {
-        SDL_Log("Companion %s not raised: there is no creature %s", static_cast<const char*>(scriptName),
-                static_cast<const char*>(upgrade.GetResRefStr()));
+        SDL_Log("Companion %s not raised: there is no creature %s", static_cast<const char*>(quTextForLog(scriptName)),
+                static_cast<const char*>(quTextForLog(upgrade.GetResRefStr())));
         return creature;
     }
     SSavedGamePartyCreatureReferenceWrapper record;
@@ -344,7 +345,7 @@ bool CVanGame::SaveAreas(const CString& path) {
         if (area == nullptr) continue;
         if (area->Marshal() == 0) {
             SDL_Log("Areas not saved: the area %s could not be written",
-                    static_cast<const char*>(area->m_resRef.GetResRefStr()));
+                    static_cast<const char*>(quTextForLog(area->m_resRef.GetResRefStr())));
             return false;
         }
     }

@@ -1,5 +1,7 @@
 // The AI tick of scriptable objects: the per-update driver, script passes and response
 // queuing, the action step, trigger intake and the synchronisation of remembered objects.
+#include <cstring>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -115,6 +117,34 @@ void CGameAIBase::ProcessAI() {
     if (--m_nProcessDepth == 0 && m_bDestroyPending) delete this;
 }
 
+namespace {
+
+bool SameSelector(const CAIObjectType& a, const CAIObjectType& b) {
+    return a.Equal(b) && a.m_name == b.m_name && memcmp(a.m_specialCase, b.m_specialCase, sizeof a.m_specialCase) == 0;
+}
+
+// The actions that take many ticks to do their work once: asked for again while they run, they
+// keep running. (An item's use waits 20 ticks, longer than a busy creature's script passes are
+// apart, so a script asking for it on every pass would otherwise never see it done.)
+bool KeepsGoingWhenAskedAgain(int16_t id) {
+    return id == CAIAction::ATTACK || id == CAIAction::ATTACKNOSOUND || id == CAIAction::ATTACKREEVALUATE ||
+           id == CAIAction::USEITEM || id == CAIAction::USEITEMPOINT;
+}
+
+// True when the response is one action of those equal, field for field but its flags, to the
+// running one.
+bool RepeatsRunningAction(const CAIAction& running, const CAIResponse& response) {
+    if (response.m_actions.GetCount() != 1 || !KeepsGoingWhenAskedAgain(running.m_actionId)) return false;
+    const CAIAction& asked = *response.m_actions.GetHead();
+    return asked.m_actionId == running.m_actionId && SameSelector(asked.m_actor, running.m_actor) &&
+           SameSelector(asked.m_object, running.m_object) && SameSelector(asked.m_object2, running.m_object2) &&
+           asked.m_int1 == running.m_int1 && asked.m_int2 == running.m_int2 && asked.m_int3 == running.m_int3 &&
+           asked.m_string1 == running.m_string1 && asked.m_string2 == running.m_string2 &&
+           asked.m_point == running.m_point;
+}
+
+} // namespace
+
 void CGameAIBase::ProcessPendingTriggers(int overrideOnly) {
     CVanGame* game = Game();
 
@@ -144,7 +174,9 @@ void CGameAIBase::ProcessPendingTriggers(int overrideOnly) {
     if (onlyOverride) {
         if (first != nullptr && !first->m_actions.IsEmpty()) {
             first->m_scriptSlot = 0;
-            InsertResponse(*first, 1, 1);
+            const bool going =
+                m_objectType == TYPE_SPRITE && m_queuedActions.IsEmpty() && RepeatsRunningAction(m_curAction, *first);
+            if (!going) InsertResponse(*first, 1, 1);
             while (!m_pendingTriggers.IsEmpty())
                 delete m_pendingTriggers.RemoveHead();
         }
@@ -176,6 +208,14 @@ void CGameAIBase::ProcessPendingTriggers(int overrideOnly) {
     delete first;
     if (queueIndex == -1) queueIndex = LAST_INDEX;
     if (combined.m_actions.IsEmpty()) return;
+    // A creature's scripts that ask again for the attack (or the item's use) it is making, and for
+    // nothing else, leave it going: queued anew it would start over on every pass, rarely land a
+    // blow and never finish the use. The triggers are answered all the same.
+    if (m_objectType == TYPE_SPRITE && m_queuedActions.IsEmpty() && RepeatsRunningAction(m_curAction, combined)) {
+        while (!m_pendingTriggers.IsEmpty())
+            delete m_pendingTriggers.RemoveHead();
+        return;
+    }
     combined.m_scriptSlot = queueIndex;
     InsertResponse(combined, 1, 1);
     while (!m_pendingTriggers.IsEmpty())

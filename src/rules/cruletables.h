@@ -454,7 +454,9 @@ class CRuleTables {
     // The same for a "CSOUND" table: row slot's first cell, the default value past its end.
     static int ReadCustomSound(const C2DArray& table, CString& out, unsigned char slot);
     // The voice slot table "SPEECH": rows 0..SPEECH_KIND_COUNT-1 give each slot's first
-    // voice-set entry and count; a row the table lacks, or one with a negative value, is (0, 0).
+    // voice-set entry and count; a row the table lacks, or one with a negative value, is (0, 0);
+    // a value past SPEECH_ENTRY_LIMIT is read as the limit.
+    static constexpr int32_t SPEECH_ENTRY_LIMIT = 0xFFFF;
     static void ReadSpeechTable(const C2DArray& table, int32_t first[SPEECH_KIND_COUNT],
                                 int32_t count[SPEECH_KIND_COUNT]);
     // The string reference of a sound set's slot; for a set CHARACTER_SOUNDS does not know, 0

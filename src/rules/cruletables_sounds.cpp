@@ -52,8 +52,10 @@ void CRuleTables::ReadSpeechTable(const C2DArray& table, int32_t first[SPEECH_KI
         const int32_t from = table.GetAtLong(CPoint(0, row));
         const int32_t lines = table.GetAtLong(CPoint(1, row));
         if (from < 0 || lines < 0) continue;
-        first[row] = from;
-        count[row] = lines;
+        // A voice set has a hundred entries; past a 16-bit index nothing is reachable, and the cap keeps
+        // every first + count + offset the callers form inside 32 bits.
+        first[row] = std::min<int32_t>(from, SPEECH_ENTRY_LIMIT);
+        count[row] = std::min<int32_t>(lines, SPEECH_ENTRY_LIMIT);
     }
 }
 

@@ -246,6 +246,7 @@ void CScreenWorld::EndDialog(int force, int) {
     if (led || !app->IsMultiplayer() || app->IsHosting()) app->m_cKorvanMessage.ReleaseDialogLock();
     if (game == nullptr) {
         if (conversation != nullptr) conversation->EndDialog();
+        SetCurrentDialog(nullptr, -1);
         return;
     }
     game->m_nCurrentCursor = AREA_INPUT_RESTING;
@@ -288,6 +289,9 @@ void CScreenWorld::EndDialog(int force, int) {
         m_ptDialogViewPosition = CPoint(m_ptDialogViewPosition.x + origin.x, m_ptDialogViewPosition.y + origin.y);
     }
     if (conversation != nullptr) conversation->EndDialog();
+    // An ended conversation is no longer the current one: the next conversation, the dialog
+    // menu and the save must not find it.
+    SetCurrentDialog(nullptr, -1);
     m_bDialogMenuActive = 0;
     if (lua_State* L = g_lua) {
         lua_newtable(L);

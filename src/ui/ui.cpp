@@ -333,7 +333,8 @@ void uiDoFile(const char* name) {
             const char* message = lua_tostring(L, -1);
             SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
             uiShowErrorBox(CQuorin::m_sGameName, message != nullptr ? message : "");
-        } else if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        } else if (quPCallLimited(L, 0, 0, chunkName) != LUA_OK) {
+            // The file may be one of the user's override folder: it has the user's budget.
             const char* message = lua_tostring(L, -1);
             SDL_Log("Error [%s] in %s", message != nullptr ? message : "(no message)",
                     static_cast<const char*>(chunkName));

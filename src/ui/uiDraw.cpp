@@ -119,7 +119,10 @@ CVidDrawable* Drawable(const char* name) {
     return drawable->m_pRes != nullptr ? drawable.get() : nullptr;
 }
 
-CRect ToCRect(const SDL_Rect& rect) { return CRect(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h); }
+CRect ToCRect(const SDL_Rect& rect) {
+    return CRect(rect.x, rect.y, Saturated(static_cast<long long>(rect.x) + rect.w),
+                 Saturated(static_cast<long long>(rect.y) + rect.h));
+}
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out;
@@ -289,7 +292,11 @@ void DrawProgressBar(uiItem* item, const SDL_Rect& R) {
         const int channel = std::max(static_cast<int>((colour >> shift) & 0xFF) - 60, 0);
         dark |= static_cast<uint32_t>(channel) << shift;
     }
-    const int left = R.x, top = R.y, right = R.x + R.w, bottom = R.y + R.h;
+    // The bar is drawn with 16-bit vertices: a menu's area may be any int, so the corners are
+    // summed wide and kept to what a vertex can hold.
+    const auto vertex = [](long long v) { return static_cast<int>(std::clamp<long long>(v, SHRT_MIN, SHRT_MAX)); };
+    const int left = vertex(R.x), top = vertex(R.y), right = vertex(static_cast<long long>(R.x) + R.w),
+              bottom = vertex(static_cast<long long>(R.y) + R.h);
     const int c = static_cast<int>((bottom - top) * 0.25);
     const int points[8][2] = {{left, top + c},  {left, bottom - c},  {left + c, top},  {left + c, bottom},
                               {right - c, top}, {right - c, bottom}, {right, top + c}, {right, bottom - c}};

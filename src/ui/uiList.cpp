@@ -241,8 +241,12 @@ void RenderListCallback(lua_State* L, CRowWalk& walk) {
 int scrollBarWidth(const uiItem* item) { return item->scrollbar.name != nullptr ? UI_SCROLLBAR_WIDTH : 0; }
 
 void scrollBarAreas(const uiItem* item, const SDL_Rect& area, CRect& up, CRect& track, CRect& down, CRect& thumb) {
-    const int left = area.x + area.w - UI_SCROLLBAR_WIDTH, right = area.x + area.w;
-    const int top = area.y, bottom = area.y + area.h;
+    // An area may be any int: its edges are summed wide and kept where the arrow and thumb offsets
+    // below still fit.
+    const auto edge = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 4, INT_MAX / 4)); };
+    const int right = edge(static_cast<long long>(area.x) + area.w);
+    const int left = right - UI_SCROLLBAR_WIDTH;
+    const int top = edge(area.y), bottom = edge(static_cast<long long>(area.y) + area.h);
     up = CRect(left, top, right, top + UI_SCROLLBAR_ARROW);
     down = CRect(left, bottom - UI_SCROLLBAR_ARROW, right, bottom);
     track = CRect(left, top + UI_SCROLLBAR_ARROW, right, bottom - UI_SCROLLBAR_ARROW);

@@ -233,7 +233,10 @@ int Vantorix_LuaConsoleInput(lua_State* L) {
     static const std::string CONSOLE = "CLUAConsole:";
     for (size_t at = line.find(CONSOLE); at != std::string::npos; at = line.find(CONSOLE, at + 2))
         line.replace(at, CONSOLE.size(), "C:");
-    if (luaL_loadbuffer(L, line.data(), line.size(), "=console") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    // What the player types is source text only (a precompiled chunk can break the interpreter)
+    // and runs under the budget of the user's Lua, so a line that loops for ever ends.
+    if (quLoadLuaText(L, line.data(), line.size(), "=console") != LUA_OK ||
+        quPCallLimited(L, 0, 0, "console") != LUA_OK) {
         LogLine(CString(WorldText(L, -1)));
         lua_settop(L, top);
         return 0;

@@ -110,7 +110,9 @@ bool CallRef(int ref, int results) {
     } else {
         lua_pushnil(L);
     }
-    const int status = lua_pcall(L, 0, results, handler);
+    // The functions are compiled from menu text, which may come from the user's override folder:
+    // each call has the budget of the user's Lua.
+    const int status = quPCallLimited(L, 0, results, "menu", USER_LUA_INSTRUCTION_LIMIT, handler);
     lua_remove(L, handler);
     if (status != LUA_OK) {
         lua_pop(L, 1);

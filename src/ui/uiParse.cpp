@@ -393,7 +393,8 @@ void RunInlineLua(const char* chunk, int length) {
     lua_pushcfunction(L, uiLuaTraceback);
     lua_insert(L, -2);
     const int handler = lua_gettop(L) - 1;
-    if (lua_pcall(L, 0, 0, handler) != LUA_OK) {
+    // Menu text may come from the user's override folder: its Lua has the user's budget.
+    if (quPCallLimited(L, 0, 0, "menu", USER_LUA_INSTRUCTION_LIMIT, handler) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
         const std::string text(chunk, static_cast<size_t>(length));
         SDL_Log("Error [%s] with inline lua: %s", message != nullptr ? message : "(no message)", text.c_str());

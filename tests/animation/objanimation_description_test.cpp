@@ -237,6 +237,18 @@ TEST_F(AnimationDescription, GeneralKeysAreMatchedByTheirFirstFourLetters) {
     EXPECT_EQ(longer->m_walkRefCount, 1) << "the variants of the first six letters";
     Describe(0x6002, "[general]\nwalk=-\n");
     EXPECT_STREQ(Build(0x6002)->m_walkSound, "-");
+    // A height is pixels above the feet, no more than a frame's 16-bit size either way.
+    const struct {
+        const char* given;
+        int32_t read;
+    } HEIGHTS[] = {{"65535", 65535},      {"-65535", -65535},      {"65536", 65535},
+                   {"2147483647", 65535}, {"-2147483648", -65535}, {"99999999999", 65535}};
+    uint16_t id = 0x6003;
+    for (const auto& h : HEIGHTS) {
+        Describe(id, std::string("[general]\nheight=") + h.given + "\n");
+        EXPECT_EQ(Build(id)->m_heightOffset, h.read) << h.given;
+        ++id;
+    }
 }
 
 // The text Marshal writes, read back: the family, and the ellipse scaled once more.

@@ -998,7 +998,10 @@ TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {
 // A failing tick, or a script that never loaded (no tick at all), ends the run at once with its
 // own status rather than idle until whatever drives it gives up.
 TEST_F(ApplicationTest, AFailingOrMissingAutomationTickIsLoggedAndEndsTheRun) {
-    for (const char* script : {"function tick_cucumber() error('step failed') end", "tick_cucumber = nil"}) {
+    // A tick that never ends is stopped at the budget of the user's Lua (the script may come from
+    // the user's folder), with one message naming it, and fails as any other.
+    for (const char* script : {"function tick_cucumber() error('step failed') end", "tick_cucumber = nil",
+                               "function tick_cucumber() while true do end end"}) {
         CQuorin application;
         CRecordingEngine engine;
         Activate(application, engine);
@@ -1016,6 +1019,13 @@ TEST_F(ApplicationTest, AFailingOrMissingAutomationTickIsLoggedAndEndsTheRun) {
         EXPECT_NE(s_calls.back().rfind("delay", 0), 0u) << "the frame is not paced: " << script;
         if (std::string(script).find("error") != std::string::npos) {
             EXPECT_TRUE(log.HasPart("step failed"));
+        }
+        if (std::string(script).find("while") != std::string::npos) {
+            const std::string stopped =
+                "CUCUMBER: tick_cucumber: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT);
+            EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                                    [&](const std::string& line) { return line.find(stopped) != std::string::npos; }),
+                      1);
         }
     }
     // Without the automation flag the tick is never called.

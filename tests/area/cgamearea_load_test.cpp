@@ -320,6 +320,34 @@ TEST_F(AreaFiles, OnlyTheLightMapTheSearchMapAndTheLayoutAreRequired) {
     EXPECT_EQ(Load(stub), 0);
 }
 
+// A damaged area names its layout with any bytes: each message that quotes the name shows them
+// as escapes, so no log line carries a control byte or a byte of no text.
+TEST_F(AreaFiles, TheMessagesOfAnAreaNotLoadedQuoteItsNamesAsText) {
+    const char BINARY[] = "\x01\n\x1b\xff\x7f\t";
+    const std::string base(BINARY, 6);
+    struct Stage {
+        const char* message;
+        bool light, search;
+    } const STAGES[] = {
+        {"no light map", false, false}, {"no usable search map", true, false}, {"no tile layout", true, true}};
+    for (const Stage& stage : STAGES) {
+        SCOPED_TRACE(stage.message);
+        CAreaWriter writer;
+        std::memcpy(writer.Header().m_areaWED, base.data(), base.size());
+        if (stage.light) ServeBitmap((base + "LM").c_str(), 4, 4);
+        if (stage.search) ServeBitmap((base + "SR").c_str(), 4, 4);
+        std::vector<uint8_t> image = writer.Build();
+        CLogCapture log;
+        EXPECT_EQ(Load(image), 0);
+        EXPECT_TRUE(log.HasPart(stage.message));
+        EXPECT_TRUE(log.HasPart("\\x1B")) << (log.Lines().empty() ? "" : log.Lines().back());
+        for (const std::string& line : log.Lines())
+            for (const char c : line)
+                EXPECT_TRUE(c >= ' ' && c <= '~')
+                    << "a raw byte " << int(static_cast<unsigned char>(c)) << " in " << line;
+    }
+}
+
 // Creatures of allegiance 15 or less join the allies, except familiars.
 TEST_F(AreaFiles, AlliesAreTheControllableSideButFamiliars) {
     const uint8_t allegiances[] = {2, 3, 15, 16, 255};

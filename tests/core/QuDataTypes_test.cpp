@@ -149,4 +149,29 @@ TEST_F(ResourceObject, HelperBindsOnlyToExistingResourcesOfItsType) {
     EXPECT_FALSE(helper.m_cResRef.IsValid());
 }
 
+// A plain resource the table made before the application object existed has the name and the
+// type but not the class: a typed helper stays unbound rather than take it as its class.
+TEST_F(ResourceObject, ATypedHelperLeavesAPlainResourceOfItsNameUnbound) {
+    g_pQuorin = nullptr;
+    CRes* plain = dimmGetResObject(CResRef("EARLY"), 1000, true);
+    g_pQuorin = &m_application;
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(dynamic_cast<CCountingRes*>(plain), nullptr);
+    CRes* counting = dimmGetResObject(CResRef("LATE"), 1000, true);
+
+    CResHelper<CCountingRes, 1000> helper;
+    helper.SetResRef(CResRef("EARLY"));
+    EXPECT_EQ(helper.m_pRes, nullptr);
+    EXPECT_FALSE(helper.m_cResRef.IsValid());
+    EXPECT_EQ(helper.GetRes(), nullptr);
+    helper.SetResRef(CResRef("LATE"));
+    EXPECT_EQ(helper.m_pRes, counting);
+    helper.SetResRef(CResRef("EARLY"));
+    EXPECT_EQ(helper.m_pRes, nullptr) << "the plain one unbinds a bound helper too";
+    // The untyped helper still takes either.
+    Helper plainHelper;
+    plainHelper.SetResRef(CResRef("EARLY"));
+    EXPECT_EQ(plainHelper.m_pRes, plain);
+}
+
 } // namespace

@@ -390,6 +390,26 @@ TEST_F(DimmFolderZip, UnpackingWritesNothingOutsideTheTargetFolder) {
     EXPECT_EQ(m_tree.ReadFile("home/target/win/inner.txt"), "windows");
 }
 
+// A zip's member names are any bytes: the messages that name a skipped or unpacked member quote
+// them as text, so no log line carries a control byte or a byte of no text.
+TEST_F(DimmFolderZip, TheMessagesOfAnUnpackingQuoteMemberNamesAsText) {
+    CZipWriter zip;
+    zip.Add("../\x1b[2J\x01.txt", "x").Add("menus/\x1b\x7f.lua", "x").Add("ok/\x1b\xff.txt", "fine");
+    ASSERT_TRUE(zip.WriteTo(m_tree.Path("home/in.zip")));
+    CLogCapture log;
+    dimmUnzipDirectory(m_tree.Path("home/in.zip").c_str(), "home:/target");
+    for (const char* message : {"Skipping zip member outside the target folder: ../\\x1B[2J\\x01.txt",
+                                "Skipping script or option file in zip: menus/\\x1B\\x7F.lua"})
+        EXPECT_TRUE(log.HasPart(message)) << message;
+    bool named = false;
+    for (const std::string& line : log.Lines()) {
+        named = named || line.find("\\x1B") != std::string::npos;
+        for (const char c : line)
+            EXPECT_TRUE(c >= ' ' && c <= '~') << "a raw byte " << int(static_cast<unsigned char>(c)) << " in " << line;
+    }
+    EXPECT_TRUE(named);
+}
+
 TEST_F(DimmFolderZip, DamagedMemberLeavesTheExistingFileAlone) {
     m_tree.WriteFile("home/target/KORVAN.SAV", "old save");
     CZipWriter zip;

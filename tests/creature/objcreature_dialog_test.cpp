@@ -69,6 +69,8 @@ TEST_F(ForcedDialogEnd, TheOwnerReactsAsTheDialogueAsks) {
         m_owner->ClearActions(0);
         for (CAIObjectType* type : {&m_owner->m_typeAI, &m_owner->m_liveTypeAI, &m_owner->m_startTypeAI})
             type->m_enemyAlly = NEUTRAL;
+        // Each case starts a conversation anew: one that ended is no longer current.
+        m_app->m_pEngineWorld->SetCurrentDialog(&m_dialog, -1);
         m_game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_LEAD);
         m_app->m_pEngineWorld->m_bLeadingDialog = 1; // this machine leads the conversation it ends
         m_dialog.m_dialogFlags = c.flags;
@@ -76,6 +78,7 @@ TEST_F(ForcedDialogEnd, TheOwnerReactsAsTheDialogueAsks) {
         EXPECT_EQ(Ended(), c.ended) << c.flags << "/" << c.quiet;
         EXPECT_EQ(m_owner->m_typeAI.m_enemyAlly == CAIObjectType::EA_ENEMY, c.hostile) << c.flags;
         EXPECT_EQ(QueuedIds(m_owner), c.queued) << c.flags << "/" << c.quiet;
+        if (c.ended) EXPECT_EQ(m_app->m_pEngineWorld->GetCurrentDialog(), nullptr) << c.flags;
     }
 }
 

@@ -152,3 +152,20 @@ TEST_F(HealthBar, TheFilledSegmentsAreDrawnOverTheHead) {
     }
     window.Close();
 }
+
+// A description's height is any 32-bit number: the bar is placed by a wide sum, so the largest
+// heights put it off the view (nothing drawn) and an ordinary one still over the head.
+TEST_F(HealthBar, TheLargestHeightsOfADescriptionPutTheBarOffTheView) {
+    CFixedPipelineWindow window;
+    ASSERT_NO_FATAL_FAILURE(window.Open(SIZE));
+    CGameSprite* creature = Fighter(PC, 40, 40);
+    for (const int32_t height : {INT32_MIN, INT32_MAX, INT32_MIN + 1}) {
+        creature->m_animation->m_heightOffset = height;
+        DrawClear();
+        creature->RenderHealthBar(nullptr);
+        const std::vector<uint32_t> frame = ReadFrame(SIZE);
+        for (int segment = 0; segment < 5; ++segment)
+            EXPECT_EQ(FramePixel(frame, SIZE, 52 + 10 * segment, 65), 0u) << height;
+    }
+    window.Close();
+}

@@ -451,6 +451,20 @@ TEST_F(VoiceLines, AVerbalConstantFloatsOverTheCreatureOrGoesToTheLog) {
     EXPECT_EQ(floating()->m_text, "Floating words");
 }
 
+// Slots set to values near 2^31 (as a table could give before it was read with its limit): the
+// sums first + count are wide (the sanitizers watch them), and a line still speaks.
+TEST_F(VoiceLines, SlotsNearTheLargestIntegersCacheAndSpeakWithoutOverflow) {
+    Slot(CGameSprite::SOUND_DAMAGE, INT32_MAX - 1, INT32_MAX);
+    Slot(CGameSprite::SOUND_DAMAGE2, INT32_MAX, INT32_MAX);
+    Slot(CGameSprite::SOUND_SELECT_COMMON, 98, INT32_MAX);
+    Slot(CGameSprite::SOUND_DYING, INT32_MAX - 1, INT32_MAX);
+    m_creature->FetchCommonStrings();
+    m_game->m_options.m_bDuplicateFloatingText = 1;
+    m_creature->VerbalConstant(14, 0);
+    EXPECT_EQ(Heard().first, "HURT1");
+    EXPECT_EQ(Logged(), std::vector<std::string>{"Ouch"});
+}
+
 // The movement sounds take their channels, with the creature's area (on entering an area and when
 // a member joins the party).
 TEST_F(VoiceLines, MovementSoundsTakeTheirChannels) {

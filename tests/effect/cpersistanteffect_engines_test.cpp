@@ -204,6 +204,32 @@ TEST_F(PersistentEngines, ASlowedPoisonDealsLessLessOften) {
     EXPECT_EQ(TicksOf(DAMAGE), (TickList{28, 58, 88}));
 }
 
+// The factor is a whole 32-bit effect parameter: the longest period it can give is the longest
+// a period holds, and the points still fall to 1, up to the largest factor a file can store.
+TEST_F(PersistentEngines, ASlowPoisonOfAnyFactorKeepsThePeriodAPeriod) {
+    const struct {
+        int factor;
+        int16_t period;
+        int16_t slowed;
+    } CASES[] = {{2, 3, 6},
+                 {70000, 1, INT16_MAX},
+                 {65536, 32767, INT16_MAX},
+                 {INT32_MAX / 2 + 1, 2, INT16_MAX},
+                 {INT32_MAX, 32767, INT16_MAX},
+                 {INT32_MAX, -3, INT16_MIN}};
+    for (const auto& c : CASES) {
+        auto* poison = Engine<CPersistantEffectPoison>(CPersistantEffectDamage::MODE_AMOUNT_A_SECOND, -1, 5, c.period);
+        auto* regeneration =
+            Engine<CPersistantEffectRegeneration>(CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD, 9, 5, c.period);
+        poison->SlowPoison(c.factor);
+        regeneration->SlowPoison(c.factor);
+        EXPECT_EQ(poison->m_period, c.slowed) << c.factor << " x " << c.period;
+        EXPECT_EQ(regeneration->m_period, c.slowed) << c.factor << " x " << c.period;
+        EXPECT_EQ(poison->m_periodAmount, c.factor == 2 ? 2 : 1);
+        EXPECT_EQ(regeneration->m_amount, c.factor == 2 ? 4 : 1);
+    }
+}
+
 // A compressed step counts its whole seconds at once; the engine expiring in it gives only the
 // seconds it still had.
 TEST_F(PersistentEngines, ACompressedStepCountsItsSeconds) {

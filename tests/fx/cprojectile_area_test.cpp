@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -215,6 +216,19 @@ TEST_F(AreaProjectiles, ReadingTakesLevelsConeWidthsPoolsAndSides) {
     projectile = Make(Burst());
     EXPECT_EQ(1, projectile->m_targetCount);
     delete projectile;
+    // The largest dice: 65,535 rolls of up to 65,535 pass what the pool holds, which then stays
+    // at its largest value (the seeded rolls reach it; the sanitizers see the sum).
+    dice.diceCount = UINT16_MAX;
+    dice.diceSides = UINT16_MAX;
+    std::srand(1);
+    int32_t largest = 0;
+    for (int round = 0; round < 8; ++round) {
+        projectile = Make(dice);
+        EXPECT_GE(projectile->m_targetCount, UINT16_MAX);
+        largest = std::max(largest, projectile->m_targetCount);
+        delete projectile;
+    }
+    EXPECT_EQ(INT32_MAX, largest);
 
     // One side only: the target type from the caster's allegiance.
     struct SideCase {

@@ -420,6 +420,28 @@ TEST_F(Projectiles, ACreatureCastsFromTheEdgeItFaces) {
     CPoint east;
     CProjectile::GetStart(caster->m_id, east, 1);
     EXPECT_EQ(east, CPoint(600, 201));
+    // A description may give any 32-bit half-width: past a 16-bit span it is read as the widest
+    // footprint there is, and its square is taken wide (46,341 squared passes 32 bits).
+    const struct {
+        int32_t half;
+        CPoint east;
+        CPoint south;
+    } WIDE[] = {{46341, CPoint(200 + 2 * INT16_MAX, 201), CPoint(200, 200 + INT16_MAX / 2)},
+                {INT32_MAX, CPoint(200 + 2 * INT16_MAX, 201), CPoint(200, 200 + INT16_MAX / 2)},
+                {INT32_MIN, CPoint(200 + 2 * INT16_MIN, 201), CPoint(200, 200 + (INT16_MIN >> 1))}};
+    for (const auto& w : WIDE) {
+        caster->m_animation->m_rEllipse = CRect(-1, -1, w.half, w.half);
+        caster->m_nDirection = 12;
+        CPoint point;
+        CProjectile::GetStart(caster->m_id, point, 1);
+        EXPECT_EQ(point, w.east) << w.half;
+        caster->m_nDirection = 0;
+        point = CPoint();
+        CProjectile::GetStart(caster->m_id, point, 1);
+        EXPECT_EQ(point, w.south) << w.half;
+        caster->m_nDirection = 6;
+        CProjectile::GetStart(caster->m_id, point, 1);
+    }
 }
 
 } // namespace

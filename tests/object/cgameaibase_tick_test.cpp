@@ -126,6 +126,67 @@ TEST_F(AITick, ContinueChainsTheScriptsIntoOneResponse) {
     EXPECT_TRUE(object->m_pendingTriggers.IsEmpty()) << "answered triggers are consumed";
 }
 
+// A creature's script that asks on every pass for the attack or the item's use it is making leaves
+// it going (queued anew it would start over, rarely land a blow and, waiting longer than passes are
+// apart, never finish a use); any other answer replaces it.
+TEST_F(AITick, ACreatureAskedAgainForItsAttackKeepsAttacking) {
+    const auto action = [](int16_t id, int32_t target, int32_t int1 = 0) {
+        CAIAction action = ScriptAction(id, int1);
+        action.m_object = CAIObjectType(CAIObjectType::EA_ENEMY, 0, 0, 0, 0, 0, 0, target);
+        return action;
+    };
+    const struct {
+        const char* what;
+        CAIAction running;
+        std::vector<CAIAction> asked;
+        bool going;
+    } CASES[] = {
+        {"the same attack", action(CAIAction::ATTACK, 7), {action(CAIAction::ATTACK, 7)}, true},
+        {"the same attack without sound",
+         action(CAIAction::ATTACKNOSOUND, 7),
+         {action(CAIAction::ATTACKNOSOUND, 7)},
+         true},
+        {"the same re-evaluating attack",
+         action(CAIAction::ATTACKREEVALUATE, 7, 60),
+         {action(CAIAction::ATTACKREEVALUATE, 7, 60)},
+         true},
+        {"another target", action(CAIAction::ATTACK, 7), {action(CAIAction::ATTACK, 8)}, false},
+        {"another parameter",
+         action(CAIAction::ATTACKREEVALUATE, 7, 60),
+         {action(CAIAction::ATTACKREEVALUATE, 7, 30)},
+         false},
+        {"the attack and more", action(CAIAction::ATTACK, 7), {action(CAIAction::ATTACK, 7), ScriptAction(98)}, false},
+        {"another kind of attack", action(CAIAction::ATTACK, 7), {action(CAIAction::ATTACKNOSOUND, 7)}, false},
+        {"the same use of an item", action(CAIAction::USEITEM, 7), {action(CAIAction::USEITEM, 7)}, true},
+        {"the same use of an item at a point",
+         action(CAIAction::USEITEMPOINT, -1),
+         {action(CAIAction::USEITEMPOINT, -1)},
+         true},
+        {"the use of another item", action(CAIAction::USEITEM, 7, 1), {action(CAIAction::USEITEM, 7, 2)}, false},
+        {"one round only", action(CAIAction::ATTACKONEROUND, 7), {action(CAIAction::ATTACKONEROUND, 7)}, false},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* creature = Make<CGameSprite>();
+        creature->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, CScriptBuilder().Block({}, c.asked).Build());
+        creature->SetCurrAction(c.running);
+        creature->m_lastActionReturn = CGameAIBase::ACTION_INTERRUPTABLE;
+        creature->m_actionTickCount = 9;
+        creature->SetTrigger(ScriptTrigger(CAITrigger::HEARD));
+        creature->ProcessPendingTriggers(0);
+        EXPECT_TRUE(creature->m_pendingTriggers.IsEmpty()) << "the triggers are answered either way";
+        if (c.going) {
+            EXPECT_TRUE(creature->m_queuedActions.IsEmpty());
+            EXPECT_EQ(creature->m_curAction.m_actionId, c.running.m_actionId);
+            EXPECT_EQ(creature->m_actionTickCount, 9) << "the attack goes on where it was";
+            EXPECT_EQ(creature->m_bNewResponsePending, 0);
+        } else {
+            EXPECT_EQ(QueuedIds(creature).size(), c.asked.size());
+            EXPECT_EQ(creature->m_bNewResponsePending, 1) << "the new answer takes over";
+        }
+    }
+}
+
 TEST_F(AITick, UnansweredTriggersWaitForTheNextPass) {
     CScriptedObject* object = Make<CScriptedObject>();
     object->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT,

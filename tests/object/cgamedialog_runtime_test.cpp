@@ -102,9 +102,11 @@ TEST_F(Conversation, ChoosingAReplyEchoesItAndEntersTheNextState) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Bob|Well met.", "Ann|Yes.", "Bob|Back again?", "1|No."}))
         << "the listed replies leave, the chosen one is echoed";
     EXPECT_EQ(LineWithText("Yes.")->m_textColor, CGameDialogSprite::COLOR_ECHO);
+    CGameDialogSprite* talk = Current();
     Choose(0);
     EXPECT_FALSE(Running()) << "a reply with the end flag ends the conversation";
-    EXPECT_EQ(Current()->m_bWaitingForResponse, 0);
+    EXPECT_EQ(Current(), nullptr) << "and it is no longer current";
+    EXPECT_EQ(talk->m_bWaitingForResponse, 0);
     EXPECT_TRUE(m_game->m_machineStates.CheckValidForDialog(m_npc->m_id));
     // The last reply leaves the display and is echoed too, once, although the conversation is
     // over before its queued message runs.

@@ -205,6 +205,25 @@ TEST_F(CRuleTablesRegistryTest, SpeechKindsTakeFirstAndCountAndANegativeEitherGi
     EXPECT_EQ(tables.m_speechCount[55], 1);
 }
 
+// A voice set has a hundred entries: values past a 16-bit index reach none and are read as the
+// limit, so no first + count overflows; the values real tables use stay as they are.
+TEST_F(CRuleTablesRegistryTest, SpeechValuesPastASixteenBitIndexAreReadAsTheLimit) {
+    C2DAWriter speech("0", {"FIRST", "COUNT"});
+    speech.Row("A", {"2147483647", "2147483647"})
+        .Row("B", {"2147483600", "100"})
+        .Row("C", {"65535", "65536"})
+        .Row("D", {"99", "1"})
+        .Row("E", {"99999999999", "3"});
+    Serve2DA("SPEECH", speech.Text());
+    CRuleTables tables;
+    const int32_t LIMIT = CRuleTables::SPEECH_ENTRY_LIMIT;
+    const int32_t read[][2] = {{LIMIT, LIMIT}, {LIMIT, 100}, {LIMIT, LIMIT}, {99, 1}, {LIMIT, 3}};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(tables.m_speechFirst[row], read[row][0]) << row;
+        EXPECT_EQ(tables.m_speechCount[row], read[row][1]) << row;
+    }
+}
+
 TEST_F(CRuleTablesRegistryTest, OneSummoningTablePerRowOfTheSummoningList) {
     Serve2DA("SMTABLES", C2DAWriter("*", {"TABLE"}).Row("0", {"SUMA"}).Row("1", {"../SUMA"}).Row("2", {"SUMB"}).Text());
     Serve2DA("SUMA", C2DAWriter("A").Row("X").Text());

@@ -70,6 +70,7 @@ TEST_F(WorldDialog, OnlyAPausingConversationStopsTheClockAndItsEndRestartsIt) {
         EXPECT_EQ(m_world->m_bDialogMenuActive, 1);
         m_world->m_nPostDialogCountdown = 0;
         m_world->EndDialog(1, 0);
+        EXPECT_EQ(Current(), nullptr) << "an ended conversation is no longer current";
         Pump();
         EXPECT_EQ(m_world->m_nPostDialogCountdown, 50);
         EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CGameDialogSprite::INPUT_MODE_NONE);
@@ -104,6 +105,7 @@ TEST_F(WorldDialog, AnEnemyAnswersAClickWithItsHostileSoundButMayBanter) {
     EXPECT_EQ(m_world->StartDialog(m_pc, m_npc, 1, 1, CString(), 0, 0), 1) << "banter";
     EXPECT_EQ(Current(), &m_npc->m_dialogSprites[1]);
     m_world->EndDialog(1, 0);
+    EXPECT_EQ(Current(), nullptr) << "an ended conversation is no longer current";
 }
 
 // The speaker's own file runs in its own conversation object; a file that is neither of its

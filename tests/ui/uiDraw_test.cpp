@@ -188,6 +188,29 @@ TEST_F(MenuDrawing, AFullProgressBarTakesTheFullColour) {
     }
 }
 
+// A menu's areas are any int: bars and scroll bars at the largest areas are summed wide (the
+// sanitizers watch it) and drawn nowhere, while the ordinary item beside them still draws.
+TEST_F(MenuDrawing, ItemsAtTheLargestAreasDrawNothingAndLeaveTheOthersDrawn) {
+    const char* const HUGE_ITEMS[] = {
+        "label { area 2147483647 2147483647 2147483647 2147483647 progressbar lua \"pv\" }",
+        "label { area -2147483648 -2147483648 2147483647 2147483647 progressbar lua \"pv\" }",
+        "list { column { width 50 label { area 0 0 -1 -1 } } area 2147483600 0 2147483647 2147483647 "
+        "rowheight 30 table \"rows\" scrollbar 'SB' }",
+    };
+    Run("pv = 50 rows = { {}, {} }");
+    int index = 0;
+    for (const char* item : HUGE_ITEMS) {
+        SCOPED_TRACE(item);
+        const std::string name = "HUGE" + std::to_string(index++);
+        ASSERT_TRUE(Load("menu { name '" + name + "' " + item + " label { area 8 8 16 16 fill 255 0 0 255 } }"));
+        uiPush(name.c_str());
+        const std::vector<uint32_t> frame = Frame();
+        EXPECT_EQ(Red(At(frame, 12, 12)), 255);
+        EXPECT_EQ(At(frame, 40, 40), At(frame, 60, 60)) << "nothing else drawn";
+        uiPop(name.c_str());
+    }
+}
+
 TEST_F(MenuDrawing, ASliderOfOneStepKeepsItsKnobAtTheTrackStart) {
     ASSERT_TRUE(Load("menu { name 'M' slider { area 8 8 48 8 pad 4 0 4 0 bam 'FRAMES' position 'pos' "
                      "settings lua \"steps\" } }"));

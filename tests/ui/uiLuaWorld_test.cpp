@@ -224,6 +224,23 @@ TEST_F(WorldNatives, AConsoleLineRunsAsTypedAndAChatLineNever) {
     EXPECT_EQ(Value("luaEdit"), "ran = (") << "a line that does not load";
 }
 
+// What is typed is source text only, and runs under the budget of the user's Lua: a precompiled
+// line is refused unrun and a line that never ends stops with one message naming the console.
+TEST_F(WorldNatives, AConsoleLineIsTextOnlyAndStopsAtTheInstructionLimit) {
+    Run("ran = nil luaEdit = string.dump(function() ran = 7 end) Vantorix_LuaConsoleInput()");
+    EXPECT_EQ(Value("ran"), "nil") << "a precompiled line never runs";
+    ASSERT_FALSE(Log().empty());
+    EXPECT_NE(Log().back().find("binary"), std::string::npos) << Log().back();
+    const size_t before = Log().size();
+    Run("luaEdit = 'ran = 1 while true do end' Vantorix_LuaConsoleInput()");
+    EXPECT_EQ(Value("ran"), "1") << "the line ran until the limit";
+    EXPECT_EQ(Value("luaEdit"), "ran = 1 while true do end") << "it stays for another try";
+    ASSERT_EQ(Log().size(), before + 2) << "the line, then one message";
+    EXPECT_NE(Log().back().find("console: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT)),
+              std::string::npos)
+        << Log().back();
+}
+
 TEST_F(WorldNatives, LookingAtAnObjectCentresTheViewEvenWithoutAZoom) {
     m_area->m_areaAIId = Make<CScriptedObject>(CPoint(10, 10))->m_id;
     auto* creature = Make<CGameSprite>(CPoint(900, 700));

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "LogCapture.h"
-#include "MenuText.h"
 #include "MenuTest.h"
+#include "MenuText.h"
+#include "app/QuorinLua.h"
 
 namespace {
 
@@ -149,6 +151,34 @@ TEST_F(MenuLanguage, InlineLuaRunsAtOnceUnderTheChunkNameMenu) {
     ASSERT_EQ(s_boxes.size(), 2u) << "an empty chunk shows nothing";
     EXPECT_EQ(s_boxes[0].second, "error('at run time')") << "a failing chunk shows itself";
     EXPECT_NE(s_boxes[1].second.find("[string \"menu\"]:1:"), std::string::npos) << "a broken chunk shows the error";
+}
+
+// Menu text may come from the user's override folder: its inline Lua is source text only, and
+// both the inline Lua and the functions made from the menu's expressions run under the budget of
+// the user's Lua, each hit with one message naming the menu (the inline chunk's failure is then
+// reported as any other).
+TEST_F(MenuLanguage, MenuLuaIsTextOnlyAndStopsAtTheInstructionLimit) {
+    CLogCapture log;
+    ASSERT_TRUE(
+        Load(std::string("`\x1bLua binaryRan = 1`\n"
+                         "`loopRan = 1 while true do end`\n"
+                         "menu { name 'LOOP' label { area 0 0 1 1 text lua \"(function() while true do end end)()\" } "
+                         "}\n")));
+    EXPECT_TRUE(log.HasPart("Refused precompiled Lua chunk menu"));
+    const std::string stopped = "menu: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT);
+    const auto hits = [&] {
+        return std::count_if(log.Lines().begin(), log.Lines().end(),
+                             [&](const std::string& line) { return line.rfind(stopped, 0) == 0; });
+    };
+    EXPECT_EQ(hits(), 1) << "the inline loop";
+    lua_getglobal(g_lua, "binaryRan");
+    lua_getglobal(g_lua, "loopRan");
+    EXPECT_TRUE(lua_isnil(g_lua, -2));
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 1);
+    lua_pop(g_lua, 2);
+    ASSERT_NE(Item("LOOP", 0), nullptr);
+    uiVariantAsString(Item("LOOP", 0)->text.value);
+    EXPECT_EQ(hits(), 2) << "the expression's loop";
 }
 
 TEST_F(MenuLanguage, SyntaxErrorsNameTheTokenWithItsLineAndColumn) {

@@ -219,6 +219,14 @@ TEST_F(UiNatives, DoFileLeavesErrorsOnTheStack) {
     message = lua_tostring(g_lua, -1);
     lua_pop(g_lua, 1);
     EXPECT_TRUE(log.Has("Error [" + message + "] in raising.lua"));
+
+    // A file of the override folder may loop for ever: it stops at the budget of the user's Lua.
+    log.Clear();
+    Serve("looping", TYPE_LUA, "loopStarted = 1 while true do end");
+    uiDoFile("looping");
+    lua_settop(g_lua, m_top);
+    EXPECT_TRUE(log.HasPart("looping.lua: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT)));
+    EXPECT_TRUE(log.HasPart("in looping.lua"));
 }
 
 TEST_F(UiNatives, DoFileRefusesPrecompiledResources) {

@@ -1,0 +1,124 @@
+// A termination signal ends the real game as its quit menu's Quit does: for each of SIGTERM,
+// SIGINT and SIGHUP the game starts on the sample installation with a fresh user folder and the
+// automation hook's script up/cucumber.lua, which idles after logging one line; the driver reads
+// the game's log until that line, sends the signal, reads the log to its end and waits for the
+// game. It must exit with status 0 and leave its options file saved on the way out (it holds the
+// option set on the command line for this run) and whole (it still holds the seed's lines).
+// Nothing waits on time: the driver blocks on the log pipe; the CTest time-out stops a game that
+// never comes up or never ends.
+//
+//   e2e_signal_quit GAME INSTALL_DIR HOME_SEED SCRIPT_DIR RUN_DIR
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const GAME_FOLDER = "Vantorix Engine - Quazel";
+const char* const UP_LINE = "LPRINT: e2e: up, waiting for a signal";
+const char* const MARK = "SetPrivateProfileString(\"Program Options\", \"Signal Mark\", \"";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run: the failures found, "" when it passed.
+std::string RunOnce(const char* game, const fs::path& install, const fs::path& seed, const fs::path& script,
+                    const fs::path& run, int signal, const char* name) {
+    const fs::path home = run / name / "home";
+    const fs::path writable = home / ".local/share" / GAME_FOLDER;
+    fs::remove_all(run / name);
+    fs::create_directories(writable);
+    fs::copy_file(seed, writable / "Korvan.lua");
+    const std::string seedText = ReadFile(seed);
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::string("no pipe: ") + std::strerror(errno);
+    const pid_t pid = fork();
+    if (pid < 0) return std::string("no fork: ") + std::strerror(errno);
+    if (pid == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (chdir(install.c_str()) != 0) _exit(126);
+        setenv("HOME", home.c_str(), 1);
+        setenv("CUCUMBER_TEST_ROOT", script.c_str(), 1);
+        const std::string mark = std::to_string(signal);
+        execl(game, game, "--set", "Program Options", "Cucumber", "1", "--set", "Program Options", "Disable Movies",
+              "1", "--set", "Program Options", "Signal Mark", mark.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    FILE* log = fdopen(pipeEnds[0], "r");
+    std::ofstream kept(run / name / "game.log", std::ios::binary);
+    std::string failures;
+    bool up = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, log) != nullptr) {
+        kept << line;
+        if (!up && std::strstr(line, UP_LINE) != nullptr) {
+            up = true;
+            kill(pid, signal);
+        }
+        if (std::strstr(line, "CUCUMBER: ") != nullptr) failures += std::string(name) + ": the hook failed: " + line;
+    }
+    std::fclose(log);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!up) failures += std::string(name) + ": the game never came up\n";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        failures += std::string(name) + ": the game ended with " +
+                    (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                       : "signal " + std::to_string(WTERMSIG(status))) +
+                    ", not status 0\n";
+    }
+    const std::string saved = ReadFile(writable / "Korvan.lua");
+    if (saved.find(MARK + std::to_string(signal) + "\")") == std::string::npos)
+        failures += std::string(name) + ": the options file was not saved on the way out\n";
+    std::istringstream lines(seedText);
+    for (std::string seedLine; std::getline(lines, seedLine);) {
+        if (!seedLine.empty() && saved.find(seedLine) == std::string::npos)
+            failures += std::string(name) + ": the saved options lost \"" + seedLine + "\"\n";
+    }
+    if (fs::exists(writable / "Korvan.lua.bad")) failures += std::string(name) + ": the options were set aside\n";
+    return failures;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s GAME INSTALL_DIR HOME_SEED SCRIPT_DIR RUN_DIR\n", argv[0]);
+        return 2;
+    }
+    const struct {
+        int signal;
+        const char* name;
+    } SIGNALS[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    std::string failures;
+    for (const auto& s : SIGNALS)
+        failures += RunOnce(argv[1], argv[2], argv[3], argv[4], argv[5], s.signal, s.name);
+    if (!failures.empty()) {
+        std::fprintf(stderr, "%s", failures.c_str());
+        std::printf("0 passed, 1 failed\n");
+        return 1;
+    }
+    std::printf("e2e.signals: SIGTERM, SIGINT and SIGHUP each ended the game with status 0 and its options saved\n");
+    return 0;
+}
