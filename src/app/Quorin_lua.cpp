@@ -1,15 +1,17 @@
 #include "app/QuorinLua.h"
-#include "app/Quorin_luaparty.h"
 #include "app/QuorinLuaAnimation.h"
 #include "app/QuorinLuaInventory.h"
 #include "app/QuorinLuaJournal.h"
 #include "app/QuorinLuaSaves.h"
+#include "app/Quorin_luaparty.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/QuPlatform.h"
 #include "app/Quorin.h"
@@ -146,9 +148,9 @@ void Preload(lua_State* L, const char* name, lua_CFunction loader) {
 
 } // namespace
 
-void enableCucumberSupport() {
+bool enableCucumberSupport() {
     lua_State* L = g_lua;
-    if (L == nullptr) return;
+    if (L == nullptr) return false;
     OpenLibrary(L, "package", luaopen_package);
     Preload(L, "socket.core", luaopen_socket_core);
     Preload(L, "mime.core", luaopen_mime_core);
@@ -249,6 +251,10 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_DialogState", Vantorix_DialogState);
     lua_register(L, "Vantorix_DialogRequest", Vantorix_DialogRequest);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);
+    // Where a player points: an object of the world, a menu item, the menus shown.
+    lua_register(L, "Vantorix_ObjectScreenPoint", Vantorix_ObjectScreenPoint);
+    lua_register(L, "Vantorix_MenuItemRect", Vantorix_MenuItemRect);
+    lua_register(L, "Vantorix_MenuStack", Vantorix_MenuStack);
     lua_register(L, "Vantorix_ContainerState", Vantorix_ContainerState);
 
     // The folder goes to Lua as a value, never spliced into source text.
@@ -266,6 +272,15 @@ void enableCucumberSupport() {
     lua_pushstring(L, contentPath);
     lua_setglobal(L, "contentPath");
 
+    // The option outlives the run that set it (a --set is kept in the options file): without
+    // its script the game is played as a player plays it, with one line saying what is missing.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(static_cast<const char*>(script)), missing)) {
+        SDL_Log("Automation is switched on (\"Cucumber\" in \"Program Options\") but its script %s does not exist: "
+                "the game runs without it",
+                static_cast<const char*>(script));
+        return false;
+    }
     // Without CUCUMBER_TEST_ROOT the script comes from the user's folder: it runs under the
     // instruction limit of the user's Lua, as the options file does.
     if (luaL_loadfilex(L, script, "t") != LUA_OK || quPCallLimited(L, 0, 0, script) != LUA_OK) {
@@ -274,6 +289,7 @@ void enableCucumberSupport() {
         SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
         lua_pop(L, 1);
     }
+    return true;
 }
 
 int Vantorix_CaptureFrame(lua_State* /*L*/) {

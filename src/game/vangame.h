@@ -335,7 +335,7 @@ class CVanGame {
     } m_keymap;
     // Party members in portrait order; the first m_nCharacters entries are valid.
     int32_t m_characterPortraits[MAX_PARTY];
-    int16_t m_nCharacters;      // party size, 0..MAX_PARTY
+    int16_t m_nCharacters; // party size, 0..MAX_PARTY
     // The loot panels: the container whose items the container list shows and the creature
     // whose item slots from GROUP_LOOT_FIRST_SLOT on the group list shows (-1: none).
     static constexpr int GROUP_LOOT_FIRST_SLOT = 18;
@@ -864,7 +864,6 @@ class CVanGame {
     bool DropOnGround(CGameSprite& creature, int16_t slot);
 
   public:
-
     // -- Exported characters.
     // The folder exported characters are written to.
     static const char* const CHARACTERS_FOLDER;
@@ -1356,6 +1355,9 @@ class CVanGame {
     // On a client of a session it loads the host's game instead: the game file the host sent
     // (the resource "KORVAN"), each area asked from the host as it loads.
     bool LoadGame(uint8_t loadingScreen, uint8_t progressOnly);
+    // Why the last load failed, as its log line gives it (empty after a load that succeeded):
+    // the screens show it to the player.
+    CString m_loadFailure;
     // The host of a session rebuilds its running game from its own game file, its areas as
     // they stand, as every client builds it: the objects then carry the same ids on every
     // machine. False (logged, the game as it was when nothing was given up yet) when an area or

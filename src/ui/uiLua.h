@@ -346,6 +346,15 @@ int Vantorix_ClickWorldAt(lua_State* L);
 int Vantorix_HoverMouseOverObject(lua_State* L);
 int Vantorix_ClickObjectInWorld(lua_State* L);
 int Vantorix_SelectListItem(lua_State* L);
+// The read-only hooks a case acting as a player reads its click points from (registered with the
+// automation hook). Vantorix_MenuItemRect(menu, item[, row]): the item (by name, or by its 1-based
+// place in the menu) of the shown menu of that name (the overlay or the topmost on the stack) as a
+// table {x, y, w, h, shown, clickable} in interface pixels where the menus take its events; with
+// row, the rectangle of that row (1-based, as the list counts them) of a list item, its first cell
+// holding something. nil without such a menu, item or row. Vantorix_MenuStack(): the names on the
+// menu stack from the bottom up, and the overlay menu's name (nil without one).
+int Vantorix_MenuItemRect(lua_State* L);
+int Vantorix_MenuStack(lua_State* L);
 int Vantorix_SelectDialogueOption(lua_State* L);
 
 // --- Screen forwards (uiLuaScreens.cpp) ---------------------------------------------------------
