@@ -74,6 +74,18 @@ e2e.run(function(frames)
 		-- Selected as his portrait would select him (the portraits are not on screen yet).
 		check(Vantorix_SelectCreature('Nobody') == false, 'a creature that is not there was selected')
 		check(Vantorix_SelectCreature(TRAVELLER) == true, 'the traveller could not be selected')
+		-- Where a player points at the region and at him, read through the view: the region's
+		-- box (192, 16 to 239, 111, held one past its right and bottom) has its middle at (216, 64).
+		local rx, ry, onScreen = Vantorix_ObjectScreenPoint('ToLanding')
+		local ex, ey = screen(216, 64)
+		check(rx == ex and ry == ey and onScreen == true, string.format('the region is pointed at %s, %s (%s), not %d, %d',
+			tostring(rx), tostring(ry), tostring(onScreen), ex, ey))
+		local px, py = Vantorix_ObjectScreenPoint(TRAVELLER)
+		local sx, sy = screen(x, y)
+		check(px == sx and py == sy, string.format('the traveller is pointed at %s, %s, not %d, %d', tostring(px),
+			tostring(py), sx, sy))
+		check(Vantorix_ObjectScreenPoint('Nobody') == nil, 'a point was found for nobody')
+		REGION = {rx, ry}
 		pointAt(REGION[1], REGION[2])
 		clickedAt = frames
 		return nil
