@@ -85,6 +85,10 @@ int Vantorix_PostMouseEvent(lua_State* L);
 // down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"). Answers whether
 // SDL queued it; a bad kind or an unknown key name raises an error. Automation only.
 int Vantorix_PostKeyEvent(lua_State* L);
+// Lua: Vantorix_PostTextEvent(text) puts the text typed (1 to 31 bytes of UTF-8) into SDL's queue
+// as one text-input event, as the keyboard would give it to the focused edit field. Answers
+// whether SDL queued it; an empty, longer or missing text raises an error. Automation only.
+int Vantorix_PostTextEvent(lua_State* L);
 // Lua: Vantorix_Screenshot() asks for a screenshot of the next presented frame, written by
 // the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
 // no video mode yet. Automation only.

@@ -169,6 +169,8 @@ bool enableCucumberSupport() {
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
+    lua_register(L, "Vantorix_PostTextEvent", Vantorix_PostTextEvent);
+    lua_register(L, "Vantorix_ItemRect", Vantorix_ItemRect);
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);
     registerPartyNetAutomation(L);
@@ -391,6 +393,23 @@ int Vantorix_PostKeyEvent(lua_State* L) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_PostTextEvent(lua_State* L) {
+    size_t length = 0;
+    const char* text = lua_isstring(L, 1) ? lua_tolstring(L, 1, &length) : nullptr;
+    SDL_Event event;
+    // One event holds what its text field holds, ended by a zero: a longer text would be cut.
+    if (text == nullptr || length == 0 || length >= sizeof event.text.text)
+        return luaL_error(L, "Vantorix_PostTextEvent(text of 1 to %d bytes)",
+                          static_cast<int>(sizeof event.text.text) - 1);
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = mode != nullptr && mode->GetWindow() != nullptr ? SDL_GetWindowID(mode->GetWindow()) : 0;
+    memcpy(event.text.text, text, length);
     lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
     return 1;
 }

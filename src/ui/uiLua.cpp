@@ -55,7 +55,6 @@ long long WideArgument(lua_State* L, int index) {
     return static_cast<long long>(number);
 }
 
-
 // Shows the menu of the name given (or none for nil) through change, as the overlay and
 // background natives do.
 int ChangeMenu(lua_State* L, void (*change)(uiMenu*), void (*remove)(uiMenu*), const char* native) {
@@ -122,7 +121,6 @@ int PushItemOrNil(lua_State* L, uiItem* item) {
 }
 
 bool SameText(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
-
 
 // Every native of the interface in its documented order: 147 rows of 146 names, the use
 // button's text twice; the background and overlay natives under their Lua names.
@@ -391,6 +389,22 @@ int Vantorix_FindUIItemByName(lua_State* L) {
 int Vantorix_GetMenuItemByName(lua_State* L) {
     const char* name = TextArgument(L, 1);
     return PushItemOrNil(L, FindOnStack([name](uiItem* item) { return SameText(item->name, name); }));
+}
+
+int Vantorix_ItemRect(lua_State* L) {
+    const char* name = TextArgument(L, 1);
+    const uiItem* item = FindOnStack([name](uiItem* candidate) { return SameText(candidate->name, name); });
+    if (item == nullptr || item->menu == nullptr) return 0;
+    const SDL_Point origin =
+        uiMenuOrigin(item->menu, SDL_Rect{0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT}, false);
+    lua_pushinteger(L, static_cast<lua_Integer>(origin.x) + item->area.x);
+    lua_pushinteger(L, static_cast<lua_Integer>(origin.y) + item->area.y);
+    lua_pushinteger(L, item->area.w);
+    lua_pushinteger(L, item->area.h);
+    if (item->type != uiItem::LIST) return 4;
+    lua_pushinteger(L, item->list.rowHeight);
+    lua_pushinteger(L, item->scroll.offset);
+    return 6;
 }
 
 int Vantorix_FindItemWithBam(lua_State* L) {
@@ -760,10 +774,10 @@ int Vantorix_GetOption(lua_State* L) {
 int Vantorix_GetPortraitTooltip(lua_State* L) {
     CVanGame* game = Game();
     const int32_t portrait = quLuaToInt32(L, 1);
-    CGameSprite* member = game != nullptr && portrait >= 0 && portrait < game->m_nCharacters &&
-                                  portrait < CVanGame::MAX_PARTY
-                              ? CGameSprite::FindByHandle(game->m_characterPortraits[portrait])
-                              : nullptr;
+    CGameSprite* member =
+        game != nullptr && portrait >= 0 && portrait < game->m_nCharacters && portrait < CVanGame::MAX_PARTY
+            ? CGameSprite::FindByHandle(game->m_characterPortraits[portrait])
+            : nullptr;
     if (member == nullptr) {
         lua_pushnil(L);
         return 1;

@@ -339,6 +339,11 @@ int Vantorix_RebootAndroidApp(lua_State* L);
 // Vantorix_SelectDialogueOption(n): row n (from 1) of the menu "WORLD_DIALOG" at its origin
 // with its offset; nothing for a missing row or menu.
 int Vantorix_ClickItem(lua_State* L);
+// Vantorix_ItemRect(name): where the item of that name in a menu on the stack (top menu first)
+// is drawn, as interface x, y, width and height; a list adds its row height and its scroll
+// offset (0 or below). Nothing for a name no shown item has. Reads only, for the automation's
+// clicks: no handler and no menu Lua runs.
+int Vantorix_ItemRect(lua_State* L);
 int Vantorix_ClickScreen(lua_State* L);
 int Vantorix_PressKeyboardButton(lua_State* L);
 int Vantorix_HoverMouseOver(lua_State* L);
