@@ -1,0 +1,41 @@
+-- The by-hand case's second way into the adventure: the start screen's premade party, by clicks
+-- alone at the places the menus show (tests/e2e/hand_walk.lua). The party screen opens on the
+-- sample's start party, its Done (clickable once the party may play) starts the game, and the
+-- party stands in the village with its protagonist first.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+dofile(contentPath .. '../hand_walk.lua')
+local shown, clickable, click = handWalk.shown, handWalk.clickable, handWalk.click
+
+local phase, since = 'start', 0
+e2e.run(function(frames)
+	check(frames < 900, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
+		handWalk.stackText()))
+	if phase == 'start' then
+		if shown('START') and clickable('START', 'START_PARTY_BUTTON') then
+			click('START', 'START_PARTY_BUTTON')
+			phase = 'party'
+		end
+		return nil
+	end
+	if phase == 'party' then
+		-- The premade party fills the slots; Done is offered once the party may play.
+		if shown('IMPORTPARTY') and clickable('IMPORTPARTY', 'IMPORTPARTY_DONE') then
+			click('IMPORTPARTY', 'IMPORTPARTY_DONE')
+			phase, since = 'village', frames
+		elseif shown('IMPORTPARTY') and frames % 30 == 0 and clickable('IMPORTPARTY', 'IMPORTPARTY_PREMADE') then
+			click('IMPORTPARTY', 'IMPORTPARTY_PREMADE')
+		end
+		return nil
+	end
+	local party, hp = handWalk.partyInVillage()
+	if party == nil or frames < since + 10 then return nil end
+	local names = {}
+	for slot, member in ipairs(party.portraits) do
+		names[#names + 1] = tostring(Vantorix_GetPortraitTooltip(slot - 1))
+	end
+	check(#party.portraits > 1, 'the premade party has ' .. #party.portraits .. ' members: ' .. table.concat(names, ', '))
+	return string.format('the premade party of %d (%s) stands in the village, its protagonist first',
+		#party.portraits, table.concat(names, ', '))
+end)
