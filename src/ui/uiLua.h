@@ -347,6 +347,15 @@ int Vantorix_HoverMouseOverObject(lua_State* L);
 int Vantorix_ClickObjectInWorld(lua_State* L);
 int Vantorix_SelectListItem(lua_State* L);
 int Vantorix_SelectDialogueOption(lua_State* L);
+// Read-only companions of the synthetic input, for a case that clicks where a player would:
+// Vantorix_ItemRect(name): the first item of that name (letter case ignored) of the stacked
+// menus, top menu first, as the pointer's hit test places it: x, y, width, height in interface
+// pixels and the menu's name; nil for none. Vantorix_ScreenPoint(selector) or
+// Vantorix_ScreenPoint(x, y): the interface point where the view shows the object (as
+// Vantorix_ClickObjectInWorld finds it) or that area point; nil without a visible area, for an
+// object that is not found, or for a point the view does not show.
+int Vantorix_ItemRect(lua_State* L);
+int Vantorix_ScreenPoint(lua_State* L);
 
 // --- Screen forwards (uiLuaScreens.cpp) ---------------------------------------------------------
 
