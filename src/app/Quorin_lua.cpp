@@ -1,9 +1,9 @@
 #include "app/QuorinLua.h"
-#include "app/Quorin_luaparty.h"
 #include "app/QuorinLuaAnimation.h"
 #include "app/QuorinLuaInventory.h"
 #include "app/QuorinLuaJournal.h"
 #include "app/QuorinLuaSaves.h"
+#include "app/Quorin_luaparty.h"
 
 #include <SDL.h>
 
@@ -166,6 +166,9 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RangeGradient", Vantorix_RangeGradient);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
+    // Where a player would click: an item as the pointer finds it, a world point as the view shows it.
+    lua_register(L, "Vantorix_ItemRect", Vantorix_ItemRect);
+    lua_register(L, "Vantorix_ScreenPoint", Vantorix_ScreenPoint);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);

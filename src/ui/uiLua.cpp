@@ -249,8 +249,6 @@ const luaL_Reg FUNCTIONS[] = {
     {"Vantorix_GetTransitionInProgress", Vantorix_GetTransitionInProgress},
     {"Vantorix_IsPlayerMoving", Vantorix_IsPlayerMoving},
     {"Vantorix_ClickItem", Vantorix_ClickItem},
-    {"Vantorix_ItemRect", Vantorix_ItemRect},
-    {"Vantorix_ScreenPoint", Vantorix_ScreenPoint},
     {"Vantorix_ClickObjectInWorld", Vantorix_ClickObjectInWorld},
     {"Vantorix_ClickScreen", Vantorix_ClickScreen},
     {"Vantorix_ClickWorldAt", Vantorix_ClickWorldAt},

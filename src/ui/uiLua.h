@@ -347,10 +347,12 @@ int Vantorix_HoverMouseOverObject(lua_State* L);
 int Vantorix_ClickObjectInWorld(lua_State* L);
 int Vantorix_SelectListItem(lua_State* L);
 int Vantorix_SelectDialogueOption(lua_State* L);
-// Read-only companions of the synthetic input, for a case that clicks where a player would:
+// Read-only companions of the synthetic input, for a case that clicks where a player would
+// (automation only: registered with the automation hook, not among the interface's natives):
 // Vantorix_ItemRect(name): the first item of that name (letter case ignored) of the stacked
 // menus, top menu first, as the pointer's hit test places it: x, y, width, height in interface
-// pixels and the menu's name; nil for none. Vantorix_ScreenPoint(selector) or
+// pixels, the menu's name and the text the item shows (nil for an item without text); nil for
+// none. Vantorix_ScreenPoint(selector) or
 // Vantorix_ScreenPoint(x, y): the interface point where the view shows the object (as
 // Vantorix_ClickObjectInWorld finds it) or that area point; nil without a visible area, for an
 // object that is not found, or for a point the view does not show.

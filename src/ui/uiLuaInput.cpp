@@ -230,7 +230,12 @@ int Vantorix_ItemRect(lua_State* L) {
             lua_pushinteger(L, rect.w);
             lua_pushinteger(L, rect.h);
             lua_pushstring(L, menu->name != nullptr ? menu->name : "");
-            return 5;
+            std::string text;
+            if (uiItemText(item, text))
+                lua_pushlstring(L, text.data(), text.size());
+            else
+                lua_pushnil(L);
+            return 6;
         }
     }
     lua_pushnil(L);
