@@ -168,9 +168,11 @@ bool enableCucumberSupport() {
     lua_register(L, "Vantorix_RangeGradient", Vantorix_RangeGradient);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
+    // Where a player would click: an item as the pointer finds it, a world point as the view shows it.
+    lua_register(L, "Vantorix_ItemRect", Vantorix_ItemRect);
+    lua_register(L, "Vantorix_ScreenPoint", Vantorix_ScreenPoint);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
     lua_register(L, "Vantorix_PostTextEvent", Vantorix_PostTextEvent);
-    lua_register(L, "Vantorix_ItemRect", Vantorix_ItemRect);
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);
     registerPartyNetAutomation(L);

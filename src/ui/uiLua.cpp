@@ -391,22 +391,6 @@ int Vantorix_GetMenuItemByName(lua_State* L) {
     return PushItemOrNil(L, FindOnStack([name](uiItem* item) { return SameText(item->name, name); }));
 }
 
-int Vantorix_ItemRect(lua_State* L) {
-    const char* name = TextArgument(L, 1);
-    const uiItem* item = FindOnStack([name](uiItem* candidate) { return SameText(candidate->name, name); });
-    if (item == nullptr || item->menu == nullptr) return 0;
-    const SDL_Point origin =
-        uiMenuOrigin(item->menu, SDL_Rect{0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT}, false);
-    lua_pushinteger(L, static_cast<lua_Integer>(origin.x) + item->area.x);
-    lua_pushinteger(L, static_cast<lua_Integer>(origin.y) + item->area.y);
-    lua_pushinteger(L, item->area.w);
-    lua_pushinteger(L, item->area.h);
-    if (item->type != uiItem::LIST) return 4;
-    lua_pushinteger(L, item->list.rowHeight);
-    lua_pushinteger(L, item->scroll.offset);
-    return 6;
-}
-
 int Vantorix_FindItemWithBam(lua_State* L) {
     const std::string name = TextArgument(L, 1);
     const int sequence = lua_gettop(L) >= 2 ? quLuaToInt32(L, 2) : -1;

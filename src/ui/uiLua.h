@@ -339,11 +339,6 @@ int Vantorix_RebootAndroidApp(lua_State* L);
 // Vantorix_SelectDialogueOption(n): row n (from 1) of the menu "WORLD_DIALOG" at its origin
 // with its offset; nothing for a missing row or menu.
 int Vantorix_ClickItem(lua_State* L);
-// Vantorix_ItemRect(name): where the item of that name in a menu on the stack (top menu first)
-// is drawn, as interface x, y, width and height; a list adds its row height and its scroll
-// offset (0 or below). Nothing for a name no shown item has. Reads only, for the automation's
-// clicks: no handler and no menu Lua runs.
-int Vantorix_ItemRect(lua_State* L);
 int Vantorix_ClickScreen(lua_State* L);
 int Vantorix_PressKeyboardButton(lua_State* L);
 int Vantorix_HoverMouseOver(lua_State* L);
@@ -361,6 +356,17 @@ int Vantorix_SelectListItem(lua_State* L);
 int Vantorix_MenuItemRect(lua_State* L);
 int Vantorix_MenuStack(lua_State* L);
 int Vantorix_SelectDialogueOption(lua_State* L);
+// Read-only companions of the synthetic input, for a case that clicks where a player would
+// (automation only: registered with the automation hook, not among the interface's natives):
+// Vantorix_ItemRect(name): the first item of that name (letter case ignored) of the stacked
+// menus, top menu first, as the pointer's hit test places it: x, y, width, height in interface
+// pixels, the menu's name and the text the item shows (nil for an item without text); nil for
+// none. Vantorix_ScreenPoint(selector) or
+// Vantorix_ScreenPoint(x, y): the interface point where the view shows the object (as
+// Vantorix_ClickObjectInWorld finds it) or that area point; nil without a visible area, for an
+// object that is not found, or for a point the view does not show.
+int Vantorix_ItemRect(lua_State* L);
+int Vantorix_ScreenPoint(lua_State* L);
 
 // --- Screen forwards (uiLuaScreens.cpp) ---------------------------------------------------------
 

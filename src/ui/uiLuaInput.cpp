@@ -78,11 +78,10 @@ CGameArea* ShownArea() {
     return game != nullptr ? game->GetVisibleArea() : nullptr;
 }
 
-// An area point as the window's event point: moved by the view, shrunk by the zoom (0 counts as
-// 1) and placed in the viewport on the screen.
-CPoint WorldEventPoint(int x, int y) {
-    CGameArea* area = ShownArea();
-    if (area == nullptr) return EventPoint(x, y);
+// An area point as a point of the interface: moved by the view, shrunk by the zoom (0 counts as
+// 1) and placed in the viewport on the screen. Without a visible area the point is taken as it is.
+CPoint WorldUiPoint(const CGameArea* area, int x, int y) {
+    if (area == nullptr) return CPoint(x, y);
     const CVantorix& view = area->m_cVantorix;
     const float zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0f;
     int32_t viewX = 0;
@@ -90,8 +89,14 @@ CPoint WorldEventPoint(int x, int y) {
     view.GetViewPosition(viewX, viewY);
     const double uiX = static_cast<double>(static_cast<long long>(x) - viewX) / zoom + view.m_rectScreen.left;
     const double uiY = static_cast<double>(static_cast<long long>(y) - viewY) / zoom + view.m_rectScreen.top;
-    return EventPoint(Saturated(static_cast<long long>(std::clamp(uiX, -2.0e9, 2.0e9))),
-                      Saturated(static_cast<long long>(std::clamp(uiY, -2.0e9, 2.0e9))));
+    return CPoint(Saturated(static_cast<long long>(std::clamp(uiX, -2.0e9, 2.0e9))),
+                  Saturated(static_cast<long long>(std::clamp(uiY, -2.0e9, 2.0e9))));
+}
+
+// The same as the window's event point.
+CPoint WorldEventPoint(int x, int y) {
+    const CPoint ui = WorldUiPoint(ShownArea(), x, y);
+    return EventPoint(ui.x, ui.y);
 }
 
 // The world point of the object the selector text names, seen from the visible area's script
@@ -208,6 +213,61 @@ int Vantorix_ClickItem(lua_State* L) {
     PostUiClick(static_cast<long long>(origin.x) + item->area.x + item->area.w / 2,
                 static_cast<long long>(origin.y) + item->area.y + item->area.h / 2);
     return 0;
+}
+
+int Vantorix_ItemRect(lua_State* L) {
+    const char* name = InputText(L, 1);
+    for (int i = uiGetMenuStackCount() - 1; i >= 0; --i) {
+        uiMenu* menu = getStackMenu(i);
+        if (menu == nullptr) continue;
+        for (const uiItem* item = menu->items; item != nullptr; item = item->next) {
+            if (item->name == nullptr || strcasecmp(item->name, name) != 0) continue;
+            // Where the events find it: the menu's origin with its offset, as the pointer's
+            // hit test places it.
+            const SDL_Point origin = uiMenuOrigin(menu, WholeScreen(), true);
+            const SDL_Rect rect = uiItemScreenRect(item, origin.x, origin.y);
+            lua_pushinteger(L, rect.x);
+            lua_pushinteger(L, rect.y);
+            lua_pushinteger(L, rect.w);
+            lua_pushinteger(L, rect.h);
+            lua_pushstring(L, menu->name != nullptr ? menu->name : "");
+            std::string text;
+            if (uiItemText(item, text))
+                lua_pushlstring(L, text.data(), text.size());
+            else
+                lua_pushnil(L);
+            return 6;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int Vantorix_ScreenPoint(lua_State* L) {
+    CGameArea* area = ShownArea();
+    CPoint world;
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        if (!ObjectPoint(lua_tostring(L, 1), world) || world == CPoint(0, 0)) {
+            lua_pushnil(L);
+            return 1;
+        }
+    } else {
+        world = CPoint(quLuaToInt32(L, 1), quLuaToInt32(L, 2));
+    }
+    const CPoint ui = WorldUiPoint(area, world.x, world.y);
+    const CRect& screen = area->m_cVantorix.m_rectScreen;
+    // A point the view does not show cannot be clicked.
+    if (ui.x < screen.left || ui.x >= screen.right || ui.y < screen.top || ui.y >= screen.bottom) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, ui.x);
+    lua_pushinteger(L, ui.y);
+    return 2;
 }
 
 int Vantorix_ClickScreen(lua_State* /*L*/) {

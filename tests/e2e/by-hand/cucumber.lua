@@ -9,7 +9,11 @@
 -- fighter's four proficiency points by a click on a row and one on its plus, the colours and the
 -- voice as they are, the name "Wren" typed into its field, the main panel's Accept, a difficulty.
 -- The fighter stands in the village as the party's protagonist, with the hit points and gold her
--- class's tables give. The case ends there: the world's screens by hand come with their own work.
+-- class's tables give. Escape opens the escape menu, its Save the save screen, whose Save writes the
+-- game; Escape and the escape menu's Quit lead to the start screen. The case prints where she stood
+-- when the game was saved; check.cmake starts the game again (the part "continue"), whose Continue
+-- on the start screen must bring her back there. The adventure beyond the village is not yet
+-- played by hand.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -82,10 +86,10 @@ end
 -- The creation as a queue of actions, refilled from the panel on top whenever it runs dry; a
 -- panel answered the same way many times over without leaving is stuck.
 local queue, nextAt, handled, lastTop, sameTop = {}, 0, {}, nil, 0
-local createdAt = nil
+local createdAt, since, savedAt = nil, nil, nil
 local phase = 'start'
 
-e2e.run(function(frames)
+local function newGame(frames)
 	check(frames < 2400, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
 		table.concat(stack(), ' ')))
 	if phase == 'start' then
@@ -124,16 +128,85 @@ e2e.run(function(frames)
 		return nil
 	end
 	-- The village: the fighter made by the clicks leads the party.
-	if frames < createdAt + 10 then return nil end
+	if phase == 'village' then
+		if frames < createdAt + 10 then return nil end
+		local party = handWalk.partyInVillage()
+		if party == nil then return nil end
+		local tooltip = Vantorix_GetPortraitTooltip(0)
+		check(tooltip ~= nil and tooltip:find(NAME, 1, true) == 1, 'the first portrait shows ' .. tostring(tooltip))
+		-- The portrait's tooltip names her and her hit points: a fighter has more than one.
+		local current = tonumber(tooltip:match('(%d+)%s*/%s*%d+'))
+		check(current ~= nil and current > 1, 'the fighter\'s portrait shows ' .. tooltip:gsub('\n', ' | '))
+		local gold = Vantorix_PartyGold()
+		check(gold ~= nil and gold > 0, 'the party starts with ' .. tostring(gold) .. ' gold')
+		print(string.format('e2e: %s, a fighter made by %d panels\' clicks, leads the party in the village with %d hit '
+			.. 'points and %d gold', NAME, #handled, current, gold))
+		phase, since = 'escape', frames
+		e2e.key('Escape')
+		return nil
+	end
+	if phase == 'escape' then
+		if shown('ESC_MENU') and clickable('ESC_MENU', 'ESC_MENU_SAVE_BUTTON') then
+			check(Vantorix_WorldPaused() == true, 'the world runs under the escape menu')
+			click('ESC_MENU', 'ESC_MENU_SAVE_BUTTON')
+			phase = 'save'
+		end
+		return nil
+	end
+	if phase == 'save' then
+		if shown('SAVE') and clickable('SAVE', 'SAVE_SAVE_BUTTON') then
+			local first = Vantorix_Party().portraits[1]
+			savedAt = { x = first.x, y = first.y }
+			click('SAVE', 'SAVE_SAVE_BUTTON')
+			phase = 'saved'
+		end
+		return nil
+	end
+	if phase == 'saved' then
+		if shown('SAVE') or #(Vantorix_SaveGames() or {}) == 0 then return nil end
+		print(string.format('e2e: saved with the protagonist at %d %d', savedAt.x, savedAt.y))
+		phase = 'quit'
+		e2e.key('Escape')
+		return nil
+	end
+	if phase == 'quit' then
+		if shown('ESC_MENU') and clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') then
+			click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON')
+			phase = 'start screen'
+		end
+		return nil
+	end
+	if shown('START') and clickable('START', 'START_CONTINUE_BUTTON') then
+		return string.format('%s was made by clicks, saved from the escape menu at %d, %d, and the start screen '
+			.. 'offers to continue', NAME, savedAt.x, savedAt.y)
+	end
+	return nil
+end
+
+-- The second run: Continue on the start screen brings the saved village back, the fighter first in
+-- the party where she stood when the game was saved (the point the first run printed).
+local function continueGame(frames)
+	check(frames < 900, string.format('the saved game did not come back (menus: %s)', handWalk.stackText()))
+	if phase == 'start' then
+		if shown('START') and clickable('START', 'START_CONTINUE_BUTTON') then
+			click('START', 'START_CONTINUE_BUTTON')
+			phase, since = 'continued', frames
+		end
+		return nil
+	end
 	local party = handWalk.partyInVillage()
-	if party == nil then return nil end
+	if party == nil or frames < since + 10 then return nil end
 	local tooltip = Vantorix_GetPortraitTooltip(0)
-	check(tooltip ~= nil and tooltip:find(NAME, 1, true) == 1, 'the first portrait shows ' .. tostring(tooltip))
-	-- The portrait's tooltip names her and her hit points: a fighter has more than one.
-	local current = tonumber(tooltip:match('(%d+)%s*/%s*%d+'))
-	check(current ~= nil and current > 1, 'the fighter\'s portrait shows ' .. tooltip:gsub('\n', ' | '))
-	local gold = Vantorix_PartyGold()
-	check(gold ~= nil and gold > 0, 'the party starts with ' .. tostring(gold) .. ' gold')
-	return string.format('%s, a fighter made by %d panels\' clicks, leads the party in the village with %d hit points '
-		.. 'and %d gold', NAME, #handled, current, gold)
-end)
+	check(tooltip ~= nil and tooltip:find(NAME, 1, true) == 1, 'the continued party\'s first portrait shows ' ..
+		tostring(tooltip))
+	local wanted = options['By Hand']['Where']
+	local x, y = wanted:match('^(%-?%d+) (%-?%d+)$')
+	local first = party.portraits[1]
+	check(x ~= nil and math.abs(first.x - tonumber(x)) <= 16 and math.abs(first.y - tonumber(y)) <= 12,
+		string.format('%s stands at %d, %d, not where she was saved (%s)', NAME, first.x, first.y, wanted))
+	return string.format('Continue brought %s back to the village at %d, %d, where she was saved', NAME, first.x, first.y)
+end
+
+local section = options ~= nil and options['By Hand'] or nil
+e2e.run(section ~= nil and section['Part'] == 'continue' and continueGame or newGame)
+
