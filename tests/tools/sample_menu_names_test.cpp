@@ -76,6 +76,17 @@ class SampleMenuNames : public CUiTest {
     void SetUp() override {
         CUiTest::SetUp();
         m_failure.clear();
+        // The game's Lua state has the base, string, table and math libraries, whatever state
+        // an earlier test of this program left behind.
+        const struct {
+            const char* name;
+            lua_CFunction open;
+        } libraries[] = {
+            {"_G", luaopen_base}, {"string", luaopen_string}, {"table", luaopen_table}, {"math", luaopen_math}};
+        for (const auto& library : libraries) {
+            luaL_requiref(g_lua, library.name, library.open, 1);
+            lua_pop(g_lua, 1);
+        }
         // The Lua files includes runs are the installation's resources of the same names.
         lua_register(g_lua, "Vantorix_DoFile", DoSampleFile);
         lua_pushstring(g_lua, "includes");
