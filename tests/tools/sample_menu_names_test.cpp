@@ -266,3 +266,39 @@ TEST_F(MenuNameAudit, EachMissingNameIsLoggedOnceWithItsLine) {
         if (line.rfind("menu text:", 0) == 0) ++reports;
     EXPECT_EQ(reports, 3) << "one line a missing name; known, mine, MAIN and HERE are there";
 }
+
+// Texts cut anywhere (a modder's half-written file): the audit reads within the text and still
+// finds the names it can.
+TEST_F(MenuNameAudit, TextsCutAnywhereAreReadWithinTheirLength) {
+    Run("function known() end");
+    const struct {
+        std::string text;
+        int missing;
+    } cases[] = {
+        {"Vantorix_PushMenu(", 0},
+        {"Vantorix_PushMenu('", 0},
+        {"Vantorix_PushMenu('NOWHERE", 0},
+        {"Vantorix_PushMenu(  'NOWHERE')", 1},
+        {"local", 0},
+        {"local function", 0},
+        {"function", 0},
+        {"function x(", 0},
+        {"x == nil", 0},
+        {"== nil", 0},
+        {"--", 0},
+        {"-- missing()\nknown()", 0},
+        {"'-- inside a string' missing()", 1},
+        {"missing(", 1},
+        {"(", 0},
+        {std::string("known()\0missing()", 17), 1},
+        {"a.b() c:d() known()", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        // A copy of exactly the text's length: a read past it is the sanitizer's to catch.
+        const std::vector<char> bytes(c.text.begin(), c.text.end());
+        EXPECT_EQ(uiAuditMenuNames(bytes.data(), static_cast<int>(bytes.size()), "cut.menu"), c.missing);
+    }
+    EXPECT_EQ(uiAuditMenuNames(nullptr, 5, "none"), 0);
+    EXPECT_EQ(uiAuditMenuNames("known()", 0, "none"), 0);
+}
