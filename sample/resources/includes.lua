@@ -58,6 +58,8 @@ styles = {
 	subtitle = { color = '8', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'center', valign = 'center' },
 	button = { color = '6', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
 	normal = { color = '6', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
+	-- A step of creation the screen does not wait for: its name, dimmed, where its button stands when it does.
+	step = { color = '8', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
 	-- Several lines from the top, as the creation's summary of the choices made.
 	summary = { color = '6', font = 'NORMAL', point = 14, useFontZoom = 1, halign = 'left', valign = 'top', pad = { 8, 8, 8, 8 } },
 }

@@ -1,0 +1,295 @@
+-- Character creation by a player's hand: the case acts only through posted pointer clicks, key
+-- presses and typed text, at the places where the menus draw their items (read with
+-- Vantorix_ItemRect), and reads state back (the menus on the stack, the creation's step, the
+-- chargen table) without calling a handler. The start screen's Load game finds no save and says so;
+-- its Cancel leads back. From the start screen's New game the case makes a mage, a
+-- cleric and a ranger to the end of creation, each time starting again with the main panel's
+-- Cancel, then a fighter that it accepts. Every Done opens the next panel; Escape leaves every
+-- menu in place; Back on the race panel goes back to the gender panel. The fighter arrives in the
+-- village with the hit points of its class die at the first level, the THAC0 of the class tables
+-- and the party's gold within what the starting-gold table can roll.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+-- true prints every action and click into the game's log, for a case that fails.
+local TRACE = false
+
+local function value(expression) return Vantorix_LuaValue(expression) end
+local function number(expression) return tonumber(Vantorix_LuaValue(expression)) end
+local function onStack(menu)
+	local shown = Vantorix_IsMenuOnStack(menu)
+	return shown ~= nil and shown ~= false and shown ~= 0
+end
+local function step() return number('createCharScreen:GetCurrentStep()') end
+
+-- What a failure reports: the step, the Done button's state and the creation's menus shown.
+local function state()
+	local shown = {}
+	for _, menu in ipairs({'CHARGEN', 'CHARGEN_GENDER', 'CHARGEN_PORTRAIT', 'CHARGEN_RACE', 'CHARGEN_CLASS',
+		'CHARGEN_KIT', 'CHARGEN_ALIGNMENT', 'CHARGEN_ABILITIES', 'CHARGEN_PROFICIENCIES', 'CHARGEN_HATEDRACE',
+		'CHARGEN_CHOOSE_SPELLS', 'CHARGEN_MEMORIZE_MAGE', 'CHARGEN_MEMORIZE_PRIEST', 'CHARACTER_COLOR',
+		'CHARGEN_CUSTOMSOUNDS', 'CHARGEN_NAME', 'CHARGEN_DIFFICULTY'}) do
+		if onStack(menu) then shown[#shown + 1] = menu end
+	end
+	return 'picked ' .. tostring(value('chargenRow.gender')) .. ', step ' .. tostring(value('createCharScreen:GetCurrentStep()')) .. ', Done ' ..
+		tostring(value('createCharScreen:IsDoneButtonClickable()')) .. ', shown ' .. table.concat(shown, ' ')
+end
+
+local function centre(name)
+	local x, y, w, h = Vantorix_ItemRect(name)
+	check(x ~= nil, 'no item ' .. name .. ' is on screen (' .. state() .. ')')
+	return x + math.floor(w / 2), y + math.floor(h / 2)
+end
+local function clickItem(name)
+	local x, y = centre(name)
+	if TRACE then print('chargen-clicks: click at ' .. x .. ', ' .. y .. ' for ' .. name) end
+	e2e.click(x, y)
+end
+local function clickRow(list, row)
+	local x, y, w, h, rowHeight, offset = Vantorix_ItemRect(list)
+	check(rowHeight ~= nil, list .. ' is no list on screen (' .. state() .. ')')
+	e2e.click(x + math.floor(w / 2), y + offset + (row - 1) * rowHeight + math.floor(rowHeight / 2))
+end
+-- The row of a chargen array whose record has the id.
+local function rowOf(field, id)
+	return number('(function() for i, r in ipairs(chargen.' .. field .. ') do if r.id == ' .. id ..
+		' then return i end end end)()')
+end
+
+-- The actions in order: each posts its input once, then the case waits (frames, not time) until
+-- ready says the game took it.
+-- A repeated action posts its input again, two frames after the last, until ready holds (which it
+-- asks first: there may be nothing to do).
+local actions = {}
+local function act(what, input, ready) actions[#actions + 1] = {what = what, input = input, ready = ready} end
+local function repeated(what, input, ready)
+	actions[#actions + 1] = {what = what, input = input, ready = ready, repeated = true}
+end
+local function clickTo(name, menu) act('click ' .. name, function() clickItem(name) end, function() return onStack(menu) end) end
+
+-- Picks a row of a panel's list and waits until the list draws that row selected.
+local function pick(list, field, row)
+	act('pick row ' .. row .. ' of ' .. list, function() clickRow(list, row) end,
+		function() return number('chargenRow_' .. field) == row and value('createCharScreen:IsDoneButtonClickable()') == 'true' end)
+end
+-- Presses a panel's plus until its count reads 0, or until a press changes nothing (a level's
+-- limit the panel does not show) while Done can be clicked: on the first row that takes a point
+-- (rowTakes), chosen first with a click on it when another row is.
+local function spend(panel, field, count, rowTakes)
+	local pressedAt = nil
+	local refused = {}
+	local stuck = false
+	repeated('spend the points of ' .. panel, function()
+		local left = number('chargen.' .. count)
+		local selected = number('chargenRow_' .. field)
+		if pressedAt ~= nil and left == pressedAt and selected ~= nil then refused[selected] = true end
+		pressedAt = nil
+		local chosen = nil
+		for row = 1, number('#chargen.' .. field) do
+			if rowTakes(row) and not refused[row] then chosen = row break end
+		end
+		stuck = chosen == nil
+		if stuck then return end
+		if selected ~= chosen then
+			clickRow(panel .. '_LIST', chosen)
+			return
+		end
+		pressedAt = left
+		clickItem(panel .. '_PLUS')
+	end, function()
+		if number('chargen.' .. count) == 0 then return true end
+		check(not stuck or value('createCharScreen:IsDoneButtonClickable()') == 'true',
+			'no row of ' .. panel .. ' takes the points left, and Done cannot be clicked')
+		return stuck
+	end)
+end
+local function belowMaximum(row)
+	local record = 'chargen.proficiency[' .. row .. ']'
+	return number(record .. '.value') < number(record .. '.max')
+end
+local function anySpell() return true end
+
+local NAMES = {[1] = 'Maren', [3] = 'Corwen', [12] = 'Rhos', [2] = 'Bryn'}
+
+local function create(classId)
+	local name = NAMES[classId]
+	clickTo('CHARGEN_GENDER_BUTTON', 'CHARGEN_GENDER')
+	act('Escape on the gender panel', function() e2e.key('Escape') end,
+		function() return onStack('CHARGEN_GENDER') and onStack('CHARGEN') end)
+	pick('CHARGEN_GENDER_LIST', 'gender', classId == 3 and 2 or 1)
+	clickTo('CHARGEN_GENDER_DONE', 'CHARGEN_PORTRAIT')
+	clickTo('CHARGEN_PORTRAIT_DONE', 'CHARGEN_RACE')
+	if classId == 1 then
+		-- Back on the race panel: the gender panel again, the gender to choose anew.
+		act('Back on the race panel', function() clickItem('CHARGEN_RACE_BACK') end,
+			function() return onStack('CHARGEN_GENDER') and not onStack('CHARGEN_RACE') and step() == 0 end)
+		pick('CHARGEN_GENDER_LIST', 'gender', 1)
+		clickTo('CHARGEN_GENDER_DONE', 'CHARGEN_PORTRAIT')
+		clickTo('CHARGEN_PORTRAIT_DONE', 'CHARGEN_RACE')
+	end
+	pick('CHARGEN_RACE_LIST', 'races', 1)
+	clickTo('CHARGEN_RACE_DONE', 'CHARGEN_CLASS')
+	act('pick the class ' .. classId, function() clickRow('CHARGEN_CLASS_LIST', rowOf('class', classId)) end,
+		function() return number('chargenRow_class') == rowOf('class', classId) end)
+	act('Done on the class panel', function() clickItem('CHARGEN_CLASS_DONE') end,
+		function() return onStack('CHARGEN_KIT') or onStack('CHARGEN_ALIGNMENT') end)
+	act('the true class on the kit panel, if it opened', function()
+		if onStack('CHARGEN_KIT') then clickRow('CHARGEN_KIT_LIST', 1) end
+	end, function() return not onStack('CHARGEN_KIT') or number('chargenRow_kit') == 1 end)
+	act('Done on the kit panel, if it opened', function()
+		if onStack('CHARGEN_KIT') then clickItem('CHARGEN_KIT_DONE') end
+	end, function() return onStack('CHARGEN_ALIGNMENT') end)
+	act('the alignment list names its rows', function() end, function()
+		local rows = number('#chargen.alignment')
+		check(rows ~= nil and rows > 1, 'the alignment panel offers ' .. tostring(rows) .. ' rows')
+		check(value("chargenRowName('alignment', 1)") ~= '', 'the first alignment has no name')
+		check(value('tostring(chargenRow_alignment)') == 'nil', 'a row is drawn selected before any pick')
+		return true
+	end)
+	pick('CHARGEN_ALIGNMENT_LIST', 'alignment', 1)
+	clickTo('CHARGEN_ALIGNMENT_DONE', 'CHARGEN_ABILITIES')
+	act('the abilities are named', function() end, function()
+		check(value("chargenRowName('ability', 1)"):find('^Strength: %d') ~= nil,
+			'the first ability row reads ' .. tostring(value("chargenRowName('ability', 1)")))
+		check(value("chargenRowName('ability', 6)"):find('^Charisma: %d') ~= nil, 'the sixth ability is not charisma')
+		return true
+	end)
+	clickTo('CHARGEN_ABILITIES_DONE', 'CHARGEN_PROFICIENCIES')
+	act('the proficiency list opens with its first row chosen', function() end,
+		function() return number('chargenRow_proficiency') == 1 end)
+	spend('CHARGEN_PROFICIENCIES', 'proficiency', 'extraProficiencySlots', belowMaximum)
+	local after = ({[1] = 'CHARGEN_CHOOSE_SPELLS', [3] = 'CHARGEN_MEMORIZE_PRIEST', [12] = 'CHARGEN_HATEDRACE'})[classId]
+	clickTo('CHARGEN_PROFICIENCIES_DONE', after or 'CHARACTER_COLOR')
+	if classId == 1 then
+		repeated('learn the spells', function()
+			for index = 1, number('#chargen.choose_spell') do
+				if value('chargen.choose_spell[' .. index .. '].enabled') ~= 'true' then
+					clickRow('CHARGEN_CHOOSE_SPELLS_LIST', index)
+					return
+				end
+			end
+		end, function() return number('chargen.extraSpells') == 0 end)
+		clickTo('CHARGEN_CHOOSE_SPELLS_DONE', 'CHARGEN_MEMORIZE_MAGE')
+		spend('CHARGEN_MEMORIZE_MAGE', 'choose_spell', 'extraSpells', anySpell)
+		clickTo('CHARGEN_MEMORIZE_MAGE_DONE', 'CHARACTER_COLOR')
+	elseif classId == 3 then
+		spend('CHARGEN_MEMORIZE_PRIEST', 'choose_spell', 'extraSpells', anySpell)
+		act('Done on the priest spells, level by level', function() clickItem('CHARGEN_MEMORIZE_PRIEST_DONE') end,
+			function() return onStack('CHARACTER_COLOR') or number('chargen.extraSpells') > 0 end)
+		spend('CHARGEN_MEMORIZE_PRIEST', 'choose_spell', 'extraSpells', anySpell)
+		act('the colours after the priest spells', function()
+			if onStack('CHARGEN_MEMORIZE_PRIEST') then clickItem('CHARGEN_MEMORIZE_PRIEST_DONE') end
+		end, function() return onStack('CHARACTER_COLOR') end)
+	elseif classId == 12 then
+		pick('CHARGEN_HATEDRACE_LIST', 'hatedRace', 1)
+		clickTo('CHARGEN_HATEDRACE_DONE', 'CHARACTER_COLOR')
+	end
+	act('a colour', function() clickItem('CHARACTER_COLOR_MAJOR') end, function() return true end)
+	clickTo('CHARACTER_COLOR_DONE', 'CHARGEN_CUSTOMSOUNDS')
+	act('a voice', function() clickRow('CHARGEN_CUSTOMSOUNDS_LIST', 1) end,
+		function() return number('currentChargenCustomSound') == 1 end)
+	clickTo('CHARGEN_CUSTOMSOUNDS_DONE', 'CHARGEN_NAME')
+	act('focus the name field', function() clickItem('charNameEditArea') end, function() return true end)
+	act('type the name', function() check(Vantorix_PostTextEvent(name), 'the name was not queued') end,
+		function() return value('charNameEdit') == name end)
+	act('Done on the name panel', function() clickItem('CHARGEN_NAME_DONE') end,
+		function() return not onStack('CHARGEN_NAME') and step() == 18 end)
+	act('the summary of ' .. name, function() end, function()
+		local information = value('chargen.information') or ''
+		check(information:find(name, 1, true) ~= nil, 'the summary does not name ' .. name .. ': ' .. information)
+		check(information:find('Strength: ', 1, true) ~= nil, 'the summary lists no abilities')
+		check((value('chargen.portrait') or '') ~= '', 'the main panel shows no portrait')
+		check(value('createCharScreen:IsChargenComplete()') == 'true', 'the character cannot be accepted')
+		return true
+	end)
+	act('Escape on the main panel', function() e2e.key('Escape') end,
+		function() return onStack('CHARGEN') and step() == 18 end)
+end
+
+local function again()
+	act('Cancel starts the character again', function() clickItem('CHARGEN_CANCEL_BUTTON') end,
+		function() return onStack('CHARGEN') and step() == 0 and not onStack('CHARGEN_GENDER') end)
+end
+
+act('the start screen', function() end, function() return onStack('START') end)
+act('the start screen\'s labels', function() end, function()
+	for _, key in ipairs({'START_NEW_GAME', 'START_LOAD', 'START_MULTIPLAYER', 'START_OPTIONS', 'START_QUIT', 'START_PARTY'}) do
+		local text = value("getUiString('" .. key .. "')")
+		check(text ~= key, 'the start screen shows ' .. key)
+	end
+	return true
+end)
+-- A fresh user folder has no save: the load screen says so, and its Cancel leads back.
+clickTo('START_LOAD_BUTTON', 'LOAD')
+act('the load screen has nothing to load', function() end, function()
+	check(number('#saveFiles()') == 0, 'a fresh user folder lists saves')
+	check(Vantorix_ItemRect('LOAD_NO_SAVES') ~= nil, 'the load screen does not say there is no save')
+	check(value("getUiString('LOAD_NO_SAVES')") ~= 'LOAD_NO_SAVES', 'the load screen shows a raw key')
+	return true
+end)
+clickTo('LOAD_CANCEL_BUTTON', 'START')
+clickTo('START_NEW_GAME_BUTTON', 'CHARGEN')
+create(1)
+again()
+create(3)
+again()
+create(12)
+again()
+create(2)
+clickTo('CHARGEN_ACCEPT_BUTTON', 'CHARGEN_DIFFICULTY')
+act('a difficulty', function() clickItem('CHARGEN_DIFFICULTY_3') end,
+	function() return value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' and Vantorix_VisibleArea() == 'VILLAGE' end)
+
+local current, posted, waited = 1, false, 0
+local LIMIT = 300
+-- The input posted in one frame reaches the menus in the next: no answer is read before that.
+local SETTLE = 2
+
+e2e.run(function(frame)
+	if frame < 5 then return nil end
+	local a = actions[current]
+	if a == nil then
+		local member = Vantorix_Party().portraits[1]
+		check(member ~= nil, 'the party is empty')
+		local hp = Vantorix_CreatureStat(member.id, 1)
+		local thac0 = Vantorix_CreatureStat(member.id, 7)
+		-- A first level is never rolled: the fighter's die (1d10, HPFIGHT) gives its sides.
+		check(hp == 10, 'the fighter has ' .. tostring(hp) .. ' hit points, not 10')
+		local base = tonumber((Vantorix_RuleCell('THAC0', 0, 1)))
+		local bonus = tonumber((Vantorix_RuleCell('clasTHAC', 1, 0)))
+		check(base == 20 and thac0 == base + bonus, 'the fighter\'s THAC0 is ' .. tostring(thac0) .. ', not ' ..
+			tostring(base) .. ' + ' .. tostring(bonus))
+		local sides, rolls = tonumber((Vantorix_RuleCell('StrtGold', 0, 1))), tonumber((Vantorix_RuleCell('StrtGold', 1, 1)))
+		local modifier, multiplier = tonumber((Vantorix_RuleCell('StrtGold', 2, 1))), tonumber((Vantorix_RuleCell('StrtGold', 3, 1)))
+		local gold = Vantorix_PartyGold()
+		check(gold ~= nil and gold >= rolls * (modifier + 1) * multiplier and gold <= rolls * (modifier + sides) * multiplier,
+			'the party has ' .. tostring(gold) .. ' gold')
+		return string.format('a mage, a cleric and a ranger made and a fighter accepted by clicks alone: %d hit points, THAC0 %d, %d gold',
+			hp, thac0, gold)
+	end
+	if a.repeated and (not posted or waited >= SETTLE) then
+		if a.ready() then
+			current, posted = current + 1, false
+			return nil
+		end
+		if TRACE then print('chargen-clicks: again ' .. a.what .. ' (' .. state() .. ')') end
+		a.count = (a.count or 0) + 1
+		check(a.count <= 60, a.what .. ': still not done after 60 tries')
+		a.input()
+		posted, waited = true, 0
+		return nil
+	end
+	if not posted then
+		if TRACE then print('chargen-clicks: ' .. a.what .. ' (' .. state() .. ')') end
+		a.input()
+		posted, waited = true, 0
+		return nil
+	end
+	waited = waited + 1
+	if waited >= SETTLE and a.ready() then
+		current, posted = current + 1, false
+		return nil
+	end
+	check(waited < LIMIT, a.what .. ': nothing came of it in ' .. LIMIT .. ' frames (' .. state() .. ')')
+	return nil
+end)
