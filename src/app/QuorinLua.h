@@ -80,8 +80,9 @@ int Vantorix_DrawImage(lua_State* L);
 // an error. Automation only.
 int Vantorix_PostMouseEvent(lua_State* L);
 // Lua: Vantorix_PostKeyEvent(kind, key) puts a key event into SDL's queue: kind "press" a key
-// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"). Answers whether
-// SDL queued it; a bad kind or an unknown key name raises an error. Automation only.
+// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"), with the modifier
+// keys (Alt, Ctrl, Shift, GUI) posted as pressed and not yet released. Answers whether SDL
+// queued it; a bad kind or an unknown key name raises an error. Automation only.
 int Vantorix_PostKeyEvent(lua_State* L);
 // Lua: Vantorix_Screenshot() asks for a screenshot of the next presented frame, written by
 // the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
