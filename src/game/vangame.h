@@ -335,7 +335,7 @@ class CVanGame {
     } m_keymap;
     // Party members in portrait order; the first m_nCharacters entries are valid.
     int32_t m_characterPortraits[MAX_PARTY];
-    int16_t m_nCharacters;      // party size, 0..MAX_PARTY
+    int16_t m_nCharacters; // party size, 0..MAX_PARTY
     // The loot panels: the container whose items the container list shows and the creature
     // whose item slots from GROUP_LOOT_FIRST_SLOT on the group list shows (-1: none).
     static constexpr int GROUP_LOOT_FIRST_SLOT = 18;
@@ -864,7 +864,6 @@ class CVanGame {
     bool DropOnGround(CGameSprite& creature, int16_t slot);
 
   public:
-
     // -- Exported characters.
     // The folder exported characters are written to.
     static const char* const CHARACTERS_FOLDER;
@@ -987,8 +986,10 @@ class CVanGame {
 
     // -- What building creatures from their files reads of the session.
     // The protagonist: the creature in join-order slot 0 (which keeps its place when the
-    // portraits are reordered); -1 while that slot is empty.
-    int32_t GetProtagonist() const { return m_characterFixedOrder[0]; }
+    // portraits are reordered), whatever that slot holds (-1 while it is empty). With engine
+    // mode 2 the chosen protagonist while it lives, else the first living member in join
+    // order, which then becomes the chosen one (its tokens refreshed); -1 when none lives.
+    int32_t GetProtagonist();
     // Whether a cutscene holds the input: the save input mode, its extra bit aside, is
     // INTERFACE_STATE_CUTSCENE.
     bool InCutScene() const { return (m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA_BIT) == INTERFACE_STATE_CUTSCENE; }
