@@ -605,7 +605,8 @@ bool CGameArea::UpdateCursor(const CPoint& cursor) {
                 game->m_group.GroupCancelMove();
                 if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
             }
-        } else {
+        } else if (m_rectDrag.left != -1) {
+            // A selection rectangle under way grows with the view: no move is previewed.
             followView();
             if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NONE;
         }
