@@ -34,3 +34,60 @@ function handWalk.partyInVillage()
 	local hp = first.name ~= nil and first.name ~= '' and Vantorix_CreatureHitPoints(first.name) or nil
 	return party, hp
 end
+-- A click of the button (1 left, 3 right, left when nil) at an interface point, the pointer
+-- moved there first.
+function handWalk.clickAt(x, y, button)
+	check(Vantorix_PostMouseEvent('move', x, y), string.format('the move to %d, %d was not queued', x, y))
+	check(Vantorix_PostMouseEvent('press', x, y, button), string.format('the press at %d, %d was not queued', x, y))
+	check(Vantorix_PostMouseEvent('release', x, y, button), string.format('the release at %d, %d was not queued', x, y))
+end
+-- The text a named item of the stacked menus shows (Vantorix_ItemRect), nil when none is shown.
+function handWalk.shownText(name)
+	local x, _, _, _, _, text = Vantorix_ItemRect(name)
+	if x == nil then return nil end
+	return text or ''
+end
+-- A step that points at a place of the world (where answers the interface point, nil while the
+-- view does not show it), lets the pointer rest there a few frames, as a player's hand does, so
+-- that the area's next updates find what is under it, then clicks; done is the step's own.
+function handWalk.pointAndClick(name, frames, where, done)
+	local clickedAt = nil
+	return { name = name, frames = frames,
+		start = function()
+			clickedAt = nil
+			local x, y = where()
+			check(x ~= nil, name .. ': the place is not in view')
+			check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+		end,
+		done = function(now, since)
+			if clickedAt == nil and now - since > 5 then
+				local x, y = where()
+				check(x ~= nil, name .. ': the place went out of view')
+				handWalk.clickAt(x, y)
+				clickedAt = now
+			end
+			return clickedAt ~= nil and done(now, since)
+		end }
+end
+-- Runs steps in turn: each {name, frames, start(frames), done(frames, since)}; a step whose done
+-- does not answer true within its frames fails the case. finish answers the pass text.
+function handWalk.steps(steps, finish)
+	local current, since = 1, nil
+	return function(frames)
+		local step = steps[current]
+		if step == nil then return finish(frames) end
+		if since == nil then
+			since = frames
+			if step.start ~= nil then step.start(frames) end
+			return nil
+		end
+		if step.done(frames, since) then
+			print(string.format('e2e: step "%s" at frame %d', step.name, frames))
+			current, since = current + 1, nil
+			return nil
+		end
+		check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s)', step.name,
+			step.frames, handWalk.stackText()))
+		return nil
+	end
+end

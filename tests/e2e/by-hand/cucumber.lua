@@ -9,10 +9,14 @@
 -- fighter's four proficiency points by a click on a row and one on its plus, the colours and the
 -- voice as they are, the name "Wren" typed into its field, the main panel's Accept, a difficulty.
 -- The fighter stands in the village as the party's protagonist, with the hit points and gold her
--- class's tables give. Escape opens the escape menu, its Save the save screen, whose Save writes the
--- game; Escape and the escape menu's Quit lead to the start screen. The case prints where she stood
--- when the game was saved; check.cmake starts the game again (the part "continue"), whose Continue
--- on the start screen must bring her back there. The adventure beyond the village is not yet
+-- class's tables give. She clicks the elder and takes his quest by its reply's row (the quest set,
+-- his key in her pack), clicks the trader and, his line continued, buys a potion in his store by
+-- its row and Buy; a click on the road's east end opens the world map, where the woods' place is
+-- clicked and Travel takes the party there; a click on the woods' way back brings it home. Escape
+-- opens the escape menu, its Save the save screen, whose Save writes the game; Escape and the
+-- escape menu's Quit lead to the start screen. The case prints where she stood when the game was
+-- saved; check.cmake starts the game again (the part "continue"), whose Continue on the start
+-- screen must bring her back there. The wolves, the barrow and the chapter's end are not yet
 -- played by hand.
 
 dofile(contentPath .. '../harness.lua')
@@ -89,9 +93,223 @@ local queue, nextAt, handled, lastTop, sameTop = {}, 0, {}, nil, 0
 local createdAt, since, savedAt = nil, nil, nil
 local phase = 'start'
 
+-- The adventure from the village on, once she leads the party there: the elder's quest, the
+-- shop's potion, the world map to the woods and the way back. Each step posts input at a place
+-- read from the screen (a menu item's or a list row's rectangle, an object's or an area point's
+-- place in the view, an area's place on the world map) and waits for what a player would see.
+local fighter, walked, refusals = nil, 0, 0
+local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
+local function global(name) return Vantorix_GlobalVariable(name) or 0 end
+local function worldShown()
+	return on('WORLD_ACTIONBAR') and on('PORTRAITS') and Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
+end
+local function carried(item)
+	local n = 0
+	for _, name in pairs(Vantorix_CreatureItems(fighter) or {}) do
+		if name == item then n = n + 1 end
+	end
+	return n
+end
+local function partyIn(area)
+	if Vantorix_VisibleArea() ~= area or not worldShown() then return false end
+	local party = Vantorix_Party()
+	return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
+end
+
+-- A conversation answered as a player answers it: while the window waits for a reply, the row
+-- whose text holds the wanted words for that state (the first row when nothing is wanted) is
+-- clicked; while it shows a line, its Continue. One click at a time, a few frames apart.
+local function converse(answers)
+	local nextClick = 0
+	return function(frames)
+		if not on('WORLD_DIALOG') or frames < nextClick then return end
+		local dialog, state, waiting = Vantorix_Dialog()
+		if dialog == nil then return end
+		nextClick = frames + 10
+		local choices = waiting and Vantorix_DialogChoices() or {}
+		if #choices == 0 then
+			if clickable('WORLD_DIALOG', 'WORLD_DIALOG_CONTINUE') then click('WORLD_DIALOG', 'WORLD_DIALOG_CONTINUE') end
+			return
+		end
+		local wanted, row = answers[dialog .. ' ' .. state], nil
+		local texts = {}
+		for index, choice in ipairs(choices) do
+			texts[#texts + 1] = choice.text
+			if row == nil and (wanted == nil or choice.text:find(wanted, 1, true)) then row = index end
+		end
+		check(row ~= nil, string.format('%s state %d offers no reply "%s" among: %s', dialog, state, tostring(wanted),
+			table.concat(texts, ' | ')))
+		click('WORLD_DIALOG', 'WORLD_DIALOG_CHOICES', row)
+	end
+end
+
+-- The store's rows as its panel shows them, and the row whose text begins with an item's name.
+local function storeRows(prefix)
+	local texts = {}
+	for row = 1, 6 do
+		local text = handWalk.shownText(prefix .. row)
+		if text == nil then break end
+		texts[#texts + 1] = text
+	end
+	return texts
+end
+local function storeRow(prefix, shown)
+	for row, text in ipairs(storeRows(prefix)) do
+		if text:find(shown, 1, true) then return row end
+	end
+	return nil
+end
+
+-- Where the world map shows an area: its hit rectangle's middle moved by the map's view, in the
+-- map item's place on screen.
+local function mapPoint(name)
+	local map = Vantorix_WorldMapAreas()
+	local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
+	if map == nil or item == nil or not map.shown then return nil end
+	for _, area in ipairs(map.areas) do
+		if area.name == name and area.rect ~= nil then
+			return item.x + area.rect.x + math.floor(area.rect.w / 2) - map.view.x,
+				item.y + area.rect.y + math.floor(area.rect.h / 2) - map.view.y, area
+		end
+	end
+	return nil
+end
+
+-- The road's east end, the village's edge to the world map (sample/areas/VILLAGE.are.txt).
+local EDGE = { x = 1000, y = 248 }
+local lastEdgeX = nil
+local POTION = 'POTHEAL'
+local STATE_DEAD = 0x800
+-- What attacks the party on sight in the woods (sample/areas/WOODS.are.txt).
+local FOES = { Wolf = true, WoodsBeetle = true }
+local fightTarget, fightAt, fightCount = nil, nil, nil
+local goldBefore, potionsBefore, bought, picked, travelled = nil, nil, false, false, false
+local elderTalk, traderTalk = converse({ ['ELDERD 0'] = 'I will bring it back' }), converse({})
+local walkSteps = {
+	handWalk.pointAndClick('a click on the elder starts his conversation', 600,
+		function() return Vantorix_ScreenPoint('Elder') end, function() return on('WORLD_DIALOG') end),
+	{ name = 'her reply takes the elder\'s quest and his key', frames = 900,
+		done = function(frames)
+			elderTalk(frames)
+			return Vantorix_Dialog() == nil and global('SampleQuest') == 1 and carried('GATEKEY') == 1 and worldShown()
+		end },
+	handWalk.pointAndClick('a click on the trader starts his conversation', 600,
+		function() return Vantorix_ScreenPoint('Trader') end, function() return on('WORLD_DIALOG') end),
+	{ name = 'his line continued, his store opens with the party\'s gold', frames = 600,
+		done = function(frames)
+			traderTalk(frames)
+			if not on('STORE_BUYSELL') then return false end
+			goldBefore, potionsBefore = Vantorix_PartyGold(), carried(POTION)
+			local shown = handWalk.shownText('STORE_GOLD') or ''
+			check(shown:find(tostring(goldBefore), 1, true) ~= nil,
+				string.format('the store shows "%s", not the party\'s %d gold', shown, goldBefore))
+			return true
+		end },
+	{ name = 'a potion bought', frames = 300,
+		start = function()
+			local row = storeRow('STORE_ITEM_', 'Potion of Healing')
+			check(row ~= nil, 'the store sells no potion: ' .. table.concat(storeRows('STORE_ITEM_'), ' | '))
+			click('STORE_BUYSELL', 'STORE_ITEM_' .. row)
+		end,
+		done = function()
+			if not bought and handWalk.shownText('STORE_COST') ~= 'To pay: 0' and clickable('STORE_BUYSELL', 'STORE_BUY') then
+				bought = true
+				click('STORE_BUYSELL', 'STORE_BUY')
+				return false
+			end
+			return bought and Vantorix_PartyGold() < goldBefore and carried(POTION) == potionsBefore + 1
+		end },
+	{ name = 'the store left, the village comes back', frames = 300,
+		start = function() click('STORE_CHOOSER', 'STORE_DONE') end,
+		done = function() return worldShown() and not on('STORE_BUYSELL') end },
+	-- The shop stands west, and the view has followed her there: the right arrow key, held, scrolls
+	-- it east until the road's end is well inside it or the view stops at the village's edge.
+	{ name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
+		start = function() check(Vantorix_PostKeyEvent('press', 'Right'), 'the press of Right was not queued') end,
+		done = function()
+			local x = Vantorix_ScreenPoint(EDGE.x, EDGE.y)
+			local stopped = x ~= nil and x == lastEdgeX
+			lastEdgeX = x
+			if x == nil or (x > 900 and not stopped) then return false end
+			check(Vantorix_PostKeyEvent('release', 'Right'), 'the release of Right was not queued')
+			return true
+		end },
+	handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
+		function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
+		function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
+	{ name = 'the woods picked on the world map, and Travel', frames = 300,
+		done = function(frames, since)
+			if frames - since < 5 then return false end
+			if not picked then
+				local x, y, area = mapPoint('WOODS')
+				check(x ~= nil, 'the world map does not show the woods')
+				check(area.flags % 2 == 1, 'the woods are hidden on the map (flags ' .. area.flags .. ')')
+				handWalk.clickAt(x, y)
+				picked = true
+				return false
+			end
+			if not travelled then
+				if not clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then return false end
+				click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
+				travelled = true
+				return false
+			end
+			return partyIn('WOODS')
+		end },
+	-- The wolves and the beetle by the path attack on sight, and would follow the party home: the
+	-- party, selected as it arrives, is sent at the nearest of them standing by a click on it (the
+	-- pointer rested there first), again whenever one falls or a while has passed, until none stands.
+	{ name = 'the wolves and the beetle fought by clicks on them until none stands', frames = 3000,
+		done = function(frames)
+			local wolves = {}
+			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+				if FOES[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then wolves[#wolves + 1] = c end
+			end
+			check(Vantorix_CreatureHitPoints(fighter) ~= nil and Vantorix_CreatureHitPoints(fighter) > 0,
+				NAME .. ' fell to the wolves')
+			if #wolves == 0 then
+				print(string.format('e2e: the wolves and the beetle lie dead at frame %d; %s has %d hit points', frames, NAME,
+					Vantorix_CreatureHitPoints(fighter)))
+				return true
+			end
+			if fightAt ~= nil and frames == fightAt + 5 then
+				local x, y = Vantorix_ScreenPoint(fightTarget.x, fightTarget.y)
+				if x ~= nil then handWalk.clickAt(x, y) end
+			end
+			if fightAt == nil or frames > fightAt + 120 or #wolves ~= fightCount then
+				local party = Vantorix_Party().portraits[1]
+				table.sort(wolves, function(a, b)
+					return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
+				end)
+				fightTarget, fightAt, fightCount = wolves[1], frames, #wolves
+				local x, y = Vantorix_ScreenPoint(fightTarget.x, fightTarget.y)
+				if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+			end
+			return false
+		end },
+	-- The way back: the woods' west exit, close by where the party came in, takes it home.
+	handWalk.pointAndClick('a click on the woods\' way to the village brings the party home', 1500,
+		function()
+			local x, y, shown = Vantorix_ObjectScreenPoint('ToVillage')
+			if not shown then return nil end
+			return x, y
+		end,
+		function() return partyIn('VILLAGE') end),
+}
+local walk = handWalk.steps(walkSteps, function(frames)
+	print(string.format('e2e: the walk came back to the village at frame %d with the quest, the key and the potion',
+		frames))
+	phase, since, walked = 'escape', frames, frames - since
+	e2e.key('Escape')
+	return nil
+end)
+
 local function newGame(frames)
-	check(frames < 2400, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
-		table.concat(stack(), ' ')))
+	-- The walk's steps keep their own time; the creation and the save around it keep one for all.
+	if phase == 'walk' then return walk(frames) end
+	check(frames - walked < 2400, string.format('still in the %s phase after %d frames (menus: %s%s)', phase, frames,
+		table.concat(stack(), ' '), shown('POPUP_INFO') and ('; the message: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
+		or ''))
 	if phase == 'start' then
 		if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') then
 			click('START', 'START_NEW_GAME_BUTTON')
@@ -141,11 +359,33 @@ local function newGame(frames)
 		check(gold ~= nil and gold > 0, 'the party starts with ' .. tostring(gold) .. ' gold')
 		print(string.format('e2e: %s, a fighter made by %d panels\' clicks, leads the party in the village with %d hit '
 			.. 'points and %d gold', NAME, #handled, current, gold))
-		phase, since = 'escape', frames
-		e2e.key('Escape')
+		fighter = party.portraits[1].name
+		phase, since = 'walk', frames
+		return nil
+	end
+	-- A save refused (the fight in the woods is too recent) says why; the player closes the message,
+	-- goes back to the game, lets a few seconds pass and asks again.
+	if phase == 'refused' then
+		if shown('POPUP_INFO') then
+			if clickable('POPUP_INFO', 'POPUP_INFO_OK_BUTTON') then click('POPUP_INFO', 'POPUP_INFO_OK_BUTTON') end
+		elseif shown('ESC_MENU') then
+			if clickable('ESC_MENU', 'ESC_MENU_RETURN_BUTTON') then click('ESC_MENU', 'ESC_MENU_RETURN_BUTTON') end
+			since = frames
+		elseif frames > since + 300 then
+			phase = 'escape'
+			e2e.key('Escape')
+		end
 		return nil
 	end
 	if phase == 'escape' then
+		if shown('ESC_MENU') and shown('POPUP_INFO') then
+			refusals = refusals + 1
+			local told = tostring(Vantorix_LuaValue('TEXT_popup_info'))
+			print(string.format('e2e: the save was refused at frame %d (string %s)', frames, told))
+			check(refusals < 8, 'the save is still refused after ' .. refusals .. ' tries: ' .. told)
+			phase = 'refused'
+			return nil
+		end
 		if shown('ESC_MENU') and clickable('ESC_MENU', 'ESC_MENU_SAVE_BUTTON') then
 			check(Vantorix_WorldPaused() == true, 'the world runs under the escape menu')
 			click('ESC_MENU', 'ESC_MENU_SAVE_BUTTON')
@@ -154,6 +394,10 @@ local function newGame(frames)
 		return nil
 	end
 	if phase == 'save' then
+		if shown('POPUP_INFO') and not shown('SAVE') then
+			phase = 'escape'
+			return nil
+		end
 		if shown('SAVE') and clickable('SAVE', 'SAVE_SAVE_BUTTON') then
 			local first = Vantorix_Party().portraits[1]
 			savedAt = { x = first.x, y = first.y }
