@@ -606,7 +606,9 @@ bool CGameArea::UpdateCursor(const CPoint& cursor) {
                 if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
             }
         } else if (m_rectDrag.left != -1) {
-            // A selection rectangle under way grows with the view: no move is previewed.
+            // Only a selection rectangle under way takes the cursor away while the view moves; a
+            // pointer that merely rests while the view scrolls keeps its shapes (the travel
+            // cursor of an edge among them).
             followView();
             if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NONE;
         }

@@ -338,9 +338,8 @@ TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
 
 // While the view scrolls under a formation drag, the preview follows the pointer once it is more
 // than 8 pixels from where the button went down (mirrored through that point), and is cancelled
-// within them; without a drag the view's movement only carries a drag rectangle along. A view
-// that scrolls (by the keys, say) with no button held leaves the pointer as it was, so that the
-// next click walks, picks or travels as the pointer shows.
+// within them; without a drag the view's movement only carries a drag rectangle along, and only
+// a rectangle under way takes the cursor state to 0.
 TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
     m_app->m_pActiveEngine = m_app->m_pEngineWorld;
     ExploreArea(true); // the preview needs ground the party has seen
@@ -358,11 +357,13 @@ TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
     } cases[] = {
         {CPoint(150, 100), true, true, true, CGameArea::CURSOR_STATE_FORMATION}, // 50 pixels right of the start
         {CPoint(105, 75), true, true, false, CGameArea::CURSOR_STATE_NORMAL},    // within 8 pixels: no preview
-        {CPoint(150, 100), false, true, false, CGameArea::CURSOR_STATE_NONE},    // no formation drag
-        {CPoint(150, 100), false, false, false, CGameArea::CURSOR_STATE_NORMAL}, // no button held
+        {CPoint(150, 100), false, true, false, CGameArea::CURSOR_STATE_NONE},    // a selection rectangle
+        // A pointer resting over the ground while the view scrolls keeps its cursor (the
+        // travel cursor of an edge shows and a click there travels).
+        {CPoint(150, 100), false, false, false, CGameArea::CURSOR_STATE_NORMAL},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mouse.x);
+        SCOPED_TRACE(testing::Message() << c.mouse.x << (c.rectangle ? " with" : " without") << " a rectangle");
         for (CGameSprite* member : {first, second})
             member->m_bShowDestMarker = 0;
         m_area->m_bFormationDrag = c.drag ? 1 : 0;
@@ -376,8 +377,9 @@ TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
         EXPECT_EQ(first->m_bShowDestMarker != 0, c.preview);
         EXPECT_EQ(second->m_bShowDestMarker != 0, c.preview);
         // A drag rectangle follows the view only without a formation drag (in normal input).
-        const CRect carried = c.drag ? CRect(10, 10, 40, 40) : CRect(10, 10, 50, 50);
-        EXPECT_EQ(m_area->m_rectDrag, c.rectangle ? carried : CRect(-1, -1, -1, -1));
+        EXPECT_EQ(m_area->m_rectDrag, !c.rectangle ? CRect(-1, -1, -1, -1)
+                                      : c.drag     ? CRect(10, 10, 40, 40)
+                                                   : CRect(10, 10, 50, 50));
         EXPECT_EQ(m_area->m_ptOldViewPos, CPoint(100, 80));
     }
 }
