@@ -385,7 +385,7 @@ void CGameSprite::DemoteFromGlobal() {
 }
 
 void CGameSprite::ReplaceProtagonistPortraits() {
-    const CVanGame* game = Game();
+    CVanGame* game = Game();
     if (game == nullptr || !Animate() || (m_baseStats.m_flags & FLAG_KEEP_PORTRAIT) != 0 ||
         game->GetCharacterPortraitNum(m_id) != -1 || CQuorin::ENGINE_MODE == 2)
         return;

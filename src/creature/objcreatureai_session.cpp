@@ -30,7 +30,7 @@ bool QuietMode(uint32_t mode) {
 void CGameSprite::GatherPartyInArena() {
     if (CQuorin::ENGINE_MODE != 1 || g_pKorvanQuorin == nullptr) return;
     const CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
-    const CVanGame* game = Game();
+    CVanGame* game = Game();
     if (world == nullptr || game == nullptr || world->m_bGatherParty == 0 ||
         world->m_nGatherAttempts > CScreenWorld::GATHER_ATTEMPTS - 1)
         return;

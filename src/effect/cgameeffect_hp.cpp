@@ -316,7 +316,7 @@ int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
         creature->UnequipAll(1);
         creature->DestroyItemInSlot(CGameSprite::SLOT_CREATED_WEAPON, 0);
         creature->EquipAll(1);
-        const CVanGame* game = Game();
+        CVanGame* game = Game();
         if (game != nullptr && game->GetProtagonist() == creature->m_id && game->m_bExpansionCampaign != 0) {
             creature->RemoveSpecialAbility(CResRef(PROTAGONIST_ABILITY));
             creature->AddSpecialAbility(CResRef(PROTAGONIST_ABILITY), 0);

@@ -21,7 +21,7 @@
 namespace {
 
 bool IsProtagonist(const CGameSprite& creature) {
-    const CVanGame* game = Game();
+    CVanGame* game = Game();
     return game != nullptr && game->GetProtagonist() == creature.m_id;
 }
 

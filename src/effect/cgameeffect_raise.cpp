@@ -66,7 +66,7 @@ void StandUp(CGameSprite& creature) {
 }
 
 // The protagonist standing in an area; null when it cannot be found there.
-CGameSprite* ProtagonistInArea(const CVanGame& game) {
+CGameSprite* ProtagonistInArea(CVanGame& game) {
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(game.GetProtagonist(), &object) != CGameObjectArray::SUCCESS || object == nullptr)
         return nullptr;

@@ -986,8 +986,10 @@ class CVanGame {
 
     // -- What building creatures from their files reads of the session.
     // The protagonist: the creature in join-order slot 0 (which keeps its place when the
-    // portraits are reordered); -1 while that slot is empty.
-    int32_t GetProtagonist() const { return m_characterFixedOrder[0]; }
+    // portraits are reordered), whatever that slot holds (-1 while it is empty). With engine
+    // mode 2 the chosen protagonist while it lives, else the first living member in join
+    // order, which then becomes the chosen one (its tokens refreshed); -1 when none lives.
+    int32_t GetProtagonist();
     // Whether a cutscene holds the input: the save input mode, its extra bit aside, is
     // INTERFACE_STATE_CUTSCENE.
     bool InCutScene() const { return (m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA_BIT) == INTERFACE_STATE_CUTSCENE; }

@@ -187,6 +187,27 @@ bool CVanGame::SetCharacterSlot(int slot, int32_t id) {
     return true;
 }
 
+int32_t CVanGame::GetProtagonist() {
+    if (CQuorin::ENGINE_MODE != 2) return m_characterFixedOrder[0];
+    // Dead as the base statistics' state word says.
+    const auto living = [](int32_t id) -> CGameSprite* {
+        CGameSprite* sprite = CGameSprite::FindByHandle(id);
+        if (sprite == nullptr || (sprite->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0) return nullptr;
+        return sprite;
+    };
+    if (living(m_protagonist) != nullptr) return m_protagonist;
+    for (const int32_t id : m_characterFixedOrder) {
+        CGameSprite* sprite = living(id);
+        if (sprite == nullptr) continue;
+        if (id != m_protagonist) {
+            UpdateTokens(sprite);
+            m_protagonist = id;
+        }
+        return id;
+    }
+    return -1;
+}
+
 void CVanGame::SetProtagonist(int32_t id) {
     CGameSprite* protagonist = CGameSprite::FindByHandle(id);
     if (protagonist == nullptr) return;

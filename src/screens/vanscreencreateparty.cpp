@@ -112,7 +112,7 @@ void CScreenCreateParty::UpdateLuaTables() {
         lua_pushvalue(L, -1);
         lua_setglobal(L, "partyImport");
     }
-    const CVanGame* game = Session();
+    CVanGame* game = Session();
     const CString silhouette =
         CQuorin::ENGINE_MODE == 2 ? SILHOUETTE_PORTRAIT_SM_KSR : CVanGame::SILHOUETTE_PORTRAIT_SM;
     const CString createText = FetchString(STRREF_CREATE);

@@ -48,7 +48,7 @@ void CScreenWorld::StartPickParty(int) {
 }
 
 void CScreenWorld::ResetPickParty() {
-    const CVanGame* game = Game();
+    CVanGame* game = Game();
     if (m_nPickPartyCount < 0 && game != nullptr) {
         m_pickPartyIds.clear();
         const int32_t protagonist = game->GetProtagonist();

@@ -3,6 +3,7 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
+#include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "creature/objcreature.h"
 
@@ -144,6 +145,49 @@ TEST_F(ProtagonistTokens, ChoosingTheProtagonistUpdatesTheTokens) {
     m_game->SetProtagonist(hero->m_id);
     EXPECT_EQ(Token("CHARNAME"), "Cyra");
     EXPECT_EQ(Token("PRO_SIRMAAM"), "ma'am");
+}
+
+// Engine mode 2 keeps the chosen protagonist while it lives and otherwise falls to the first living
+// member in join order, which takes its tokens; the other modes answer join-order slot 0 whatever it
+// holds.
+TEST_F(ProtagonistTokens, EngineModeTwoFallsToTheFirstLivingMember) {
+    struct Case {
+        int engineMode;
+        int chosen;             // index into the party below, -1 for none chosen
+        std::vector<bool> dead; // per join-order slot
+        int expected;           // index into the party, -1 for none
+        const char* nameAfter;  // CHARNAME after the question
+    };
+    const Case cases[] = {
+        {2, 1, {false, false, false}, 1, "Bo"},     // chosen and alive
+        {2, 0, {true, false, false}, 1, "Bo"},      // chosen is dead: first living slot
+        {2, -1, {true, true, false}, 2, "Cyd"},     // none chosen: first living slot
+        {2, 2, {true, true, true}, -1, "(unset)"},  // nobody lives
+        {0, 1, {true, false, false}, 0, "(unset)"}, // other modes: slot 0, dead or not
+    };
+    const char* names[] = {"Al", "Bo", "Cyd"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.engineMode << ", chosen " << c.chosen);
+        m_app->m_cTlkTable.m_tokens.RemoveKey("CHARNAME");
+        std::vector<CGameSprite*> party;
+        for (size_t k = 0; k < c.dead.size(); ++k) {
+            party.push_back(Protagonist(k == 2 ? 2 : 1, names[k]));
+            if (c.dead[k]) party.back()->m_baseStats.m_generalState |= CGameSprite::STATE_DEAD;
+            m_game->m_characterFixedOrder[k] = party.back()->m_id;
+        }
+        m_game->m_protagonist = c.chosen >= 0 ? party[static_cast<size_t>(c.chosen)]->m_id : -1;
+        CQuorin::ENGINE_MODE = c.engineMode;
+        const int32_t answer = m_game->GetProtagonist();
+        CQuorin::ENGINE_MODE = 0;
+        const int32_t expected = c.expected >= 0 ? party[static_cast<size_t>(c.expected)]->m_id : -1;
+        EXPECT_EQ(answer, expected);
+        if (c.engineMode == 2 && expected != -1) EXPECT_EQ(m_game->m_protagonist, expected) << "kept as the chosen one";
+        // The tokens are refreshed only when the answer is not the one chosen before.
+        const bool refreshed = c.engineMode == 2 && c.chosen != c.expected && expected != -1;
+        EXPECT_EQ(Token("CHARNAME"), refreshed ? c.nameAfter : "(unset)");
+        for (size_t k = 0; k < CVanGame::MAX_PARTY; ++k)
+            m_game->m_characterFixedOrder[k] = -1;
+    }
 }
 
 } // namespace
