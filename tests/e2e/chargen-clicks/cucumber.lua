@@ -317,8 +317,10 @@ act('the start screen\'s labels', function() end, function()
 	check(continue == nil or not continue.shown, 'the start screen offers Continue without a save')
 	return true
 end)
--- A fresh user folder has no save: the load screen says so, and its Cancel leads back.
+-- A fresh user folder has no save: the load screen says so, and its Escape keeps it, its Cancel leads back.
 clickTo('START_LOAD_BUTTON', 'LOAD')
+-- The load screen has no menu under it: Escape leaves it in place.
+act('Escape on the load screen', function() e2e.key('Escape') end, function() return onStack('LOAD') end)
 act('the load screen has nothing to load', function() end, function()
 	check(number('#saveFiles()') == 0, 'a fresh user folder lists saves')
 	check(Vantorix_ItemRect('LOAD_NO_SAVES') ~= nil, 'the load screen does not say there is no save')
@@ -335,6 +337,7 @@ create(12)
 again()
 create(2)
 clickTo('CHARGEN_ACCEPT_BUTTON', 'CHARGEN_DIFFICULTY')
+escapeKeeps('CHARGEN_DIFFICULTY')
 act('a difficulty', function() clickItem('CHARGEN_DIFFICULTY_3') end,
 	function() return value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' and Vantorix_VisibleArea() == 'VILLAGE' end)
 
