@@ -276,6 +276,12 @@ local function create(classId)
 		local information = value('chargen.information') or ''
 		check(information:find(name, 1, true) ~= nil, 'the summary does not name ' .. name .. ': ' .. information)
 		check(information:find('Strength: ', 1, true) ~= nil, 'the summary lists no abilities')
+		-- The summary names the race, class and alignment as their lists named them.
+		for _, field in ipairs({'races', 'class', 'alignment'}) do
+			local chosen = value("chargenRowName('" .. field .. "', chargenRow_" .. field .. ")") or ''
+			check(chosen ~= '' and information:find(chosen, 1, true) ~= nil,
+				'the summary does not name the ' .. field .. ' ' .. chosen .. ': ' .. information)
+		end
 		check(shownText('CHARGEN_NAME_SHOWN') == name, 'the main panel names ' .. tostring(shownText('CHARGEN_NAME_SHOWN')))
 		check((value('chargen.portrait') or '') ~= '', 'the main panel shows no portrait')
 		check(value('createCharScreen:IsChargenComplete()') == 'true', 'the character cannot be accepted')
