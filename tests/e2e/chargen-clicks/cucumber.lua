@@ -139,6 +139,16 @@ local function belowMaximum(row)
 	return number(record .. '.value') < number(record .. '.max')
 end
 local function anySpell() return true end
+-- A spell panel's title names what it asks for, a memorisation panel's the spell level too.
+local function titled(panel, level)
+	act('the title of ' .. panel, function() end, function()
+		local title = shownText(panel .. '_TITLE')
+		check(title ~= nil and title:find('%a') ~= nil and not title:find('<', 1, true) and not rawKey(title)
+			and (not level or title:find(' ' .. number('chargen.currentSpellLevelChoice') .. '$') ~= nil),
+			panel .. ' is titled ' .. tostring(title))
+		return true
+	end)
+end
 
 local NAMES = {[1] = 'Maren', [3] = 'Corwen', [12] = 'Rhos', [2] = 'Bryn'}
 
@@ -227,6 +237,7 @@ local function create(classId)
 	local after = ({[1] = 'CHARGEN_CHOOSE_SPELLS', [3] = 'CHARGEN_MEMORIZE_PRIEST', [12] = 'CHARGEN_HATEDRACE'})[classId]
 	clickTo('CHARGEN_PROFICIENCIES_DONE', after or 'CHARACTER_COLOR')
 	if after ~= nil then escapeKeeps(after) end
+	if classId == 1 then titled('CHARGEN_CHOOSE_SPELLS') elseif classId == 3 then titled('CHARGEN_MEMORIZE_PRIEST', true) end
 	if classId == 1 then
 		repeated('learn the spells', function()
 			for index = 1, number('#chargen.choose_spell') do
@@ -240,6 +251,7 @@ local function create(classId)
 			return number('chargen.extraSpells') == 0
 		end)
 		openPanel('CHARGEN_CHOOSE_SPELLS_DONE', 'CHARGEN_MEMORIZE_MAGE')
+		titled('CHARGEN_MEMORIZE_MAGE', true)
 		spend('CHARGEN_MEMORIZE_MAGE', 'choose_spell', 'extraSpells', anySpell, 'CHARGEN_MEMORIZE_MAGE_LEFT',
 			'CHARGEN_SPELLS_LEFT')
 		clickTo('CHARGEN_MEMORIZE_MAGE_DONE', 'CHARACTER_COLOR')
