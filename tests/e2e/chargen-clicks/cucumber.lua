@@ -2,16 +2,17 @@
 -- presses and typed text, at the places where the menus draw their items and list rows (read with
 -- Vantorix_ItemRect and Vantorix_MenuItemRect), and reads state back (the menus on the stack, the
 -- creation's step, the chargen table, the texts items show) without calling a handler. The start
--- screen shows its labels and no Continue; its Load game finds no save and says so; its Cancel
--- leads back. From the start screen's New game the case makes a mage, a cleric and a ranger to the
--- end of creation, each time starting again with the main panel's Cancel, then a fighter that it
--- accepts. Every Done opens the next panel; Escape leaves every creation panel in place (the
--- colour panel, the record screen's too, closes to the main panel, whose button opens it again);
--- the count labels read their names and counts; no button shows a raw key. Back on the race panel
--- goes back to the gender panel, Back on the abilities to the alignment, Cancel on the alignment
--- to the main panel, and the main panel's Back at the end to the name. The fighter arrives in the
--- village with the hit points of its class die at the first level, the THAC0 of the class tables
--- and the party's gold within what the starting-gold table can roll.
+-- screen shows its labels and no Continue; its Load game finds no save and says so, Escape keeps
+-- it, its Cancel leads back. From the start screen's New game the case makes a mage, a cleric and
+-- a ranger to the end of creation, each time starting again with the main panel's Cancel, then a
+-- fighter that it accepts. Every Done opens the next panel; Escape leaves every creation panel in
+-- place (the colour panel, the record screen's too, closes to the main panel, whose button opens
+-- it again); the count labels read their names and counts, the spell panels' titles what they
+-- ask; no button shows a raw key. Back on the race panel goes back to the gender panel, Back on
+-- the abilities to the alignment, Cancel on the alignment and on the proficiencies to the main
+-- panel, and the main panel's Back at the end to the name. The fighter arrives in the village
+-- with the hit points of its class die at the first level, the THAC0 of the class tables and the
+-- party's gold within what the starting-gold table can roll.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -232,6 +233,21 @@ local function create(classId)
 	openPanel('CHARGEN_ABILITIES_DONE', 'CHARGEN_PROFICIENCIES')
 	act('the proficiency list opens with its first row chosen', function() end,
 		function() return number('chargenRow_proficiency') == 1 end)
+	if classId == 12 then
+		-- A point spent, then Cancel: back to the skills step, its button opens the panel again
+		-- with every slot to spend.
+		local slots = nil
+		act('a proficiency point', function()
+			slots = number('chargen.extraProficiencySlots')
+			clickItem('CHARGEN_PROFICIENCIES_PLUS')
+		end, function() return number('chargen.extraProficiencySlots') == slots - 1 end)
+		act('Cancel on the proficiencies', function() clickItem('CHARGEN_PROFICIENCIES_CANCEL') end,
+			function() return not onStack('CHARGEN_PROFICIENCIES') and onStack('CHARGEN') and step() == 9 end)
+		act('the skills button', function() clickItem('CHARGEN_SKILLS_BUTTON') end, function()
+			return onStack('CHARGEN_PROFICIENCIES') and number('chargen.extraProficiencySlots') == slots
+				and number('chargenRow_proficiency') == 1
+		end)
+	end
 	spend('CHARGEN_PROFICIENCIES', 'proficiency', 'extraProficiencySlots', belowMaximum, 'CHARGEN_PROFICIENCIES_SLOTS',
 		'CHARGEN_SLOTS_LEFT')
 	local after = ({[1] = 'CHARGEN_CHOOSE_SPELLS', [3] = 'CHARGEN_MEMORIZE_PRIEST', [12] = 'CHARGEN_HATEDRACE'})[classId]
