@@ -257,20 +257,27 @@ TEST_F(MenuNameAudit, EachMissingNameIsLoggedOnceWithItsLine) {
                      "  button { area 0 0 1 1 action \"missing(2) local function mine() end mine()\" }\n"
                      "  -- a comment may say anything(1) about Vantorix_PushMenu('ELSEWHERE')\n"
                      "  label { area 0 0 1 1 text 'ABSENT' }\n"
-                     "}\n"));
+                     // line 11: a key its Lua translates, written out or put together
+                     "  label { area 0 0 1 1 text lua \"getUiString('GONE') .. getUiString( 'HERE' )\" }\n"
+                     "  label { area 0 0 1 1 tooltip lua \"getUiString('PRE_' .. 'FIX') .. getUiString('GONE')\" }\n"
+                     "  label { area 0 0 1 1 text lua \"getUiString('ABSENT') .. getUiString('LATE')\" }\n"
+                     "}\n"
+                     "`\nuiStrings.LATE = 'Late'\n`\n"));
     EXPECT_TRUE(log.Has("menu text:5: text key ABSENT has no text"));
     EXPECT_TRUE(log.Has("menu text:6: no menu named NOWHERE"));
     EXPECT_TRUE(log.Has("menu text:7: no Lua function missing"));
+    EXPECT_TRUE(log.Has("menu text:11: text key GONE has no text"));
     int reports = 0;
     for (const std::string& line : log.Lines())
         if (line.rfind("menu text:", 0) == 0) ++reports;
-    EXPECT_EQ(reports, 3) << "one line a missing name; known, mine, MAIN and HERE are there";
+    EXPECT_EQ(reports, 4) << "one line a missing name; known, mine, MAIN, HERE and LATE are there, a key put "
+                             "together is not checked";
 }
 
 // Texts cut anywhere (a modder's half-written file): the audit reads within the text and still
 // finds the names it can.
 TEST_F(MenuNameAudit, TextsCutAnywhereAreReadWithinTheirLength) {
-    Run("function known() end");
+    Run("function known() end function getUiString(key) return key end");
     const struct {
         std::string text;
         int missing;
@@ -292,6 +299,11 @@ TEST_F(MenuNameAudit, TextsCutAnywhereAreReadWithinTheirLength) {
         {"(", 0},
         {std::string("known()\0missing()", 17), 1},
         {"a.b() c:d() known()", 0},
+        {"getUiString(", 0},
+        {"getUiString('", 0},
+        {"getUiString('KEY", 0},
+        {"getUiString('KEY'", 0},
+        {"getUiString('KEY' ", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
