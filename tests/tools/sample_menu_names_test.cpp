@@ -243,6 +243,37 @@ TEST_F(SampleMenuNames, EveryTextKeyAMenuShowsHasItsText) {
     EXPECT_EQ(missing, "");
 }
 
+TEST_F(SampleMenuNames, EveryTextKeyTheEngineTranslatesHasItsText) {
+    // The keys the engine hands to the interface's getUiString: through its UiString helpers, and
+    // the difficulty table's label keys, which the game options translate row by row.
+    const std::regex helper(R"(\bUiString\((?:L,\s*)?\"([A-Za-z0-9_]+)\")");
+    const std::regex difficulty(R"(\"(DIFFICULTY_LABEL_[A-Z0-9_]+)\")");
+    std::set<std::string> keys;
+    for (const auto& [file, text] : Sources()) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("UiString(") == std::string::npos && line.find("DIFFICULTY_LABEL_") == std::string::npos)
+                continue;
+            for (const std::regex* pattern : {&helper, &difficulty})
+                for (auto it = std::sregex_iterator(line.begin(), line.end(), *pattern); it != std::sregex_iterator();
+                     ++it)
+                    keys.insert((*it)[1].str());
+        }
+    }
+    ASSERT_TRUE(keys.count("NUM_ATTACKS_LABEL")) << "the walk missed the record screen's keys";
+    ASSERT_TRUE(keys.count("DIFFICULTY_LABEL_CORERULES_MIXED")) << "the walk missed the difficulty labels";
+    std::string missing;
+    for (const std::string& key : keys) {
+        lua_getglobal(g_lua, "getUiString");
+        lua_pushstring(g_lua, key.c_str());
+        ASSERT_EQ(lua_pcall(g_lua, 1, 1, 0), LUA_OK);
+        const std::string text = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "";
+        lua_pop(g_lua, 1);
+        if (text == key || text.empty()) missing += key + " ";
+    }
+    EXPECT_EQ(missing, "") << "text keys the engine translates that the sample lacks";
+}
+
 // The loader's own report, on a menu text of a modder's that names what is not there.
 class MenuNameAudit : public CUiTest {};
 
