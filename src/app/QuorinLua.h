@@ -82,8 +82,9 @@ int Vantorix_DrawImage(lua_State* L);
 // an error. Automation only.
 int Vantorix_PostMouseEvent(lua_State* L);
 // Lua: Vantorix_PostKeyEvent(kind, key) puts a key event into SDL's queue: kind "press" a key
-// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"). Answers whether
-// SDL queued it; a bad kind or an unknown key name raises an error. Automation only.
+// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"), with the modifier
+// keys (Alt, Ctrl, Shift, GUI) posted as pressed and not yet released. Answers whether SDL
+// queued it; a bad kind or an unknown key name raises an error. Automation only.
 int Vantorix_PostKeyEvent(lua_State* L);
 // Lua: Vantorix_PostTextEvent(text) puts the text typed (1 to 31 bytes of UTF-8) into SDL's queue
 // as one text-input event, as the keyboard would give it to the focused edit field. Answers

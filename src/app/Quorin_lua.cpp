@@ -395,6 +395,43 @@ int Vantorix_PostKeyEvent(lua_State* L) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    // A keyboard's events carry the modifier keys held at the time; the posted ones carry the
+    // modifiers posted as held (Alt+Return reaches the window switch as a real one does).
+    static uint16_t heldModifiers = 0;
+    uint16_t modifier = 0;
+    switch (key) {
+    case SDLK_LALT:
+        modifier = KMOD_LALT;
+        break;
+    case SDLK_RALT:
+        modifier = KMOD_RALT;
+        break;
+    case SDLK_LCTRL:
+        modifier = KMOD_LCTRL;
+        break;
+    case SDLK_RCTRL:
+        modifier = KMOD_RCTRL;
+        break;
+    case SDLK_LSHIFT:
+        modifier = KMOD_LSHIFT;
+        break;
+    case SDLK_RSHIFT:
+        modifier = KMOD_RSHIFT;
+        break;
+    case SDLK_LGUI:
+        modifier = KMOD_LGUI;
+        break;
+    case SDLK_RGUI:
+        modifier = KMOD_RGUI;
+        break;
+    default:
+        break;
+    }
+    if (type == SDL_KEYDOWN)
+        heldModifiers = static_cast<uint16_t>(heldModifiers | modifier);
+    else
+        heldModifiers = static_cast<uint16_t>(heldModifiers & ~modifier);
+    event.key.keysym.mod = heldModifiers;
     lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
     return 1;
 }

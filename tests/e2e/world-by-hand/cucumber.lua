@@ -287,6 +287,21 @@ local mapSteps = {
 	{ name = 'the map\'s Cancel brings the village back', frames = 120,
 		start = function() clickItem('WORLD_MAP_CANCEL_BUTTON') end,
 		done = function() return worldShown() and Vantorix_VisibleArea() == 'VILLAGE' end },
+	-- Alt+Return switches the window to full screen: the world keeps its bars and the menus their
+	-- clicks.
+	{ name = 'Alt+Return keeps the world\'s bars', frames = 60,
+		start = function()
+			check(Vantorix_PostKeyEvent('press', 'Left Alt'), 'the Alt press was not queued')
+			e2e.key('Return')
+			check(Vantorix_PostKeyEvent('release', 'Left Alt'), 'the Alt release was not queued')
+		end,
+		done = function(frames, since) return frames - since > 10 and worldShown() end },
+	{ name = 'after Alt+Return Escape still opens the escape menu', frames = 60,
+		start = function() e2e.key('Escape') end,
+		done = function() return on('ESC_MENU') end },
+	{ name = 'after Alt+Return the escape menu takes a click', frames = 120,
+		start = function() clickItem('ESC_MENU_RETURN_BUTTON') end,
+		done = function() return worldShown() and not on('ESC_MENU') and Vantorix_WorldPaused() == false end },
 }
 local part = options ~= nil and options['World By Hand'] ~= nil and options['World By Hand']['Part'] or 'screens'
 if part == 'map' then steps = mapSteps end
@@ -303,7 +318,10 @@ e2e.run(function(frames)
 		print(string.format('e2e: step "%s" at frame %d', step.name, frames))
 		current, since = current + 1, nil
 		if steps[current] == nil then
-			if part == 'map' then return 'the road\'s east end opened the world map and its Cancel the village' end
+			if part == 'map' then
+				return 'the road\'s east end opened the world map and its Cancel the village; after Alt+Return the world ' ..
+					'kept its bars and the escape menu its clicks'
+			end
 			return 'the world screen was played by hand: portraits, inventory, action bar, escape menu and save, store'
 		end
 		return nil
