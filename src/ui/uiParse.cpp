@@ -2395,5 +2395,34 @@ int uiAuditMenuNames(const char* text, int length, const char* file) {
         SDL_Log("%s:%d: no Lua function %s", where, LineAt(source, start), name.c_str());
         ++missing;
     }
+
+    // Text keys the text's Lua translates by a key written out (a label's or tooltip's
+    // getUiString('KEY')): translated as they are drawn, so an entry anywhere in the text counts.
+    lua_getglobal(L, "getUiString");
+    const bool translates = lua_isfunction(L, -1);
+    lua_settop(L, top);
+    const std::string translate = "getUiString(";
+    for (size_t at = translates ? source.find(translate) : std::string::npos; at != std::string::npos;
+         at = source.find(translate, at + 1)) {
+        if (at > 0 && (IsNameChar(source[at - 1]) || source[at - 1] == '.' || source[at - 1] == ':')) continue;
+        size_t open = at + translate.size();
+        while (open < source.size() && (source[open] == ' ' || source[open] == '\t'))
+            ++open;
+        if (open >= source.size() || (source[open] != '\'' && source[open] != '"')) continue;
+        const size_t close = source.find(source[open], open + 1);
+        if (close == std::string::npos) continue;
+        // The whole argument: a key the Lua puts together ('PREFIX_' .. name) is not written out.
+        size_t after = close + 1;
+        while (after < source.size() && (source[after] == ' ' || source[after] == '\t'))
+            ++after;
+        if (after >= source.size() || source[after] != ')') continue;
+        const std::string key = source.substr(open + 1, close - open - 1);
+        if (key.empty() || key.find('\n') != std::string::npos) continue;
+        if (CallTextFunction("getUiString", key.c_str()) != key || !once("key " + key)) continue;
+        // The key a text names directly was reported as the text was read.
+        if (std::find(keysWithoutText.begin(), keysWithoutText.end(), key) != keysWithoutText.end()) continue;
+        SDL_Log("%s:%d: text key %s has no text", where, LineAt(source, at), key.c_str());
+        ++missing;
+    }
     return missing;
 }

@@ -69,7 +69,9 @@ int uiAuditEngineCalls(const char* text, int length);
 // once as "<file>:<line>: no menu named <name>" (a menu its Lua pushes or shows as the overlay by
 // a name written out) or "<file>:<line>: no Lua function <name>" (a global its Lua calls; names
 // the text makes local or takes as parameters, names it compares with nil, and names after "."
-// or ":", are not checked).
+// or ":", are not checked), or "<file>:<line>: text key <key> has no text" (a key its Lua
+// translates with getUiString by a key written out, when the translation gives it back or gives
+// nothing).
 // Comments are skipped and nothing of the text runs. Answers the number of names missing. Every
 // load runs it once the text's own Lua has run; the text keys without a text are logged while the
 // text is read ("<file>:<line>: text key <key> has no text").

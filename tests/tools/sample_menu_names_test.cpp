@@ -243,6 +243,37 @@ TEST_F(SampleMenuNames, EveryTextKeyAMenuShowsHasItsText) {
     EXPECT_EQ(missing, "");
 }
 
+TEST_F(SampleMenuNames, EveryTextKeyTheEngineTranslatesHasItsText) {
+    // The keys the engine hands to the interface's getUiString: through its UiString helpers, and
+    // the difficulty table's label keys, which the game options translate row by row.
+    const std::regex helper(R"(\bUiString\((?:L,\s*)?\"([A-Za-z0-9_]+)\")");
+    const std::regex difficulty(R"(\"(DIFFICULTY_LABEL_[A-Z0-9_]+)\")");
+    std::set<std::string> keys;
+    for (const auto& [file, text] : Sources()) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("UiString(") == std::string::npos && line.find("DIFFICULTY_LABEL_") == std::string::npos)
+                continue;
+            for (const std::regex* pattern : {&helper, &difficulty})
+                for (auto it = std::sregex_iterator(line.begin(), line.end(), *pattern); it != std::sregex_iterator();
+                     ++it)
+                    keys.insert((*it)[1].str());
+        }
+    }
+    ASSERT_TRUE(keys.count("NUM_ATTACKS_LABEL")) << "the walk missed the record screen's keys";
+    ASSERT_TRUE(keys.count("DIFFICULTY_LABEL_CORERULES_MIXED")) << "the walk missed the difficulty labels";
+    std::string missing;
+    for (const std::string& key : keys) {
+        lua_getglobal(g_lua, "getUiString");
+        lua_pushstring(g_lua, key.c_str());
+        ASSERT_EQ(lua_pcall(g_lua, 1, 1, 0), LUA_OK);
+        const std::string text = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "";
+        lua_pop(g_lua, 1);
+        if (text == key || text.empty()) missing += key + " ";
+    }
+    EXPECT_EQ(missing, "") << "text keys the engine translates that the sample lacks";
+}
+
 // The loader's own report, on a menu text of a modder's that names what is not there.
 class MenuNameAudit : public CUiTest {};
 
@@ -257,20 +288,27 @@ TEST_F(MenuNameAudit, EachMissingNameIsLoggedOnceWithItsLine) {
                      "  button { area 0 0 1 1 action \"missing(2) local function mine() end mine()\" }\n"
                      "  -- a comment may say anything(1) about Vantorix_PushMenu('ELSEWHERE')\n"
                      "  label { area 0 0 1 1 text 'ABSENT' }\n"
-                     "}\n"));
+                     // line 11: a key its Lua translates, written out or put together
+                     "  label { area 0 0 1 1 text lua \"getUiString('GONE') .. getUiString( 'HERE' )\" }\n"
+                     "  label { area 0 0 1 1 tooltip lua \"getUiString('PRE_' .. 'FIX') .. getUiString('GONE')\" }\n"
+                     "  label { area 0 0 1 1 text lua \"getUiString('ABSENT') .. getUiString('LATE')\" }\n"
+                     "}\n"
+                     "`\nuiStrings.LATE = 'Late'\n`\n"));
     EXPECT_TRUE(log.Has("menu text:5: text key ABSENT has no text"));
     EXPECT_TRUE(log.Has("menu text:6: no menu named NOWHERE"));
     EXPECT_TRUE(log.Has("menu text:7: no Lua function missing"));
+    EXPECT_TRUE(log.Has("menu text:11: text key GONE has no text"));
     int reports = 0;
     for (const std::string& line : log.Lines())
         if (line.rfind("menu text:", 0) == 0) ++reports;
-    EXPECT_EQ(reports, 3) << "one line a missing name; known, mine, MAIN and HERE are there";
+    EXPECT_EQ(reports, 4) << "one line a missing name; known, mine, MAIN, HERE and LATE are there, a key put "
+                             "together is not checked";
 }
 
 // Texts cut anywhere (a modder's half-written file): the audit reads within the text and still
 // finds the names it can.
 TEST_F(MenuNameAudit, TextsCutAnywhereAreReadWithinTheirLength) {
-    Run("function known() end");
+    Run("function known() end function getUiString(key) return key end");
     const struct {
         std::string text;
         int missing;
@@ -292,6 +330,11 @@ TEST_F(MenuNameAudit, TextsCutAnywhereAreReadWithinTheirLength) {
         {"(", 0},
         {std::string("known()\0missing()", 17), 1},
         {"a.b() c:d() known()", 0},
+        {"getUiString(", 0},
+        {"getUiString('", 0},
+        {"getUiString('KEY", 0},
+        {"getUiString('KEY'", 0},
+        {"getUiString('KEY' ", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

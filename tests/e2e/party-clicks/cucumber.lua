@@ -1,8 +1,8 @@
 -- The premade party by a player's hand: only posted clicks at the places Vantorix_ItemRect reads.
 -- The start screen's party button opens the party creation screen with the sample's premade party
 -- (resources/ZKRPARTY.2da: Tamsin and Oswin), its premade button fills the party as the table
--- gives it, and Done with a difficulty chosen starts the game in the village with both of them in
--- the party.
+-- gives it, Escape leaves the screen in place, and Done with a difficulty chosen starts the game
+-- in the village with both of them in the party.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -22,6 +22,9 @@ end
 local actions = {
 	{ what = 'the start screen', input = function() end, ready = function() return onStack('START') end },
 	{ what = 'the party button', input = function() clickItem('START_PARTY_BUTTON') end,
+		ready = function() return onStack('IMPORTPARTY') end },
+	-- No menu lies under the party screen: Escape leaves it in place.
+	{ what = 'Escape on the party screen', input = function() e2e.key('Escape') end,
 		ready = function() return onStack('IMPORTPARTY') end },
 	{ what = 'the premade party', input = function() clickItem('IMPORTPARTY_PREMADE') end, ready = function()
 		return value('partyImport.character[1].name') == 'Tamsin' and value('partyImport.character[2].name') == 'Oswin'
