@@ -1,5 +1,4 @@
 SetPrivateProfileString("Language", "Text", "en_US")
-SetPrivateProfileString("Graphics", "Show Black Space", "0")
 SetPrivateProfileString("Program Options", "Maximum Frame Rate", "30")
 SetPrivateProfileString("Window", "Full Screen", "0")
 SetPrivateProfileString("Window", "Maximized", "0")

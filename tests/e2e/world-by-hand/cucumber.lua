@@ -6,14 +6,22 @@
 -- then reads back (the selection, the menus on the stack, the pause, the saves, the party's gold
 -- and items) only looks.
 --
--- The walk: the hero's portrait shows down the left edge and a click on it selects him; a right
--- click opens the inventory, whose Done brings the world back with its bars; the action bar's
--- buttons carry their names after their keys; Escape opens the escape menu over the paused world,
--- its Save button the save screen, whose Save writes a save and brings the world back; Escape
--- again and the menu's Return resume the world. The trader is clicked, his line continued, and
--- the store opens showing the party's gold: a potion sold for gold, arrows bought with it, each
--- row named and priced. Leaving the store, a click on the road's east end opens the world map,
--- where the woods have come into sight.
+-- The first run: Ctrl and a click on the hero's portrait take him out of the selection and a
+-- click takes him back; a right click opens the inventory, where two clicks move his quick
+-- potions into the pack, and its Done brings the world back with its bars; the action bar's
+-- buttons carry their names after their keys; Escape opens the escape menu over the paused
+-- world, its Save button the save screen, whose Save writes a save and brings the world back;
+-- Escape again, and the menu's Return, resume the world. The trader is clicked, his line
+-- continued, and the store opens showing the party's gold and each row's name and price: the
+-- potions are sold, arrows bought with the gold. Escape again: the escape menu's Options opens the
+-- game-play options and their Back leaves the menu; its Load ends the game for the list of saves,
+-- whose Cancel leads to the start screen. The second run ("World By Hand" Part map,
+-- check.cmake): a click on the road's east end opens the world map, where the woods have come
+-- into sight, and its Cancel brings the village back, where the party takes orders again: a
+-- click on the road walks the hero there. The arrow keys scroll the view, which stops at the
+-- area's edge; with the view moved, a click on the road's end opens the map again, and after its
+-- Cancel a click on the trader walks the hero to him and opens his store. After Alt+Return the
+-- world keeps its bars and the escape menu its clicks; its Quit leads to the start screen.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -22,6 +30,10 @@ local HERO = 'Hero'
 local POTION, ARROWS = 'POTHEALQ', 'ARROW'
 -- The road's east end, the village's edge to the world map (sample/areas/VILLAGE.are.txt).
 local EDGE = {x = 1000, y = 248}
+-- A point of the road between the square and the way out.
+local ROAD = {x = 760, y = 248}
+-- The action bar's height, by which the view may pass the area's foot.
+local ACTION_BAR = 60
 
 local function global(name) return Vantorix_GlobalVariable(name) or 0 end
 local function woodsFlags()
@@ -38,6 +50,14 @@ local function count(item)
 		if name == item then n = n + 1 end
 	end
 	return n
+end
+
+-- The hero as the visible area's creatures list him (his place, action and path), or nil.
+local function heroCreature()
+	for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+		if tostring(c.name):lower() == HERO:lower() then return c end
+	end
+	return nil
 end
 
 -- The centre of the item of that name on the stacked menus, where the pointer finds it.
@@ -87,7 +107,9 @@ local function rowOf(prefix, shown)
 end
 
 local goldBefore, savesBefore, arrowsBefore
-local returned, sold, bought, clickedEdge, clickedTrader = false, false, false, false, false
+local returned, sold, bought, clickedEdge = false, false, false, false
+local traderClicks, traderClickedAt = 0, nil
+local clickedRoad, clickedEdgeAgain = false, false
 
 local steps = {
 	{ name = 'a new game in the village, the hero in the party', frames = 400,
@@ -186,20 +208,26 @@ local more = {
 			end
 			return returned and worldShown() and not on('ESC_MENU') and Vantorix_WorldPaused() == false
 		end },
-	-- The trader: a click on him, his line continued, and his store opens.
-	-- The pointer rests on him first, so that the area's next updates find him under it.
+	-- The trader: a click on him, his line continued, and his store opens. The pointer rests on
+	-- him first, so that the area's next updates find him under it. A trader the party does not
+	-- see yet (the hero far down the road) is clicked as the ground he stands on: the hero walks
+	-- up, and a second click, once he stands still, starts the conversation.
 	{ name = 'a click on the trader starts his conversation', frames = 600,
 		start = function()
 			local x, y = Vantorix_ScreenPoint('Trader')
 			check(x ~= nil, 'the trader is not in view')
 			check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+			traderClicks, traderClickedAt = 0, nil
 		end,
 		done = function(frames, since)
-			if not clickedTrader and frames - since > 5 then
-				clickedTrader = true
+			if on('WORLD_DIALOG') then return true end
+			local hero = heroCreature()
+			local still = hero ~= nil and hero.walking == 0 and hero.action == 0
+			if frames - since > 5 and traderClicks < 2 and (traderClickedAt == nil or (still and frames - traderClickedAt > 30)) then
+				traderClicks, traderClickedAt = traderClicks + 1, frames
 				clickAt(Vantorix_ScreenPoint('Trader'))
 			end
-			return on('WORLD_DIALOG')
+			return false
 		end },
 	{ name = 'his line continued, the store opens with the party\'s gold', frames = 300,
 		done = function()
@@ -256,8 +284,55 @@ local more = {
 	{ name = 'the store left, the world comes back', frames = 120,
 		start = function() clickItem('STORE_DONE') end,
 		done = function() return worldShown() and not on('STORE_CHOOSER') end },
+	-- The escape menu's other buttons: the options and back, then Load, which ends the game for
+	-- the list of saves, whose Cancel leads to the start screen.
+	{ name = 'Escape opens the escape menu once more', frames = 60,
+		start = function() e2e.key('Escape') end,
+		done = function() return on('ESC_MENU') and Vantorix_WorldPaused() == true end },
+	{ name = 'the escape menu\'s Options opens the game-play options', frames = 60,
+		start = function() clickItem('ESC_MENU_OPTIONS_BUTTON') end,
+		done = function() return on('OPTIONS_GAMEPLAY') end },
+	{ name = 'the options\' Back leaves the escape menu as it was', frames = 60,
+		start = function() clickItem('OPTIONS_GAMEPLAY_BACK_BUTTON') end,
+		done = function() return not on('OPTIONS_GAMEPLAY') and on('ESC_MENU') and Vantorix_WorldPaused() == true end },
+	{ name = 'the escape menu\'s Load lists the saves', frames = 120,
+		start = function() clickItem('ESC_MENU_LOAD_BUTTON') end,
+		done = function() return on('LOAD') and not on('ESC_MENU') and Vantorix_ItemRect('LOAD_CANCEL_BUTTON') ~= nil end },
+	{ name = 'the load screen\'s Cancel leads to the start screen', frames = 120,
+		start = function() clickItem('LOAD_CANCEL_BUTTON') end,
+		done = function() return on('START') and not on('LOAD') end },
 }
 for _, step in ipairs(more) do steps[#steps + 1] = step end
+
+-- The view's top in the area (zoom 1), read from where an area point shows.
+local function viewTop()
+	local _, y = Vantorix_ScreenPoint(500, 300)
+	check(y ~= nil, 'the square is not in view')
+	return 300 - y
+end
+-- A step that holds the arrow key until the view has stood still for ten frames, and checks that
+-- it stands inside the area (down to the action bar's height past the foot).
+local function scrollStep(key)
+	local pressed, top, still
+	return { name = 'the ' .. key .. ' key scrolls the view to the area\'s edge', frames = 300,
+		start = function()
+			check(Vantorix_PostKeyEvent('press', key), 'the ' .. key .. ' press was not queued')
+			pressed, top, still = true, viewTop(), 0
+		end,
+		done = function()
+			local now = viewTop()
+			still = now == top and still + 1 or 0
+			top = now
+			if still < 10 then return false end
+			if pressed then
+				check(Vantorix_PostKeyEvent('release', key), 'the ' .. key .. ' release was not queued')
+				pressed = false
+			end
+			check(now >= 0 and now <= ACTION_BAR, string.format('the view stopped at %d, past the area\'s edge', now))
+			print(string.format('e2e: %s stopped the view at %d', key, now))
+			return true
+		end }
+end
 
 -- The second run (check.cmake): a new game, and the road's east end straight away.
 local mapSteps = {
@@ -287,6 +362,45 @@ local mapSteps = {
 	{ name = 'the map\'s Cancel brings the village back', frames = 120,
 		start = function() clickItem('WORLD_MAP_CANCEL_BUTTON') end,
 		done = function() return worldShown() and Vantorix_VisibleArea() == 'VILLAGE' end },
+	-- After the map the party takes orders again: a click on the road walks the hero there.
+	{ name = 'after the map\'s Cancel a click on the road walks the hero there', frames = 600,
+		start = function()
+			local x, y = Vantorix_ScreenPoint(ROAD.x, ROAD.y)
+			check(x ~= nil, 'the road is not in view')
+			check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+		end,
+		done = function(frames, since)
+			if not clickedRoad and frames - since > 5 then
+				clickedRoad = true
+				clickAt(Vantorix_ScreenPoint(ROAD.x, ROAD.y))
+			end
+			local _, x, y = Vantorix_CreatureWhere(HERO)
+			return clickedRoad and x ~= nil and math.abs(x - ROAD.x) <= 24 and math.abs(y - ROAD.y) <= 24
+		end },
+	-- The arrow keys scroll the view, which stops at the area's edge: the village is as large as
+	-- the screen, so the view moves only by the action bar's height, which would hide the road's
+	-- foot. Held until the view stands still, each key leaves the view moved, and a click on the
+	-- road's end (now elsewhere on the screen) still opens the map.
+	scrollStep('Down'),
+	scrollStep('Up'),
+	{ name = 'with the view moved a click on the road\'s end opens the world map again', frames = 900,
+		start = function()
+			local x, y = Vantorix_ScreenPoint(EDGE.x, EDGE.y)
+			check(x ~= nil, 'the road\'s end is not in view')
+			check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+		end,
+		done = function(frames, since)
+			if not clickedEdgeAgain and frames - since > 5 then
+				clickedEdgeAgain = true
+				clickAt(Vantorix_ScreenPoint(EDGE.x, EDGE.y))
+			end
+			return Vantorix_WorldMapShown() == true and on('WORLD_MAP')
+		end },
+	{ name = 'the map\'s Cancel brings the village back again', frames = 120,
+		start = function() clickItem('WORLD_MAP_CANCEL_BUTTON') end,
+		done = function() return worldShown() and Vantorix_VisibleArea() == 'VILLAGE' end },
+	-- From the road's end a click on the trader walks the hero to him and opens his store.
+	steps[15], steps[16], steps[19],
 	-- Alt+Return switches the window to full screen: the world keeps its bars and the menus their
 	-- clicks.
 	{ name = 'Alt+Return keeps the world\'s bars', frames = 60,
@@ -302,9 +416,26 @@ local mapSteps = {
 	{ name = 'after Alt+Return the escape menu takes a click', frames = 120,
 		start = function() clickItem('ESC_MENU_RETURN_BUTTON') end,
 		done = function() return worldShown() and not on('ESC_MENU') and Vantorix_WorldPaused() == false end },
+	{ name = 'Escape opens the escape menu to quit', frames = 60,
+		start = function() e2e.key('Escape') end,
+		done = function() return on('ESC_MENU') end },
+	{ name = 'the escape menu\'s Quit leads to the start screen', frames = 120,
+		start = function() clickItem('ESC_MENU_QUIT_BUTTON') end,
+		done = function() return on('START') and not on('ESC_MENU') and not on('WORLD_ACTIONBAR') end },
 }
 local part = options ~= nil and options['World By Hand'] ~= nil and options['World By Hand']['Part'] or 'screens'
 if part == 'map' then steps = mapSteps end
+
+-- What the hero does, for a step that ran out of frames: his place, action and path, and the
+-- selection.
+local function heroState()
+	local c = heroCreature()
+	if c ~= nil then
+			return string.format('the hero at %d, %d, action %d on %d, walking %d, selection %d, action bar %s', c.x, c.y,
+				c.action, c.actionTarget, c.walking, #(Vantorix_Selection() or {}), tostring((Vantorix_ActionBar() or {}).state))
+	end
+	return 'no hero in the visible area'
+end
 
 local current, since = 1, nil
 e2e.run(function(frames)
@@ -320,13 +451,14 @@ e2e.run(function(frames)
 		if steps[current] == nil then
 			if part == 'map' then
 				return 'the road\'s east end opened the world map and its Cancel the village; after Alt+Return the world ' ..
-					'kept its bars and the escape menu its clicks'
+					'kept its bars and the escape menu its clicks, and its Quit led to the start screen'
 			end
-			return 'the world screen was played by hand: portraits, inventory, action bar, escape menu and save, store'
+			return 'the world screen was played by hand: portraits, inventory, action bar, escape menu and save, store, ' ..
+				'options, load'
 		end
 		return nil
 	end
-	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s)', step.name,
-		step.frames, tostring(Vantorix_GetCurrentScreenName())))
+	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s; %s)', step.name,
+		step.frames, tostring(Vantorix_GetCurrentScreenName()), heroState()))
 	return nil
 end)
