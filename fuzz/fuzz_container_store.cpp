@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as a received container or store message through the pump's own path,
 // against a chest of 5 slots the host controls and a shown store of 3 entries: the first byte
-// picks the sender (the host, or a player not in the session) and whether the object header is
-// aimed at the chest, the second one of the contents, added-item, stock, replacement, markup,
-// demand and release messages; the rest is the payload. A message is taken whole or refused;
-// the chest never holds more slots than it was sent or had, and the store keeps at most its 3
-// entries and a known item in each.
+// picks the sender (the host, or a player not in the session), whether the object header is
+// aimed at the chest and whether this machine controls the chest, the second one of the
+// contents, added-item, stock, replacement, markup, demand and release messages; the rest is the
+// payload. A message is taken whole or refused; the chest never holds more slots than it was
+// sent or had, and the store keeps at most its 3 entries and a known item in each.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     area->SortLists();
     for (int16_t slot = 0; slot < 5; ++slot)
         chest->SetItem(slot, new CItem(CResRef("POTION"), 0, slot, 0, 0, 0));
-    chest->m_remotePlayerID = fuzzworld::PEER_HOST;
+    // Bit 3 makes this machine the chest's controller (still known by the host's pair), where the
+    // items given to it run.
+    chest->m_remotePlayerID = (data[0] & 8) != 0 ? fuzzworld::PEER_CLIENT : fuzzworld::PEER_HOST;
     chest->m_remoteObjectID = CHEST_REMOTE_ID;
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     game->m_remoteObjectArray.Add(fuzzworld::PEER_HOST, CHEST_REMOTE_ID, chest->m_id, 0);

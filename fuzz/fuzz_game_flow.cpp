@@ -6,9 +6,9 @@
 // from the second byte (one of the game-flow families: item swaps, the party's order, the
 // dialogue lock, pause, rest, weather, chapters, text screens, movies, world-map and area
 // travel, the journal, map notes and biographies) and its subtype from the third, the rest is
-// the payload. A few world updates follow. Afterwards the session is open, the guard bytes are
-// down, the dialogue lock names a player of the session or nobody and the chat buffer holds no
-// more lines than it keeps.
+// the payload. A few world updates follow, then a blocking wait's pass over a second copy.
+// Afterwards the session is open, the guard bytes are down, the dialogue lock names a player of
+// the session or nobody and the chat buffer holds no more lines than it keeps.
 #include "net/ckorvanmessage.h"
 
 #include <cstdint>
@@ -64,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
         world->GameFlowStep();
     }
+    // A machine in a blocking wait (a save, a rest, a chapter) serves the requests it may from
+    // its queue: a second copy waits there for the wait's pass.
+    fuzzworld::ReceiveFrom(sender, message);
+    layer.HandleBlockingMessages();
 
     if (!g_pKorvanQuorin->IsMultiplayer()) __builtin_trap();
     if (layer.m_bApplyingRest != 0 || layer.m_bApplyingJournal != 0 || layer.m_bInAreaMapNote != 0) __builtin_trap();

@@ -2,12 +2,13 @@
 // client of the small world's session: the first byte picks the role and the sender, the second
 // the subtype, the rest is the payload of any length. Every handler checks its sender and its
 // length; the block reader takes only a whole block. Whatever arrived, the settings block the
-// host would send next is whole and 242 bytes long.
+// host would send next is whole and 242 bytes long. The session is restored before each input.
 #include "net/ckorvanmessage.h"
 
 #include <cstdint>
 
 #include "CreatureWorld.h"
+#include "SessionPeers.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
 
@@ -18,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
     CMultiplayerSettings& settings = g_pKorvanQuorin->m_pObjectGame->m_multiplayerSettings;
     const bool hosting = (data[0] & 1) != 0;
-    network.m_bHosting = hosting ? 1 : 0;
-    network.m_idLocalPlayer = hosting ? fuzzworld::PEER_HOST : fuzzworld::PEER_CLIENT;
+    // A settings block may have closed the session or moved its players: each input starts
+    // from the same one.
+    fuzzworld::RestoreSession(hosting);
     settings.InitializeSettings();
     settings.m_readyPlayers[0] = network.m_idLocalPlayer;
     // From the other machine, through the pump.

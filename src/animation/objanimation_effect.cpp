@@ -36,7 +36,7 @@ int32_t Number(const CString& value) {
 
 } // namespace
 
-int32_t CGameAnimationTypeEffect::Random() { return rand() & 0x7FFF; }
+int32_t CGameAnimationTypeEffect::Random() { return RANDOM != nullptr ? RANDOM() & 0x7FFF : rand() & 0x7FFF; }
 
 CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* colors, uint16_t facing)
     : m_currentVidCell(&m_vidCell), m_currentBamDirection(static_cast<int16_t>(facing & 0xF)) {

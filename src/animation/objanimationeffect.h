@@ -29,6 +29,8 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     static constexpr uint16_t SEQ_LEG_BAM = 4;
     // Facings above this are drawn mirrored.
     static constexpr uint8_t EXTEND_DIRECTION = 8;
+    // The source of the random draws: null uses the C library's rand(). Tests script it.
+    static inline int32_t (*RANDOM)() = nullptr;
     // The picture of the shadow the built-in rows draw under their cell.
     static constexpr const char* SHADOW_CELL = "SPSHADOW";
     // Draw flags added by the animation (the view's effect family, the rest its own).
@@ -114,7 +116,7 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     void Restart();
     // Shows the cycle from frame 0 (the shadow too when there is one).
     void ShowCycle(uint16_t cycle);
-    // A random number 0..32767.
+    // A draw of 0..32767 (RANDOM's when set).
     static int32_t Random();
     static bool Chance(int32_t k) { return Random() <= k; }
     static bool Half() { return (Random() & 0x4000) != 0; }

@@ -285,6 +285,20 @@ void CGameContainer::SetItem(int16_t slot, CItem* item) {
     if (InSession() && ControlledHere()) Post(new CMessageContainerItems(this, m_id, m_id));
 }
 
+std::vector<CItem*> CGameContainer::ReplaceItems(const std::vector<CItem*>& slots) {
+    std::vector<CItem*> held;
+    held.reserve(static_cast<size_t>(m_lstItems.GetCount()));
+    for (POSITION pos = m_lstItems.GetHeadPosition(); pos != nullptr;)
+        held.push_back(m_lstItems.GetNext(pos));
+    m_lstItems.RemoveAll();
+    for (size_t slot = 0; slot < slots.size() && slot < static_cast<size_t>(MAX_ITEMS); ++slot)
+        m_lstItems.AddTail(slots[slot]);
+    RefreshRenderPile();
+    if (CKorvanEngine* screen = ActiveScreen()) screen->UpdateContainerStatus(m_id, -1);
+    if (InSession() && ControlledHere()) Post(new CMessageContainerItems(this, m_id, m_id));
+    return held;
+}
+
 void CGameContainer::CompressContainer() {
     if (InSession() && !ControlledHere()) return;
     POSITION pos = m_lstItems.GetHeadPosition();

@@ -156,6 +156,11 @@ class CGameContainer : public CGameAIBase {
     // the screen's container panel follow; in a session the controlling machine sends the new
     // contents.
     void SetItem(int16_t slot, CItem* item);
+    // Makes the slots exactly those given (owned from then on; null entries are empty slots, at
+    // most MAX_ITEMS of them) in one pass, and hands back the items the container held, which
+    // the caller takes. The pile pictures and the screen's container panel follow once; in a
+    // session the controlling machine sends the new contents once.
+    std::vector<CItem*> ReplaceItems(const std::vector<CItem*>& slots);
     // Removes the empty slots, keeping the items' order; in a session only on the machine that
     // controls the container, which then sends the contents.
     void CompressContainer();

@@ -706,8 +706,12 @@ class CGameSprite : public CGameAIBase {
     // The transparency of the body for an update counter: blur, shimmer, translucency.
     uint8_t BodyTransparency(uint32_t updateCounter) const;
     // The cover cell of a visual kind (sanctuary, entangle, minor and shield globe, grease pool,
-    // web hold); null for the other kinds.
+    // web hold), bound to the cover's picture (COVER_PICTURE) when it has none yet; null for the
+    // other kinds.
     CVidCell* CoverCell(uint8_t kind);
+    // The picture of each cover, by visual kind; an installation provides them (three
+    // sequences: the opening, then two loops).
+    static const char* CoverPicture(uint8_t kind);
     static constexpr int16_t mirrorImagePlacementX[8] = {-25, 25, 0, 0, -18, 18, 18, -18};
     static constexpr int16_t mirrorImagePlacementY[8] = {0, 0, -25, 25, -18, 18, -18, 18};
     static constexpr uint8_t MIRROR_IMAGES_MAX = 8;

@@ -85,23 +85,51 @@ int CGameSprite::SuppressHitPointsDisplay() const {
     return m_derivedStats.GetSpellState(SPLSTATE_HIDE_HIT_POINTS) ? 1 : 0;
 }
 
-CVidCell* CGameSprite::CoverCell(uint8_t kind) {
+const char* CGameSprite::CoverPicture(uint8_t kind) {
     switch (kind) {
     case CMessageVisualEffect::SANCTUARY:
-        return &m_vcSanctuary;
+        return "CVSANCT";
     case CMessageVisualEffect::ENTANGLE:
-        return &m_vcEntangle;
+        return "CVENTANG";
     case CMessageVisualEffect::MINOR_GLOBE:
-        return &m_vcMinorGlobe;
+        return "CVMGLOBE";
     case CMessageVisualEffect::SHIELD_GLOBE:
-        return &m_vcShieldGlobe;
+        return "CVSGLOBE";
     case CMessageVisualEffect::GREASE_POOL:
-        return &m_vcGreasePool;
+        return "CVGREASE";
     case CMessageVisualEffect::WEB_HOLD:
-        return &m_vcWebHold;
+        return "CVWEBHLD";
     default:
         return nullptr;
     }
+}
+
+CVidCell* CGameSprite::CoverCell(uint8_t kind) {
+    CVidCell* cell = nullptr;
+    switch (kind) {
+    case CMessageVisualEffect::SANCTUARY:
+        cell = &m_vcSanctuary;
+        break;
+    case CMessageVisualEffect::ENTANGLE:
+        cell = &m_vcEntangle;
+        break;
+    case CMessageVisualEffect::MINOR_GLOBE:
+        cell = &m_vcMinorGlobe;
+        break;
+    case CMessageVisualEffect::SHIELD_GLOBE:
+        cell = &m_vcShieldGlobe;
+        break;
+    case CMessageVisualEffect::GREASE_POOL:
+        cell = &m_vcGreasePool;
+        break;
+    case CMessageVisualEffect::WEB_HOLD:
+        cell = &m_vcWebHold;
+        break;
+    default:
+        return nullptr;
+    }
+    if (cell->GetResRef() == CResRef()) cell->SetResRef(CResRef(CoverPicture(kind)));
+    return cell;
 }
 
 uint32_t CGameSprite::LightingFor(const CGameArea& area, uint32_t globalTint, uint32_t& tint) const {

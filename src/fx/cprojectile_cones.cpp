@@ -455,16 +455,18 @@ bool ConeTurn(CProjectileBAM& cone, int16_t& life, bool followOrGo) {
 } // namespace
 
 // Side vectors a quarter turn clockwise and anticlockwise from the facing, and the facing itself,
-// in thousandths, by direction (0 faces down the screen). Direction 2 holds the values of the
-// first step off due south.
-const int16_t CProjectileConeOfCold::CLOCKX1[16] = {-1000, -924, -924, -383, 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924};
-const int16_t CProjectileConeOfCold::CLOCKY1[16] = {0, -383, -383, -924, -1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383};
-const int16_t CProjectileConeOfCold::CLOCKX2[16] = {0, -383, -383, -924, -1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383};
-const int16_t CProjectileConeOfCold::CLOCKY2[16] = {1000, 924, 924, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
-const int16_t CProjectileConeOfCold::ANTICLOCKX1[16] = {1000, 924, 924, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
-const int16_t CProjectileConeOfCold::ANTICLOCKY1[16] = {0, 383, 383, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383};
-const int16_t CProjectileConeOfCold::ANTICLOCKX2[16] = {0, -383, -383, -924, -1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383};
-const int16_t CProjectileConeOfCold::ANTICLOCKY2[16] = {1000, 924, 924, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
+// in thousandths, by direction (0 faces down the screen, each next one 22.5 degrees on):
+// 1000 sin and 1000 cos of the direction's angle, rounded.
+// clang-format off
+const int16_t CProjectileConeOfCold::CLOCKX1[16] = {-1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924};
+const int16_t CProjectileConeOfCold::CLOCKY1[16] = {0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383};
+const int16_t CProjectileConeOfCold::CLOCKX2[16] = {0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383};
+const int16_t CProjectileConeOfCold::CLOCKY2[16] = {1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
+const int16_t CProjectileConeOfCold::ANTICLOCKX1[16] = {1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
+const int16_t CProjectileConeOfCold::ANTICLOCKY1[16] = {0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383};
+const int16_t CProjectileConeOfCold::ANTICLOCKX2[16] = {0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924, 1000, 924, 707, 383};
+const int16_t CProjectileConeOfCold::ANTICLOCKY2[16] = {1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0, 383, 707, 924};
+// clang-format on
 
 CProjectileConeTriangle ConeTriangle(const CPoint& position, const CPoint& target, int16_t direction, int32_t side,
                                      int32_t forward) {

@@ -11,11 +11,33 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmultiplayersettings.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
 
 namespace {
 
 CKorvanMessage& Layer() { return g_pKorvanQuorin->m_cKorvanMessage; }
 CNetwork& Network() { return g_pKorvanQuorin->m_cNetwork; }
+
+// A wait owns the frame for up to the whole time-out: each pass gives the processor away for a
+// millisecond, so a machine waiting on a silent peer does not spin a core.
+void YieldPass() { SDL_Delay(1); }
+
+// A pass's redraw: the application's request, then the wait's own frame.
+void Redraw() {
+    g_pKorvanQuorin->RedrawScreen();
+    CAreaTransitionWait::DrawWaitingScreen();
+}
+
+CString Text(int32_t strref) {
+    STR_RES entry;
+    if (strref == 0 || !g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(strref), entry, 0))
+        return CString();
+    return entry.szText;
+}
+
+uint32_t g_lastWaitFrame = 0;
+bool g_waitFrameDrawn = false;
 
 int PlayersPresent() {
     int present = 0;
@@ -61,11 +83,54 @@ uint32_t Milliseconds(int32_t seconds) { return static_cast<uint32_t>(seconds > 
 CAreaTransitionWait::CAreaTransitionWait(const char* kind, const CString& destination, const char* clientKind,
                                          bool partyMoves)
     : m_kind(kind), m_clientKind(clientKind != nullptr ? clientKind : kind), m_destination(destination),
-      m_bPartyMoves(partyMoves) {}
+      m_bPartyMoves(partyMoves) {
+    // A new move's first pass shows its notice at once.
+    g_waitFrameDrawn = false;
+}
 
 bool CAreaTransitionWait::TransitionResource(uint32_t type) {
     return type == CKorvanMessage::RESOURCE_TYPE_AREA || type == CKorvanMessage::RESOURCE_TYPE_STORE ||
            type == CKorvanMessage::RESOURCE_TYPE_WORLDMAP;
+}
+
+CString CAreaTransitionWait::WaitingNotice() {
+    const CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    int32_t reason = bar.m_bWaiting != 0 ? bar.m_nWaitingReason : 0;
+    for (int16_t slot = 0; reason == 0 && slot < CProgressBar::MAX_PLAYERS; ++slot)
+        if (bar.GetRemoteWaiting(slot) != 0) reason = bar.GetRemoteWaitingReason(slot);
+    if (reason == 0 && bar.m_bTimeoutActive != 0) reason = static_cast<int32_t>(WAITING_FOR_CLIENTS_TEXT);
+    CString notice = Text(reason);
+    if (reason == 0) return notice;
+    if (notice.IsEmpty()) notice.Format("%d", reason); // a string table without the text
+    if (bar.m_bTimeoutActive != 0) {
+        CString seconds;
+        seconds.Format(" (%d)", bar.m_nTimeoutCounter);
+        notice += seconds;
+    }
+    return notice;
+}
+
+bool CAreaTransitionWait::DrawWaitingScreen() {
+    const uint32_t now = CQuorin::m_pfnGetTicks();
+    if (g_waitFrameDrawn && now - g_lastWaitFrame < WAIT_FRAME_MS) return false;
+    g_waitFrameDrawn = true;
+    g_lastWaitFrame = now;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    ++app.m_cCacheStatus.m_nRedrawCount;
+    CVidMode* mode = app.GetVidMode();
+    if (mode == nullptr) return true;
+    // The window stays answering while the wait holds the frame; its events wait in the queue.
+    SDL_PumpEvents();
+    DrawClear();
+    const CString notice = WaitingNotice();
+    if (!notice.IsEmpty()) {
+        CVidFont& font = app.m_cPreloadFont;
+        const int width = font.GetStringLength(notice, CVidMode::SCREENWIDTH);
+        const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
+        font.RenderText(notice, (CVidMode::SCREENWIDTH - width) / 2, CVidMode::SCREENHEIGHT / 2, screen);
+    }
+    mode->Flip(false);
+    return true;
 }
 
 int CAreaTransitionWait::AnswerQueuedDemands(int limit) {
@@ -122,7 +187,7 @@ int CAreaTransitionWait::ServeDemandsBeforeLoading() {
     int polls = 0;
     for (; present > 1 && polls < DEMAND_POLLS && answered < present - 1; ++polls) {
         answered += AnswerQueuedDemands(1);
-        g_pKorvanQuorin->RedrawScreen();
+        Redraw();
         present = PlayersPresent();
     }
     bar.m_bWaiting = 0;
@@ -144,7 +209,7 @@ void CAreaTransitionWait::AbandonAsHost() {
 void CAreaTransitionWait::ReportArrival() {
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     bar.m_nActionProgress = bar.m_nActionTarget;
-    g_pKorvanQuorin->RedrawScreen();
+    Redraw();
     Layer().SendProgressBarStatus(bar.m_nActionTarget, bar.m_nActionTarget, bar.m_bWaiting, bar.m_nWaitingReason,
                                   bar.m_bTimeoutActive, static_cast<uint32_t>(bar.m_nTimeoutCounter));
 }
@@ -210,8 +275,9 @@ int CAreaTransitionWait::WaitForClients(const CPoint& entry) {
                     game->m_multiplayerSettings.GetCharacterControlledByPlayer(slot) == hostSlot)
                     ForceMove(slot, entry);
         }
-        g_pKorvanQuorin->RedrawScreen();
+        Redraw();
         if (!g_pKorvanQuorin->IsMultiplayer()) break;
+        YieldPass();
     }
     if (m_bPartyMoves) ApplyQueuedUpdates();
     Layer().SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE);
@@ -230,7 +296,7 @@ bool CAreaTransitionWait::WaitForParty() {
         network.ThreadLoop();
         ApplyQueuedProgress();
         ApplyQueuedUpdates();
-        g_pKorvanQuorin->RedrawScreen();
+        Redraw();
         // The host removes a client that does not arrive: the session's end ends the wait.
         if (!AnyStaysBehind(*game, m_destination) || !g_pKorvanQuorin->IsMultiplayer()) break;
         if (late()) {
@@ -238,6 +304,7 @@ bool CAreaTransitionWait::WaitForParty() {
             SDL_Log("Area transition (%s): the party did not arrive within %d s", m_kind, timeout);
             break;
         }
+        YieldPass();
     }
     return WaitForCompletion();
 }
@@ -254,13 +321,14 @@ bool CAreaTransitionWait::WaitForCompletion() {
     while (Layer().NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS,
                                             CKorvanMessage::SIGNAL_AREA_TRANSITION_COMPLETE) == 0) {
         ApplyQueuedProgress();
-        g_pKorvanQuorin->RedrawScreen();
+        Redraw();
         if (late()) {
             network.NetworkLog("Area transition (%s): no completion from the host within %d s", m_kind, timeout);
             SDL_Log("Area transition (%s): no completion from the host within %d s", m_kind, timeout);
             complete = false;
             break;
         }
+        YieldPass();
     }
     network.NetworkLog("Area transition (%s) complete (client)", m_clientKind);
     return complete;

@@ -63,6 +63,17 @@ class CAreaTransitionWait {
     void ApplyQueuedUpdates() const;
     // Whether a demand of that resource type belongs to an area transition.
     static bool TransitionResource(uint32_t type);
+    // The frame of a pass while a wait owns it (the main loop does not draw meanwhile): at most
+    // once every WAIT_FRAME_MS the screen is cleared, shows WaitingNotice centred and is
+    // presented, and the loading screen's count of frames drawn goes up by one; without a
+    // window nothing is drawn but the count. True when a frame was due.
+    static bool DrawWaitingScreen();
+    // What a waiting machine shows: its own waiting text, else the first other player's it
+    // waits on, else, while the time-out runs, the host's waiting text; with the seconds left
+    // while the time-out runs ("... (42)"). Empty when nobody waits.
+    static CString WaitingNotice();
+    // The least time between two frames of a wait.
+    static constexpr uint32_t WAIT_FRAME_MS = 33;
 
     uint8_t m_bSavedListenToJoin = 0;
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int RESOURCE_TYPE_WORLDMAP = 1015;
 // Offsets inside the map, area and link records.
 constexpr size_t MAP_ICONS = 0x30;
+constexpr size_t MAP_SIZE = 0x08;
 constexpr size_t MAP_FLAGS = 0x38;
 constexpr size_t MAP_AREA_COUNT = 0x20;
 constexpr size_t AREA_SEQUENCE = 0x34;
@@ -182,6 +183,29 @@ int CWorldMap::GetAreaIndex(uint32_t map, const CResRef& name, uint32_t& index) 
         }
     }
     return 0;
+}
+
+CSize CWorldMap::GetMapSize(uint32_t map) const {
+    if (map >= m_maps.size()) return CSize(0, 0);
+    // Kept in the record as read; the game never changes a map's size.
+    CByteReader record(m_maps[map].m_record.data(), m_maps[map].m_record.size());
+    record.Seek(MAP_SIZE);
+    const uint32_t width = record.U32();
+    const uint32_t height = record.U32();
+    if (record.Failed()) return CSize(0, 0);
+    return CSize(static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX)),
+                 static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX)));
+}
+
+uint32_t CWorldMap::NumLinks(uint32_t map, uint32_t area, int direction) const {
+    if (map >= m_maps.size() || area >= m_maps[map].m_areas.size()) return 0;
+    return m_maps[map].m_areas[area].m_linkCount[direction];
+}
+
+const CWorldMap::CWorldMapLinks* CWorldMap::LinkOf(uint32_t map, uint32_t area, int direction, uint32_t i) const {
+    if (i >= NumLinks(map, area, direction)) return nullptr;
+    const uint64_t link = uint64_t{m_maps[map].m_areas[area].m_linkFirst[direction]} + i;
+    return link < m_maps[map].m_links.size() ? &m_maps[map].m_links[link] : nullptr;
 }
 
 CPoint CWorldMap::GetAreaPosition(uint32_t map, uint32_t area) const {

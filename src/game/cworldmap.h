@@ -125,6 +125,28 @@ class CWorldMap {
     const CWorldMapLinks* GetLink(uint32_t map, uint32_t link) const {
         return map < m_maps.size() && link < m_maps[map].m_links.size() ? &m_maps[map].m_links[link] : nullptr;
     }
+    // The map's width and height in pixels as its record gives them; (0, 0) for a map that does
+    // not exist.
+    CSize GetMapSize(uint32_t map) const;
+    // How many links the area has towards that direction; 0 for an area the map does not have.
+    uint32_t GetNumNorthLinks(uint32_t map, uint32_t area) const { return NumLinks(map, area, DIRECTION_NORTH); }
+    uint32_t GetNumSouthLinks(uint32_t map, uint32_t area) const { return NumLinks(map, area, DIRECTION_SOUTH); }
+    uint32_t GetNumWestLinks(uint32_t map, uint32_t area) const { return NumLinks(map, area, DIRECTION_WEST); }
+    uint32_t GetNumEastLinks(uint32_t map, uint32_t area) const { return NumLinks(map, area, DIRECTION_EAST); }
+    // The i-th link record of the area towards that direction; null when i is past the count or
+    // the area's range points past the map's links.
+    const CWorldMapLinks* GetNorthLink(uint32_t map, uint32_t area, uint32_t i) const {
+        return LinkOf(map, area, DIRECTION_NORTH, i);
+    }
+    const CWorldMapLinks* GetSouthLink(uint32_t map, uint32_t area, uint32_t i) const {
+        return LinkOf(map, area, DIRECTION_SOUTH, i);
+    }
+    const CWorldMapLinks* GetWestLink(uint32_t map, uint32_t area, uint32_t i) const {
+        return LinkOf(map, area, DIRECTION_WEST, i);
+    }
+    const CWorldMapLinks* GetEastLink(uint32_t map, uint32_t area, uint32_t i) const {
+        return LinkOf(map, area, DIRECTION_EAST, i);
+    }
     // The area's place on the map in pixels; (0, 0) for an area the map does not have.
     CPoint GetAreaPosition(uint32_t map, uint32_t area) const;
     // The area's shown bit; false for an area the map does not have.
@@ -146,6 +168,8 @@ class CWorldMap {
 
     CResRef m_resRef; // the resource the map was read from
   private:
+    uint32_t NumLinks(uint32_t map, uint32_t area, int direction) const;
+    const CWorldMapLinks* LinkOf(uint32_t map, uint32_t area, int direction, uint32_t i) const;
     void LeaveArea(uint32_t map, const CResRef& name, int direction);
     // The shown-and-reachable rule for one link's destination.
     void Explore(CWorldMapData& data, uint32_t link);

@@ -342,10 +342,28 @@ bool CVanGame::UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], i
     const auto inNew = [&](int32_t id) {
         return std::find(newOverflow, newOverflow + count, id) != newOverflow + count;
     };
+    const auto resolves = [](int32_t id) { return CGameSprite::FindByHandle(id) != nullptr; };
     std::vector<int32_t> current(m_lCharacterOverflow.GetCount());
     int at = 0;
     for (POSITION pos = m_lCharacterOverflow.GetHeadPosition(); pos != nullptr;)
         current[static_cast<size_t>(at++)] = m_lCharacterOverflow.GetNext(pos);
+    // Everything is checked before anything changes, so that a refused order leaves the party
+    // as it was rather than half of it moved.
+    for (int32_t id : current)
+        if (!inNew(id) && !resolves(id)) return false;
+    for (int k = 0; k < count; ++k)
+        if (m_lCharacterOverflow.Find(newOverflow[k]) == nullptr && !resolves(newOverflow[k])) return false;
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        const int32_t old = m_characterFixedOrder[slot];
+        const int32_t now = newSlots[slot];
+        if (old == now) continue;
+        if (old != -1 && !resolves(old)) return false;
+        if (now == -1) continue;
+        if (!resolves(now) || std::count(std::begin(newSlots), std::end(newSlots), now) != 1) return false;
+        // A member joins only from outside the party or from a slot the new order gives away.
+        const auto held = std::find(std::begin(m_characterFixedOrder), std::end(m_characterFixedOrder), now);
+        if (held == std::end(m_characterFixedOrder) && GetCharacterPortraitNum(now) != -1) return false;
+    }
     for (int32_t id : current) {
         if (inNew(id)) continue;
         bool wasOverflow = false;
@@ -362,38 +380,39 @@ bool CVanGame::UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], i
         MakeMember(*creature);
     }
     const bool host = Hosting();
+    // Every slot that changes gives up its old member before any slot takes its new one: two
+    // members trading slots, or three in a ring, each leave before they are placed again.
+    int32_t before[MAX_PARTY];
+    std::copy(std::begin(m_characterFixedOrder), std::end(m_characterFixedOrder), before);
     for (int slot = 0; slot < MAX_PARTY; ++slot) {
-        const int32_t old = m_characterFixedOrder[slot];
-        const int32_t now = newSlots[slot];
-        if (old == now) continue;
-        if (old != -1) {
-            CGameSprite* creature = CGameSprite::FindByHandle(old);
-            bool wasOverflow = false;
-            if (creature == nullptr || !RemoveCharacterFromParty(old, wasOverflow, 1)) return false;
-            if (!wasOverflow) {
-                if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(0, old, old));
-                if (creature->m_pArea != nullptr) creature->m_pArea->DecrPartyCount();
-            }
-            MakeNonMember(*creature);
-            if (host) {
-                m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
-                m_multiplayerSettings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED, 0,
-                                                            0);
-                m_multiplayerSettings.SetCharacterReady(slot, 0, 0);
-            }
+        const int32_t old = before[slot];
+        if (old == newSlots[slot] || old == -1) continue;
+        CGameSprite* creature = CGameSprite::FindByHandle(old);
+        bool wasOverflow = false;
+        if (creature == nullptr || !RemoveCharacterFromParty(old, wasOverflow, 1)) return false;
+        if (!wasOverflow) {
+            if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(0, old, old));
+            if (creature->m_pArea != nullptr) creature->m_pArea->DecrPartyCount();
         }
-        if (now != -1) {
-            CGameSprite* creature = CGameSprite::FindByHandle(now);
-            if (creature == nullptr || !AddCharacterToParty(now, -1)) return false;
-            if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(1, now, now));
-            if (creature->m_pArea != nullptr) creature->m_pArea->IncrPartyCount();
-            MakeMember(*creature);
-            if (host) {
-                m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
-                m_multiplayerSettings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 0,
-                                                            0);
-                m_multiplayerSettings.SetCharacterReady(slot, 1, 0);
-            }
+        MakeNonMember(*creature);
+        if (host) {
+            m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
+            m_multiplayerSettings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED, 0, 0);
+            m_multiplayerSettings.SetCharacterReady(slot, 0, 0);
+        }
+    }
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        const int32_t now = newSlots[slot];
+        if (now == before[slot] || now == -1) continue;
+        CGameSprite* creature = CGameSprite::FindByHandle(now);
+        if (creature == nullptr || !AddCharacterToParty(now, -1)) return false;
+        if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(1, now, now));
+        if (creature->m_pArea != nullptr) creature->m_pArea->IncrPartyCount();
+        MakeMember(*creature);
+        if (host) {
+            m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
+            m_multiplayerSettings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 0, 0);
+            m_multiplayerSettings.SetCharacterReady(slot, 1, 0);
         }
     }
     std::copy(std::begin(newSlots), std::end(newSlots), m_characterFixedOrder);

@@ -35,12 +35,15 @@ bool EnumPlayersCallback(int id, int kind, const char* name, unsigned flags, voi
     return true;
 }
 
-// Whether a slot holds a player the transport no longer has.
+// Whether a slot holds a player the transport no longer has, or under another name than the
+// host gave it (a name another player held is made unique there).
 bool SlotsOutOfDate(CNetwork& network) {
-    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
-        if (network.m_pPlayerID[slot] != 0 &&
-            network.GetDirectPlayInterface()->GetPlayer(network.m_pPlayerID[slot]) == nullptr)
-            return true;
+    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
+        if (network.m_pPlayerID[slot] == 0) continue;
+        const DP_Player* player = network.GetDirectPlayInterface()->GetPlayer(network.m_pPlayerID[slot]);
+        if (player == nullptr) return true;
+        if (player->name[0] != 0 && network.m_psPlayerName[slot] != player->name) return true;
+    }
     return false;
 }
 
@@ -405,12 +408,20 @@ bool CNetwork::AddPlayerToList(int id, const CString& name, unsigned char host, 
         if (m_pPlayerID[slot] == m_idLocalPlayer) m_nLocalSlot = slot;
         if (m_pPlayerID[slot] == id) {
             m_pbPlayerEnumerateFlag[slot] = 1;
+            if (!name.IsEmpty() && m_psPlayerName[slot] != name) {
+                m_psPlayerName[slot] = name;
+                if (id == m_idLocalPlayer) m_sLocalPlayerName = name;
+            }
             if (host == 1) m_nHostSlot = slot;
             if (id == m_idLocalPlayer) m_nLocalSlot = slot;
             return false;
         }
     }
-    int slot = 0;
+    // A player's slot follows from its id, so every machine puts it in the same one whatever the
+    // order it learns of the players in (a rejoin, a late join, the lobby's own player first):
+    // the host hands out the lowest free id, which is its lowest free slot too. Anything that
+    // travels by slot (the permissions) then names the same player everywhere.
+    int slot = id >= 1 && id <= MAX_PLAYERS && m_pPlayerID[id - 1] == 0 ? id - 1 : 0;
     while (slot < MAX_PLAYERS && m_pPlayerID[slot] != 0)
         ++slot;
     if (slot == MAX_PLAYERS) return false;

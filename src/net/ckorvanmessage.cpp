@@ -7,6 +7,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageworld.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
@@ -227,7 +228,7 @@ bool CKorvanMessage::OnObjectControlSuggestion(int senderPlayerId, const uint8_t
     const CNetwork& network = g_pQuorin->m_cNetwork;
     const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
-        SDL_Log("Control suggestion from player %d refused: only the host suggests", senderPlayerId);
+        netRefused("Control suggestion from player %d refused: only the host suggests", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
@@ -237,7 +238,7 @@ bool CKorvanMessage::OnObjectControlSuggestion(int senderPlayerId, const uint8_t
     int local = -1;
     if (reader.Failed() || reader.Remaining() != 0 ||
         !g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(player, remoteId, local)) {
-        SDL_Log("Control suggestion from player %d refused: the object is not known here", senderPlayerId);
+        netRefused("Control suggestion from player %d refused: the object is not known here", senderPlayerId);
         return false;
     }
     return ObjectControlRequest(local);
@@ -248,7 +249,7 @@ bool CKorvanMessage::OnObjectControl(int senderPlayerId, const uint8_t* message,
     const CNetwork& network = g_pQuorin->m_cNetwork;
     const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
-        SDL_Log("Object control changes from player %d refused: only the host sends them", senderPlayerId);
+        netRefused("Object control changes from player %d refused: only the host sends them", senderPlayerId);
         return false;
     }
     return g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.UnmarshalControlChanges(message, length) == 1;
@@ -275,12 +276,12 @@ bool CKorvanMessage::OnSetAreaFlag(int senderPlayerId, const uint8_t* message, u
     const CNetwork& network = g_pQuorin->m_cNetwork;
     const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
-        SDL_Log("Area flags from player %d refused: only the host sends them", senderPlayerId);
+        netRefused("Area flags from player %d refused: only the host sends them", senderPlayerId);
         return false;
     }
     CMessageSetAreaFlag flag(0, 0, -1, -1);
     if (!flag.UnmarshalMessage(message, length)) {
-        SDL_Log("Area flags refused: the message is cut short");
+        netRefused("Area flags refused: the message is cut short");
         return false;
     }
     flag.Run();

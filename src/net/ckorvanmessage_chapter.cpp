@@ -11,6 +11,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 
@@ -31,7 +32,7 @@ bool ChapterFromPlayer(int32_t senderPlayerId, const char* what) {
     const bool player = g_pQuorin != nullptr && senderPlayerId > 0 &&
                         g_pQuorin->m_cNetwork.FindPlayerLocationByID(senderPlayerId, 0) >= 0;
     if (!HostOfSession() || ChapterGame() == nullptr || ChapterWorld() == nullptr || !player) {
-        SDL_Log("%s from player %d refused: not a player asking the host", what, senderPlayerId);
+        netRefused("%s from player %d refused: not a player asking the host", what, senderPlayerId);
         return false;
     }
     return true;
@@ -41,7 +42,7 @@ bool ChapterFromPlayer(int32_t senderPlayerId, const char* what) {
 bool ChapterFromHost(int32_t senderPlayerId, const char* what) {
     const int32_t host = HostPlayerId();
     if (!SessionOpen() || g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host || ChapterGame() == nullptr) {
-        SDL_Log("%s from player %d refused: only the host announces it", what, senderPlayerId);
+        netRefused("%s from player %d refused: only the host announces it", what, senderPlayerId);
         return false;
     }
     return true;
@@ -152,7 +153,7 @@ bool CKorvanMessage::OnChapterSendRequest(int senderPlayerId, const uint8_t* mes
     uint8_t chapter = 0;
     CResRef text;
     if (!ReadEvent(message, length, MSG_TYPE_CHAPTER, MSG_SUBTYPE_CHAPTER_ADVANCE_REQUEST, &chapter, &text)) {
-        SDL_Log("Chapter request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Chapter request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     // Chapters only rise: a second player asking for the chapter the first one started is
@@ -176,7 +177,7 @@ bool CKorvanMessage::OnTextScreenSendRequest(int senderPlayerId, const uint8_t* 
     if (!ChapterFromPlayer(senderPlayerId, "Text screen request")) return false;
     CResRef text;
     if (!ReadEvent(message, length, MSG_TYPE_TEXTSCREEN, MSG_SUBTYPE_TEXTSCREEN_REQUEST, nullptr, &text)) {
-        SDL_Log("Text screen request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Text screen request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     CScreenWorld* world = ChapterWorld();
@@ -192,7 +193,7 @@ bool CKorvanMessage::OnMovieRequest(int senderPlayerId, const uint8_t* message, 
     if (!ChapterFromPlayer(senderPlayerId, "Movie request")) return false;
     CResRef movie;
     if (!ReadEvent(message, length, MSG_TYPE_MOVIE, MSG_SUBTYPE_MOVIES_REQUEST, nullptr, &movie)) {
-        SDL_Log("Movie request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Movie request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     const CString name = movie.GetResRefStr();
@@ -208,7 +209,7 @@ bool CKorvanMessage::OnMovieRequest(int senderPlayerId, const uint8_t* message, 
 bool CKorvanMessage::OnMovieEndCredits(int senderPlayerId, const uint8_t* message, uint32_t length) {
     if (!ChapterFromPlayer(senderPlayerId, "End credits request")) return false;
     if (!ReadEvent(message, length, MSG_TYPE_MOVIE, MSG_SUBTYPE_MOVIE_END_CREDITS_REQUEST, nullptr, nullptr)) {
-        SDL_Log("End credits request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("End credits request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     ChapterWorld()->ReadyEndCredits(0);
@@ -218,12 +219,12 @@ bool CKorvanMessage::OnMovieEndCredits(int senderPlayerId, const uint8_t* messag
 bool CKorvanMessage::OnReformPartyRequest(int senderPlayerId, const uint8_t* message, uint32_t length) {
     if (!ChapterFromPlayer(senderPlayerId, "Reform request")) return false;
     if (!ReadEvent(message, length, MSG_TYPE_REFORMPARTY, MSG_SUBTYPE_REFORMPARTY_REQUEST, nullptr, nullptr)) {
-        SDL_Log("Reform request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Reform request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     const int slot = g_pQuorin->m_cNetwork.FindPlayerLocationByID(senderPlayerId, 0);
     if (ChapterGame()->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) == 0) {
-        SDL_Log("Reform request from player %d refused: not a leader", senderPlayerId);
+        netRefused("Reform request from player %d refused: not a leader", senderPlayerId);
         return false;
     }
     CScreenWorld* world = ChapterWorld();
@@ -239,7 +240,7 @@ bool CKorvanMessage::OnChapterAnnounceStatus(int senderPlayerId, const uint8_t* 
     uint8_t chapter = 0;
     CResRef text;
     if (!ReadEvent(message, length, MSG_TYPE_CHAPTER, MSG_SUBTYPE_CHAPTER_ADVANCE_ANNOUNCE, &chapter, &text)) {
-        SDL_Log("Chapter refused: not a whole announcement");
+        netRefused("Chapter refused: not a whole announcement");
         return false;
     }
     CVanGame* game = ChapterGame();
@@ -255,7 +256,7 @@ bool CKorvanMessage::OnTextScreenAnnounceStatus(int senderPlayerId, const uint8_
     if (!ChapterFromHost(senderPlayerId, "Text screen")) return false;
     CResRef text;
     if (!ReadEvent(message, length, MSG_TYPE_TEXTSCREEN, MSG_SUBTYPE_TEXTSCREEN_ANNOUNCE, nullptr, &text)) {
-        SDL_Log("Text screen refused: not a whole announcement");
+        netRefused("Text screen refused: not a whole announcement");
         return false;
     }
     if (!text.IsValid()) {
@@ -270,7 +271,7 @@ bool CKorvanMessage::OnTextScreenAnnounceStatus(int senderPlayerId, const uint8_
 bool CKorvanMessage::OnTextScreenCompletion(int senderPlayerId, const uint8_t* message, uint32_t length) {
     if (!ChapterFromHost(senderPlayerId, "Text screen completion")) return false;
     if (!ReadEvent(message, length, MSG_TYPE_TEXTSCREEN, MSG_SUBTYPE_TEXTSCREEN_COMPLETION, nullptr, nullptr)) {
-        SDL_Log("Text screen completion refused: not a whole message");
+        netRefused("Text screen completion refused: not a whole message");
         return false;
     }
     CScreenChapter* screen = g_pKorvanQuorin->GetEngineChapter();
@@ -284,7 +285,7 @@ bool CKorvanMessage::OnMovieAnnounceStatus(int senderPlayerId, const uint8_t* me
     if (!ChapterFromHost(senderPlayerId, "Movie")) return false;
     CResRef movie;
     if (!ReadEvent(message, length, MSG_TYPE_MOVIE, MSG_SUBTYPE_MOVIES_ANNOUNCE, nullptr, &movie)) {
-        SDL_Log("Movie refused: not a whole announcement");
+        netRefused("Movie refused: not a whole announcement");
         return false;
     }
     CScreenWorld* world = ChapterWorld();
@@ -300,7 +301,7 @@ bool CKorvanMessage::OnReformPartyAnnounceStatus(int senderPlayerId, const uint8
                         in.U8() == MSG_SUBTYPE_REFORMPARTY_ANNOUNCE_STATUS;
     // The byte that follows is not read; a message without it is still whole.
     if (!header || in.Failed() || in.Remaining() > 1) {
-        SDL_Log("Reform refused: not a whole announcement");
+        netRefused("Reform refused: not a whole announcement");
         return false;
     }
     CScreenWorld* world = ChapterWorld();

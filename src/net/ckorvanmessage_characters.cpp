@@ -19,6 +19,7 @@
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
@@ -266,12 +267,12 @@ bool CKorvanMessage::DemandCharacterSlot(int16_t characterSlot, uint8_t wait, in
 bool CKorvanMessage::OnDemandCharacterSlot(int senderSlot, const uint8_t* message, uint32_t length) {
     const CVanGame* game = SessionGame();
     if (!SessionOpen() || game == nullptr || message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 2) {
-        SDL_Log("Character record demand from slot %d refused: not two bytes in a session", senderSlot);
+        netRefused("Character record demand from slot %d refused: not two bytes in a session", senderSlot);
         return false;
     }
     const auto slot = static_cast<int16_t>(message[3] | message[4] << 8);
     if (slot < 0 || slot >= CHARACTERS) {
-        SDL_Log("Character record demand from slot %d refused: no character slot %d", senderSlot, slot);
+        netRefused("Character record demand from slot %d refused: no character slot %d", senderSlot, slot);
         return false;
     }
     CString player;
@@ -303,14 +304,14 @@ bool CKorvanMessage::OnDemandCharacterSlotReply(int senderSlot, const uint8_t* m
     const auto slot = static_cast<int16_t>(reader.U16());
     const uint8_t flag = reader.U8();
     if (reader.Failed() || slot < 0 || slot >= CHARACTERS || !MaySendFor(senderSlot, slot)) {
-        SDL_Log("Character record from slot %d refused: cut short, no such slot or not its host or controller",
-                senderSlot);
+        netRefused("Character record from slot %d refused: cut short, no such slot or not its host or controller",
+                   senderSlot);
         return false;
     }
     CMultiplayerSettings& settings = game->m_multiplayerSettings;
     if (flag == 0) {
         if (reader.Remaining() != 0) {
-            SDL_Log("Character record from slot %d refused: bytes after an empty slot", senderSlot);
+            netRefused("Character record from slot %d refused: bytes after an empty slot", senderSlot);
             return false;
         }
         game->ClearCharacterSlot(slot);
@@ -324,12 +325,12 @@ bool CKorvanMessage::OnDemandCharacterSlotReply(int senderSlot, const uint8_t* m
     }
     CCharacterBody body;
     if (flag != 1 || !ReadRecord(reader, body) || !ReadVariables(reader, body.variables) || !ReadName(reader, body)) {
-        SDL_Log("Character record from slot %d refused: not whole", senderSlot);
+        netRefused("Character record from slot %d refused: not whole", senderSlot);
         return false;
     }
     CGameSprite* creature = BuildCharacter(*this, slot, body, 1);
     if (creature == nullptr) {
-        SDL_Log("Character record from slot %d refused: no creature could be built", senderSlot);
+        netRefused("Character record from slot %d refused: no creature could be built", senderSlot);
         return false;
     }
     // A record replaces what the slot held here.
@@ -381,12 +382,12 @@ bool CKorvanMessage::UpdateDemandCharacterSlot(int16_t characterSlot, int16_t pl
 bool CKorvanMessage::OnUpdateDemandCharacterSlot(int senderSlot, const uint8_t* message, uint32_t length) {
     const CVanGame* game = SessionGame();
     if (!SessionOpen() || game == nullptr || message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 3) {
-        SDL_Log("Character state demand from slot %d refused: not three bytes in a session", senderSlot);
+        netRefused("Character state demand from slot %d refused: not three bytes in a session", senderSlot);
         return false;
     }
     const auto slot = static_cast<int16_t>(message[3] | message[4] << 8);
     if (slot < 0 || slot >= CHARACTERS) {
-        SDL_Log("Character state demand from slot %d refused: no character slot %d", senderSlot, slot);
+        netRefused("Character state demand from slot %d refused: no character slot %d", senderSlot, slot);
         return false;
     }
     if (message[5] != 0 && g_pKorvanQuorin != nullptr) {
@@ -469,8 +470,8 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     const auto slot = static_cast<int16_t>(reader.U16());
     const uint8_t flag = reader.U8();
     if (reader.Failed() || slot < 0 || slot >= CHARACTERS || !MaySendFor(senderSlot, slot)) {
-        SDL_Log("Character state from slot %d refused: cut short, no such slot or not its host or controller",
-                senderSlot);
+        netRefused("Character state from slot %d refused: cut short, no such slot or not its host or controller",
+                   senderSlot);
         return false;
     }
     if (flag == 0) return reader.Remaining() == 0;
@@ -493,7 +494,7 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
         whole = whole && ReadRecord(reader, body) && ReadName(reader, body);
     }
     if (!whole) {
-        SDL_Log("Character state from slot %d refused: not whole", senderSlot);
+        netRefused("Character state from slot %d refused: not whole", senderSlot);
         return false;
     }
     CGameSprite* old = SlotCharacter(slot);
@@ -534,7 +535,7 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
         else if (area != nullptr)
             old->AddToArea(area, position, height, listType);
         if (selected) old->Select();
-        SDL_Log("Character state from slot %d refused: no creature could be built", senderSlot);
+        netRefused("Character state from slot %d refused: no creature could be built", senderSlot);
         return false;
     }
     creature->SetResRef(resRef);
@@ -546,7 +547,7 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     const uint8_t changed = CGameObjectArray::ChangeEntry(oldId, creature);
     m_bInObjectAdd = 0;
     if (changed != CGameObjectArray::SUCCESS) {
-        SDL_Log("Character state for slot %d refused: object %d cannot be taken over (%d)", slot, oldId, changed);
+        netRefused("Character state for slot %d refused: object %d cannot be taken over (%d)", slot, oldId, changed);
         delete creature;
         return false;
     }

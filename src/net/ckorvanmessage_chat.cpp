@@ -13,6 +13,7 @@
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenworld.h"
 
@@ -63,7 +64,7 @@ int32_t FlowOtherPlayer(int senderSlot) {
 // A request the host takes: this machine hosts and the sender is another player of the session.
 bool FlowRequestAccepted(int senderSlot, const char* what) {
     if (HostOfSession() && FlowOtherPlayer(senderSlot) != 0) return true;
-    SDL_Log("%s from slot %d dropped: only the host takes it, from a player of the session", what, senderSlot);
+    netRefused("%s from slot %d refused: only the host takes it, from a player of the session", what, senderSlot);
     return false;
 }
 
@@ -72,14 +73,14 @@ bool FlowAnnouncementAccepted(int senderSlot, const char* what) {
     if (SessionOpen() && !g_pQuorin->IsHosting() && FlowOtherPlayer(senderSlot) != 0 &&
         CKorvanMessage::SenderIsHost(senderSlot))
         return true;
-    SDL_Log("%s from slot %d dropped: only the host sends it to a client", what, senderSlot);
+    netRefused("%s from slot %d refused: only the host sends it to a client", what, senderSlot);
     return false;
 }
 
 // The payload behind the header when the message is of that length exactly.
 bool FlowWhole(const uint8_t* message, uint32_t length, uint32_t payload, const char* what) {
     if (message != nullptr && length == CNetwork::SPEC_MSG_HEADER_LENGTH + payload) return true;
-    SDL_Log("%s dropped: %u bytes where %u belong", what, length, CNetwork::SPEC_MSG_HEADER_LENGTH + payload);
+    netRefused("%s refused: %u bytes where %u belong", what, length, CNetwork::SPEC_MSG_HEADER_LENGTH + payload);
     return false;
 }
 
@@ -151,14 +152,14 @@ bool CKorvanMessage::OnChatMessage(int senderSlot, const uint8_t* message, uint3
         const uint8_t count = reader.U8();
         const uint8_t* bytes = reader.Bytes(count);
         if (bytes == nullptr) {
-            SDL_Log("Chat line from slot %d dropped: a length runs past the line", senderSlot);
+            netRefused("Chat line from slot %d refused: a length runs past the line", senderSlot);
             return false;
         }
         std::string piece(reinterpret_cast<const char*>(bytes), count);
         part = CString(piece.c_str());
     }
     if (reader.Remaining() != 0) {
-        SDL_Log("Chat line from slot %d dropped: bytes after the text", senderSlot);
+        netRefused("Chat line from slot %d refused: bytes after the text", senderSlot);
         return false;
     }
     // The line is shown under the name of the slot it came from, whatever name it carries: a
@@ -166,7 +167,7 @@ bool CKorvanMessage::OnChatMessage(int senderSlot, const uint8_t* message, uint3
     CString sender;
     if (FlowOtherPlayer(senderSlot) != 0) FlowNet().GetRawPlayerName(senderSlot, sender);
     if (sender.IsEmpty()) {
-        SDL_Log("Chat line from slot %d dropped: no player of the session sent it", senderSlot);
+        netRefused("Chat line from slot %d refused: no player of the session sent it", senderSlot);
         return false;
     }
     const CString open(CHAT_PRIVATE_OPEN);
@@ -262,7 +263,7 @@ bool CKorvanMessage::OnDialogReplyFromServer(int senderSlot, const uint8_t* mess
     if (!FlowAnnouncementAccepted(senderSlot, "Dialogue answer") || !FlowWhole(message, length, 1, "Dialogue answer"))
         return false;
     if (m_bDialogRequestPending == 0) {
-        SDL_Log("Dialogue answer dropped: no request is pending");
+        netRefused("Dialogue answer refused: no request is pending");
         return false;
     }
     m_nDialogReply = message[CNetwork::SPEC_MSG_HEADER_LENGTH];
@@ -482,7 +483,7 @@ bool CKorvanMessage::OnTimeChangeToServer(int senderSlot, const uint8_t* message
     // A client moves the clock by the actions of a conversation it leads: only a player who may
     // hold conversations moves everyone's.
     if (game->m_multiplayerSettings.GetPermission(senderSlot, CGamePermission::DIALOG) == 0) {
-        SDL_Log("Time step from slot %d dropped: the player may not hold conversations", senderSlot);
+        netRefused("Time step from slot %d refused: the player may not hold conversations", senderSlot);
         return false;
     }
     CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, 4);
@@ -519,6 +520,7 @@ bool CKorvanMessage::OnGameFlowMessage(int senderSlot, const uint8_t* message, u
     default:
         break;
     }
-    SDL_Log("Game-flow message %c%c from slot %d dropped: not one of its kind", type, subtype, senderSlot);
+    netRefused("Game-flow message %s from slot %d refused: not one of its kind", netKindForLog(type, subtype).c_str(),
+               senderSlot);
     return false;
 }

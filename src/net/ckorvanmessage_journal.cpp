@@ -14,6 +14,7 @@
 #include "core/QuTlkTbl.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ bool CKorvanMessage::OnJournalMessage(int senderPlayerId, const uint8_t* message
                                        network.FindPlayerLocationByID(senderPlayerId, 0) != -1
                                  : !g_pQuorin->IsHosting() && hostId > 0 && senderPlayerId == hostId;
     if (!allowed) {
-        SDL_Log("Journal change from player %d refused: it may not send it here", senderPlayerId);
+        netRefused("Journal change from player %d refused: it may not send it here", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
@@ -156,7 +157,7 @@ bool CKorvanMessage::OnJournalMessage(int senderPlayerId, const uint8_t* message
         return OnJournalNote(subtype, !request, reader);
     const bool entry = subtype == MSG_SUBTYPE_JOURNAL_ADD_ENTRY || subtype == MSG_SUBTYPE_JOURNAL_ANNOUNCE;
     if (reader.Remaining() != (entry ? ENTRY_LENGTH : REFERENCE_LENGTH)) {
-        SDL_Log("Journal change refused: the message is not whole");
+        netRefused("Journal change refused: the message is not whole");
         return false;
     }
     const uint32_t strref = reader.U32();
@@ -187,7 +188,7 @@ bool CKorvanMessage::OnJournalMessage(int senderPlayerId, const uint8_t* message
         break;
     default:
         m_bApplyingJournal = 0;
-        SDL_Log("Journal change refused: subtype %d is not one", subtype);
+        netRefused("Journal change refused: subtype %d is not one", subtype);
         return false;
     }
     m_bApplyingJournal = 0;
@@ -217,7 +218,7 @@ bool CKorvanMessage::OnJournalNote(uint8_t subtype, bool announced, CByteReader&
         // A client's note gets its reference from the host; an announced one must bring it.
         if (!textRead || reader.Failed() || reader.Remaining() != 0 || text.IsEmpty() ||
             (announced && strref == 0xFFFFFFFF)) {
-            SDL_Log("Journal note refused: the message is not whole");
+            netRefused("Journal note refused: the message is not whole");
             return false;
         }
         // The host puts the note after the position; a client appends it under the host's
@@ -230,7 +231,7 @@ bool CKorvanMessage::OnJournalNote(uint8_t subtype, bool announced, CByteReader&
     }
     const uint32_t strref = reader.U32();
     if (!textRead || reader.Failed() || reader.Remaining() != 0) {
-        SDL_Log("Journal change refused: the message is not whole");
+        netRefused("Journal change refused: the message is not whole");
         return false;
     }
     m_bApplyingJournal = announced ? 1 : 0;
@@ -276,7 +277,7 @@ bool CKorvanMessage::OnBiographyMessage(int senderPlayerId, const uint8_t* messa
                                  : subtype == MSG_SUBTYPE_BIOGRAPHY_CHANGE_ANNOUNCE && !g_pQuorin->IsHosting() &&
                                        HostPlayerId() > 0 && senderPlayerId == HostPlayerId();
     if (!allowed) {
-        SDL_Log("Biography from player %d refused: it may not send it here", senderPlayerId);
+        netRefused("Biography from player %d refused: it may not send it here", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
@@ -285,7 +286,7 @@ bool CKorvanMessage::OnBiographyMessage(int senderPlayerId, const uint8_t* messa
     const bool textRead = ReadWireText(reader, text);
     const uint8_t slot = reader.U8();
     if (!textRead || reader.Failed() || reader.Remaining() != 0 || slot >= CVanGame::MAX_PARTY) {
-        SDL_Log("Biography from player %d refused: not a whole record for a party slot", senderPlayerId);
+        netRefused("Biography from player %d refused: not a whole record for a party slot", senderPlayerId);
         return false;
     }
     m_bApplyingBiography = request ? 0 : 1;

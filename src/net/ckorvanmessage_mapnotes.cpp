@@ -7,8 +7,10 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "core/QuUtil.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ bool CKorvanMessage::OnAreaMapNote(int senderPlayerId, const uint8_t* message, u
     const uint8_t subtype = message[2];
     CAreaMapNoteChange change;
     if (!ReadAreaMapNote(message, length, change)) {
-        SDL_Log("Map note from player %d refused: the message is cut short", senderPlayerId);
+        netRefused("Map note from player %d refused: the message is cut short", senderPlayerId);
         return false;
     }
     const CNetwork& network = g_pQuorin->m_cNetwork;
@@ -125,29 +127,29 @@ bool CKorvanMessage::OnAreaMapNote(int senderPlayerId, const uint8_t* message, u
     const bool predefined =
         subtype == MSG_SUBTYPE_AREAMAPANOTE_ANNOUNCE || subtype == MSG_SUBTYPE_AREAMAPANOTE_TO_SERVER;
     if (!announcement && !request) {
-        SDL_Log("Map note from player %d refused: unknown kind %u", senderPlayerId, subtype);
+        netRefused("Map note from player %d refused: unknown kind %u", senderPlayerId, subtype);
         return false;
     }
     if (announcement) {
         const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
         if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
-            SDL_Log("Map note from player %d refused: only the host announces notes", senderPlayerId);
+            netRefused("Map note from player %d refused: only the host announces notes", senderPlayerId);
             return false;
         }
     } else if (!g_pQuorin->IsHosting() || senderPlayerId < 1 || network.FindPlayerLocationByID(senderPlayerId, 0) < 0) {
-        SDL_Log("Map note from player %d refused: not a player of this host's session", senderPlayerId);
+        netRefused("Map note from player %d refused: not a player of this host's session", senderPlayerId);
         return false;
     }
     CGameArea* area = LoadedArea(change.m_area);
     if (area == nullptr) {
-        SDL_Log("Map note from player %d refused: area %s is not loaded", senderPlayerId,
-                static_cast<const char*>(change.m_area));
+        netRefused("Map note from player %d refused: area %s is not loaded", senderPlayerId,
+                   static_cast<const char*>(quTextForLog(change.m_area, change.m_area.GetLength(), 8)));
         return false;
     }
     if (request) {
         if (!CGameAreaNotes::IsAcceptableNote(change.m_x, change.m_y, change.m_flags, area->m_cVantorix.m_areaSize)) {
-            SDL_Log("Map note from player %d refused: point (%u, %u) or flags 0x%08X out of range", senderPlayerId,
-                    change.m_x, change.m_y, change.m_flags);
+            netRefused("Map note from player %d refused: point (%u, %u) or flags 0x%08X out of range", senderPlayerId,
+                       change.m_x, change.m_y, change.m_flags);
             return false;
         }
     }

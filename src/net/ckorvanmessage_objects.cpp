@@ -21,6 +21,7 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
@@ -212,13 +213,13 @@ bool CKorvanMessage::OnObjectAdd(int senderPlayerId, const uint8_t* message, uin
     const uint8_t type = reader.U8();
     const uint32_t bodyLength = reader.U32();
     if (reader.Failed() || bodyLength != reader.Remaining()) {
-        SDL_Log("Object announcement from player %d dropped: its length does not match", senderPlayerId);
+        netRefused("Object announcement from player %d refused: its length does not match", senderPlayerId);
         return false;
     }
     // Only the host, or the machine that controls the object, announces it.
     const int32_t host = HostPlayerId();
     if (player != senderPlayerId && !(host > 0 && senderPlayerId == host)) {
-        SDL_Log("Object announcement from player %d dropped: the object is player %d's", senderPlayerId, player);
+        netRefused("Object announcement from player %d refused: the object is player %d's", senderPlayerId, player);
         return false;
     }
     int known = -1;
@@ -235,8 +236,8 @@ bool CKorvanMessage::OnObjectAdd(int senderPlayerId, const uint8_t* message, uin
     }
     m_bInObjectAdd = 0;
     if (built == nullptr) {
-        SDL_Log("Object announcement from player %d dropped: object %d of type %u cannot be built here",
-                senderPlayerId, remoteId, type);
+        netRefused("Object announcement from player %d refused: object %d of type %u cannot be built here",
+                   senderPlayerId, remoteId, type);
         return false;
     }
     game->m_remoteObjectArray.InitiateControl(player, remoteId, built->m_id);
@@ -255,11 +256,11 @@ bool CKorvanMessage::OnObjectControlRequest(int senderPlayerId, const uint8_t* m
     const auto requester = static_cast<int32_t>(reader.U32());
     const auto requesterObject = static_cast<int32_t>(reader.U32());
     if (reader.Failed() || reader.Remaining() != 0) {
-        SDL_Log("Control request from player %d dropped: it is not 16 bytes", senderPlayerId);
+        netRefused("Control request from player %d refused: it is not 16 bytes", senderPlayerId);
         return false;
     }
     if (requester != senderPlayerId) {
-        SDL_Log("Control request from player %d refused: it names player %d", senderPlayerId, requester);
+        netRefused("Control request from player %d refused: it names player %d", senderPlayerId, requester);
         return false;
     }
     game->m_remoteObjectArray.ChangeControl(player, remoteId, requester, requesterObject, 0);
@@ -301,7 +302,7 @@ bool CKorvanMessage::OnObjectDeleteRequest(int senderPlayerId, const uint8_t* me
     const auto remoteId = static_cast<int32_t>(reader.U32());
     int local = -1;
     if (reader.Failed() || reader.Remaining() != 0 || !game->m_remoteObjectArray.Find(player, remoteId, local)) {
-        SDL_Log("Delete request from player %d dropped: the object is not known here", senderPlayerId);
+        netRefused("Delete request from player %d refused: the object is not known here", senderPlayerId);
         return false;
     }
     const CGameObject* object = Resolve(local);
@@ -309,8 +310,8 @@ bool CKorvanMessage::OnObjectDeleteRequest(int senderPlayerId, const uint8_t* me
     if (object->m_remotePlayerID == senderPlayerId) {
         ObjectDelete(local);
     } else {
-        SDL_Log("Delete request from player %d refused: the object is player %d's", senderPlayerId,
-                object->m_remotePlayerID);
+        netRefused("Delete request from player %d refused: the object is player %d's", senderPlayerId,
+                   object->m_remotePlayerID);
     }
     return true;
 }
@@ -320,7 +321,7 @@ bool CKorvanMessage::OnObjectDelete(int senderPlayerId, const uint8_t* message, 
     if (!SessionOpen() || game == nullptr) return false;
     const int32_t host = HostPlayerId();
     if (g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
-        SDL_Log("Object deletions from player %d refused: only the host sends them", senderPlayerId);
+        netRefused("Object deletions from player %d refused: only the host sends them", senderPlayerId);
         return false;
     }
     CByteReader reader;
@@ -330,8 +331,8 @@ bool CKorvanMessage::OnObjectDelete(int senderPlayerId, const uint8_t* message, 
     if (count <= 0) return true;
     // The whole list must have come before any of it is applied.
     if (reader.Remaining() != static_cast<size_t>(count) * 8) {
-        SDL_Log("Object deletions from player %d dropped: %d entries do not fit %zu bytes", senderPlayerId, count,
-                reader.Remaining());
+        netRefused("Object deletions from player %d refused: %d entries do not fit %zu bytes", senderPlayerId, count,
+                   reader.Remaining());
         return false;
     }
     for (int16_t i = 0; i < count; ++i) {
@@ -357,7 +358,7 @@ bool CKorvanMessage::OnObjectArrayDelete(int senderPlayerId, const uint8_t* mess
     if (!SessionOpen()) return false;
     const int32_t host = HostPlayerId();
     if (g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
-        SDL_Log("Clearing of the object table from player %d refused: only the host sends it", senderPlayerId);
+        netRefused("Clearing of the object table from player %d refused: only the host sends it", senderPlayerId);
         return false;
     }
     CGameObjectArray::Clean();

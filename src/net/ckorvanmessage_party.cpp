@@ -7,6 +7,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "object/cmachinestates.h"
@@ -101,11 +102,11 @@ bool CKorvanMessage::OnCharacterPartyOrderAnnounce(int senderPlayerId, const uin
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     const int32_t host = HostPlayerId();
     if (host < 1 || senderPlayerId != host) {
-        SDL_Log("Party order from player %d refused: only the host announces it", senderPlayerId);
+        netRefused("Party order from player %d refused: only the host announces it", senderPlayerId);
         return false;
     }
     if (!ApplyPartyOrder(message, length)) {
-        SDL_Log("Party order from player %d refused: not a whole record", senderPlayerId);
+        netRefused("Party order from player %d refused: not a whole record", senderPlayerId);
         return false;
     }
     // An open pick-party panel lists the candidates of the new order.
@@ -122,16 +123,16 @@ bool CKorvanMessage::OnCharacterPartyOrderRequest(int senderPlayerId, const uint
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     const int slot = senderPlayerId > 0 ? g_pQuorin->m_cNetwork.FindPlayerLocationByID(senderPlayerId, 0) : -1;
     if (slot < 0 || game == nullptr) {
-        SDL_Log("Party order request from player %d refused: not a player of the session", senderPlayerId);
+        netRefused("Party order request from player %d refused: not a player of the session", senderPlayerId);
         return false;
     }
     // Reordering the party is the leader's.
     if (game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) == 0) {
-        SDL_Log("Party order request from player %d refused: not a leader", senderPlayerId);
+        netRefused("Party order request from player %d refused: not a leader", senderPlayerId);
         return false;
     }
     if (!ApplyPartyOrder(message, length)) {
-        SDL_Log("Party order request from player %d refused: not a whole record", senderPlayerId);
+        netRefused("Party order request from player %d refused: not a whole record", senderPlayerId);
         return false;
     }
     return true;
@@ -147,7 +148,7 @@ bool CKorvanMessage::CharacterPartyRemovePickPanel(uint8_t keepPaused) {
 bool CKorvanMessage::OnCharacterPartyRemovePickPanel(int senderPlayerId, const uint8_t* message, uint32_t length) {
     const int32_t host = HostPlayerId();
     if (!SessionOpen() || g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
-        SDL_Log("Pick-party close from player %d refused: only the host closes it", senderPlayerId);
+        netRefused("Pick-party close from player %d refused: only the host closes it", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
@@ -155,7 +156,7 @@ bool CKorvanMessage::OnCharacterPartyRemovePickPanel(int senderPlayerId, const u
                         reader.U8() == MSG_SUBTYPE_CHAR_PARTY_REMOVE_PICK_PANEL;
     const uint8_t keepPaused = reader.U8();
     if (!header || reader.Failed() || reader.Remaining() != 0) {
-        SDL_Log("Pick-party close from player %d refused: not a whole message", senderPlayerId);
+        netRefused("Pick-party close from player %d refused: not a whole message", senderPlayerId);
         return false;
     }
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;

@@ -11,6 +11,7 @@
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenworld.h"
@@ -111,7 +112,7 @@ bool CKorvanMessage::OnDeleteAreaStartPoll(int senderSlot, const uint8_t* messag
     reader.Skip(HEADER);
     CString name;
     if (!ReadAreaName(reader, name) || reader.Remaining() != 0) {
-        SDL_Log("Delete-area poll from slot %d refused: an area name of 1 to 8 bytes, whole", senderSlot);
+        netRefused("Delete-area poll from slot %d refused: an area name of 1 to 8 bytes, whole", senderSlot);
         return false;
     }
     const CVanGame* game = Game();
@@ -140,7 +141,7 @@ bool CKorvanMessage::OnDeleteAreaReturnBallot(int senderSlot, const uint8_t* mes
     const bool named = ReadAreaName(reader, name);
     const uint8_t ballot = reader.U8();
     if (!named || !reader.Ok() || reader.Remaining() != 0) {
-        SDL_Log("Delete-area ballot from slot %d refused: cut short", senderSlot);
+        netRefused("Delete-area ballot from slot %d refused: cut short", senderSlot);
         return false;
     }
     if (m_bDeleteAreaPoll == 1 && name == m_sDeleteAreaPollArea)
@@ -176,7 +177,7 @@ bool CKorvanMessage::OnDeleteAreaDeleteArea(int senderSlot, const uint8_t* messa
     const bool named = ReadAreaName(reader, name);
     const uint8_t remove = reader.U8();
     if (!named || !reader.Ok() || reader.Remaining() != 0) {
-        SDL_Log("Delete-area outcome from slot %d refused: cut short", senderSlot);
+        netRefused("Delete-area outcome from slot %d refused: cut short", senderSlot);
         return false;
     }
     CVanGame* game = Game();
@@ -208,7 +209,7 @@ bool CKorvanMessage::CloseSessionStartPoll(uint8_t resend) {
 
 bool CKorvanMessage::OnCloseSessionStartPoll(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!ClientOfSession() || message == nullptr || !SenderIsHost(senderSlot) || length != HEADER) {
-        SDL_Log("Close-session poll from slot %d refused", senderSlot);
+        netRefused("Close-session poll from slot %d refused: not a poll it may start", senderSlot);
         return false;
     }
     CloseSessionReturnBallot(1);
@@ -245,7 +246,7 @@ bool CKorvanMessage::CloseSessionReturnBallot(uint8_t yes) {
 
 bool CKorvanMessage::OnCloseSessionReturnBallot(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!HostOfSession() || message == nullptr || length != HEADER + 1) {
-        SDL_Log("Close-session ballot from slot %d refused", senderSlot);
+        netRefused("Close-session ballot from slot %d refused: no poll it may vote in", senderSlot);
         return false;
     }
     if (m_bCloseSessionPoll == 1) Record(senderSlot, message[HEADER], m_closeSessionBallots, m_closeSessionVoters);

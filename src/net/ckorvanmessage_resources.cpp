@@ -2,6 +2,7 @@
 // string override table. A client demands one and waits for the host's bytes, which replace
 // its copy in the resource manager; a client pushes a store or world map back; any machine may
 // suggest that all load an area.
+#include "core/QuUtil.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
 
@@ -18,6 +19,7 @@
 #include "creature/cstore.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenmultiplayer.h"
 
 namespace {
@@ -164,7 +166,7 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     CNetwork& network = g_pQuorin->m_cNetwork;
     const int slot = senderPlayerId > 0 ? network.FindPlayerLocationByID(senderPlayerId, 0) : -1;
     if (slot == -1 || senderPlayerId == network.m_idLocalPlayer) {
-        SDL_Log("Resource demand from player %d refused: not a player of the session", senderPlayerId);
+        netRefused("Resource demand from player %d refused: not a player of the session", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
@@ -175,7 +177,7 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
         name += static_cast<char>(reader.U8());
     if (reader.Failed() || !Carried(type) || (type != RESOURCE_TYPE_OVERRIDE && !PlainName(name)) ||
         name.GetLength() > static_cast<int>(MAX_NAME)) {
-        SDL_Log("Resource demand from player %d refused: not a carried type with a plain name", senderPlayerId);
+        netRefused("Resource demand from player %d refused: not a carried type with a plain name", senderPlayerId);
         return false;
     }
     name.MakeUpper();
@@ -183,7 +185,7 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     if (lobby != nullptr && lobby->m_bStartInProgress != 0 && type != RESOURCE_TYPE_AREA &&
         type != RESOURCE_TYPE_WORLDMAP && type != RESOURCE_TYPE_OVERRIDE &&
         !(type == RESOURCE_TYPE_GAME && CResRef(name) == CResRef(CVanGame::GAME_FILE))) {
-        SDL_Log("Resource demand from player %d refused: not a resource of the game's start", senderPlayerId);
+        netRefused("Resource demand from player %d refused: not a resource of the game's start", senderPlayerId);
         return false;
     }
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
@@ -266,13 +268,13 @@ bool CKorvanMessage::OnResourceReply(int senderPlayerId, const uint8_t* message,
     if (!SessionOpen() || g_pQuorin->IsHosting() || message == nullptr) return false;
     const int32_t hostId = HostPlayerId();
     if (hostId < 1 || senderPlayerId != hostId) {
-        SDL_Log("Resource from player %d refused: only the host sends resources", senderPlayerId);
+        netRefused("Resource from player %d refused: only the host sends resources", senderPlayerId);
         return false;
     }
     CResourceReply reply;
     const bool whole = ReadResourceReply(message, length, reply);
     if (!whole || !Carried(reply.m_type) || (reply.m_type != RESOURCE_TYPE_OVERRIDE && !PlainName(reply.m_name))) {
-        SDL_Log("Resource from the host refused: not whole, not a carried type or not a plain name");
+        netRefused("Resource from the host refused: not whole, not a carried type or not a plain name");
         return false;
     }
     const CResRef resource(reply.m_name);
@@ -283,8 +285,8 @@ bool CKorvanMessage::OnResourceReply(int senderPlayerId, const uint8_t* message,
                (reply.m_type == RESOURCE_TYPE_OVERRIDE || d.m_name == resource);
     });
     if (demand == m_resourceDemands.end()) {
-        SDL_Log("Resource %s of type %u from the host refused: not asked for", static_cast<const char*>(reply.m_name),
-                reply.m_type);
+        netRefused("Resource %s of type %u from the host refused: not asked for",
+                   static_cast<const char*>(quTextForLog(reply.m_name, reply.m_name.GetLength(), 32)), reply.m_type);
         return false;
     }
     if (!StoreResource(reply, tempOverride)) return false;
@@ -313,20 +315,20 @@ bool CKorvanMessage::OnSendResourceToServer(int senderPlayerId, const uint8_t* m
     const int slot = senderPlayerId > 0 ? network.FindPlayerLocationByID(senderPlayerId, 0) : -1;
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (slot == -1 || senderPlayerId == network.m_idLocalPlayer || game == nullptr) {
-        SDL_Log("Resource push from player %d refused: not a client of the session", senderPlayerId);
+        netRefused("Resource push from player %d refused: not a client of the session", senderPlayerId);
         return false;
     }
     CResourceReply push;
     if (!ReadResourceReply(message, length, push) || !PlainName(push.m_name) ||
         (push.m_type != RESOURCE_TYPE_STORE && push.m_type != RESOURCE_TYPE_WORLDMAP)) {
-        SDL_Log("Resource push from player %d refused: only whole stores and world maps of plain names",
-                senderPlayerId);
+        netRefused("Resource push from player %d refused: only whole stores and world maps of plain names",
+                   senderPlayerId);
         return false;
     }
     const int permission =
         push.m_type == RESOURCE_TYPE_STORE ? CGamePermission::PURCHASING : CGamePermission::AREA_TRANSITION;
     if (!game->m_multiplayerSettings.GetPermission(slot, permission)) {
-        SDL_Log("Resource push from player %d refused: the player may not change it", senderPlayerId);
+        netRefused("Resource push from player %d refused: the player may not change it", senderPlayerId);
         return false;
     }
     return StoreResource(push, 0);
@@ -349,7 +351,7 @@ bool CKorvanMessage::OnResourceSuggestLoad(int senderPlayerId, const uint8_t* me
     if (!SessionOpen() || message == nullptr) return false;
     CNetwork& network = g_pQuorin->m_cNetwork;
     if (senderPlayerId < 1 || network.FindPlayerLocationByID(senderPlayerId, 0) == -1) {
-        SDL_Log("Load suggestion from player %d refused: not a player of the session", senderPlayerId);
+        netRefused("Load suggestion from player %d refused: not a player of the session", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
@@ -360,7 +362,7 @@ bool CKorvanMessage::OnResourceSuggestLoad(int senderPlayerId, const uint8_t* me
     while (reader.Ok() && reader.Remaining() > 0 && name.GetLength() <= static_cast<int>(MAX_NAME))
         name += static_cast<char>(reader.U8());
     if (reader.Failed() || reader.Remaining() != 0 || !PlainName(name)) {
-        SDL_Log("Load suggestion from player %d refused: cut short or not a plain name", senderPlayerId);
+        netRefused("Load suggestion from player %d refused: cut short or not a plain name", senderPlayerId);
         return false;
     }
     if (type != RESOURCE_TYPE_AREA) return true;

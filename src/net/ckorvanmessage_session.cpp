@@ -12,6 +12,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessage.h"
 #include "net/cmessageai.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ CString DialogText(uint32_t strref) {
 // The refusal of a message only the host may send.
 bool RefusedFromNonHost(int senderSlot, const char* what) {
     if (CKorvanMessage::SenderIsHost(senderSlot)) return false;
-    SDL_Log("%s from slot %d refused: only the host sends it", what, senderSlot);
+    const std::string who = "slot " + std::to_string(senderSlot);
+    dppeerlog::Refused(what, who.c_str(), "only the host sends it");
     return true;
 }
 
@@ -104,13 +106,13 @@ bool CKorvanMessage::OnKickPlayerRequest(int senderSlot, const uint8_t* message,
     const uint8_t size = reader.U8();
     const uint8_t* name = reader.Bytes(size);
     if (!reader.Ok() || size > MAX_PLAYER_LENGTH || size == 0 || reader.Remaining() != 0) {
-        SDL_Log("Kick request from slot %d refused: a name of 1 to %d bytes, whole", senderSlot, MAX_PLAYER_LENGTH);
+        netRefused("Kick request from slot %d refused: a name of 1 to %d bytes, whole", senderSlot, MAX_PLAYER_LENGTH);
         return false;
     }
     const CVanGame* game = Game();
     if (game == nullptr || senderSlot < 0 || senderSlot >= SLOTS ||
         game->m_multiplayerSettings.m_playerPermissions[senderSlot].GetSinglePermission(CGamePermission::LEADER) != 1) {
-        SDL_Log("Kick request from slot %d refused: the sender does not lead", senderSlot);
+        netRefused("Kick request from slot %d refused: the sender does not lead", senderSlot);
         return false;
     }
     const CString player(reinterpret_cast<const char*>(name), size);
@@ -121,7 +123,7 @@ bool CKorvanMessage::OnKickPlayerRequest(int senderSlot, const uint8_t* message,
 bool CKorvanMessage::OnKickPlayerServerSupport(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!ClientOfSession() || message == nullptr || RefusedFromNonHost(senderSlot, "Kick notice")) return false;
     if (length != HEADER + 4) {
-        SDL_Log("Kick notice from slot %d refused: %u bytes", senderSlot, length);
+        netRefused("Kick notice from slot %d refused: %u bytes", senderSlot, length);
         return false;
     }
     CByteReader reader(message + HEADER, 4);
@@ -154,7 +156,7 @@ bool CKorvanMessage::OnVersionServer(int senderSlot, const uint8_t* message, uin
     const auto rate = static_cast<int32_t>(reader.U32());
     const uint8_t deathmatch = reader.U8();
     if (!reader.Ok()) {
-        SDL_Log("Version record from slot %d refused: cut short", senderSlot);
+        netRefused("Version record from slot %d refused: cut short", senderSlot);
         return false;
     }
     CNetwork& network = Network();
@@ -225,7 +227,7 @@ bool CKorvanMessage::OnMultiplayerSynchReply(int senderSlot) {
 bool CKorvanMessage::OnTimeSynchBroadcast(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!ClientOfSession() || message == nullptr || RefusedFromNonHost(senderSlot, "Time")) return false;
     if (length != HEADER + 5) {
-        SDL_Log("Time from slot %d refused: %u bytes", senderSlot, length);
+        netRefused("Time from slot %d refused: %u bytes", senderSlot, length);
         return false;
     }
     CVanGame* game = Game();
@@ -263,7 +265,7 @@ bool CKorvanMessage::PurgeDroppedPlayers() {
 bool CKorvanMessage::OnProgressBarStatus(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!SessionOpen() || message == nullptr || length != HEADER + PROGRESS_SIZE || senderSlot < 0 ||
         senderSlot >= SLOTS) {
-        SDL_Log("Progress from slot %d refused: not 18 bytes in a session", senderSlot);
+        netRefused("Progress from slot %d refused: not 18 bytes in a session", senderSlot);
         return false;
     }
     CByteReader reader(message + HEADER, PROGRESS_SIZE);
@@ -292,7 +294,7 @@ bool CKorvanMessage::OnSettingsNightmareMode(int senderSlot, const uint8_t* mess
     if (!ClientOfSession() || message == nullptr || RefusedFromNonHost(senderSlot, "Nightmare settings")) return false;
     CVanGame* game = Game();
     if (length != HEADER + 1 || game == nullptr) {
-        SDL_Log("Nightmare settings from slot %d refused: %u bytes", senderSlot, length);
+        netRefused("Nightmare settings from slot %d refused: %u bytes", senderSlot, length);
         return false;
     }
     const uint8_t bits = message[HEADER];

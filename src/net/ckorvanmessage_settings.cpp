@@ -1,12 +1,15 @@
 // The settings messages of CKorvanMessage: a client's requests for permission, ready, control,
 // option and lock changes, and the host's checks, which take a change only from a sender that
 // may make it and only from a message of the right length.
+#include <SDL_log.h>
+
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenload.h"
@@ -155,7 +158,7 @@ bool CKorvanMessage::OnSettingsFullSet(int senderSlot, const uint8_t* message, u
     CMultiplayerSettings* settings = Settings();
     if (!ClientOfSession() || !SenderIsHost(senderSlot) || settings == nullptr) return false;
     if (length < HEADER + CMultiplayerSettings::DATA_SIZE) {
-        g_pQuorin->m_cNetwork.NetworkLog("Settings refused: %u bytes", length);
+        netRefused("Settings refused: %u bytes", length);
         return false;
     }
     return settings->Unmarshal(message, length);
@@ -170,6 +173,11 @@ bool CKorvanMessage::OnSettingsPermissionSet(int senderSlot, const uint8_t* mess
     const uint8_t value = reader.U8();
     if (permission < 0 || permission >= CGamePermission::TOTAL_PERMISSIONS) return false;
     const int slot = SlotOf(id);
+    // Slot -1 is the defaults new players get: only id 0 may name them.
+    if (id != 0 && slot == -1) {
+        netRefused("Permission change from player %d refused: player %d is not in the session", SenderId(senderSlot), id);
+        return false;
+    }
     if (id != 0 && id == g_pQuorin->m_cNetwork.m_idLocalPlayer)
         Game()->m_singlePlayerPermissions.SetSinglePermission(permission, value);
     settings->SetPermission(slot, permission, value, 1);

@@ -11,6 +11,7 @@
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "screens/vanscreenstart.h"
 
 namespace {
@@ -38,16 +39,18 @@ int CKorvanMessage::SignalQueueCount() const {
 
 bool CKorvanMessage::QueueSignal(int senderSlot, uint8_t kind, uint8_t value) {
     if (senderSlot < 0 || senderSlot >= SLOTS) {
-        SDL_Log("Signal %c%c refused: the sender has no slot", kind, value);
+        netRefused("Signal %s refused: the sender has no slot", netKindForLog(kind, value).c_str());
         return false;
     }
     // A client counts the completion signals of its host only.
     if (kind != SIGNAL_SERVER && senderSlot != Network().m_nHostSlot) {
-        SDL_Log("Signal %c%c from slot %d refused: only the host signals the clients", kind, value, senderSlot);
+        netRefused("Signal %s from slot %d refused: only the host signals the clients",
+                   netKindForLog(kind, value).c_str(), senderSlot);
         return false;
     }
     if (m_signalQueuePlayer[m_nSignalQueueTail] != SIGNAL_QUEUE_FREE) {
-        SDL_Log("Signal %c%c from slot %d dropped: the signal queue is full", kind, value, senderSlot);
+        netRefused("Signal %s from slot %d refused: the signal queue is full", netKindForLog(kind, value).c_str(),
+                   senderSlot);
         return false;
     }
     m_signalQueuePlayer[m_nSignalQueueTail] = static_cast<uint8_t>(senderSlot);
@@ -59,7 +62,7 @@ bool CKorvanMessage::QueueSignal(int senderSlot, uint8_t kind, uint8_t value) {
 
 bool CKorvanMessage::OnSignal(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!SessionOpen() || message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 2) {
-        SDL_Log("Signal from slot %d refused: not a session signal of two bytes", senderSlot);
+        netRefused("Signal from slot %d refused: not a session signal of two bytes", senderSlot);
         return false;
     }
     return QueueSignal(senderSlot, message[CNetwork::SPEC_MSG_HEADER_LENGTH],
@@ -69,7 +72,7 @@ bool CKorvanMessage::OnSignal(int senderSlot, const uint8_t* message, uint32_t l
 bool CKorvanMessage::OnRequestClientSignal(int senderSlot, const uint8_t* message, uint32_t length) {
     if (!SessionOpen() || g_pQuorin->IsHosting() || senderSlot != Network().m_nHostSlot ||
         senderSlot == CNetwork::NO_HOST || message == nullptr || length != CNetwork::SPEC_MSG_HEADER_LENGTH + 1) {
-        SDL_Log("Signal request from slot %d refused: only the host asks, one byte", senderSlot);
+        netRefused("Signal request from slot %d refused: only the host asks, one byte", senderSlot);
         return false;
     }
     const uint8_t value = message[CNetwork::SPEC_MSG_HEADER_LENGTH];
@@ -216,7 +219,7 @@ void CKorvanMessage::HandleBlockingMessages() {
         {MSG_TYPE_SWAPITEM, MSG_SUBTYPE_SWAPITEM_REQUEST},
         {MSG_TYPE_DIALOG, MSG_SUBTYPE_DIALOG_PERMIT_REQUEST},
         {MSG_TYPE_LEAVEAREALUA, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST},
-        {'x', 'R'},
+        {MSG_TYPE_LEAVEAREANAME, MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REQUEST},
         {MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND},
     };
     for (const Served& served : SERVED) {
@@ -255,11 +258,11 @@ void CKorvanMessage::HandleBlockingMessages() {
         case MSG_TYPE_DIALOG:
             OnDialogRequestToServer(slot, message, length);
             break;
+        case MSG_TYPE_LEAVEAREANAME:
+            // Answered, refused while this machine waits, so the requester's pending travel ends.
+            OnLeaveAreaNameRequestToServer(sender, message, length);
+            break;
         default:
-            // The leave-area-name requests of the game flow have no
-            // handler in this build: they are taken so the sender's window does not fill.
-            network.NetworkLog("Request %c%c from player %d released unserved during a wait", served.type,
-                               served.subtype, sender);
             break;
         }
         CNetwork::DeleteCopyMessage(message);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
@@ -17,6 +18,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmultiplayersettings.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -140,7 +142,7 @@ uint8_t CKorvanMessage::SwapItemRequest(uint8_t kind, int32_t objectId, int16_t 
 
 uint8_t CKorvanMessage::OnSwapItemReply(const uint8_t* message, uint32_t length, CItem*& item, uint32_t& strRef) {
     const auto refused = [&strRef](const char* why) {
-        SDL_Log("Item swap reply refused: %s", why);
+        netRefused("Item swap reply refused: %s", why);
         strRef = SWAP_REPLY_NO_STRING;
         return static_cast<uint8_t>(0);
     };
@@ -196,11 +198,11 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
     CNetwork& network = g_pQuorin->m_cNetwork;
     const int32_t sender = network.GetRawPlayerID(senderSlot);
     if (sender < 1 || network.FindPlayerLocationByID(sender, 0) != senderSlot || sender == network.m_idLocalPlayer) {
-        SDL_Log("Item swap request from slot %d refused: not a player of the session", senderSlot);
+        netRefused("Item swap request from slot %d refused: not a player of the session", senderSlot);
         return false;
     }
     const auto refuse = [&](const char* why) {
-        SDL_Log("Item swap request from player %d refused: %s", sender, why);
+        netRefused("Item swap request from player %d refused: %s", sender, why);
         SwapItemReply(senderSlot, 0, nullptr, SWAP_REPLY_NO_STRING);
         return false;
     };
@@ -246,10 +248,34 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
         if (member < 0 || object->GetObjectType() != CGameObject::TYPE_SPRITE)
             return refuse("a creature that is not in the party");
         const auto partyIndex = static_cast<int16_t>(member);
+        auto* creature = static_cast<CGameSprite*>(object);
+        // A refused swap may have topped up the pack's stacks from the offered one; the
+        // requester keeps its whole stack on a refusal, so the tops are taken back here.
+        struct CStackBefore {
+            const CItem* item;
+            uint16_t count;
+            uint16_t wear;
+        };
+        std::vector<CStackBefore> pack;
+        for (int16_t at = CGameSpriteEquipment::SLOT_INVENTORY_FIRST; at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
+             ++at)
+            if (const CItem* item = creature->m_equipment.m_items[at])
+                pack.push_back({item, item->m_useCount1, item->m_wear});
         result = kind == SWAP_ITEM_GROUP
                      ? game->SwapItemPersonalInventory(partyIndex, held, slot, strRef, count, fromHost ? 1 : 0, option1,
                                                        option2)
                      : game->SwapItemPersonal(partyIndex, slot, held, strRef, count, fromHost ? 1 : 0, nullptr);
+        if (result == 0) {
+            for (int16_t at = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+                 at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++at) {
+                CItem* item = creature->m_equipment.m_items[at];
+                for (const CStackBefore& kept : pack)
+                    if (kept.item == item && item != nullptr) {
+                        item->m_useCount1 = kept.count;
+                        item->m_wear = kept.wear;
+                    }
+            }
+        }
         break;
     }
     default:

@@ -8,10 +8,12 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgametrigger.h"
 #include "core/ByteReader.h"
+#include "core/QuUtil.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
@@ -79,14 +81,14 @@ bool TravelReadReply(int senderPlayerId, const uint8_t* message, uint32_t length
                      uint8_t highest, const char* what, uint8_t& reply) {
     const int32_t host = HostPlayerId();
     if (!SessionOpen() || g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
-        SDL_Log("%s answer from player %d refused: only the host answers", what, senderPlayerId);
+        netRefused("%s answer from player %d refused: only the host answers", what, senderPlayerId);
         return false;
     }
     CByteReader in(message, length);
     const bool header = TravelHeader(in, type, subtype);
     reply = in.U8();
     if (!header || in.Failed() || in.Remaining() != 0 || reply > highest) {
-        SDL_Log("%s answer from player %d refused: not a whole answer", what, senderPlayerId);
+        netRefused("%s answer from player %d refused: not a whole answer", what, senderPlayerId);
         return false;
     }
     return true;
@@ -97,7 +99,7 @@ bool TravelReadReply(int senderPlayerId, const uint8_t* message, uint32_t length
 bool TravelFromHost(int senderPlayerId, const char* what) {
     const int32_t host = HostPlayerId();
     if (!SessionOpen() || g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
-        SDL_Log("%s from player %d refused: only the host announces it", what, senderPlayerId);
+        netRefused("%s from player %d refused: only the host announces it", what, senderPlayerId);
         return false;
     }
     return true;
@@ -108,7 +110,7 @@ bool TravelFromHost(int senderPlayerId, const char* what) {
 bool TravelFromPlayer(int senderPlayerId, const char* what, CString& sender) {
     sender = TravelSenderName(senderPlayerId);
     if (!HostOfSession() || TravelGame() == nullptr || sender.IsEmpty()) {
-        SDL_Log("%s from player %d refused: not a player asking the host", what, senderPlayerId);
+        netRefused("%s from player %d refused: not a player asking the host", what, senderPlayerId);
         return false;
     }
     return true;
@@ -276,12 +278,12 @@ bool CKorvanMessage::OnLeaveAreaLuaPanicToServer(int senderPlayerId, const uint8
     CString parchment;
     CString area;
     if (!header || !ReadName8(in, parchment) || !ReadName8(in, area) || in.Remaining() != 0) {
-        SDL_Log("Forced area move from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Forced area move from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     // It moves the whole party: only a player who may lead it elsewhere asks for it.
     if (!TravelPermitted(senderPlayerId, CGamePermission::AREA_TRANSITION)) {
-        SDL_Log("Forced area move from player %d refused: no area-transition permission", senderPlayerId);
+        netRefused("Forced area move from player %d refused: no area-transition permission", senderPlayerId);
         return false;
     }
     CScreenWorld* world = TravelWorld();
@@ -353,7 +355,7 @@ bool CKorvanMessage::OnLeaveAreaLuaRequestToServer(int senderPlayerId, const uin
     CVanGame* game = TravelGame();
     CLeaveAreaLuaRecord record;
     if (!ReadLeaveAreaLua(message, length, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST, record)) {
-        SDL_Log("Area move request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Area move request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     uint8_t answer = LEAVEAREALUA_GRANTED;
@@ -387,7 +389,7 @@ bool CKorvanMessage::OnLeaveAreaLuaAnnouncement(int senderPlayerId, const uint8_
     if (!TravelFromHost(senderPlayerId, "Area move") || game == nullptr) return false;
     CLeaveAreaLuaRecord record;
     if (!ReadLeaveAreaLua(message, length, MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT, record)) {
-        SDL_Log("Area move refused: not a whole announcement");
+        netRefused("Area move refused: not a whole announcement");
         return false;
     }
     game->LeaveAreaLuaMultiplayer(TravelLocalHandle(record.m_player, record.m_object), record.m_point,
@@ -451,7 +453,7 @@ bool CKorvanMessage::OnLeaveAreaNameRequestToServer(int senderPlayerId, const ui
     if (!TravelFromPlayer(senderPlayerId, "Travel request", sender)) return false;
     CLeaveAreaNameRecord record;
     if (!ReadLeaveAreaName(message, length, MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REQUEST, record)) {
-        SDL_Log("Travel request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("Travel request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     const bool granted = TravelPermitted(senderPlayerId, CGamePermission::AREA_TRANSITION) && !TravelHostPaused() &&
@@ -482,7 +484,7 @@ bool CKorvanMessage::OnLeaveAreaNameAnnouncement(int senderPlayerId, const uint8
     if (!TravelFromHost(senderPlayerId, "Travel") || game == nullptr) return false;
     CLeaveAreaNameRecord record;
     if (!ReadLeaveAreaName(message, length, MSG_SUBTYPE_LEAVEAREANAME_ANNOUNCEMENT, record)) {
-        SDL_Log("Travel refused: not a whole announcement");
+        netRefused("Travel refused: not a whole announcement");
         return false;
     }
     game->LeaveAreaNameMultiplayer(TravelLocalHandle(record.m_player, record.m_object),
@@ -512,7 +514,7 @@ bool CKorvanMessage::SendMapWorldRevealArea(const CString& area, uint8_t visible
 bool CKorvanMessage::OnMapWorldRevealArea(int senderPlayerId, const uint8_t* message, uint32_t length) {
     CVanGame* game = TravelGame();
     if (!SessionOpen() || game == nullptr || TravelSenderName(senderPlayerId).IsEmpty()) {
-        SDL_Log("World-map area from player %d refused: not a player of the session", senderPlayerId);
+        netRefused("World-map area from player %d refused: not a player of the session", senderPlayerId);
         return false;
     }
     CByteReader in(message, length);
@@ -521,7 +523,7 @@ bool CKorvanMessage::OnMapWorldRevealArea(int senderPlayerId, const uint8_t* mes
     const bool named = header && ReadName8(in, area);
     const uint8_t visible = in.U8();
     if (!named || in.Failed() || in.Remaining() != 0) {
-        SDL_Log("World-map area from player %d refused: not a whole message", senderPlayerId);
+        netRefused("World-map area from player %d refused: not a whole message", senderPlayerId);
         return false;
     }
     game->m_worldMap.EnableArea(0, CResRef(area), visible);
@@ -625,7 +627,7 @@ bool CKorvanMessage::OnMapWorldRequest(int senderPlayerId, const uint8_t* messag
     if (!TravelFromPlayer(senderPlayerId, "World-map request", sender)) return false;
     int16_t edge = 0;
     if (!ReadMapWorldRequest(message, length, edge)) {
-        SDL_Log("World-map request from player %d refused: not a whole request", senderPlayerId);
+        netRefused("World-map request from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     CScreenWorld* world = TravelWorld();
@@ -642,14 +644,14 @@ bool CKorvanMessage::OnMapWorldCancelRequest(int senderPlayerId, const uint8_t* 
     if (!TravelFromPlayer(senderPlayerId, "World-map close", sender)) return false;
     CByteReader in(message, length);
     if (!TravelHeader(in, MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_CANCEL_REQUEST) || in.Remaining() != 0) {
-        SDL_Log("World-map close from player %d refused: not a whole request", senderPlayerId);
+        netRefused("World-map close from player %d refused: not a whole request", senderPlayerId);
         return false;
     }
     CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
     if (map == nullptr || g_pKorvanQuorin->GetActiveEngine() != map) return true;
     // Only the player the map is up for closes it.
     if (!map->TravelOpenFor(senderPlayerId)) {
-        SDL_Log("World-map close from player %d refused: the map is not open for that player", senderPlayerId);
+        netRefused("World-map close from player %d refused: the map is not open for that player", senderPlayerId);
         return false;
     }
     SendMapWorldAnnounceStatus(0, 0, 0);
@@ -662,7 +664,7 @@ bool CKorvanMessage::OnMapWorldAnnounceStatus(int senderPlayerId, const uint8_t*
     if (!TravelFromHost(senderPlayerId, "World-map status")) return false;
     CMapWorldStatus status;
     if (!ReadMapWorldStatus(message, length, status)) {
-        SDL_Log("World-map status refused: not a whole message");
+        netRefused("World-map status refused: not a whole message");
         return false;
     }
     const uint8_t open = status.m_open;
@@ -697,23 +699,23 @@ bool CKorvanMessage::OnMapWorldAnnounceAreaRequest(int senderPlayerId, const uin
     if (!TravelFromPlayer(senderPlayerId, "World-map destination", sender)) return false;
     CMapWorldDestination to;
     if (!ReadMapWorldDestination(message, length, MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST, to)) {
-        SDL_Log("World-map destination from player %d refused: not a whole record", senderPlayerId);
+        netRefused("World-map destination from player %d refused: not a whole record", senderPlayerId);
         return false;
     }
     // It moves the whole party: only a player who may lead it elsewhere picks where.
     if (!TravelPermitted(senderPlayerId, CGamePermission::AREA_TRANSITION)) {
-        SDL_Log("World-map destination from player %d refused: no area-transition permission", senderPlayerId);
+        netRefused("World-map destination from player %d refused: no area-transition permission", senderPlayerId);
         return false;
     }
     // Only the player the map is up for picks, and only a journey this map would make.
     CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
     if (map == nullptr || !map->TravelOpenFor(senderPlayerId)) {
-        SDL_Log("World-map destination from player %d refused: the map is not open for that player", senderPlayerId);
+        netRefused("World-map destination from player %d refused: the map is not open for that player", senderPlayerId);
         return false;
     }
     if (!map->AcceptsJourney(to.m_area, to.m_link, to.m_encounter, to.m_travelTime)) {
-        SDL_Log("World-map destination from player %d refused: %s is no journey from where the party stands",
-                senderPlayerId, static_cast<const char*>(to.m_area));
+        netRefused("World-map destination from player %d refused: %s is no journey from where the party stands",
+                   senderPlayerId, static_cast<const char*>(quTextForLog(to.m_area, to.m_area.GetLength(), 32)));
         return false;
     }
     CVanGame* game = TravelGame();
@@ -730,7 +732,7 @@ bool CKorvanMessage::OnMapWorldAnnounceArea(int senderPlayerId, const uint8_t* m
     if (!TravelFromHost(senderPlayerId, "World-map travel") || TravelGame() == nullptr) return false;
     CMapWorldDestination to;
     if (!ReadMapWorldDestination(message, length, MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA, to)) {
-        SDL_Log("World-map travel refused: not a whole record");
+        netRefused("World-map travel refused: not a whole record");
         return false;
     }
     TravelToDestination(to);

@@ -2,16 +2,20 @@
 #include "net/cmessagehold.h"
 
 #include <cstring>
+#include <string>
 
 #include <SDL_log.h>
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
+#include "core/ByteReader.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagedialog.h"
+#include "net/cmessagewire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
@@ -214,18 +218,18 @@ int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
         if (received->m_namesUnknownObject)
-            SDL_Log("Game-state message %u from player %d dropped: it names an object not known here", subtype,
-                    received->m_senderPlayerId);
+            netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
+                       received->m_senderPlayerId);
         else
-            SDL_Log("Game-state message %u from player %d dropped: %u bytes that are not its whole form", subtype,
-                    received->m_senderPlayerId, length);
+            netRefused("Game-state message %u from player %d refused: %u bytes that are not its whole form", subtype,
+                       received->m_senderPlayerId, length);
     } else if (MayRunFrom(*received, received->m_senderPlayerId)) {
         received->Run();
         ran = 1;
     } else if (!IsConversationSubtype(subtype)) {
         // (A conversation message's refusal has logged why.)
-        SDL_Log("Game-state message %u from player %d dropped: it is not that player's to send here", subtype,
-                received->m_senderPlayerId);
+        netRefused("Game-state message %u from player %d refused: it is not that player's to send here", subtype,
+                   received->m_senderPlayerId);
     }
     delete received;
     return ran;
@@ -256,7 +260,12 @@ void CMessageHandler::AsynchronousUpdate() {
             delete[] message;
             continue;
         }
-        Dispatch(slot, message, size);
+        {
+            // What another machine's message makes this one log is charged to that machine (a
+            // host's messages too: a client's log is worth as much).
+            dppeerlog::Scope scope("player " + std::to_string(network.GetRawPlayerID(slot)), &network.Context());
+            Dispatch(slot, message, size);
+        }
         delete[] message;
     }
     // A dialogue grant nobody collects is given back after a few frames.
@@ -274,6 +283,18 @@ void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
     *data = new uint8_t[WIRE_LENGTH];
     std::memcpy(*data, WIRE, WIRE_LENGTH);
     *length = WIRE_LENGTH;
+}
+
+int CMessageHeartbeat::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    if (!OpenPayload(message, length, reader) || reader.Remaining() != WIRE_LENGTH) return 0;
+    int32_t target = -1;
+    if (!ReadWireTarget(reader, WireRead::LENIENT, target)) return 0;
+    const auto caller = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return 0;
+    m_targetId = target;
+    m_callerId = caller;
+    return 1;
 }
 
 void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {

@@ -123,13 +123,16 @@ class CMessageOf : public CMessageSubtypeOf<Subtype, Base> {
     }
 
 // "I am still here", for the other machines: owner 0, id -1 and caller -1 on the wire (12 bytes).
-// Receivers drop it unread; carrying it out does nothing.
+// The pump drops it unread; carrying it out does nothing.
 class CMessageHeartbeat : public CMessageOf<145, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
     static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageHeartbeat() : CMessageOf(-1, -1) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Takes a whole heartbeat (typed header and WIRE_LENGTH bytes): an object header the
+    // receiver need not know (target -1 then) and the caller id.
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override {}
 };
 

@@ -7,6 +7,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessage.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -17,56 +18,41 @@ bool HandledBeforeReady(uint8_t type, uint8_t subtype) {
            (type == CKorvanMessage::MSG_TYPE_PARTY && subtype == 'd');
 }
 
-void DispatchSettings(CKorvanMessage& layer, int slot, const uint8_t* message, uint32_t length) {
+bool DispatchSettings(CKorvanMessage& layer, int slot, const uint8_t* message, uint32_t length) {
     switch (message[CNetwork::SPEC_MSG_SUBTYPE]) {
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_FULLSET:
-        layer.OnSettingsFullSet(slot, message, length);
-        break;
+        return layer.OnSettingsFullSet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_FULLDEMAND:
-        layer.OnSettingsFullDemanded(slot);
-        break;
+        return layer.OnSettingsFullDemanded(slot);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_PERMISSION:
-        layer.OnSettingsPermissionSet(slot, message, length);
-        break;
+        return layer.OnSettingsPermissionSet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_PLAYER_READY:
-        layer.OnSettingsPlayerReadySet(slot, message, length);
-        break;
+        return layer.OnSettingsPlayerReadySet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_CHAR_CONTROL:
-        layer.OnSettingsCharacterControlSet(slot, message, length);
-        break;
+        return layer.OnSettingsCharacterControlSet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_CHAR_READY:
-        layer.OnSettingsCharacterReadySet(slot, message, length);
-        break;
+        return layer.OnSettingsCharacterReadySet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_GORE_LEVEL:
-        layer.OnSettingsGoreRequirement(slot, message, length);
-        break;
+        return layer.OnSettingsGoreRequirement(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_IMPORTING:
-        layer.OnSettingsImportingOptionSet(slot, message, length);
-        break;
+        return layer.OnSettingsImportingOptionSet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_RESTRICT_STORE:
-        layer.OnSettingsRestrictStoreOptionSet(slot, message, length);
-        break;
+        return layer.OnSettingsRestrictStoreOptionSet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LISTEN_JOIN:
-        layer.OnSettingsJoinRequestOptionSet(slot, message, length);
-        break;
+        return layer.OnSettingsJoinRequestOptionSet(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_SLOT_STATUS:
-        layer.OnSettingsCharacterSlotStatus(slot, message, length);
-        break;
+        return layer.OnSettingsCharacterSlotStatus(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_REQUEST:
-        layer.OnSettingsArbitrationLockRequest(slot, message, length);
-        break;
+        return layer.OnSettingsArbitrationLockRequest(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_STATUS:
-        layer.OnSettingsArbitrationLockStatus(slot, message, length);
-        break;
+        return layer.OnSettingsArbitrationLockStatus(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_ALLOW_INPUT:
-        layer.OnSettingsArbitrationLockAllowInput(slot, message, length);
-        break;
+        return layer.OnSettingsArbitrationLockAllowInput(slot, message, length);
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE:
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND:
-        layer.OnSessionControlMessage(slot, message, length);
-        break;
+        return layer.OnSessionControlMessage(slot, message, length);
     default:
-        break;
+        return false;
     }
 }
 
@@ -200,7 +186,7 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
         if (subtype == CKorvanMessage::MSG_SUBTYPE_SWAPITEM_REQUEST) {
             layer.OnSwapItemRequest(slot, message, length);
         } else if (subtype == CKorvanMessage::MSG_SUBTYPE_SWAPITEM_REPLY) {
-            SDL_Log("Item swap reply from player %d dropped: no swap waits for it", sender);
+            netRefused("Item swap reply from player %d refused: no swap waits for it", sender);
         }
         break;
     case CKorvanMessage::MSG_TYPE_SIGNAL:
@@ -238,6 +224,14 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     }
 }
 
+// A message a handler turned away without saying why gets the common line.
+void NoteRefusal(bool taken, uint64_t linesBefore, int slot, uint8_t type, uint8_t subtype) {
+    if (taken || dppeerlog::LinesSeen() != linesBefore) return;
+    const std::string what = "message " + netKindForLog(type, subtype);
+    const std::string who = "player " + std::to_string(g_pQuorin->m_cNetwork.GetRawPlayerID(slot));
+    dppeerlog::Refused(what.c_str(), who.c_str(), "not from a machine that may send it here, or not whole");
+}
+
 } // namespace
 
 void CMessageHandler::Dispatch(int senderSlot, const uint8_t* message, uint32_t length) {
@@ -263,8 +257,13 @@ void CMessageHandler::Dispatch(int senderSlot, const uint8_t* message, uint32_t 
         HandleReceived(senderSlot, message, length);
         return;
     }
+    const uint64_t lines = dppeerlog::LinesSeen();
     if (type == CKorvanMessage::MSG_TYPE_MPSETTINGS) {
-        DispatchSettings(layer, senderSlot, message, length);
+        NoteRefusal(DispatchSettings(layer, senderSlot, message, length), lines, senderSlot, type, subtype);
+        return;
+    }
+    if (type == CKorvanMessage::MSG_TYPE_KICK_PLAYER) {
+        NoteRefusal(layer.OnSessionControlMessage(senderSlot, message, length), lines, senderSlot, type, subtype);
         return;
     }
     DispatchControl(layer, senderSlot, message, length);

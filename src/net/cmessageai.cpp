@@ -4,11 +4,13 @@
 
 #include "app/QuPlatform.h"
 #include "app/ckorvanquorin.h"
+#include "core/QuUtil.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagedialog.h"
+#include "net/dppeerlog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
@@ -241,8 +243,8 @@ bool CMessageAddAction::PeerMayAct() const {
     if (m_senderPlayerId == -1) return true;
     CGameObject* source = FindObject(m_callerId);
     if (source == nullptr || FindScriptable(m_targetId) == nullptr) {
-        SDL_Log("Action %d from player %d for object %d refused: the source %d or the target is not there",
-                m_action.m_actionId, m_senderPlayerId, m_targetId, m_callerId);
+        netRefused("Action %d from player %d for object %d refused: the source %d or the target is not there",
+                   m_action.m_actionId, m_senderPlayerId, m_targetId, m_callerId);
         return false;
     }
     const CNetwork* network = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cNetwork : nullptr;
@@ -252,12 +254,12 @@ bool CMessageAddAction::PeerMayAct() const {
     if (host > 0 && m_senderPlayerId == host) return true;
     if (source->m_remotePlayerID == m_senderPlayerId) {
         if (IsPlayerOrder(m_action.m_actionId)) return true;
-        SDL_Log("Action %d from player %d for object %d refused: a player cannot order it", m_action.m_actionId,
-                m_senderPlayerId, m_targetId);
+        netRefused("Action %d from player %d for object %d refused: a player cannot order it", m_action.m_actionId,
+                   m_senderPlayerId, m_targetId);
         return false;
     }
-    SDL_Log("Action %d from player %d for object %d refused: the source %d is not the sender's", m_action.m_actionId,
-            m_senderPlayerId, m_targetId, m_callerId);
+    netRefused("Action %d from player %d for object %d refused: the source %d is not the sender's", m_action.m_actionId,
+               m_senderPlayerId, m_targetId, m_callerId);
     return false;
 }
 
@@ -307,8 +309,8 @@ void CMessageSetTrigger::Run() {
         const bool entitled = source != nullptr &&
                               (source->m_remotePlayerID == m_senderPlayerId || (host > 0 && m_senderPlayerId == host));
         if (object == nullptr || !entitled) {
-            SDL_Log("Trigger %d from player %d for object %d refused: the source %d is not the sender's",
-                    m_trigger.m_triggerId, m_senderPlayerId, m_targetId, m_callerId);
+            netRefused("Trigger %d from player %d for object %d refused: the source %d is not the sender's",
+                       m_trigger.m_triggerId, m_senderPlayerId, m_targetId, m_callerId);
             return;
         }
     }
@@ -432,7 +434,7 @@ void CMessageSetVariable::Run() {
         const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
         const CString achievement = game != nullptr ? game->m_ruleTables.GetAchievement(name) : CString();
         SDL_Log("sAchieveID=%s,m_sGlobalName=%s,m_nValue=%d", static_cast<const char*>(achievement),
-                static_cast<const char*>(name), m_value);
+                static_cast<const char*>(quTextForLog(name, name.GetLength(), 64)), m_value);
         if (!achievement.IsEmpty() && achievement != "NONE") CPlatform::UpdateAchievement(name);
     }
     if (variable != nullptr) {

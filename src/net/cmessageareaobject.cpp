@@ -15,6 +15,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessagewire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -54,7 +55,7 @@ bool AreaObjectMessageAccepted(int32_t senderPlayerId, const CGameObject* object
     const int32_t hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     if (hostId > 0 && senderPlayerId == hostId) return true;
     if (object != nullptr && object->m_remotePlayerID == senderPlayerId) return true;
-    SDL_Log("%s from player %d dropped: the player controls neither the object nor the game", what, senderPlayerId);
+    netRefused("%s from player %d refused: the player controls neither the object nor the game", what, senderPlayerId);
     return false;
 }
 
@@ -107,7 +108,7 @@ bool CMessageDoorOpen::UnmarshalMessage(const uint8_t* body, uint32_t length, in
 void CMessageDoorOpen::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(FindObject(m_targetId), CGameObject::TYPE_DOOR);
     if (door == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Door request for %d dropped: not a door", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Door request for %d refused: not a door", m_targetId);
         return;
     }
     // The request speaks for its issuer, so the issuer's controller (or the host) must send it.
@@ -161,7 +162,7 @@ bool CMessageDoorStatus::UnmarshalMessage(const uint8_t* body, uint32_t length, 
 void CMessageDoorStatus::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(FindObject(m_targetId), CGameObject::TYPE_DOOR);
     if (door == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Door status for %d dropped: not a door", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Door status for %d refused: not a door", m_targetId);
         return;
     }
     if (!AreaObjectMessageAccepted(m_senderPlayerId, door, "Door status")) return;
@@ -175,15 +176,22 @@ void CMessageDoorStatus::Run() {
 
 void CMessageSetDrawPoly::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
+    *data = nullptr;
+    *length = 0;
+    // An object gone here has no highlight to tell anyone about.
+    if (!PutWireTarget(out, m_targetId, WireMissing::NOTHING)) return;
     PutWire<uint16_t>(out, static_cast<uint16_t>(m_ticks));
     HandOver(out, data, length);
 }
 
 bool CMessageSetDrawPoly::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
-    if (length != WIRE_LENGTH) return false;
+    if (body == nullptr || length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
-    const int32_t object = UnmarshalObjectRef(reader);
+    int32_t object = -1;
+    if (!ReadWireTarget(reader, WireRead::STRICT, object)) {
+        m_namesUnknownObject = true;
+        return false;
+    }
     const auto ticks = static_cast<int16_t>(reader.U16());
     if (reader.Failed()) return false;
     m_targetId = m_callerId = object;
@@ -321,7 +329,7 @@ void CMessageUnlock::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(object, CGameObject::TYPE_DOOR);
     CGameContainer* container = FindOfType<CGameContainer>(object, CGameObject::TYPE_CONTAINER);
     if (door == nullptr && container == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Lock change for %d dropped: no door or container", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Lock change for %d refused: no door or container", m_targetId);
         return;
     }
     // The machine that controls the object carries out any session player's request (a lock
@@ -350,7 +358,7 @@ void CMessageUnlock::Run() {
 void CMessageTriggerStatus::Run() {
     CGameTrigger* region = FindOfType<CGameTrigger>(FindObject(m_targetId), CGameObject::TYPE_TRIGGER);
     if (region == nullptr) {
-        if (FromElsewhere(m_senderPlayerId)) SDL_Log("Region status for %d dropped: not a region", m_targetId);
+        if (FromElsewhere(m_senderPlayerId)) netRefused("Region status for %d refused: not a region", m_targetId);
         return;
     }
     if (!AreaObjectMessageAccepted(m_senderPlayerId, region, "Region status")) return;
@@ -367,6 +375,17 @@ void CMessageContainerStatus::Run() {
     container->m_dwFlags = PeerFlags(container->m_dwFlags, m_flags, PEER_FLAGS, m_senderPlayerId);
     container->m_trap.m_activated = m_trapActivated;
     container->m_trap.m_detected = m_trapDetected;
+}
+
+void CMessageSetForceActionPick::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalHeaderAnd(m_targetId, WireMissing::NOTHING, data, length, static_cast<uint8_t>(m_value));
+}
+
+int CMessageSetForceActionPick::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    uint8_t value = 0;
+    if (!UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, value)) return 0;
+    m_value = value;
+    return 1;
 }
 
 void CMessageSetForceActionPick::Run() {

@@ -199,6 +199,9 @@ class CMessageSetForceActionPick : public CMessageOf<43, CMessage::SEND> {
   public:
     CMessageSetForceActionPick(int32_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_value(value) {}
+    // u8 value (9 bytes; the value's low byte travels); strict.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     int32_t m_value;

@@ -8,11 +8,13 @@
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
+#include "net/dppeerlog.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ bool CMessageSpriteEquipment::UnmarshalMessage(const uint8_t* body, uint32_t len
     }
     if (reader.Remaining() != 0) return false;
     if (target == -1 || !SenderControls(target, senderPlayerId)) {
-        SDL_Log("Equipment from player %d refused: the creature is not the sender's", senderPlayerId);
+        netRefused("Equipment from player %d refused: the creature is not the sender's", senderPlayerId);
         return false;
     }
     m_targetId = target;
@@ -246,8 +248,10 @@ void CMessageFireSpell::Run() {
             for (const CCriticalEntry& entry : creature->m_derivedStats.m_criticalEntryList.m_entries)
                 if (entry.m_spell == m_spell) listed = true;
         if (creature == nullptr || creature->m_remotePlayerID != m_senderPlayerId || !listed) {
-            SDL_Log("Spell %s from player %d for %d refused: not the sender's creature or not one of its criticals",
-                    static_cast<const char*>(m_spell.GetResRefStr()), m_senderPlayerId, m_targetId);
+            netRefused(
+                "Spell %s from player %d for %d refused: not the sender's creature or not one of its criticals",
+                static_cast<const char*>(quTextForLog(m_spell.GetResRefStr(), m_spell.GetResRefStr().GetLength(), 32)),
+                m_senderPlayerId, m_targetId);
             return;
         }
     }
@@ -284,8 +288,8 @@ bool CMessageWeaponImmumityUpdate::UnmarshalMessage(const uint8_t* body, uint32_
         reader.Remaining() != static_cast<size_t>(size))
         return false;
     if (target == -1 || !SenderControlsOrHosts(target, senderPlayerId)) {
-        SDL_Log("Weapon immunities from player %d refused: it controls neither the creature nor the game",
-                senderPlayerId);
+        netRefused("Weapon immunities from player %d refused: it controls neither the creature nor the game",
+                   senderPlayerId);
         return false;
     }
     CImmunitiesWeapon list;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagewire.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreeninventory.h"
 
@@ -90,8 +92,10 @@ void ScheduleDoubleClick(int buttonId) {
 CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_t callerId, int32_t targetId)
     : CMessageOf(callerId, targetId) {
     if (container == nullptr) return;
-    for (int16_t slot = 0; slot < container->GetItemCount(); ++slot)
-        m_items.push_back(container->PeekItem(slot));
+    // In list order: looking each slot up by number would walk the list once per slot.
+    m_items.reserve(static_cast<size_t>(container->m_lstItems.GetCount()));
+    for (POSITION pos = container->m_lstItems.GetHeadPosition(); pos != nullptr;)
+        m_items.push_back(container->m_lstItems.GetNext(pos));
 }
 
 CMessageContainerItems::CMessageContainerItems(const CAreaFileContainer* container, const CCreatureFileItem* items,
@@ -162,33 +166,40 @@ void CMessageContainerItems::Run() {
     if (!m_bReceived || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return;
     int local = -1;
     if (!g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(m_remotePlayerId, m_remoteObjectId, local)) {
-        SDL_Log("Container items for (%d, %d) dropped: no such object here", m_remotePlayerId, m_remoteObjectId);
+        netRefused("Container items for (%d, %d) refused: no such object here", m_remotePlayerId, m_remoteObjectId);
         return;
     }
     CGameObject* object = FindObject(local);
     if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) {
-        SDL_Log("Container items for (%d, %d) dropped: object %d is no container", m_remotePlayerId, m_remoteObjectId,
-                local);
+        netRefused("Container items for (%d, %d) refused: object %d is no container", m_remotePlayerId,
+                   m_remoteObjectId, local);
         return;
     }
     auto* container = static_cast<CGameContainer*>(object);
     if (!AreaObjectMessageAccepted(m_senderPlayerId, container, "Container items")) return;
-    std::vector<CItem*> slots(m_receivedSlots, nullptr);
+    // The slot count is 16 bits unsigned; a container has at most MAX_ITEMS slots, so what a
+    // message gives past them has nowhere to go and is freed with the message's list.
+    const size_t received = m_receivedSlots;
+    std::vector<std::unique_ptr<CItem>> slots(received);
     for (const CReceivedItem& item : m_received) {
-        auto* made =
-            new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2], 0, item.m_flags);
+        auto made = std::make_unique<CItem>(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2],
+                                            0, item.m_flags);
         made->m_wear = item.m_wear; // the sender's wear as it stores it
-        slots[static_cast<size_t>(item.m_slot)] = made;
+        slots[static_cast<size_t>(item.m_slot)] = std::move(made);
     }
     // Every slot either message or container has takes the received content; the slots past
-    // the received ones end empty, and what they held goes to the game's disposal.
-    const int16_t count = std::max<int16_t>(static_cast<int16_t>(m_receivedSlots), container->GetItemCount());
-    for (int16_t slot = 0; slot < count; ++slot) {
-        CItem* old = container->PeekItem(slot);
-        CItem* content = slot < static_cast<int16_t>(slots.size()) ? slots[static_cast<size_t>(slot)] : nullptr;
-        container->SetItem(slot, content);
-        if (old != nullptr && old != content) DisposeItem(old);
-    }
+    // the received ones end empty, and what they held goes to the game's disposal. One pass over
+    // the list, so that a message of many slots costs no more than its length.
+    const size_t held = static_cast<size_t>(std::max<int16_t>(container->GetItemCount(), 0));
+    const size_t count = std::min<size_t>(std::max(received, held), CGameContainer::MAX_ITEMS);
+    if (received > count)
+        SDL_Log("Container items for (%d, %d): %zu slots past the %d a container holds dropped", m_remotePlayerId,
+                m_remoteObjectId, received - count, CGameContainer::MAX_ITEMS);
+    std::vector<CItem*> contents(count, nullptr);
+    for (size_t i = 0; i < count && i < received; ++i)
+        contents[i] = slots[i].release();
+    for (CItem* old : container->ReplaceItems(contents))
+        if (old != nullptr) DisposeItem(old);
 }
 
 CMessageContainerAddItem::CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId,
@@ -223,7 +234,7 @@ bool CMessageContainerAddItem::UnmarshalMessage(const uint8_t* body, uint32_t le
     CMessageContainerItems::CReceivedItem item{};
     if (reader.Failed() || !ReadItem(reader, item) || reader.Remaining() != 0) return false;
     if (slot < 0) {
-        SDL_Log("Container item from player %d dropped: slot %d", senderPlayerId, slot);
+        netRefused("Container item from player %d refused: slot %d", senderPlayerId, slot);
         return false;
     }
     delete m_item;

@@ -18,6 +18,7 @@
 #include "area/vantileset.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_death.h"
@@ -28,6 +29,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/dppeerlog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiaction.h"
@@ -140,7 +142,7 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
     block.m_bytes[CGameEffect::ITEM_EFFECT_PROBABILITY_LOWER] = in.U8();
     const uint8_t nameLength = in.U8();
     if (in.Ok() && nameLength > MAX_RESOURCE_LENGTH) {
-        SDL_Log("Effect from player %d refused: a resource name of %u characters", senderPlayerId, nameLength);
+        netRefused("Effect from player %d refused: a resource name of %u characters", senderPlayerId, nameLength);
         return false;
     }
     in.Read(block.m_bytes + CGameEffect::ITEM_EFFECT_RESOURCE, in.Ok() ? nameLength : 0);
@@ -169,27 +171,27 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
 
     const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
     if (network == nullptr || senderPlayerId < 1 || network->FindPlayerLocationByID(senderPlayerId, 0) == -1) {
-        SDL_Log("Effect refused: player %d is not in the session", senderPlayerId);
+        netRefused("Effect refused: player %d is not in the session", senderPlayerId);
         return false;
     }
     int32_t target = -1;
     const CGameObject* object = MapObjectHeader(targetPlayer, targetObject, target) ? FindObject(target) : nullptr;
     if (object == nullptr) {
-        SDL_Log("Effect from player %d refused: no object here is (%d, %d)", senderPlayerId, targetPlayer,
-                targetObject);
+        netRefused("Effect from player %d refused: no object here is (%d, %d)", senderPlayerId, targetPlayer,
+                   targetObject);
         return false;
     }
     // An effect runs only where its target is controlled; elsewhere it would change a copy the
     // controlling machine overwrites.
     if (object->m_remotePlayerID != network->m_idLocalPlayer) {
-        SDL_Log("Effect from player %d refused: object %d is controlled by player %d", senderPlayerId, target,
-                object->m_remotePlayerID);
+        netRefused("Effect from player %d refused: object %d is controlled by player %d", senderPlayerId, target,
+                   object->m_remotePlayerID);
         return false;
     }
     int32_t source = -1;
     if ((sourcePlayer != 0 || sourceObject != -1) && !MapObjectHeader(sourcePlayer, sourceObject, source)) {
-        SDL_Log("Effect from player %d refused: its source (%d, %d) is unknown here", senderPlayerId, sourcePlayer,
-                sourceObject);
+        netRefused("Effect from player %d refused: its source (%d, %d) is unknown here", senderPlayerId, sourcePlayer,
+                   sourceObject);
         return false;
     }
     // Only the host speaks for every object; a peer may add effects only as the source it
@@ -199,16 +201,16 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
     if (!fromHost) {
         const CGameObject* sourceObject = source != -1 ? FindObject(source) : nullptr;
         if (sourceObject == nullptr || sourceObject->m_remotePlayerID != senderPlayerId) {
-            SDL_Log("Effect from player %d refused: it does not control the effect's source", senderPlayerId);
+            netRefused("Effect from player %d refused: it does not control the effect's source", senderPlayerId);
             return false;
         }
     }
     CGameEffect* effect =
         CGameEffect::DecodeEffect(&block, CPoint(sourceX, sourceY), source, CPoint(targetX, targetY), -1);
     if (effect == nullptr) {
-        SDL_Log("Effect from player %d refused: opcode %u has no effect", senderPlayerId,
-                static_cast<unsigned>(block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE] |
-                                      block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE + 1] << 8));
+        netRefused("Effect from player %d refused: opcode %u has no effect", senderPlayerId,
+                   static_cast<unsigned>(block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE] |
+                                         block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE + 1] << 8));
         return false;
     }
     effect->m_projectile = projectile;
@@ -995,7 +997,7 @@ bool CMessageFireProjectile::UnmarshalMessage(const uint8_t* body, uint32_t leng
         host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     }
     if (object->m_remotePlayerID != senderPlayerId && !(host > 0 && senderPlayerId == host)) {
-        SDL_Log("Projectile from player %d refused: it controls neither the firer nor the game", senderPlayerId);
+        netRefused("Projectile from player %d refused: it controls neither the firer nor the game", senderPlayerId);
         return false;
     }
     m_callerId = firer;
@@ -1039,7 +1041,7 @@ int CMessageAddClairvoyance::UnmarshalMessage(const uint8_t* message, uint32_t l
 void CMessageAddClairvoyance::Run() {
     CGameSprite* creature = CGameSprite::FindByHandle(m_targetId);
     if (creature == nullptr || creature->m_pArea == nullptr) {
-        SDL_Log("Clairvoyance dropped: creature %d is not in an area", m_targetId);
+        netRefused("Clairvoyance refused: creature %d is not in an area", m_targetId);
         return;
     }
     creature->m_pArea->AddClairvoyanceFromPeer(m_senderPlayerId, m_targetId, m_point, m_duration);
@@ -1058,7 +1060,7 @@ bool ReadShortName(CByteReader& reader, CString& name) {
 // Whether this machine runs a SEND message about the creature: it controls it.
 bool RunsHere(const CGameSprite* creature, const char* what, int32_t senderPlayerId) {
     if (creature != nullptr && creature->ControlledHere()) return true;
-    SDL_Log("%s from player %d dropped: the creature is not controlled here", what, senderPlayerId);
+    netRefused("%s from player %d refused: the creature is not controlled here", what, senderPlayerId);
     return false;
 }
 
@@ -1145,7 +1147,7 @@ void CMessageSetPath::Run() {
     if (count == 0) {
         creature->DropPath();
     } else if (!creature->SetPath(m_steps.data(), count)) {
-        SDL_Log("Path for creature %d refused: a step lies off the grid", m_targetId);
+        netRefused("Path for creature %d refused: a step lies off the grid", m_targetId);
         return;
     } else {
         creature->m_nPathIndex = m_nStepIndex;
@@ -1268,8 +1270,8 @@ bool CMessageSetTarget::UnmarshalMessage(const uint8_t* body, uint32_t length, i
     CVanGame* game = Game();
     CGameArea* there = game != nullptr ? game->GetArea(area) : nullptr;
     if (there == nullptr) {
-        SDL_Log("Path request from player %d dropped: area \"%s\" is not loaded here", senderPlayerId,
-                static_cast<const char*>(area));
+        netRefused("Path request from player %d refused: area \"%s\" is not loaded here", senderPlayerId,
+                   static_cast<const char*>(quTextForLog(area, area.GetLength(), 32)));
         return false;
     }
     request->m_pSearchBitmap = &there->m_searchBitmap;
@@ -1302,7 +1304,7 @@ void CMessageDropPath::Run() {
     creature->DropPath();
     creature->DropSearchRequest();
     if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
-    creature->m_bSpriteUpdateOwed = 1;
+    if (creature->ControlledHere()) creature->m_bSpriteUpdateOwed = 1;
 }
 
 void CMessageUpdateImmunities::MarshalMessage(uint8_t** data, uint32_t* length) {

@@ -263,6 +263,8 @@ class CMessageMoveGlobal : public CMessageOf<72, CMessage::SEND> {
 class CMessageMakeGlobal : public CMessageOf<126, CMessage::BROADCAST_OTHERS> {
   public:
     CMessageMakeGlobal(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    // The creature's header alone (8 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT)
     void Run() override;
 };
 
@@ -432,13 +434,15 @@ class CMessageSetSequence : public CMessageOf<50, CMessage::SEND> {
     uint8_t m_sequence;
 };
 
-// BROADCAST_FORCED: the action id a creature's controlling machine announces as its current
+// Subtype 71 (BROADCAST): the action id a creature's controlling machine announces as its current
 // one (0: none of the announced kinds); every machine stores it as the creature's announced
 // action id, which the dialogue and escape logic read.
 class CMessageSetCurrentActionId : public CMessageOf<71, CMessage::BROADCAST> {
   public:
     CMessageSetCurrentActionId(int16_t actionId, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_actionId(actionId) {}
+    // i16 action id (10 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_actionId)
     void Run() override;
 
     int16_t m_actionId;
@@ -591,11 +595,13 @@ class CMessageSetTarget : public CMessageOf<51, CMessage::BROADCAST> {
     CSearchRequest* m_request; // owned until Run hands it to the creature
 };
 
-// BROADCAST: the creature stops walking: its path and path request are dropped, a walking
-// creature stands ready, and its state is owed to the other machines.
+// SEND: the creature stops walking: its path and path request are dropped, a walking creature
+// stands ready, and where it is controlled its state is owed to the other machines.
 class CMessageDropPath : public CMessageOf<20, CMessage::SEND> {
   public:
     CMessageDropPath(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    // The creature's header alone (8 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT)
     void Run() override;
 };
 
@@ -661,6 +667,8 @@ class CMessageStopEscapeArea : public CMessageOf<82, CMessage::BROADCAST_FORCED_
 class CMessageStopActions : public CMessageOf<60, CMessage::BROADCAST_OTHERS> {
   public:
     CMessageStopActions(int32_t callerId, int32_t targetId);
+    // The creature's header alone (8 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT)
     void Run() override;
     // The stop: path and path request dropped, actions cleared, the null action current, the
     // creature standing ready, its destination marker gone.
@@ -672,6 +680,9 @@ class CMessageStartFollow : public CMessageOf<58, CMessage::SEND> {
   public:
     CMessageStartFollow(int32_t followerId, int32_t leaderId)
         : CMessageOf(followerId, followerId), m_leaderId(leaderId) {}
+    // The follower's header alone (8 bytes); strict. The leader stays on the machine that
+    // chose it: a received message follows nobody in particular (-1).
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT)
     void Run() override;
 
     int32_t m_leaderId;
@@ -681,6 +692,8 @@ class CMessageStartFollow : public CMessageOf<58, CMessage::SEND> {
 class CMessageStopFollow : public CMessageOf<61, CMessage::SEND> {
   public:
     CMessageStopFollow(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    // The creature's header alone (8 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT)
     void Run() override;
 };
 

@@ -11,13 +11,16 @@
 #include "net/cmessagewire.h"
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ bool DialogMessageMayRun(const CMessage& message, const char* what) {
         CGameObjectArray::GetShare(message.m_targetId, &object) == CGameObjectArray::SUCCESS && object != nullptr &&
         object->m_remotePlayerID == sender)
         return true;
-    SDL_Log("%s from player %d dropped: the player neither hosts nor leads the conversation", what, sender);
+    netRefused("%s from player %d refused: the player neither hosts nor leads the conversation", what, sender);
     return false;
 }
 
@@ -309,8 +312,8 @@ void CMessageNonControlledDialogStart::Run() {
     if (target == nullptr || speaker == nullptr) return;
     // The speaker is the other machine's creature: only its controller may make it talk.
     if (m_senderPlayerId != 0 && speaker->m_remotePlayerID != m_senderPlayerId) {
-        SDL_Log("Conversation from player %d with %d refused: the speaker %d is not the sender's", m_senderPlayerId,
-                m_targetId, m_speakerId);
+        netRefused("Conversation from player %d with %d refused: the speaker %d is not the sender's", m_senderPlayerId,
+                   m_targetId, m_speakerId);
         return;
     }
     CScreenWorld* world = World();
@@ -343,6 +346,7 @@ void CMessageEnterDialogMode::Run() {
     world->m_bLeadingDialog = 0;
     int32_t controller = 0;
     if (CGameObject* target = FindObject(m_targetId)) {
+        if (CGameSprite* creature = FindCreature(m_targetId)) world->SetDialogTokens(creature);
         controller = target->m_remotePlayerID;
         if (!g_pKorvanQuorin->IsMultiplayer() || controller == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
             world->m_bLeadingDialog = 1;
@@ -362,8 +366,27 @@ void CMessageEnterDialogMode::Run() {
     // A player trading in a store keeps the store open over a conversation held elsewhere.
     const CWarp* active = g_pKorvanQuorin->GetActiveEngine();
     const bool trading = active != nullptr && active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
-    if (!trading || world->m_bLeadingDialog != 0) world->StopContainer();
+    if (!trading || world->m_bLeadingDialog != 0) {
+        world->StopContainer();
+        world->ActivateDialogMenu();
+    }
+    // The view the conversation ends on is the one it began from, as where it is led.
+    if (CGameArea* visible = game->GetVisibleArea()) {
+        const auto saveView = [world, visible] {
+            CPoint view(0, 0);
+            visible->m_cVantorix.GetViewPosition(view.x, view.y);
+            const CRect& port = visible->m_cVantorix.m_rectViewPort;
+            world->m_ptDialogViewPosition = CPoint(view.x - port.left, view.y - port.top);
+        };
+        saveView();
+        if (g_pKorvanQuorin->m_pObjectCursor != nullptr) g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
+        game->m_nCurrentCursor = CVanGame::CURSOR_POINTER;
+        visible->m_nScrollState = 0;
+        saveView();
+        world->m_dialogAreaResRef = visible->m_resRef;
+    }
     world->DisplayText(CString(), CString(), 0, 0, -1, 0, 0, 0);
+    world->StopGroundItems();
 }
 
 void CMessageExitDialogMode::Run() {

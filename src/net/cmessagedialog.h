@@ -126,6 +126,8 @@ class CMessageSetInStore : public CMessageOf<98, CMessage::BROADCAST_FORCED> {
   public:
     CMessageSetInStore(uint8_t inStore, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_inStore(inStore) {}
+    // u8 store state (9 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_inStore)
     void Run() override;
 
     uint8_t m_inStore;
@@ -151,6 +153,8 @@ class CMessageSetCommandPause : public CMessageOf<39, CMessage::SEND> {
   public:
     CMessageSetCommandPause(int16_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_value(value) {}
+    // i16 value (10 bytes); strict.
+    CMESSAGE_FIXED_WIRE(WireMissing::NOTHING, WireRead::STRICT, m_value)
     void Run() override;
 
     int16_t m_value;

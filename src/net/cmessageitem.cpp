@@ -8,15 +8,16 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
-#include "net/cmessageai.h"
-#include "core/QuDimm.h"
 #include "net/QuNetwork.h"
-#include "net/cmessagecombat.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagecombat.h"
 #include "net/cmessagestore.h"
+#include "net/dppeerlog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -302,7 +303,7 @@ int CMessageRemoveItem::UnmarshalMessage(const uint8_t* message, uint32_t length
     const auto slot = static_cast<int16_t>(reader.U16());
     if (!ReadToEnd(reader)) return 0;
     if (!ValidSlot(slot)) {
-        SDL_Log("Item removal from player %d dropped: slot %d is no equipment slot", m_senderPlayerId, slot);
+        netRefused("Item removal from player %d refused: slot %d is no equipment slot", m_senderPlayerId, slot);
         return 0;
     }
     m_slot = slot;
@@ -353,7 +354,7 @@ int CMessageUseItemCharges::UnmarshalMessage(const uint8_t* message, uint32_t le
     const auto ability = static_cast<int16_t>(reader.U16());
     if (!ReadToEnd(reader)) return 0;
     if (!ValidSlot(slot) || ability < 0 || ability > 2) {
-        SDL_Log("Item charges from player %d dropped: slot %d, ability %d", m_senderPlayerId, slot, ability);
+        netRefused("Item charges from player %d refused: slot %d, ability %d", m_senderPlayerId, slot, ability);
         return 0;
     }
     m_slot = slot;
@@ -453,7 +454,7 @@ void CMessageTakeCreatureItems::Run() {
     // A peer may only make a taker it controls take anything.
     if (m_senderPlayerId != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
         taker->m_remotePlayerID != m_senderPlayerId) {
-        SDL_Log("Take-items from player %d dropped: the player does not control the taker", m_senderPlayerId);
+        netRefused("Take-items from player %d refused: the player does not control the taker", m_senderPlayerId);
         return;
     }
     if (taker->GetObjectType() == CGameObject::TYPE_CONTAINER)

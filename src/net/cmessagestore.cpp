@@ -5,6 +5,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "game/vangame.h"
@@ -13,6 +14,7 @@
 #include "net/cmessageareaobject.h"
 #include "net/cmessagewire.h"
 #include "net/cmultiplayersettings.h"
+#include "net/dppeerlog.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenstore.h"
@@ -73,7 +75,7 @@ bool StoreMessageAccepted(int32_t senderPlayerId, const char* what) {
     } else if (hostId > 0 && senderPlayerId == hostId) {
         return true;
     }
-    SDL_Log("%s from player %d dropped: the player may not change stores here", what, senderPlayerId);
+    netRefused("%s from player %d refused: the player may not change stores here", what, senderPlayerId);
     return false;
 }
 
@@ -88,7 +90,7 @@ bool TradeMessageAccepted(int32_t senderPlayerId, const char* what) {
         (game->m_multiplayerSettings.GetPermission(slot, CGamePermission::PURCHASING) != 0 ||
          game->m_multiplayerSettings.GetPermission(slot, CGamePermission::LEADER) != 0))
         return true;
-    SDL_Log("%s from player %d dropped: the player has neither PURCHASING nor LEADER", what, senderPlayerId);
+    netRefused("%s from player %d refused: the player has neither PURCHASING nor LEADER", what, senderPlayerId);
     return false;
 }
 
@@ -101,8 +103,8 @@ bool StoreChangeAccepted(int32_t senderPlayerId, const CResRef& store, const cha
     if (!TradeMessageAccepted(senderPlayerId, what)) return false;
     const CVanGame* game = Game();
     if (game != nullptr && game->ServerStoreHeldBy(senderPlayerId, store)) return true;
-    SDL_Log("%s from player %d dropped: the host holds store %s for another player", what, senderPlayerId,
-            static_cast<const char*>(store.GetResRefStr()));
+    netRefused("%s from player %d refused: the host holds store %s for another player", what, senderPlayerId,
+               static_cast<const char*>(quTextForLog(store.GetResRefStr(), store.GetResRefStr().GetLength(), 32)));
     return false;
 }
 
@@ -258,8 +260,9 @@ void CMessageStoreDemand::Run() {
     if (!m_bRelease) {
         game->DemandServerStoreFor(m_senderPlayerId, m_store);
     } else if (!game->ReleaseServerStoreFor(m_senderPlayerId, m_store)) {
-        SDL_Log("Store release from player %d dropped: the host holds no store %s for it", m_senderPlayerId,
-                static_cast<const char*>(m_store.GetResRefStr()));
+        netRefused(
+            "Store release from player %d refused: the host holds no store %s for it", m_senderPlayerId,
+            static_cast<const char*>(quTextForLog(m_store.GetResRefStr(), m_store.GetResRefStr().GetLength(), 32)));
     }
 }
 
@@ -312,8 +315,9 @@ void CMessageEnterStoreMode::Run() {
             CGameObjectArray::GetShare(m_customer.m_instance, &customer) == CGameObjectArray::SUCCESS &&
             customer != nullptr && customer->m_remotePlayerID == m_senderPlayerId;
         if (!controlled || dimmGetResObject(m_store, CStore::RESOURCE_TYPE, false) == nullptr) {
-            SDL_Log("Store opening from player %d dropped: not its customer or no store %s", m_senderPlayerId,
-                    static_cast<const char*>(m_store.GetResRefStr()));
+            netRefused(
+                "Store opening from player %d refused: not its customer or no store %s", m_senderPlayerId,
+                static_cast<const char*>(quTextForLog(m_store.GetResRefStr(), m_store.GetResRefStr().GetLength(), 32)));
             return;
         }
     }

@@ -9,10 +9,12 @@
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/dppeerlog.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreenchapter.h"
@@ -499,7 +501,9 @@ void CMessageCleanAir::Run() {
     if (game == nullptr) return;
     if (!AreaObjectMessageAccepted(m_senderPlayerId, Caller(m_callerId), "Clean air")) return;
     if (m_table.IsValid() && !dimmIsSafeResourceName(m_table.GetResRefStr())) {
-        SDL_Log("Clean air: \"%s\" is no table name", static_cast<const char*>(m_table.GetResRefStr()));
+        netRefused(
+            "Clean air from player %d refused: \"%s\" is no table name", m_senderPlayerId,
+            static_cast<const char*>(quTextForLog(m_table.GetResRefStr(), m_table.GetResRefStr().GetLength(), 32)));
         return;
     }
     CGameArea* area = game->GetArea(m_area.GetResRefStr());

@@ -64,6 +64,12 @@ void DPPeerEnet::DisconnectNow() {
     m_connection = nullptr;
 }
 
+void DPPeerEnet::Drop() {
+    if (m_connection == nullptr) return;
+    enet_peer_disconnect_now(m_connection, 0);
+    m_connection = nullptr;
+}
+
 int DPPeerEnet::GetAddress(char* buffer, unsigned long length) {
     if (buffer == nullptr || length == 0) return 0;
     buffer[0] = 0;

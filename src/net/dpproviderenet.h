@@ -33,6 +33,8 @@ class DPPeerEnet : public IDPPeer {
     void Disconnect() override;
     // Disconnects at once, dropping what is still queued (the host closing down).
     void DisconnectNow();
+    // Ends the connection without waiting for the other side; its place is free at once.
+    void Drop() override;
     int GetAddress(char* buffer, unsigned long length) override;
     void Connect(const char* address) override;
     DP_Packet* PopFrontPacket();

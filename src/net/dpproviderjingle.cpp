@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/QuUtil.h"
 #include "net/dpwrapper.h"
 #include "net/netcontext.h"
 
@@ -253,7 +254,8 @@ void DPProviderJingle::AddRoom(const MucRoomsInfo& entry) {
         lua_pushinteger(L, index);
         lua_settable(L, -3);
         lua_pop(L, 1);
-        DPWrapper::NetworkLog("Added to filtered game list: \"%s\"", entry.name.c_str());
+        DPWrapper::NetworkLog("Added to filtered game list: \"%s\"",
+                              static_cast<const char*>(quTextForLog(entry.name.data(), entry.name.size(), 64)));
     }
     const std::string node = key.substr(0, key.find('@'));
     const std::string version = xmppRoomVersion(node);

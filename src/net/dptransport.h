@@ -73,6 +73,9 @@ class IDPPeer {
     virtual DP_Packet* GetFrontPacket() = 0;
     virtual uint32_t HasData() = 0;
     virtual void Disconnect() = 0;
+    // Ends the connection at once, without waiting for the remote machine to agree, so a
+    // connection the host turns away frees its place straight away.
+    virtual void Drop() { Disconnect(); }
     // The remote address as text, terminated, within length bytes.
     virtual int GetAddress(char* buffer, unsigned long length) = 0;
     virtual ~IDPPeer() = default;

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "core/QuDimm.h"
+#include "core/QuIni.h"
+#include "core/QuUtil.h"
+#include "net/dppeerlog.h"
 #include "net/dpproviderenet.h"
 #include "net/dpproviderjingle.h"
 #include "net/netcontext.h"
@@ -60,7 +63,34 @@ unsigned long ControlPacketSize(uint16_t type) {
     }
 }
 
+// A text from another machine, as one safe piece of a log line.
+std::string LogText(const char* text) {
+    const CString shown = quTextForLog(text, text != nullptr ? std::strlen(text) : 0, 64);
+    return std::string(static_cast<const char*>(shown));
+}
+
+// An option in seconds as milliseconds, within its bounds.
+uint32_t OptionMs(const char* key, int defaultSeconds, int least, int most) {
+    int seconds = KVGetPrivateProfileNumber("Multiplayer", key, defaultSeconds);
+    if (seconds < least || seconds > most) seconds = defaultSeconds;
+    return static_cast<uint32_t>(seconds) * 1000u;
+}
+
+bool Passed(uint32_t now, uint32_t since, uint32_t span) { return now - since > span; }
+
 } // namespace
+
+DPPeerLimits DPPeerLimits::FromOptions() {
+    DPPeerLimits limits;
+    limits.joinDeadlineMs = OptionMs("Join Deadline", 30, 5, 3600);
+    int tries = KVGetPrivateProfileNumber("Multiplayer", "Password Tries", limits.passwordTries);
+    limits.passwordTries = tries >= 1 && tries <= 100 ? tries : limits.passwordTries;
+    limits.passwordDelayMs = OptionMs("Password Delay", 2, 0, 600);
+    limits.passwordLockoutMs = OptionMs("Password Lockout", 300, 0, 86400);
+    const int lines = KVGetPrivateProfileNumber("Multiplayer", "Peer Log Lines", limits.logLines);
+    limits.logLines = lines >= 0 && lines <= 100000 ? lines : limits.logLines;
+    return limits;
+}
 
 // -- Packets and events.
 
@@ -138,6 +168,7 @@ DPWrapper::DPWrapper(CNetContext* context)
       m_serverPeer(nullptr), m_state(STATE_IDLE), m_bIsHost(0), m_ownId(0), m_providerId(DP_PROVIDER_NONE),
       m_localPlayerId(-1) {
     ++s_instances;
+    SetLimits(DPPeerLimits::FromOptions());
     SDL_Log("Creating DPWrapper");
 }
 
@@ -159,6 +190,90 @@ void DPWrapper::ForgetPeers() {
     for (DP_Player* player : m_players)
         player->peer = nullptr;
     m_serverPeer = nullptr;
+    m_pending.clear();
+    m_peerKeys.clear();
+    m_budgetKeys.clear();
+}
+
+void DPWrapper::SetLimits(const DPPeerLimits& limits) {
+    m_limits = limits;
+    dppeerlog::SetBudget(limits.logLines, DPPeerLimits::LOG_WINDOW_MS);
+}
+
+std::string DPWrapper::PeerKey(IDPPeer* peer) {
+    if (peer == nullptr) return "an unknown machine";
+    auto found = m_peerKeys.find(peer);
+    if (found != m_peerKeys.end()) return found->second;
+    char address[64] = {};
+    peer->GetAddress(address, sizeof address);
+    std::string key = address[0] != 0 ? LogText(address) : std::string("a machine without an address");
+    m_peerKeys[peer] = key;
+    return key;
+}
+
+std::string DPWrapper::BudgetKey(IDPPeer* peer) {
+    if (peer == nullptr) return "an unknown machine";
+    auto found = m_budgetKeys.find(peer);
+    if (found != m_budgetKeys.end()) return found->second;
+    std::string key = PeerKey(peer) + " #" + std::to_string(++m_connections);
+    m_budgetKeys[peer] = key;
+    return key;
+}
+
+void DPWrapper::ForgetPending(IDPPeer* peer) {
+    m_pending.erase(
+        std::remove_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.peer == peer; }),
+        m_pending.end());
+}
+
+void DPWrapper::ForgetKeys(IDPPeer* peer) {
+    m_peerKeys.erase(peer);
+    const auto budget = m_budgetKeys.find(peer);
+    if (budget != m_budgetKeys.end()) {
+        dppeerlog::Forget(budget->second);
+        m_budgetKeys.erase(budget);
+    }
+}
+
+void DPWrapper::DropPeer(IDPPeer* peer) {
+    if (peer == nullptr) return;
+    ForgetPending(peer);
+    ForgetKeys(peer);
+    peer->Drop();
+}
+
+void DPWrapper::DropIdleConnections() {
+    if (!m_bIsHost || m_pending.empty()) return;
+    const uint32_t now = m_context->Ticks();
+    std::vector<IDPPeer*> late;
+    for (const Pending& pending : m_pending) {
+        if (Passed(now, pending.since, m_limits.joinDeadlineMs)) late.push_back(pending.peer);
+    }
+    for (IDPPeer* peer : late) {
+        NetworkLog("Dropped the connection from %s: no join within %u s", PeerKey(peer).c_str(),
+                   m_limits.joinDeadlineMs / 1000);
+        // One accepted that never made its player holds an id: it goes, and the others are told.
+        const DP_Player* player = GetPlayer(peer);
+        const int32_t id = player != nullptr ? player->id : 0;
+        DropPeer(peer);
+        if (player != nullptr) DestroyPlayer(id);
+    }
+}
+
+std::string DPWrapper::UniqueName(const std::string& asked, const DP_Player* self) const {
+    auto taken = [&](const std::string& name) {
+        for (const DP_Player* player : m_players) {
+            if (player != self && SDL_strcasecmp(player->name, name.c_str()) == 0) return true;
+        }
+        return false;
+    };
+    if (asked.empty() || !taken(asked)) return asked;
+    for (int number = 2; number <= MAX_PLAYER_ID + 1; ++number) {
+        const std::string suffix = " " + std::to_string(number);
+        const std::string name = asked.substr(0, sizeof(DP_Player::name) - 1 - suffix.size()) + suffix;
+        if (!taken(name)) return name;
+    }
+    return asked;
 }
 
 void DPWrapper::SetProvider(DP_ProviderID id) {
@@ -241,6 +356,9 @@ void DPWrapper::Close() {
         delete m_provider;
         m_provider = nullptr;
     }
+    m_pending.clear();
+    m_peerKeys.clear();
+    m_budgetKeys.clear();
     m_providerId = DP_PROVIDER_NONE;
     m_state = STATE_IDLE;
     m_serverPeer = nullptr;
@@ -333,7 +451,10 @@ int DPWrapper::DestroyPlayer(int id) {
             ++it;
             continue;
         }
-        if (m_bIsHost && player->peer != nullptr) player->peer->Disconnect();
+        if (m_bIsHost && player->peer != nullptr) {
+            ForgetPending(player->peer);
+            player->peer->Disconnect();
+        }
         delete player;
         it = m_players.erase(it);
         removed = true;
@@ -428,7 +549,7 @@ void DPWrapper::SendAllPlayers(IDPPeer* peer, int flags) {
         std::memcpy(block + 68, player->address, std::strlen(player->address));
         PutI32(block + 132, static_cast<int32_t>(player->flags));
         peer->Send(build_packet(PKT_PLAYER_INFO, block, sizeof block, flags), 1);
-        SDL_Log("PLAYER: %d %s\n", player->id, player->name);
+        SDL_Log("PLAYER: %d %s\n", player->id, LogText(player->name).c_str());
     }
 }
 
@@ -462,11 +583,60 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
     std::string password;
     if (!netSessionString(L, m_session, "password", password)) return;
     const bool required = (netSessionInt(L, m_session, "flags") & 0x02) != 0;
-    if (required && FieldText(payload + 68) != password.substr(0, 64)) {
-        OnRejectClientConnection(event);
+    if (!required) {
+        OnAcceptClientConnection(event);
         return;
     }
-    OnAcceptClientConnection(event);
+    const bool right = FieldText(payload + 68) == password.substr(0, 64);
+    if (event.peer == nullptr || GetPlayer(event.peer) != nullptr) {
+        // A player of the session asking again is no guesser.
+        if (right)
+            OnAcceptClientConnection(event);
+        else
+            OnRejectClientConnection(event);
+        return;
+    }
+    // Guesses are counted by address: a guesser gains nothing by connecting anew.
+    const std::string key = PeerKey(event.peer);
+    Guesses& guesses = m_guesses[key];
+    const uint32_t now = m_context->Ticks();
+    if (guesses.locked && !Passed(now, guesses.lockedUntil, 0)) {
+        dppeerlog::Refused("a join request", key.c_str(), "turned away after too many wrong passwords");
+        DropPeer(event.peer);
+        return;
+    }
+    guesses.locked = false;
+    const int beyond = guesses.failures - m_limits.passwordTries;
+    if (beyond >= 0) {
+        constexpr uint64_t LONGEST_WAIT = 86400000;
+        const uint32_t wait = static_cast<uint32_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(m_limits.passwordDelayMs) << std::min(beyond, 16), LONGEST_WAIT));
+        if (!Passed(now, guesses.lastFailure, wait)) {
+            // Answered as a wrong password without a look at it: a guesser learns nothing faster.
+            dppeerlog::Refused("a join request", key.c_str(), "too soon after the last wrong password");
+            OnRejectClientConnection(event);
+            return;
+        }
+    }
+    if (right) {
+        m_guesses.erase(key);
+        OnAcceptClientConnection(event);
+        return;
+    }
+    ++guesses.failures;
+    guesses.lastFailure = now;
+    NetworkLog("Wrong password from %s (%d in a row)", key.c_str(), guesses.failures);
+    if (guesses.failures >= 2 * m_limits.passwordTries) {
+        NetworkLog("Turning away %s for %u s after %d wrong passwords", key.c_str(), m_limits.passwordLockoutMs / 1000,
+                   guesses.failures);
+        guesses = Guesses{};
+        guesses.locked = m_limits.passwordLockoutMs > 0;
+        guesses.lockedUntil = now + m_limits.passwordLockoutMs;
+        OnRejectClientConnection(event);
+        DropPeer(event.peer);
+        return;
+    }
+    OnRejectClientConnection(event);
 }
 
 void DPWrapper::HandlePacket(DP_Event& event) {
@@ -474,7 +644,8 @@ void DPWrapper::HandlePacket(DP_Event& event) {
     event.packet = nullptr;
     if (packet == nullptr) return;
     if (packet->size < 2) {
-        NetworkLog("Dropped a control packet of %u bytes", static_cast<unsigned>(packet->size));
+        netRefused("A control packet of %u bytes from %s refused: no type", static_cast<unsigned>(packet->size),
+                   PeerKey(event.peer).c_str());
         delete packet;
         return;
     }
@@ -485,7 +656,8 @@ void DPWrapper::HandlePacket(DP_Event& event) {
         return;
     }
     if (packet->size < ControlPacketSize(type)) {
-        NetworkLog("Dropped control packet %d of %u bytes", type, static_cast<unsigned>(packet->size));
+        netRefused("Control packet %d of %u bytes from %s refused: cut short", type,
+                   static_cast<unsigned>(packet->size), PeerKey(event.peer).c_str());
         delete packet;
         return;
     }
@@ -493,12 +665,14 @@ void DPWrapper::HandlePacket(DP_Event& event) {
     const bool hostOnlyType = type == PKT_SESSION_DETAILS || type == PKT_PLAYER_INFO || type == PKT_CLIENT_INFO_ACK ||
                               type == PKT_JOIN_ACCEPTED;
     if (m_bIsHost && hostOnlyType) {
-        NetworkLog("Ignored control packet %d from a client", type);
+        const std::string what = "control packet " + std::to_string(type);
+        dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(), "only the host sends it");
         delete packet;
         return;
     }
     if (!m_bIsHost && m_serverPeer != nullptr && event.peer != m_serverPeer) {
-        NetworkLog("Ignored control packet %d from a machine that is not the host", type);
+        const std::string what = "control packet " + std::to_string(type);
+        dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(), "not the host");
         delete packet;
         return;
     }
@@ -531,12 +705,21 @@ void DPWrapper::HandlePacket(DP_Event& event) {
         if (!m_bIsHost) break;
         DP_Player* player = GetPlayer(event.peer);
         if (player == nullptr || event.peer == nullptr) {
-            NetworkLog("Client info from a machine without a player");
+            dppeerlog::Refused("client info", PeerKey(event.peer).c_str(), "it has not joined");
             break;
         }
-        CopyName(player->name, FieldText(payload + 4).c_str());
+        // Players are found by name (a kick, a permission): a name another player holds is made
+        // unique with a number.
+        std::string asked = FieldText(payload + 4);
+        asked.resize(std::strlen(asked.c_str()));
+        const std::string name = UniqueName(asked.substr(0, sizeof player->name - 1), player);
+        if (name != asked.substr(0, sizeof player->name - 1))
+            NetworkLog("Player %d asked for the name %s, which another player holds: named %s", player->id,
+                       LogText(asked.c_str()).c_str(), LogText(name.c_str()).c_str());
+        CopyName(player->name, name.c_str());
         player->flags = static_cast<uint32_t>(GetI32(payload + 132)) & ~1u;
         player->live = 1;
+        ForgetPending(event.peer);
         SendId(event.peer, PKT_CLIENT_INFO_ACK, player->id);
         SendUpdatedSession(nullptr);
         break;
@@ -560,9 +743,13 @@ void DPWrapper::HandlePacket(DP_Event& event) {
     case PKT_PLAYER_REMOVED: {
         const int32_t id = GetI32(payload);
         if (m_bIsHost) {
+            // A departing client sends its removal once per record it knew; the repeats find the
+            // player gone already.
+            if (GetPlayer(id) == nullptr) break;
             const DP_Player* sender = event.peer != nullptr ? GetPlayer(event.peer) : nullptr;
             if (sender == nullptr || sender->id != id) {
-                NetworkLog("Ignored a removal of player %d from another machine", id);
+                const std::string what = "a removal of player " + std::to_string(id);
+                dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(), "a player may remove only itself");
                 break;
             }
         }
@@ -582,7 +769,8 @@ void DPWrapper::HandleGamePacket(DP_Event& event) {
     event.packet = nullptr;
     if (packet == nullptr) return;
     if (packet->size < GAME_HEADER_SIZE) {
-        NetworkLog("Dropped a game packet of %u bytes", static_cast<unsigned>(packet->size));
+        netRefused("A game packet of %u bytes from %s refused: no header", static_cast<unsigned>(packet->size),
+                   PeerKey(event.peer).c_str());
         delete packet;
         return;
     }
@@ -592,14 +780,15 @@ void DPWrapper::HandleGamePacket(DP_Event& event) {
         // The host's own record has no peer: a packet without one speaks for nobody.
         const DP_Player* sender = event.peer != nullptr ? GetPlayer(event.peer) : nullptr;
         if (sender == nullptr || sender->id != from) {
-            NetworkLog("Dropped a game packet claiming player %d from player %d", from,
-                       sender != nullptr ? sender->id : 0);
+            const std::string what = "a game packet claiming player " + std::to_string(from);
+            dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(),
+                               sender != nullptr ? "it is another player" : "it has not joined");
             delete packet;
             return;
         }
     }
     if (!m_bIsHost && event.peer != m_serverPeer) {
-        NetworkLog("Dropped a game packet from a machine that is not the host");
+        dppeerlog::Refused("a game packet", PeerKey(event.peer).c_str(), "not the host");
         delete packet;
         return;
     }
@@ -611,7 +800,8 @@ void DPWrapper::HandleGamePacket(DP_Event& event) {
         Send(from, to, static_cast<int>(packet->flags | 0x200), packet->data + GAME_HEADER_SIZE,
              static_cast<unsigned>(packet->size - GAME_HEADER_SIZE));
     } else {
-        NetworkLog("Dropped a game packet for player %d", to);
+        netRefused("A game packet for player %d from %s refused: not for this machine", to,
+                   PeerKey(event.peer).c_str());
     }
     delete packet;
 }
@@ -654,6 +844,7 @@ int DPWrapper::Receive(int* from, int* to, int /*unused*/, unsigned char* buffer
 
 bool DPWrapper::PumpEvents() {
     if (m_provider == nullptr || m_state == STATE_LOST) return false;
+    DropIdleConnections();
     DP_Event event;
     const bool produced = m_provider->Pump(event);
     if (event.kind == DP_Event::NONE) {
@@ -665,6 +856,8 @@ bool DPWrapper::PumpEvents() {
 }
 
 void DPWrapper::HandleEvent(DP_Event& event) {
+    // What the peer's packets make the layers log is charged to that peer.
+    dppeerlog::Scope scope(BudgetKey(event.peer), m_context);
     switch (event.kind) {
     case DP_Event::CONNECT:
         if (m_bIsHost)
@@ -691,7 +884,27 @@ void DPWrapper::HandleEvent(DP_Event& event) {
     event.packet = nullptr;
 }
 
-void DPWrapper::OnIncomingClientConnection(DP_Event& event) { SendUpdatedSession(event.peer); }
+void DPWrapper::OnIncomingClientConnection(DP_Event& event) {
+    if (event.peer != nullptr) {
+        const std::string key = PeerKey(event.peer);
+        auto guesses = m_guesses.find(key);
+        const uint32_t now = m_context->Ticks();
+        if (guesses != m_guesses.end() && guesses->second.locked && !Passed(now, guesses->second.lockedUntil, 0)) {
+            dppeerlog::Refused("a connection", key.c_str(), "turned away after too many wrong passwords");
+            DropPeer(event.peer);
+            return;
+        }
+        // Addresses whose guesses lie far back are forgotten, so the table stays small.
+        for (auto it = m_guesses.begin(); it != m_guesses.end();) {
+            const bool stale = it->second.locked ? Passed(now, it->second.lockedUntil, 0)
+                                                 : Passed(now, it->second.lastFailure,
+                                                          m_limits.passwordLockoutMs + m_limits.passwordDelayMs);
+            it = stale && it->first != key ? m_guesses.erase(it) : std::next(it);
+        }
+        m_pending.push_back(Pending{event.peer, now});
+    }
+    SendUpdatedSession(event.peer);
+}
 
 void DPWrapper::OnAcceptClientConnection(DP_Event& event) {
     if (event.peer == nullptr) return;
@@ -700,6 +913,8 @@ void DPWrapper::OnAcceptClientConnection(DP_Event& event) {
         SendId(event.peer, PKT_JOIN_ACCEPTED, known->id);
         return;
     }
+    // It stays on the deadline until its player is made (its client info), which a joining game
+    // sends at once: an accepted connection that never plays cannot hold a place either.
     int id = 0;
     CreatePlayer(&id, "", event.peer, nullptr, 0);
     SendAllPlayers(event.peer, 0x200);
@@ -729,6 +944,8 @@ void DPWrapper::OnClientConnectionComplete(DP_Event& event) {
 
 void DPWrapper::OnLostConnectionToClient(DP_Event& event) {
     if (event.peer == nullptr) return;
+    ForgetPending(event.peer);
+    ForgetKeys(event.peer);
     if (DP_Player* player = GetPlayer(event.peer)) {
         const int id = player->id;
         NetworkLog("Lost connection to client %d", id);
@@ -755,7 +972,7 @@ void DPWrapper::NetworkLog(const char* format, ...) {
 }
 
 void DPWrapper::NetworkLogV(const char* format, va_list args) {
-    if (format == nullptr) return;
+    if (format == nullptr || !dppeerlog::Admit()) return;
     // The lobby's network thread writes here too.
     static std::mutex s_logLock;
     std::lock_guard<std::mutex> guard(s_logLock);

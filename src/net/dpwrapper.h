@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "net/dptransport.h"
@@ -31,6 +33,23 @@ struct DP_Player {
     void* userData = nullptr;
     IDPPeer* peer = nullptr; // on a client always the server peer; null for the host's own
     uint8_t live = 0;
+};
+
+// What the host allows a remote machine before it turns it away, read from the options
+// (section "Multiplayer"): how long a connection may stay without a player ("Join Deadline",
+// seconds), how many wrong passwords from one address are answered at once ("Password Tries"),
+// the wait after each further one, doubled each time ("Password Delay", seconds), and how long
+// the address is turned away once it reached twice the tries ("Password Lockout", seconds);
+// and how many log lines one peer may cause in ten seconds ("Peer Log Lines"), far more than a
+// joining or playing machine ever causes.
+struct DPPeerLimits {
+    uint32_t joinDeadlineMs = 30000;
+    int passwordTries = 3;
+    uint32_t passwordDelayMs = 2000;
+    uint32_t passwordLockoutMs = 300000;
+    int logLines = 100;
+    static constexpr uint32_t LOG_WINDOW_MS = 10000;
+    static DPPeerLimits FromOptions();
 };
 
 class DPWrapper {
@@ -138,6 +157,18 @@ class DPWrapper {
     size_t IncomingCount() const { return m_incoming.size(); }
     CNetContext& Context() const { return *m_context; }
 
+    const DPPeerLimits& Limits() const { return m_limits; }
+    void SetLimits(const DPPeerLimits& limits);
+    // Connections of the host whose player is not made yet (not joined, or joined and silent).
+    size_t PendingCount() const { return m_pending.size(); }
+    // Ends the connections that have not joined within the deadline (the host's pump does it).
+    void DropIdleConnections();
+    // A peer as the log names it: its address.
+    std::string PeerKey(IDPPeer* peer);
+    // The name under which a peer's log lines are counted: its address and the number of its
+    // connection, so machines behind one address have a budget each.
+    std::string BudgetKey(IDPPeer* peer);
+
     static FILE* LOG_FILE;
 
   private:
@@ -153,6 +184,23 @@ class DPWrapper {
     void SendId(IDPPeer* peer, uint16_t type, int32_t id);
     void StoreSessionPlayers();
     void ForgetPeers();
+    void ForgetPending(IDPPeer* peer);
+    void DropPeer(IDPPeer* peer);
+    void ForgetKeys(IDPPeer* peer);
+    // A name no other record holds: the asked one, or it with the lowest free number behind.
+    std::string UniqueName(const std::string& asked, const DP_Player* self) const;
+
+    // Wrong passwords of one address.
+    struct Guesses {
+        int failures = 0;
+        uint32_t lastFailure = 0;
+        uint32_t lockedUntil = 0;
+        bool locked = false;
+    };
+    struct Pending {
+        IDPPeer* peer;
+        uint32_t since;
+    };
 
     CNetContext* m_context;
     std::vector<DP_Player*> m_players;
@@ -165,5 +213,11 @@ class DPWrapper {
     int32_t m_ownId;
     DP_ProviderID m_providerId;
     int32_t m_localPlayerId;
+    DPPeerLimits m_limits;
+    std::vector<Pending> m_pending;
+    std::map<std::string, Guesses> m_guesses;
+    std::map<IDPPeer*, std::string> m_peerKeys;
+    std::map<IDPPeer*, std::string> m_budgetKeys;
+    unsigned m_connections = 0;
     static int s_instances;
 };

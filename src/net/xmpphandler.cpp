@@ -14,6 +14,7 @@
 
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuUtil.h"
 #include "net/dpproviderjingle.h"
 #include "net/dpwrapper.h"
 #include "net/xmpphandler_net.h"
@@ -572,12 +573,14 @@ void XmppHandler::OnMucStatusUpdate(const std::string& roomJid, const MucPresenc
     } else {
         if (status.affiliation == 1) {
             if (status.available) {
-                SDL_Log("Creating tunnel: %s", status.jid.c_str());
+                SDL_Log("Creating tunnel: %s",
+                        static_cast<const char*>(quTextForLog(status.jid.data(), status.jid.size(), 96)));
                 OpenTunnel(status.jid);
                 DPWrapper::NetworkLog("Creating connection to host...");
             }
         } else {
-            SDL_Log("Client connecting: %s", status.jid.c_str());
+            SDL_Log("Client connecting: %s",
+                    static_cast<const char*>(quTextForLog(status.jid.data(), status.jid.size(), 96)));
         }
         if (status.available) room.members[status.jid] = status;
     }

@@ -19,6 +19,8 @@
 #include <cstring>
 
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
+#include "net/dppeerlog.h"
 #include "net/dpproviderjingle.h"
 #include "net/dpwrapper.h"
 #include "net/xmpphandler.h"
@@ -325,7 +327,8 @@ void XmppHandler::OpenTunnel(const std::string& jid) {
 bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle) {
     CJingleInfo info;
     if (!xmppReadJingle(jingle, info)) {
-        SDL_Log("Dropped a Jingle request that could not be read");
+        netRefused("A Jingle request from %s refused: it does not read",
+                   static_cast<const char*>(quTextForLog(from.data(), from.size(), 96)));
         return false;
     }
     std::shared_ptr<CNiceTunnel> tunnel;
@@ -337,7 +340,8 @@ bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle
     if (info.action == "session-initiate") {
         if (tunnel != nullptr) return false;
         if (!m_bGrantMembership || !IsOccupant(from)) {
-            DPWrapper::NetworkLog("Refused a tunnel from a machine that is not in the room");
+            netRefused("A tunnel from %s refused: not in the room",
+                       static_cast<const char*>(quTextForLog(from.data(), from.size(), 96)));
             return false;
         }
         tunnel = std::make_shared<CNiceTunnel>(*this, from, info.sid, false);

@@ -10,6 +10,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuIni.h"
+#include "core/QuUtil.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
@@ -532,7 +533,9 @@ void CScreenConnection::ShowSessionTerminatedMessage(bool show) {
     if (kept || show) {
         SetLuaInteger("TEXT_popup_info", static_cast<lua_Integer>(popup));
         uiPush("POPUP_INFO");
-        SDL_Log("Session terminated: %s", static_cast<const char*>(m_sSessionTerminatedText));
+        // The text quotes the host's version record.
+        SDL_Log("Session terminated: %s",
+                static_cast<const char*>(quTextForLog(m_sSessionTerminatedText, m_sSessionTerminatedText.GetLength())));
     }
     SetPointerVisible(true);
 }

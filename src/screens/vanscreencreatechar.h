@@ -232,8 +232,15 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
         uint8_t scores[7];
         int32_t pool;
     };
-    bool IsStoredRollEmpty() const;
-    void EmptyStoredRoll();
+    // The stored roll: Store keeps all eight values; Recall writes back each score that is not
+    // 255 and the points when not negative; Clear empties it (every score 255, points -1) and
+    // answers -1; IsClear tells whether it is empty.
+    void StoreMemoryAbilities(uint8_t str, uint8_t strExtra, uint8_t intelligence, uint8_t wis, uint8_t dex,
+                              uint8_t con, uint8_t cha, int32_t points);
+    void RecallMemoryAbilities(uint8_t& str, uint8_t& strExtra, uint8_t& intelligence, uint8_t& wis, uint8_t& dex,
+                               uint8_t& con, uint8_t& cha, int32_t& points) const;
+    int ClearMemoryAbilities();
+    bool IsClearMemoryAbilities() const;
     int32_t m_nExtraAbilityPoints = 0;
     // In ability order: strength, dexterity, constitution, intelligence, wisdom, charisma.
     uint8_t m_abilityMinimum[6] = {};

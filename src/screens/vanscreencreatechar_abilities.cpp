@@ -203,21 +203,35 @@ void CScreenCreateChar::ResetAbilities(CGameSprite* sprite, int forceReroll) {
     sprite->RemoveNewSpecialAbilities(levelZero);
 }
 
-bool CScreenCreateChar::IsStoredRollEmpty() const {
+bool CScreenCreateChar::IsClearMemoryAbilities() const {
     for (uint8_t score : m_storedAbilities.scores)
         if (score != 255) return false;
     return m_storedAbilities.pool < 0;
 }
 
-void CScreenCreateChar::EmptyStoredRoll() {
+int CScreenCreateChar::ClearMemoryAbilities() {
     for (uint8_t& score : m_storedAbilities.scores)
         score = 255;
     m_storedAbilities.pool = -1;
+    return -1;
+}
+
+void CScreenCreateChar::StoreMemoryAbilities(uint8_t str, uint8_t strExtra, uint8_t intelligence, uint8_t wis,
+                                             uint8_t dex, uint8_t con, uint8_t cha, int32_t points) {
+    m_storedAbilities = CStoredAbilities{{str, strExtra, dex, con, intelligence, wis, cha}, points};
+}
+
+void CScreenCreateChar::RecallMemoryAbilities(uint8_t& str, uint8_t& strExtra, uint8_t& intelligence, uint8_t& wis,
+                                              uint8_t& dex, uint8_t& con, uint8_t& cha, int32_t& points) const {
+    uint8_t* targets[7] = {&str, &strExtra, &dex, &con, &intelligence, &wis, &cha};
+    for (int i = 0; i < 7; ++i)
+        if (m_storedAbilities.scores[i] != 255) *targets[i] = m_storedAbilities.scores[i];
+    if (m_storedAbilities.pool >= 0) points = m_storedAbilities.pool;
 }
 
 void CScreenCreateChar::ResetAbilitiesPanel(CGameSprite* sprite) {
     ResetAbilities(sprite, 0);
-    EmptyStoredRoll();
+    ClearMemoryAbilities();
 }
 
 void CScreenCreateChar::UpdateAbilitiesPanel(CGameSprite* sprite) {
@@ -247,24 +261,20 @@ int CScreenCreateChar::OnAbilityStoreButtonClick() {
     CGameSprite* sprite = GetCreature();
     if (sprite == nullptr) return 0;
     const CCreatureFileHeader& stats = sprite->m_baseStats;
-    m_storedAbilities = CStoredAbilities{
-        {stats.m_STR, stats.m_STRExtra, stats.m_DEX, stats.m_CON, stats.m_INT, stats.m_WIS, stats.m_CHR},
-        m_nExtraAbilityPoints};
+    StoreMemoryAbilities(stats.m_STR, stats.m_STRExtra, stats.m_INT, stats.m_WIS, stats.m_DEX, stats.m_CON, stats.m_CHR,
+                         m_nExtraAbilityPoints);
     UpdateAbilitiesPanel(sprite);
     return 0;
 }
 
-bool CScreenCreateChar::IsAbilityRecallButtonClickable() const { return !IsStoredRollEmpty(); }
+bool CScreenCreateChar::IsAbilityRecallButtonClickable() const { return !IsClearMemoryAbilities(); }
 
 int CScreenCreateChar::OnAbilityRecallButtonClick() {
     CGameSprite* sprite = GetCreature();
-    if (sprite == nullptr || IsStoredRollEmpty()) return 0;
+    if (sprite == nullptr || IsClearMemoryAbilities()) return 0;
     CCreatureFileHeader& stats = sprite->m_baseStats;
-    uint8_t* targets[7] = {&stats.m_STR, &stats.m_STRExtra, &stats.m_DEX, &stats.m_CON,
-                           &stats.m_INT, &stats.m_WIS,      &stats.m_CHR};
-    for (int i = 0; i < 7; ++i)
-        if (m_storedAbilities.scores[i] != 255) *targets[i] = m_storedAbilities.scores[i];
-    m_nExtraAbilityPoints = m_storedAbilities.pool;
+    RecallMemoryAbilities(stats.m_STR, stats.m_STRExtra, stats.m_INT, stats.m_WIS, stats.m_DEX, stats.m_CON,
+                          stats.m_CHR, m_nExtraAbilityPoints);
     UpdateAbilitiesPanel(sprite);
     return 0;
 }

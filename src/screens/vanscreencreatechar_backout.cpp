@@ -198,7 +198,7 @@ void CScreenCreateChar::OnMainBackButtonClick() {
         break;
     case STEP_SKILLS:
         ResetAbilities(sprite, 0);
-        EmptyStoredRoll();
+        ClearMemoryAbilities();
         m_nCurrentStep = STEP_ABILITIES;
         break;
     case STEP_COLORS:
@@ -207,7 +207,7 @@ void CScreenCreateChar::OnMainBackButtonClick() {
             m_nCurrentStep = STEP_SKILLS;
         } else {
             ResetAbilities(sprite, 0);
-            EmptyStoredRoll();
+            ClearMemoryAbilities();
             m_nCurrentStep = STEP_ABILITIES;
         }
         break;

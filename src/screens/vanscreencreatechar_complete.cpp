@@ -212,7 +212,7 @@ void CScreenCreateChar::CompleteCharacterClass(CGameSprite* sprite) {
     if (m_nSpellExclusionMask != static_cast<uint32_t>(sprite->GetKitMask()) && kit == KIT_TRUE_CLASS)
         base.SetKit(m_nSpellExclusionMask);
     if (m_bImported == 0) ResetAbilities(sprite, 1);
-    EmptyStoredRoll();
+    ClearMemoryAbilities();
     ResetSpellTables(sprite);
 }
 

@@ -161,6 +161,43 @@ void CScreenMap::TimerAsynchronousUpdate() {
 void CScreenMap::TimerSynchronousUpdate() {
     CKorvanEngine::TimerSynchronousUpdate();
     DrawWorld(false, false);
+    UpdateMapRect();
+    if (m_rMap.Width() > 0 && m_rMap.Height() > 0)
+        RenderCharacters(CRect(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT));
+}
+
+void CScreenMap::UpdateMapRect() {
+    m_rMap = CRect(0, 0, 0, 0);
+    const CVanGame* game = Session();
+    if (m_pArea == nullptr || game == nullptr || m_pArea != game->GetVisibleArea()) return;
+    const CVantorix& view = m_pArea->m_cVantorix;
+    const CRect& screen = view.m_rectScreen;
+    const CRect& port = view.m_rectViewPort;
+    if (port.Width() <= 0 || port.Height() <= 0) return;
+    int32_t x = 0, y = 0;
+    view.GetViewPosition(x, y);
+    // The inverse of the view's screen-to-area step: an area point p shows at
+    // screen.left + (p - view position) x screen width / viewport width.
+    const auto onScreenX = [&](int64_t p) {
+        return static_cast<int32_t>(screen.left + (p - x) * screen.Width() / port.Width());
+    };
+    const auto onScreenY = [&](int64_t p) {
+        return static_cast<int32_t>(screen.top + (p - y) * screen.Height() / port.Height());
+    };
+    const CSize& size = view.m_areaSize;
+    m_rMap = CRect(onScreenX(0), onScreenY(0), onScreenX(size.cx), onScreenY(size.cy));
+}
+
+void CScreenMap::RenderCharacters(const CRect& mapRect) {
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (mode == nullptr || m_pArea == nullptr) return;
+    mode->BKLock(mapRect);
+    for (int i = 0; i < m_nMarkers && i < MAX_MARKERS; ++i) {
+        CGameSprite* sprite = Sprite(m_markers[i].m_id);
+        if (sprite != nullptr && sprite->m_pArea == m_pArea)
+            sprite->RenderToMapScreen(mapRect, m_markers[i].m_position);
+    }
+    mode->BKUnlock();
 }
 
 bool CScreenMap::OnEvent(SDL_Event* event) {

@@ -111,6 +111,12 @@ class CScreenMap : public CScreenOverWorld {
     // each axis scaled by the rectangle's size over the area's; the position unchanged while
     // the map has no area, the area no size or the map no rectangle.
     CPoint WorldToMap(const CPoint& position) const;
+    // Where the visible area's view shows the whole of the map's area on the screen: m_rMap
+    // follows the view (its position, viewport and zoom); empty while the map shows no area or
+    // another area than the one drawn.
+    void UpdateMapRect();
+    // The party's dots at their markers, drawn over the map in mapRect.
+    void RenderCharacters(const CRect& mapRect);
 
     // The left-panel button a key-map slot opens from the map, -1 for none.
     static int LeftPanelButtonOfKey(int slot);

@@ -238,6 +238,17 @@ class CScreenWorld : public CKorvanEngine {
     // 1 while a party member is present (active), neither dead nor gone (state STATE_GONE).
     static constexpr uint32_t STATE_GONE = 0x2000;
     int CheckPartyValidity() const;
+    // True while nothing of the interface holds the keys: no container panel, cheat console or
+    // death screen, and no text edit with the focus.
+    bool IsUIClear() const;
+    // An error popup over the world stops its clock and pauses it; its end starts them again.
+    void StartError(int button);
+    void StopError();
+    void OnErrorButtonClick(int) {}
+    // The error popup's button captions, one string reference a button; others are ignored / 0.
+    static constexpr int ERROR_BUTTONS = 3;
+    void SetErrorButtonText(int index, uint32_t strref);
+    uint32_t GetErrorButtonText(int index) const;
     // A game ends: the message log is emptied, the journal hidden, the floating texts dropped
     // and the menus' background shown again.
     void EngineGameUninit() override;
@@ -382,6 +393,7 @@ class CScreenWorld : public CKorvanEngine {
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.
     uint8_t m_bPaused;
+    uint32_t m_errorButtonText[ERROR_BUTTONS] = {};
     // How often stopping the clock showed a hidden interface, which starting it hides again.
     uint8_t m_nInterfaceHideCount = 0;
     // The ticks the clock last jumped over; the next update lets the objects catch up on them

@@ -19,6 +19,7 @@
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiEdit.h"
 
 namespace {
 
@@ -121,6 +122,11 @@ void CScreenWorld::ClearMenus() {
     StopContainer();
     if (m_bCommandOpen != 0) StopCommand();
     if (m_bPickPartyOpen != 0) StopPickParty();
+}
+
+bool CScreenWorld::IsUIClear() const {
+    if (m_bContainerPanelOpen != 0 || m_bCommandOpen != 0 || m_bDeathOpen != 0) return false;
+    return !uiTextEditHasFocus();
 }
 
 int CScreenWorld::PlaceInPersonalInventory(int16_t portrait, CGameSprite& owner, CItem*& item) {

@@ -176,3 +176,21 @@ void CScreenWorld::CheckAutomatedSpeedOptions() {
             options.m_automatedState[flag] = RULES[flag].below;
     }
 }
+
+void CScreenWorld::StartError(int) {
+    if (CVanGame* game = Game()) game->m_worldTimer.StopTime();
+    m_bPaused = 1;
+}
+
+void CScreenWorld::StopError() {
+    if (CVanGame* game = Game()) game->m_worldTimer.StartTime();
+    m_bPaused = 0;
+}
+
+void CScreenWorld::SetErrorButtonText(int index, uint32_t strref) {
+    if (index >= 0 && index < ERROR_BUTTONS) m_errorButtonText[index] = strref;
+}
+
+uint32_t CScreenWorld::GetErrorButtonText(int index) const {
+    return index >= 0 && index < ERROR_BUTTONS ? m_errorButtonText[index] : 0;
+}

@@ -49,6 +49,7 @@ bool CAIScriptFile::LoadAllLists() {
 
 void CAIScriptFile::Clear() {
     m_errors.Empty();
+    m_scopes.clear();
     m_lineNumber = 0;
     m_parseMode = NO_MODE;
     delete m_pScript;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/base.h"
 #include "core/filecore.h"
@@ -170,6 +171,14 @@ class CAIScriptFile {
     CAICondition* m_pCondition;     // owned; null until a condition is begun
     CAIResponse* m_pResponse;       // owned; null when no response is open
     CString m_errors;               // messages of the current compile, each ending in a line feed
+    // Every scope string the current compile put in front of a variable name, with its line:
+    // the running game takes a combined name's first six characters as its scope, so a tool can
+    // refuse a scope of another length before it reaches a game.
+    struct CScopeUse {
+        CString m_scope;
+        int32_t m_line;
+    };
+    std::vector<CScopeUse> m_scopes;
     CFile m_file;                   // the source of the file entry points while they read
     CString m_sourceName;           // copied into every compiled action
     CString m_decompileText;        // output of the decompiler

@@ -220,6 +220,7 @@ int CAIScriptFile::ParseTrigger(CString line) {
         const CString first = named(reader.Piece(), "Must specify first name");
         const CString second = named(shape == 18 || shape == 38 ? last() : reader.Piece(), "Must specify second name");
         if (shape == 13) {
+            m_scopes.push_back({second, m_lineNumber});
             trigger.m_string1 = second + first;
         } else {
             trigger.m_string1 = first;
@@ -271,6 +272,7 @@ int CAIScriptFile::ParseTrigger(CString line) {
         // The fourth parameter's check carries the third's text.
         if (!required(fourth, MISSING[2])) return -1;
         if (shape == 33) {
+            m_scopes.push_back({second, m_lineNumber});
             trigger.m_string1 = second + first;
         } else {
             trigger.m_string1 = first;
@@ -585,6 +587,8 @@ CAIAction CAIScriptFile::ParseActionAt(CString text, int depth) {
         const CString name2 = named(reader.Piece(), "Must specify second name");
         const CString area2 = named(reader.Piece(), "Must specify second area");
         result.m_int1 = integer(reader.Rest(), 5);
+        m_scopes.push_back({area1, m_lineNumber});
+        m_scopes.push_back({area2, m_lineNumber});
         result.m_string1 = area1 + name1;
         result.m_string2 = area2 + name2;
         break;
@@ -600,6 +604,7 @@ CAIAction CAIScriptFile::ParseActionAt(CString text, int depth) {
     case 33:
     case 37:
     case 38:
+        m_scopes.push_back({second, m_lineNumber});
         result.m_string1 = second + first;
         break;
     case 29:

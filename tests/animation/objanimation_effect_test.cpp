@@ -216,3 +216,41 @@ TEST_F(EffectAnimation, TranslucentEffectsAndTheirShadows) {
     EXPECT_EQ(blood->m_vidCell.m_currentSequence, 1);
     EXPECT_EQ(view.Calls("FXPrep")[0].flags, 0x80u | 0x4u);
 }
+
+namespace {
+std::vector<int32_t> g_draws;
+size_t g_drawn = 0;
+int32_t ScriptedDraw() { return g_drawn < g_draws.size() ? g_draws[g_drawn++] : 32767; }
+} // namespace
+
+// The 0x0520 puff starts hidden on half of the draws (bit 0x4000) and, hidden, shows again only
+// on a draw of 65 or less: 66 chances in 32768 a tick.
+TEST_F(EffectAnimation, ThePuffHidesByHalfAndComesBackRarely) {
+    ServeCycles("SPHORPUF", {4, 4});
+    CGameAnimationTypeEffect::RANDOM = ScriptedDraw;
+    struct CCase {
+        int32_t frameDraw, hideDraw;
+        uint8_t shown;
+    };
+    for (const CCase& c : {CCase{0, 0x4000, 0}, CCase{0, 0x3FFF, 1}, CCase{0, 0x7FFF, 0}}) {
+        g_draws = {c.frameDraw, c.hideDraw};
+        g_drawn = 0;
+        std::unique_ptr<CGameAnimationTypeEffect> puff = Make(0x0520);
+        EXPECT_EQ(puff->m_bRender, c.shown) << std::hex << c.hideDraw;
+    }
+    g_draws = {0, 0x4000};
+    g_drawn = 0;
+    std::unique_ptr<CGameAnimationTypeEffect> puff = Make(0x0520);
+    ASSERT_EQ(puff->m_bRender, 0);
+    for (int32_t draw : {32767, 66, 1000, 66}) {
+        g_draws = {draw};
+        g_drawn = 0;
+        puff->IncrementFrame();
+        EXPECT_EQ(puff->m_bRender, 0) << "a draw of " << draw << " keeps it hidden";
+    }
+    g_draws = {65};
+    g_drawn = 0;
+    puff->IncrementFrame();
+    EXPECT_EQ(puff->m_bRender, 1) << "a draw of 65 shows it again";
+    CGameAnimationTypeEffect::RANDOM = nullptr;
+}

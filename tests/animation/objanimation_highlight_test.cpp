@@ -42,7 +42,7 @@ class HighlightColour : public CWorldTest {
 
 TEST_F(HighlightColour, PartyMembersAreGreenOrTheirPersonalColour) {
     Party(true);
-    EXPECT_EQ(Colour(), CGameAnimationType::PC_SELECTED_COLOR);
+    EXPECT_EQ(Colour(), 0xFF00FA00u);
     m_game->m_options.m_bColorCircles = 1;
     m_creature->m_baseStats.m_colors[CCreatureFileHeader::COLOR_MAIN_CLOTH] = PureRed();
     // (7 x 255 + 765) / 10 = 255 and 765 / 10 = 76.
@@ -53,7 +53,7 @@ TEST_F(HighlightColour, PartyMembersAreGreenOrTheirPersonalColour) {
     // In combat with the combat interface the circles give way to the plain greens.
     m_game->m_options.m_nCombatUI = 2;
     m_area->m_combatCounter = 5;
-    EXPECT_EQ(Colour(), CGameAnimationType::PC_COLOR);
+    EXPECT_EQ(Colour(), 0xFF008000u);
 }
 
 TEST_F(HighlightColour, TheUnselectedGreenDimsWithTheBrightnessCorrection) {
@@ -73,14 +73,8 @@ TEST_F(HighlightColour, SidesAndMoraleChooseTheColour) {
         uint8_t side;
         uint32_t colour;
     } cases[] = {
-        {29, CGameAnimationType::NEUTRAL_COLOR},
-        {28, CGameAnimationType::ENEMY_COLOR},
-        {100, CGameAnimationType::NEUTRAL_COLOR},
-        {200, CGameAnimationType::ENEMY_COLOR},
-        {201, CGameAnimationType::PC_COLOR},
-        {202, CGameAnimationType::NEUTRAL_COLOR},
-        {253, CGameAnimationType::PC_NONECONTROLED_COLOR},
-        {255, CGameAnimationType::ENEMY_COLOR},
+        {29, 0xFFFFFF40u},  {28, 0xFF2000FFu},  {100, 0xFFFFFF40u}, {200, 0xFF2000FFu},
+        {201, 0xFF008000u}, {202, 0xFFFFFF40u}, {253, 0xFFC66473u}, {255, 0xFF2000FFu},
     };
     for (const auto& c : cases) {
         m_creature->m_liveTypeAI.m_enemyAlly = c.side;
@@ -89,31 +83,31 @@ TEST_F(HighlightColour, SidesAndMoraleChooseTheColour) {
     // A panicking enemy shows its fear; berserk counts only while the rage is active.
     Enemy();
     m_creature->m_derivedStats.m_statBlock.m_generalState = CGameSprite::STATE_PANIC;
-    EXPECT_EQ(Colour(), CGameAnimationType::PC_MORALE_FAILURE_COLOR);
+    EXPECT_EQ(Colour(), 0xFF00FFFFu);
     m_creature->m_derivedStats.m_statBlock.m_generalState = CGameSprite::STATE_BERSERK;
-    EXPECT_EQ(Colour(), CGameAnimationType::ENEMY_COLOR);
+    EXPECT_EQ(Colour(), 0xFF2000FFu);
     m_creature->m_bMoraleBerserk = 1;
-    EXPECT_EQ(Colour(), CGameAnimationType::PC_MORALE_FAILURE_COLOR);
+    EXPECT_EQ(Colour(), 0xFF00FFFFu);
     // An unselectable party member is out of the player's control unless its flag keeps it.
     m_creature->m_derivedStats.m_statBlock.m_generalState = 0;
     Party(false);
     m_creature->m_nUnselectableCountdown = 10;
-    EXPECT_EQ(Colour(), CGameAnimationType::PC_NONECONTROLED_COLOR);
+    EXPECT_EQ(Colour(), 0xFFC66473u);
     m_creature->m_unselectableFlags = 0x4;
-    EXPECT_EQ(Colour(), CGameAnimationType::PC_COLOR);
+    EXPECT_EQ(Colour(), 0xFF008000u);
 }
 
 TEST_F(HighlightColour, TalkingIsWhiteAndStoppedTimeGreysAllButTheCaster) {
     Enemy();
     m_creature->m_nTalkingCounter = 3;
-    EXPECT_EQ(Colour(), CGameAnimationType::TALKING_COLOR);
+    EXPECT_EQ(Colour(), 0xFFFFFFFFu);
     m_game->m_nTimeStop = 10;
     EXPECT_EQ(Colour(), 0xFFBFBFBFu);
     m_game->m_timeStopCasterId = m_creature->m_id;
-    EXPECT_EQ(Colour(), CGameAnimationType::TALKING_COLOR);
+    EXPECT_EQ(Colour(), 0xFFFFFFFFu);
     m_game->m_timeStopCasterId = -1;
     m_creature->m_derivedStats.m_statBlock.m_immuneToTimeStop = 1;
-    EXPECT_EQ(Colour(), CGameAnimationType::TALKING_COLOR);
+    EXPECT_EQ(Colour(), 0xFFFFFFFFu);
     m_creature->m_derivedStats.m_statBlock.m_immuneToTimeStop = 0;
     // Sepia: red v + 21, green v, blue v - 32 of the grey v; the enemy red 0x2000FF gives v 71.
     m_game->m_nTimeStop = 0;
@@ -133,7 +127,7 @@ TEST_F(HighlightColour, OutlinesTakeTheSpriteToneOrTheSecondTone) {
     animation.m_bSpriteOutline = 1;
     animation.OutlineFor(0, m_creature, tone, colour);
     EXPECT_EQ(tone, TONE_SPRITE);
-    EXPECT_EQ(colour, CGameAnimationType::ENEMY_COLOR);
+    EXPECT_EQ(colour, 0xFF2000FFu);
     animation.OutlineFor(CGameAnimationType::RENDER_OUTLINE_SECOND_TONE, m_creature, tone, colour);
     EXPECT_EQ(tone, TONE_SELECT);
 }

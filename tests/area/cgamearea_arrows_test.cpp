@@ -237,9 +237,9 @@ TEST_F(DamageArrows, TheArrowTakesTheColourTheMarkersUpdateGivesIt) {
         std::function<void()> change;
         uint32_t colour;
     } cases[] = {
-        {"a member", [] {}, CMarker::PC_COLOR},
-        {"selected", [this] { m_member->m_bSelected = 1; }, CMarker::PC_SELECTED_COLOR},
-        {"morale failed", [this] { m_member->m_bMoraleFailure = 1; }, CMarker::PC_MORALE_FAILURE_COLOR},
+        {"a member", [] {}, 0x008000u},
+        {"selected", [this] { m_member->m_bSelected = 1; }, 0x00FA00u},
+        {"morale failed", [this] { m_member->m_bMoraleFailure = 1; }, 0x00FFFFu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -45,17 +45,17 @@ TEST_F(MarkerColour, TheSideAndStateChooseTheColour) {
         std::function<void(CGameSprite&)> change;
         uint32_t colour;
     } cases[] = {
-        {"a party member", PC, {}, CMarker::PC_COLOR},
-        {"selected", PC, selected, CMarker::PC_SELECTED_COLOR},
-        {"unselectable", PC, unselectable, CMarker::PC_NONECONTROLED_COLOR},
-        {"good but blue", CAIObjectType::EA_GOODBUTBLUE, {}, CMarker::NEUTRAL_COLOR},
-        {"good but red", CAIObjectType::EA_GOODBUTRED, {}, CMarker::ENEMY_COLOR},
-        {"a neutral", 128, {}, CMarker::NEUTRAL_COLOR},
-        {"the arena's player", CAIObjectType::EA_ARENAPC, {}, CMarker::PC_NONECONTROLED_COLOR},
-        {"evil but green", CAIObjectType::EA_EVILBUTGREEN, {}, CMarker::PC_COLOR},
-        {"evil but blue", CAIObjectType::EA_EVILBUTBLUE, {}, CMarker::NEUTRAL_COLOR},
-        {"an enemy", CAIObjectType::EA_ENEMY, {}, CMarker::ENEMY_COLOR},
-        {"a panicking enemy", CAIObjectType::EA_ENEMY, panicking, CMarker::PC_MORALE_FAILURE_COLOR},
+        {"a party member", PC, {}, 0x008000u},
+        {"selected", PC, selected, 0x00FA00u},
+        {"unselectable", PC, unselectable, 0xC66473u},
+        {"good but blue", CAIObjectType::EA_GOODBUTBLUE, {}, 0xFFFF40u},
+        {"good but red", CAIObjectType::EA_GOODBUTRED, {}, 0x2000FFu},
+        {"a neutral", 128, {}, 0xFFFF40u},
+        {"the arena's player", CAIObjectType::EA_ARENAPC, {}, 0xC66473u},
+        {"evil but green", CAIObjectType::EA_EVILBUTGREEN, {}, 0x008000u},
+        {"evil but blue", CAIObjectType::EA_EVILBUTBLUE, {}, 0xFFFF40u},
+        {"an enemy", CAIObjectType::EA_ENEMY, {}, 0x2000FFu},
+        {"a panicking enemy", CAIObjectType::EA_ENEMY, panicking, 0x00FFFFu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,35 +85,35 @@ TEST_F(MarkerColour, OptionsAndSessionsChangeTheColoursOfTheGood) {
     EXPECT_EQ(Colour(PC), channels(personal, [](uint32_t c) { return (7 * c + 765) / 10; }));
     m_area->m_combatCounter = 1;
     m_game->m_options.m_nCombatUI = 2;
-    EXPECT_EQ(Colour(PC), CMarker::PC_SELECTED_COLOR) << "in combat the combat interface keeps the plain colours";
+    EXPECT_EQ(Colour(PC), 0x00FA00u) << "in combat the combat interface keeps the plain colours";
     m_game->m_options.m_bColorCircles = 0;
     m_creature->m_bSelected = 0;
 
     OpenSession(false);
     m_creature->m_remotePlayerID = HOST_PLAYER;
-    EXPECT_EQ(Colour(PC), CMarker::PC_NONECONTROLED_COLOR) << "another player's creature";
+    EXPECT_EQ(Colour(PC), 0xC66473u) << "another player's creature";
     m_creature->m_remotePlayerID = CLIENT_PLAYER;
-    EXPECT_EQ(Colour(PC), CMarker::PC_COLOR);
+    EXPECT_EQ(Colour(PC), 0x008000u);
 }
 
 TEST_F(MarkerColour, TalkingIsWhiteAndATimeStopGreysAllButTheExempt) {
     m_creature->m_nTalkingCounter = 5;
-    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), CMarker::TALKING_COLOR);
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0xFFFFFFu);
     EXPECT_EQ(m_creature->m_marker.m_bTalking, 1);
     m_creature->m_nTalkingCounter = 0;
-    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), CMarker::ENEMY_COLOR);
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0x2000FFu);
     EXPECT_EQ(m_creature->m_marker.m_bTalking, 0);
 
     // At the centre of the view while a conversation holds the input.
     m_game->m_cGameSave.m_inputMode = 0x182;
     m_creature->m_pos = CPoint(160 + 15, 120 - 11);
-    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), CMarker::TALKING_COLOR);
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0xFFFFFFu);
     m_creature->m_pos = CPoint(160 + 16, 120);
-    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), CMarker::ENEMY_COLOR);
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0x2000FFu);
     m_game->m_cGameSave.m_inputMode = 0xFFFFFFFF;
 
     m_game->m_nTimeStop = 10;
-    const uint32_t enemy = CMarker::ENEMY_COLOR;
+    const uint32_t enemy = 0x2000FFu;
     const uint32_t grey = ((enemy & 0xFF) + ((enemy >> 8) & 0xFF) + ((enemy >> 16) & 0xFF)) >> 2;
     EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), grey * 0x010101);
     m_game->m_timeStopCasterId = m_creature->m_id;
@@ -125,7 +125,7 @@ TEST_F(MarkerColour, TalkingIsWhiteAndATimeStopGreysAllButTheExempt) {
 
 TEST_F(MarkerColour, ACreatureUnderThePointerFlashes) {
     m_area->m_iPicked = m_creature->m_id;
-    const uint32_t enemy = CMarker::ENEMY_COLOR; // red 255, blue 32
+    const uint32_t enemy = 0x2000FFu; // red 255, blue 32
     const struct {
         uint32_t update;
         uint32_t colour;
@@ -155,7 +155,7 @@ TEST_F(MarkerColour, TheAreaGreyWarmsTheGreyOfAllButTheExempt) {
     // Green 128: t = 32, blue floored at 0.
     EXPECT_EQ(Colour(PC), 0x002035u);
     m_game->m_timeStopCasterId = m_creature->m_id;
-    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), CMarker::ENEMY_COLOR) << "the time-stop caster";
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0x2000FFu) << "the time-stop caster";
     m_game->m_timeStopCasterId = -1;
     m_game->m_nTimeStop = 3;
     EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0x474747u) << "the time stop's plain grey comes first";

@@ -96,9 +96,9 @@ TEST_F(HealthBar, TheColourFollowsTheSideAndThePointer) {
         uint8_t enemyAlly;
         uint32_t colour;
     };
-    for (const Case& c : {Case{PC, 0x40A85D}, Case{30, 0x40A85D}, Case{31, CMarker::NEUTRAL_COLOR},
-                          Case{CAIObjectType::EA_GOODBUTBLUE, CMarker::NEUTRAL_COLOR}, Case{199, CMarker::NEUTRAL_COLOR},
-                          Case{200, 0x1700AF}, Case{CAIObjectType::EA_GOODBUTRED, 0x1700AF}}) {
+    for (const Case& c :
+         {Case{PC, 0x40A85D}, Case{30, 0x40A85D}, Case{31, 0xFFFF40u}, Case{CAIObjectType::EA_GOODBUTBLUE, 0xFFFF40u},
+          Case{199, 0xFFFF40u}, Case{200, 0x1700AF}, Case{CAIObjectType::EA_GOODBUTRED, 0x1700AF}}) {
         CGameSprite* creature = Fighter(c.enemyAlly, 10, 10);
         EXPECT_EQ(creature->HealthBarColor(), c.colour) << int(c.enemyAlly);
         m_area->m_iPicked = creature->m_id;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <lua.hpp>
@@ -35,6 +36,7 @@ class LuaRecord : public CCastTest {
     void ServeRuleTables() override {
         CCastTest::ServeRuleTables();
         Serve2DA("NUMWSLOT", C2DAWriter("0", {"SLOTS"}).Row("MAGE", {"2"}).Text());
+        Serve2DA("StatDesc", C2DAWriter("0", {"DESCRIPTION"}).Row("7", {"5012"}).Text());
     }
     void SetUp() override {
         CCastTest::SetUp();
@@ -42,15 +44,21 @@ class LuaRecord : public CCastTest {
         std::copy(std::begin(CGameSprite::SKIN_COLORS), std::end(CGameSprite::SKIN_COLORS), m_skin);
         std::copy(std::begin(CGameSprite::CLOTH_COLORS), std::end(CGameSprite::CLOTH_COLORS), m_cloth);
         const std::map<uint32_t, const char*> labels = {
-            {0xF0047B, "Weapon slot"}, {0xF003F5, "Backpack"}, {0xF003AB, "DEAD"},    {0xF00486, "No resistances"},
-            {0xF00489, "Fire"},        {0xF003F4, "Ground"},        {0xF00344, "Base"},     {0xF004BB, "Right"},   {15729853, "Main"},
-            {0xF004BC, "Left"},
+            {0xF0047B, "Weapon slot"},    {0xF003F5, "Backpack"},   {0xF003AB, "DEAD"},
+            {0xF00486, "No resistances"}, {0xF00489, "Fire"},       {0xF003F4, "Ground"},
+            {0xF00344, "Base"},           {0xF004BB, "Right"},      {15729853, "Main"},
+            {0xF004BC, "Left"},           {0xF0049C, "Death"},      {0xF0049F, "Wands"},
+            {0xF0049D, "Polymorph"},      {0xF0049B, "Breath"},     {0xF0049E, "Spells"},
+            {0xF00337, "AC modifiers"},   {0xF00327, "Crushing"},   {0xF00328, "Missile"},
+            {0xF00487, "Cold"},           {0xF0048C, "Magic fire"}, {0xF004D6, "Best with <WEAPONNAME>"},
         };
         CTlkWriter tlk;
         tlk.AddText("");
         std::vector<unsigned int> engine(1400, 0);
         for (const auto& [reference, text] : labels)
-            engine[reference - LUA_ENGINE] = tlk.AddText(text);
+            engine[reference - LUA_ENGINE] = std::string_view(text).find('<') != std::string_view::npos
+                                                 ? tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, text)
+                                                 : tlk.AddText(text);
         m_swordName = tlk.AddText("Sword");
         const auto path = m_luaTree.WriteFile("install/dialog.tlk", tlk.Build());
         ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
@@ -398,6 +406,100 @@ TEST_F(LuaRecord, StatisticsRecordsAndTheRecordText) {
     Rebuild();
     EXPECT_EQ(Read("E.alignment"), std::to_string(0xF0043A));
     EXPECT_EQ(Read("E.proficiencies.saveDeath.current:match('^%d+ %(%-?%d+%)$') ~= nil"), "true");
+}
+
+// The record's keys against their tables: the references of the nine alignments and five
+// genders, the saving throws (base and current under the -4 of state 0x400000) with their labels,
+// the armour class modifiers present only when non-zero, the resistance lines by statistic, the
+// portrait icons, the party's shares (0 of an empty sum), a favourite spell that cannot be loaded
+// and the favourite weapon's sentence by its type.
+TEST_F(LuaRecord, TheRecordsKeysTakeTheirReferencesTextsAndNumbersFromTheirTables) {
+    const std::pair<uint8_t, uint32_t> alignments[] = {
+        {0x11, 0xF0043A}, {0x12, 0xF0043B}, {0x13, 0xF00439}, {0x21, 0xF0045F}, {0x22, 0xF004C7},
+        {0x23, 0xF0045E}, {0x31, 0xF00387}, {0x32, 0xF00388}, {0x33, 0xF00386}, {0x00, 0xFFFFFFFF}};
+    for (const auto& [code, reference] : alignments) {
+        creature->m_liveTypeAI.m_alignment = code;
+        Rebuild();
+        EXPECT_EQ(Read("E.alignment"), std::to_string(reference)) << std::hex << int(code);
+    }
+    const std::pair<uint8_t, uint32_t> genders[] = {{1, 0xF00455}, {2, 0xF003E3}, {3, 0xF002D1},
+                                                    {4, 0xF002C2}, {5, 0xF00213}, {6, 0xFFFFFFFF}};
+    for (const auto& [code, reference] : genders) {
+        creature->m_liveTypeAI.m_gender = code;
+        Rebuild();
+        EXPECT_EQ(Read("E.gender"), std::to_string(reference)) << int(code);
+    }
+
+    const struct {
+        const char* key;
+        uint32_t label;
+        short statistic;
+    } saves[] = {{"saveDeath", 0xF0049C, D::OFFSET_SAVEVSDEATH},
+                 {"saveWand", 0xF0049F, D::OFFSET_SAVEVSWANDS},
+                 {"savePoly", 0xF0049D, D::OFFSET_SAVEVSPOLY},
+                 {"saveBreath", 0xF0049B, D::OFFSET_SAVEVSBREATH},
+                 {"saveSpell", 0xF0049E, D::OFFSET_SAVEVSSPELL}};
+    for (int i = 0; i < 5; ++i) {
+        creature->m_baseStats.m_saveVs[i] = static_cast<uint8_t>(10 + i);
+        creature->m_derivedStats.SetAtOffset(saves[i].statistic, static_cast<short>(14 + i));
+    }
+    creature->m_derivedStats.SetGeneralState(0x400000);
+    creature->m_derivedStats.SetAtOffset(D::OFFSET_ACCRUSHINGMOD, -2);
+    creature->m_derivedStats.SetAtOffset(D::OFFSET_ACMISSILEMOD, 3);
+    creature->m_derivedStats.SetAtOffset(15, 10);
+    creature->m_derivedStats.SetAtOffset(73, 5);
+    creature->m_portraitIcons = {7};
+    Rebuild();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(saves[i].key);
+        const std::string record = std::string("E.proficiencies.") + saves[i].key;
+        EXPECT_EQ(Read(record + ".current"), std::to_string(10 + i) + " (" + std::to_string(10 + i) + ")")
+            << "the current value takes the -4";
+        EXPECT_EQ(Read(record + ".strRef"), std::to_string(saves[i].label));
+    }
+    EXPECT_EQ(Read("E.proficiencies.savingThrows"), "Death: 10\nWands: 11\nPolymorph: 12\nBreath: 13\nSpells: 14");
+    EXPECT_EQ(Read("E.proficiencies.crushingACMod.current"), "-2");
+    EXPECT_EQ(Read("E.proficiencies.crushingACMod.strRef"), std::to_string(0xF00327));
+    EXPECT_EQ(Read("E.proficiencies.missileACMod.current"), "+3");
+    EXPECT_EQ(Read("E.proficiencies.missileACMod.strRef"), std::to_string(0xF00328));
+    EXPECT_EQ(Read("E.proficiencies.piercingACMod"), "nil") << "a modifier of 0 has no record";
+    EXPECT_NE(Read("E.proficiencies.details").find("AC modifiers\nCrushing: -2\nMissile: +3\n"), std::string::npos);
+    EXPECT_EQ(Read("E.proficiencies.resistances"), "Cold: 10\nMagic fire: 5");
+    EXPECT_EQ(Read("E.statusEffects['7'].strRef"), "5012");
+    EXPECT_EQ(Read("E.statusEffects['7'].bam"), "STATES");
+    EXPECT_EQ(Read("E.statusEffects['7'].current"), "72") << "the shared picture's sequence, icon + 65";
+
+    // The party's shares: 0 while the party killed nothing, then the creature's part of the sum.
+    JoinParty(creature);
+    CGameSprite* other = Caster(CPoint(30, 10));
+    JoinParty(other);
+    Rebuild();
+    EXPECT_EQ(Read("E.Stats.partychapkills.current"), "0");
+    EXPECT_EQ(Read("E.Stats.partychapkills.strRef"), "11952");
+    creature->m_gameStats.m_chapterKillsCount = 3;
+    other->m_gameStats.m_chapterKillsCount = 1;
+    creature->m_gameStats.m_gameKillsXP = 100;
+    other->m_gameStats.m_gameKillsXP = 300;
+    Rebuild();
+    EXPECT_EQ(Read("E.Stats.partychapkills.current"), "75");
+    EXPECT_EQ(Read("E.Stats.partychapkills.base"), "75");
+    EXPECT_EQ(Read("E.Stats.partygamexp.current"), "25");
+    EXPECT_EQ(Read("E.Stats.partygamexp.strRef"), "11951");
+    EXPECT_EQ(Read("E.Stats.chapkills.current"), "3");
+    EXPECT_EQ(Read("E.Stats.gamexpvalue.strRef"), "11953");
+
+    // Favourites: a spell that cannot be loaded, arrows named in their sentence.
+    creature->m_gameStats.RecordSpellUse(CResRef("NOSPELL"));
+    CItemFile arrows;
+    arrows.type = 5;
+    arrows.identifiedName = arrows.unidentifiedName = m_swordName;
+    ServeItemFile("ARROWS", arrows);
+    creature->m_gameStats.RecordWeaponUse(CResRef("ARROWS"));
+    Rebuild();
+    EXPECT_EQ(Read("E.Stats.favspell.current"), "Bad spell resref");
+    EXPECT_EQ(Read("E.Stats.favspell.strRef"), "11949");
+    EXPECT_EQ(Read("E.Stats.favweapon.current"), "Best with Sword");
+    EXPECT_EQ(Read("E.Stats.favweapon.strRef"), "11950");
 }
 
 } // namespace

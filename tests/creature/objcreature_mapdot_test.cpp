@@ -50,7 +50,7 @@ TEST(MapDotShape, AxesFollowThePersonalSpace) {
 }
 
 TEST(MapDotShape, APickedCharacterBlinksThroughBlackAndWhite) {
-    const uint32_t green = CMarker::PC_SELECTED_COLOR;
+    const uint32_t green = 0x00FA00u;
     EXPECT_EQ(CGameSprite::BlinkColor(green, 0), 0u);
     EXPECT_EQ(CGameSprite::BlinkColor(green, 20), 0u);
     EXPECT_EQ(CGameSprite::BlinkColor(green, 10), 0xFFFFFFu);
@@ -61,18 +61,18 @@ TEST(MapDotShape, APickedCharacterBlinksThroughBlackAndWhite) {
 }
 
 TEST_F(MapDot, TheColourTellsSideSelectionAndController) {
-    EXPECT_EQ(m_member->GetMapScreenColor(), CMarker::PC_COLOR);
-    EXPECT_EQ(m_other->GetMapScreenColor(), CMarker::PC_SELECTED_COLOR) << "the screen's chosen character";
+    EXPECT_EQ(m_member->GetMapScreenColor(), 0x008000u);
+    EXPECT_EQ(m_other->GetMapScreenColor(), 0x00FA00u) << "the screen's chosen character";
     m_other->m_nUnselectableCountdown = 5;
-    EXPECT_EQ(m_other->GetMapScreenColor(), CMarker::PC_NONECONTROLED_SELECTED_COLOR);
+    EXPECT_EQ(m_other->GetMapScreenColor(), 0xFFB7BEu);
     m_member->m_nUnselectableCountdown = 5;
-    EXPECT_EQ(m_member->GetMapScreenColor(), CMarker::PC_NONECONTROLED_COLOR);
+    EXPECT_EQ(m_member->GetMapScreenColor(), 0xC66473u);
     m_member->m_bMoraleFailure = 1;
-    EXPECT_EQ(m_member->GetMapScreenColor(), CMarker::PC_MORALE_FAILURE_COLOR) << "whatever the control";
+    EXPECT_EQ(m_member->GetMapScreenColor(), 0x00FFFFu) << "whatever the control";
     Side(m_member, CAIObjectType::EA_CHARMEDPC);
-    EXPECT_EQ(m_member->GetMapScreenColor(), CMarker::ENEMY_COLOR) << "a charmed member";
-    EXPECT_EQ(Creature(CPoint(9, 9), 128)->GetMapScreenColor(), CMarker::NEUTRAL_COLOR);
-    EXPECT_EQ(Creature(CPoint(9, 9), CAIObjectType::EA_ENEMY)->GetMapScreenColor(), CMarker::ENEMY_COLOR);
+    EXPECT_EQ(m_member->GetMapScreenColor(), 0x2000FFu) << "a charmed member";
+    EXPECT_EQ(Creature(CPoint(9, 9), 128)->GetMapScreenColor(), 0xFFFF40u);
+    EXPECT_EQ(Creature(CPoint(9, 9), CAIObjectType::EA_ENEMY)->GetMapScreenColor(), 0x2000FFu);
 
     // The picked character blinks; the others keep their colour.
     m_other->m_nUnselectableCountdown = 0;
@@ -81,7 +81,7 @@ TEST_F(MapDot, TheColourTellsSideSelectionAndController) {
     EXPECT_EQ(m_other->GetMapScreenColor(), 0xFFFFFFu);
     m_app->m_nFrameCount = 20;
     EXPECT_EQ(m_other->GetMapScreenColor(), 0u);
-    EXPECT_EQ(Creature(CPoint(9, 9), 128)->GetMapScreenColor(), CMarker::NEUTRAL_COLOR);
+    EXPECT_EQ(Creature(CPoint(9, 9), 128)->GetMapScreenColor(), 0xFFFF40u);
 }
 
 TEST_F(MapDot, TheDotIsDrawnWhereTheMapShowsTheCreature) {
@@ -113,6 +113,58 @@ TEST_F(MapDot, TheDotIsDrawnWhereTheMapShowsTheCreature) {
         for (int x = 0; x < SIZE; ++x)
             if (green(x, y) && (x < 16 || x > 48 || y > 30)) ++far;
     EXPECT_EQ(far, 0) << "nothing outside the dot";
+    m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+    window.Close();
+}
+
+// The map screen finds where the zoomed-out view shows the area and draws each party member's
+// dot at its marker there; a member who left the map's area has none.
+TEST_F(MapDot, TheMapScreenDrawsThePartysDotsWhereTheZoomedViewShowsThem) {
+    constexpr int SIZE = 64;
+    CFixedPipelineWindow window;
+    ASSERT_NO_FATAL_FAILURE(window.Open(SIZE));
+    CVidMode mode(SIZE, SIZE, false, false);
+    m_app->m_cVideo.m_pCurrentVidMode = &mode;
+    CVantorix& view = m_area->m_cVantorix;
+    // Half the scale: the 128 x 128 area fills the 64 x 64 screen from the view's corner (0, 0).
+    view.m_areaSize = CSize(2 * SIZE, 2 * SIZE);
+    view.m_rectScreen = CRect(0, 0, SIZE, SIZE);
+    view.m_rectViewPort = CRect(0, 0, 2 * SIZE, 2 * SIZE);
+    view.m_ptCurrentPosition = CPoint(0, 0);
+    m_member->m_pos = CPoint(64, 32);
+    m_other->m_pos = CPoint(64, 100);
+    m_screen->SetMap(m_area);
+    ASSERT_EQ(m_screen->m_nMarkers, 2);
+    m_other->m_pArea = nullptr; // gone since the markers were made
+
+    m_screen->UpdateMapRect();
+    EXPECT_EQ(m_screen->m_rMap, CRect(0, 0, SIZE, SIZE));
+    m_screen->RenderCharacters(CRect(0, 0, SIZE, SIZE));
+    const std::vector<uint32_t> frame = ReadFrame(SIZE);
+    const auto lit = [&](int x, int y) {
+        const uint32_t pixel = FramePixel(frame, SIZE, x, y);
+        return ((pixel >> 8) & 0xFF) > 50 || (pixel & 0xFF) > 50 || ((pixel >> 16) & 0xFF) > 50;
+    };
+    int ring = 0, below = 0;
+    for (int y = 14; y <= 18; ++y)
+        for (int x = 42; x <= 46; ++x)
+            if (lit(x, y)) ++ring;
+    for (int y = 44; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            if (lit(x, y)) ++below;
+    EXPECT_GT(ring, 0) << "the member's dot at screen (32, 16), its right end 12 pixels on";
+    EXPECT_EQ(below, 0) << "no dot for the member who left the area (screen (32, 50))";
+
+    // A view moved and zoomed in moves the map's rectangle with it; another area than the one
+    // drawn gives none.
+    view.m_ptCurrentPosition = CPoint(32, 16);
+    view.m_rectViewPort = CRect(0, 0, SIZE, SIZE);
+    m_screen->UpdateMapRect();
+    EXPECT_EQ(m_screen->m_rMap, CRect(-32, -16, 2 * SIZE - 32, 2 * SIZE - 16));
+    m_game->m_visibleArea = 1;
+    m_screen->UpdateMapRect();
+    EXPECT_EQ(m_screen->m_rMap.Width(), 0);
+    m_game->m_visibleArea = 0;
     m_app->m_cVideo.m_pCurrentVidMode = nullptr;
     window.Close();
 }

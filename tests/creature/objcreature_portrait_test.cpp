@@ -198,7 +198,7 @@ TEST_F(Portrait, TheTintFollowsTheHurtAndTheFrameTheSelection) {
 
     EXPECT_EQ(m_member->PortraitFrameColor(1), 0u);
     m_member->m_bSelected = 1;
-    EXPECT_EQ(m_member->PortraitFrameColor(1), CMarker::PC_SELECTED_COLOR);
+    EXPECT_EQ(m_member->PortraitFrameColor(1), 0x00FA00u);
     m_game->m_nTimeStop = 2;
     EXPECT_EQ(m_member->PortraitFrameColor(1), 0x3E3E3Eu) << "greyed by the time stop: 250 >> 2";
     m_game->m_nTimeStop = 0;

@@ -484,3 +484,32 @@ TEST_F(SpriteEffectDraw, SparksStrikeHalfwayUpAndTheirParticlesSitOnTheBodyInsid
     body->m_mirroring = false;
     EXPECT_EQ(Lit(Drawn()), 0);
 }
+
+// Each protective cover switched on draws its own picture round the creature as the creature is
+// drawn, and nothing once it is switched off.
+TEST_F(SpriteEffectDraw, EachProtectiveCoverIsDrawnFromItsPicture) {
+    creature->m_nVisibleCountdown = 8;
+    for (uint8_t kind :
+         {CMessageVisualEffect::SANCTUARY, CMessageVisualEffect::MINOR_GLOBE, CMessageVisualEffect::SHIELD_GLOBE,
+          CMessageVisualEffect::ENTANGLE, CMessageVisualEffect::WEB_HOLD, CMessageVisualEffect::GREASE_POOL}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ASSERT_NE(CGameSprite::CoverPicture(kind), nullptr);
+        ServeHalves(CGameSprite::CoverPicture(kind), 3, 2);
+        DrawClear();
+        creature->Render(m_area, &m_mode);
+        const int bare = Lit(ReadFrame(SIZE));
+        CMessageVisualEffect(kind, 1, creature->m_id, creature->m_id).Run();
+        EXPECT_EQ(CString(creature->CoverCell(kind)->GetResRef().GetResRefStr()),
+                  CString(CGameSprite::CoverPicture(kind)));
+        DrawClear();
+        creature->Render(m_area, &m_mode);
+        const std::vector<uint32_t> frame = ReadFrame(SIZE);
+        EXPECT_GT(Lit(frame), bare) << "the cover adds its picture";
+        EXPECT_GT(Red(frame, FEET_X - 2, FEET_Y) + Red(frame, FEET_X + 2, FEET_Y), 0u)
+            << "the picture's centre on the feet";
+        CMessageVisualEffect(kind, 0, creature->m_id, creature->m_id).Run();
+        DrawClear();
+        creature->Render(m_area, &m_mode);
+        EXPECT_EQ(Lit(ReadFrame(SIZE)), bare) << "switched off";
+    }
+}

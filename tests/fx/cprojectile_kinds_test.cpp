@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -580,9 +581,21 @@ TEST_F(ProjectileKinds, TheNewScorcherMarksItsTargetKindsAndKeepsTheCastersOwnFo
 
 TEST_F(ProjectileKinds, TheConeTablesAndTriangles) {
     using Cone = CProjectileConeOfCold;
-    EXPECT_EQ((std::vector<int16_t>{-924, -383, -383, 924, 924, 383}),
-              (std::vector<int16_t>{Cone::CLOCKX1[2], Cone::CLOCKY1[2], Cone::CLOCKX2[2], Cone::CLOCKY2[2],
-                                    Cone::ANTICLOCKX1[2], Cone::ANTICLOCKY1[2]}));
+    // Each direction k is 22.5 degrees on from south: the side vectors are a quarter turn either
+    // way from the facing (-sin, cos), all in thousandths rounded to the nearest.
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        const double angle = 22.5 * k * 3.14159265358979323846 / 180.0;
+        const auto s = static_cast<int16_t>(std::lround(1000.0 * std::sin(angle)));
+        const auto c = static_cast<int16_t>(std::lround(1000.0 * std::cos(angle)));
+        EXPECT_EQ((std::vector<int16_t>{static_cast<int16_t>(-c), static_cast<int16_t>(-s), static_cast<int16_t>(-s), c,
+                                        c, s, static_cast<int16_t>(-s), c}),
+                  (std::vector<int16_t>{Cone::CLOCKX1[k], Cone::CLOCKY1[k], Cone::CLOCKX2[k], Cone::CLOCKY2[k],
+                                        Cone::ANTICLOCKX1[k], Cone::ANTICLOCKY1[k], Cone::ANTICLOCKX2[k],
+                                        Cone::ANTICLOCKY2[k]}));
+    }
+    EXPECT_EQ((std::vector<int16_t>{-707, 707}), (std::vector<int16_t>{Cone::CLOCKX2[2], Cone::CLOCKY2[2]}))
+        << "south-west faces down and to the left";
     EXPECT_EQ((std::vector<int16_t>{-1000, 0, 0, 1000}),
               (std::vector<int16_t>{Cone::CLOCKX1[0], Cone::CLOCKY1[0], Cone::CLOCKX2[0], Cone::CLOCKY2[0]}));
     EXPECT_EQ((std::vector<int16_t>{0, -1000}), (std::vector<int16_t>{Cone::CLOCKX2[8], Cone::CLOCKY2[8]}))

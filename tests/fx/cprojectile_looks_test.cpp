@@ -103,7 +103,7 @@ TEST_F(LookProjectiles, ASpellHitDeliversWhenFiredStandsBelowItsTargetAndEndsWit
 TEST_F(LookProjectiles, ASkyStrikeFollowsItsWalkingTargetForItsLifetime) {
     CGameSprite* target = MakeCreature(CPoint(200, 100));
     auto* strike = new CProjectileSkyStrike("STRIKE", "", CProjectileSkyStrike::OWN_COLORS, 1, 30);
-    EXPECT_EQ(strike->ColumnFlags(), CProjectileSkyStrike::FLAGS_BRIGHT);
+    EXPECT_EQ(strike->ColumnFlags(), 0x8020088u);
     strike->AddEffect(Carried());
     strike->Fire(m_area, target->m_id, target->m_id, target->m_pos, 0, 0);
     m_area->SortLists();
@@ -120,7 +120,7 @@ TEST_F(LookProjectiles, ASkyStrikeFollowsItsWalkingTargetForItsLifetime) {
     EXPECT_FALSE(Registered(id)) << "gone on the 30th tick";
 
     auto* plain = new CProjectileSkyStrike("STRIKE", "", CProjectileSkyStrike::OWN_COLORS, 0, 30);
-    EXPECT_EQ(plain->ColumnFlags(), CProjectileSkyStrike::FLAGS_PLAIN);
+    EXPECT_EQ(plain->ColumnFlags(), 0x8020001u);
     plain->Fire(m_area, -1, -1, CPoint(80, 90), 0, 0);
     m_area->SortLists();
     EXPECT_EQ(plain->m_pos, CPoint(80, 90));

@@ -215,7 +215,7 @@ TEST_F(VisualEffects, TheStartMessageTravelsAndStartsTheEffectInTheNamedArea) {
     back.m_senderPlayerId = 55;
     CLogCapture log;
     back.Run();
-    EXPECT_TRUE(log.HasPart("Visual effect from player 55 dropped"));
+    EXPECT_TRUE(log.HasPart("Visual effect from player 55 refused"));
 }
 
 } // namespace

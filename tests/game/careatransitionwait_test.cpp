@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/ccachestatus.h"
 #include "area/cgamearea.h"
@@ -349,4 +351,79 @@ TEST_F(AreaTransitionWait, TheFinalSweepWalksOverEveryStragglerOnTheHostAlone) {
         m_game->m_nCharacters = 0;
         m_provider = nullptr;
     }
+}
+
+// The wait owns the frame, so it draws the screen itself: one frame a pass (a pass here lasts a
+// second), showing the host's waiting text with the seconds left counting down, until the silent
+// client is removed at the time-out.
+TEST_F(AreaTransitionWait, TheHostsWaitDrawsTheWaitingNoticeEveryPassUntilTheSilentClientIsRemoved) {
+    Open(true, 2);
+    Layer().m_nSignalSecondsToTimeout = 31;
+    CAreaTransitionWait wait("name", "ARGOAL", "named");
+    std::vector<std::string> shown;
+    m_provider->m_onPump = [&shown] {
+        g_transitionClock += 1000;
+        shown.push_back(static_cast<const char*>(CAreaTransitionWait::WaitingNotice()));
+    };
+    const uint32_t began = g_transitionClock;
+    const uint32_t framesBefore = m_app->m_cCacheStatus.m_nRedrawCount;
+    const int passes = wait.WaitForClients(CPoint(16, 12));
+    // The last pass only finds the wait over.
+    EXPECT_EQ(m_app->m_cCacheStatus.m_nRedrawCount - framesBefore, static_cast<uint32_t>(passes - 1))
+        << "a frame every pass that waited";
+    EXPECT_GE(g_transitionClock - began, 31000u);
+    EXPECT_FALSE(Present(CLIENT_PLAYER)) << "the silent client goes at the time-out";
+    ASSERT_GE(shown.size(), 30u);
+    const std::string text = static_cast<const char*>(CAreaTransitionWait::WaitingNotice());
+    const std::string waiting = text.substr(0, text.rfind(" ("));
+    ASSERT_FALSE(waiting.empty()) << text;
+    // The notice names the seconds left, counting down from the whole time-out to 0.
+    int last = 32;
+    for (const std::string& notice : shown) {
+        ASSERT_EQ(notice.rfind(waiting + " (", 0), 0u) << notice;
+        const int seconds = std::stoi(notice.substr(waiting.size() + 2));
+        EXPECT_LE(seconds, last) << notice;
+        last = seconds;
+    }
+    EXPECT_EQ(shown.front(), waiting + " (31)");
+    EXPECT_EQ(text, waiting + " (0)");
+}
+
+// What a waiting machine shows: its own waiting text first, else the first other player's it
+// waits on, else the host's text while a time-out runs; the seconds only while it runs.
+TEST_F(AreaTransitionWait, TheWaitingNoticeNamesWhoIsWaitedFor) {
+    constexpr int32_t OWN = 0xF001F8;
+    constexpr int32_t REMOTE = static_cast<int32_t>(CAreaTransitionWait::WAITING_FOR_CLIENTS_TEXT) + 1;
+    const auto text = [](int32_t strref) {
+        STR_RES entry;
+        if (!g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(strref), entry, 0) || entry.szText.IsEmpty())
+            return std::to_string(strref);
+        return std::string(static_cast<const char*>(entry.szText));
+    };
+    struct Case {
+        const char* name;
+        bool own, remote, timeout;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"nobody waits", false, false, false, ""},
+        {"own text", true, true, false, text(OWN)},
+        {"another player's", false, true, false, text(REMOTE)},
+        {"own text with the time-out", true, false, true, text(OWN) + " (12)"},
+        {"the host's while the time-out runs", false, false, true,
+         text(static_cast<int32_t>(CAreaTransitionWait::WAITING_FOR_CLIENTS_TEXT)) + " (12)"},
+    };
+    CProgressBar& bar = m_app->m_cProgressBar;
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        bar.Initialize();
+        bar.m_bWaiting = entry.own ? 1 : 0;
+        bar.m_nWaitingReason = OWN;
+        bar.SetRemoteWaiting(3, entry.remote ? 1 : 0);
+        bar.SetRemoteWaitingReason(3, REMOTE);
+        bar.m_bTimeoutActive = entry.timeout ? 1 : 0;
+        bar.m_nTimeoutCounter = 12;
+        EXPECT_EQ(std::string(static_cast<const char*>(CAreaTransitionWait::WaitingNotice())), entry.expected);
+    }
+    bar.Initialize();
 }

@@ -256,6 +256,47 @@ TEST_F(WorldMapTest, LinksAreListedNorthSouthWestEast) {
     EXPECT_EQ(m_map.FindSourceAreaIndex(0, 4), -1);
 }
 
+TEST_F(WorldMapTest, EachDirectionsLinksAreCountedAndReachedByIndex) {
+    // AR0100: north 0..1, east 2; AR0200: south 3; AR0300 none.
+    struct CCase {
+        uint32_t area;
+        uint32_t north, south, west, east;
+    };
+    for (const CCase& c : {CCase{0, 2, 0, 0, 1}, CCase{1, 0, 1, 0, 0}, CCase{2, 0, 0, 0, 0}, CCase{9, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(c.area);
+        EXPECT_EQ(m_map.GetNumNorthLinks(0, c.area), c.north);
+        EXPECT_EQ(m_map.GetNumSouthLinks(0, c.area), c.south);
+        EXPECT_EQ(m_map.GetNumWestLinks(0, c.area), c.west);
+        EXPECT_EQ(m_map.GetNumEastLinks(0, c.area), c.east);
+    }
+    const auto* links = m_map.m_maps[0].m_links.data();
+    EXPECT_EQ(m_map.GetNorthLink(0, 0, 0), &links[0]);
+    EXPECT_EQ(m_map.GetNorthLink(0, 0, 1), &links[1]);
+    EXPECT_EQ(m_map.GetNorthLink(0, 0, 2), nullptr) << "past the count";
+    EXPECT_EQ(m_map.GetEastLink(0, 0, 0), &links[2]);
+    EXPECT_EQ(m_map.GetSouthLink(0, 1, 0), &links[3]);
+    EXPECT_EQ(m_map.GetWestLink(0, 0, 0), nullptr);
+    EXPECT_EQ(m_map.GetNorthLink(1, 0, 0), nullptr) << "no such map";
+    // A range that points past the map's links gives no record.
+    m_map.GetArea(0, 2)->m_linkFirst[CWorldMap::DIRECTION_EAST] = 0xFFFFFFFFu;
+    m_map.GetArea(0, 2)->m_linkCount[CWorldMap::DIRECTION_EAST] = 2;
+    EXPECT_EQ(m_map.GetNumEastLinks(0, 2), 2u);
+    EXPECT_EQ(m_map.GetEastLink(0, 2, 1), nullptr);
+}
+
+TEST_F(WorldMapTest, TheMapsSizeIsItsRecords) {
+    CWorldMapWriter::CMap wide = ThreeAreas();
+    wide.m_width = 1920;
+    wide.m_height = 0xFFFFFFFFu;
+    const std::vector<unsigned char> bytes = CWorldMapWriter().Map(ThreeAreas()).Map(wide).Build();
+    ASSERT_TRUE(m_map.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(m_map.GetMapSize(0).cx, 800);
+    EXPECT_EQ(m_map.GetMapSize(0).cy, 600);
+    EXPECT_EQ(m_map.GetMapSize(1).cx, 1920);
+    EXPECT_EQ(m_map.GetMapSize(1).cy, INT32_MAX) << "a size past what a pixel count can be is held at the largest";
+    EXPECT_EQ(m_map.GetMapSize(2).cx, 0) << "no such map";
+}
+
 TEST_F(WorldMapTest, LeavingThroughAnEdgeRevealsItsNeighbours) {
     // AR0100's east link leads to AR0300; its north links to AR0200.
     struct CCase {

@@ -369,3 +369,34 @@ TEST(Network, OneThreadLoopDrainsEveryEventAndQueuedMessage) {
         delete[] message;
     }
 }
+
+// A player's slot follows its id whatever order a machine learns of the players in: its own
+// player first (as a joiner through the lobby does), a rejoiner after the others, a late joiner
+// into a gap. An id outside 1 to 6 (the test worlds' own) takes the first free slot.
+TEST(Network, APlayersSlotFollowsItsIdWhateverTheOrderOfLearning) {
+    struct Case {
+        const char* name;
+        int local;
+        std::vector<int> order;
+        std::vector<int> slots; // the id in slots 0 to 5
+    } cases[] = {
+        {"in order", 1, {1, 2, 3}, {1, 2, 3, 0, 0, 0}},
+        {"own player first", 3, {3, 1, 2}, {1, 2, 3, 0, 0, 0}},
+        {"rejoiner last", 1, {1, 3, 2}, {1, 2, 3, 0, 0, 0}},
+        {"late joiner in a gap", 5, {5, 1, 4, 2}, {1, 2, 0, 4, 5, 0}},
+        {"all six backwards", 6, {6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6}},
+        {"ids past six take the free slots in order", 9, {7, 9, 11}, {7, 9, 11, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, const char*>> players;
+        for (int id : c.order)
+            players.emplace_back(id, "p");
+        SlotsFixture fixture(c.local, players);
+        std::vector<int> slots;
+        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
+            slots.push_back(fixture.network.GetRawPlayerID(slot));
+        EXPECT_EQ(slots, c.slots);
+        EXPECT_EQ(fixture.network.m_nLocalSlot, fixture.network.FindPlayerLocationByID(c.local, 0));
+    }
+}

@@ -227,3 +227,93 @@ TEST_F(PartyOrderBetweenMachines, LoadingAnAreaSuggestsItWhenPlayersMayJoin) {
     EXPECT_EQ(sent[0][7], 4) << "the value: 1 x 256 + 4";
     EXPECT_EQ(sent[0][8], 1);
 }
+
+// The host applies a client's new order and announces it, and a client takes the announcement:
+// two members trading slots, three in a ring and a move into a free slot each end in the order
+// asked on both machines, every member still in the party.
+TEST_F(PartyOrderBetweenMachines, SwapsRingsAndMovesGiveTheAskedOrderOnBothMachines) {
+    CGameSprite* members[] = {Member(HOST_PLAYER, 501), Member(CLIENT_PLAYER, 502), Member(HOST_PLAYER, 503)};
+    const auto seat = [&] {
+        for (CGameSprite* member : members) {
+            bool overflow = false;
+            m_game->RemoveCharacterFromParty(member->m_id, overflow, 0);
+        }
+        for (CGameSprite* member : members)
+            ASSERT_TRUE(m_game->AddCharacterToParty(member->m_id, -1));
+        ASSERT_EQ(m_game->m_characterFixedOrder[0], members[0]->m_id);
+        ASSERT_EQ(m_game->m_characterFixedOrder[2], members[2]->m_id);
+    };
+    struct Case {
+        const char* name;
+        int order[CVanGame::MAX_PARTY]; // indices into members, -1 for an empty slot
+    };
+    const Case cases[] = {{"two trade slots", {1, 0, 2, -1, -1, -1}},
+                          {"three in a ring", {1, 2, 0, -1, -1, -1}},
+                          {"one into a free slot", {0, -1, 2, 1, -1, -1}},
+                          {"a trade and a move", {2, -1, 0, -1, -1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> request = {0xFF, 'p', 'R'};
+        for (int index : c.order)
+            PutPair(request, index == -1 ? 0 : members[index]->m_remotePlayerID,
+                    index == -1 ? -1 : members[index]->m_remoteObjectID);
+        request.push_back(0);
+        const auto expectOrder = [&] {
+            for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+                EXPECT_EQ(m_game->m_characterFixedOrder[slot], c.order[slot] == -1 ? -1 : members[c.order[slot]]->m_id)
+                    << "slot " << slot;
+            EXPECT_EQ(m_game->m_nCharacters, 3);
+            for (CGameSprite* member : members) {
+                EXPECT_NE(m_game->GetCharacterPortraitNum(member->m_id), -1);
+                EXPECT_EQ(member->m_typeAI.m_enemyAlly, CAIObjectType::EA_PC);
+            }
+        };
+
+        // The host.
+        seat();
+        OpenSession(true);
+        m_game->m_multiplayerSettings.m_playerPermissions[m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0)]
+            .SetSinglePermission(CGamePermission::LEADER, 1);
+        ClearSentMessages();
+        ASSERT_TRUE(
+            m_app->m_cKorvanMessage.OnCharacterPartyOrderRequest(CLIENT_PLAYER, request.data(), request.size()));
+        expectOrder();
+        std::vector<std::vector<uint8_t>> announced;
+        for (const std::vector<uint8_t>& out : Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY))
+            if (out[2] == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE) announced.push_back(out);
+        ASSERT_EQ(announced.size(), 1u);
+        std::vector<uint8_t> expected = request;
+        expected[2] = CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE;
+        EXPECT_EQ(announced[0], expected) << "the host announces the order it was asked for";
+
+        // A client, its party in the old order, takes the announcement.
+        seat();
+        OpenSession(false);
+        ASSERT_TRUE(m_app->m_cKorvanMessage.OnCharacterPartyOrderAnnounce(HOST_PLAYER, announced[0].data(),
+                                                                          announced[0].size()));
+        expectOrder();
+        ClearSentMessages();
+        DropMessages();
+    }
+}
+
+// An order that cannot be applied whole changes nothing: a slot naming a creature that does not
+// exist, or one member in two slots.
+TEST_F(PartyOrderBetweenMachines, AnOrderThatCannotBeAppliedWholeChangesNothing) {
+    CGameSprite* a = Member(HOST_PLAYER, 501);
+    CGameSprite* b = Member(HOST_PLAYER, 502);
+    ASSERT_TRUE(m_game->AddCharacterToParty(a->m_id, -1));
+    ASSERT_TRUE(m_game->AddCharacterToParty(b->m_id, -1));
+    int32_t before[CVanGame::MAX_PARTY];
+    std::copy(std::begin(m_game->m_characterFixedOrder), std::end(m_game->m_characterFixedOrder), before);
+    const int32_t gone = 0x7FFF0;
+    const int32_t orders[][CVanGame::MAX_PARTY] = {
+        {b->m_id, a->m_id, gone, -1, -1, -1}, {b->m_id, b->m_id, -1, -1, -1, -1}, {gone, a->m_id, -1, -1, -1, -1}};
+    for (const auto& order : orders) {
+        EXPECT_FALSE(m_game->UpdateCharacterPartyOrder(order, 0, nullptr));
+        for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+            EXPECT_EQ(m_game->m_characterFixedOrder[slot], before[slot]) << slot;
+        EXPECT_EQ(m_game->m_nCharacters, 2);
+    }
+    DropMessages();
+}

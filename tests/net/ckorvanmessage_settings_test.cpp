@@ -104,6 +104,22 @@ TEST_F(SettingsMessages, OnlyALeaderChangesPermissionsAndOnlyWhole) {
     EXPECT_EQ(m_game->m_singlePlayerPermissions.m_permissions[CGamePermission::PAUSING], 1);
 }
 
+// Player id 0 names the defaults new players get; the id of a player who is not in the session
+// names nobody and changes nothing, the defaults least of all.
+TEST_F(SettingsMessages, APermissionForAnAbsentPlayerLeavesTheDefaults) {
+    Settings().m_playerPermissions[CLIENT_SLOT].SetSinglePermission(CGamePermission::LEADER, 1);
+    const CGamePermission before = Settings().m_defaultPermissions;
+    ASSERT_EQ(before.m_permissions[CGamePermission::PURCHASING], 0);
+    for (const int32_t absent : {77, -3}) {
+        SCOPED_TRACE(absent);
+        EXPECT_FALSE(Permission(CLIENT_SLOT, absent, CGamePermission::PURCHASING, 1));
+        for (int p = 0; p < CGamePermission::TOTAL_PERMISSIONS; ++p)
+            EXPECT_EQ(Settings().m_defaultPermissions.m_permissions[p], before.m_permissions[p]) << p;
+    }
+    EXPECT_TRUE(Permission(CLIENT_SLOT, 0, CGamePermission::PURCHASING, 1));
+    EXPECT_EQ(Settings().m_defaultPermissions.m_permissions[CGamePermission::PURCHASING], 1);
+}
+
 TEST_F(SettingsMessages, ReadyMarksComeOnlyFromThePlayerTheyName) {
     const std::vector<uint8_t> other = Message('y', Join({Word(HOST_PLAYER), {1}}));
     EXPECT_FALSE(Layer().OnSettingsPlayerReadySet(CLIENT_SLOT, other.data(), static_cast<uint32_t>(other.size())));

@@ -370,7 +370,7 @@ TEST_F(SwapBetweenMachines, TheClientsCopyOfTheChestTakesTheContentsTheHostSends
     EXPECT_EQ(copy->PeekItem(0), nullptr) << "the potions left the chest on the host";
     ASSERT_NE(copy->PeekItem(1), nullptr);
     EXPECT_EQ(copy->PeekItem(1)->GetResRef(), CResRef("HEALPOTN"));
-    EXPECT_FALSE(log.HasPart("dropped"));
+    EXPECT_FALSE(log.HasPart("refused"));
 }
 
 // The client's creature took what the swap brought: the host's copy of it, read through the
@@ -404,4 +404,32 @@ TEST_F(SwapBetweenMachines, TheHostsCopyOfTheClientsCreatureTakesTheEquipmentThe
     Receive(THIRD_SLOT, framed);
     Pump();
     EXPECT_EQ(mage->m_equipment.m_items[SLOT], nullptr);
+}
+
+// A stack offered to a full pack tops up the pack's stack of the same item before the swap is
+// refused; the requester keeps its whole stack on a refusal, so the owner's pack takes the top-up
+// back: both machines hold the stacks they held before.
+TEST_F(SwapBetweenMachines, ARefusedServedSwapLeavesBothMachinesWithTheirStacks) {
+    Open(true);
+    Grant(CLIENT_SLOT, CGamePermission::PURCHASING);
+    CGameSprite* member = Make<CGameSprite>(CPoint(60, 60));
+    member->m_remotePlayerID = HOST_PLAYER;
+    member->m_remoteObjectID = member->m_id;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, member->m_id, member->m_id, 0);
+    ASSERT_TRUE(m_game->AddCharacterToParty(member->m_id, -1));
+    constexpr int16_t FIRST = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+    CItem*(&pack)[CGameSpriteEquipment::SLOTS] = member->m_equipment.m_items;
+    pack[FIRST] = Potion("POTN08", 7);
+    for (int16_t at = FIRST + 1; at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++at)
+        pack[at] = Potion("HEALPOTN", 10);
+    // Five potions for anywhere in the pack, stacking allowed: three fit on the stack of seven.
+    const std::vector<uint8_t> request = Request('g', HOST_PLAYER, member->m_id, 0x7FFF, 0xFFFF, "POTN08", 5);
+    EXPECT_FALSE(Layer().OnSwapItemRequest(CLIENT_SLOT, request.data(), static_cast<uint32_t>(request.size())));
+    const std::vector<std::vector<uint8_t>> replies = Replies(CLIENT_SLOT);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0][3], 0) << "refused: the requester keeps its five";
+    EXPECT_EQ(pack[FIRST]->m_useCount1, 7) << "the owner's stack as before";
+    for (int16_t at = FIRST + 1; at <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++at)
+        EXPECT_EQ(pack[at]->m_useCount1, 10);
+    DropMessages();
 }

@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "MessageLogTest.h"
 #include "SessionKit.h"
+#include "area/cgametrigger.h"
 #include "creature/objcreature.h"
 #include "game/cworldmap.h"
 #include "net/ckorvanmessage.h"
@@ -718,4 +719,55 @@ TEST(TravelRecord, GoodRecordsTravelWholeAndBadOnesAreRefused) {
     EXPECT_EQ(status.m_player, 7);
     EXPECT_EQ(status.m_direction, 12);
     EXPECT_FALSE(CKorvanMessage::ReadMapWorldStatus(open.data(), 11, status));
+}
+
+// A client's travel-region request that reaches a host inside a wait (a save, a rest, a chapter)
+// is answered by the wait itself, refused; the client's request ends with that answer and its
+// next try asks the host again.
+TEST_F(TravelBetweenMachines, ATravelRegionRequestDuringTheHostsWaitIsRefusedAndTheClientMayAskAgain) {
+    Open(false, 2);
+    CGameSprite* traveller = Member(CLIENT_PLAYER);
+    CAreaFileTriggerObject record{};
+    record.m_type = CGameTrigger::TYPE_TRAVEL;
+    const uint16_t box[4] = {300, 300, 339, 339};
+    std::memcpy(record.m_box, box, sizeof(box));
+    auto* region = new CGameTrigger(m_area, &record, nullptr, 0);
+    ASSERT_EQ(Layer().SendLeaveAreaNameRequestToServer(traveller->m_id, region->m_id, "AR0999"),
+              CKorvanMessage::LEAVEAREANAME_REQUESTPENDING);
+    const std::vector<CSentMessage> requests = Sent('x', 'R');
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(std::string(requests[0].m_sPlayer), "host");
+    const std::vector<uint8_t> request = requests[0].m_data;
+    EXPECT_EQ(Layer().SendLeaveAreaNameRequestToServer(traveller->m_id, region->m_id, "AR0999"),
+              CKorvanMessage::LEAVEAREANAME_REQUESTPENDING)
+        << "no second request while the first is open";
+    EXPECT_EQ(Sent('x', 'R').size(), 1u);
+
+    // The host, waiting, permits travel and is otherwise free.
+    Open(true, 2);
+    const int clientSlot = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    Permit(clientSlot, CGamePermission::AREA_TRANSITION, 1);
+    Receive(clientSlot, request);
+    Layer().HandleBlockingMessages();
+    EXPECT_EQ(Layer().m_bInBlockingWait, 0);
+    const std::vector<std::vector<uint8_t>> answers = Out(clientSlot, 'x', 'r');
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], Message('x', 'r', {CKorvanMessage::LEAVEAREANAME_REFUSED}));
+    EXPECT_TRUE(Sent('x', 'A').empty()) << "nobody travels";
+    EXPECT_EQ(m_app->m_cNetwork.m_pSlidingWindow[clientSlot].IncomingCount(), 0);
+
+    // The client again: the answer arrives with its next pump.
+    Open(false, 2);
+    ASSERT_EQ(Layer().m_bLeaveAreaNamePending, 1);
+    m_game->m_multiplayerSettings.m_readyPlayers[0] = CLIENT_PLAYER;
+    Receive(HOST_SLOT, answers[0]);
+    m_app->m_cMessageHandler.AsynchronousUpdate();
+    EXPECT_EQ(Layer().SendLeaveAreaNameRequestToServer(traveller->m_id, region->m_id, "AR0999"),
+              CKorvanMessage::LEAVEAREANAME_REFUSED);
+    EXPECT_EQ(Layer().m_bLeaveAreaNamePending, 0);
+    EXPECT_EQ(Layer().SendLeaveAreaNameRequestToServer(traveller->m_id, region->m_id, "AR0999"),
+              CKorvanMessage::LEAVEAREANAME_REQUESTPENDING)
+        << "the client travels again";
+    EXPECT_EQ(Sent('x', 'R').size(), 1u);
+    region->RemoveFromArea();
 }

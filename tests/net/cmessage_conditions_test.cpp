@@ -44,7 +44,7 @@ TEST_F(ConditionMessages, ATimeStopCountsOnlyFromTheHostOrTheController) {
         stop.m_senderPlayerId = c.sender;
         stop.Run();
         EXPECT_EQ(m_game->m_nTimeStop, c.stops ? 30 : 0) << c.name;
-        EXPECT_EQ(log.HasPart("Time stop from player 11 dropped"), !c.stops) << c.name;
+        EXPECT_EQ(log.HasPart("Time stop from player 11 refused"), !c.stops) << c.name;
     }
 }
 

@@ -64,3 +64,25 @@ TEST(MessageHandler, AHeartbeatIsForTheOtherMachinesAndCarriesNoIds) {
     EXPECT_EQ(wire, std::vector<uint8_t>({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))
         << "owner 0, id -1, caller -1";
 }
+
+// A whole heartbeat reads back, naming nobody; any other length does not.
+TEST(MessageHandler, AWholeHeartbeatIsReadBack) {
+    CMessageHeartbeat out;
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    out.MarshalMessage(&data, &length);
+    std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, CMessageHeartbeat::MSG_SUBTYPE};
+    wire.insert(wire.end(), data, data + length);
+    delete[] data;
+    CMessageHeartbeat in;
+    in.m_targetId = 5;
+    EXPECT_EQ(in.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())), 1);
+    EXPECT_EQ(in.m_targetId, -1);
+    EXPECT_EQ(in.m_callerId, -1);
+    for (const size_t cut : {size_t{0}, size_t{3}, size_t{11}, wire.size() - 1}) {
+        CMessageHeartbeat shorter;
+        EXPECT_EQ(shorter.UnmarshalMessage(wire.data(), static_cast<uint32_t>(cut)), 0) << cut;
+    }
+    wire.push_back(0);
+    EXPECT_EQ(in.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())), 0);
+}

@@ -60,7 +60,7 @@ TEST_F(AreaObjectMessages, ADoorStatusRunsOnlyFromTheControllerWithTheDoorsOwnBi
     status.m_trapActivated = 7;
     Receive(status, STRANGER_PLAYER);
     EXPECT_EQ(m_door->m_dwFlags, 0u);
-    EXPECT_TRUE(log.HasPart("Door status from player 11 dropped"));
+    EXPECT_TRUE(log.HasPart("Door status from player 11 refused"));
 
     Receive(status, HOST_PLAYER);
     EXPECT_EQ(m_door->m_dwFlags, CMessageDoorStatus::DOOR_FLAGS);
@@ -292,6 +292,29 @@ TEST_F(AreaObjectWire, DoorRequestsAndHighlightsReadBackWhatWasWritten) {
     DropMessages();
 }
 
+// A highlight names an object both machines know: none is sent for an object gone here, and one
+// naming a pair the receiver does not know is refused.
+TEST_F(AreaObjectWire, AHighlightNamesAKnownObjectOrIsNotSentAtAll) {
+    CMessageSetDrawPoly gone(400, -1, 0x7FFFF);
+    uint8_t* data = nullptr;
+    uint32_t length = 99;
+    gone.MarshalMessage(&data, &length);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(data, nullptr);
+
+    CMessageSetDrawPoly highlight(400, m_region->m_id, m_region->m_id);
+    std::vector<uint8_t> body = Body(highlight);
+    ASSERT_EQ(body.size(), CMessageSetDrawPoly::WIRE_LENGTH);
+    body[4] ^= 0x10; // another object of the same machine
+    CMessageSetDrawPoly in(7, -1, -1);
+    EXPECT_FALSE(in.UnmarshalMessage(body.data(), CMessageSetDrawPoly::WIRE_LENGTH, CLIENT_PLAYER));
+    EXPECT_TRUE(in.m_namesUnknownObject);
+    EXPECT_EQ(in.m_ticks, 7);
+    const std::vector<uint8_t> nobody = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0};
+    EXPECT_FALSE(in.UnmarshalMessage(nobody.data(), CMessageSetDrawPoly::WIRE_LENGTH, CLIENT_PLAYER));
+    EXPECT_EQ(in.m_targetId, -1);
+}
+
 // A sound's name is a resource name: no padding inside it, no path characters.
 TEST_F(AreaObjectWire, ASoundNameThatIsNoResourceNameIsRefused) {
     CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
@@ -330,7 +353,7 @@ TEST_F(AreaObjectWire, ASoundFromAStrangerIsDropped) {
     CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
     sound.m_senderPlayerId = STRANGER_PLAYER;
     sound.Run();
-    EXPECT_TRUE(log.HasPart("Sound from player 11 dropped"));
+    EXPECT_TRUE(log.HasPart("Sound from player 11 refused"));
 }
 
 // Every message with a wire form travels under its own subtype.
@@ -373,6 +396,13 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"escape area", CMessageEscapeArea::MSG_SUBTYPE},
         {"stop escape area", CMessageStopEscapeArea::MSG_SUBTYPE},
         {"make global", CMessageMakeGlobal::MSG_SUBTYPE},
+        {"drop path", CMessageDropPath::MSG_SUBTYPE},
+        {"start follow", CMessageStartFollow::MSG_SUBTYPE},
+        {"stop follow", CMessageStopFollow::MSG_SUBTYPE},
+        {"stop actions", CMessageStopActions::MSG_SUBTYPE},
+        {"current action id", CMessageSetCurrentActionId::MSG_SUBTYPE},
+        {"command pause", CMessageSetCommandPause::MSG_SUBTYPE},
+        {"in store", CMessageSetInStore::MSG_SUBTYPE},
         {"store add item", CMessageStoreAddItem::MSG_SUBTYPE},
         {"store remove item", CMessageStoreRemoveItem::MSG_SUBTYPE},
         {"store markup", CMessageChangeStoreMarkup::MSG_SUBTYPE},

@@ -386,3 +386,48 @@ TEST_F(ContainerItems, FewerReceivedSlotsEmptyTheRestAndDisposeTheirItems) {
             std::any_of(disposed.begin(), disposed.end(), [item](const auto& kept) { return kept.get() == item; }));
     DropMessages();
 }
+
+// The slot count travels as 16 bits unsigned: 32,768 and 65,535 slots are as many as a container
+// holds (the rest have nowhere to be). The items sent for its slots are in them, the one sent
+// past them is freed, and the items the copy held go to the game's disposal.
+TEST_F(ContainerItems, ASlotCountPastTheSignedRangeFillsTheContainerAndLosesNothing) {
+    constexpr int16_t LAST = CGameContainer::MAX_ITEMS - 1;
+    for (const uint16_t slots : {uint16_t{32768}, uint16_t{65535}}) {
+        SCOPED_TRACE(slots);
+        CByteWriter out;
+        out.I32(HOST_PLAYER).I32(REMOTE_ID).U16(slots).U16(4);
+        const std::pair<uint16_t, std::string> sent[] = {
+            {1, "SWORD"}, {40, "POTION"}, {static_cast<uint16_t>(LAST), "RING"}, {32767, "SWORD"}};
+        for (const auto& [slot, name] : sent) {
+            out.U16(slot).U8(static_cast<uint8_t>(name.size())).Bytes(name);
+            out.U16(1).U16(0).U16(0).U16(0).U32(0);
+        }
+        const std::vector<uint8_t> body = out.Data();
+        auto* copy = Make<CGameContainer>(CPoint(80, 80), CGameObject::LIST_BACK);
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, copy->m_id, 0);
+        std::vector<CItem*> held;
+        for (int16_t slot = 0; slot < 3; ++slot) {
+            held.push_back(new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
+            copy->SetItem(slot, held.back());
+        }
+        CMessageContainerItems received(nullptr, -1, -1);
+        ASSERT_TRUE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), 0));
+        EXPECT_EQ(received.m_receivedSlots, slots);
+        received.Run();
+        ASSERT_EQ(copy->GetItemCount(), CGameContainer::MAX_ITEMS);
+        EXPECT_EQ(copy->PeekItem(0), nullptr);
+        ASSERT_NE(copy->PeekItem(1), nullptr);
+        EXPECT_EQ(copy->PeekItem(1)->GetResRef(), CResRef("SWORD"));
+        ASSERT_NE(copy->PeekItem(40), nullptr);
+        EXPECT_EQ(copy->PeekItem(40)->GetResRef(), CResRef("POTION"));
+        ASSERT_NE(copy->PeekItem(LAST), nullptr);
+        EXPECT_EQ(copy->PeekItem(LAST)->GetResRef(), CResRef("RING"));
+        EXPECT_EQ(copy->CountItem(CResRef("SWORD")), 1) << "the item past the last slot is not in it";
+        const auto& disposed = m_game->GetDisposableItems();
+        for (CItem* item : held)
+            EXPECT_TRUE(
+                std::any_of(disposed.begin(), disposed.end(), [item](const auto& kept) { return kept.get() == item; }));
+        m_game->m_remoteObjectArray.Delete(copy->m_id);
+    }
+    DropMessages();
+}

@@ -228,7 +228,7 @@ TEST_F(SpriteUpdateWire, AnUpdateRevivesTheDeadAndCountsOnlyFromTheControllerOrT
     {
         CLogCapture log;
         stranger.Run();
-        EXPECT_TRUE(log.HasPart("Creature update from player 11 dropped"));
+        EXPECT_TRUE(log.HasPart("Creature update from player 11 refused"));
     }
     EXPECT_NE(m_copy->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u);
     EXPECT_NE(m_copy->m_baseStats.m_hitPoints, 12);

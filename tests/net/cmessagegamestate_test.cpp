@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "MenuText.h"
+#include "MessageWire.h"
 #include "SessionKit.h"
+#include "area/cgamearea.h"
 #include "area/cgamestatic.h"
-#include "game/vangame.h"
+#include "area/vantorix.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
+#include "game/vangame.h"
 #include "net/cmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
@@ -24,8 +28,11 @@
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
 #include "object/cgamedialog.h"
+#include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
-#include "MessageWire.h"
+#include "ui/ui.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 
 namespace {
 
@@ -238,7 +245,7 @@ TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHear
         elder->m_nTimesTalkedTo = 0;
         CLogCapture log;
         EXPECT_EQ(Received(c.wire, c.slot), c.ran) << c.name;
-        EXPECT_EQ(log.HasPart("dropped"), c.ran == 0) << c.name << ": a refusal says so";
+        EXPECT_EQ(log.HasPart("refused"), c.ran == 0) << c.name << ": a refusal says so";
         if (c.wire == talkedWire) EXPECT_EQ(elder->m_nTimesTalkedTo, c.ran != 0 ? 4u : 0u) << c.name;
     }
     // The third machine leads a conversation with its creature: it speaks for the elder too.
@@ -295,6 +302,63 @@ TEST_F(GameStateMessages, EnteringDialogueModeMakesRoomHoldsInputAndStopsTheCloc
     EXPECT_EQ(World()->m_bLeadingDialog, 1) << "this machine controls the creature spoken with";
     EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CMachineStates::INPUT_MODE_LEAD);
     EXPECT_EQ(m_game->m_multiplayerSettings.m_bDialogLocked, 0) << "only the host holds the lock";
+}
+
+// A conversation led on another machine is shown here as one led here is: the guest's name and
+// the party's in the text tokens, the dialogue menu in place of the action bar and the ground
+// items, and the view it began from kept for its end; a player trading in a store keeps the
+// store's panels.
+TEST_F(GameStateMessages, AConversationLedElsewhereOpensTheDialogueHereWithItsTokensAndView) {
+    uiResetForTests();
+    uiSetHidden(false);
+    const std::string menus = MenuDefinition(CScreenWorld::MENU_ACTIONBAR) + MenuDefinition(CScreenWorld::MENU_DIALOG) +
+                              MenuDefinition("WORLD_QUICKLOOT");
+    ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
+    CVantorix& view = m_area->m_cVantorix;
+    view.m_areaSize = CSize(4000, 3000);
+    view.SetViewPort(CRect(0, 0, 640, 480));
+    view.SetViewPosition(1000, 800, 1);
+    Open(false);
+    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    guest->m_displayName = "Wren";
+    m_app->m_cTlkTable.m_tokens[CString(CVanGame::TOKEN_GABBER)] = CString("old");
+    m_area->m_nScrollState = 3;
+    uiPush(CScreenWorld::MENU_ACTIONBAR);
+    uiPush("WORLD_QUICKLOOT");
+    m_app->m_pActiveEngine = World();
+
+    CMessageEnterDialogMode enter(guest->m_id, guest->m_id);
+    ASSERT_EQ(Received(Wire(enter)), 1);
+    EXPECT_EQ(World()->m_bLeadingDialog, 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(m_app->m_cTlkTable.m_tokens[CString(CVanGame::TOKEN_GABBER)])),
+              "Wren");
+    EXPECT_EQ(World()->m_bDialogMenuActive, 1);
+    EXPECT_TRUE(uiIsMenuOnStack(CString(CScreenWorld::MENU_DIALOG)));
+    EXPECT_FALSE(uiIsMenuOnStack(CString(CScreenWorld::MENU_ACTIONBAR)));
+    EXPECT_FALSE(uiIsMenuOnStack(CString("WORLD_QUICKLOOT"))) << "the ground items are put away";
+    int32_t x = 0;
+    int32_t y = 0;
+    view.GetViewPosition(x, y);
+    EXPECT_EQ(World()->m_ptDialogViewPosition, CPoint(x - view.m_rectViewPort.left, y - view.m_rectViewPort.top));
+    EXPECT_EQ(World()->m_dialogAreaResRef, m_area->m_resRef);
+    EXPECT_EQ(m_area->m_nScrollState, 0);
+    EXPECT_EQ(m_game->m_nCurrentCursor, CVanGame::CURSOR_POINTER);
+
+    // Its end here goes back to that view.
+    World()->EndDialog(1, 1);
+    EXPECT_EQ(World()->m_bDialogMenuActive, 0);
+    EXPECT_FALSE(uiIsMenuOnStack(CString(CScreenWorld::MENU_DIALOG)));
+
+    // Trading in a store: the store stays, the dialogue menu does not open over it.
+    if (m_app->m_pEngineStore == nullptr) m_app->m_pEngineStore = new CScreenStore();
+    m_app->m_pActiveEngine = m_app->m_pEngineStore;
+    World()->m_bDialogMenuActive = 0;
+    ASSERT_EQ(Received(Wire(enter)), 1);
+    EXPECT_EQ(World()->m_bDialogMenuActive, 0);
+    EXPECT_FALSE(uiIsMenuOnStack(CString(CScreenWorld::MENU_DIALOG)));
+    EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CMachineStates::INPUT_MODE_OTHER);
+    m_app->m_pActiveEngine = World();
+    uiResetForTests();
 }
 
 TEST_F(GameStateMessages, ALoadedDialogueUsesTheOwnersConversationOrTheWorldScreens) {

@@ -92,7 +92,7 @@ TEST_F(CreationBackOut, BackUndoesOneStageAndClearsItsChoice) {
     m_screen->m_nCurrentStep = STEP_SKILLS;
     m_screen->OnMainBackButtonClick();
     EXPECT_EQ(m_screen->m_nCurrentStep, STEP_ABILITIES);
-    EXPECT_TRUE(m_screen->IsStoredRollEmpty());
+    EXPECT_TRUE(m_screen->IsClearMemoryAbilities());
 
     CLogCapture log;
     m_screen->m_nCurrentStep = STEP_MEMORIZE_MAGE_SPELLS;

@@ -129,7 +129,7 @@ TEST_F(CreateCharComplete, CompletingTheClassGivesFirstLevelTheAnimationAndANewR
         EXPECT_EQ(sprite.m_baseStats.m_level[0], 1) << "the levels start again from the experience (none)";
         EXPECT_EQ(sprite.m_baseStats.m_animationType, 0x6115u);
         EXPECT_EQ(sprite.m_baseStats.m_STR == 25, imported == 1) << "imported " << imported;
-        EXPECT_TRUE(m_screen.IsStoredRollEmpty());
+        EXPECT_TRUE(m_screen.IsClearMemoryAbilities());
         EXPECT_EQ(Lua("#mageSpells"), "9") << "the spell tables are built";
     }
 }

@@ -315,7 +315,7 @@ TEST_F(CreateCharScreen, GameInitClearsTheCreationBookkeepingButKeepsTheStep) {
     m_screen.m_bImported = 1;
     m_screen.m_nExtraAbilityPoints = 4;
     m_screen.m_nExtraSkillPoints = 9;
-    m_screen.EmptyStoredRoll();
+    m_screen.ClearMemoryAbilities();
     m_screen.EngineGameInit();
     EXPECT_EQ(m_screen.m_nCurrentStep, STEP_ABILITIES);
     EXPECT_EQ(m_screen.m_nEngineState, 0);
@@ -572,6 +572,31 @@ TEST_F(CreateCharAbilities, RecallRestoresTheStoredRollAndItsPool) {
     EXPECT_EQ(s.m_DEX, 14);
     EXPECT_EQ(m_screen.m_nExtraAbilityPoints, 2);
     EXPECT_EQ(Lua("chargen.ability[1].roll"), "18/77");
+}
+
+// The stored roll's accessors in their own order (strength, extra, intelligence, wisdom,
+// dexterity, constitution, charisma, points): recall leaves what holds 255 or a negative count.
+TEST_F(CreateCharAbilities, TheStoredRollKeepsEachScoreInItsPlace) {
+    EXPECT_EQ(m_screen.ClearMemoryAbilities(), -1);
+    EXPECT_TRUE(m_screen.IsClearMemoryAbilities());
+    m_screen.StoreMemoryAbilities(17, 255, 12, 13, 14, 15, 16, -1);
+    EXPECT_FALSE(m_screen.IsClearMemoryAbilities());
+    uint8_t str = 1, extra = 50, intelligence = 1, wis = 1, dex = 1, con = 1, cha = 1;
+    int32_t points = 7;
+    m_screen.RecallMemoryAbilities(str, extra, intelligence, wis, dex, con, cha, points);
+    EXPECT_EQ(str, 17);
+    EXPECT_EQ(extra, 50) << "255 keeps the score there";
+    EXPECT_EQ(intelligence, 12);
+    EXPECT_EQ(wis, 13);
+    EXPECT_EQ(dex, 14);
+    EXPECT_EQ(con, 15);
+    EXPECT_EQ(cha, 16);
+    EXPECT_EQ(points, 7) << "a negative count keeps the points";
+    m_screen.StoreMemoryAbilities(255, 255, 255, 255, 255, 255, 255, 0);
+    EXPECT_FALSE(m_screen.IsClearMemoryAbilities()) << "a count of 0 is a stored roll";
+    m_screen.RecallMemoryAbilities(str, extra, intelligence, wis, dex, con, cha, points);
+    EXPECT_EQ(points, 0);
+    EXPECT_EQ(str, 17);
 }
 
 TEST(CreateCharDice, RollDiceSumsAndDropsTheLowest) {

@@ -15,6 +15,7 @@
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
+#include "ui/uiEdit.h"
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
 
@@ -244,4 +245,45 @@ TEST_F(WorldScreenMenus, TheCheatConsoleStandsInForTheActionBar) {
     EXPECT_EQ(Stack().find("cheatConsole"), std::string::npos) << Stack();
     EXPECT_EQ(Stack().find("WORLD"), std::string::npos) << Stack();
     EXPECT_EQ(World().m_bCommandOpen, 0);
+}
+
+// The interface holds no keys while no panel, console or death screen stands over the world and
+// no field has the focus; an error popup stops the clock and pauses, and its end undoes both.
+TEST_F(WorldScreenMenus, TheInterfaceIsClearWithNoPanelConsoleDeathOrFocusedField) {
+    ASSERT_TRUE(Load("menu { name 'FIELD' edit { name 'F' area 0 0 100 20 var 'typed' } }"));
+    m_app.SelectEngine(&World());
+    EXPECT_TRUE(World().IsUIClear());
+    struct CCase {
+        const char* what;
+        uint8_t CScreenWorld::*flag;
+    };
+    for (const CCase& c :
+         {CCase{"container", &CScreenWorld::m_bContainerPanelOpen}, CCase{"console", &CScreenWorld::m_bCommandOpen}}) {
+        World().*c.flag = 1;
+        EXPECT_FALSE(World().IsUIClear()) << c.what;
+        World().*c.flag = 0;
+    }
+    World().m_bDeathOpen = 1;
+    EXPECT_FALSE(World().IsUIClear()) << "death screen";
+    World().m_bDeathOpen = 0;
+    uiPush("FIELD");
+    uiFocusTextEdit("F");
+    EXPECT_FALSE(World().IsUIClear()) << "a focused field";
+    uiFocusTextEdit("nothing");
+    EXPECT_TRUE(World().IsUIClear());
+
+    m_game->m_worldTimer.m_active = 1;
+    World().m_bPaused = 0;
+    World().StartError(0);
+    EXPECT_EQ(m_game->m_worldTimer.m_active, 0);
+    EXPECT_EQ(World().m_bPaused, 1);
+    World().StopError();
+    EXPECT_EQ(m_game->m_worldTimer.m_active, 1);
+    EXPECT_EQ(World().m_bPaused, 0);
+
+    World().SetErrorButtonText(2, 0xF00010);
+    World().SetErrorButtonText(CScreenWorld::ERROR_BUTTONS, 7);
+    EXPECT_EQ(World().GetErrorButtonText(2), 0xF00010u);
+    EXPECT_EQ(World().GetErrorButtonText(CScreenWorld::ERROR_BUTTONS), 0u) << "past the table";
+    EXPECT_EQ(World().GetErrorButtonText(-1), 0u);
 }

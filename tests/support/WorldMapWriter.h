@@ -28,8 +28,8 @@ class CWorldMapWriter {
         std::string m_encounter; // the first encounter area; empty for none
         uint32_t m_probability = 0;
         uint32_t m_travelTime = 1;
-        std::string m_entry;                  // the destination's entrance
-        uint32_t m_edges = 0;                 // the arrival edge: 1 north, 2 east, 4 south, 8 west
+        std::string m_entry;                   // the destination's entrance
+        uint32_t m_edges = 0;                  // the arrival edge: 1 north, 2 east, 4 south, 8 west
         std::vector<std::string> m_encounters; // up to five encounter areas; m_encounter when empty
     };
     struct CMap {
@@ -38,6 +38,8 @@ class CWorldMapWriter {
         std::string m_mosaic = "WORLDMOS";
         std::string m_icons = "MAPICONS";
         uint32_t m_flags = 0;
+        uint32_t m_width = 800;
+        uint32_t m_height = 600;
     };
 
     CWorldMapWriter& Map(const CMap& map) {
@@ -54,7 +56,7 @@ class CWorldMapWriter {
             areaTotal += map.m_areas.size();
         size_t links = areas + 240 * areaTotal;
         for (const CMap& map : m_maps) {
-            out.Fixed(map.m_mosaic, 8).U32(800).U32(600).Zeros(16);
+            out.Fixed(map.m_mosaic, 8).U32(map.m_width).U32(map.m_height).Zeros(16);
             out.U32(static_cast<uint32_t>(map.m_areas.size())).U32(static_cast<uint32_t>(areas));
             out.U32(static_cast<uint32_t>(links)).U32(static_cast<uint32_t>(map.m_links.size()));
             out.Fixed(map.m_icons, 8).U32(map.m_flags).Zeros(124);

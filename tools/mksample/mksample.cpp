@@ -751,6 +751,15 @@ bool CollectScripts(const fs::path& source, std::vector<CSampleResource>& resour
             Fail(path.string() + ": the last block is not closed with END");
             return false;
         }
+        // A combined variable name is split after six characters: a scope of another length
+        // would name another scope and variable in the game.
+        for (const CAIScriptFile::CScopeUse& use : compiler.m_scopes) {
+            if (use.m_scope.GetLength() != 6) {
+                Fail(path.string() + ":" + std::to_string(use.m_line) + ": the scope \"" + std::string(use.m_scope) +
+                     "\" is not six letters (GLOBAL, LOCALS, MYAREA or an area's name)");
+                return false;
+            }
+        }
         CString bytes;
         compiler.m_pScript->FlushToString(bytes);
         compiled.push_back(CSampleResource{Upper(stem), TYPE_SCRIPT, std::string(bytes), path});

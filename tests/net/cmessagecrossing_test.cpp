@@ -1,0 +1,179 @@
+// Creature messages that change another machine's copy: each leaves the machine that makes it
+// through the handler's routing at its exact length, and the machine it is for reads it back and
+// changes its copy of the creature; a cut message or one naming an unknown creature changes
+// nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "SessionKit.h"
+#include "creature/objcreature.h"
+#include "net/cmessage.h"
+#include "net/cmessageareaobject.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessagedialog.h"
+
+namespace {
+
+class CrossingMessages : public CSessionKitTest {
+  protected:
+    static constexpr int32_t REMOTE_ID = 0x601;
+
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        Open(false);
+        m_creature = Make<CGameSprite>(CPoint(100, 100));
+        m_creature->m_remotePlayerID = HOST_PLAYER;
+        m_creature->m_remoteObjectID = REMOTE_ID;
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, m_creature->m_id, 1);
+    }
+    // This process plays the machine of that player from now on.
+    void BecomeMachineOf(int32_t player) { m_app->m_cNetwork.m_idLocalPlayer = player; }
+    int Received(const std::vector<uint8_t>& wire, int slot) {
+        return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
+    }
+
+    CGameSprite* m_creature = nullptr;
+};
+
+// One message: how the sending machine makes it, its payload length, whether it goes from a
+// client to the host that controls the creature (SEND) or from the controlling host to the
+// others, the state the receiver starts from and what it reads afterwards.
+struct CrossingCase {
+    const char* name;
+    std::function<CMessage*(int32_t id)> make;
+    uint32_t payload;
+    bool toController;
+    std::function<void(CGameSprite&)> prime;
+    // Whether the receiver's copy shows the change.
+    std::function<bool(const CGameSprite&)> arrived;
+};
+
+} // namespace
+
+TEST_F(CrossingMessages, EachArrivesWholeAndChangesTheOtherMachinesCreature) {
+    const std::vector<CrossingCase> cases = {
+        {"drop path", [](int32_t id) { return new CMessageDropPath(id, id); }, 8, true,
+         [](CGameSprite& c) {
+             c.DropPath();
+             c.m_pPath = new int32_t[2]{1, 2};
+             c.m_nPath = 2;
+             c.SetSequence(CGameSprite::SEQ_WALK);
+             c.m_bSpriteUpdateOwed = 0;
+         },
+         [](const CGameSprite& c) {
+             // The controller owes the others its state.
+             return c.m_pPath == nullptr && c.m_nPath == 0 && c.m_nSequence == CGameSprite::SEQ_READY &&
+                    c.m_bSpriteUpdateOwed == 1;
+         }},
+        {"start follow", [](int32_t id) { return new CMessageStartFollow(id, id); }, 8, true,
+         [](CGameSprite& c) { c.m_bFollowing = 0; }, [](const CGameSprite& c) { return c.m_bFollowing == 1; }},
+        {"stop follow", [](int32_t id) { return new CMessageStopFollow(id, id); }, 8, true,
+         [](CGameSprite& c) {
+             c.m_bFollowing = 1;
+             c.m_followLeaderId = 77;
+         },
+         [](const CGameSprite& c) { return c.m_bFollowing == 0 && c.m_followLeaderId == -1; }},
+        {"command pause", [](int32_t id) { return new CMessageSetCommandPause(-300, id, id); }, 10, true,
+         [](CGameSprite& c) { c.m_nCommandPause = 0; }, [](const CGameSprite& c) { return c.m_nCommandPause == -300; }},
+        {"force action pick", [](int32_t id) { return new CMessageSetForceActionPick(1, id, id); }, 9, true,
+         [](CGameSprite& c) { c.m_bForceScriptPass = 0; },
+         [](const CGameSprite& c) { return c.m_bForceScriptPass == 1; }},
+        {"make global", [](int32_t id) { return new CMessageMakeGlobal(id, id); }, 8, false,
+         [](CGameSprite& c) { c.m_bGlobal = 0; }, [](const CGameSprite& c) { return c.m_bGlobal == 1; }},
+        {"stop actions", [](int32_t id) { return new CMessageStopActions(id, id); }, 8, false,
+         [](CGameSprite& c) {
+             c.m_ptDestMarker = CPoint(40, 50);
+             c.DropPath();
+             c.m_pPath = new int32_t[1]{3};
+             c.m_nPath = 1;
+             c.SetSequence(CGameSprite::SEQ_WALK);
+         },
+         [](const CGameSprite& c) {
+             return c.m_ptDestMarker == CPoint(-1, -1) && c.m_pPath == nullptr &&
+                    c.m_nSequence == CGameSprite::SEQ_READY;
+         }},
+        {"current action id", [](int32_t id) { return new CMessageSetCurrentActionId(0x1234, id, id); }, 10, false,
+         [](CGameSprite& c) { c.m_nAnnouncedActionId = 0; },
+         [](const CGameSprite& c) { return c.m_nAnnouncedActionId == 0x1234; }},
+        {"in store", [](int32_t id) { return new CMessageSetInStore(1, id, id); }, 9, false,
+         [](CGameSprite& c) { c.m_bInStore = 0; }, [](const CGameSprite& c) { return c.m_bInStore == 1; }},
+    };
+    for (const CrossingCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        // The sender: a client asking the host for a change of the host's creature, or the host
+        // telling the others about its own.
+        BecomeMachineOf(entry.toController ? CLIENT_PLAYER : HOST_PLAYER);
+        ClearSentMessages();
+        CMessage* message = entry.make(m_creature->m_id);
+        const uint8_t subtype = message->GetMsgSubType();
+        m_app->m_cMessageHandler.AddMessage(message, 0);
+        DropMessages();
+        const std::vector<CSentMessage> sent = Sent(CMessage::MSG_TYPE_CMESSAGE, subtype);
+        ASSERT_EQ(sent.size(), 1u) << "the message leaves the machine";
+        EXPECT_EQ(sent[0].m_sPlayer, CString(entry.toController ? "host" : "")) << "to whom";
+        const std::vector<uint8_t> wire = sent[0].m_data;
+        ASSERT_EQ(wire.size(), 3 + entry.payload);
+
+        // The receiver.
+        BecomeMachineOf(entry.toController ? HOST_PLAYER : CLIENT_PLAYER);
+        const int from = entry.toController ? CLIENT_SLOT : HOST_SLOT;
+        std::vector<uint8_t> unknown = wire;
+        unknown[7] ^= 0x40; // another object id of the same player
+        std::vector<uint8_t> longer = wire;
+        longer.push_back(0);
+        for (const std::vector<uint8_t>& refused :
+             {std::vector<uint8_t>(wire.begin(), wire.end() - 1), longer, unknown}) {
+            entry.prime(*m_creature);
+            EXPECT_EQ(Received(refused, from), 0);
+            EXPECT_FALSE(entry.arrived(*m_creature)) << refused.size() << " bytes";
+        }
+        // Only the machine the message is for takes it.
+        if (entry.toController) {
+            BecomeMachineOf(THIRD_PLAYER);
+            entry.prime(*m_creature);
+            EXPECT_EQ(Received(wire, from), 0) << "not where the creature is controlled";
+            EXPECT_FALSE(entry.arrived(*m_creature));
+            BecomeMachineOf(HOST_PLAYER);
+        }
+        entry.prime(*m_creature);
+        ASSERT_EQ(Received(wire, from), 1);
+        EXPECT_TRUE(entry.arrived(*m_creature));
+    }
+    m_creature->DropPath();
+}
+
+// Only the low byte of the forced-pick value travels; a received value is that byte.
+TEST_F(CrossingMessages, TheForcedPickValueTravelsAsOneByte) {
+    BecomeMachineOf(CLIENT_PLAYER);
+    CMessageSetForceActionPick out(0x1FF, m_creature->m_id, m_creature->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    out.MarshalMessage(&data, &length);
+    ASSERT_EQ(length, 9u);
+    EXPECT_EQ(data[8], 0xFF);
+    std::vector<uint8_t> wire = {CNetwork::SPEC_MSG_FLAG_ENABLED, CMessage::MSG_TYPE_CMESSAGE, out.GetMsgSubType()};
+    wire.insert(wire.end(), data, data + length);
+    delete[] data;
+    CMessageSetForceActionPick in(7, -1, -1);
+    ASSERT_EQ(in.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size())), 1);
+    EXPECT_EQ(in.m_value, 0xFF);
+    EXPECT_EQ(in.m_targetId, m_creature->m_id);
+}
+
+// A creature gone on the sending machine sends nothing.
+TEST_F(CrossingMessages, NothingLeavesForACreatureThatIsGone) {
+    BecomeMachineOf(CLIENT_PLAYER);
+    for (CMessage* message :
+         std::vector<CMessage*>{new CMessageDropPath(-1, 0x7FFF), new CMessageStopFollow(-1, 0x7FFF),
+                                new CMessageSetCommandPause(1, -1, 0x7FFF)}) {
+        uint8_t* data = nullptr;
+        uint32_t length = 7;
+        message->MarshalMessage(&data, &length);
+        EXPECT_EQ(length, 0u);
+        EXPECT_EQ(data, nullptr);
+        delete message;
+    }
+}
