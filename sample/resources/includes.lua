@@ -3,10 +3,18 @@
 
 -- The interface's texts, by the keys the menu text names them with. getUiString is what the
 -- menu language calls for every text 'KEY'; a key without a text shows as itself, so a missing
--- entry is easy to spot.
+-- entry is easy to spot. A menu's text 'KEY' is translated as the menu text is read, so every key a
+-- menu names this way must have its text here (or above that menu), not further down the menu text.
 uiStrings = {
 	START_TITLE = 'Vantorix Sample',
 	START_SUBTITLE = 'The engine on its own sample installation',
+	START_NEW_GAME = 'New game',
+	START_CONTINUE = 'Continue',
+	START_LOAD = 'Load game',
+	START_MULTIPLAYER = 'Multiplayer',
+	START_PARTY = 'Premade party',
+	START_PARTY_TIP = 'Start with the party the adventure offers',
+	LOAD_NO_SAVES = 'No saved games yet',
 	START_OPTIONS = 'Options',
 	START_OPTIONS_TIP = 'Interface and sound settings',
 	START_QUIT = 'Quit',
@@ -18,11 +26,16 @@ uiStrings = {
 	OPTIONS_MUSIC_TIP = 'The volume of the music',
 	OPTIONS_HOTKEYS = 'Hot keys on tooltips',
 	OPTIONS_HOTKEYS_TIP = 'Tooltips name the key that does the same',
+	OPTIONS_MOVIES = 'Movies',
 	OPTIONS_BACK = 'Back',
 	OPTIONS_BACK_TIP = 'Return to the start menu',
 	QUIT_QUESTION = 'Leave the game?',
 	QUIT_CONFIRM = 'Quit',
 	QUIT_CANCEL = 'Cancel',
+	-- Every panel of character creation closes with these three.
+	CHARGEN_DONE = 'Done',
+	CHARGEN_BACK = 'Back',
+	CHARGEN_CANCEL = 'Cancel',
 	-- The character record's labels.
 	NUM_ATTACKS_LABEL = 'Attacks per round',
 	CHARACTER_SCRIPT_NONE = 'none',
@@ -45,6 +58,10 @@ styles = {
 	subtitle = { color = '8', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'center', valign = 'center' },
 	button = { color = '6', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
 	normal = { color = '6', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
+	-- A step of creation the screen does not wait for: its name, dimmed, where its button stands when it does.
+	step = { color = '8', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
+	-- Several lines from the top, as the creation's summary of the choices made.
+	summary = { color = '6', font = 'NORMAL', point = 14, useFontZoom = 1, halign = 'left', valign = 'top', pad = { 8, 8, 8, 8 } },
 }
 
 -- The journal screen's side of the journal. The game tells it of every entry it adds, changes

@@ -51,8 +51,10 @@ int initEngineSettings();
 // "W/tests/cucumber.lua". The script runs under the instruction limit of the user's Lua
 // (quPCallLimited). A script that fails to load or run is logged as "Error [%s]\n" and
 // start-up goes on. From then on the main loop calls the Lua global tick_cucumber every
-// frame while the application's m_bAutomation is set. Nothing before bootstrapLua.
-void enableCucumberSupport();
+// frame while the application's m_bAutomation is set. Nothing before bootstrapLua. False,
+// with one line naming the path logged, when there is no script file at all (the option was
+// kept from an earlier run): the caller leaves automation off.
+bool enableCucumberSupport();
 
 // Lua: Vantorix_CaptureFrame() asks that the next drawn frame be kept for Vantorix_ReadPixel
 // (that frame is presented empty). Nothing without an application object. No Lua values.
@@ -80,9 +82,14 @@ int Vantorix_DrawImage(lua_State* L);
 // an error. Automation only.
 int Vantorix_PostMouseEvent(lua_State* L);
 // Lua: Vantorix_PostKeyEvent(kind, key) puts a key event into SDL's queue: kind "press" a key
-// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"). Answers whether
-// SDL queued it; a bad kind or an unknown key name raises an error. Automation only.
+// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"), with the modifier
+// keys (Alt, Ctrl, Shift, GUI) posted as pressed and not yet released. Answers whether SDL
+// queued it; a bad kind or an unknown key name raises an error. Automation only.
 int Vantorix_PostKeyEvent(lua_State* L);
+// Lua: Vantorix_PostTextEvent(text) puts the text typed (1 to 31 bytes of UTF-8) into SDL's queue
+// as one text-input event, as the keyboard would give it to the focused edit field. Answers
+// whether SDL queued it; an empty, longer or missing text raises an error. Automation only.
+int Vantorix_PostTextEvent(lua_State* L);
 // Lua: Vantorix_Screenshot() asks for a screenshot of the next presented frame, written by
 // the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
 // no video mode yet. Automation only.
@@ -354,6 +361,12 @@ int Vantorix_DialogRequest(lua_State* L);
 // of that script name in the visible area gives the selection: walk there and leave through it;
 // false without such a region or party. In a session only the members this machine controls go.
 int Vantorix_UseRegion(lua_State* L);
+// Lua: Vantorix_ObjectScreenPoint(scriptName) answers where a player points at the object of that
+// script name in the visible area: x and y in interface pixels (the points Vantorix_PostMouseEvent
+// takes) through the area's view and zoom, and whether that point lies in the view on screen. A
+// creature's point is where it stands; a container's, a region's and a door's (in its present
+// state) the middle of its bounding box. nil when there is no such object there. Reads only.
+int Vantorix_ObjectScreenPoint(lua_State* L);
 // Lua: Vantorix_ContainerState(scriptName) answers whether the container of that script name in
 // the visible area is locked and the resource names of its items; nil for none.
 int Vantorix_ContainerState(lua_State* L);

@@ -1,15 +1,17 @@
 #include "app/QuorinLua.h"
-#include "app/Quorin_luaparty.h"
 #include "app/QuorinLuaAnimation.h"
 #include "app/QuorinLuaInventory.h"
 #include "app/QuorinLuaJournal.h"
 #include "app/QuorinLuaSaves.h"
+#include "app/Quorin_luaparty.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/QuPlatform.h"
 #include "app/Quorin.h"
@@ -146,9 +148,9 @@ void Preload(lua_State* L, const char* name, lua_CFunction loader) {
 
 } // namespace
 
-void enableCucumberSupport() {
+bool enableCucumberSupport() {
     lua_State* L = g_lua;
-    if (L == nullptr) return;
+    if (L == nullptr) return false;
     OpenLibrary(L, "package", luaopen_package);
     Preload(L, "socket.core", luaopen_socket_core);
     Preload(L, "mime.core", luaopen_mime_core);
@@ -166,7 +168,11 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RangeGradient", Vantorix_RangeGradient);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
+    // Where a player would click: an item as the pointer finds it, a world point as the view shows it.
+    lua_register(L, "Vantorix_ItemRect", Vantorix_ItemRect);
+    lua_register(L, "Vantorix_ScreenPoint", Vantorix_ScreenPoint);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
+    lua_register(L, "Vantorix_PostTextEvent", Vantorix_PostTextEvent);
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);
     registerPartyNetAutomation(L);
@@ -249,6 +255,10 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_DialogState", Vantorix_DialogState);
     lua_register(L, "Vantorix_DialogRequest", Vantorix_DialogRequest);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);
+    // Where a player points: an object of the world, a menu item, the menus shown.
+    lua_register(L, "Vantorix_ObjectScreenPoint", Vantorix_ObjectScreenPoint);
+    lua_register(L, "Vantorix_MenuItemRect", Vantorix_MenuItemRect);
+    lua_register(L, "Vantorix_MenuStack", Vantorix_MenuStack);
     lua_register(L, "Vantorix_ContainerState", Vantorix_ContainerState);
 
     // The folder goes to Lua as a value, never spliced into source text.
@@ -266,6 +276,15 @@ void enableCucumberSupport() {
     lua_pushstring(L, contentPath);
     lua_setglobal(L, "contentPath");
 
+    // The option outlives the run that set it (a --set is kept in the options file): without
+    // its script the game is played as a player plays it, with one line saying what is missing.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(static_cast<const char*>(script)), missing)) {
+        SDL_Log("Automation is switched on (\"Cucumber\" in \"Program Options\") but its script %s does not exist: "
+                "the game runs without it",
+                static_cast<const char*>(script));
+        return false;
+    }
     // Without CUCUMBER_TEST_ROOT the script comes from the user's folder: it runs under the
     // instruction limit of the user's Lua, as the options file does.
     if (luaL_loadfilex(L, script, "t") != LUA_OK || quPCallLimited(L, 0, 0, script) != LUA_OK) {
@@ -274,6 +293,7 @@ void enableCucumberSupport() {
         SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
         lua_pop(L, 1);
     }
+    return true;
 }
 
 int Vantorix_CaptureFrame(lua_State* /*L*/) {
@@ -375,6 +395,60 @@ int Vantorix_PostKeyEvent(lua_State* L) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    // A keyboard's events carry the modifier keys held at the time; the posted ones carry the
+    // modifiers posted as held (Alt+Return reaches the window switch as a real one does).
+    static uint16_t heldModifiers = 0;
+    uint16_t modifier = 0;
+    switch (key) {
+    case SDLK_LALT:
+        modifier = KMOD_LALT;
+        break;
+    case SDLK_RALT:
+        modifier = KMOD_RALT;
+        break;
+    case SDLK_LCTRL:
+        modifier = KMOD_LCTRL;
+        break;
+    case SDLK_RCTRL:
+        modifier = KMOD_RCTRL;
+        break;
+    case SDLK_LSHIFT:
+        modifier = KMOD_LSHIFT;
+        break;
+    case SDLK_RSHIFT:
+        modifier = KMOD_RSHIFT;
+        break;
+    case SDLK_LGUI:
+        modifier = KMOD_LGUI;
+        break;
+    case SDLK_RGUI:
+        modifier = KMOD_RGUI;
+        break;
+    default:
+        break;
+    }
+    if (type == SDL_KEYDOWN)
+        heldModifiers = static_cast<uint16_t>(heldModifiers | modifier);
+    else
+        heldModifiers = static_cast<uint16_t>(heldModifiers & ~modifier);
+    event.key.keysym.mod = heldModifiers;
+    lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_PostTextEvent(lua_State* L) {
+    size_t length = 0;
+    const char* text = lua_isstring(L, 1) ? lua_tolstring(L, 1, &length) : nullptr;
+    SDL_Event event;
+    // One event holds what its text field holds, ended by a zero: a longer text would be cut.
+    if (text == nullptr || length == 0 || length >= sizeof event.text.text)
+        return luaL_error(L, "Vantorix_PostTextEvent(text of 1 to %d bytes)",
+                          static_cast<int>(sizeof event.text.text) - 1);
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = mode != nullptr && mode->GetWindow() != nullptr ? SDL_GetWindowID(mode->GetWindow()) : 0;
+    memcpy(event.text.text, text, length);
     lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
     return 1;
 }

@@ -570,7 +570,7 @@ int Vantorix_CreatureSpells(lua_State* L) {
     lua_settop(L, 1);
     CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;
-    const int levels = book == CGameSprite::BOOK_PRIEST  ? CGameSprite::PRIEST_LEVELS
+    const int levels = book == CGameSprite::BOOK_PRIEST ? CGameSprite::PRIEST_LEVELS
                        : book == CGameSprite::BOOK_MAGE ? CGameSprite::MAGE_LEVELS
                                                         : CGameSprite::INNATE_LEVELS;
     lua_newtable(L);
@@ -1100,6 +1100,55 @@ int Vantorix_UseRegion(lua_State* L) {
     }
     lua_pushboolean(L, ordered ? 1 : 0);
     return 1;
+}
+
+int Vantorix_ObjectScreenPoint(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_ObjectScreenPoint(scriptName)");
+    CGameArea* area = VisibleArea();
+    CGameObject* object = nullptr;
+    for (const uint8_t type :
+         {CGameObject::TYPE_SPRITE, CGameObject::TYPE_CONTAINER, CGameObject::TYPE_DOOR, CGameObject::TYPE_TRIGGER}) {
+        if (object == nullptr) object = NamedObject(L, type);
+    }
+    if (area == nullptr || object == nullptr || object->m_pArea != area) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CPoint point = object->m_pos;
+    CRect box;
+    switch (object->GetObjectType()) {
+    case CGameObject::TYPE_CONTAINER:
+        box = static_cast<CGameContainer*>(object)->m_rBounding;
+        break;
+    case CGameObject::TYPE_TRIGGER:
+        box = static_cast<CGameTrigger*>(object)->m_rBounding;
+        break;
+    case CGameObject::TYPE_DOOR: {
+        const auto* door = static_cast<const CGameDoor*>(object);
+        box = (door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? door->m_rOpenBounding : door->m_rClosedBounding;
+        break;
+    }
+    default:
+        break;
+    }
+    if (box.right > box.left && box.bottom > box.top)
+        point = CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    // The world point moved by the view and shrunk by its zoom, in the view's place on screen.
+    const CVantorix& view = area->m_cVantorix;
+    const double zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    view.GetViewPosition(viewX, viewY);
+    const double x = std::clamp((point.x - viewX) / zoom + view.m_rectScreen.left, -1.0e9, 1.0e9);
+    const double y = std::clamp((point.y - viewY) / zoom + view.m_rectScreen.top, -1.0e9, 1.0e9);
+    const auto screenX = static_cast<int>(std::lround(x));
+    const auto screenY = static_cast<int>(std::lround(y));
+    lua_pushinteger(L, screenX);
+    lua_pushinteger(L, screenY);
+    const CRect& shown = view.m_rectScreen;
+    lua_pushboolean(L,
+                    screenX >= shown.left && screenX < shown.right && screenY >= shown.top && screenY < shown.bottom);
+    return 3;
 }
 
 int Vantorix_ContainerState(lua_State* L) {

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
 
     cQuorin = new CKorvanQuorin(argc, argv);
     cQuorin->Init();
-    if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0) {
-        enableCucumberSupport();
+    if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0 && enableCucumberSupport()) {
         cQuorin->m_bAutomation = 1;
         automationClockStart();
         // The sound device plays nothing by itself: the frame loop renders the mix, so sounds

@@ -605,7 +605,10 @@ bool CGameArea::UpdateCursor(const CPoint& cursor) {
                 game->m_group.GroupCancelMove();
                 if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
             }
-        } else {
+        } else if (m_rectDrag.left != -1) {
+            // Only a selection rectangle under way takes the cursor away while the view moves; a
+            // pointer that merely rests while the view scrolls keeps its shapes (the travel
+            // cursor of an edge among them).
             followView();
             if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NONE;
         }

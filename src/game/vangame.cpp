@@ -165,6 +165,13 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     if (mode != nullptr) mode->m_nGlobalTintColor = TINT_NONE;
     m_worldTimer.m_gameTime = 1;
     m_worldTimer.CheckForTriggerEventPast();
+    // Nothing of the last game's end carries over: a game loaded after the party fell takes all
+    // input and holds no party-death sequence, else it would fall again at its first update.
+    m_cGameSave.SetInputMode(0xFFFFFFFF);
+    m_cGameSave.m_bPartyDeath = 0;
+    m_cGameSave.m_nPartyDeathCounter = 0;
+    m_bTerminationSequence = 0;
+    m_nPartyTerminationCountdown = 0;
     m_bPartyAI = 1;
     SetLuaInteger("aiButtonToggle", 1);
     m_pGameAreaMaster = nullptr;

@@ -1357,6 +1357,9 @@ class CVanGame {
     // On a client of a session it loads the host's game instead: the game file the host sent
     // (the resource "KORVAN"), each area asked from the host as it loads.
     bool LoadGame(uint8_t loadingScreen, uint8_t progressOnly);
+    // Why the last load failed, as its log line gives it (empty after a load that succeeded):
+    // the screens show it to the player.
+    CString m_loadFailure;
     // The host of a session rebuilds its running game from its own game file, its areas as
     // they stand, as every client builds it: the objects then carry the same ids on every
     // machine. False (logged, the game as it was when nothing was given up yet) when an area or

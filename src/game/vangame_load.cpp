@@ -103,14 +103,19 @@ bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
         const void* data = resource != nullptr ? dimmDemand(resource) : nullptr;
         if (data == nullptr) {
             SDL_Log("The host's game not loaded: no game file came from the host");
+            m_loadFailure = "no game file came from the host";
             return false;
         }
         std::vector<uint8_t> file(static_cast<const uint8_t*>(data),
                                   static_cast<const uint8_t*>(data) + resource->m_nSize);
         return LoadGameFile(file, nullptr, true, progress, "the host's game");
     }
+    m_loadFailure = CString();
     const CString folder = GetDirSave();
-    if (folder.IsEmpty()) return false;
+    if (folder.IsEmpty()) {
+        m_loadFailure = "it has no folder";
+        return false;
+    }
     RecoverSaves(GetDirSaveRoot(0, HOME));
     const std::string path = dimmResolveFileName(folder);
     // The game file is read and checked before the running game is given up: a save that does
@@ -118,6 +123,7 @@ bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
     std::vector<uint8_t> file;
     if (!ReadFile(path + "/" + GAME_FILE_NAME, file)) {
         SDL_Log("Save %s not loaded: its game file cannot be read", static_cast<const char*>(m_saveGameName));
+        m_loadFailure = "its game file cannot be read";
         return false;
     }
     std::vector<uint8_t> archive;
@@ -125,10 +131,12 @@ bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
     const char* error = nullptr;
     if (!ParseSavedGame(file.data(), file.size(), image, error)) {
         SDL_Log("Save %s not loaded: %s", static_cast<const char*>(m_saveGameName), error);
+        m_loadFailure = error;
         return false;
     }
     if (!ReadFile(path + "/" + AREA_ARCHIVE_NAME, archive)) {
         SDL_Log("Save %s not loaded: its area archive cannot be read", static_cast<const char*>(m_saveGameName));
+        m_loadFailure = "its area archive cannot be read";
         return false;
     }
     return LoadGameFile(file, &archive, true, progress, CString("Save ") + m_saveGameName);
@@ -159,6 +167,7 @@ bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_
     const char* error = nullptr;
     if (!ParseSavedGame(file.data(), file.size(), image, error)) {
         SDL_Log("%s not loaded: %s", static_cast<const char*>(what), error);
+        m_loadFailure = error;
         return false;
     }
     // Ending the running game pauses the world screen; the loaded game runs on as that one did,
@@ -171,6 +180,7 @@ bool CVanGame::LoadGameFile(std::vector<uint8_t>& file, const std::vector<uint8_
     m_bStartNewGame = 0;
     const auto failed = [this, &what](const char* why) {
         SDL_Log("%s not loaded: %s", static_cast<const char*>(what), why);
+        m_loadFailure = why;
         DestroyGame(0, 0);
         m_bInLoadGame = 0;
         return false;

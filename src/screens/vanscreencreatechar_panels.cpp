@@ -48,6 +48,9 @@ template <typename Change> void ChangeStartType(CGameSprite* sprite, Change chan
 void CScreenCreateChar::ResetGenderPanel(CGameSprite* sprite) {
     if (sprite == nullptr) return;
     ChangeStartType(sprite, [](CAIObjectType& type) { type.m_gender = 0; });
+    // The gender button toggles the live gender: left standing (the base creature's, or the one
+    // chosen before Back), the player's first click on it would clear the gender, not choose it.
+    sprite->m_liveTypeAI.m_gender = 0;
     SetChargenString("portrait", "");
 }
 

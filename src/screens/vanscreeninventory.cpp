@@ -82,6 +82,7 @@ void CScreenInventory::EngineDeactivated() {
     if (SinglePlayer() && world != nullptr && m_bWorldWasPaused == 0) world->TogglePauseGame(0, 1, 0, 0, 0);
     uiKillCapture();
     uiPop("INVENTORY");
+    m_backdrop.Forget();
 }
 
 void CScreenInventory::EngineGameInit() {
@@ -196,11 +197,7 @@ void CScreenInventory::TimerAsynchronousUpdate() {
 void CScreenInventory::TimerSynchronousUpdate() {
     CVanGame* game = SessionGame();
     if (game == nullptr) return;
-    if (CGameArea* area = game->GetVisibleArea()) {
-        area->RenderZoomed();
-        const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
-        uiFillRect(screen, screen, COLOR_DITHER);
-    }
+    m_backdrop.Draw(game->GetVisibleArea());
     CKorvanEngine::TimerSynchronousUpdate();
 }
 

@@ -17,6 +17,7 @@
 #include "app/ckorvanengine.h"
 #include "core/QuUtil.h"
 #include "core/strcore.h"
+#include "screens/vanscreenbackdrop.h"
 
 class CItem;
 class CGameSprite;
@@ -82,7 +83,8 @@ class CScreenInventory : public CKorvanEngine {
     // Every tick: the world's logic update (it runs on when not paused), the scroll-learning
     // result when due, the cursor.
     void TimerAsynchronousUpdate() override;
-    // The world drawn behind the menus, dimmed.
+    // The world drawn behind the menus, dimmed: while the world is paused, from the picture kept
+    // of it (CWorldBackdrop).
     void TimerSynchronousUpdate() override;
     // Shows that party member: ignored past the party or for a member that cannot be found.
     void OnPortraitLClick(unsigned int portrait) override;
@@ -305,4 +307,6 @@ class CScreenInventory : public CKorvanEngine {
                                 uint8_t selectedBefore);
     // Queues the message that compacts the pile.
     static void CompressGroundPile(int32_t pile);
+    // The world behind the menus.
+    CWorldBackdrop m_backdrop;
 };

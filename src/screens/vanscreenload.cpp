@@ -17,8 +17,8 @@
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreencreatechar.h"
-#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenfrontend.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -159,8 +159,13 @@ void CScreenLoad::LoadExisting(const CString& name) {
     }
     StopLoad();
     if (!loaded) {
-        game->DestroyGame(0, 0);
+        // A load that failed has already put away what it had built; a game still loaded is the
+        // one that ran before, untouched (its save was refused before it was given up), and
+        // goes on.
         if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.m_tokens.SetAt(TOKEN_MISSING_CONTENT, "unknown");
+        ShowLoadFailure(name, game->m_loadFailure);
+        // The list comes back, so that another save can be chosen or the screen left.
+        if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) RefreshGameSlots();
         return;
     }
     if (m_nEngineState == STATE_LOBBY || m_nEngineState == STATE_IN_GAME_MULTIPLAYER) {
@@ -169,6 +174,18 @@ void CScreenLoad::LoadExisting(const CString& name) {
     }
     if (CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr)
         SelectEngine(world);
+}
+
+void CScreenLoad::ShowLoadFailure(const CString& name, const CString& why) {
+    CString text;
+    text.Format("The save \"%s\" could not be loaded: %s.", static_cast<const char*>(name),
+                why.IsEmpty() ? "it does not read" : static_cast<const char*>(why));
+    SDL_Log("%s", static_cast<const char*>(text));
+    if (g_lua == nullptr) return;
+    // The one-button message of the interface, over whichever screen is shown.
+    lua_pushstring(g_lua, text);
+    lua_setglobal(g_lua, "TEXT_popup_info");
+    if (!uiIsMenuOnStack(CString(FAILURE_MENU))) uiPush(FAILURE_MENU);
 }
 
 void CScreenLoad::StartLoadedGameInLobby(CVanGame& game) {
@@ -183,8 +200,9 @@ void CScreenLoad::StartLoadedGameInLobby(CVanGame& game) {
     game.MultiplayerSetCharacterCreationLocation();
     for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot)
         settings.SignalCharacterStatus(slot,
-                                       game.GetCharacterSlot(slot) == -1 ? CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED
-                                                                         : CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED,
+                                       game.GetCharacterSlot(slot) == -1
+                                           ? CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED
+                                           : CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED,
                                        1, 0);
     settings.m_bResetCharacterSlots = 1;
     if (session) {

@@ -145,4 +145,8 @@ class CScreenLoad : public CKorvanEngine {
     // lobby opens on it, its slots the loaded party's, input allowed under the lock, only this
     // player ready; the clients get the settings (and, in a game under way, their slots' records).
     void StartLoadedGameInLobby(CVanGame& game);
+    // Tells the player on screen (and the log) that the save name did not load and why: the
+    // text goes to the Lua global TEXT_popup_info and FAILURE_MENU is pushed.
+    static void ShowLoadFailure(const CString& name, const CString& why);
+    static constexpr const char* FAILURE_MENU = "POPUP_INFO";
 };

@@ -164,6 +164,7 @@ void CScreenStore::EngineActivated() {
 
 void CScreenStore::EngineDeactivated() {
     uiKillCapture();
+    m_backdrop.Forget();
     CVanGame* game = store_screen::Game();
     CScreenWorld* world = World();
     if (!store_screen::Multiplayer() && world != nullptr && game != nullptr) {
@@ -253,11 +254,7 @@ void CScreenStore::TimerAsynchronousUpdate() {
 void CScreenStore::TimerSynchronousUpdate() {
     CVanGame* game = store_screen::Game();
     if (game == nullptr) return;
-    if (CGameArea* area = game->GetVisibleArea()) {
-        area->RenderZoomed();
-        const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
-        uiFillRect(screen, screen, COLOR_DITHER);
-    }
+    m_backdrop.Draw(game->GetVisibleArea());
     CKorvanEngine::TimerSynchronousUpdate();
 }
 

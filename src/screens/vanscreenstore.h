@@ -17,6 +17,7 @@
 #include "app/ckorvanengine.h"
 #include "core/QuUtil.h"
 #include "core/strcore.h"
+#include "screens/vanscreenbackdrop.h"
 #include "script/caiobjecttype.h"
 
 class CItem;
@@ -148,7 +149,8 @@ class CScreenStore : public CKorvanEngine {
     void OnKeyDown(int count) override;
     // The world's logic tick goes on behind the store; the pointer follows.
     void TimerAsynchronousUpdate() override;
-    // The area drawn behind the menus, dimmed.
+    // The area drawn behind the menus, dimmed: while the world is paused, from the picture kept
+    // of it (CWorldBackdrop), so that a frame costs the menus that changed.
     void TimerSynchronousUpdate() override;
     // Chooses that party member when IsCharacterInRange allows it: an open bag closes (written
     // back) and the buy/sell, identify and healing panels are published again.
@@ -345,6 +347,8 @@ class CScreenStore : public CKorvanEngine {
     int m_nHiddenContainers = 0;
     // The world's paused state when a container store stopped it.
     uint8_t m_bWorldWasPaused = 0;
+    // The world behind the menus.
+    CWorldBackdrop m_backdrop;
 
   private:
     // Loads a store or a bag as this machine's role asks: single play from its resource, the

@@ -12,6 +12,7 @@
 #include "creature/cbuttondata.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "screens/vanscreenbackdrop.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenpriestspell.h"
 #include "screens/vanscreenworld.h"
@@ -23,6 +24,12 @@
 #include "video/QuVideo.h"
 
 namespace {
+
+// The world behind the books (one shows at a time).
+CWorldBackdrop& BookBackdrop() {
+    static CWorldBackdrop backdrop;
+    return backdrop;
+}
 
 CVanGame* SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
@@ -96,6 +103,7 @@ void CScreenWizSpell::ResumeWorldBehind(int32_t wasPaused) {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     if (SinglePlayer() && world != nullptr && wasPaused == 0 && world->m_bPaused != 0)
         world->TogglePauseGame(0, 1, 0, 0, 0);
+    BookBackdrop().Forget();
 }
 
 void CScreenWizSpell::BookAsynchronousUpdate(const char* sparkleTemplate) {
@@ -121,11 +129,7 @@ void CScreenWizSpell::BookAsynchronousUpdate(const char* sparkleTemplate) {
 void CScreenWizSpell::DrawWorldBehind() {
     CVanGame* game = SessionGame();
     if (game == nullptr) return;
-    if (CGameArea* area = game->GetVisibleArea()) {
-        area->RenderZoomed();
-        const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
-        uiFillRect(screen, screen, COLOR_DITHER);
-    }
+    BookBackdrop().Draw(game->GetVisibleArea());
 }
 
 void CScreenWizSpell::SetCursorPressed(bool pressed) {

@@ -164,7 +164,8 @@ class CScreenWizSpell : public CKorvanEngine {
     // The frame of a book: the world's logic update, the cursor, and the sparkles of the template
     // the menus have done with removed (Lua destroyMemorizationSparkle(i)).
     static void BookAsynchronousUpdate(const char* sparkleTemplate);
-    // The world drawn behind a book, dimmed.
+    // The world drawn behind a book, dimmed: while the world is paused, from the picture kept of
+    // it (CWorldBackdrop), which leaving a book forgets.
     static void DrawWorldBehind();
     // The pointer's pressed look.
     static void SetCursorPressed(bool pressed);

@@ -128,6 +128,8 @@ void CScreenWorld::StartDeath() {
 
 void CScreenWorld::StopDeath() {
     CVanGame* game = Game();
+    // The menu goes with the screen: left on the stack, it came back over every later game.
+    if (m_bDeathOpen != 0 && uiIsMenuOnStack(CString(MENU_DEATH))) uiPop(MENU_DEATH);
     m_bDeathOpen = 0;
     if (game == nullptr) return;
     game->m_nCurrentCursor = AREA_INPUT_RESTING;

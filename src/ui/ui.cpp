@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <lua.hpp>
@@ -35,6 +36,8 @@ const int TYPE_LUA = 1033;
 uiMenu* menuStack[MAX_STACK_MENUS];
 int nextStackMenuIdx = 0;
 bool hidden = false;
+// The names uiPush found no menu for since the menu table was last cleared.
+std::set<std::string> reportedMissingMenus;
 
 bool IsModal(uiMenu* menu) { return menu != nullptr && menu->modal != nullptr && uiVariantAsInt(menu->modal) != 0; }
 
@@ -74,7 +77,11 @@ std::string Translate(const char* key) {
 int uiPush(const char* name) {
     uiMenu* menu = findMenu(name, 0, 0);
     if (menu == nullptr) {
-        SDL_Log("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: %s", name != nullptr ? name : "(null)");
+        // A screen that asks for a missing menu every frame would otherwise flood the log; the
+        // menus on the stack stay as they are.
+        const std::string missing = name != nullptr ? name : "(null)";
+        if (reportedMissingMenus.insert(missing).second)
+            SDL_Log("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: %s", missing.c_str());
         return 0;
     }
     uiPushFoundMenu(menu);
@@ -246,6 +253,7 @@ void saveMenuStack() {
 
 void clearMenus() {
     std::memset(menus, 0, sizeof menus);
+    reportedMissingMenus.clear(); // the next menu text may name them again, or have them
     menuCount = 0;
     for (uiMenu*& entry : menuStack)
         entry = nullptr;

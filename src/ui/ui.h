@@ -24,8 +24,9 @@ extern uiMenu* g_backgroundMenu;
 
 // Pushes the menu found by findMenu(name, 0, 0): when its modal value is true the pointer
 // becomes the plain cursor and shows; the scroll offsets of its items without skipReset go
-// back to 0; then uiPushMenu. 1 on success; a name no menu has is logged ("ATTEMPT TO PUSH MENU
-// THAT DOES NOT EXIST: %s") and gives 0.
+// back to 0; then uiPushMenu. 1 on success; a name no menu has gives 0 and leaves the stack as it
+// is, and is logged ("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: %s") the first time it is asked
+// for after the menu table was last cleared.
 int uiPush(const char* name);
 // The steps of uiPush for a menu already found (nothing for null).
 void uiPushFoundMenu(uiMenu* menu);

@@ -55,7 +55,6 @@ long long WideArgument(lua_State* L, int index) {
     return static_cast<long long>(number);
 }
 
-
 // Shows the menu of the name given (or none for nil) through change, as the overlay and
 // background natives do.
 int ChangeMenu(lua_State* L, void (*change)(uiMenu*), void (*remove)(uiMenu*), const char* native) {
@@ -122,7 +121,6 @@ int PushItemOrNil(lua_State* L, uiItem* item) {
 }
 
 bool SameText(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
-
 
 // Every native of the interface in its documented order: 147 rows of 146 names, the use
 // button's text twice; the background and overlay natives under their Lua names.
@@ -760,10 +758,10 @@ int Vantorix_GetOption(lua_State* L) {
 int Vantorix_GetPortraitTooltip(lua_State* L) {
     CVanGame* game = Game();
     const int32_t portrait = quLuaToInt32(L, 1);
-    CGameSprite* member = game != nullptr && portrait >= 0 && portrait < game->m_nCharacters &&
-                                  portrait < CVanGame::MAX_PARTY
-                              ? CGameSprite::FindByHandle(game->m_characterPortraits[portrait])
-                              : nullptr;
+    CGameSprite* member =
+        game != nullptr && portrait >= 0 && portrait < game->m_nCharacters && portrait < CVanGame::MAX_PARTY
+            ? CGameSprite::FindByHandle(game->m_characterPortraits[portrait])
+            : nullptr;
     if (member == nullptr) {
         lua_pushnil(L);
         return 1;

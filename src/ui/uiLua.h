@@ -346,7 +346,27 @@ int Vantorix_ClickWorldAt(lua_State* L);
 int Vantorix_HoverMouseOverObject(lua_State* L);
 int Vantorix_ClickObjectInWorld(lua_State* L);
 int Vantorix_SelectListItem(lua_State* L);
+// The read-only hooks a case acting as a player reads its click points from (registered with the
+// automation hook). Vantorix_MenuItemRect(menu, item[, row]): the item (by name, or by its 1-based
+// place in the menu) of the shown menu of that name (the overlay or the topmost on the stack) as a
+// table {x, y, w, h, shown, clickable} in interface pixels where the menus take its events; with
+// row, the rectangle of that row (1-based, as the list counts them) of a list item, its first cell
+// holding something. nil without such a menu, item or row. Vantorix_MenuStack(): the names on the
+// menu stack from the bottom up, and the overlay menu's name (nil without one).
+int Vantorix_MenuItemRect(lua_State* L);
+int Vantorix_MenuStack(lua_State* L);
 int Vantorix_SelectDialogueOption(lua_State* L);
+// Read-only companions of the synthetic input, for a case that clicks where a player would
+// (automation only: registered with the automation hook, not among the interface's natives):
+// Vantorix_ItemRect(name): the first item of that name (letter case ignored) of the stacked
+// menus, top menu first, as the pointer's hit test places it: x, y, width, height in interface
+// pixels, the menu's name and the text the item shows (nil for an item without text); nil for
+// none. Vantorix_ScreenPoint(selector) or
+// Vantorix_ScreenPoint(x, y): the interface point where the view shows the object (as
+// Vantorix_ClickObjectInWorld finds it) or that area point; nil without a visible area, for an
+// object that is not found, or for a point the view does not show.
+int Vantorix_ItemRect(lua_State* L);
+int Vantorix_ScreenPoint(lua_State* L);
 
 // --- Screen forwards (uiLuaScreens.cpp) ---------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include <lua.hpp>
@@ -77,11 +78,10 @@ CGameArea* ShownArea() {
     return game != nullptr ? game->GetVisibleArea() : nullptr;
 }
 
-// An area point as the window's event point: moved by the view, shrunk by the zoom (0 counts as
-// 1) and placed in the viewport on the screen.
-CPoint WorldEventPoint(int x, int y) {
-    CGameArea* area = ShownArea();
-    if (area == nullptr) return EventPoint(x, y);
+// An area point as a point of the interface: moved by the view, shrunk by the zoom (0 counts as
+// 1) and placed in the viewport on the screen. Without a visible area the point is taken as it is.
+CPoint WorldUiPoint(const CGameArea* area, int x, int y) {
+    if (area == nullptr) return CPoint(x, y);
     const CVantorix& view = area->m_cVantorix;
     const float zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0f;
     int32_t viewX = 0;
@@ -89,8 +89,14 @@ CPoint WorldEventPoint(int x, int y) {
     view.GetViewPosition(viewX, viewY);
     const double uiX = static_cast<double>(static_cast<long long>(x) - viewX) / zoom + view.m_rectScreen.left;
     const double uiY = static_cast<double>(static_cast<long long>(y) - viewY) / zoom + view.m_rectScreen.top;
-    return EventPoint(Saturated(static_cast<long long>(std::clamp(uiX, -2.0e9, 2.0e9))),
-                      Saturated(static_cast<long long>(std::clamp(uiY, -2.0e9, 2.0e9))));
+    return CPoint(Saturated(static_cast<long long>(std::clamp(uiX, -2.0e9, 2.0e9))),
+                  Saturated(static_cast<long long>(std::clamp(uiY, -2.0e9, 2.0e9))));
+}
+
+// The same as the window's event point.
+CPoint WorldEventPoint(int x, int y) {
+    const CPoint ui = WorldUiPoint(ShownArea(), x, y);
+    return EventPoint(ui.x, ui.y);
 }
 
 // The world point of the object the selector text names, seen from the visible area's script
@@ -177,8 +183,8 @@ template <class Row> bool WalkRows(lua_State* L, uiItem* list, int& counter, lon
 // from the list's left, one row high; in a list laid out along x, rows of rowWidth side by side
 // (the row's index within its list) as high as the list. Calls cell(column, rectangle) until it
 // answers true; true then.
-template <class Cell> bool ForEachCell(const uiItem* list, long long left, int index, long long top, int height,
-                                       Cell cell) {
+template <class Cell>
+bool ForEachCell(const uiItem* list, long long left, int index, long long top, int height, Cell cell) {
     long long cellLeft = left;
     for (const uiColumn* column = list->list.columns; column != nullptr; column = column->next) {
         SDL_Rect rect;
@@ -186,8 +192,7 @@ template <class Cell> bool ForEachCell(const uiItem* list, long long left, int i
             const long long x = left + static_cast<long long>(index) * list->list.rowWidth;
             rect = SDL_Rect{Saturated(x), Saturated(top - list->scroll.offset), list->list.rowWidth, list->area.h};
         } else {
-            const int width =
-                Saturated(static_cast<long long>(list->area.w - 1) * uiVariantAsInt(column->width) / 100);
+            const int width = Saturated(static_cast<long long>(list->area.w - 1) * uiVariantAsInt(column->width) / 100);
             rect = SDL_Rect{Saturated(cellLeft), Saturated(top), width, height};
             cellLeft += width;
         }
@@ -208,6 +213,61 @@ int Vantorix_ClickItem(lua_State* L) {
     PostUiClick(static_cast<long long>(origin.x) + item->area.x + item->area.w / 2,
                 static_cast<long long>(origin.y) + item->area.y + item->area.h / 2);
     return 0;
+}
+
+int Vantorix_ItemRect(lua_State* L) {
+    const char* name = InputText(L, 1);
+    for (int i = uiGetMenuStackCount() - 1; i >= 0; --i) {
+        uiMenu* menu = getStackMenu(i);
+        if (menu == nullptr) continue;
+        for (const uiItem* item = menu->items; item != nullptr; item = item->next) {
+            if (item->name == nullptr || strcasecmp(item->name, name) != 0) continue;
+            // Where the events find it: the menu's origin with its offset, as the pointer's
+            // hit test places it.
+            const SDL_Point origin = uiMenuOrigin(menu, WholeScreen(), true);
+            const SDL_Rect rect = uiItemScreenRect(item, origin.x, origin.y);
+            lua_pushinteger(L, rect.x);
+            lua_pushinteger(L, rect.y);
+            lua_pushinteger(L, rect.w);
+            lua_pushinteger(L, rect.h);
+            lua_pushstring(L, menu->name != nullptr ? menu->name : "");
+            std::string text;
+            if (uiItemText(item, text))
+                lua_pushlstring(L, text.data(), text.size());
+            else
+                lua_pushnil(L);
+            return 6;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int Vantorix_ScreenPoint(lua_State* L) {
+    CGameArea* area = ShownArea();
+    CPoint world;
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        if (!ObjectPoint(lua_tostring(L, 1), world) || world == CPoint(0, 0)) {
+            lua_pushnil(L);
+            return 1;
+        }
+    } else {
+        world = CPoint(quLuaToInt32(L, 1), quLuaToInt32(L, 2));
+    }
+    const CPoint ui = WorldUiPoint(area, world.x, world.y);
+    const CRect& screen = area->m_cVantorix.m_rectScreen;
+    // A point the view does not show cannot be clicked.
+    if (ui.x < screen.left || ui.x >= screen.right || ui.y < screen.top || ui.y >= screen.bottom) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, ui.x);
+    lua_pushinteger(L, ui.y);
+    return 2;
 }
 
 int Vantorix_ClickScreen(lua_State* /*L*/) {
@@ -339,4 +399,117 @@ int Vantorix_SelectDialogueOption(lua_State* L) {
         running += listRows;
     }
     return 0;
+}
+
+namespace {
+
+// The shown menu of that name: the overlay or one on the stack (the topmost of that name).
+uiMenu* ShownMenu(const char* name) {
+    for (int i = uiGetMenuStackCount() - 1; i >= 0; --i) {
+        uiMenu* menu = getStackMenu(i);
+        if (menu != nullptr && menu->name != nullptr && strcmp(menu->name, name) == 0) return menu;
+    }
+    return g_overlayMenu != nullptr && g_overlayMenu->name != nullptr && strcmp(g_overlayMenu->name, name) == 0
+               ? g_overlayMenu
+               : nullptr;
+}
+
+// Whether the menus draw the item and offer it events: the menu's and the item's enabled
+// expressions, as the frame evaluates them.
+bool ItemShown(const uiMenu* menu, const uiItem* item) {
+    if (menu->enabled != 0 && uiExecLuaInt(menu->enabled) == 0) return false;
+    if (item->enabled == 0) return true;
+    uiPublishInstanceId(item);
+    return uiExecLuaInt(item->enabled) != 0;
+}
+
+void PushRect(lua_State* L, long long x, long long y, long long w, long long h, bool shown, bool clickable) {
+    lua_createtable(L, 0, 6);
+    const auto field = [L](const char* key, long long value) {
+        lua_pushinteger(L, Saturated(value));
+        lua_setfield(L, -2, key);
+    };
+    field("x", x);
+    field("y", y);
+    field("w", w);
+    field("h", h);
+    lua_pushboolean(L, shown ? 1 : 0);
+    lua_setfield(L, -2, "shown");
+    lua_pushboolean(L, clickable ? 1 : 0);
+    lua_setfield(L, -2, "clickable");
+}
+
+} // namespace
+
+int Vantorix_MenuItemRect(lua_State* L) {
+    const char* menuName = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+    const bool byIndex = lua_type(L, 2) == LUA_TNUMBER;
+    const char* itemName = !byIndex && lua_isstring(L, 2) ? lua_tostring(L, 2) : nullptr;
+    if (menuName == nullptr || (!byIndex && itemName == nullptr) || !(lua_isnoneornil(L, 3) || lua_isnumber(L, 3)))
+        return luaL_error(L, "Vantorix_MenuItemRect(menu, item name or index[, row])");
+    uiMenu* menu = ShownMenu(menuName);
+    uiItem* item = menu != nullptr ? menu->items : nullptr;
+    if (byIndex) {
+        for (long long index = lua_tointeger(L, 2); item != nullptr && index > 1; --index)
+            item = item->next;
+        if (lua_tointeger(L, 2) < 1) item = nullptr;
+    } else {
+        while (item != nullptr && (item->name == nullptr || strcmp(item->name, itemName) != 0))
+            item = item->next;
+    }
+    if (item == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    // Where the menus take the item's events: the menu's origin with its offset.
+    const SDL_Point origin = uiMenuOrigin(menu, WholeScreen(), true);
+    const bool shown = ItemShown(menu, item);
+    const bool clickable = shown && (item->clickable == nullptr || uiVariantAsInt(item->clickable) != 0);
+    if (lua_isnoneornil(L, 3)) {
+        const SDL_Rect rect = uiItemScreenRect(item, origin.x, origin.y);
+        PushRect(L, rect.x, rect.y, rect.w, rect.h, shown, clickable);
+        return 1;
+    }
+    // A row of a list: its first cell that holds something, as the list lays its rows out.
+    const long long wanted = lua_tointeger(L, 3);
+    if (item->list.columns == nullptr || wanted < 1) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const long long left = static_cast<long long>(origin.x) + item->area.x;
+    const long long firstTop = static_cast<long long>(origin.y) + item->area.y + item->scroll.offset;
+    int counter = 0;
+    bool found = false;
+    SDL_Rect cellRect{};
+    WalkRows(L, item, counter, firstTop, [&](int row, int index, long long top, int height) {
+        if (row != wanted) return false;
+        found = ForEachCell(item, left, index, top, height, [&](const uiColumn* column, const SDL_Rect& rect) {
+            if (column->items == nullptr) return false;
+            cellRect = rect;
+            return true;
+        });
+        return true;
+    });
+    if (!found) {
+        lua_pushnil(L);
+        return 1;
+    }
+    PushRect(L, cellRect.x, cellRect.y, cellRect.w, cellRect.h, shown, clickable);
+    return 1;
+}
+
+int Vantorix_MenuStack(lua_State* L) {
+    lua_createtable(L, uiGetMenuStackCount(), 0);
+    int index = 0;
+    for (int i = 0; i < uiGetMenuStackCount(); ++i) {
+        const uiMenu* menu = getStackMenu(i);
+        if (menu == nullptr || menu->name == nullptr) continue;
+        lua_pushstring(L, menu->name);
+        lua_rawseti(L, -2, ++index);
+    }
+    if (g_overlayMenu != nullptr && g_overlayMenu->name != nullptr)
+        lua_pushstring(L, g_overlayMenu->name);
+    else
+        lua_pushnil(L);
+    return 2;
 }

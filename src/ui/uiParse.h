@@ -65,6 +65,17 @@ bool uiLoadMenuText(const char* text, int length);
 // unbound"). Nothing of the text runs; globals that hold no bound object are not checked.
 // Answers the number of unbound names. uiLoadMenu runs it on every text it loads.
 int uiAuditEngineCalls(const char* text, int length);
+// The names a menu text's items use that the loaded menus and the Lua state lack, each logged
+// once as "<file>:<line>: no menu named <name>" (a menu its Lua pushes or shows as the overlay by
+// a name written out) or "<file>:<line>: no Lua function <name>" (a global its Lua calls; names
+// the text makes local or takes as parameters, names it compares with nil, and names after "."
+// or ":", are not checked), or "<file>:<line>: text key <key> has no text" (a key its Lua
+// translates with getUiString by a key written out, when the translation gives it back or gives
+// nothing).
+// Comments are skipped and nothing of the text runs. Answers the number of names missing. Every
+// load runs it once the text's own Lua has run; the text keys without a text are logged while the
+// text is read ("<file>:<line>: text key <key> has no text").
+int uiAuditMenuNames(const char* text, int length, const char* file);
 // The same on a menu resource's text (0 for a null resource or one whose text cannot be found):
 // the game runs it on "UI" once the engine classes are bound, after the first load.
 int uiAuditMenuResource(CRes* res);

@@ -54,6 +54,7 @@ void DrawSkipUnchangedFrames(bool skip) { DrawSkipUnchangedFrames_GL(skip); }
 void DrawReadPixels(int x, int y, int width, int height, void* buffer) {
     DrawReadPixels_GL(x, y, width, height, buffer);
 }
+void DrawCopyFrameToTexture(int x, int y, int width, int height) { DrawCopyFrameToTexture_GL(x, y, width, height); }
 void DrawViewport(int x, int y, int width, int height) { DrawViewport_GL(x, y, width, height); }
 void DrawScissor(int x, int y, int width, int height) { DrawScissor_GL(x, y, width, height); }
 

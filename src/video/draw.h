@@ -180,6 +180,12 @@ void DrawSkipUnchangedFrames(bool skip);
 // RGBA bytes into buffer (width x height x 4 bytes; null reads nothing), then clears the
 // frame buffer.
 void DrawReadPixels(int x, int y, int width, int height, void* buffer);
+// Draws everything recorded and copies the frame's rectangle (bottom-left origin, drawable
+// pixels) into the slot bound in the current draw state, at the texture's origin and in the
+// texture's own pixel format; the texture takes the rectangle's size (rounded up to powers of two
+// without shaders, as TexImage does). The frame stays as it was drawn. Nothing for slot 0 or an
+// empty rectangle.
+void DrawCopyFrameToTexture(int x, int y, int width, int height);
 // Sets the OpenGL viewport at once when it differs from the last one set.
 void DrawViewport(int x, int y, int width, int height);
 // Sets the OpenGL scissor box at once (drawable pixels, bottom-left origin). Commands carry

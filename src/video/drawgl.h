@@ -99,6 +99,8 @@ void DrawSkipUnchangedFrames_GL(bool skip);
 int DrawGetPresentedFrames_GL();
 int DrawGetSkippedFrames_GL();
 void DrawReadPixels_GL(int x, int y, int width, int height, void* buffer);
+// See DrawCopyFrameToTexture (draw.h).
+void DrawCopyFrameToTexture_GL(int x, int y, int width, int height);
 void DrawViewport_GL(int x, int y, int width, int height);
 void DrawScissor_GL(int x, int y, int width, int height);
 

@@ -217,6 +217,18 @@ void TexSubImage_GL(int x, int y, int width, int height, const void* pixels, boo
     SelectUnit(GL_TEXTURE0);
 }
 
+void DrawCopyFrameToTexture_GL(int x, int y, int width, int height) {
+    DrawFlush_GL();
+    const int index = BoundSlot();
+    if (index == 0 || gl.textures[index].name == 0 || width <= 0 || height <= 0) return;
+    // Storage first (rounded up without shaders), then the frame's rectangle at its origin.
+    TexImage_GL(width, height, nullptr, false);
+    CDrawTexture_GL& slot = gl.textures[index];
+    if (slot.width < width || slot.height < height || !BindForUpload(slot, false)) return;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    SelectUnit(GL_TEXTURE0);
+}
+
 bool DrawCompressedTexImage2D_GL(int width, int height, int format, int size, const void* data) {
     const int index = BoundSlot();
     CDrawTexture_GL& slot = gl.textures[index];
@@ -337,6 +349,8 @@ namespace {
 // its pixels are part of the frame's record.
 void EmptySurfaces(bool upload) {
     const uint32_t generation = gl.textureGeneration;
+    // The uploads bind the surfaces; what is drawn after a flush keeps the texture bound before.
+    const int bound = BoundSlot();
     for (int i = 0; i < 2; i++) {
         CDrawSurface_GL& surface = fx.surfaces[i];
         const int used = surface.shelfTop + surface.shelfHeight;
@@ -356,6 +370,7 @@ void EmptySurfaces(bool upload) {
         surface.cursorX = 0;
         surface.shelfTop = surface.shelfHeight = 0;
     }
+    DrawBindTexture_GL(bound);
     gl.textureGeneration = generation;
 }
 

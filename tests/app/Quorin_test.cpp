@@ -1706,6 +1706,37 @@ TEST_F(DropTest, AFileThatIsNoWholeZipIsRefusedAndChangesNothing) {
 
 // --- The automation hook ----------------------------------------------------------------------
 
+// The option kept in the options file from a run that set it, with no script where it is looked
+// for: one line names the script missing, no Lua error, and the caller leaves automation off.
+TEST_F(ApplicationTest, TheAutomationOptionWithoutItsScriptSaysWhatIsMissing) {
+    const char* previous = getenv("CUCUMBER_TEST_ROOT");
+    const std::string saved = previous != nullptr ? previous : "";
+    const std::string caseRoot = m_tree.Path("cases/none").string();
+    const std::string userScript = m_tree.Home().string() + "/.local/share/" + GAME + "/tests/cucumber.lua";
+    for (const bool fromRoot : {true, false}) {
+        SCOPED_TRACE(fromRoot);
+        if (fromRoot)
+            setenv("CUCUMBER_TEST_ROOT", caseRoot.c_str(), 1);
+        else
+            unsetenv("CUCUMBER_TEST_ROOT");
+        CLogCapture log;
+        EXPECT_FALSE(enableCucumberSupport());
+        const std::string script = fromRoot ? caseRoot + "/cucumber.lua" : userScript;
+        EXPECT_TRUE(log.HasPart("its script " + script + " does not exist"));
+        EXPECT_FALSE(log.HasPart("CUCUMBER: "));
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    // A script that is there is run, and the hook stays on even when the script fails.
+    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "error('no such step')");
+    CLogCapture log;
+    EXPECT_TRUE(enableCucumberSupport());
+    EXPECT_TRUE(log.HasPart("no such step"));
+    if (previous != nullptr)
+        setenv("CUCUMBER_TEST_ROOT", saved.c_str(), 1);
+    else
+        unsetenv("CUCUMBER_TEST_ROOT");
+}
+
 TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStandIns) {
     m_tree.WriteFile("cases/one/cucumber.lua", R"(
         local lpeg = require('lpeg')
@@ -1749,7 +1780,8 @@ TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStand
     lua_pop(g_lua, 1);
 
     // A script of the user's folder that never ends is stopped at the limit, and start-up goes on.
-    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "beforeLoop = 1\nwhile true do end");
+    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua",
+                     "beforeLoop = 1\nwhile true do end");
     log.Clear();
     enableCucumberSupport();
     EXPECT_TRUE(log.HasPart("CUCUMBER: "));

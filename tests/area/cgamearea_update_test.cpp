@@ -338,7 +338,8 @@ TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
 
 // While the view scrolls under a formation drag, the preview follows the pointer once it is more
 // than 8 pixels from where the button went down (mirrored through that point), and is cancelled
-// within them; without a drag the view's movement only carries a drag rectangle along.
+// within them; without a drag the view's movement only carries a drag rectangle along, and only
+// a rectangle under way takes the cursor state to 0.
 TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
     m_app->m_pActiveEngine = m_app->m_pEngineWorld;
     ExploreArea(true); // the preview needs ground the party has seen
@@ -350,19 +351,23 @@ TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
     const struct {
         CPoint mouse; // viewport point; the view stands at (100, 80)
         bool drag;
+        bool rectangle; // a selection rectangle under way
         bool preview;
         uint8_t cursorState;
     } cases[] = {
-        {CPoint(150, 100), true, true, CGameArea::CURSOR_STATE_FORMATION}, // 50 pixels right of the start
-        {CPoint(105, 75), true, false, CGameArea::CURSOR_STATE_NORMAL},    // within 8 pixels: no preview
-        {CPoint(150, 100), false, false, CGameArea::CURSOR_STATE_NONE},    // no drag
+        {CPoint(150, 100), true, true, true, CGameArea::CURSOR_STATE_FORMATION}, // 50 pixels right of the start
+        {CPoint(105, 75), true, true, false, CGameArea::CURSOR_STATE_NORMAL},    // within 8 pixels: no preview
+        {CPoint(150, 100), false, true, false, CGameArea::CURSOR_STATE_NONE},    // a selection rectangle
+        // A pointer resting over the ground while the view scrolls keeps its cursor (the
+        // travel cursor of an edge shows and a click there travels).
+        {CPoint(150, 100), false, false, false, CGameArea::CURSOR_STATE_NORMAL},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mouse.x);
+        SCOPED_TRACE(testing::Message() << c.mouse.x << (c.rectangle ? " with" : " without") << " a rectangle");
         for (CGameSprite* member : {first, second})
             member->m_bShowDestMarker = 0;
         m_area->m_bFormationDrag = c.drag ? 1 : 0;
-        m_area->m_rectDrag = CRect(10, 10, 40, 40);
+        m_area->m_rectDrag = c.rectangle ? CRect(10, 10, 40, 40) : CRect(-1, -1, -1, -1);
         m_area->m_ptMousePos = c.mouse;
         m_area->m_cVantorix.SetViewPosition(100, 80, 1);
         m_area->m_ptOldViewPos = CPoint(90, 70);
@@ -372,7 +377,9 @@ TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
         EXPECT_EQ(first->m_bShowDestMarker != 0, c.preview);
         EXPECT_EQ(second->m_bShowDestMarker != 0, c.preview);
         // A drag rectangle follows the view only without a formation drag (in normal input).
-        EXPECT_EQ(m_area->m_rectDrag, c.drag ? CRect(10, 10, 40, 40) : CRect(10, 10, 50, 50));
+        EXPECT_EQ(m_area->m_rectDrag, !c.rectangle ? CRect(-1, -1, -1, -1)
+                                      : c.drag     ? CRect(10, 10, 40, 40)
+                                                   : CRect(10, 10, 50, 50));
         EXPECT_EQ(m_area->m_ptOldViewPos, CPoint(100, 80));
     }
 }

@@ -64,6 +64,23 @@ TEST_F(GameSession, AGameStartsAtTickOneWithItsScriptAndQuests) {
         EXPECT_EQ(m_game->m_singlePlayerPermissions.m_permissions[kind], 1) << kind;
 }
 
+// A game loaded after the party fell starts clean: the death sequence, its counters and the
+// held input of the last game's end are gone, so a living party is not ended again.
+TEST_F(GameSession, AGameAfterThePartyFellStartsClean) {
+    m_game->ReadyCharacterTerminationSequence();
+    ASSERT_EQ(m_game->m_bTerminationSequence, 1);
+    ASSERT_GT(m_game->m_nPartyTerminationCountdown, 0);
+    ASSERT_EQ(m_game->m_cGameSave.m_bPartyDeath, 1);
+    m_game->DestroyGame(0, 0);
+    m_area = nullptr;
+    m_game->InitGame();
+    EXPECT_EQ(m_game->m_bTerminationSequence, 0);
+    EXPECT_EQ(m_game->m_nPartyTerminationCountdown, 0);
+    EXPECT_EQ(m_game->m_cGameSave.m_bPartyDeath, 0);
+    EXPECT_EQ(m_game->m_cGameSave.m_nPartyDeathCounter, 0);
+    EXPECT_EQ(m_game->m_cGameSave.m_inputMode, 0xFFFFFFFFu);
+}
+
 // A game starts with its two range palettes cut from rows 54 and 65 of the gradients "MPALETTE",
 // no global tint and a fade of one frame.
 TEST_F(GameSession, AGameStartsWithItsRangePalettesUntintedAndFadingIn) {
@@ -76,8 +93,7 @@ TEST_F(GameSession, AGameStartsWithItsRangePalettesUntintedAndFadingIn) {
             gradients.pixels.push_back(static_cast<uint32_t>(y << 16 | x << 8 | 0x11));
     const CImageBytes bytes = CBmpWriter::Build(gradients);
     constexpr int BITMAP_TYPE = 1;
-    ServeImage("MPALETTE", BITMAP_TYPE,
-               std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    ServeImage("MPALETTE", BITMAP_TYPE, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     // The game binds the gradients again on their next use.
     m_game->m_rangeGradients.SetResRef(CResRef());
     CVidMode mode(64, 64, false, false);

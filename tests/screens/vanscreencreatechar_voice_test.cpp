@@ -133,6 +133,20 @@ TEST_F(CreationVoice, TheGenderSwitchesTheGenderedWordsAndTheStringTable) {
     EXPECT_EQ(Text(1), "plain") << "nothing without a creature";
 }
 
+TEST_F(CreationVoice, AfterTheGenderPanelIsResetTheFirstClickChoosesTheGender) {
+    ServeGenderTables();
+    // The base creature's own gender, or one chosen before Back.
+    for (const uint8_t before : {uint8_t{1}, uint8_t{2}}) {
+        m_hero->m_liveTypeAI.m_gender = before;
+        m_hero->m_startTypeAI.m_gender = before;
+        m_screen->ResetGenderPanel(m_hero);
+        EXPECT_EQ(m_hero->m_startTypeAI.m_gender, 0);
+        m_screen->OnGenderSelectButtonClick(1);
+        EXPECT_EQ(m_hero->m_liveTypeAI.m_gender, 1) << "was " << int{before};
+        EXPECT_EQ(m_hero->m_startTypeAI.m_gender, 1) << "was " << int{before};
+    }
+}
+
 TEST_F(CreationVoice, AVoiceSetFillsEveryVoiceReferenceButTheBiography) {
     ServeSoundSets();
     const uint32_t biography = CVanGame::BIOGRAPHY_SLOT_BASE + 1;

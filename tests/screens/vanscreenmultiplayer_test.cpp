@@ -16,6 +16,7 @@
 #include "app/Quorin.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuTlkTbl.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/csavedgame.h"
 #include "game/vangame.h"

@@ -147,7 +147,8 @@ TEST_F(FrontEndSaves, TheLoadListShowsDisplayNamesAndNeverTheDefault) {
 }
 
 // The menus load only a save of the list; one that vanished since is refused without a change; one
-// that does not read ends the game, reports "unknown" missing and keeps the screen.
+// that does not read says so on screen and in the log, reports "unknown" missing, keeps the screen
+// with its list rebuilt, and leaves the running game as it was (it was never given up).
 TEST_F(FrontEndSaves, LoadingTakesListedSavesAndSurvivesVanishedAndDamagedOnes) {
     ASSERT_TRUE(Save("000000007-Village"));
     ASSERT_TRUE(Save("000000008-Road"));
@@ -166,15 +167,50 @@ TEST_F(FrontEndSaves, LoadingTakesListedSavesAndSurvivesVanishedAndDamagedOnes) 
     EXPECT_EQ(load.LoadListedGame("000000008-Road"), 0);
     EXPECT_EQ(m_game->m_bGameLoaded, 1) << "the running game stays";
 
+    ASSERT_TRUE(Save("000000009-Well"));
     fs::resize_file(SaveRoot() / "000000007-Village" / "KORVAN.gam", 40);
+    load.RefreshGameSlots();
     CLogCapture log;
     EXPECT_EQ(load.LoadListedGame("000000007-Village"), 1);
-    EXPECT_EQ(m_game->m_bGameLoaded, 0) << "the half-loaded game is gone";
+    EXPECT_EQ(m_game->m_bGameLoaded, 1) << "the running game stays";
+    EXPECT_EQ(m_game->m_nPartyGold, 77u);
     CString missing;
     EXPECT_TRUE(m_app->m_cTlkTable.m_tokens.Lookup("MISSING_CONTENT", missing));
     EXPECT_EQ(std::string(missing), "unknown");
     EXPECT_EQ(m_app->m_pActiveEngine, &load);
-    EXPECT_EQ(load.m_nNumGameSlots, 0) << "the records are freed";
+    EXPECT_TRUE(Shown("POPUP_INFO")) << "the failure is told on screen";
+    const std::string told = Lua("TEXT_popup_info");
+    EXPECT_NE(told.find("000000007-Village"), std::string::npos) << told;
+    EXPECT_TRUE(log.HasPart("000000007-Village\" could not be loaded"));
+    EXPECT_EQ(ListedNames(), "Well,Village") << "the list is shown again, to choose another save";
+    EXPECT_EQ(load.m_nNumGameSlots, 2);
+    uiPop("POPUP_INFO");
+    // A save whose archive is damaged is found out after the running game was given up: the
+    // half-loaded game is gone, and the screen says so all the same.
+    std::ofstream(SaveRoot() / "000000009-Well" / "KORVAN.SAV", std::ios::binary | std::ios::trunc) << "not an archive";
+    log.Clear();
+    EXPECT_EQ(load.LoadListedGame("000000009-Well"), 1);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0) << "the half-loaded game is gone";
+    EXPECT_TRUE(Shown("POPUP_INFO"));
+    EXPECT_NE(Lua("TEXT_popup_info").find("archive"), std::string::npos) << Lua("TEXT_popup_info");
+    EXPECT_EQ(m_app->m_pActiveEngine, &load);
+}
+
+// Continue on a remembered save that does not read tells the player so over the start screen,
+// which stays shown and takes its buttons again once the message is closed.
+TEST_F(FrontEndSaves, ContinueOnADamagedSaveSaysSoAndTheStartScreenStays) {
+    ASSERT_TRUE(Save("000000007-Village"));
+    fs::resize_file(SaveRoot() / "000000007-Village" / "KORVAN.gam", 40);
+    KVWritePrivateProfileString("Game Options", m_game->GetLastSaveKey(), "000000007-Village");
+    CScreenStart& start = *m_app->m_pEngineStart;
+    m_app->SelectEngine(&start);
+    CLogCapture log;
+    EXPECT_EQ(start.OnContinueGame(), 1);
+    EXPECT_EQ(m_app->m_pActiveEngine, &start);
+    EXPECT_TRUE(Shown("POPUP_INFO"));
+    EXPECT_NE(Lua("TEXT_popup_info").find("000000007-Village"), std::string::npos) << Lua("TEXT_popup_info");
+    EXPECT_TRUE(log.HasPart("Save 000000007-Village not loaded"));
+    EXPECT_FALSE(Shown("LOAD")) << "the load screen was never shown";
 }
 
 // A save of the list loads and is played on the world screen; deleting checks its index.
@@ -498,8 +534,9 @@ TEST_F(FrontEndSaves, ASessionsLoadOpensTheLobbyOnTheLoadedGame) {
         bool session;
         bool inLobby;
     };
-    for (const Case& c : {Case{CScreenLoad::STATE_LOBBY, true, true}, Case{CScreenLoad::STATE_IN_GAME_MULTIPLAYER, true, true},
-                          Case{CScreenLoad::STATE_START, false, false}}) {
+    for (const Case& c :
+         {Case{CScreenLoad::STATE_LOBBY, true, true}, Case{CScreenLoad::STATE_IN_GAME_MULTIPLAYER, true, true},
+          Case{CScreenLoad::STATE_START, false, false}}) {
         SCOPED_TRACE(c.state);
         // A session's saves are kept apart from a single game's.
         network.m_bSessionOpen = c.session ? 1 : 0;

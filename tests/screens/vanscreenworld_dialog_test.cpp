@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../object/DialogTest.h"
+#include "MenuText.h"
 #include "NumberedEngineStrings.h"
 #include "app/Quorin.h"
 #include "creature/objcreature.h"
@@ -15,6 +16,10 @@
 #include "screens/vanscreenload.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 
 namespace {
 
@@ -188,9 +193,14 @@ TEST_F(WorldTokens, PartyNamesKeepEmptySlotsAndTokenRowsCompareTheGabbersStat) {
     m_app->m_cTlkTable.m_tokens[CString("PLAYER2")] = CString("old");
     const std::string stat = std::to_string(CDerivedStats::OFFSET_LEVEL1);
     const std::string table = "2DA V1.0\n*\n TOKEN PRO STAT VALUE EQUALITY STRINGT STRINGF\n"
-                              "0 ABOVE 0 " + stat + " 10 1 HIGH LOW\n"
-                              "1 EXACT 0 " + stat + " 10 0 TEN OTHER\n"
-                              "2 PROTAG 1 " + stat + " 10 0 YES NO\n";
+                              "0 ABOVE 0 " +
+                              stat +
+                              " 10 1 HIGH LOW\n"
+                              "1 EXACT 0 " +
+                              stat +
+                              " 10 0 TEN OTHER\n"
+                              "2 PROTAG 1 " +
+                              stat + " 10 0 YES NO\n";
     m_game->m_ruleTables.m_tokenText.LoadText(table.data(), table.size());
     const struct {
         int32_t level;
@@ -322,4 +332,28 @@ TEST_F(WorldDeath, TheDeathScreenHoldsTheGameAndQuitOpensTheStartScreen) {
         EXPECT_EQ(m_app->m_pEngineStart->m_nEngineState, tutorial != 0 ? 0 : 3);
         EXPECT_EQ(World().m_bDeathOpen, 0);
     }
+}
+
+// The death screen's menu leaves with it, by Load as by Quit: a menu left on the stack showed
+// "The party has fallen." over every game loaded later in the same run.
+TEST_F(WorldDeath, LoadAndQuitTakeTheDeathMenuAway) {
+    uiLoadFunctions();
+    uiResetForTests();
+    const std::string menus = MenuDefinition(CScreenWorld::MENU_DEATH);
+    ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
+    m_app->m_pEngineStart = new CScreenStart();
+    m_app->m_pEngineLoad = new CScreenLoad();
+    for (const bool load : {true, false}) {
+        SCOPED_TRACE(load);
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+        World().StartDeath();
+        ASSERT_TRUE(uiIsMenuOnStack(CString(CScreenWorld::MENU_DEATH)));
+        if (load)
+            World().OnDeathLoad();
+        else
+            World().OnDeathQuit();
+        EXPECT_FALSE(uiIsMenuOnStack(CString(CScreenWorld::MENU_DEATH)));
+        EXPECT_EQ(World().m_bDeathOpen, 0);
+    }
+    uiResetForTests();
 }

@@ -322,9 +322,17 @@ TEST_F(MenuStack, PoppingWithoutANameTakesTheTopUntilTheStackIsEmpty) {
 
 TEST_F(MenuStack, UnknownMenusAreReportedOnlyWhereTheyCannotBeResolved) {
     CLogCapture log;
+    uiPush("HELP");
     EXPECT_EQ(uiPush("NOWHERE"), 0);
     EXPECT_TRUE(log.Has("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: NOWHERE"));
+    // Asked for again (a screen's every frame): no second line, and the menu shown stays.
+    log.Clear();
+    EXPECT_EQ(uiPush("NOWHERE"), 0);
+    EXPECT_FALSE(log.HasPart("NOWHERE"));
+    EXPECT_EQ(Stack(), "HELP ");
+    EXPECT_EQ(Global("closed"), "") << "nothing was closed for it";
     EXPECT_EQ(uiPop("NOWHERE"), 0);
+    EXPECT_EQ(uiPop("HELP"), 1);
 
     // On the stack under its name, but findMenu(name, 0, 0) knows only panel 0.
     uiPushMenu(findMenu("PANELLED", 1, 0));

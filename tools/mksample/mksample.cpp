@@ -102,13 +102,13 @@
 #include "TlkWriter.h"
 #include "game/ccharacterfileheader.h"
 #include "sample_archive.h"
-#include "sample_movies.h"
 #include "sample_art.h"
 #include "sample_creatures.h"
 #include "sample_dialogs.h"
 #include "sample_effects.h"
 #include "sample_game.h"
 #include "sample_items.h"
+#include "sample_movies.h"
 #include "sample_projectiles.h"
 #include "sample_sounds.h"
 #include "sample_tiles.h"
@@ -804,6 +804,9 @@ struct CTextArea {
         int left, top, right, bottom, terrain;
     };
     std::vector<CSearchCells> searchCells;
+    // The areas reached by walking off each edge (north, east, south, west): a click on the
+    // edge's travel cells (terrain 14) sends the party there through the world map.
+    std::string edges[4];
     // Creatures the area holds, each at its point, at home there, wandering within its range.
     std::vector<CAreaFileCreature> actors;
     std::vector<CAreaFileSoundObject> ambients;
@@ -981,6 +984,17 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 return std::nullopt;
             }
             area.searchCells.push_back(CTextArea::CSearchCells{*v[0], *v[1], *v[2], *v[3], *v[4]});
+        } else if (keyword == "edge") {
+            static const char* const SIDES[] = {"north", "east", "south", "west"};
+            int side = -1;
+            for (int i = 0; i < 4; ++i)
+                if (fields.size() == 3 && fields[1] == SIDES[i]) side = i;
+            if (side < 0 || !IsResourceName(fields[2]) || fields[2].size() > 8) {
+                Fail(where + "an edge line is \"edge <north|east|south|west> <area>\"");
+                return std::nullopt;
+            }
+            if (!once(!area.edges[side].empty())) return std::nullopt;
+            area.edges[side] = Upper(fields[2]);
         } else if (keyword == "explored") {
             if (!once(area.explored.has_value())) return std::nullopt;
             std::optional<int> v[4];
@@ -1121,7 +1135,8 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 v[i] = ParseNumber(fields[i + 2], 0, i == 2 ? 255 : 32767);
             const std::string projectile = fields.size() == 6 ? Upper(fields[1]) : std::string();
             const std::string effect = fields.size() == 6 ? Upper(fields[5]) : std::string();
-            if (fields.size() != 6 || !v[0] || !v[1] || !v[2] || !IsResourceName(projectile) || !IsResourceName(effect)) {
+            if (fields.size() != 6 || !v[0] || !v[1] || !v[2] || !IsResourceName(projectile) ||
+                !IsResourceName(effect)) {
                 Fail(where + "a trap line is \"trap <projectile> <x> <y> <allegiance 0 to 255> <effect>\"");
                 return std::nullopt;
             }
@@ -1456,6 +1471,8 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             writer.Music(music);
         }
         PutName(writer.Header().m_areaScript, area->script);
+        for (int side = 0; side < 4; ++side)
+            PutName(writer.Header().m_edgeLinks[side].m_area, area->edges[side]);
         writer.Header().m_areaType = area->type;
         for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
             writer.Entrance(entrance);
@@ -1695,7 +1712,8 @@ bool CollectDialogs(const fs::path& source, std::vector<CSampleResource>& resour
         }
         for (uint32_t i = 0, at = u32(0x70); i < u32(0x74); ++i, at += 12)
             if (!Has(spells, name(at))) {
-                Fail(resource.source.string() + ": the store casts " + name(at) + ", which is no spells/<name>.spl.txt");
+                Fail(resource.source.string() + ": the store casts " + name(at) +
+                     ", which is no spells/<name>.spl.txt");
                 return false;
             }
         for (uint32_t i = 0, at = u32(0x34); i < u32(0x38); ++i, at += 28)

@@ -28,8 +28,8 @@ local function checkRuleTables()
 	check(Vantorix_RuleId('Instant', 61) == 'StartTimer(I:ID*,I:Time*)', 'the instant action list is not the sample\'s')
 	check(Vantorix_RuleId('NoDecode', 61) == nil, 'the no-decode list holds an action it should not')
 	-- A table the installation lacks is an empty member; a name no member has is nothing.
-	local thac0, thac0Rows = Vantorix_RuleCell('THAC0', 0, 0)
-	check(thac0 == '' and thac0Rows == 0, 'a missing table is not empty')
+	local saves, savesRows = Vantorix_RuleCell('SaveWar', 0, 0)
+	check(saves == '' and savesRows == 0, 'a missing table is not empty')
 	check(Vantorix_RuleCell('NOTARULE', 0, 0) == nil, 'a name that is no rule table reads as a table')
 end
 

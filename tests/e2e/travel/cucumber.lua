@@ -5,9 +5,9 @@
 -- (56, 66, facing 6) of the landing AREA23.
 --
 -- Once both haste effects are on him, the case selects him (as his portrait would) and clicks the
--- region through posted mouse events on the world screen. With "Show Black Space" the
--- 256 x 128 area lies at the screen's pixels 256..511 across and 256..383 down, so an area point
--- (x, y) is the interface point (256 + x, 256 + y). The click orders him to walk into the region
+-- region through posted mouse events on the world screen, at the point where the view shows the
+-- region's middle (the 256 x 128 area lies wherever the view places an area smaller than the
+-- window). The click orders him to walk into the region
 -- and leave by it; he must arrive in the landing at its entrance, facing its way, with the hit
 -- points and the effects he left with.
 
@@ -24,7 +24,9 @@ local HASTE, PACE = 16, 126
 -- room for all.
 local FRAMES = 900
 
-local function screen(x, y) return 256 + x, 256 + y end
+-- Where the view shows an area point (Vantorix_ScreenPoint): the small yard sits wherever the view
+-- places an area smaller than the window.
+local function screen(x, y) return Vantorix_ScreenPoint(x, y) end
 
 -- A click on the world screen as a player makes it: the pointer rests on the point first, so
 -- that the area's next updates find the object under it, and only then the button goes down and
@@ -50,7 +52,7 @@ end
 local hpBefore = nil
 local clickedAt = nil
 local stage = 0
-local REGION = {screen(215, 63)}
+local REGION = nil
 
 e2e.run(function(frames)
 	if frames == 1 then
@@ -74,6 +76,18 @@ e2e.run(function(frames)
 		-- Selected as his portrait would select him (the portraits are not on screen yet).
 		check(Vantorix_SelectCreature('Nobody') == false, 'a creature that is not there was selected')
 		check(Vantorix_SelectCreature(TRAVELLER) == true, 'the traveller could not be selected')
+		-- Where a player points at the region and at him, read through the view: the region's
+		-- box (192, 16 to 239, 111, held one past its right and bottom) has its middle at (216, 64).
+		local rx, ry, onScreen = Vantorix_ObjectScreenPoint('ToLanding')
+		local ex, ey = screen(216, 64)
+		check(rx == ex and ry == ey and onScreen == true, string.format('the region is pointed at %s, %s (%s), not %d, %d',
+			tostring(rx), tostring(ry), tostring(onScreen), ex, ey))
+		local px, py = Vantorix_ObjectScreenPoint(TRAVELLER)
+		local sx, sy = screen(x, y)
+		check(px == sx and py == sy, string.format('the traveller is pointed at %s, %s, not %d, %d', tostring(px),
+			tostring(py), sx, sy))
+		check(Vantorix_ObjectScreenPoint('Nobody') == nil, 'a point was found for nobody')
+		REGION = {rx, ry}
 		pointAt(REGION[1], REGION[2])
 		clickedAt = frames
 		return nil

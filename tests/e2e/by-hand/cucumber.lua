@@ -1,0 +1,255 @@
+-- The sample adventure played as a player plays it: every step is posted input (pointer moves,
+-- clicks, typed text) at a place read from what is on screen, the menus' item and row rectangles
+-- (Vantorix_MenuItemRect) and the menus shown (Vantorix_MenuStack), and every check reads state.
+-- The case never calls a screen's handler, a menu's Lua or a hook that changes the game.
+--
+-- The walk: the start screen's New game opens character creation. From there the case answers
+-- whichever panel is on top as a player would: a row of its list clicked and its Done (gender,
+-- race, the fighter's class row, kit, alignment), the portrait and the abilities as offered, the
+-- fighter's four proficiency points by a click on a row and one on its plus, the colours and the
+-- voice as they are, the name "Wren" typed into its field, the main panel's Accept, a difficulty.
+-- The fighter stands in the village as the party's protagonist, with the hit points and gold her
+-- class's tables give. She clicks the elder and takes his quest by its reply's row (the quest set,
+-- his key in her pack), clicks the trader and, his line continued, buys a potion in his store by
+-- its row and Buy; a click on the road's east end opens the world map, where the woods' place is
+-- clicked and Travel takes the party there; a click on the woods' way back brings it home. Escape
+-- opens the escape menu, its Save the save screen, whose Save writes the game; Escape and the
+-- escape menu's Quit lead to the start screen. The case prints where she stood when the game was
+-- saved; check.cmake starts the game again (the part "continue"), whose Continue on the start
+-- screen must bring her back there. The wolves, the barrow and the chapter's end are not yet
+-- played by hand.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
+dofile(contentPath .. '../hand_walk.lua')
+local stack, top, shown = handWalk.stack, handWalk.top, handWalk.shown
+local clickable, click = handWalk.clickable, handWalk.click
+local function value(expression) return Vantorix_LuaValue(expression) end
+
+-- The row of a creation list whose record has that id (chargen's own table, read).
+local function rowOf(field, id)
+	return tonumber(value("(function() for i, r in ipairs(chargen." .. field .. ") do if r.id == " .. id ..
+		" then return i end end end)()"))
+end
+
+local FIGHTER = 2
+local NAME = 'Wren'
+-- What a player does on each panel of the creation: a list of actions, one a frame or two apart,
+-- each a click on an item (a list's row with row) or a text typed.
+local function row(menu, list, n) return { menu = menu, item = list, row = n } end
+local function press(menu, item) return { menu = menu, item = item } end
+local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
+local panels = {
+	CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', 1) end,
+	CHARGEN_PORTRAIT = function() return { press('CHARGEN_PORTRAIT', 'CHARGEN_PORTRAIT_DONE') } end,
+	CHARGEN_RACE = function() return pick('CHARGEN_RACE', 1) end,
+	CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', FIGHTER)) end,
+	CHARGEN_KIT = function() return pick('CHARGEN_KIT', 1) end,
+	CHARGEN_ALIGNMENT = function() return pick('CHARGEN_ALIGNMENT', 1) end,
+	CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
+	CHARGEN_SKILLS = function() return { press('CHARGEN_SKILLS', 'CHARGEN_SKILLS_DONE') } end,
+	CHARGEN_PROFICIENCIES = function()
+		local actions = {}
+		for _, n in ipairs({ 1, 1, 2, 2 }) do
+			actions[#actions + 1] = row('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n)
+			actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_PLUS')
+		end
+		actions[#actions + 1] = { check = function()
+			check(tonumber(value('chargen.extraProficiencySlots')) == 0, 'points are left after four clicks of the '
+				.. 'plus: ' .. tostring(value('chargen.extraProficiencySlots')))
+		end }
+		actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_DONE')
+		return actions
+	end,
+	CHARGEN_HATEDRACE = function() return pick('CHARGEN_HATEDRACE', 1) end,
+	CHARACTER_COLOR = function() return { press('CHARACTER_COLOR', 'CHARACTER_COLOR_DONE') } end,
+	CHARGEN_CUSTOMSOUNDS = function() return { press('CHARGEN_CUSTOMSOUNDS', 'CHARGEN_CUSTOMSOUNDS_DONE') } end,
+	CHARACTER_SOUND = function() return { press('CHARACTER_SOUND', 'CHARACTER_SOUND_DONE') } end,
+	CHARGEN_NAME = function()
+		return { press('CHARGEN_NAME', 'charNameEditArea'), { text = NAME }, press('CHARGEN_NAME', 'CHARGEN_NAME_DONE') }
+	end,
+	CHARGEN_DIFFICULTY = function() return { press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_2') } end,
+	-- The main panel: Accept once it is offered, else its button opens the step it waits for.
+	CHARGEN = function()
+		if clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then return { press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') } end
+		return { press('CHARGEN', 'CHARGEN_GENDER_BUTTON') }
+	end,
+}
+
+local function act(action)
+	if action.check ~= nil then
+		action.check()
+	elseif action.text ~= nil then
+		check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
+	else
+		click(action.menu, action.item, action.row)
+	end
+end
+
+-- The creation as a queue of actions, refilled from the panel on top whenever it runs dry; a
+-- panel answered the same way many times over without leaving is stuck.
+local queue, nextAt, handled, lastTop, sameTop = {}, 0, {}, nil, 0
+local createdAt, since, savedAt = nil, nil, nil
+local phase = 'start'
+
+local fighter, walked, refusals, walk = nil, 0, 0, nil
+local function walkFrom(frames)
+	print(string.format('e2e: the walk came back to the village at frame %d with the quest, the key and the potion',
+		frames))
+	phase, since, walked = 'escape', frames, frames - since
+	e2e.key('Escape')
+	return nil
+end
+
+local function newGame(frames)
+	-- The walk's steps keep their own time; the creation and the save around it keep one for all.
+	if phase == 'walk' then return walk(frames) end
+	check(frames - walked < 2400, string.format('still in the %s phase after %d frames (menus: %s%s)', phase, frames,
+		table.concat(stack(), ' '), shown('POPUP_INFO') and ('; the message: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
+		or ''))
+	if phase == 'start' then
+		if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') then
+			click('START', 'START_NEW_GAME_BUTTON')
+			phase, nextAt = 'create', frames + 2
+			print(string.format('e2e: New game clicked at frame %d', frames))
+		end
+		return nil
+	end
+	if phase == 'create' then
+		if not shown('CHARGEN') and Vantorix_VisibleArea() == 'VILLAGE' then
+			phase, createdAt = 'village', frames
+			print(string.format('e2e: the creation ended in the village at frame %d after %s', frames,
+				table.concat(handled, ' ')))
+			return nil
+		end
+		if frames < nextAt then return nil end
+		if #queue == 0 then
+			local name = top()
+			local answer = name ~= nil and panels[name] or nil
+			if answer == nil then
+				-- Between screens (the creation ending, the village loading) nothing is on top to answer.
+				check(name == nil or not shown('CHARGEN'), 'no answer for the panel ' .. tostring(name))
+				return nil
+			end
+			sameTop = name == lastTop and sameTop + 1 or 0
+			check(sameTop < 4, string.format('%s was answered %d times over and stays (menus: %s)', name, sameTop,
+				table.concat(stack(), ' ')))
+			lastTop = name
+			handled[#handled + 1] = name
+			queue = answer()
+		end
+		act(table.remove(queue, 1))
+		nextAt = frames + 2
+		return nil
+	end
+	-- The village: the fighter made by the clicks leads the party.
+	if phase == 'village' then
+		if frames < createdAt + 10 then return nil end
+		local party = handWalk.partyInVillage()
+		if party == nil then return nil end
+		local tooltip = Vantorix_GetPortraitTooltip(0)
+		check(tooltip ~= nil and tooltip:find(NAME, 1, true) == 1, 'the first portrait shows ' .. tostring(tooltip))
+		-- The portrait's tooltip names her and her hit points: a fighter has more than one.
+		local current = tonumber(tooltip:match('(%d+)%s*/%s*%d+'))
+		check(current ~= nil and current > 1, 'the fighter\'s portrait shows ' .. tooltip:gsub('\n', ' | '))
+		local gold = Vantorix_PartyGold()
+		check(gold ~= nil and gold > 0, 'the party starts with ' .. tostring(gold) .. ' gold')
+		print(string.format('e2e: %s, a fighter made by %d panels\' clicks, leads the party in the village with %d hit '
+			.. 'points and %d gold', NAME, #handled, current, gold))
+		fighter = party.portraits[1].name
+		walk = handWalk.steps(handWalk.adventure(fighter, NAME), walkFrom)
+		phase, since = 'walk', frames
+		return nil
+	end
+	-- A save refused (the fight in the woods is too recent) says why; the player closes the message,
+	-- goes back to the game, lets a few seconds pass and asks again.
+	if phase == 'refused' then
+		if shown('POPUP_INFO') then
+			if clickable('POPUP_INFO', 'POPUP_INFO_OK_BUTTON') then click('POPUP_INFO', 'POPUP_INFO_OK_BUTTON') end
+		elseif shown('ESC_MENU') then
+			if clickable('ESC_MENU', 'ESC_MENU_RETURN_BUTTON') then click('ESC_MENU', 'ESC_MENU_RETURN_BUTTON') end
+			since = frames
+		elseif frames > since + 300 then
+			phase = 'escape'
+			e2e.key('Escape')
+		end
+		return nil
+	end
+	if phase == 'escape' then
+		if shown('ESC_MENU') and shown('POPUP_INFO') then
+			refusals = refusals + 1
+			local told = tostring(Vantorix_LuaValue('TEXT_popup_info'))
+			print(string.format('e2e: the save was refused at frame %d (string %s)', frames, told))
+			check(refusals < 8, 'the save is still refused after ' .. refusals .. ' tries: ' .. told)
+			phase = 'refused'
+			return nil
+		end
+		if shown('ESC_MENU') and clickable('ESC_MENU', 'ESC_MENU_SAVE_BUTTON') then
+			check(Vantorix_WorldPaused() == true, 'the world runs under the escape menu')
+			click('ESC_MENU', 'ESC_MENU_SAVE_BUTTON')
+			phase = 'save'
+		end
+		return nil
+	end
+	if phase == 'save' then
+		if shown('POPUP_INFO') and not shown('SAVE') then
+			phase = 'escape'
+			return nil
+		end
+		if shown('SAVE') and clickable('SAVE', 'SAVE_SAVE_BUTTON') then
+			local first = Vantorix_Party().portraits[1]
+			savedAt = { x = first.x, y = first.y }
+			click('SAVE', 'SAVE_SAVE_BUTTON')
+			phase = 'saved'
+		end
+		return nil
+	end
+	if phase == 'saved' then
+		if shown('SAVE') or #(Vantorix_SaveGames() or {}) == 0 then return nil end
+		print(string.format('e2e: saved with the protagonist at %d %d', savedAt.x, savedAt.y))
+		phase = 'quit'
+		e2e.key('Escape')
+		return nil
+	end
+	if phase == 'quit' then
+		if shown('ESC_MENU') and clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') then
+			click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON')
+			phase = 'start screen'
+		end
+		return nil
+	end
+	if shown('START') and clickable('START', 'START_CONTINUE_BUTTON') then
+		return string.format('%s was made by clicks, saved from the escape menu at %d, %d, and the start screen '
+			.. 'offers to continue', NAME, savedAt.x, savedAt.y)
+	end
+	return nil
+end
+
+-- The second run: Continue on the start screen brings the saved village back, the fighter first in
+-- the party where she stood when the game was saved (the point the first run printed).
+local function continueGame(frames)
+	check(frames < 900, string.format('the saved game did not come back (menus: %s)', handWalk.stackText()))
+	if phase == 'start' then
+		if shown('START') and clickable('START', 'START_CONTINUE_BUTTON') then
+			click('START', 'START_CONTINUE_BUTTON')
+			phase, since = 'continued', frames
+		end
+		return nil
+	end
+	local party = handWalk.partyInVillage()
+	if party == nil or frames < since + 10 then return nil end
+	local tooltip = Vantorix_GetPortraitTooltip(0)
+	check(tooltip ~= nil and tooltip:find(NAME, 1, true) == 1, 'the continued party\'s first portrait shows ' ..
+		tostring(tooltip))
+	local wanted = options['By Hand']['Where']
+	local x, y = wanted:match('^(%-?%d+) (%-?%d+)$')
+	local first = party.portraits[1]
+	check(x ~= nil and math.abs(first.x - tonumber(x)) <= 16 and math.abs(first.y - tonumber(y)) <= 12,
+		string.format('%s stands at %d, %d, not where she was saved (%s)', NAME, first.x, first.y, wanted))
+	return string.format('Continue brought %s back to the village at %d, %d, where she was saved', NAME, first.x, first.y)
+end
+
+local section = options ~= nil and options['By Hand'] or nil
+e2e.run(section ~= nil and section['Part'] == 'continue' and continueGame or newGame)
+

@@ -1,0 +1,20 @@
+# Included by RunCase.cmake after the first run (the world's screens and the store). No chunk the
+# engine runs in the menus' Lua failed on the way (the inventory's swaps call resetStatsDisplay).
+if(output MATCHES "Menu chunk \"[^\"]*\" failed[^\n]*")
+  string(APPEND failures "a menu chunk failed in the first run: ${CMAKE_MATCH_0}\n")
+endif()
+# The game runs a second time in a fresh user folder for the way to the world map, from a new
+# game's village.
+file(REMOVE_RECURSE ${home})
+file(MAKE_DIRECTORY ${writable})
+file(COPY ${HOME_SEED} DESTINATION ${writable})
+list(APPEND game_command --set "World By Hand" Part map)
+e2e_run_game(${RUN_DIR}/game-map.log map_output)
+if(NOT map_output MATCHES "e2e: passed[^\n]*world map")
+  string(APPEND failures "the second run did not open the world map (log: ${RUN_DIR}/game-map.log)\n")
+endif()
+# Its Alt+Return switched the window to full screen, which the options file keeps.
+file(READ "${writable}/Korvan.lua" map_options)
+if(NOT map_options MATCHES "SetPrivateProfileString\\(\"Window\", \"Full Screen\", \"1\"\\)")
+  string(APPEND failures "the second run's Alt+Return left the window as it was:\n${map_options}\n")
+endif()

@@ -1,0 +1,137 @@
+// The sample's class tables as the engine's rule queries answer them on the installation the build
+// makes: the hit points a new character of each class gets, its THAC0 and its starting gold. With
+// the tables missing a new character had one hit point, THAC0 0 and no gold.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../core/QuDimmFixture.h"
+#include "TextResources.h"
+#include "creature/cderivedstats.h"
+#include "rules/crulecells.h"
+#include "rules/cruletables.h"
+#include "script/caiobjecttype.h"
+
+namespace {
+
+using T = CAIObjectType;
+
+// The real installation (tools/mksample's output), loaded read-only through its key file.
+class SampleClassRules : public CDimmTest {
+  protected:
+    void SetUp() override {
+        CDimmTest::SetUp();
+        m_resources = std::make_unique<CTextResources>();
+        installPath = QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
+    }
+    void TearDown() override {
+        m_resources.reset();
+        CDimmTest::TearDown();
+    }
+
+    static T Type(unsigned char classId) {
+        T type;
+        type.m_class = classId;
+        return type;
+    }
+    static CDerivedStats AtLevel(int level) {
+        CDerivedStats stats;
+        stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, level);
+        return stats;
+    }
+
+    std::unique_ptr<CTextResources> m_resources;
+};
+
+// The sample's four classes, with what the first level gives: a first level is never rolled, so
+// its hit points are the die's sides.
+struct ClassCase {
+    unsigned char classId;
+    const char* key;
+    int firstLevelHitPoints;
+    int sides;
+};
+constexpr ClassCase CLASSES[] = {
+    {T::C_FIGHTER, "FIGHTER", 10, 10},
+    {T::C_MAGE, "MAGE", 4, 4},
+    {T::C_CLERIC, "CLERIC", 8, 8},
+    {T::C_RANGER, "RANGER", 10, 10},
+};
+
+} // namespace
+
+TEST_F(SampleClassRules, ANewCharacterGetsTheHitPointsOfItsClassDie) {
+    const CRuleTables rules;
+    for (const ClassCase& c : CLASSES) {
+        SCOPED_TRACE(c.key);
+        // The class names an installed table of its own.
+        const CString table = rules.m_hpClass.GetAt(CString("TABLE"), CString(c.key));
+        EXPECT_TRUE(dimmResourceExists(static_cast<const char*>(table), 1012)) << static_cast<const char*>(table);
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            std::srand(seed);
+            CDerivedStats none = AtLevel(0);
+            CDerivedStats first = AtLevel(1);
+            EXPECT_EQ(rules.GetHitPoints(Type(c.classId), none, first, 12), c.firstLevelHitPoints);
+        }
+        // Later levels roll the die: each level adds one to its sides, and every class reaches
+        // the fourth level the experience table offers.
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            std::srand(seed);
+            CDerivedStats first = AtLevel(1);
+            CDerivedStats fourth = AtLevel(4);
+            const int gained = rules.GetHitPoints(Type(c.classId), first, fourth, 12);
+            EXPECT_GE(gained, 3);
+            EXPECT_LE(gained, 3 * c.sides);
+        }
+    }
+}
+
+TEST_F(SampleClassRules, THAC0FallsWithTheLevelAndWarriorsHitBest) {
+    const CRuleTables rules;
+    for (const ClassCase& c : CLASSES) {
+        SCOPED_TRACE(c.key);
+        CDerivedStats first = AtLevel(1);
+        EXPECT_EQ(rules.GetTHAC0(Type(c.classId), first), 20);
+        int previous = 20;
+        for (int level = 2; level <= 10; ++level) {
+            CDerivedStats stats = AtLevel(level);
+            const int thac0 = rules.GetTHAC0(Type(c.classId), stats);
+            EXPECT_LE(thac0, previous) << "level " << level;
+            EXPECT_GT(thac0, 0) << "level " << level;
+            previous = thac0;
+        }
+    }
+    CDerivedStats fifth = AtLevel(5);
+    EXPECT_EQ(rules.GetTHAC0(Type(T::C_FIGHTER), fifth), 16);
+    EXPECT_LT(rules.GetTHAC0(Type(T::C_FIGHTER), fifth), rules.GetTHAC0(Type(T::C_CLERIC), fifth));
+    EXPECT_LT(rules.GetTHAC0(Type(T::C_CLERIC), fifth), rules.GetTHAC0(Type(T::C_MAGE), fifth));
+    // Every class and the fighter's kit have a bonus cell; only the kit's is not nothing.
+    for (const char* key : {"FIGHTER", "MAGE", "CLERIC", "RANGER"})
+        EXPECT_EQ(CRuleCell::Decimal(rules.m_classthac0.GetAt(CString(key), CString("BONUS"))), 0) << key;
+    EXPECT_EQ(CRuleCell::Decimal(rules.m_classthac0.GetAt(CString("WARDEN"), CString("BONUS"))), -1);
+}
+
+TEST_F(SampleClassRules, EveryClassStartsWithGold) {
+    const CRuleTables rules;
+    for (const ClassCase& c : CLASSES) {
+        SCOPED_TRACE(c.key);
+        auto cell = [&](const char* column) {
+            return static_cast<int>(CRuleCell::Decimal(rules.m_startingGold.GetAt(CString(column), CString(c.key))));
+        };
+        const int sides = cell("SIDES");
+        const int rolls = cell("ROLLS");
+        const int modifier = cell("MODIFIER");
+        const int multiplier = cell("MULTIPLIER");
+        ASSERT_GT(rolls, 0);
+        ASSERT_GT(sides, 0);
+        ASSERT_GT(multiplier, 0);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            std::srand(seed);
+            const int gold = rules.RollStartingGold(sides, rolls, modifier, multiplier);
+            EXPECT_GE(gold, rolls * (modifier + 1) * multiplier);
+            EXPECT_LE(gold, rolls * (modifier + sides) * multiplier);
+        }
+    }
+}

@@ -1,0 +1,81 @@
+// The texts the sample's world screen shows through the rule tables, as the engine finds them in
+// the installation the build makes: the action bar's button names (engine strings through
+// "ENGINEST") and the damage types' names (the STRREF column of "DMGTYPES") that the hit lines
+// read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../core/QuDimmFixture.h"
+#include "TextResources.h"
+#include "core/QuTlkTbl.h"
+#include "rules/c2darray.h"
+
+namespace {
+
+constexpr unsigned int ENGINE_STRINGS = 0xF00000;
+
+// The real installation (tools/mksample's output), loaded read-only through its key file.
+class SampleWorldTexts : public CDimmTest {
+  protected:
+    void SetUp() override {
+        CDimmTest::SetUp();
+        m_resources = std::make_unique<CTextResources>();
+        installPath = QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(m_strings.AddTlkFile(0, "install:/dialog.tlk"));
+    }
+    void TearDown() override {
+        m_resources.reset();
+        CDimmTest::TearDown();
+    }
+    std::string Text(unsigned int reference) {
+        STR_RES result;
+        if (!m_strings.Fetch(reference, result, 0)) return "";
+        return std::string(static_cast<const char*>(result.szText), result.szText.GetLength());
+    }
+    // The text of an engine string, through the installed "ENGINEST" as the application maps it.
+    std::string EngineText(unsigned int engineString) {
+        C2DArray table;
+        table.Load(CResRef("ENGINEST"));
+        const int32_t reference = table.GetAtLong(CPoint(0, static_cast<int>(engineString - ENGINE_STRINGS)));
+        return reference > 0 ? Text(static_cast<unsigned int>(reference)) : "";
+    }
+
+    std::unique_ptr<CTextResources> m_resources;
+    CTlkTable m_strings;
+};
+
+} // namespace
+
+TEST_F(SampleWorldTexts, EveryActionBarButtonIsNamed) {
+    // The tooltip of an action-bar button is its key and one of these names; an empty one shows
+    // a bare "F8 : ".
+    const struct {
+        unsigned int engineString;
+        const char* name;
+    } named[] = {
+        {0xF000D1, "Attack"},     {0xF000D5, "Talk"},         {0xF000D6, "Guard"},       {0xF000DA, "Formation"},
+        {0xF000DB, "Quick item"}, {0xF000DD, "Quick weapon"}, {0xF000E3, "Turn undead"}, {0xF000E4, "Use an item"},
+    };
+    for (const auto& c : named)
+        EXPECT_EQ(EngineText(c.engineString), c.name) << std::hex << c.engineString;
+    for (unsigned int engineString = 0xF000D1; engineString <= 0xF000E4; ++engineString)
+        EXPECT_FALSE(EngineText(engineString).empty()) << "engine string " << std::hex << engineString << " is empty";
+}
+
+TEST_F(SampleWorldTexts, EveryDamageTypeIsNamed) {
+    // "<DAMAGER> hits <DAMAGEE> for <AMOUNT> <TYPE> damage": the type's name fills <TYPE>.
+    C2DArray table;
+    table.Load(CResRef("DMGTYPES"));
+    ASSERT_GT(table.m_rowCount, 0);
+    for (short row = 0; row < table.m_rowCount; ++row) {
+        const int32_t reference = table.GetAtLong(CPoint(3, row));
+        SCOPED_TRACE(testing::Message() << "row " << row << " (" << static_cast<const char*>(table.m_rowNames[row])
+                                        << ")");
+        ASSERT_GT(reference, 0);
+        EXPECT_FALSE(Text(static_cast<unsigned int>(reference)).empty());
+    }
+    EXPECT_EQ(Text(static_cast<unsigned int>(table.GetAtLong(CPoint(3, 2)))), "slashing");
+}
