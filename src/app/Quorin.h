@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,11 @@ class CQuorin {
     static bool TerminationSignalled();
     // How a termination signal ends the program: the base shuts down without saving anything;
     // the game's application saves the options as its quit menu's Quit does.
-    [[noreturn]] virtual void QuitOnSignal() { ShutDown(-1, nullptr, nullptr); }
+    [[noreturn]] virtual void QuitOnSignal() {
+        ShutDown(-1, nullptr, nullptr);
+        // A virtual call is not known not to return; ShutDown never does.
+        std::abort();
+    }
     // One event: offered to the active engine's OnEvent first, then turned into the engine's
     // checked handlers or the application's own actions. A shut-down event does not return.
     // Needs an active engine.
