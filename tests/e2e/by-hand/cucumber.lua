@@ -4,14 +4,15 @@
 -- The case never calls a screen's handler, a menu's Lua or a hook that changes the game.
 --
 -- The walk: the start screen's New game opens character creation. From there the case answers
--- whichever panel is on top as a player would: a row of its list clicked and its Done (gender,
--- race, the fighter's class row, kit, alignment), the portrait and the abilities as offered, the
--- fighter's four proficiency points by a click on a row and one on its plus, the colours and the
--- voice as they are, the name "Wren" typed into its field, the main panel's Accept, a difficulty.
--- The fighter stands in the village as the party's protagonist, with the hit points and gold her
--- class's tables give. She clicks the elder and takes his quest by its reply's row (the quest set,
--- his key in her pack), clicks the trader and, his line continued, buys a potion in his store by
--- its row and Buy; a click on the road's east end opens the world map, where the woods' place is
+-- whichever panel is on top as a player would: a row of its list clicked and its Done (gender
+-- female, race, the fighter's class row, kit, alignment), the portrait and the abilities as
+-- offered, the fighter's four proficiency points by a click on a row and one on its plus, the
+-- colours and the voice as they are, the name "Wren" typed into its field, the main panel's
+-- Accept, a difficulty. The fighter stands in the village as the party's protagonist, with the hit
+-- points and gold her class's tables give. She clicks the elder and takes his quest by its reply's
+-- row (the quest set, his key in her pack, his line read from the female string table with its
+-- word for a woman), clicks the trader and, his line continued, buys a potion in his store by its
+-- row and Buy; a click on the road's east end opens the world map, where the woods' place is
 -- clicked and Travel takes the party there; a click on the woods' way back brings it home. Escape
 -- opens the escape menu, its Save the save screen, whose Save writes the game; Escape and the
 -- escape menu's Quit lead to the start screen. The case prints where she stood when the game was
@@ -34,14 +35,23 @@ local function rowOf(field, id)
 end
 
 local FIGHTER = 2
+local FEMALE = 2
 local NAME = 'Wren'
+-- The elder's line that hands over his key, as the conversation showed it: nil if he never said it.
+local function elderKeyLine()
+	local _, spoken = Vantorix_MessageLog()
+	for _, line in pairs(spoken or {}) do
+		if line:find('Take this key', 1, true) then return line end
+	end
+	return nil
+end
 -- What a player does on each panel of the creation: a list of actions, one a frame or two apart,
 -- each a click on an item (a list's row with row) or a text typed.
 local function row(menu, list, n) return { menu = menu, item = list, row = n } end
 local function press(menu, item) return { menu = menu, item = item } end
 local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
 local panels = {
-	CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', 1) end,
+	CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', FEMALE)) end,
 	CHARGEN_PORTRAIT = function() return { press('CHARGEN_PORTRAIT', 'CHARGEN_PORTRAIT_DONE') } end,
 	CHARGEN_RACE = function() return pick('CHARGEN_RACE', 1) end,
 	CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', FIGHTER)) end,
@@ -207,6 +217,10 @@ local function newGame(frames)
 	end
 	if phase == 'saved' then
 		if shown('SAVE') or #(Vantorix_SaveGames() or {}) == 0 then return nil end
+		-- A woman reads the female string table's line, with its gendered word for her.
+		local key = elderKeyLine()
+		check(key ~= nil and key:find("woods' gate, good lady,", 1, true) ~= nil and key:find('sir', 1, true) == nil,
+			'the elder hands her the key with: ' .. tostring(key))
 		print(string.format('e2e: saved with the protagonist at %d %d', savedAt.x, savedAt.y))
 		phase = 'quit'
 		e2e.key('Escape')
