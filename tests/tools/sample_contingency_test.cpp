@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../core/QuDimmFixture.h"
-#include "TextResources.h"
-#include "core/QuTlkTbl.h"
+#include "SampleInstallationTest.h"
 #include "rules/cruletables.h"
 
 namespace {
@@ -17,25 +15,10 @@ constexpr int TYPE_SPELL = 1006;
 constexpr short CONTINGENCY_COLUMN = 0;
 constexpr short SEQUENCER_COLUMN = 1;
 
-// The real installation (tools/mksample's output), loaded read-only through its key file.
-class SampleContingency : public CDimmTest {
+class SampleContingency : public CSampleInstallationTest {
   protected:
-    void SetUp() override {
-        CDimmTest::SetUp();
-        // The text types are read as the game reads them.
-        m_resources = std::make_unique<CTextResources>();
-        installPath = QU_SAMPLE_INSTALL;
-        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
-        ASSERT_TRUE(m_strings.AddTlkFile(0, "install:/dialog.tlk"));
-    }
-    void TearDown() override {
-        m_resources.reset();
-        CDimmTest::TearDown();
-    }
     std::string Text(unsigned int reference) {
-        STR_RES result;
-        if (!m_strings.Fetch(reference, result, 1)) return "(no entry " + std::to_string(reference) + ")";
-        return std::string(static_cast<const char*>(result.szText), result.szText.GetLength());
+        return CSampleInstallationTest::Text(reference, "(no entry " + std::to_string(reference) + ")");
     }
     // The column's list as the engine walks it: the names above the first "****".
     static std::string Refusals(const C2DArray& table, short column) {
@@ -47,9 +30,6 @@ class SampleContingency : public CDimmTest {
         }
         return names + " (not closed)";
     }
-
-    std::unique_ptr<CTextResources> m_resources;
-    CTlkTable m_strings;
 };
 
 } // namespace

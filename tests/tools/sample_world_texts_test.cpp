@@ -7,34 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "../core/QuDimmFixture.h"
-#include "TextResources.h"
-#include "core/QuTlkTbl.h"
+#include "SampleInstallationTest.h"
 #include "rules/c2darray.h"
 
 namespace {
 
 constexpr unsigned int ENGINE_STRINGS = 0xF00000;
 
-// The real installation (tools/mksample's output), loaded read-only through its key file.
-class SampleWorldTexts : public CDimmTest {
+class SampleWorldTexts : public CSampleInstallationTest {
   protected:
-    void SetUp() override {
-        CDimmTest::SetUp();
-        m_resources = std::make_unique<CTextResources>();
-        installPath = QU_SAMPLE_INSTALL;
-        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
-        ASSERT_TRUE(m_strings.AddTlkFile(0, "install:/dialog.tlk"));
-    }
-    void TearDown() override {
-        m_resources.reset();
-        CDimmTest::TearDown();
-    }
-    std::string Text(unsigned int reference) {
-        STR_RES result;
-        if (!m_strings.Fetch(reference, result, 0)) return "";
-        return std::string(static_cast<const char*>(result.szText), result.szText.GetLength());
-    }
     // The text of an engine string, through the installed "ENGINEST" as the application maps it.
     std::string EngineText(unsigned int engineString) {
         C2DArray table;
@@ -42,9 +23,6 @@ class SampleWorldTexts : public CDimmTest {
         const int32_t reference = table.GetAtLong(CPoint(0, static_cast<int>(engineString - ENGINE_STRINGS)));
         return reference > 0 ? Text(static_cast<unsigned int>(reference)) : "";
     }
-
-    std::unique_ptr<CTextResources> m_resources;
-    CTlkTable m_strings;
 };
 
 } // namespace

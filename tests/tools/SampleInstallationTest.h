@@ -1,0 +1,36 @@
+// The real installation (tools/mksample's output), loaded read-only through its key file, with
+// its string table: the text types are read as the game reads them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../core/QuDimmFixture.h"
+#include "TextResources.h"
+#include "core/QuTlkTbl.h"
+
+class CSampleInstallationTest : public CDimmTest {
+  protected:
+    void SetUp() override {
+        CDimmTest::SetUp();
+        m_resources = std::make_unique<CTextResources>();
+        installPath = QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(m_strings.AddTlkFile(0, "install:/dialog.tlk"));
+    }
+    void TearDown() override {
+        m_resources.reset();
+        CDimmTest::TearDown();
+    }
+    // The installed text of a string reference; missing when the table has no such entry.
+    std::string Text(unsigned int reference, const std::string& missing = "") {
+        STR_RES result;
+        if (!m_strings.Fetch(reference, result, 0)) return missing;
+        return std::string(static_cast<const char*>(result.szText), result.szText.GetLength());
+    }
+
+    std::unique_ptr<CTextResources> m_resources;
+    CTlkTable m_strings;
+};
