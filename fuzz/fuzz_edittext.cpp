@@ -102,5 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
     uiResetForTests();
+    // The field's text and the menu's strings are garbage now: collected with the input, so
+    // each input frees what it made (the leak check stays on).
+    lua_settop(g_lua, 0);
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

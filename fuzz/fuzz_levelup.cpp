@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVanGame* game = worldscreenlua::Game();
     static CScreenCreateChar* screen = new CScreenCreateChar();
     CRuleTables& rules = game->m_ruleTables;
-    const size_t start = LoadTextTables(data, size,
-                                        {&rules.m_experienceLevels, &rules.m_thiefskills, &rules.m_knownSpellsSorcerer,
-                                         &rules.m_maxSpellsMage, &rules.m_weaponProficiencies});
+    const std::initializer_list<C2DArray*> tables = {&rules.m_experienceLevels, &rules.m_thiefskills,
+                                                     &rules.m_knownSpellsSorcerer, &rules.m_maxSpellsMage,
+                                                     &rules.m_weaponProficiencies};
+    const size_t start = LoadTextTables(data, size, tables);
 
     auto* sprite = new CGameSprite();
     int handle = -1;
@@ -94,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameObjectArray::Delete(handle);
     delete sprite;
     screen->m_nSpriteId = -1;
-    lua_settop(g_lua, 0);
+    // Each input starts from the same state: the tables empty again and what the panels
+    // published gone, so that what one input allocates it also frees (the leak check stays on).
+    for (C2DArray* table : tables)
+        table->LoadText("", 0);
+    worldscreenlua::ForgetPublished("chargen");
     return 0;
 }

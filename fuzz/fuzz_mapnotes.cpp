@@ -93,5 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const CPoint key = notes.GridKey(note.m_posX, note.m_posY);
         if (notes.GetNoteAt(key) == nullptr || notes.GetNoteAt(key)->m_buttonId != note.m_buttonId) std::abort();
     }
+    // The tables the notes filled are garbage once the next input resets them: collected with
+    // this one, so each input frees what it made (the leak check stays on).
+    lua_settop(g_lua, 0);
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

@@ -75,5 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (entries > static_cast<size_t>(limit) + 11) __builtin_trap();
         if (lua_gettop(g_lua) != 0) __builtin_trap();
     }
+    // The logs' texts are garbage once the next input resets them: collected with this one, so
+    // each input frees what it made (the leak check stays on).
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

@@ -204,6 +204,12 @@ bool CGameFireball3d::AddToAreaFireball(CGameArea* area, const CPoint& point, in
     m_granularity = static_cast<uint16_t>(std::min<int32_t>(granularity, 0xFFFF));
     const int32_t s = m_granularity;
     const int32_t e = (m_radius - 1) / s + 1;
+    if (e > MAX_GRID_RADIUS) {
+        SDL_Log("Fireball not placed: radius %d at granularity %d needs a launch grid of radius %d, beyond %d",
+                m_radius, s, e, MAX_GRID_RADIUS);
+        delete this;
+        return false;
+    }
     m_gridRadiusX = e;
     m_gridRadiusY = e;
     m_launchGrid.assign(static_cast<size_t>(2 * e + 1) * static_cast<size_t>(2 * e + 1), 0);

@@ -30,6 +30,9 @@ class CGameFireball3d : public CGameObject {
     static constexpr uint8_t KIND_CUSTOM = 254;
     // Pixels between launch cells unless a kind says otherwise: one and a half search cells.
     static constexpr uint16_t DEFAULT_GRANULARITY = 24;
+    // The largest launch grid radius placed (a grid of 8193 x 8193 cells): the largest radius at
+    // the default granularity and the densest option needs 3641; beyond, the fireball is not placed.
+    static constexpr int32_t MAX_GRID_RADIUS = 4096;
     static constexpr int SOUND_CHANNEL = 14;
     static constexpr int COLOUR_COUNT = 7;
     // Exact coordinates are 1/1024 pixel; depths are in 4/3-scaled units.

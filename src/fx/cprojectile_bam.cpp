@@ -38,11 +38,20 @@ constexpr uint32_t EXTENDED_THIRDS = 0x80;
 constexpr int16_t LIGHT_FLIPPED_FIRST = 5;
 constexpr int16_t LIGHT_FLIPPED_LAST = 11;
 
-int32_t Random(int32_t range) { return ((std::rand() & 0x7FFF) * range) >> 15; }
+// In 64 bits: a range from a file may be far past what 15 random bits times it fit in 32.
+int32_t Random(int32_t range) { return static_cast<int32_t>((int64_t{std::rand() & 0x7FFF} * range) >> 15); }
 
 // The rounded length of the stretched step from (dx, dy').
 int32_t Distance(int32_t dx, int32_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + 0.5);
+}
+
+// An exact coordinate moved by a step, held within a million pixels either way: a fast projectile
+// that flies on far past its area stops there, where its pixel position times 1024 (what the
+// trails and sparkles it leaves compute) still fits in 32 bits.
+constexpr int64_t EXACT_LIMIT = int64_t{1} << 30;
+int32_t Advanced(int32_t exact, int32_t step) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{exact} + step, -EXACT_LIMIT, EXACT_LIMIT));
 }
 
 // Moves a component toward 0 by the decay.
@@ -167,7 +176,7 @@ void CProjectileBAM::SetVidCell(CVidCell* cell) {
 
 void CProjectileBAM::PositionFromExact() {
     m_pos.x = m_exactX >> 10;
-    m_pos.y = ((3 * m_exactY) / 4) >> 10;
+    m_pos.y = static_cast<int32_t>(((3 * int64_t{m_exactY}) / 4) >> 10);
 }
 
 void CProjectileBAM::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& targetPoint, int,
@@ -290,8 +299,8 @@ void CProjectileBAM::Move(const CPoint& point) {
         if (m_jitterMaxX > m_jitterMinX) m_stepX += m_jitterMinX + Random(m_jitterMaxX - m_jitterMinX);
         if (m_jitterMaxY > m_jitterMinY) m_stepY += m_jitterMinY + Random(m_jitterMaxY - m_jitterMinY);
     }
-    m_exactX += m_stepX;
-    m_exactY += m_stepY;
+    m_exactX = Advanced(m_exactX, m_stepX);
+    m_exactY = Advanced(m_exactY, m_stepY);
     m_pushX = Decay(m_pushX, m_pushDecay);
     m_pushY = Decay(m_pushY, m_pushDecay);
     PositionFromExact();
@@ -477,14 +486,15 @@ void CProjectileBAM::Rebound() {
             reverseX();
         }
     }
-    const CPoint next((m_exactX + m_stepX) >> 10, ((3 * (m_exactY + m_stepY)) / 4) >> 10);
+    const CPoint next(Advanced(m_exactX, m_stepX) >> 10,
+                      static_cast<int32_t>(((3 * int64_t{Advanced(m_exactY, m_stepY)}) / 4) >> 10));
     m_direction = GetDirection(next);
 }
 
 bool CProjectileBAM::BounceAI() {
     const CPoint before = m_pos;
-    m_exactX += m_stepX;
-    m_exactY += m_stepY;
+    m_exactX = Advanced(m_exactX, m_stepX);
+    m_exactY = Advanced(m_exactY, m_stepY);
     PositionFromExact();
     const CSize size = m_pArea->m_cVantorix.m_areaSize;
     if (m_pos.x < 0 || m_pos.y < 0 || m_pos.x >= size.cx || m_pos.y >= size.cy) return true;

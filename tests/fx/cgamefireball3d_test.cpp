@@ -81,6 +81,22 @@ TEST_F(Fireball, TheDensityOptionSetsTheLaunchGrid) {
     EXPECT_EQ(sparse->m_launchGrid.size(), 49u);
 }
 
+// The launch grid is bounded: the largest radius places at the granularity that keeps the grid
+// within its largest radius and is refused one pixel finer (a grid of gigabytes otherwise).
+TEST_F(Fireball, AWideFireballAtAFineGranularityIsNotPlaced) {
+    constexpr int16_t WIDEST = INT16_MAX;
+    CGameFireball3d* coarse = Make(KIND_PLAIN, WIDEST, 255);
+    coarse->m_granularity = 8;
+    ASSERT_TRUE(Place(coarse));
+    EXPECT_EQ(coarse->m_gridRadiusX, CGameFireball3d::MAX_GRID_RADIUS);
+    EXPECT_EQ(coarse->m_launchGrid.size(), size_t{8193} * 8193);
+    for (uint16_t granularity : {uint16_t{7}, uint16_t{1}}) {
+        CGameFireball3d* fine = Make(KIND_PLAIN, WIDEST, 255);
+        fine->m_granularity = granularity;
+        EXPECT_FALSE(Place(fine)) << granularity;
+    }
+}
+
 // Every direction flies at the edge speed; the mirror copies of a direction along an axis are
 // dead from the start.
 TEST_F(Fireball, DirectionsFlyAtTheEdgeSpeedAndAxisMirrorsStartDead) {
