@@ -85,50 +85,41 @@ int CGameSprite::SuppressHitPointsDisplay() const {
     return m_derivedStats.GetSpellState(SPLSTATE_HIDE_HIT_POINTS) ? 1 : 0;
 }
 
+namespace {
+
+// Each protective cover's visual kind, its cell and its picture.
+struct CCoverKind {
+    uint8_t kind;
+    CVidCell CGameSprite::*cell;
+    const char* picture;
+};
+constexpr CCoverKind COVER_KINDS[] = {
+    {CMessageVisualEffect::SANCTUARY, &CGameSprite::m_vcSanctuary, "CVSANCT"},
+    {CMessageVisualEffect::ENTANGLE, &CGameSprite::m_vcEntangle, "CVENTANG"},
+    {CMessageVisualEffect::MINOR_GLOBE, &CGameSprite::m_vcMinorGlobe, "CVMGLOBE"},
+    {CMessageVisualEffect::SHIELD_GLOBE, &CGameSprite::m_vcShieldGlobe, "CVSGLOBE"},
+    {CMessageVisualEffect::GREASE_POOL, &CGameSprite::m_vcGreasePool, "CVGREASE"},
+    {CMessageVisualEffect::WEB_HOLD, &CGameSprite::m_vcWebHold, "CVWEBHLD"},
+};
+
+const CCoverKind* FindCoverKind(uint8_t kind) {
+    for (const CCoverKind& cover : COVER_KINDS)
+        if (cover.kind == kind) return &cover;
+    return nullptr;
+}
+
+} // namespace
+
 const char* CGameSprite::CoverPicture(uint8_t kind) {
-    switch (kind) {
-    case CMessageVisualEffect::SANCTUARY:
-        return "CVSANCT";
-    case CMessageVisualEffect::ENTANGLE:
-        return "CVENTANG";
-    case CMessageVisualEffect::MINOR_GLOBE:
-        return "CVMGLOBE";
-    case CMessageVisualEffect::SHIELD_GLOBE:
-        return "CVSGLOBE";
-    case CMessageVisualEffect::GREASE_POOL:
-        return "CVGREASE";
-    case CMessageVisualEffect::WEB_HOLD:
-        return "CVWEBHLD";
-    default:
-        return nullptr;
-    }
+    const CCoverKind* cover = FindCoverKind(kind);
+    return cover != nullptr ? cover->picture : nullptr;
 }
 
 CVidCell* CGameSprite::CoverCell(uint8_t kind) {
-    CVidCell* cell = nullptr;
-    switch (kind) {
-    case CMessageVisualEffect::SANCTUARY:
-        cell = &m_vcSanctuary;
-        break;
-    case CMessageVisualEffect::ENTANGLE:
-        cell = &m_vcEntangle;
-        break;
-    case CMessageVisualEffect::MINOR_GLOBE:
-        cell = &m_vcMinorGlobe;
-        break;
-    case CMessageVisualEffect::SHIELD_GLOBE:
-        cell = &m_vcShieldGlobe;
-        break;
-    case CMessageVisualEffect::GREASE_POOL:
-        cell = &m_vcGreasePool;
-        break;
-    case CMessageVisualEffect::WEB_HOLD:
-        cell = &m_vcWebHold;
-        break;
-    default:
-        return nullptr;
-    }
-    if (cell->GetResRef() == CResRef()) cell->SetResRef(CResRef(CoverPicture(kind)));
+    const CCoverKind* cover = FindCoverKind(kind);
+    if (cover == nullptr) return nullptr;
+    CVidCell* cell = &(this->*cover->cell);
+    if (cell->GetResRef() == CResRef()) cell->SetResRef(CResRef(cover->picture));
     return cell;
 }
 
