@@ -34,28 +34,25 @@ bool KnownVersion(uint8_t code) {
 
 } // namespace
 
+bool CImportGame::Refuse(const std::string& path, CString why) {
+    m_loadFailure = why;
+    SDL_Log("Import: \"%s\" %s", path.c_str(), static_cast<const char*>(why));
+    return false;
+}
+
 bool CImportGame::LoadGame(const CString& folder) {
+    // Read only: the save imported from is never written.
     const std::string path = std::string(dimmResolveFileName(folder)) + "/" + GAME_FILE;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SDL_Log("Import: \"%s\" cannot be opened", path.c_str());
-        return false;
-    }
+    if (!in) return Refuse(path, "cannot be opened");
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || file.size() < 8 || strncasecmp(reinterpret_cast<const char*>(file.data()), "GAME", 4) != 0) {
-        SDL_Log("Import: \"%s\" is no game file", path.c_str());
-        return false;
-    }
+    if (in.bad() || file.size() < 8 || strncasecmp(reinterpret_cast<const char*>(file.data()), "GAME", 4) != 0)
+        return Refuse(path, "is no game file");
     const auto code = static_cast<uint8_t>(file[5] * 16 + file[7] - '0');
-    if (!KnownVersion(code)) {
-        SDL_Log("Import: \"%s\" has an unknown version", path.c_str());
-        return false;
-    }
-    if (!Unmarshal(file.data(), file.size())) {
-        SDL_Log("Import: \"%s\" is refused", path.c_str());
-        return false;
-    }
+    if (!KnownVersion(code)) return Refuse(path, "has an unknown version");
+    if (!Unmarshal(file.data(), file.size())) return Refuse(path, m_loadFailure);
     m_versionCode = code;
+    m_loadFailure = CString();
     return true;
 }
 
@@ -64,10 +61,12 @@ bool CImportGame::Unmarshal(const uint8_t* data, size_t size) {
     const char* error = nullptr;
     if (!ParseSavedGameBlocks(data, size, image, error)) {
         SDL_Log("Import: the saved game is damaged: %s", error);
+        m_loadFailure = "is damaged";
         return false;
     }
     if (image.m_party.empty()) {
         SDL_Log("Import: the saved game holds no party");
+        m_loadFailure = "holds no party";
         return false;
     }
     m_image = std::move(image);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/strcore.h"
 #include "game/csavedgame.h"
@@ -23,6 +24,8 @@ class CImportGame {
     // missing file, another signature or version, or a file Unmarshal refuses; what an earlier
     // good read left stays.
     bool LoadGame(const CString& folder);
+    // Why the last LoadGame failed, in words a player can read ("" after a good read).
+    const CString& GetLoadFailure() const { return m_loadFailure; }
     // Reads a whole game file whose first 8 bytes have been judged: every block is checked
     // against the file before it is taken; a file without party records is refused.
     bool Unmarshal(const uint8_t* data, size_t size);
@@ -50,5 +53,7 @@ class CImportGame {
     CSavedGameImage m_image;
 
   private:
+    bool Refuse(const std::string& path, CString why);
+    CString m_loadFailure;
     int32_t Build(const CSavedGameImage::CCreature& saved) const;
 };

@@ -365,11 +365,11 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // Import from a character file: step 19, the pregenerated list, "CHARACTER_SELECT".
     void OnImportCharacterFileButtonClick();
     // Import from a saved game: step 19, import state 4 (party creation, multiplayer slot) or 1,
-    // the import panel, "LOAD".
+    // the import panel (the load screen made active), "LOAD" unless it shows already.
     void OnImportSaveButtonClick();
     // Prepares the import source m_nImportState names: 0 the character files, 2 the characters
-    // of the opened saved game; the load screen of 1, 3 and 4 is not available in this build
-    // (logged; 3 becomes 1).
+    // of the opened saved game; 1, 3 and 4 open the load screen in its import state (5 for a
+    // game begun by importing, engine state 7, else 4) and make it active; 3 becomes 1.
     void ResetImportPanel(CGameSprite* sprite);
     // The Lua global character_select ({id, name, desc, portrait}) of the character files the
     // character reader takes; a file it refuses leaves the list. The first row shows.
@@ -783,9 +783,10 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // continues where its version leaves it (hated race, portrait or kit). Main panel refreshed.
     void OnImportDone(CGameSprite* sprite);
     // The load screen's choice of a saved game to import from: its characters are listed
-    // ("CHARGEN_IMPORT"), or in engine state 7 with a campaign the whole party is taken. A save
-    // that does not load changes nothing (logged).
-    void ImportGame(const CString& saveName);
+    // ("CHARGEN_IMPORT"), or in engine state 7 with a campaign the whole party is taken. The save
+    // is only read. One that does not load changes nothing: false, and the player is told why
+    // (TEXT_popup_info, "POPUP_INFO") as the log is.
+    bool ImportGame(const CString& saveName);
     // Hands the loaded saved game to party creation or the lobby (by engine state), the creature
     // dropped; then the session's slots and characters are set up.
     void ImportParty();

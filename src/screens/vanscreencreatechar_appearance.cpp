@@ -22,6 +22,7 @@
 #include "game/vangame.h"
 #include "net/cmultiplayersettings.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenload.h"
 #include "ui/ui.h"
 #include "ui/uiEdit.h"
 
@@ -346,10 +347,13 @@ void CScreenCreateChar::OnImportCharacterFileButtonClick() {
 
 void CScreenCreateChar::OnImportSaveButtonClick() {
     if (CGameSprite::FindByHandle(m_nSpriteId) == nullptr) return;
+    // A save that does not import brings the creation back to where it was.
+    m_nPreviousStep = m_nCurrentStep;
     m_nCurrentStep = STEP_IMPORT;
-    m_nImportState = m_nEngineState == 5 || m_nEngineState == 3 ? 4 : 1;
+    m_nImportState = m_nEngineState == STATE_PARTY_SLOT || m_nEngineState == STATE_MULTIPLAYER_SLOT ? 4 : 1;
     ResetImportPanel(nullptr);
-    uiPush("LOAD");
+    // The load screen, made active, has shown its list already.
+    if (!uiIsMenuOnStack(CString("LOAD"))) uiPush("LOAD");
 }
 
 void CScreenCreateChar::ResetImportPanel(CGameSprite* /*sprite*/) {
@@ -367,9 +371,24 @@ void CScreenCreateChar::ResetImportPanel(CGameSprite* /*sprite*/) {
         UpdateCharacterList("list_GUICG_20_2");
         break;
     }
-    default:
-        SDL_Log("CScreenCreateChar::ResetImportPanel: importing from a saved game is not available in this build");
+    case 1:
+    case 3:
+    case 4: {
         if (m_nImportState == 3) m_nImportState = 1;
+        CScreenLoad* load = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineLoad() : nullptr;
+        if (load == nullptr) {
+            SDL_Log("CScreenCreateChar::ResetImportPanel: there is no load screen to choose a saved game on");
+            break;
+        }
+        // A new game begun by importing leaves the load screen's Cancel with no game at all; a creation already
+        // under way goes back to it.
+        load->StartLoad(m_nEngineState == STATE_IMPORT ? CScreenLoad::STATE_IMPORT_NEW_GAME
+                                                       : CScreenLoad::STATE_IMPORT_MEMBER);
+        SelectEngine(load);
+        break;
+    }
+    default:
+        SDL_Log("CScreenCreateChar::ResetImportPanel: no import source %d", m_nImportState);
         break;
     }
 }

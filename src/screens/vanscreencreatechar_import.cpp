@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <lua.hpp>
 
 #include "app/Quorin.h"
@@ -76,16 +77,28 @@ void CScreenCreateChar::OnCharacterImportItemSelect(int index) {
     OnImportDone(GetCreature());
 }
 
-void CScreenCreateChar::ImportGame(const CString& saveName) {
+bool CScreenCreateChar::ImportGame(const CString& saveName) {
     CVanGame* game = Game();
-    if (GetCreature() == nullptr || game == nullptr) return;
+    if (GetCreature() == nullptr || game == nullptr) return false;
     if (!m_importGame.LoadGame(saveName)) {
-        SDL_Log("Character generation: the saved game \"%s\" cannot be imported", static_cast<const char*>(saveName));
-        return;
+        const char* path = saveName;
+        const char* slash = strrchr(path, '/');
+        CString text;
+        text.Format("The saved game \"%s\" cannot be imported: it %s.", slash != nullptr ? slash + 1 : path,
+                    static_cast<const char*>(m_importGame.GetLoadFailure()));
+        SDL_Log("Character generation: %s", static_cast<const char*>(text));
+        // Not left at the import step, which would count as a finished character.
+        if (m_nCurrentStep == STEP_IMPORT) m_nCurrentStep = m_nPreviousStep;
+        if (g_lua != nullptr) {
+            lua_pushstring(g_lua, text);
+            lua_setglobal(g_lua, "TEXT_popup_info");
+            if (!uiIsMenuOnStack(CString("POPUP_INFO"))) uiPush("POPUP_INFO");
+        }
+        return false;
     }
     if (m_nEngineState == STATE_IMPORT && (game->m_bCampaignActive != 0 || game->m_bArenaCampaign != 0)) {
         ImportParty();
-        return;
+        return true;
     }
     m_nImportState = 2;
     m_nPreviousStep = m_nCurrentStep;
@@ -100,6 +113,7 @@ void CScreenCreateChar::ImportGame(const CString& saveName) {
         UpdateCharacterList("list_GUICG_20_2");
     }
     uiPush("CHARGEN_IMPORT");
+    return true;
 }
 
 void CScreenCreateChar::ImportParty() {

@@ -90,7 +90,7 @@ void CScreenLoad::RefreshGameSlots() {
     if (game == nullptr) return;
     m_nFilterCampaign = game->m_bExpansionCampaign != 0 ? 1 : 0;
     m_nFilterOther = m_nFilterCampaign == 0 ? 1 : 0;
-    const bool importing = m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME;
+    const bool importing = IsImporting();
     const std::vector<CString> names =
         importing ? game->GetImportableSaveGames() : game->GetSaveGames(0, 0, 1, m_nFilterOther, m_nFilterCampaign, 0);
     FreeSlots();
@@ -126,10 +126,11 @@ int CScreenLoad::LoadListedGame(const char* name) {
 
 int CScreenLoad::LoadGame(const CString& name) {
     FrontEnd::StopMusic(1);
-    if (m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME) {
+    if (IsImporting()) {
         CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineCreateChar() : nullptr;
         if (creation == nullptr) return 0;
-        // Character creation lists the save's characters (or takes its whole party) once it is shown again.
+        // Character creation lists the save's characters (or takes its whole party) once it is shown again; the
+        // save is only read and the running game stays. One that does not import is told on that screen.
         SelectEngine(creation);
         creation->ImportGame(name);
         return 1;
@@ -222,6 +223,11 @@ void CScreenLoad::StartLoadedGameInLobby(CVanGame& game) {
 
 bool CScreenLoad::DeleteGame(int index) {
     CVanGame* game = Game();
+    if (IsImporting()) {
+        // The list is of other games' saves, which an import only reads.
+        SDL_Log("Load screen: a save listed for an import is not deleted");
+        return false;
+    }
     if (game == nullptr || index < 0 || index >= static_cast<int>(m_aGameSlots.size())) {
         SDL_Log("Load screen: no save %d to delete", index);
         return false;

@@ -70,9 +70,14 @@ class CScreenLoad : public CKorvanEngine {
     // The menus' load: only a folder name of the current list is loaded; any other is refused
     // (logged, 0) without looking at the disk.
     int LoadListedGame(const char* name);
-    // Deletes the save of record index (0 .. count - 1) and rebuilds the list; any other index
-    // changes nothing. True when the save was deleted.
+    // Deletes the save of record index (0 .. count - 1) and rebuilds the list; any other index,
+    // and any save listed for an import (states 4 and 5), changes nothing. True when the save was
+    // deleted.
     bool DeleteGame(int index);
+    // States 4 and 5: the list is of saves character creation imports from.
+    bool IsImporting() const {
+        return m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME;
+    }
     // Leaves the screen: states 0 and 2 to the start screen (its state 1), 5 the same with the
     // game destroyed, 4 back to character creation at step 0, 1 and 3 out of the session to the
     // connection screen.

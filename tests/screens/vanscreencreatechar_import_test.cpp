@@ -6,6 +6,8 @@
 
 #include <lua.hpp>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "CharacterFolderTest.h"
 #include "CreatureWriter.h"
 #include "LogCapture.h"
+#include "SampleMenus.h"
 #include "SavedGameFileWriter.h"
 #include "app/Quorin.h"
 #include "creature/citem.h"
@@ -23,7 +26,11 @@
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreencreateparty.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenstart.h"
+#include "ui/cluaconsole.h"
 #include "ui/ui.h"
+#include "ui/uiMenu.h"
 
 namespace fs = std::filesystem;
 using savedgamefile::SaveFile;
@@ -300,6 +307,229 @@ TEST_F(CreationImport, ASavedGameListsItsCharactersAndAPartyImportTakesThemAll) 
     EXPECT_EQ(CScreenCreateParty::SlotCharacter(2), nullptr);
     EXPECT_EQ(m_game->m_nPartyGold - gold, 77u);
     EXPECT_EQ(CScreenCreateParty::SlotCharacter(0)->m_bGlobal, 1);
+}
+
+// The import through the screens: creation's saved-game button opens the load screen in its import state over the
+// saves of the campaign, the sample's "LOAD" menu shows them as an import list, a pick hands the save to creation,
+// Cancel goes back. The save is read, never written, and the running game stays.
+class ScreensImport : public CreationImport {
+  protected:
+    void SetUp() override {
+        CreationImport::SetUp();
+        uiResetForTests();
+        ASSERT_TRUE(LoadSampleMenus());
+        m_load = new CScreenLoad();
+        m_app->m_pEngineLoad = m_load;
+        m_start = new CScreenStart();
+        m_app->m_pEngineStart = m_start;
+        // A campaign's saves are the ones it imports from.
+        m_game->m_sCurrentCampaign = "SAMPLE";
+        WriteSave(SaveFile(
+            "GAMEV2.0", {{"ANNA", "*ANNA", 0, Fighter(500).Build()}, {"BODO", "*BODO", 0, Fighter(400000).Build()}}));
+        m_file = m_tree.Home() / "save" / "000000001-Import" / "KORVAN.gam";
+        m_bytes = Bytes(m_file);
+        m_written = fs::last_write_time(m_file);
+        m_app->m_pActiveEngine = m_screen;
+        m_screen->m_nCurrentStep = STEP_GENDER;
+    }
+    void TearDown() override {
+        // The bindings' globals the menus' calls went through.
+        for (const char* global : {"e", "startEngine", "loadScreen", "saveScreen", "optionsScreen", "createCharScreen",
+                                   "createPartyScreen"}) {
+            lua_pushnil(g_lua);
+            lua_setglobal(g_lua, global);
+        }
+        uiResetForTests();
+        CreationImport::TearDown();
+    }
+    // The menus reach the screens through the bindings.
+    static void Bindings() { CLUAConsole::LuaInit(); }
+    static std::vector<char> Bytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void ExpectTheSaveUntouched() const {
+        EXPECT_EQ(Bytes(m_file), m_bytes) << "the save imported from is only read";
+        EXPECT_EQ(fs::last_write_time(m_file), m_written);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_file.parent_path()), fs::directory_iterator()), 1)
+            << "nothing was written beside it";
+    }
+    static bool OnStack(const char* menu) { return uiIsMenuOnStack(CString(menu)) != 0; }
+    static int Count(const char* menu) {
+        int count = 0;
+        for (int i = 0; i < uiGetMenuStackCount(); ++i) {
+            const uiMenu* shown = getStackMenu(i);
+            if (shown != nullptr && shown->name != nullptr && std::strcmp(shown->name, menu) == 0) ++count;
+        }
+        return count;
+    }
+
+    CScreenLoad* m_load = nullptr;
+    CScreenStart* m_start = nullptr;
+    fs::path m_file;
+    std::vector<char> m_bytes;
+    fs::file_time_type m_written;
+};
+
+TEST_F(ScreensImport, TheSavedGameButtonOpensTheLoadScreenInItsImportStateByTheCreationsEngineState) {
+    const struct {
+        int32_t engineState;
+        int32_t importState;
+        int loadState;
+    } cases[] = {
+        {CScreenCreateChar::STATE_NEW_GAME, 1, CScreenLoad::STATE_IMPORT_MEMBER},
+        {CScreenCreateChar::STATE_PARTY_SLOT, 4, CScreenLoad::STATE_IMPORT_MEMBER},
+        {CScreenCreateChar::STATE_MULTIPLAYER_SLOT, 4, CScreenLoad::STATE_IMPORT_MEMBER},
+        {CScreenCreateChar::STATE_IMPORT, 1, CScreenLoad::STATE_IMPORT_NEW_GAME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engineState);
+        uiResetForTests();
+        ASSERT_TRUE(LoadSampleMenus());
+        m_app->m_pActiveEngine = m_screen;
+        m_load->m_nEngineState = CScreenLoad::STATE_START;
+        m_screen->m_nEngineState = c.engineState;
+        m_screen->OnImportSaveButtonClick();
+        EXPECT_EQ(m_screen->m_nImportState, c.importState);
+        EXPECT_EQ(m_screen->m_nCurrentStep, STEP_IMPORT);
+        EXPECT_EQ(m_app->GetActiveEngine(), m_load);
+        EXPECT_EQ(m_load->m_nEngineState, c.loadState);
+        EXPECT_EQ(Count("LOAD"), 1) << "the list shows once";
+        ASSERT_EQ(m_load->m_nNumGameSlots, 1);
+        EXPECT_EQ(m_load->m_aGameSlots[0]->m_fileName, CString("home:/save/000000001-Import"));
+        EXPECT_EQ(Global("gameSaves.isImporting"), "1");
+        EXPECT_EQ(Global("gameSaves.files[1].slotName"), "Import");
+        EXPECT_EQ(Global("loadTitleText()"), "Import from a saved game");
+        EXPECT_EQ(Global("loadButtonText()"), "Import");
+        EXPECT_EQ(Global("savesImporting()"), "true") << "the menu's Delete is off";
+    }
+    // State 3 is turned into 1 by the panel.
+    m_app->m_pActiveEngine = m_screen;
+    m_screen->m_nImportState = 3;
+    m_screen->ResetImportPanel(nullptr);
+    EXPECT_EQ(m_screen->m_nImportState, 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_load);
+    ExpectTheSaveUntouched();
+}
+
+TEST_F(ScreensImport, APickListsTheSavesCharactersWithoutTouchingTheRunningGameOrTheSave) {
+    m_game->m_saveGameName = "000000005-Running";
+    m_game->m_nPartyGold = 321;
+    m_game->m_variables.SetIntValue("RUNNING", 7);
+    CGameSprite* member = Make<CGameSprite>();
+    m_game->SetCharacterSlot(1, member->m_id);
+    m_screen->m_nEngineState = CScreenCreateChar::STATE_PARTY_SLOT;
+    m_screen->m_nPartySlot = 2;
+    m_screen->OnImportSaveButtonClick();
+    ASSERT_EQ(m_app->GetActiveEngine(), m_load);
+    // The menu's own Import: the chosen row's save.
+    Bindings();
+    ASSERT_EQ(luaL_dostring(g_lua, "loadRow = 1 loadChosenSave()"), LUA_OK);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
+    EXPECT_EQ(m_screen->m_nImportState, 2);
+    EXPECT_TRUE(OnStack("CHARGEN_IMPORT"));
+    EXPECT_TRUE(OnStack("CHARGEN"));
+    EXPECT_EQ(Global("list_GUICG_20_2[1]"), "ANNA");
+    EXPECT_EQ(Global("list_GUICG_20_2[2]"), "BODO");
+    EXPECT_EQ(m_game->m_saveGameName, CString("000000005-Running")) << "the save is not loaded";
+    EXPECT_EQ(m_game->m_nPartyGold, 321u);
+    EXPECT_EQ(m_game->GetCharacterSlot(1), member->m_id);
+    ASSERT_NE(m_game->m_variables.FindKey("RUNNING"), nullptr);
+    EXPECT_EQ(m_game->m_variables.FindKey("RUNNING")->m_intValue, 7);
+    ExpectTheSaveUntouched();
+
+    // The character picked replaces the one being made; the party slot's neighbour stays.
+    m_screen->OnCharacterImportItemSelect(0);
+    m_screen->OnCharacterImportItemSelect(0);
+    CGameSprite* anna = m_screen->GetCreature();
+    ASSERT_NE(anna, nullptr);
+    EXPECT_NE(anna, m_hero);
+    EXPECT_EQ(CString(anna->m_scriptName), CString("ANNA"));
+    EXPECT_FALSE(OnStack("CHARGEN_IMPORT"));
+    EXPECT_EQ(m_game->GetCharacterSlot(1), member->m_id);
+    ExpectTheSaveUntouched();
+}
+
+TEST_F(ScreensImport, CancelGoesBackByTheLoadScreensState) {
+    // From a creation under way: back to it, at its first step.
+    m_screen->m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
+    m_screen->m_nCurrentStep = STEP_RACE;
+    m_screen->OnImportSaveButtonClick();
+    ASSERT_EQ(m_app->GetActiveEngine(), m_load);
+    m_load->OnMainCancelButtonClick();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_GENDER);
+    EXPECT_EQ(m_screen->GetCreature(), m_hero) << "the creature being made stays";
+    EXPECT_TRUE(OnStack("CHARGEN"));
+    EXPECT_FALSE(OnStack("LOAD"));
+
+    // From a game begun by importing: the game is let go and the start screen's single-player menu shows.
+    m_screen->m_nEngineState = CScreenCreateChar::STATE_IMPORT;
+    m_screen->OnImportSaveButtonClick();
+    ASSERT_EQ(m_load->m_nEngineState, CScreenLoad::STATE_IMPORT_NEW_GAME);
+    m_load->OnMainCancelButtonClick();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_start);
+    EXPECT_EQ(m_start->m_nEngineState, 1);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0);
+    ExpectTheSaveUntouched();
+}
+
+TEST_F(ScreensImport, AListedSaveIsNeverDeletedFromTheImportList) {
+    m_screen->m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
+    m_screen->OnImportSaveButtonClick();
+    CLogCapture log;
+    Bindings();
+    EXPECT_FALSE(m_load->DeleteGame(0));
+    ASSERT_EQ(luaL_dostring(g_lua, "loadRow = 1 loadScreen:DeleteGame(0)"), LUA_OK);
+    EXPECT_TRUE(log.HasPart("is not deleted"));
+    EXPECT_EQ(m_load->m_nNumGameSlots, 1);
+    ExpectTheSaveUntouched();
+}
+
+TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
+    const struct {
+        const char* folder;
+        std::vector<uint8_t> file;
+        const char* why;
+    } cases[] = {
+        {"000000002-Cut", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1, 2, 3}, "it is damaged"},
+        {"000000003-Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
+        {"000000004-Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
+        {"000000005-Gone", {}, "it cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = m_tree.Home() / "save" / c.folder;
+        if (!c.file.empty()) {
+            fs::create_directories(folder);
+            std::ofstream(folder / "KORVAN.gam", std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        }
+        const std::vector<char> before = c.file.empty() ? std::vector<char>() : Bytes(folder / "KORVAN.gam");
+        uiResetForTests();
+        ASSERT_TRUE(LoadSampleMenus());
+        ASSERT_EQ(luaL_dostring(g_lua, "TEXT_popup_info = nil"), LUA_OK);
+        m_app->m_pActiveEngine = m_screen;
+        m_screen->m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
+        m_screen->m_nCurrentStep = STEP_RACE;
+        m_screen->OnImportSaveButtonClick();
+        ASSERT_EQ(m_app->GetActiveEngine(), m_load);
+        CLogCapture log;
+        EXPECT_EQ(m_load->LoadGame(CString("home:/save/") + c.folder), 1);
+        EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
+        const std::string shown = Global("TEXT_popup_info");
+        EXPECT_NE(shown.find(std::string("\"") + c.folder + "\" cannot be imported: " + c.why), std::string::npos)
+            << shown;
+        EXPECT_TRUE(OnStack("POPUP_INFO"));
+        EXPECT_TRUE(log.HasPart(shown)) << "the log says what the screen says";
+        EXPECT_EQ(m_screen->GetCreature(), m_hero) << "nothing was imported";
+        EXPECT_EQ(m_screen->m_nImportState, 1);
+        EXPECT_EQ(m_screen->m_nCurrentStep, STEP_RACE) << "back where the creation was, not at a finished step";
+        if (!c.file.empty()) {
+            EXPECT_EQ(Bytes(folder / "KORVAN.gam"), before);
+        }
+    }
+    ExpectTheSaveUntouched();
 }
 
 } // namespace createcharimporttest
