@@ -9,6 +9,7 @@
 
 #include "../core/QuDimmFixture.h"
 #include "TextResources.h"
+#include "app/ckorvanquorin.h"
 #include "core/QuTlkTbl.h"
 
 class CSampleInstallationTest : public CDimmTest {
@@ -33,4 +34,23 @@ class CSampleInstallationTest : public CDimmTest {
 
     std::unique_ptr<CTextResources> m_resources;
     CTlkTable m_strings;
+};
+
+// The same installation read as the game reads it, through the application object's resource
+// types (items, spells and the rest besides the text types); made before the key file is loaded.
+class CSampleInstallationAppTest : public CSampleInstallationTest {
+  protected:
+    void SetUp() override {
+        CDimmTest::SetUp();
+        m_app = std::make_unique<CKorvanQuorin>();
+        installPath = QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(dimmLoadKeyFile()) << "no sample installation in " << QU_SAMPLE_INSTALL;
+        ASSERT_TRUE(m_strings.AddTlkFile(0, "install:/dialog.tlk"));
+    }
+    void TearDown() override {
+        m_app.reset();
+        CSampleInstallationTest::TearDown();
+    }
+
+    std::unique_ptr<CKorvanQuorin> m_app;
 };

@@ -1,0 +1,59 @@
+// The sample's item tables as the engine finds them in the installation the build makes: the slot
+// kinds and sounds of the item types above the built-in ones ("ITEMTYPE"), and the item with a
+// dialogue that the inventory's use button starts ("itemDial").
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "SampleInstallationTest.h"
+#include "core/QuDimm.h"
+#include "creature/citem.h"
+#include "rules/cruletables.h"
+
+namespace {
+
+constexpr int TYPE_DIALOG = 1011;
+// The item file flag of an item with a dialogue of its own.
+constexpr uint32_t FLAG_DIALOG = 0x800;
+// Slot kinds of the item-type table: the amulet's and a quick item's.
+constexpr int SLOT_AMULET = 0;
+constexpr int SLOT_QUICK_ITEM = 15;
+
+// Items are read as the game reads them, through the application's resource types.
+class SampleItemTables : public CSampleInstallationAppTest {};
+
+} // namespace
+
+TEST_F(SampleItemTables, TypesPastTheBuiltInOnesTakeTheirSlotFromTheTable) {
+    const CRuleTables rules;
+    ASSERT_GT(rules.m_itemType.m_rowCount, 0) << "the installation has no ITEMTYPE";
+    EXPECT_EQ(rules.GetItemTypeSlot(39), SLOT_AMULET);
+    EXPECT_EQ(rules.GetItemTypeSlot(40), SLOT_QUICK_ITEM);
+    // The table names no sound of its own: every type, with a row or without, keeps its built-in
+    // take and drop sounds ("0" is no entry), rather than a sound named by the table's default.
+    for (int type : {10, 39, 40, 41}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(rules.GetItemTakeSound(type), CResRef("0"));
+        EXPECT_EQ(rules.GetItemDropSound(type), CResRef("0"));
+    }
+    // The charm is of the first such type, and so is worn at the neck.
+    CItem charm(CResRef("CHARM"), 0, 0, 0, 0, 0);
+    EXPECT_EQ(charm.GetItemType(), 39);
+    EXPECT_EQ(rules.GetItemTypeSlot(charm.GetItemType()), SLOT_AMULET);
+    EXPECT_EQ(Text(charm.GetGenericName()), "Charm");
+}
+
+TEST_F(SampleItemTables, TheSpeakingStoneHasADialogueAndAUseButtonLabel) {
+    const CRuleTables rules;
+    CItem stone(CResRef("SPEAKSTN"), 0, 0, 0, 0, 0);
+    EXPECT_EQ(Text(stone.GetGenericName()), "Speaking stone");
+    EXPECT_NE(stone.GetFlagsFile() & FLAG_DIALOG, 0u) << "the use button starts its dialogue";
+    const CString file = rules.m_itemDialog.GetAt(CString("FILE"), CString("SPEAKSTN"));
+    EXPECT_EQ(file, CString("SPEAKSTD"));
+    EXPECT_TRUE(dimmResourceExists(file, TYPE_DIALOG)) << "the dialogue it names is installed";
+    const CString label = rules.m_itemDialog.GetAt(CString("LABEL"), CString("SPEAKSTN"));
+    EXPECT_EQ(Text(static_cast<unsigned int>(std::strtoul(label, nullptr, 10))), "Listen");
+    // An item without a row has no dialogue to start.
+    EXPECT_EQ(rules.m_itemDialog.GetAt(CString("FILE"), CString("SW1H01")), rules.m_itemDialog.m_defaultValue);
+}
