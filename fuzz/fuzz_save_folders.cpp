@@ -3,8 +3,10 @@
 // up to eight folders of three parts each (the folder's name, its "KORVAN.gam", its screenshot
 // "KORVAN.bmp"), and last the typed name. Names with digits, overflowing numbers, separators,
 // forbidden characters and UTF-8 all reach the lists; damaged game files and screenshots reach
-// the slot records. No listing may change a save, list "default", or list more records than
-// folders; a name the check lets through gives a folder name of one path component.
+// the slot records. The same folders are then listed for character creation's import (full
+// paths) and every listed save read by the import's reader. No listing or import may change a
+// save, list "default", or list more records than folders; a name the check lets through gives a
+// folder name of one path component.
 #include <lua.hpp>
 #include <unistd.h>
 
@@ -20,7 +22,10 @@
 #include "WorldScreenLua.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "core/list_s.h"
+#include "game/cimportgame.h"
 #include "game/csavegameslot.h"
+#include "game/vangame.h"
 #include "screens/vanscreenload.h"
 #include "screens/vanscreensave.h"
 
@@ -42,6 +47,11 @@ std::string FolderName(const std::string& bytes) {
     return name.substr(0, 200);
 }
 
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -51,7 +61,7 @@ volatile size_t g_sink;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    worldscreenlua::Game();
+    CVanGame* game = worldscreenlua::Game();
     static CScreenLoad* load = new CScreenLoad();
     static CScreenSave* save = new CScreenSave();
     if (size > (1u << 16)) return 0;
@@ -92,6 +102,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (static_cast<int>(lua_rawlen(g_lua, -1)) != load->m_nNumGameSlots) std::abort();
     lua_pop(g_lua, 2);
     load->StopLoad();
+
+    // The import's list: a campaign's own saves, by their full paths, each read for its party.
+    std::vector<std::string> games;
+    for (const std::string& folder : folders)
+        games.push_back(Read(root / folder / "KORVAN.gam"));
+    game->m_sCurrentCampaign = "FUZZ";
+    load->StartLoad(CScreenLoad::STATE_IMPORT_MEMBER);
+    game->m_sCurrentCampaign = CString();
+    if (load->m_nNumGameSlots > static_cast<int>(folders.size()) || load->DeleteGame(0)) std::abort();
+    for (const auto& slot : load->m_aGameSlots) {
+        if (strncmp(slot->m_fileName, "home:/save/", 11) != 0) std::abort();
+        CImportGame import;
+        if (import.LoadGame(slot->m_fileName)) {
+            if (import.m_image.m_party.empty() || !import.GetLoadFailure().IsEmpty()) std::abort();
+            delete import.GetImportableCharacters(1);
+        } else if (import.GetLoadFailure().IsEmpty()) {
+            std::abort();
+        }
+    }
+    load->StopLoad();
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (fs::exists(root / folders[i]) && Read(root / folders[i] / "KORVAN.gam") != games[i]) std::abort();
 
     save->StartSave(CScreenSave::STATE_STAY);
     if (save->m_nMaxSlotNumber < CVanGame::SAVESLOT_NUMBER || save->m_nNumGameSlots < 1) std::abort();
