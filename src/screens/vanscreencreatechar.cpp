@@ -218,6 +218,10 @@ bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {
                      static_cast<const char*>(RESREF_CHARBASE.GetResRefStr()));
         return false;
     }
+    // A character of an earlier creation that never joined the party has no other owner. It goes first: once the
+    // game it was made in has been destroyed, its old handle can name the new creature.
+    if (CGameSprite* previous = GetCreature(); previous != nullptr && !previous->IsPartyMember()) delete previous;
+    m_nSpriteId = -1;
     CCreatureFile file(RESREF_CHARBASE);
     auto* creature = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()),
                                      0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 0);
@@ -226,8 +230,6 @@ bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Character generation: no object slot for a new character");
         return false;
     }
-    // A character of an earlier creation that never joined the party has no other owner.
-    if (CGameSprite* previous = GetCreature(); previous != nullptr && !previous->IsPartyMember()) delete previous;
     creature->SetResRef(RESREF_CHARBASE);
     m_nSpriteId = creature->m_id;
     m_nPartySlot = slot;

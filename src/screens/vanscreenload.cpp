@@ -251,6 +251,9 @@ void CScreenLoad::OnMainCancelButtonClick() {
     case STATE_IMPORT_NEW_GAME:
         StopLoad();
         if (m_nEngineState == STATE_IMPORT_NEW_GAME) {
+            // The creation begun for the import lets its creature go with the game, so that no handle of the
+            // destroyed game stays with it.
+            if (CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar()) creation->ReleaseCreature();
             if (CVanGame* game = Game()) game->DestroyGame(0, 0);
         }
         if (start != nullptr) {

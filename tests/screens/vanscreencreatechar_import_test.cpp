@@ -467,10 +467,13 @@ TEST_F(ScreensImport, CancelGoesBackByTheLoadScreensState) {
     m_screen->m_nEngineState = CScreenCreateChar::STATE_IMPORT;
     m_screen->OnImportSaveButtonClick();
     ASSERT_EQ(m_load->m_nEngineState, CScreenLoad::STATE_IMPORT_NEW_GAME);
+    const int32_t made = m_screen->m_nSpriteId;
     m_load->OnMainCancelButtonClick();
     EXPECT_EQ(m_app->GetActiveEngine(), m_start);
     EXPECT_EQ(m_start->m_nEngineState, 1);
     EXPECT_EQ(m_game->m_bGameLoaded, 0);
+    EXPECT_EQ(m_screen->m_nSpriteId, -1) << "the creation keeps no handle of the destroyed game";
+    EXPECT_EQ(CGameSprite::FindByHandle(made), nullptr);
     ExpectTheSaveUntouched();
 }
 
