@@ -785,7 +785,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // The load screen's choice of a saved game to import from: its characters are listed
     // ("CHARGEN_IMPORT"), or in engine state 7 with a campaign the whole party is taken. The save
     // is only read. One that does not load changes nothing: false, and the player is told why
-    // (TEXT_popup_info, "POPUP_INFO") as the log is.
+    // (TEXT_popup_info, "POPUP_INFO") as the log is, over the creation (back at the step it was
+    // at) or, for a game begun by importing, over the import list shown again.
     bool ImportGame(const CString& saveName);
     // Hands the loaded saved game to party creation or the lobby (by engine state), the creature
     // dropped; then the session's slots and characters are set up.

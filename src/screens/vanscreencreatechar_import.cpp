@@ -87,8 +87,15 @@ bool CScreenCreateChar::ImportGame(const CString& saveName) {
         text.Format("The saved game \"%s\" cannot be imported: it %s.", slash != nullptr ? slash + 1 : path,
                     static_cast<const char*>(m_importGame.GetLoadFailure()));
         SDL_Log("Character generation: %s", static_cast<const char*>(text));
-        // Not left at the import step, which would count as a finished character.
-        if (m_nCurrentStep == STEP_IMPORT) m_nCurrentStep = m_nPreviousStep;
+        if (m_nEngineState == STATE_IMPORT && (m_nImportState == 1 || m_nImportState == 3)) {
+            // A game begun by importing has nothing to go back to on this screen: the list comes back, to choose
+            // another save or cancel the new game.
+            m_nCurrentStep = STEP_IMPORT;
+            ResetImportPanel(nullptr);
+        } else if (m_nCurrentStep == STEP_IMPORT) {
+            // Not left at the import step, which would count as a finished character.
+            m_nCurrentStep = m_nPreviousStep;
+        }
         if (g_lua != nullptr) {
             lua_pushstring(g_lua, text);
             lua_setglobal(g_lua, "TEXT_popup_info");

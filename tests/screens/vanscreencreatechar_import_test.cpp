@@ -535,4 +535,26 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
     ExpectTheSaveUntouched();
 }
 
+TEST_F(ScreensImport, ARefusedSaveOfAGameBegunByImportingShowsTheImportListAgain) {
+    WriteSave({'G', 'A', 'M', 'E', 'V', '2', '.', '0', 7});
+    m_bytes = Bytes(m_file);
+    m_written = fs::last_write_time(m_file);
+    m_screen->m_nEngineState = CScreenCreateChar::STATE_IMPORT;
+    m_screen->OnImportSaveButtonClick();
+    ASSERT_EQ(m_load->m_nEngineState, CScreenLoad::STATE_IMPORT_NEW_GAME);
+    EXPECT_EQ(m_load->LoadGame(CString("home:/save/000000001-Import")), 1);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_load) << "the list, not an empty creation";
+    EXPECT_EQ(m_load->m_nEngineState, CScreenLoad::STATE_IMPORT_NEW_GAME);
+    EXPECT_EQ(m_load->m_nNumGameSlots, 1);
+    EXPECT_TRUE(OnStack("LOAD"));
+    EXPECT_TRUE(OnStack("POPUP_INFO"));
+    EXPECT_NE(Global("TEXT_popup_info").find("cannot be imported: it is damaged"), std::string::npos);
+    EXPECT_EQ(m_screen->GetCreature(), m_hero);
+    // Its Cancel ends the new game.
+    m_load->OnMainCancelButtonClick();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_start);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0);
+    ExpectTheSaveUntouched();
+}
+
 } // namespace createcharimporttest

@@ -12,8 +12,8 @@
 --   character being made; Cancel ends the creation;
 -- - on the party screen Oswin's slot is emptied and its Create leads to creation, whose import from
 --   the save brings Oswin back into that slot beside Tamsin; the party plays in the village;
--- - the start screen's import takes the save's whole party, every member in its order, into a new
---   game in the village.
+-- - the start screen's import refuses the torn save over its list, then takes the good save's whole
+--   party, every member in its order, into a new game in the village.
 -- check.cmake finds both saves unchanged.
 
 dofile(contentPath .. '../harness.lua')
@@ -242,9 +242,16 @@ local function importRun()
 		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_3', bothInTheVillage),
 		escape(),
 		press('ESC_MENU', 'ESC_MENU_QUIT_BUTTON', function() return on('START') end),
-		-- The start screen's import of the whole party.
+		-- The start screen's import of the whole party; the torn save refused over the list, which stays.
 		press('START', 'START_IMPORT_BUTTON', importList),
 	})
+	append(actions, pickSave('Torn', function()
+		if not on('POPUP_INFO') then return false end
+		check(importList() and not on('CHARGEN'), 'the refused import left the import list (menus: ' ..
+			handWalk.stackText() .. ')')
+		return true
+	end))
+	append(actions, { press('POPUP_INFO', 'POPUP_INFO_OK_BUTTON', function() return not on('POPUP_INFO') and importList() end) })
 	append(actions, pickSave('Elders', function() return on('CHARGEN_DIFFICULTY') end))
 	append(actions, {
 		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_3', function()
