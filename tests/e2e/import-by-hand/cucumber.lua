@@ -8,8 +8,9 @@
 -- - the start screen's import button opens the load screen as an import list of both saves, with no
 --   Delete; Cancel leads back to the start screen;
 -- - character creation's Import asks for the source; "Saved game" opens the import list; the torn
---   save is refused on screen; the good one lists its characters, and Tamsin picked becomes the
---   character being made; Cancel ends the creation;
+--   save is refused on screen; the good one lists its characters (Back on that list returns to the
+--   creation's start, nothing accepted), and Tamsin picked becomes the character being made; Cancel
+--   ends the creation;
 -- - on the party screen Oswin's slot is emptied and its Create leads to creation, whose import from
 --   the save brings Oswin back into that slot beside Tamsin; the party plays in the village;
 -- - the start screen's import refuses the torn save over its list, then takes the good save's whole
@@ -216,6 +217,14 @@ local function importRun()
 		return true
 	end))
 	append(actions, { press('POPUP_INFO', 'POPUP_INFO_OK_BUTTON', function() return not on('POPUP_INFO') end) })
+	append(actions, openImportList())
+	append(actions, pickSave('Elders', function() return on('CHARGEN_IMPORT') and characterRow('Tamsin') ~= nil end))
+	-- Back on the character list: the creation is where it began, nothing accepted on the way.
+	append(actions, { press('CHARGEN_IMPORT', 'CHARGEN_IMPORT_BACK', function()
+		if on('CHARGEN_IMPORT') then return false end
+		check(clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') == nil, 'Back on the import list offers Accept')
+		return clickable('CHARGEN', 'CHARGEN_GENDER_BUTTON') ~= nil
+	end) })
 	append(actions, openImportList())
 	append(actions, pickSave('Elders', function() return on('CHARGEN_IMPORT') and characterRow('Tamsin') ~= nil end))
 	append(actions, pickCharacter('Tamsin'))
