@@ -438,6 +438,12 @@ TEST_F(ScreensImport, APickListsTheSavesCharactersWithoutTouchingTheRunningGameO
     EXPECT_EQ(m_game->m_variables.FindKey("RUNNING")->m_intValue, 7);
     ExpectTheSaveUntouched();
 
+    // Done before a row is chosen keeps the list open, the creation at the import step.
+    m_screen->OnDoneButtonClick();
+    EXPECT_TRUE(OnStack("CHARGEN_IMPORT"));
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_IMPORT);
+    EXPECT_EQ(m_screen->GetCreature(), m_hero);
+
     // The character picked replaces the one being made; the party slot's neighbour stays.
     m_screen->OnCharacterImportItemSelect(0);
     m_screen->OnCharacterImportItemSelect(0);
