@@ -12,6 +12,7 @@
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
@@ -75,6 +76,20 @@ void RunChunk(const char* chunk) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
     if (quLoadLuaText(L, chunk, strlen(chunk), chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+}
+
+// The session's visible area takes its view position again, so that a changed "Show Black Space"
+// margin applies at once rather than at the next scroll. Only the session's own options and only
+// with a party: before that no view is placed.
+void ReclampVisibleView(const CGameOptions* options) {
+    CVanGame* game = Game();
+    if (game == nullptr || &game->m_options != options || game->m_nCharacters <= 0) return;
+    CGameArea* area = game->GetVisibleArea();
+    if (area == nullptr) return;
+    int32_t x = 0;
+    int32_t y = 0;
+    area->m_cVantorix.GetViewPosition(x, y);
+    area->m_cVantorix.SetViewPosition(x, y, 0);
 }
 
 bool MultiplayerClient() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting(); }
@@ -460,8 +475,8 @@ void CGameOptions::SetOption(int id, int value, int category) {
             m_bAlternateBackend = Flag(value);
             break;
         case 69:
-            // The visible area clamps its view anew once there is an area view.
             m_bShowBlackSpace = Flag(value);
+            ReclampVisibleView(this);
             break;
         case 70:
             m_bNearestNeighbourScaling = Flag(value);

@@ -107,6 +107,32 @@ TEST_F(ViewGeometry, SidebarsAndTheDialoguePanelWidenTheLimits) {
     uiResetForTests();
 }
 
+// The options' switch (page 6, id 69) applies to the visible area's view at once: a view resting in
+// the black space before the top left corner is pulled into the area when the switch goes off,
+// and may go back there when it is on again. Without a party no view is placed yet.
+TEST_F(ViewGeometry, SwitchingBlackSpaceOffPullsTheVisibleViewIntoTheAreaAtOnce) {
+    m_game->m_nCharacters = 1;
+    view().SetViewPosition(-300, -200, 1);
+    ASSERT_EQ(view().m_ptCurrentPosition, CPoint(-300, -200));
+    m_game->m_options.SetOption(69, 0, 6);
+    EXPECT_EQ(m_game->m_options.GetOption(69, 6), 0);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(0, 0));
+    m_game->m_options.SetOption(69, 1, 6);
+    EXPECT_EQ(m_game->m_options.GetOption(69, 6), 1);
+    view().SetViewPosition(-300, -200, 1);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(-300, -200));
+
+    m_game->m_nCharacters = 0;
+    m_game->m_options.SetOption(69, 0, 6);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(-300, -200)) << "no party, no view to hold";
+    // Another options block leaves the session's view alone (the session's switch is off here, so
+    // a hold would pull the view in).
+    m_game->m_nCharacters = 1;
+    CGameOptions copy = m_game->m_options;
+    copy.SetOption(69, 0, 6);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(-300, -200));
+}
+
 TEST_F(ViewGeometry, ScreenPointsConvertThroughTheZoomedViewport) {
     view().m_rectScreen = CRect(100, 50, 740, 530);
     view().m_rectViewPort = CRect(150, 75, 1110, 795); // zoom 1.5

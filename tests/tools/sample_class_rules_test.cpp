@@ -88,6 +88,48 @@ TEST_F(SampleClassRules, ANewCharacterGetsTheHitPointsOfItsClassDie) {
     }
 }
 
+// A new character's hit points are its first level's die and the constitution bonus the creature's
+// stat update adds over its levels: a warrior gains the most from a high score, every class loses
+// from a low one, and the middling scores the sample's creatures have change nothing.
+TEST_F(SampleClassRules, ConstitutionRaisesOrLowersANewCharactersHitPoints) {
+    const CRuleTables rules;
+    const struct {
+        unsigned char classId;
+        unsigned char constitution;
+        int hitPoints;
+    } cases[] = {
+        {T::C_FIGHTER, 18, 14}, {T::C_FIGHTER, 16, 12}, {T::C_FIGHTER, 10, 10},
+        {T::C_FIGHTER, 3, 8},   {T::C_RANGER, 17, 13},  {T::C_MAGE, 18, 6},
+        {T::C_MAGE, 10, 4},     {T::C_MAGE, 3, 2},      {T::C_CLERIC, 5, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << int(c.classId) << ", constitution " << int(c.constitution));
+        CDerivedStats none = AtLevel(0);
+        CDerivedStats first = AtLevel(1);
+        const int die = rules.GetHitPoints(Type(c.classId), none, first, c.constitution);
+        EXPECT_EQ(die + rules.GetHPCONBonusTotal(Type(c.classId), first, c.constitution), c.hitPoints);
+    }
+    // The bonus counts to the ninth level: a twelfth-level fighter of 18 has nine levels' worth.
+    CDerivedStats twelfth = AtLevel(12);
+    EXPECT_EQ(rules.GetHPCONBonusTotal(Type(T::C_FIGHTER), twelfth, 18), 9 * 4);
+    // No score lets a rolled die show nothing, and a score past the table adds nothing.
+    for (int constitution = 1; constitution <= 25; ++constitution) {
+        int bonus = 0;
+        int minimum = -1;
+        rules.GetHPCONBonus(T::C_FIGHTER, static_cast<unsigned char>(constitution), bonus, minimum);
+        EXPECT_GE(minimum, 1) << constitution;
+    }
+    int bonus = -1;
+    int minimum = -1;
+    rules.GetHPCONBonus(T::C_FIGHTER, 40, bonus, minimum);
+    EXPECT_EQ(bonus, 0);
+    // The regeneration and fatigue columns stand where the effect pass reads them by index.
+    EXPECT_EQ(rules.GetConFatigueBonus(10), 0);
+    EXPECT_EQ(rules.GetConFatigueBonus(18), 1);
+    EXPECT_EQ(rules.m_hpConBonus.GetAtLong(CPoint(3, 19)), 120) << "constitution 20 regenerates";
+    EXPECT_EQ(rules.m_hpConBonus.GetAtLong(CPoint(3, 9)), 0) << "constitution 10 does not";
+}
+
 TEST_F(SampleClassRules, THAC0FallsWithTheLevelAndWarriorsHitBest) {
     const CRuleTables rules;
     for (const ClassCase& c : CLASSES) {

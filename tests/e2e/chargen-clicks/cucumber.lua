@@ -11,8 +11,8 @@
 -- ask; no button shows a raw key. Back on the race panel goes back to the gender panel, Back on
 -- the abilities to the alignment, Cancel on the alignment and on the proficiencies to the main
 -- panel, and the main panel's Back at the end to the name. The fighter arrives in the village
--- with the hit points of its class die at the first level, the THAC0 of the class tables and the
--- party's gold within what the starting-gold table can roll.
+-- with the hit points of its class die at the first level and its constitution's bonus, the THAC0
+-- of the class tables and the party's gold within what the starting-gold table can roll.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -230,6 +230,18 @@ local function create(classId)
 		return number('chargen.extraAbilityPoints') == pool
 			and countShown('CHARGEN_ABILITIES_POINTS', 'CHARGEN_POINTS_LEFT', 'extraAbilityPoints')
 	end)
+	if classId == 2 then
+		-- The fighter's constitution, chosen, is lowered by minus until it goes no lower: a low score
+		-- takes hit points away (checked when she arrives).
+		local function constitution() return tonumber(value("chargenRowName('ability', 3)"):match(': (%d+)')) end
+		act('the constitution row', function() clickRow('CHARGEN_ABILITIES_LIST', 3) end,
+			function() return number('chargenRow_ability') == 3 end)
+		local before, pressed = nil, false
+		repeated('minus on constitution until it goes no lower', function()
+			before, pressed = constitution(), true
+			clickItem('CHARGEN_ABILITIES_MINUS')
+		end, function() return pressed and constitution() == before end)
+	end
 	openPanel('CHARGEN_ABILITIES_DONE', 'CHARGEN_PROFICIENCIES')
 	act('the proficiency list opens with its first row chosen', function() end,
 		function() return number('chargenRow_proficiency') == 1 end)
@@ -382,6 +394,7 @@ local LIMIT = 300
 -- The input posted in one frame reaches the menus in the next: no answer is read before that.
 local SETTLE = 2
 
+local arrivedAt = nil
 e2e.run(function(frame)
 	if frame < 5 then return nil end
 	local a = actions[current]
@@ -390,8 +403,14 @@ e2e.run(function(frame)
 		check(member ~= nil, 'the party is empty')
 		local hp = Vantorix_CreatureStat(member.id, 1)
 		local thac0 = Vantorix_CreatureStat(member.id, 7)
-		-- A first level is never rolled: the fighter's die (1d10, HPFIGHT) gives its sides.
-		check(hp == 10, 'the fighter has ' .. tostring(hp) .. ' hit points, not 10')
+		-- A first level is never rolled: the fighter's die (1d10, HPFIGHT) gives its sides, and her
+		-- constitution its warrior's bonus for one level (HPCONBon, by score).
+		local con = Vantorix_CreatureStat(member.id, 41)
+		local conBonus = tonumber((Vantorix_RuleCell('HPCONBon', 0, con - 1)))
+		check(conBonus ~= nil, 'the constitution table has no warrior\'s bonus for ' .. tostring(con))
+		check(conBonus < 0, 'the fighter\'s lowered constitution ' .. con .. ' takes no hit points away')
+		check(hp == 10 + conBonus, string.format('the fighter of constitution %d has %s hit points, not %d', con,
+			tostring(hp), 10 + conBonus))
 		local base = tonumber((Vantorix_RuleCell('THAC0', 0, 1)))
 		local bonus = tonumber((Vantorix_RuleCell('clasTHAC', 1, 0)))
 		check(base == 20 and thac0 == base + bonus, 'the fighter\'s THAC0 is ' .. tostring(thac0) .. ', not ' ..
@@ -401,8 +420,20 @@ e2e.run(function(frame)
 		local gold = Vantorix_PartyGold()
 		check(gold ~= nil and gold >= rolls * (modifier + 1) * multiplier and gold <= rolls * (modifier + sides) * multiplier,
 			'the party has ' .. tostring(gold) .. ' gold')
-		return string.format('a mage, a cleric and a ranger made and a fighter accepted by clicks alone: %d hit points, THAC0 %d, %d gold',
-			hp, thac0, gold)
+		-- Her arrival tells the party's gold once, in the gold feedback's form.
+		local goldLines = {}
+		for _, line in ipairs(Vantorix_MessageLog() or {}) do
+			if line:find('Gold', 1, true) then goldLines[#goldLines + 1] = line end
+		end
+		check(#goldLines <= 1, 'the arrival logged the gold ' .. #goldLines .. ' times: ' .. table.concat(goldLines, ' | '))
+		arrivedAt = arrivedAt or frame
+		if #goldLines == 0 then
+			check(frame - arrivedAt < 100, 'the arrival logged no gold line')
+			return nil
+		end
+		check(goldLines[1] == 'Gold gained: ' .. gold, 'the arrival logged "' .. goldLines[1] .. '"')
+		return string.format('a mage, a cleric and a ranger made and a fighter accepted by clicks alone: %d hit points ' ..
+			'at constitution %d, THAC0 %d, %d gold', hp, con, thac0, gold)
 	end
 	if a.repeated and (not posted or waited >= SETTLE) then
 		if a.ready() then

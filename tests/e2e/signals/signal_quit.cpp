@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 const char* const GAME_FOLDER = "Vantorix Engine - Quazel";
 const char* const UP_LINE = "LPRINT: e2e: up, waiting for a signal";
+const char* const MISSING_SCRIPT_LINE = "Automation is switched on (\"Cucumber\" in \"Program Options\") but its script";
 const char* const MARK = "SetPrivateProfileString(\"Program Options\", \"Signal Mark\", \"";
 
 std::string ReadFile(const fs::path& path) {
@@ -36,14 +37,27 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// How a run starts: the line that says the game is up, whether "Cucumber" is set on the command
+// line (else the options file must hold it), and the user folder of an earlier run to start in
+// (null: a fresh one).
+struct CStart {
+    const char* upLine;
+    bool setAutomation;
+    const char* earlierRun;
+};
+constexpr CStart SCRIPTED{UP_LINE, true, nullptr};
+
 // One run: the failures found, "" when it passed.
 std::string RunOnce(const char* game, const fs::path& install, const fs::path& seed, const fs::path& script,
-                    const fs::path& run, int signal, const char* name) {
-    const fs::path home = run / name / "home";
+                    const fs::path& run, int signal, const char* name, const CStart& start = SCRIPTED) {
+    const fs::path home = run / (start.earlierRun != nullptr ? start.earlierRun : name) / "home";
     const fs::path writable = home / ".local/share" / GAME_FOLDER;
-    fs::remove_all(run / name);
-    fs::create_directories(writable);
-    fs::copy_file(seed, writable / "Korvan.lua");
+    fs::create_directories(run / name);
+    if (start.earlierRun == nullptr) {
+        fs::remove_all(run / name);
+        fs::create_directories(writable);
+        fs::copy_file(seed, writable / "Korvan.lua");
+    }
     const std::string seedText = ReadFile(seed);
 
     int pipeEnds[2];
@@ -59,24 +73,28 @@ std::string RunOnce(const char* game, const fs::path& install, const fs::path& s
         setenv("HOME", home.c_str(), 1);
         setenv("CUCUMBER_TEST_ROOT", script.c_str(), 1);
         const std::string mark = std::to_string(signal);
-        execl(game, game, "--set", "Program Options", "Cucumber", "1", "--set", "Program Options", "Disable Movies",
-              "1", "--set", "Program Options", "Signal Mark", mark.c_str(), static_cast<char*>(nullptr));
+        if (start.setAutomation)
+            execl(game, game, "--set", "Program Options", "Cucumber", "1", "--set", "Program Options", "Disable Movies",
+                  "1", "--set", "Program Options", "Signal Mark", mark.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(game, game, "--set", "Program Options", "Disable Movies", "1", "--set", "Program Options",
+                  "Signal Mark", mark.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
     FILE* log = fdopen(pipeEnds[0], "r");
     std::ofstream kept(run / name / "game.log", std::ios::binary);
     std::string failures;
-    bool up = false;
+    int upLines = 0;
     char line[4096];
     while (std::fgets(line, sizeof line, log) != nullptr) {
         kept << line;
-        if (!up && std::strstr(line, UP_LINE) != nullptr) {
-            up = true;
-            kill(pid, signal);
-        }
+        if (std::strstr(line, start.upLine) != nullptr && ++upLines == 1) kill(pid, signal);
         if (std::strstr(line, "CUCUMBER: ") != nullptr) failures += std::string(name) + ": the hook failed: " + line;
+        if (std::strstr(line, "LUA ERROR") != nullptr) failures += std::string(name) + ": a Lua error: " + line;
     }
+    const bool up = upLines > 0;
+    if (upLines > 1) failures += std::string(name) + ": the line \"" + start.upLine + "\" came more than once\n";
     std::fclose(log);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -114,11 +132,22 @@ int main(int argc, char** argv) {
     std::string failures;
     for (const auto& s : SIGNALS)
         failures += RunOnce(argv[1], argv[2], argv[3], argv[4], argv[5], s.signal, s.name);
+    // The automation option switched on without its script (a folder without cucumber.lua): the
+    // game starts and is played without it, saying once what is missing. The option outlives the
+    // run that set it, so a later start without it on the command line finds it in the options
+    // file and starts the same way.
+    const fs::path noScript = fs::path(argv[5]) / "no-script" / "empty";
+    const CStart missing{MISSING_SCRIPT_LINE, true, nullptr};
+    const CStart missingAgain{MISSING_SCRIPT_LINE, false, "no-script"};
+    failures += RunOnce(argv[1], argv[2], argv[3], noScript, argv[5], SIGTERM, "no-script", missing);
+    fs::create_directories(noScript);
+    failures += RunOnce(argv[1], argv[2], argv[3], noScript, argv[5], SIGTERM, "no-script-again", missingAgain);
     if (!failures.empty()) {
         std::fprintf(stderr, "%s", failures.c_str());
         std::printf("0 passed, 1 failed\n");
         return 1;
     }
-    std::printf("e2e.signals: SIGTERM, SIGINT and SIGHUP each ended the game with status 0 and its options saved\n");
+    std::printf("e2e.signals: SIGTERM, SIGINT and SIGHUP each ended the game with status 0 and its options saved; "
+                "without its script the automation option gave one line, twice\n");
     return 0;
 }

@@ -13,8 +13,9 @@ e2e_run_game(${RUN_DIR}/game-map.log map_output)
 if(NOT map_output MATCHES "e2e: passed[^\n]*world map")
   string(APPEND failures "the second run did not open the world map (log: ${RUN_DIR}/game-map.log)\n")
 endif()
-# Its Alt+Return switched the window to full screen, which the options file keeps.
+# Its Alt+Returns switched the window to full screen, back, and to full screen again on the start
+# screen (the case read the window's state after each): the options file keeps the last.
 file(READ "${writable}/Korvan.lua" map_options)
 if(NOT map_options MATCHES "SetPrivateProfileString\\(\"Window\", \"Full Screen\", \"1\"\\)")
-  string(APPEND failures "the second run's Alt+Return left the window as it was:\n${map_options}\n")
+  string(APPEND failures "the second run's last Alt+Return did not leave full screen in the options file:\n${map_options}\n")
 endif()

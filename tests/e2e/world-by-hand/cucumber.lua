@@ -21,7 +21,9 @@
 -- click on the road walks the hero there. The arrow keys scroll the view, which stops at the
 -- area's edge; with the view moved, a click on the road's end opens the map again, and after its
 -- Cancel a click on the trader walks the hero to him and opens his store. After Alt+Return the
--- world keeps its bars and the escape menu its clicks; its Quit leads to the start screen.
+-- world keeps its bars and log and the escape menu its clicks, and so after a second Alt+Return
+-- back to a window; the escape menu's Quit leads to the start screen, where Alt+Return switches to
+-- full screen again and the quit menu takes its clicks.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -334,6 +336,21 @@ local function scrollStep(key)
 		end }
 end
 
+-- Alt+Return switches between full screen and a window (the window's own flag, as the options
+-- read it, says which it is now): the world keeps its bars and its message log.
+local function altReturn(what, fullScreen)
+	return { name = 'Alt+Return to ' .. what .. ' keeps the world\'s bars and log', frames = 60,
+		start = function()
+			check(Vantorix_PostKeyEvent('press', 'Left Alt'), 'the Alt press was not queued')
+			e2e.key('Return')
+			check(Vantorix_PostKeyEvent('release', 'Left Alt'), 'the Alt release was not queued')
+		end,
+		done = function(frames, since)
+			return frames - since > 10 and Vantorix_LuaValue('Vantorix_GetOption(9, 6)') == fullScreen and worldShown()
+				and Vantorix_ItemRect('WORLD_MESSAGE_LOG') ~= nil
+		end }
+end
+
 -- The second run (check.cmake): a new game, and the road's east end straight away.
 local mapSteps = {
 	steps[1],
@@ -403,25 +420,49 @@ local mapSteps = {
 	steps[15], steps[16], steps[19],
 	-- Alt+Return switches the window to full screen: the world keeps its bars and the menus their
 	-- clicks.
-	{ name = 'Alt+Return keeps the world\'s bars', frames = 60,
-		start = function()
-			check(Vantorix_PostKeyEvent('press', 'Left Alt'), 'the Alt press was not queued')
-			e2e.key('Return')
-			check(Vantorix_PostKeyEvent('release', 'Left Alt'), 'the Alt release was not queued')
-		end,
-		done = function(frames, since) return frames - since > 10 and worldShown() end },
+	altReturn('full screen', '1'),
 	{ name = 'after Alt+Return Escape still opens the escape menu', frames = 60,
 		start = function() e2e.key('Escape') end,
 		done = function() return on('ESC_MENU') end },
 	{ name = 'after Alt+Return the escape menu takes a click', frames = 120,
 		start = function() clickItem('ESC_MENU_RETURN_BUTTON') end,
 		done = function() return worldShown() and not on('ESC_MENU') and Vantorix_WorldPaused() == false end },
+	-- Alt+Return again brings the window back, with the bars, the log and the menus' clicks.
+	altReturn('a window', '0'),
 	{ name = 'Escape opens the escape menu to quit', frames = 60,
 		start = function() e2e.key('Escape') end,
 		done = function() return on('ESC_MENU') end },
 	{ name = 'the escape menu\'s Quit leads to the start screen', frames = 120,
 		start = function() clickItem('ESC_MENU_QUIT_BUTTON') end,
 		done = function() return on('START') and not on('ESC_MENU') and not on('WORLD_ACTIONBAR') end },
+	-- On the start screen Alt+Return switches to full screen again, and its quit menu takes clicks.
+	{ name = 'Alt+Return on the start screen switches to full screen', frames = 60,
+		start = function()
+			check(Vantorix_PostKeyEvent('press', 'Left Alt'), 'the Alt press was not queued')
+			e2e.key('Return')
+			check(Vantorix_PostKeyEvent('release', 'Left Alt'), 'the Alt release was not queued')
+		end,
+		done = function(frames, since)
+			return frames - since > 10 and Vantorix_LuaValue('Vantorix_GetOption(9, 6)') == '1' and on('START')
+				and Vantorix_ItemRect('START_QUIT_BUTTON') ~= nil
+		end },
+	-- The quit menu is the start screen's overlay (its onopen counts its showings); its Cancel puts
+	-- the overlay before it back, after which the start screen takes clicks again.
+	{ name = 'after Alt+Return the start screen\'s Quit opens the quit menu', frames = 60,
+		start = function() clickItem('START_QUIT_BUTTON') end,
+		done = function()
+			local cancel = Vantorix_MenuItemRect('QuitMenu', 'QUIT_CANCEL_BUTTON')
+			return Vantorix_LuaValue('quitMenuShown') == '1' and cancel ~= nil and cancel.shown and cancel.clickable
+		end },
+	{ name = 'the quit menu\'s Cancel takes the click', frames = 60,
+		start = function()
+			local r = Vantorix_MenuItemRect('QuitMenu', 'QUIT_CANCEL_BUTTON')
+			e2e.click(r.x + math.floor(r.w / 2), r.y + math.floor(r.h / 2))
+		end,
+		done = function() return Vantorix_MenuItemRect('QuitMenu', 'QUIT_CANCEL_BUTTON') == nil and on('START') end },
+	{ name = 'then the start screen\'s Options takes a click', frames = 60,
+		start = function() clickItem('START_OPTIONS_BUTTON') end,
+		done = function() return on('OPTIONS') end },
 }
 local part = options ~= nil and options['World By Hand'] ~= nil and options['World By Hand']['Part'] or 'screens'
 if part == 'map' then steps = mapSteps end
@@ -450,8 +491,9 @@ e2e.run(function(frames)
 		current, since = current + 1, nil
 		if steps[current] == nil then
 			if part == 'map' then
-				return 'the road\'s east end opened the world map and its Cancel the village; after Alt+Return the world ' ..
-					'kept its bars and the escape menu its clicks, and its Quit led to the start screen'
+				return 'the road\'s east end opened the world map and its Cancel the village; after Alt+Return to full screen ' ..
+					'and back the world kept its bars and log and the escape menu its clicks, and its Quit led to the start screen, ' ..
+					'whose quit menu took clicks after another Alt+Return'
 			end
 			return 'the world screen was played by hand: portraits, inventory, action bar, escape menu and save, store, ' ..
 				'options, load'
