@@ -2,8 +2,9 @@
 -- alone at the places the menus show (tests/e2e/hand_walk.lua). The party screen opens on the
 -- sample's start party, its Done (clickable once the party may play) and a difficulty start the game, and the
 -- party stands in the village with its protagonist first; from there it plays the adventure's
--- road as the created fighter does (handWalk.adventure): the elder, the store, the world map to
--- the woods, the fight and the way home.
+-- road as the created fighter does (handWalk.adventure): the elder, the journal, the store, the
+-- area map and the world map, the woods' fights and gate, the barrow and its lantern, the way home
+-- and a rest.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
