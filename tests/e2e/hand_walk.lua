@@ -249,7 +249,7 @@ function handWalk.adventure(leader, shownName)
 	-- The arrow keys held, as a player scrolls the view, until the named object (a creature, a
 	-- door, a container, a region) stands well inside it, or the view stops at the area's edge.
 	local function scrollTo(title, name)
-		local held, last, still = {}, nil, 0
+		local held, last, still, released = {}, nil, 0, false
 		local function release()
 			for _, key in ipairs(held) do check(Vantorix_PostKeyEvent('release', key), 'the release was not queued') end
 			held = {}
@@ -258,6 +258,13 @@ function handWalk.adventure(leader, shownName)
 			done = function()
 				local x, y, shown = Vantorix_ObjectScreenPoint(name)
 				check(x ~= nil, title .. ' is not in this area')
+				-- Once the keys are up the view may glide on a little: the step waits until it rests.
+				if released then
+					local moved = last.x ~= x or last.y ~= y
+					still = moved and 0 or still + 1
+					last = { x = x, y = y }
+					return still >= 3
+				end
 				local wanted = {}
 				if x < 150 then wanted[#wanted + 1] = 'Left' elseif x > 870 then wanted[#wanted + 1] = 'Right' end
 				if y < 100 then wanted[#wanted + 1] = 'Up' elseif y > 520 then wanted[#wanted + 1] = 'Down' end
@@ -273,7 +280,7 @@ function handWalk.adventure(leader, shownName)
 				if #wanted == 0 or still >= 10 then
 					release()
 					check(shown, title .. ' stays out of view at the area\'s edge')
-					return true
+					released, still = true, 0
 				end
 				return false
 			end }
@@ -449,12 +456,9 @@ function handWalk.adventure(leader, shownName)
 		scrollTo('the cave\'s mouth', 'ToBarrow'),
 		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
 			function() return partyIn('BARROW') end),
-		-- The skeleton guard and the two bandits of the entrance hall come at the party.
-		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
-		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
-		-- The inner chamber's mage throws a fireball that a wounded newcomer would not live through:
-		-- the party's strongest member goes on alone (his portrait's key selects him), and the others
-		-- wait in the hall.
+		-- The barrow's guards strike hard and its mage throws a fireball that a wounded newcomer would
+		-- not live through: the party's strongest member goes on alone (his portrait's key selects
+		-- him), and the others wait by the way in.
 		{ name = 'the portrait key of the party\'s strongest member selects him alone', frames = 60,
 			start = function()
 				local best, most = nil, -1
@@ -469,6 +473,9 @@ function handWalk.adventure(leader, shownName)
 				local selected = Vantorix_Selection() or {}
 				return #selected == 1 and selected[1] == champion - 1
 			end },
+		-- The skeleton guard and the two bandits of the entrance hall come at the party.
+		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
+		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
 		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
 			function() return Vantorix_ScreenPoint(240, 160) end,

@@ -54,7 +54,7 @@ e2e.run(function(frames)
 	local leader = party.portraits[1].name
 	walk = handWalk.steps(handWalk.adventure(leader, 'the premade party\'s leader'), function(done)
 		return string.format('the premade party of %d took the elder\'s quest, bought a potion, travelled to the woods '
-			.. 'by the world map, fought the wolves and came home, %d frames after the start', #party.portraits, done)
+			.. 'by the world map, fought through the woods and the barrow, came home with the lantern, %d frames after the start', #party.portraits, done)
 	end)
 	return nil
 end)
