@@ -166,7 +166,8 @@ void CGameContainer::OnActionButton(const CPoint& point) {
         ClearPendingTarget();
         if (group.GetCount() == 0) return;
         // Orders go to the head of each queue, so the leader walks first and then uses it.
-        const CAIAction use(CAIAction::USECONTAINER, m_typeAI, 0, 0, 0);
+        // The use action names the container by its handle: that is what the user resolves.
+        const CAIAction use(CAIAction::USECONTAINER, m_typeAI, m_id, 0, 0);
         group.GroupAction(CAIAction(), 1, &use);
         const CAIAction move(CAIAction::MOVETOPOINT, m_pos, 0, 0);
         group.GroupAction(CAIAction(), 0, &move);

@@ -102,6 +102,7 @@ TEST_F(ContainerInput, AClickSendsTheLeaderToUseTheContainerAndTheOthersGetEmpty
     EXPECT_EQ(Ordered(m_other), (std::vector<int16_t>{CAIAction::NO_ACTION, CAIAction::NO_ACTION}));
     const std::vector<CMessageAddAction*> actions = Queued<CMessageAddAction>();
     EXPECT_EQ(actions[0]->m_action.m_object.m_instance, m_chest->m_id);
+    EXPECT_EQ(actions[0]->m_action.m_int1, m_chest->m_id) << "the use action names the container it opens";
     EXPECT_EQ(actions[2]->m_action.m_point, m_chest->m_pos);
     EXPECT_EQ(m_game->m_lastClickTarget, -1);
     const std::vector<CMessageSetTrigger*> triggers = Queued<CMessageSetTrigger>();

@@ -97,7 +97,8 @@ function handWalk.steps(steps, finish)
 end
 
 -- The adventure from the village on, once the party stands there: the elder's quest, the
--- shop's potion, the world map to the woods and the way back. Each step posts input at a place
+-- journal, the shop's potion, the area map and the world map seen from it, the world map to the
+-- woods, the fights there, the gate, the barrow and its lantern, the way back and a rest. Each step posts input at a place
 -- read from the screen (a menu item's or a list row's rectangle, an object's or an area point's
 -- place in the view, an area's place on the world map) and waits for what a player would see.
 -- leader is the protagonist's creature name, shownName the name the failures give her.
@@ -122,6 +123,21 @@ function handWalk.adventure(leader, shownName)
 		local party = Vantorix_Party()
 		return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
 	end
+	local function activeIs(screen) return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), ' .. screen .. ')') == 'true' end
+
+	-- The journal's rows as its list holds them (the table quests the game fills), and the row of
+	-- the quest of that string reference with the state the list shows beside it (1 open, 2 done).
+	local QUEST, QUEST_OPEN = 1004, 1
+	local function journalRowOf(strref)
+		local rows = tonumber(Vantorix_LuaValue('#(quests or {})')) or 0
+		for row = 1, rows do
+			if tonumber(Vantorix_LuaValue('quests[' .. row .. '].strref')) == strref then
+				return row, tonumber(Vantorix_LuaValue('quests[' .. row .. '].type'))
+			end
+		end
+		return nil
+	end
+	local TIME_RESTING = 36000
 
 	-- A conversation answered as a player answers it: while the window waits for a reply, the row
 	-- whose text holds the wanted words for that state (the first row when nothing is wanted) is
@@ -188,8 +204,129 @@ function handWalk.adventure(leader, shownName)
 	local POTION = 'POTHEAL'
 	local STATE_DEAD = 0x800
 	-- What attacks the party on sight in the woods (sample/areas/WOODS.are.txt).
-	local FOES = { Wolf = true, WoodsBeetle = true }
-	local fightTarget, fightAt, fightCount = nil, nil, nil
+	-- A fight by clicks: the party, selected as it arrives, is sent at the nearest foe of those
+	-- script names standing by a click on it (the pointer rested there first), again whenever one
+	-- falls or a while has passed, until none stands.
+	local function fightStep(title, foes)
+		local target, at, count = nil, nil, nil
+		return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
+			done = function(frames)
+				local standing = {}
+				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+					if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
+				end
+				check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
+					shownName .. ' fell to ' .. title)
+				if #standing == 0 then
+					print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
+						Vantorix_CreatureHitPoints(leader)))
+					return true
+				end
+				if at ~= nil and frames == at + 5 then
+					local x, y = Vantorix_ScreenPoint(target.x, target.y)
+					if x ~= nil then handWalk.clickAt(x, y) end
+				end
+				if at == nil or frames > at + 120 or #standing ~= count then
+					local party = Vantorix_Party().portraits[1]
+					table.sort(standing, function(a, b)
+						return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
+					end)
+					target, at, count = standing[1], frames, #standing
+					local x, y = Vantorix_ScreenPoint(target.x, target.y)
+					if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+				end
+				return false
+			end }
+	end
+	-- A click on a named object of the area (a door, a container, a region) where it is drawn.
+	local function objectPoint(name)
+		return function()
+			local x, y, shown = Vantorix_ObjectScreenPoint(name)
+			if not shown then return nil end
+			return x, y
+		end
+	end
+	-- The arrow keys held, as a player scrolls the view, until the named object (a creature, a
+	-- door, a container, a region) stands well inside it, or the view stops at the area's edge.
+	local function scrollTo(title, name)
+		local held, last, still, released = {}, nil, 0, false
+		local function release()
+			for _, key in ipairs(held) do check(Vantorix_PostKeyEvent('release', key), 'the release was not queued') end
+			held = {}
+		end
+		return { name = 'the arrow keys scroll the view to ' .. title, frames = 900,
+			done = function()
+				local x, y, shown = Vantorix_ObjectScreenPoint(name)
+				check(x ~= nil, title .. ' is not in this area')
+				-- Once the keys are up the view may glide on a little: the step waits until it rests.
+				if released then
+					local moved = last.x ~= x or last.y ~= y
+					still = moved and 0 or still + 1
+					last = { x = x, y = y }
+					return still >= 3
+				end
+				local wanted = {}
+				if x < 150 then wanted[#wanted + 1] = 'Left' elseif x > 870 then wanted[#wanted + 1] = 'Right' end
+				if y < 100 then wanted[#wanted + 1] = 'Up' elseif y > 520 then wanted[#wanted + 1] = 'Down' end
+				if #held == 0 then
+					if #wanted == 0 then return true end
+					for _, key in ipairs(wanted) do check(Vantorix_PostKeyEvent('press', key), 'the press was not queued') end
+					held, last, still = wanted, nil, 0
+					return false
+				end
+				local moved = last == nil or last.x ~= x or last.y ~= y
+				still = moved and 0 or still + 1
+				last = { x = x, y = y }
+				if #wanted == 0 or still >= 10 then
+					release()
+					check(shown, title .. ' stays out of view at the area\'s edge')
+					released, still = true, 0
+				end
+				return false
+			end }
+	end
+	-- The rest key rests the party eight hours in that area: the clock moves on and the leader's
+	-- wounds heal. A dream on the way shows on the chapter screen, which its Done closes.
+	local function restStep(area)
+		local from, hp, dream = nil, nil, false
+		return { name = 'the rest key rests the party in the ' .. area .. ' and heals ' .. shownName, frames = 900,
+			start = function()
+				from, hp = Vantorix_WorldTime(), Vantorix_CreatureHitPoints(leader)
+				e2e.key('Z')
+			end,
+			done = function(frames)
+				check(not on('POPUP_INFO'), 'the rest was refused: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
+				if on('CHAPTER') then
+					if clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then
+						dream = true
+						click('CHAPTER', 'CHAPTER_DONE')
+					end
+					return false
+				end
+				if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn(area) then return false end
+				local now = Vantorix_CreatureHitPoints(leader)
+				check(now > hp, string.format('%s has %d hit points after the rest, %d before', shownName, now, hp))
+				print(string.format('e2e: the rest in the %s took %d ticks, %s healed from %d to %d hit points%s', area,
+					Vantorix_WorldTime() - from, shownName, hp, now, dream and ', a dream closed' or ''))
+				return true
+			end }
+	end
+	-- The action bar's attack: the group's Attack button, or for one member the weapon button
+	-- after Talk (its tooltip names the weapon), as the bar shows them now (Vantorix_ActionBar).
+	local function attackButton()
+		local bar = Vantorix_ActionBar()
+		if bar == nil then return nil end
+		for index, button in ipairs(bar.buttons) do
+			if (button.tooltip or ''):find('Attack', 1, true) then return 'WORLD_ACTIONBAR_' .. (index - 1) end
+		end
+		local talk = bar.buttons[1] and bar.buttons[1].tooltip or ''
+		local weapon = bar.buttons[2] and bar.buttons[2].tooltip or ''
+		if talk:find('Talk', 1, true) and weapon:match('^F2 : %S') then return 'WORLD_ACTIONBAR_1' end
+		return nil
+	end
+	local LANTERN = 'LANTERN'
+	local FLAG_FOUND = 0x100
+	local bashAt, lanternRow, champion = nil, nil, nil
 	local goldBefore, potionsBefore, bought, picked, travelled = nil, nil, false, false, false
 	local elderTalk, traderTalk = converse({ ['ELDERD 0'] = 'I will bring it back' }), converse({})
 	return {
@@ -200,6 +337,21 @@ function handWalk.adventure(leader, shownName)
 				elderTalk(frames)
 				return Vantorix_Dialog() == nil and global('SampleQuest') == 1 and carried('GATEKEY') == 1 and worldShown()
 			end },
+		-- The journal key: the journal opens over the world (a panel the world screen toggles) with the
+		-- elder's quest in its list, shown open; its Close button closes it.
+		{ name = 'the journal key shows the elder\'s quest open', frames = 120,
+			start = function() e2e.key('J') end,
+			done = function()
+				if not on('JOURNAL') or not activeIs('worldScreen') then return false end
+				local row, state = journalRowOf(QUEST)
+				check(row ~= nil, 'the journal lists no quest "' .. tostring(Vantorix_FetchString(QUEST)) .. '"')
+				check(state == QUEST_OPEN, 'the elder\'s quest stands in the journal as ' .. tostring(state))
+				check(clickable('JOURNAL', 'JOURNAL_LIST', row) ~= nil, 'the journal does not show its row ' .. row)
+				return true
+			end },
+		{ name = 'the journal\'s Close closes it', frames = 120,
+			start = function() click('JOURNAL', 'JOURNAL_CLOSE_BUTTON') end,
+			done = function() return not on('JOURNAL') and worldShown() end },
 		handWalk.pointAndClick('a click on the trader starts his conversation', 600,
 			function() return Vantorix_ScreenPoint('Trader') end, function() return on('WORLD_DIALOG') end),
 		{ name = 'his line continued, his store opens with the party\'s gold', frames = 600,
@@ -229,6 +381,29 @@ function handWalk.adventure(leader, shownName)
 		{ name = 'the store left, the village comes back', frames = 300,
 			start = function() click('STORE_CHOOSER', 'STORE_DONE') end,
 			done = function() return worldShown() and not on('STORE_BUYSELL') end },
+		-- The area map key opens the village's map; its World map button shows the world map for
+		-- viewing only (no Travel), with the village on it, whose Done comes back to the area map; the
+		-- area map's Done brings the village back.
+		{ name = 'the area map key opens the village\'s map', frames = 120,
+			start = function() e2e.key('M') end,
+			done = function() return on('AREA_MAP') and activeIs('mapScreen') and clickable('AREA_MAP', 'AREA_MAP_WORLD_MAP_BUTTON') end },
+		{ name = 'the area map\'s World map button shows the world map', frames = 120,
+			start = function() click('AREA_MAP', 'AREA_MAP_WORLD_MAP_BUTTON') end,
+			done = function()
+				if not on('WORLD_MAP') or not activeIs('worldMapScreen') then return false end
+				local map = Vantorix_WorldMapAreas()
+				check(map ~= nil and map.shown and not map.travel, 'the world map was not opened for viewing')
+				check(not on('AREA_MAP'), 'the area map stays under the world map')
+				check(clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') == nil, 'the viewed world map offers Travel')
+				check(mapPoint('VILLAGE') ~= nil, 'the world map does not show the village')
+				return true
+			end },
+		{ name = 'the world map\'s Done comes back to the area map', frames = 120,
+			start = function() click('WORLD_MAP', 'WORLD_MAP_DONE_BUTTON') end,
+			done = function() return not on('WORLD_MAP') and on('AREA_MAP') and activeIs('mapScreen') end },
+		{ name = 'the area map\'s Done brings the village back', frames = 120,
+			start = function() click('AREA_MAP', 'AREA_MAP_DONE_BUTTON') end,
+			done = function() return not on('AREA_MAP') and worldShown() and partyIn('VILLAGE') end },
 		-- The shop stands west, and the view has followed her there: the right arrow key, held, scrolls
 		-- it east until the road's end is well inside it or the view stops at the village's edge.
 		{ name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
@@ -263,44 +438,121 @@ function handWalk.adventure(leader, shownName)
 				end
 				return partyIn('WOODS')
 			end },
-		-- The wolves and the beetle by the path attack on sight, and would follow the party home: the
-		-- party, selected as it arrives, is sent at the nearest of them standing by a click on it (the
-		-- pointer rested there first), again whenever one falls or a while has passed, until none stands.
-		{ name = 'the wolves and the beetle fought by clicks on them until none stands', frames = 3000,
+		-- The wolves and the beetle by the path attack on sight, and would follow the party home.
+		fightStep('the wolves and the beetle', { Wolf = true, WoodsBeetle = true }),
+		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
+		{ name = 'the gate is shut and locked', frames = 1,
+			done = function()
+				local open, locked = Vantorix_DoorState('Gate')
+				check(open == false and locked == true, 'the gate is not shut and locked')
+				return true
+			end },
+		handWalk.pointAndClick('a click on the gate opens it with the elder\'s key', 1500,
+			objectPoint('Gate'),
+			function() return (Vantorix_DoorState('Gate')) == true end),
+		-- The scout on the path beyond sees the party through the open gate and shoots.
+		fightStep('the scout', { Scout = true }),
+		-- The cave's mouth at the path's east end leads into the barrow.
+		scrollTo('the cave\'s mouth', 'ToBarrow'),
+		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
+			function() return partyIn('BARROW') end),
+		-- The barrow's guards strike hard and its mage throws a fireball that a wounded newcomer would
+		-- not live through: the party's strongest member goes on alone (his portrait's key selects
+		-- him), and the others wait by the way in.
+		{ name = 'the portrait key of the party\'s strongest member selects him alone', frames = 60,
+			start = function()
+				local best, most = nil, -1
+				for index, member in ipairs(Vantorix_Party().portraits) do
+					local hp = Vantorix_CreatureHitPoints(member.name) or 0
+					if hp > most then best, most = index, hp end
+				end
+				champion = best
+				e2e.key(tostring(best))
+			end,
+			done = function()
+				local selected = Vantorix_Selection() or {}
+				return #selected == 1 and selected[1] == champion - 1
+			end },
+		-- The skeleton guard and the two bandits of the entrance hall come at the party.
+		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
+		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
+		scrollTo('the hall\'s east wall', 'Hidden'),
+		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
+			function() return Vantorix_ScreenPoint(240, 160) end,
+			function()
+				local _, _, flags = Vantorix_DoorState('Hidden')
+				return flags ~= nil and bit32.band(flags, FLAG_FOUND) ~= 0
+			end),
+		handWalk.pointAndClick('a click on the found door opens it', 900, objectPoint('Hidden'),
+			function() return (Vantorix_DoorState('Hidden')) == true end),
+		-- The bandit mage of the inner chamber.
+		fightStep('the bandit mage', { BanditMage = true }),
+		-- The lantern's chest is locked: the strongest member's weapon button on the action bar (its
+		-- attack), then a click on the chest, strikes at its lock, again every few seconds until it
+		-- breaks.
+		scrollTo('the lantern\'s chest', 'LChest'),
+		{ name = 'the chest\'s lock broken by Attack and clicks on the chest', frames = 3000,
+			start = function()
+				local locked, items = Vantorix_ContainerState('LChest')
+				check(locked == true and items[1] == LANTERN, 'the lantern is not in the locked chest')
+			end,
 			done = function(frames)
-				local wolves = {}
-				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
-					if FOES[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then wolves[#wolves + 1] = c end
-				end
-				check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
-					shownName .. ' fell to the wolves')
-				if #wolves == 0 then
-					print(string.format('e2e: the wolves and the beetle lie dead at frame %d; %s has %d hit points', frames, shownName,
-						Vantorix_CreatureHitPoints(leader)))
-					return true
-				end
-				if fightAt ~= nil and frames == fightAt + 5 then
-					local x, y = Vantorix_ScreenPoint(fightTarget.x, fightTarget.y)
-					if x ~= nil then handWalk.clickAt(x, y) end
-				end
-				if fightAt == nil or frames > fightAt + 120 or #wolves ~= fightCount then
-					local party = Vantorix_Party().portraits[1]
-					table.sort(wolves, function(a, b)
-						return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
-					end)
-					fightTarget, fightAt, fightCount = wolves[1], frames, #wolves
-					local x, y = Vantorix_ScreenPoint(fightTarget.x, fightTarget.y)
-					if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+				if not Vantorix_ContainerState('LChest') then return true end
+				if bashAt == nil or frames - bashAt > 150 then
+					local attack = attackButton()
+					if attack == nil then return false end
+					bashAt = frames
+					click('WORLD_ACTIONBAR', attack)
+				elseif frames == bashAt + 5 then
+					local x, y = objectPoint('LChest')()
+					check(x ~= nil, 'the chest is not in view')
+					check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+				elseif frames == bashAt + 10 then
+					local x, y = objectPoint('LChest')()
+					handWalk.clickAt(x, y)
 				end
 				return false
 			end },
-		-- The way back: the woods' west exit, close by where the party came in, takes it home.
-		handWalk.pointAndClick('a click on the woods\' way to the village brings the party home', 1500,
+		{ name = 'the select-all key selects the whole party again', frames = 60,
+			start = function() e2e.key('0') end,
+			done = function() return #(Vantorix_Selection() or {}) == #Vantorix_Party().portraits end },
+		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
+		-- slot takes it.
+		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
+		-- before it walks him off, and a click on the chest then opens it.
+		handWalk.pointAndClick('a click on the floor steps the party back from the chest', 600,
+			function() return Vantorix_ScreenPoint(400, 260) end,
 			function()
-				local x, y, shown = Vantorix_ObjectScreenPoint('ToVillage')
-				if not shown then return nil end
-				return x, y
-			end,
-			function() return partyIn('VILLAGE') end),
+				for _, member in ipairs(Vantorix_Party().portraits) do
+					if math.abs(member.x - 454) < 40 and math.abs(member.y - 310) < 40 then return false end
+				end
+				return true
+			end),
+		handWalk.pointAndClick('a click on the broken chest opens it', 900, objectPoint('LChest'),
+			function() return on('WORLD_CONTAINER') end),
+		{ name = 'the lantern taken from the chest\'s slot', frames = 300,
+			done = function(frames, since)
+				if carried(LANTERN) == 1 then return true end
+				if lanternRow == nil and frames - since > 5 then
+					for slot = 0, 5 do
+						local text = handWalk.shownText('WORLD_CONTAINER_' .. slot)
+						-- The panel labels a slot with the item's resource name.
+						if text == LANTERN then lanternRow = slot end
+					end
+					check(lanternRow ~= nil, 'the chest\'s panel shows no lantern')
+					click('WORLD_CONTAINER', 'WORLD_CONTAINER_' .. lanternRow)
+				end
+				return false
+			end },
+		-- Out of the barrow by its way to the woods, and through the woods home.
+		scrollTo('the barrow\'s way out', 'ToWoods'),
+		handWalk.pointAndClick('a click on the barrow\'s way out brings the party to the woods', 1500,
+			objectPoint('ToWoods'), function() return partyIn('WOODS') end),
+		-- The way back: the woods' west exit, close by where the party came in, takes it home.
+		scrollTo('the woods\' way to the village', 'ToVillage'),
+		handWalk.pointAndClick('a click on the woods\' way to the village brings the party home', 2000,
+			objectPoint('ToVillage'), function() return partyIn('VILLAGE') end),
+		-- Home with the lantern, the party rests before it sees the elder.
+		restStep('VILLAGE'),
 	}
 	end

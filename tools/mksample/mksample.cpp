@@ -1387,7 +1387,8 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
         for (const CTextArea::CDoor& door : area->doors) {
             if (!door.lock) continue;
             // The door's tile is its outline in both states; the closed door blocks the tile's
-            // cells and is worked from the cell right of the tile's middle.
+            // cells and is worked from the cell left or right of the tile's middle, whichever side
+            // the party stands on (a door at the area's west edge only from the right).
             const int left = door.column * TILE_SIDE, top = door.row * TILE_SIDE;
             const int right = left + TILE_SIDE - 1, bottom = top + TILE_SIDE - 1;
             CAreaFileDoorObject record{};
@@ -1402,7 +1403,8 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             std::memcpy(record.m_openBox, box, sizeof box);
             std::memcpy(record.m_closedBox, box, sizeof box);
             const int approachX = right + CELL_WIDTH, approachY = top + TILE_SIDE / 2;
-            const uint16_t walk[4] = {static_cast<uint16_t>(approachX), static_cast<uint16_t>(approachY),
+            const int approachWestX = left >= CELL_WIDTH ? left - CELL_WIDTH : approachX;
+            const uint16_t walk[4] = {static_cast<uint16_t>(approachWestX), static_cast<uint16_t>(approachY),
                                       static_cast<uint16_t>(approachX), static_cast<uint16_t>(approachY)};
             std::memcpy(record.m_walkPoints, walk, sizeof walk);
             record.m_lockpickString = 0xFFFFFFFF;

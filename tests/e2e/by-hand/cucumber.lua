@@ -12,13 +12,20 @@
 -- points and gold her class's tables give. She clicks the elder and takes his quest by its reply's
 -- row (the quest set, his key in her pack, his line read from the female string table with its
 -- word for a woman), clicks the trader and, his line continued, buys a potion in his store by its
--- row and Buy; a click on the road's east end opens the world map, where the woods' place is
--- clicked and Travel takes the party there; a click on the woods' way back brings it home. Escape
--- opens the escape menu, its Save the save screen, whose Save writes the game; Escape and the
--- escape menu's Quit lead to the start screen. The case prints where she stood when the game was
--- saved; check.cmake starts the game again (the part "continue"), whose Continue on the start
--- screen must bring her back there. The wolves, the barrow and the chapter's end are not yet
--- played by hand.
+-- row and Buy; the journal key shows the quest open and Close closes it; the area map key opens the
+-- village's map, whose World map button shows the world map for viewing and whose Done comes back;
+-- a click on the road's east end opens the world map, where the woods' place is clicked and Travel
+-- takes the party there. The wolves and the beetle are fought by clicks on them, the gate opened by
+-- a click with the elder's key, the scout beyond it fought, the cave's mouth clicked; in the barrow
+-- the guard and the bandits fought, the party's strongest member sent on alone by his portrait key,
+-- the hidden door found on a walk to the wall and opened by a click, the mage fought, the chest's
+-- lock broken by the weapon button and a click on the chest, the chest opened and the lantern taken
+-- from its slot; the ways out are clicked back to the village (the arrow keys scroll the view to
+-- each place first), and the rest key rests the party. Escape opens the escape menu, its Save the
+-- save screen, whose Save writes the game; Escape and the escape menu's Quit lead to the start
+-- screen. The case prints where she stood when the game was saved; check.cmake starts the game
+-- again (the part "continue"), whose Continue on the start screen must bring her back there. The
+-- lantern handed to the elder and the chapter screen are not yet played by hand.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -105,7 +112,7 @@ local phase = 'start'
 
 local fighter, walked, refusals, walk = nil, 0, 0, nil
 local function walkFrom(frames)
-	print(string.format('e2e: the walk came back to the village at frame %d with the quest, the key and the potion',
+	print(string.format('e2e: the walk came back to the village at frame %d with the quest, the potion and the lantern',
 		frames))
 	phase, since, walked = 'escape', frames, frames - since
 	e2e.key('Escape')
