@@ -306,6 +306,9 @@ int DPWrapper::InitializeConnection(int session, const char* version, unsigned f
     if (session == -1 || m_provider->IsConnected()) return DP_OK;
     m_session = session;
     DestroyPlayers();
+    // Connecting ahead of the join (an address given, the password not yet): the request waits
+    // for Open, so that it carries the password the player gives.
+    m_bJoinAsked = 0;
     m_provider->Connect(session, "");
     m_bIsHost = 0;
     m_state = STATE_CONNECTING;
@@ -321,6 +324,7 @@ int DPWrapper::Open(int session, unsigned flags, const char* text) {
     }
     if (m_provider == nullptr) return DP_LOST;
     if (m_state == STATE_LOST) return DP_LOST;
+    m_bJoinAsked = 1;
     DP_Event event;
     if (m_provider->Pump(event) || event.kind != DP_Event::NONE) HandleEvent(event);
     switch (m_state) {
@@ -362,6 +366,7 @@ void DPWrapper::Close() {
     m_providerId = DP_PROVIDER_NONE;
     m_state = STATE_IDLE;
     m_serverPeer = nullptr;
+    m_bJoinAsked = 0;
     m_bIsHost = 0;
     m_session = -1;
     // The ids of the last session would make the next one drop the packets that reach this
@@ -927,6 +932,12 @@ void DPWrapper::OnRejectClientConnection(DP_Event& event) {
 }
 
 void DPWrapper::OnClientConnectionComplete(DP_Event& event) {
+    // Connected before the join was asked: Open sends the request to this peer, with the
+    // session entry's password as it stands then.
+    if (!m_bJoinAsked) {
+        if (m_serverPeer == nullptr && event.peer != nullptr) m_serverPeer = event.peer;
+        return;
+    }
     if (m_state == STATE_CONNECTING && event.peer != nullptr && SendJoinRequest(event.peer)) m_state = STATE_JOIN_SENT;
     const uint32_t deadline = m_context->Ticks() + JOIN_TIMEOUT;
     while (m_state != STATE_ACCEPTED && m_state != STATE_WRONG_PASSWORD && m_state != STATE_CONNECTING &&

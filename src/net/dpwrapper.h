@@ -210,6 +210,8 @@ class DPWrapper {
     IDPPeer* m_serverPeer;
     uint32_t m_state;
     uint8_t m_bIsHost;
+    // Open was called for the join: a connection completing now sends the join request.
+    uint8_t m_bJoinAsked = 0;
     int32_t m_ownId;
     DP_ProviderID m_providerId;
     int32_t m_localPlayerId;

@@ -531,3 +531,33 @@ TEST(DPWrapper, AClientThatLostItsHostStaysLostUntilClosed) {
     EXPECT_EQ(client.wrapper.LocalPlayerId(), -1);
     EXPECT_EQ(client.wrapper.OwnId(), 0);
 }
+
+// Joining by address connects before the player has given the password: the join request goes
+// out only when the join is asked, with the password the session entry holds then.
+TEST(DPWrapper, AConnectionMadeBeforeTheJoinSendsTheRequestWithThePasswordGivenLater) {
+    const struct {
+        const char* given;
+        int error;
+    } cases[] = {{"secret", CNetwork::ERROR_NONE}, {"wrong", CNetwork::ERROR_INVALIDPASSWORD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        CLoopbackKit kit(2);
+        ASSERT_TRUE(kit.Host("alice", "secret"));
+        kit.PrepareJoin(1, "bob", "");
+        CNetwork& network = kit[1].network;
+        DPWrapper& client = *network.GetDirectPlayInterface();
+        network.InitializeConnectionToServiceProvider(0);
+        ASSERT_EQ(client.State(), DPWrapper::STATE_CONNECTING);
+        ASSERT_TRUE(kit.PumpUntil([&] { return client.ServerPeer() != nullptr; })) << "the connection completes";
+        // Rounds after the connection: nothing was asked of the host yet.
+        for (int round = 0; round < 50; ++round)
+            kit.PumpAll();
+        EXPECT_EQ(client.State(), DPWrapper::STATE_CONNECTING);
+        EXPECT_EQ(kit[0].network.GetDirectPlayInterface()->PendingCount(), 1u);
+        const std::string chunk = std::string("mp_sessions[0].password = '") + c.given + "'";
+        kit[1].context.Run(chunk.c_str());
+        EXPECT_EQ(kit.Join(1), c.error);
+        kit[1].network.CloseSession(1);
+        kit[0].network.CloseSession(1);
+    }
+}
