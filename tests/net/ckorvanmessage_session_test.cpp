@@ -109,6 +109,7 @@ TEST_F(SessionLife, AClientTakesKickNoticesFromTheHostOnly) {
     Receive(THIRD_SLOT, Message('K', 'H'));
     Pump();
     EXPECT_TRUE(Net().m_bSessionOpen) << "a client's kick notices are refused";
+    EXPECT_EQ(Layer().m_bSessionEndReason, 0);
     Receive(HOST_SLOT, Message('K', 'S', {THIRD_PLAYER, 0, 0, 0}));
     Pump();
     EXPECT_FALSE(InSession(THIRD_PLAYER));
@@ -117,6 +118,10 @@ TEST_F(SessionLife, AClientTakesKickNoticesFromTheHostOnly) {
     Pump();
     EXPECT_FALSE(Net().m_bSessionOpen);
     EXPECT_NE(Log().find("Kicked\n"), std::string::npos) << Log();
+    // Kept for the connection screen, which says why.
+    EXPECT_EQ(Layer().m_bSessionEndReason, 1);
+    EXPECT_EQ(Layer().m_nSessionEndReason, CKorvanMessage::SESSION_END_KICKED);
+    Layer().m_bSessionEndReason = 0;
 }
 
 TEST_F(SessionLife, AJoiningClientOfAnotherKindIsSentBackWithTheReason) {
