@@ -25,6 +25,7 @@
 #include "video/draw.h"
 
 #include "BenchEffectWorld.h"
+#include "BenchOneAreaSession.h"
 #include "BenchRatio.h"
 #include "BenchTileLayout.h"
 #include "BenchWindow.h"
@@ -48,7 +49,6 @@ constexpr int DOORS = 500;
 constexpr int CREATURES = 100;
 constexpr int EFFECTS_EACH = 5;
 constexpr int COLUMNS = 40, ROWS = 32; // tiles of 64 x 64 pixels
-constexpr int CELLS_X = COLUMNS * 64 / 16, CELLS_Y = ROWS * 64 / 12;
 constexpr int WINDOW = 512;
 constexpr double FRAME_MS = 33.0;
 // Where the walkers pace, in cells: two lanes, the first inside the part the window shows.
@@ -67,19 +67,11 @@ CAIScript* WaitingScript(const char* name) {
 
 class CFrameWorld {
   public:
-    CFrameWorld() {
-        CTextResources::ServeIds("INSTANT", CIdsWriter().Entry(86, "SetInterrupt").Text());
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
+    CFrameWorld()
+        : m_session(COLUMNS, ROWS, 4, {{"INSTANT", CIdsWriter().Entry(86, "SetInterrupt").Text()}}),
+          m_app(m_session.m_app), m_game(m_session.m_game), m_area(m_session.m_area) {
         m_game->m_worldTimer.m_active = 1;
         m_game->m_worldTimer.m_gameTime = 100;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[0] = m_area;
-        m_game->m_visibleArea = 0;
-        m_area->m_cVantorix.m_areaSize = CSize(COLUMNS * 64, ROWS * 64);
-        std::vector<uint8_t> search(static_cast<size_t>(CELLS_X) * CELLS_Y, 1);
-        m_area->m_searchBitmap.SetPixels(m_area, search.data(), CELLS_X, CELLS_Y, 4);
         srand(5);
         for (int i = 0; i < DOORS; ++i) {
             auto* door = new CGameDoor();
@@ -154,10 +146,10 @@ class CFrameWorld {
         return passes;
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
+    CBenchOneAreaSession m_session;
+    CKorvanQuorin& m_app;
+    CVanGame* m_game;
+    CGameArea* m_area;
     std::vector<CGameDoor*> m_doors;
     std::vector<CGameSprite*> m_creatures;
     std::vector<int32_t> m_laneLeft; // each walker's lane, from its left end
@@ -189,17 +181,11 @@ bool PrepareDrawing(CFrameWorld& world, std::string& error) {
     DrawResetDevice(WINDOW, WINDOW, false);
     DrawViewport(0, 0, WINDOW, WINDOW);
     DrawOrtho(0, WINDOW, WINDOW, 0, 0);
-    CResWED* wed = ServeCheckerLayout("BENCHFT", "BENCHFW", COLUMNS, ROWS);
-    if (wed == nullptr) {
+    if (!world.m_session.ShowLayout("BENCHFT", "BENCHFW", CRect(0, 0, WINDOW, WINDOW))) {
         error = "the tile layout did not load";
         return false;
     }
-    CVantorix& view = world.m_area->m_cVantorix;
-    view.AttachVRamPool(&world.m_game->m_cVRamPool);
-    world.m_game->m_cVRamPool.AttachSurfaces(CVRamPool::DEFAULT_SLOTS);
-    view.AttachWED(wed, CAreaFileHeader::TYPE_EXTENDED_NIGHT, CVantorix::MODE_DAY);
-    view.m_nLightState = CVantorix::MODE_DAY;
-    view.InitViewPort(CRect(0, 0, WINDOW, WINDOW));
+    world.m_area->m_cVantorix.m_nLightState = CVantorix::MODE_DAY;
     // The zoom re-applies the viewport over the window.
     world.m_area->ZoomIn(1.0f);
     return true;

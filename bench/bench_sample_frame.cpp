@@ -182,15 +182,23 @@ CGameArea* EnterWithParty(benchmark::State& state, CBenchSampleInstallation& sam
     return &area;
 }
 
-void BM_SampleVillageFrame(benchmark::State& state) {
-    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
-    if (sample == nullptr) return;
+// The installation (into sample) with the game's window open, and the area entered with the party
+// at the point; null, with the benchmark marked, when any of it fails.
+CGameArea* OpenAndEnter(benchmark::State& state, CBenchSampleInstallation*& sample, const char* name,
+                        const CPoint& at) {
+    sample = CBenchSampleInstallation::GetOrSkip(state);
+    if (sample == nullptr) return nullptr;
     std::string error;
     if (!OpenGameWindow(*sample, error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
-    CGameArea* village = EnterWithParty(state, *sample, "VILLAGE", CPoint(400, 248));
+    return EnterWithParty(state, *sample, name, at);
+}
+
+void BM_SampleVillageFrame(benchmark::State& state) {
+    CBenchSampleInstallation* sample = nullptr;
+    CGameArea* village = OpenAndEnter(state, sample, "VILLAGE", CPoint(400, 248));
     if (village == nullptr) return;
     for (int frame = 0; frame < SETTLING_FRAMES; ++frame)
         RunFrame(sample->Application());
@@ -217,14 +225,8 @@ constexpr int RAIN = 0, FOG = 1, CLEAR = 2;
 void BM_SampleBusyAreaFrame(benchmark::State& state) {
     const int weather = static_cast<int>(state.range(0));
     const bool crowd = state.range(1) != 0;
-    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
-    if (sample == nullptr) return;
-    std::string error;
-    if (!OpenGameWindow(*sample, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    CGameArea* woods = EnterWithParty(state, *sample, "WOODS", CPoint(60, 224));
+    CBenchSampleInstallation* sample = nullptr;
+    CGameArea* woods = OpenAndEnter(state, sample, "WOODS", CPoint(60, 224));
     if (woods == nullptr) return;
     CVanGame& game = sample->Game();
     CScreenWorld* world = sample->Application().GetEngineWorld();

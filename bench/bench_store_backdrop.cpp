@@ -23,7 +23,7 @@
 #include "video/draw.h"
 
 #include "BenchDrawWindow.h"
-#include "BenchTileLayout.h"
+#include "BenchOneAreaSession.h"
 #include "BenchWindow.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
@@ -41,7 +41,6 @@ namespace {
 
 constexpr int WIDTH = 1024, HEIGHT = 768;
 constexpr int COLUMNS = 24, ROWS = 16; // tiles: 1,536 x 1,024 pixels
-constexpr int CELLS_X = COLUMNS * 64 / 16, CELLS_Y = ROWS * 64 / 12;
 constexpr int OBJECTS = 300;
 constexpr int PANEL_ROWS = 40;
 constexpr int FRAMES = 300;
@@ -66,17 +65,9 @@ class CLitStandIn : public CGameObject {
 
 class CStoreFrameWorld {
   public:
-    CStoreFrameWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
+    CStoreFrameWorld()
+        : m_session(COLUMNS, ROWS, 8), m_app(m_session.m_app), m_game(m_session.m_game), m_area(m_session.m_area) {
         m_game->m_worldTimer.m_gameTime = 1000;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[0] = m_area;
-        m_game->m_visibleArea = 0;
-        m_area->m_cVantorix.m_areaSize = CSize(COLUMNS * 64, ROWS * 64);
-        std::vector<uint8_t> search(static_cast<size_t>(CELLS_X) * CELLS_Y, 1);
-        m_area->m_searchBitmap.SetPixels(m_area, search.data(), CELLS_X, CELLS_Y, 8);
         srand(3);
         for (int i = 0; i < OBJECTS; ++i) {
             auto* object = new CLitStandIn();
@@ -98,13 +89,8 @@ class CStoreFrameWorld {
 
     // The tile layout bound and the view over the whole window; false when nothing was drawn.
     bool ShowArea() {
-        CResWED* wed = ServeCheckerLayout("BSTOTS", "BSTOWD", COLUMNS, ROWS);
-        if (wed == nullptr) return false;
+        if (!m_session.ShowLayout("BSTOTS", "BSTOWD", CRect(0, 0, WIDTH, HEIGHT))) return false;
         CVantorix& view = m_area->m_cVantorix;
-        view.AttachVRamPool(&m_game->m_cVRamPool);
-        m_game->m_cVRamPool.AttachSurfaces(CVRamPool::DEFAULT_SLOTS);
-        view.AttachWED(wed, CAreaFileHeader::TYPE_EXTENDED_NIGHT, CVantorix::MODE_DAY);
-        view.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
         view.SetViewPosition(200, 100, 1);
         DrawClear();
         m_area->RenderZoomed();
@@ -128,10 +114,10 @@ class CStoreFrameWorld {
         glFinish();
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
+    CBenchOneAreaSession m_session;
+    CKorvanQuorin& m_app;
+    CVanGame* m_game;
+    CGameArea* m_area;
     CScreenStore m_screen;
 };
 

@@ -1,5 +1,9 @@
 #include "core/strcore.h"
 
+#include "core/strblock.h"
+
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -45,18 +49,22 @@ constexpr StringPool kPools[] = {
 };
 constexpr int kLargestPooled = 768;
 
+static_assert(sizeof(kPools) / sizeof(kPools[0]) == 9 && kPools[7].capacity == 512 && kPools[8].capacity == 768);
 static_assert(UnitSize(4) == 20 && UnitSize(8) == 24 && UnitSize(32) == 48 && UnitSize(768) == 784);
 
+// The pools' capacities are the powers of two from 4 to 512, then 768: a pool is found from a
+// length or a capacity by its highest bit, without a search.
 const StringPool* PoolFor(int length) {
-    for (const StringPool& pool : kPools)
-        if (length <= pool.capacity) return &pool;
-    return nullptr;
+    if (length <= 4) return length >= 0 ? &kPools[0] : nullptr;
+    if (length <= 512) return &kPools[std::bit_width(static_cast<unsigned int>(length - 1)) - 2];
+    return length <= kLargestPooled ? &kPools[8] : nullptr;
 }
 
 const StringPool* PoolOfCapacity(int capacity) {
-    for (const StringPool& pool : kPools)
-        if (capacity == pool.capacity) return &pool;
-    return nullptr;
+    if (capacity == kLargestPooled) return &kPools[8];
+    const auto bits = static_cast<unsigned int>(capacity);
+    if (capacity < 4 || capacity > 512 || (bits & (bits - 1)) != 0) return nullptr;
+    return &kPools[std::countr_zero(bits) - 2];
 }
 
 int SafeStrlen(const char* text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
@@ -72,7 +80,99 @@ int CompareFolded(const char* a, const char* b) {
     }
 }
 
+// Blocks of strings (core/strblock.h). A block is a StringBlock header followed by units, each a
+// 32-bit offset back to the block's start, the string's header and its characters, 4-byte aligned.
+// A block string's capacity is its length, or one more where the length is a pool's capacity:
+// capacities of 1 to 768 that are no pool's tell block strings from pooled ones, and heap strings
+// hold more than 768.
+struct StringBlock {
+    size_t live; // units handed out and not yet freed
+    bool open;   // still its scope's block: more units may come
+    char* next;  // where the next unit goes
+    char* end;
+};
+
+constexpr size_t kBlockHeader = (sizeof(StringBlock) + 7) & ~static_cast<size_t>(7);
+constexpr size_t kSmallestLaterBlock = 16 * 1024;
+constexpr size_t kLargestBlock = size_t{1} << 30;
+
+struct StringBlockState {
+    StringBlock* current = nullptr;
+    size_t nextBlockBytes = 0;
+    bool active = false;
+};
+
+thread_local StringBlockState t_blocks;
+
+int BlockCapacity(int length) { return PoolOfCapacity(length) != nullptr ? length + 1 : length; }
+
+size_t BlockUnitBytes(int capacity) {
+    return (sizeof(int32_t) + sizeof(CStringData) + static_cast<size_t>(capacity) + 1 + 3) & ~static_cast<size_t>(3);
+}
+
+StringBlock* NewBlock(size_t bytes) {
+    bytes = std::min(std::max(bytes, kBlockHeader + BlockUnitBytes(kLargestPooled)), kLargestBlock);
+    auto* block = static_cast<StringBlock*>(std::malloc(bytes));
+    if (block == nullptr) throw std::bad_alloc();
+    block->live = 0;
+    block->open = true;
+    block->next = reinterpret_cast<char*>(block) + kBlockHeader;
+    block->end = reinterpret_cast<char*>(block) + bytes;
+    return block;
+}
+
+void CloseBlock(StringBlock* block) {
+    block->open = false;
+    if (block->live == 0) std::free(block);
+}
+
+// A unit of the scope's block for a text of 1 to 767 characters, header filled but for the
+// length; a new block when the current one is full.
+CStringData* BlockAlloc(int length) {
+    StringBlockState& state = t_blocks;
+    const int capacity = BlockCapacity(length);
+    const size_t bytes = BlockUnitBytes(capacity);
+    StringBlock* block = state.current;
+    if (block == nullptr || static_cast<size_t>(block->end - block->next) < bytes) {
+        if (block != nullptr) CloseBlock(block);
+        block = NewBlock(state.nextBlockBytes);
+        state.current = block;
+        state.nextBlockBytes = std::max(state.nextBlockBytes / 2, kSmallestLaterBlock);
+    }
+    char* unit = block->next;
+    block->next += bytes;
+    ++block->live;
+    const int32_t offset = static_cast<int32_t>(unit - reinterpret_cast<char*>(block));
+    std::memcpy(unit, &offset, sizeof offset);
+    auto* data = reinterpret_cast<CStringData*>(unit + sizeof(int32_t));
+    data->nAllocLength = capacity;
+    return data;
+}
+
+void BlockFree(CStringData* data) {
+    int32_t offset = 0;
+    char* unit = reinterpret_cast<char*>(data) - sizeof(int32_t);
+    std::memcpy(&offset, unit, sizeof offset);
+    auto* block = reinterpret_cast<StringBlock*>(unit - offset);
+    if (--block->live == 0 && !block->open) std::free(block);
+}
+
 } // namespace
+
+CStringBlockScope::CStringBlockScope(size_t firstBlockBytes) : m_outermost(!t_blocks.active) {
+    if (!m_outermost) return;
+    t_blocks.active = true;
+    t_blocks.current = nullptr;
+    t_blocks.nextBlockBytes = kBlockHeader + firstBlockBytes;
+}
+
+CStringBlockScope::~CStringBlockScope() {
+    if (!m_outermost) return;
+    if (t_blocks.current != nullptr) CloseBlock(t_blocks.current);
+    t_blocks = StringBlockState();
+}
+
+size_t CStringBlockScope::UnitBytes(int length) { return BlockUnitBytes(BlockCapacity(length)); }
 
 // ---------------------------------------------------------------------------------------
 // Buffers
@@ -83,7 +183,9 @@ void CString::AllocBuffer(int length) {
         return;
     }
     CStringData* data;
-    if (length <= kLargestPooled) {
+    if (length < kLargestPooled && t_blocks.active) {
+        data = BlockAlloc(length);
+    } else if (length <= kLargestPooled) {
         const StringPool* pool = PoolFor(length);
         if (*pool->pool == nullptr) *pool->pool = new CFixedAlloc(UnitSize(pool->capacity), pool->unitsPerChunk);
         data = static_cast<CStringData*>((*pool->pool)->Alloc());
@@ -105,8 +207,10 @@ void CString::AllocBuffer(int length) {
 void CString::FreeData(CStringData* data) {
     if (const StringPool* pool = PoolOfCapacity(data->nAllocLength))
         (*pool->pool)->Free(data);
-    else
+    else if (data->nAllocLength > kLargestPooled)
         std::free(data);
+    else
+        BlockFree(data);
 }
 
 void CString::Release() {

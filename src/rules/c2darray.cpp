@@ -2,10 +2,13 @@
 
 #include "rules/crulecells.h"
 
+#include "core/strblock.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,11 +39,20 @@ CTextSpan Trim(CTextSpan span) {
 // Every span lies inside a text of at most INT_MAX bytes (see ClampLength).
 CString ToString(CTextSpan span) { return CString(span.text, static_cast<int>(span.length)); }
 
-// Writes the span into an empty target in place: the cells of a table are filled this way,
-// without a temporary string each.
+// Writes the span into an empty target: the cells of a table are filled this way, without a
+// temporary string each. The empty string holds no buffer, so the new one is made in its place.
 void SetText(CString& target, CTextSpan span) {
     if (span.length == 0) return;
-    std::memcpy(target.GetBufferSetLength(static_cast<int>(span.length)), span.text, span.length);
+    new (&target) CString(span.text, static_cast<int>(span.length));
+}
+
+// What the strings of a table made from rows of text take in a block (CStringBlockScope): each
+// cell at least one character and one blank of the text, at most cells of them.
+size_t BlockBytes(const std::vector<CTextSpan>& rows, size_t cells) {
+    size_t bytes = 0;
+    for (const CTextSpan& row : rows)
+        bytes += row.length;
+    return bytes + CStringBlockScope::UnitBytes(1) * std::min(cells, bytes / 2 + rows.size());
 }
 
 void SetUpperText(CString& target, CTextSpan span) {
@@ -256,6 +268,9 @@ void C2DArray::LoadText(const char* source, size_t length) {
 
     Allocate(columnCount, static_cast<int>(rows.size()));
     m_defaultValue = header.defaultValue;
+    // The names and cells side by side: reading or freeing the table walks them in order.
+    CStringBlockScope block(BlockBytes(rows, static_cast<size_t>(m_rowCount) * static_cast<size_t>(columnCount + 1)) +
+                            header.rest);
     for (size_t x = 0; x < header.names.size(); ++x)
         SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {
@@ -288,6 +303,8 @@ void C2DArray::LoadLinesText(const char* source, size_t length) {
 
     Allocate(columnCount, static_cast<int>(rows.size()));
     m_defaultValue = header.defaultValue;
+    CStringBlockScope block(BlockBytes(rows, static_cast<size_t>(m_rowCount) * static_cast<size_t>(columnCount + 1)) +
+                            header.rest);
     for (int x = 0; x < columnCount; ++x)
         SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {

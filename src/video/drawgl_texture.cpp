@@ -15,6 +15,25 @@ namespace {
 // The work surfaces' pixels, kept for the whole run.
 uint32_t surfacePixels[2][DRAW_SURFACE_SIZE * DRAW_SURFACE_SIZE];
 
+// What each work surface's texture holds, row by row, as the flushes' uploads left it: a flush
+// uploads only the rows whose pixels differ from what the texture already shows, so that a
+// surface filled alike every frame (the area's tiles without a texture slot of their own) goes
+// up once. A row is known only after an upload of it to the same texture; any other upload to
+// a surface's texture forgets the surface's rows.
+struct CSurfaceTexture {
+    GLuint name = 0; // the texture the rows belong to
+    bool known[DRAW_SURFACE_SIZE] = {};
+    uint32_t pixels[DRAW_SURFACE_SIZE * DRAW_SURFACE_SIZE];
+};
+CSurfaceTexture surfaceTextures[2];
+
+// An upload to the slot other than a flush's: a work surface's texture no longer holds known rows.
+void ForgetSurfaceRows(int slot) {
+    for (int i = 0; i < 2; i++)
+        if (slot != 0 && fx.surfaces[i].slot == slot)
+            std::memset(surfaceTextures[i].known, 0, sizeof(surfaceTextures[i].known));
+}
+
 int BoundSlot() { return static_cast<int>((gl.state & DRAWSTATE_TEXTURE_MASK) >> DRAWSTATE_TEXTURE_SHIFT); }
 
 // An upload binds textures behind the command stream's back: the next flush must bind the
@@ -176,6 +195,7 @@ void DrawFreeMarkedTextures_GL() {
 
 void TexImage_GL(int width, int height, const void* pixels, bool second) {
     const int index = BoundSlot();
+    ForgetSurfaceRows(index);
     CDrawTexture_GL& slot = gl.textures[index];
     if (index == 0 || slot.name == 0 || width < 0 || height < 0) return;
     if (second && slot.second == 0) return;
@@ -204,7 +224,10 @@ void TexImage_GL(int width, int height, const void* pixels, bool second) {
     SelectUnit(GL_TEXTURE0);
 }
 
-void TexSubImage_GL(int x, int y, int width, int height, const void* pixels, bool second) {
+namespace {
+
+// TexSubImage_GL without forgetting the work surfaces' rows.
+void SubImage(int x, int y, int width, int height, const void* pixels, bool second) {
     const int index = BoundSlot();
     CDrawTexture_GL& slot = gl.textures[index];
     if (index == 0 || slot.name == 0 || width < 0 || height < 0 || pixels == nullptr) return;
@@ -215,6 +238,13 @@ void TexSubImage_GL(int x, int y, int width, int height, const void* pixels, boo
     if (!BindForUpload(slot, second)) return;
     UploadSubImage(slot, x, y, width, height, pixels);
     SelectUnit(GL_TEXTURE0);
+}
+
+} // namespace
+
+void TexSubImage_GL(int x, int y, int width, int height, const void* pixels, bool second) {
+    ForgetSurfaceRows(BoundSlot());
+    SubImage(x, y, width, height, pixels, second);
 }
 
 void DrawCopyFrameToTexture_GL(int x, int y, int width, int height) {
@@ -231,6 +261,7 @@ void DrawCopyFrameToTexture_GL(int x, int y, int width, int height) {
 
 bool DrawCompressedTexImage2D_GL(int width, int height, int format, int size, const void* data) {
     const int index = BoundSlot();
+    ForgetSurfaceRows(index);
     CDrawTexture_GL& slot = gl.textures[index];
     if (index == 0 || slot.name == 0 || width <= 0 || height <= 0) return false;
     GLenum glFormat = 0;
@@ -344,6 +375,32 @@ int DrawSurfacePitch_GL() { return DRAW_SURFACE_SIZE * 4; }
 
 namespace {
 
+// Uploads those of the first rows of work surface i that differ from what its texture holds, in
+// one band from the first such row to the last. The surface's texture is bound.
+void UploadChangedRows(int i, int rows) {
+    const CDrawSurface_GL& surface = fx.surfaces[i];
+    CSurfaceTexture& held = surfaceTextures[i];
+    const GLuint name = gl.textures[surface.slot].name;
+    if (held.name != name) {
+        std::memset(held.known, 0, sizeof(held.known));
+        held.name = name;
+    }
+    const size_t rowBytes = sizeof(uint32_t) * static_cast<size_t>(surface.width);
+    int first = -1, last = -1;
+    for (int row = 0; row < rows; row++) {
+        const uint32_t* drawn = surface.pixels + static_cast<size_t>(row) * static_cast<size_t>(surface.width);
+        uint32_t* shown = held.pixels + static_cast<size_t>(row) * static_cast<size_t>(surface.width);
+        if (held.known[row] && std::memcmp(drawn, shown, rowBytes) == 0) continue;
+        std::memcpy(shown, drawn, rowBytes);
+        held.known[row] = true;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return;
+    SubImage(0, first, surface.width, last - first + 1,
+             surface.pixels + static_cast<size_t>(first) * static_cast<size_t>(surface.width), false);
+}
+
 // Empties both work surfaces as a flush does, uploading their used rows first when upload is
 // set. The upload of a surface is no change of texture for the skipping of unchanged frames:
 // its pixels are part of the frame's record.
@@ -363,7 +420,7 @@ void EmptySurfaces(bool upload) {
             rows = used + 1;
         }
         DrawBindTexture_GL(surface.slot);
-        if (upload) TexSubImage_GL(0, 0, surface.width, rows, surface.pixels, false);
+        if (upload) UploadChangedRows(i, rows);
         std::memset(surface.pixels, 0,
                     sizeof(uint32_t) * static_cast<size_t>(surface.width) * static_cast<size_t>(used));
         surface.originX = surface.originY = 0;

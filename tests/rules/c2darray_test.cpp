@@ -1,14 +1,21 @@
 #include "rules/c2darray.h"
 
 #include "EngineText.h"
+#include "Plain2DA.h"
 #include "SameTable.h"
 #include "TextResourceTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -320,4 +327,58 @@ TEST_F(C2DArrayTest, SharedLoadsGiveWhatLoadsOfTheirOwnGive) {
             EXPECT_TRUE(SameTable(third, own));
         }
     }
+}
+
+// The parse keeps its cells side by side in blocks of strings: every table of the sample
+// adventure and thousands of generated texts (tokens of every length up to past the blocks'
+// longest string, runs of blanks and tabs, carriage returns, empty and indented lines, zero
+// bytes) read exactly as the plain reference parse in both forms, also after the tables before
+// them were freed and while cells of earlier tables are kept.
+TEST_F(C2DArrayTest, TablesOfTheSampleAndGeneratedTextsReadAsThePlainParse) {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(QU_SAMPLE_RESOURCES)) {
+        std::string extension = entry.path().extension().string();
+        for (char& ch : extension)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (extension != ".2da") continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        texts.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(texts.size(), 50u);
+    std::mt19937 random(159);
+    const char pieces[] = {' ', '\t', '\n', '\r', '\0', 'a', 'Z', '7', '*', '-'};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = i % 2 == 0 ? "2DA V1.0\n" : "";
+        const int tokens = static_cast<int>(random() % 200);
+        for (int t = 0; t < tokens; ++t) {
+            const unsigned kind = random() % 10;
+            if (kind < 6) {
+                // Mostly short, now and then longer than a block's longest string.
+                const size_t length = random() % 50 == 0 ? 700 + random() % 200 : 1 + random() % 12;
+                for (size_t c = 0; c < length; ++c)
+                    text += static_cast<char>('!' + random() % 90);
+            } else {
+                text += pieces[random() % sizeof(pieces)];
+            }
+        }
+        texts.push_back(text);
+    }
+    std::vector<CString> kept;
+    std::vector<std::string> keptPlain;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        for (const bool lines : {false, true}) {
+            C2DArray table;
+            lines ? table.LoadLinesText(text.data(), text.size()) : table.LoadText(text.data(), text.size());
+            const plain2da::CPlainTable plain =
+                lines ? plain2da::PlainLoadLinesText(text) : plain2da::PlainLoadText(text);
+            ASSERT_TRUE(plain2da::SameAsPlain(table, plain)) << "text " << i << (lines ? " as lines" : "");
+            if (!plain.cells.empty() && i % 7 == 0) {
+                kept.push_back(table.m_cells[plain.cells.size() / 2]);
+                keptPlain.push_back(plain.cells[plain.cells.size() / 2]);
+            }
+        }
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(plain2da::Same(kept[i], keptPlain[i])) << i;
 }

@@ -328,6 +328,58 @@ TEST_P(DrawGLPipeline, WorkSurfaceRectanglesDrawWithRelativeCoordinates) {
     EXPECT_EQ(pixels[0], 0u);
 }
 
+// A flush uploads only the rows of a work surface that differ from what its texture already
+// holds. Frames that fill both surfaces alike, change one row, use fewer rows, or follow another
+// upload to a surface's texture each show exactly the pixels their surfaces held.
+TEST_P(DrawGLPipeline, WorkSurfaceFramesShowTheirOwnPixelsWhateverTheFramesBefore) {
+    constexpr int W = 16, H = 12;
+    struct CFrame {
+        const char* what;
+        int rows;         // rows of the rectangle
+        int changedRow;   // a row drawn in another colour, or -1
+        bool otherUpload; // another upload to both surfaces' textures first
+    };
+    const CFrame frames[] = {
+        {"first", H, -1, false},      {"the same again", H, -1, false}, {"one row changed", H, 5, false},
+        {"fewer rows", 6, -1, false}, {"all rows again", H, -1, false}, {"after another upload", H, -1, true},
+    };
+    const auto texel = [](int surface, int x, int y, bool changed) {
+        const uint32_t base = changed ? 0xFF10E0F0u : 0xFF000000u;
+        return base | static_cast<uint32_t>((x * 15 + surface * 80) & 0xFF) |
+               static_cast<uint32_t>((y * 20) & 0xFF) << 8;
+    };
+    for (const CFrame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        if (frame.otherUpload) {
+            const std::vector<uint32_t> stray(4 * 4, 0xFFFF00FFu);
+            for (int surface = 0; surface < 2; surface++) {
+                DrawBindTexture(DrawGetSurfaceSlot_GL(surface));
+                TexSubImage(0, 0, 4, 4, stray.data(), false);
+            }
+        }
+        DrawClear();
+        for (int surface = 0; surface < 2; surface++) {
+            const DrawFilter filter = surface == 0 ? GL_NEAREST : GL_LINEAR;
+            // Something first, so the rectangle is not at the surface's origin.
+            ASSERT_NE(DrawLockSurface(5, 3, filter), nullptr);
+            uint32_t* pixels = DrawLockSurface(W, frame.rows, filter);
+            ASSERT_NE(pixels, nullptr);
+            const int pitch = DrawSurfacePitch() / 4;
+            for (int y = 0; y < frame.rows; y++)
+                for (int x = 0; x < W; x++)
+                    pixels[y * pitch + x] = texel(surface, x, y, y == frame.changedRow);
+            Quad(8 + surface * 24, 8, W, frame.rows, WHITE, 0, 0, W, frame.rows);
+        }
+        const std::vector<uint32_t> shown = ReadFrame();
+        for (int surface = 0; surface < 2; surface++)
+            for (int y = 0; y < frame.rows; y++)
+                for (int x = 0; x < W; x++)
+                    ASSERT_TRUE(NearChannels(At(shown, 8 + surface * 24 + x, 8 + y),
+                                             texel(surface, x, y, y == frame.changedRow), surface == 0 ? 0 : 1))
+                        << "surface " << surface << " at " << x << ", " << y;
+    }
+}
+
 TEST_P(DrawGLPipeline, ZoomedRegionScalesAboutTheOriginEveryFrame) {
     DrawClear();
     DrawScissor(0, 0, SIZE, SIZE);
