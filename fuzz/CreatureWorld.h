@@ -12,6 +12,7 @@
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "net/QuNetwork.h"
+#include "net/cnetworkwindow.h"
 #include "game/vangame.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
@@ -51,6 +52,35 @@ inline CGameArea* SessionWorld() {
     network.m_bSessionOpen = 1;
     network.m_nHostSlot = 0;
     return world;
+}
+
+// Every message window emptied, queued ones in either direction freed: what an input sent or
+// was sent goes with it.
+inline void EmptyWindows() {
+    for (CNetworkWindow& window : g_pKorvanQuorin->m_cNetwork.m_pSlidingWindow) {
+        while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue()) {
+            delete[] entry->data;
+            delete entry;
+        }
+        int from = 0, to = 0;
+        unsigned size = 0;
+        while (unsigned char* message = window.RemoveFromIncomingQueue(from, to, size))
+            delete[] message;
+    }
+}
+
+// The session of SessionWorld put back (this machine the client, both players listed, the host
+// in slot 0, the session open) with every window emptied, so that each input of a peer-message
+// target starts from the same session whatever the last one closed, moved or queued.
+inline void ResetSession() {
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    network.m_idLocalPlayer = PEER_CLIENT;
+    network.m_bHosting = 0;
+    network.AddPlayerToList(PEER_HOST, CString("host"), 1, 1);
+    network.AddPlayerToList(PEER_CLIENT, CString("client"), 0, 1);
+    network.m_bSessionOpen = 1;
+    network.m_nHostSlot = 0;
+    EmptyWindows();
 }
 
 // A creature of the host standing in the area, entered in the control table under the host's

@@ -14,6 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::SessionWorld();
     if (size == 0) return 0;
+    // A message may have closed the session or queued a reply: each input starts from the same.
+    fuzzworld::ResetSession();
     CGameSprite* creature = fuzzworld::HostCreature(area);
     const int32_t id = creature->m_id;
     const std::vector<uint8_t> body = fuzzworld::Aimed(data + 1, size - 1, 0, (data[0] & 4) != 0);
@@ -42,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
     g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Delete(id);
     fuzzworld::Drain(area);
+    // What the input sent goes with it, so libFuzzer can check each input for leaks.
+    fuzzworld::EmptyWindows();
     return 0;
 }

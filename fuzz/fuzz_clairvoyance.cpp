@@ -13,6 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::SessionWorld();
     if (size == 0) return 0;
+    // A message may have closed the session or queued a reply: each input starts from the same.
+    fuzzworld::ResetSession();
     CGameSprite* creature = fuzzworld::HostCreature(area);
     const int32_t id = creature->m_id;
     const std::vector<uint8_t> bytes = fuzzworld::Aimed(data + 1, size - 1, CNetwork::SPEC_MSG_HEADER_LENGTH,
@@ -30,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!area->m_lClairvoyance.IsEmpty())
         delete area->m_lClairvoyance.RemoveHead();
     fuzzworld::Drain(area);
+    // What the input sent goes with it, so libFuzzer can check each input for leaks.
+    fuzzworld::EmptyWindows();
     return 0;
 }

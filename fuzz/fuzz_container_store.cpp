@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::SessionWorld();
     CScreenStore* screen = Screen();
     if (size < 2) return 0;
+    // A message may have queued replies or closed the session: each input starts from the same.
+    fuzzworld::ResetSession();
     if (g_pKorvanQuorin->m_pEngineWorld == nullptr) g_pKorvanQuorin->m_pEngineWorld = new CScreenWorld();
     // The store is read afresh each time, but a held store an earlier input let go of was written
     // back, so its entries may differ from the served three.
@@ -110,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game->m_remoteObjectArray.Delete(id);
         fuzzworld::Drain(area);
         game->DestroyDisposableItems();
+        fuzzworld::EmptyWindows();
         return 0;
     }
     if (store->GetItemCount() > entriesBefore + 1) __builtin_trap();
@@ -125,5 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->m_remoteObjectArray.Delete(id);
     fuzzworld::Drain(area);
     game->DestroyDisposableItems();
+    // What the input sent goes with it, so libFuzzer can check each input for leaks.
+    fuzzworld::EmptyWindows();
     return 0;
 }

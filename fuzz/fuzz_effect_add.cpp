@@ -99,10 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
     g_sink = g_sink + static_cast<uint32_t>(creature->m_timedEffects.GetCount());
 
-    for (CGameSprite* sprite : {creature, caster})
-        sprite->RemoveFromArea();
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    CGameObjectArray::Clean();
+    // The two creatures and whatever the effects placed, queued or loaded go with the input, down
+    // to the area's pending removals and the items a death destroyed, so each input starts from the
+    // same world.
+    fuzzworld::Drain(area);
+    g_pKorvanQuorin->m_pObjectGame->DestroyDisposableItems();
     dimmResetForTests();
     return 0;
 }

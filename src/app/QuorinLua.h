@@ -361,11 +361,12 @@ int Vantorix_DialogRequest(lua_State* L);
 // of that script name in the visible area gives the selection: walk there and leave through it;
 // false without such a region or party. In a session only the members this machine controls go.
 int Vantorix_UseRegion(lua_State* L);
-// Lua: Vantorix_ObjectScreenPoint(scriptName) answers where a player points at the object of that
-// script name in the visible area: x and y in interface pixels (the points Vantorix_PostMouseEvent
-// takes) through the area's view and zoom, and whether that point lies in the view on screen. A
+// Lua: Vantorix_ObjectScreenPoint(scriptName) is Vantorix_ScreenPoint for the point where a player
+// points at the object of that script name in the visible area: x and y in interface pixels (the
+// points Vantorix_PostMouseEvent takes) and true, the point being in the view on screen. A
 // creature's point is where it stands; a container's, a region's and a door's (in its present
-// state) the middle of its bounding box. nil when there is no such object there. Reads only.
+// state) the middle of its bounding box. nil when there is no such object there or the view does
+// not show its point. Reads only.
 int Vantorix_ObjectScreenPoint(lua_State* L);
 // Lua: Vantorix_ContainerState(scriptName) answers whether the container of that script name in
 // the visible area is locked and the resource names of its items; nil for none.
@@ -391,8 +392,23 @@ constexpr int USER_LUA_INSTRUCTION_LIMIT = 10000000;
 // error "<chunkName>: stopped after <limit> Lua instructions (a file of the user's folder
 // may not run longer)" on the stack. The state's own hook is put back afterwards. handler is
 // lua_pcall's message handler index (0 for none).
+// A limited call made while another runs on the same state spends what is left of the outer
+// budget (a loop in the outer Lua cannot restart its own budget through a native function that
+// runs more Lua), so the message then names the outer chunk. Once the limit is hit every further
+// instruction fails until the outermost limited call returns.
 int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit = USER_LUA_INSTRUCTION_LIMIT,
                    int handler = 0);
+
+// Runs size bytes of Lua the engine put together (a call of a function the menus define, a
+// global set for them) as source text named "=<source>", under the instruction limit of the
+// user's Lua: the functions it calls may come from menus of the user's override folder. On
+// success returns true with nresults values pushed. On failure nothing is left on the stack and
+// false is returned; a run stopped at the limit is logged once by this function, with the source
+// ("<source>: stopped after ..."), unless it ran inside another limited call, whose caller reports it; any other error
+// is logged as "<failurePrefix><message>"
+// ("Err: ...") when failurePrefix is given, else dropped.
+bool quRunEngineChunk(lua_State* L, const char* chunk, size_t size, const char* source, int nresults = 0,
+                      const char* failurePrefix = nullptr);
 
 // The number at index idx cut toward zero to a 32-bit integer: NaN and non-numbers give
 // 0, values beyond the range give its nearest end. Never raises a Lua error.

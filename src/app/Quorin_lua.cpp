@@ -594,11 +594,19 @@ int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunk
 
 namespace {
 
-// The call under a limit; a hook has no context of its own, and limited calls do not nest.
+// The call under a limit; a hook has no context of its own, and a limited call inside another
+// runs within the outer one's budget.
 const char* s_limitedChunk = nullptr;
 int s_instructionLimit = 0;
 
+// Set when the hook stops a call; quRunEngineChunk reads it to log a stopped run itself.
+bool s_stoppedAtLimit = false;
+
 void StopAtInstructionLimit(lua_State* L, lua_Debug* /*unused*/) {
+    s_stoppedAtLimit = true;
+    // The error may be caught by a protected call inside the limited one; every further
+    // instruction fails as well, so the limited call ends rather than start a new budget.
+    lua_sethook(L, StopAtInstructionLimit, LUA_MASKCOUNT, 1);
     luaL_error(L, "%s: stopped after %d Lua instructions (a file of the user's folder may not run longer)",
                s_limitedChunk != nullptr ? s_limitedChunk : "?", s_instructionLimit);
 }
@@ -607,6 +615,10 @@ void StopAtInstructionLimit(lua_State* L, lua_Debug* /*unused*/) {
 
 int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit, int handler) {
     lua_Hook oldHook = lua_gethook(L);
+    if (oldHook == StopAtInstructionLimit) {
+        // Setting the hook again would give the outer call a fresh budget when this one ends.
+        return lua_pcall(L, nargs, nresults, handler);
+    }
     const int oldMask = lua_gethookmask(L);
     const int oldCount = lua_gethookcount(L);
     const char* oldChunk = s_limitedChunk;
@@ -620,6 +632,31 @@ int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName,
     s_limitedChunk = oldChunk;
     s_instructionLimit = oldLimit;
     return status;
+}
+
+bool quRunEngineChunk(lua_State* L, const char* chunk, size_t size, const char* source, int nresults,
+                      const char* failurePrefix) {
+    if (L == nullptr || chunk == nullptr) return false;
+    if (source == nullptr) source = "?";
+    const std::string chunkName = std::string("=") + source;
+    int status = quLoadLuaText(L, chunk, size, chunkName.c_str());
+    // Inside another limited call the stop is that call's to report.
+    const bool nested = lua_gethook(L) == StopAtInstructionLimit;
+    const bool outerStopped = s_stoppedAtLimit;
+    s_stoppedAtLimit = false;
+    if (status == LUA_OK) status = quPCallLimited(L, 0, nresults, source);
+    const bool stopped = s_stoppedAtLimit;
+    s_stoppedAtLimit = outerStopped || stopped;
+    if (status == LUA_OK) return true;
+    const char* message = lua_tostring(L, -1);
+    if (message == nullptr) message = "(no message)";
+    if (stopped) {
+        if (!nested) SDL_Log("%s", message);
+    } else if (failurePrefix != nullptr) {
+        SDL_Log("%s%s", failurePrefix, message);
+    }
+    lua_pop(L, 1);
+    return false;
 }
 
 int32_t quLuaToInt32(lua_State* L, int idx) {

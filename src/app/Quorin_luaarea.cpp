@@ -40,6 +40,7 @@
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiscriptfile.h"
+#include "ui/uiLua.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -1133,21 +1134,12 @@ int Vantorix_ObjectScreenPoint(lua_State* L) {
     }
     if (box.right > box.left && box.bottom > box.top)
         point = CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    // The world point moved by the view and shrunk by its zoom, in the view's place on screen.
-    const CVantorix& view = area->m_cVantorix;
-    const double zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0;
-    int32_t viewX = 0;
-    int32_t viewY = 0;
-    view.GetViewPosition(viewX, viewY);
-    const double x = std::clamp((point.x - viewX) / zoom + view.m_rectScreen.left, -1.0e9, 1.0e9);
-    const double y = std::clamp((point.y - viewY) / zoom + view.m_rectScreen.top, -1.0e9, 1.0e9);
-    const auto screenX = static_cast<int>(std::lround(x));
-    const auto screenY = static_cast<int>(std::lround(y));
-    lua_pushinteger(L, screenX);
-    lua_pushinteger(L, screenY);
-    const CRect& shown = view.m_rectScreen;
-    lua_pushboolean(L,
-                    screenX >= shown.left && screenX < shown.right && screenY >= shown.top && screenY < shown.bottom);
+    // The rest is Vantorix_ScreenPoint's answer for that area point.
+    lua_settop(L, 0);
+    lua_pushinteger(L, point.x);
+    lua_pushinteger(L, point.y);
+    if (Vantorix_ScreenPoint(L) != 2) return 1;
+    lua_pushboolean(L, 1);
     return 3;
 }
 

@@ -31,12 +31,7 @@ void CKorvanQuorin::OnMultiplayerSessionToClose() { m_cKorvanMessage.m_bSessionC
 void CKorvanQuorin::OnMultiplayerSessionClose() {
     if (lua_State* L = g_lua) {
         static const char CHUNK[] = "Vantorix_SetOverlay(nil)";
-        if (quLoadLuaText(L, CHUNK, sizeof CHUNK - 1, "=OnMultiplayerSessionClose") != LUA_OK ||
-            lua_pcall(L, 0, 0, 0) != LUA_OK) {
-            const char* message = lua_tostring(L, -1);
-            SDL_Log("Error [%s]", message != nullptr ? message : "(no message)");
-            lua_pop(L, 1);
-        }
+        quRunEngineChunk(L, CHUNK, sizeof CHUNK - 1, "OnMultiplayerSessionClose", 0, "Error: ");
     }
     m_cKorvanMessage.m_bSessionClosed = 1;
 }

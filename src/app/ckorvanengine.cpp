@@ -263,8 +263,8 @@ void CKorvanEngine::PlayGUISound(const CResRef& name) {
 void CKorvanEngine::RunMenuChunk(const char* chunk) {
     if (g_lua == nullptr || chunk == nullptr) return;
     const int top = lua_gettop(g_lua);
-    if (luaL_loadstring(g_lua, chunk) != LUA_OK || lua_pcall(g_lua, 0, 0, 0) != LUA_OK)
-        SDL_Log("Menu chunk \"%s\" failed: %s", chunk, lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "");
+    const std::string failure = std::string("Menu chunk \"") + chunk + "\" failed: ";
+    quRunEngineChunk(g_lua, chunk, std::strlen(chunk), "menu chunk", 0, failure.c_str());
     lua_settop(g_lua, top);
 }
 

@@ -439,10 +439,7 @@ void CKorvanQuorin::LoadOptions() {
     options.m_bCloudSavesEnabled = ReadProgramOption("Cloud Saves Enabled", 0);
     if (g_lua != nullptr) {
         const char* chunk = va("cloudEnabled = %d", options.m_bCloudSavesEnabled);
-        if (quLoadLuaText(g_lua, chunk, strlen(chunk), "=cloudEnabled") != LUA_OK ||
-            lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
-            lua_pop(g_lua, 1);
-        }
+        quRunEngineChunk(g_lua, chunk, strlen(chunk), "cloudEnabled");
     }
     options.m_bNeverShowNuisanceRVX = ReadProgramOption("Never Show Nuisance RVX", 0);
     const int campaign = m_bTouchUI && ENGINE_MODE == 0 && m_bIsStandalone ? 2 : 0;
@@ -591,11 +588,7 @@ int CKorvanQuorin::ConfirmQuit() {
     }
     lua_setglobal(L, "oldOverlayMenuName");
     static const char CHUNK[] = "Vantorix_SetOverlay('QuitMenu')";
-    if (quLoadLuaText(L, CHUNK, sizeof CHUNK - 1, "=ConfirmQuit") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        const char* message = lua_tostring(L, -1);
-        SDL_Log("Error [%s]", message != nullptr ? message : "(no message)");
-        lua_pop(L, 1);
-    }
+    quRunEngineChunk(L, CHUNK, sizeof CHUNK - 1, "ConfirmQuit", 0, "Error: ");
     // A quit request that no quit menu answers would leave the window impossible to
     // close: without that menu, quit the way its quit button does.
     const char* shown = uiGetOverlayMenu();

@@ -179,6 +179,13 @@ class CVantorix {
     // A screen point in viewport coordinates (not below 0), and in area coordinates.
     CPoint ScreenToViewport(const CPoint& point) const;
     CPoint ScreenToWorld(const CPoint& point) const;
+    // The inverse of ScreenToWorld: the screen point that shows an area point, through the view
+    // position and the screen-to-viewport scale. Zoomed in (several screen points show one area
+    // point) it is the last of them, and ScreenToWorld gives the area point back; zoomed out (one
+    // screen point shows several) it is the one whose share holds the area point, and it gives back
+    // the screen point ScreenToWorld started from. Without a viewport size every point lands on the
+    // screen's corner; results past the 32-bit range stop at its ends.
+    CPoint WorldToScreen(const CPoint& point) const;
 
     // Applies a factor: 0 only lets go of the zoom; with "Zoom Lock" on, or zooming off, the
     // factor becomes 1 and is not held; otherwise the factor (at least MAXZOOM_IN) is held and the

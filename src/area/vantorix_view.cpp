@@ -4,6 +4,7 @@
 #include <SDL_timer.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -83,6 +84,30 @@ CPoint CVantorix::ScreenToWorld(const CPoint& point) const {
     const CPoint viewport = ScreenToViewport(point);
     return CPoint(viewport.x - m_rectViewPort.left + m_ptCurrentPosition.x,
                   viewport.y - m_rectViewPort.top + m_ptCurrentPosition.y);
+}
+
+namespace {
+
+// a / b rounded down, for b > 0.
+__int128 FloorDivide(__int128 a, __int128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// One axis of WorldToScreen: ScreenToViewport sends screen offset e to floor(e x port / screen),
+// so the last screen offset that sends no further than area offset d is
+// ceil((d + 1) x screen / port) - 1.
+int32_t ScreenCoordinate(int64_t areaOffset, int32_t screenStart, int32_t screenLength, int32_t portLength) {
+    if (screenLength <= 0 || portLength <= 0) return screenStart;
+    const __int128 offset = -FloorDivide(-(static_cast<__int128>(areaOffset) + 1) * screenLength, portLength) - 1;
+    const __int128 screen = screenStart + offset;
+    return static_cast<int32_t>(std::clamp<__int128>(screen, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+CPoint CVantorix::WorldToScreen(const CPoint& point) const {
+    const CRect& s = m_rectScreen;
+    const CRect& v = m_rectViewPort;
+    return CPoint(ScreenCoordinate(static_cast<int64_t>(point.x) - m_ptCurrentPosition.x, s.left, s.Width(), v.Width()),
+                  ScreenCoordinate(static_cast<int64_t>(point.y) - m_ptCurrentPosition.y, s.top, s.Height(), v.Height()));
 }
 
 int CVantorix::SetViewPort(const CRect& rect) {

@@ -14,6 +14,7 @@
 #include "area/csearchbitmap.h"
 #include "area/cvisibility.h"
 #include "creature/objcreature.h"
+#include "creature/objcreature_covers.h"
 #include "fx/cblood.h"
 #include "game/ctimerworld.h"
 #include "game/vangame.h"
@@ -87,23 +88,8 @@ int CGameSprite::SuppressHitPointsDisplay() const {
 
 namespace {
 
-// Each protective cover's visual kind, its cell and its picture.
-struct CCoverKind {
-    uint8_t kind;
-    CVidCell CGameSprite::*cell;
-    const char* picture;
-};
-constexpr CCoverKind COVER_KINDS[] = {
-    {CMessageVisualEffect::SANCTUARY, &CGameSprite::m_vcSanctuary, "CVSANCT"},
-    {CMessageVisualEffect::ENTANGLE, &CGameSprite::m_vcEntangle, "CVENTANG"},
-    {CMessageVisualEffect::MINOR_GLOBE, &CGameSprite::m_vcMinorGlobe, "CVMGLOBE"},
-    {CMessageVisualEffect::SHIELD_GLOBE, &CGameSprite::m_vcShieldGlobe, "CVSGLOBE"},
-    {CMessageVisualEffect::GREASE_POOL, &CGameSprite::m_vcGreasePool, "CVGREASE"},
-    {CMessageVisualEffect::WEB_HOLD, &CGameSprite::m_vcWebHold, "CVWEBHLD"},
-};
-
-const CCoverKind* FindCoverKind(uint8_t kind) {
-    for (const CCoverKind& cover : COVER_KINDS)
+const CSpriteCover* FindCoverKind(uint8_t kind) {
+    for (const CSpriteCover& cover : SPRITE_COVERS)
         if (cover.kind == kind) return &cover;
     return nullptr;
 }
@@ -111,12 +97,12 @@ const CCoverKind* FindCoverKind(uint8_t kind) {
 } // namespace
 
 const char* CGameSprite::CoverPicture(uint8_t kind) {
-    const CCoverKind* cover = FindCoverKind(kind);
+    const CSpriteCover* cover = FindCoverKind(kind);
     return cover != nullptr ? cover->picture : nullptr;
 }
 
 CVidCell* CGameSprite::CoverCell(uint8_t kind) {
-    const CCoverKind* cover = FindCoverKind(kind);
+    const CSpriteCover* cover = FindCoverKind(kind);
     if (cover == nullptr) return nullptr;
     CVidCell* cell = &(this->*cover->cell);
     if (cell->GetResRef() == CResRef()) cell->SetResRef(CResRef(cover->picture));

@@ -9,6 +9,7 @@
 #include "area/cgamearea.h"
 #include "core/QuResGame.h"
 #include "creature/objcreature.h"
+#include "creature/objcreature_covers.h"
 #include "effect/cgameeffect.h"
 #include "fx/cblood.h"
 #include "fx/cvefvidcell.h"
@@ -206,20 +207,7 @@ void CGameSprite::AddBlood(int16_t /*unused*/, int16_t direction, int16_t streng
 }
 
 void CGameSprite::UpdateSpriteEffect() {
-    struct CCover {
-        uint8_t kind;
-        CVidCell CGameSprite::*cell;
-        const char* sound;
-    };
-    static const CCover COVERS[] = {
-        {CMessageVisualEffect::GREASE_POOL, &CGameSprite::m_vcGreasePool, nullptr},
-        {CMessageVisualEffect::SANCTUARY, &CGameSprite::m_vcSanctuary, "AFT_P01"},
-        {CMessageVisualEffect::MINOR_GLOBE, &CGameSprite::m_vcMinorGlobe, "AFT_M02"},
-        {CMessageVisualEffect::SHIELD_GLOBE, &CGameSprite::m_vcShieldGlobe, "AFT_M01"},
-        {CMessageVisualEffect::ENTANGLE, &CGameSprite::m_vcEntangle, nullptr},
-        {CMessageVisualEffect::WEB_HOLD, &CGameSprite::m_vcWebHold, nullptr},
-    };
-    for (const CCover& cover : COVERS) {
+    for (const CSpriteCover& cover : SPRITE_COVERS) {
         if (m_stateVisualPlaying[cover.kind] == 0) continue;
         if (cover.sound != nullptr && m_sndSpriteCover.IsSoundPlaying() == 0) {
             m_sndSpriteCover.SetResRef(CResRef(cover.sound));

@@ -44,8 +44,10 @@ void CBounceList::Add(CGameEffect* copy, int32_t amount, uint32_t counterOpcode,
     entry.m_string = string;
     entry.m_feedbackOnly = feedbackOnly;
     entry.m_rememorize = rememorize;
-    entry.m_projectile =
-        CProjectile::DecodeProjectile(static_cast<uint16_t>(copy->m_projectile + 1), dynamic_cast<CGameAIBase*>(owner));
+    // The record's projectile number is a 32-bit field of any value; the projectile table is
+    // numbered from one in 16 bits, so the next number is taken in unsigned arithmetic.
+    const auto number = static_cast<uint16_t>(static_cast<uint32_t>(copy->m_projectile) + 1u);
+    entry.m_projectile = CProjectile::DecodeProjectile(number, dynamic_cast<CGameAIBase*>(owner));
     if (entry.m_projectile != nullptr) {
         entry.m_projectile->m_sourceId = firstSource;
         entry.m_projectile->AddEffect(copy);

@@ -111,11 +111,7 @@ bool EntryComplete(uint32_t strref, uint16_t type) {
 void RunChunk(const CString& chunk) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
-    if (luaL_loadstring(L, chunk) != LUA_OK) {
-        lua_pop(L, 1);
-        return;
-    }
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+    quRunEngineChunk(L, chunk, static_cast<size_t>(chunk.GetLength()), "journal");
 }
 
 void Feedback(uint32_t kind, uint32_t strref) {

@@ -75,7 +75,7 @@ void RelayWindow() {
 void RunChunk(const char* chunk) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
-    if (quLoadLuaText(L, chunk, strlen(chunk), chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+    quRunEngineChunk(L, chunk, strlen(chunk), chunk);
 }
 
 // The session's visible area takes its view position again, so that a changed "Show Black Space"

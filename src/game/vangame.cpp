@@ -133,10 +133,8 @@ void KeepMusicGoing() {
 void RunLua(const char* chunk) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
-    if (quLoadLuaText(L, chunk, strlen(chunk), chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        SDL_Log("%s failed: %s", chunk, lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?");
-        lua_pop(L, 1);
-    }
+    const std::string failure = std::string(chunk) + " failed: ";
+    quRunEngineChunk(L, chunk, strlen(chunk), chunk, 0, failure.c_str());
 }
 
 void SetLuaInteger(const char* name, int value) {
@@ -564,11 +562,7 @@ void CVanGame::JournalFeedback(uint32_t code, uint32_t strref) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
     const auto run = [L](const CString& chunk) {
-        if (luaL_loadstring(L, chunk) != LUA_OK) {
-            lua_pop(L, 1);
-            return;
-        }
-        if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+        quRunEngineChunk(L, chunk, static_cast<size_t>(chunk.GetLength()), "feedback");
     };
     CString chunk;
     if (code == FEEDBACK_JOURNAL_UPDATE && m_options.GetOption(OPTION_JOURNAL_POPUPS, OPTION_CATEGORY_JOURNAL) == 1) {

@@ -305,8 +305,7 @@ void CVanGame::LoadKeymap() {
     lua_State* L = g_lua;
     if (L == nullptr) return;
     static const char CHUNK[] = "loadBindings()";
-    if (quLoadLuaText(L, CHUNK, sizeof CHUNK - 1, "=loadBindings") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        lua_pop(L, 1);
+    if (!quRunEngineChunk(L, CHUNK, sizeof CHUNK - 1, "loadBindings")) {
         // A script that failed halfway leaves no half set of bindings.
         std::memset(&m_keymap, 0, sizeof m_keymap);
     }

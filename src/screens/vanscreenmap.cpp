@@ -171,21 +171,15 @@ void CScreenMap::UpdateMapRect() {
     const CVanGame* game = Session();
     if (m_pArea == nullptr || game == nullptr || m_pArea != game->GetVisibleArea()) return;
     const CVantorix& view = m_pArea->m_cVantorix;
-    const CRect& screen = view.m_rectScreen;
     const CRect& port = view.m_rectViewPort;
     if (port.Width() <= 0 || port.Height() <= 0) return;
-    int32_t x = 0, y = 0;
-    view.GetViewPosition(x, y);
-    // The inverse of the view's screen-to-area step: an area point p shows at
-    // screen.left + (p - view position) x screen width / viewport width.
-    const auto onScreenX = [&](int64_t p) {
-        return static_cast<int32_t>(screen.left + (p - x) * screen.Width() / port.Width());
-    };
-    const auto onScreenY = [&](int64_t p) {
-        return static_cast<int32_t>(screen.top + (p - y) * screen.Height() / port.Height());
-    };
+    // The screen points that show the area's points 0 .. size - 1: from the one after the last that
+    // shows point -1 to the one after the last that shows point size - 1.
     const CSize& size = view.m_areaSize;
-    m_rMap = CRect(onScreenX(0), onScreenY(0), onScreenX(size.cx), onScreenY(size.cy));
+    const CPoint before = view.WorldToScreen(CPoint(-1, -1));
+    const CPoint last = view.WorldToScreen(CPoint(size.cx - 1, size.cy - 1));
+    const auto after = [](int32_t v) { return v < INT32_MAX ? v + 1 : v; };
+    m_rMap = CRect(after(before.x), after(before.y), after(last.x), after(last.y));
 }
 
 void CScreenMap::RenderCharacters(const CRect& mapRect) {

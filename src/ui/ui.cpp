@@ -354,9 +354,6 @@ void uiDoFile(const char* name) {
 
 void uiShowMessageBox(int code) {
     if (g_lua == nullptr) return;
-    if (luaL_dostring(g_lua, va("initMessageBox(%d)", code)) != LUA_OK) {
-        const char* message = lua_tostring(g_lua, -1);
-        SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
-        lua_pop(g_lua, 1);
-    }
+    const char* chunk = va("initMessageBox(%d)", code);
+    quRunEngineChunk(g_lua, chunk, std::strlen(chunk), "initMessageBox", 0, "Err: ");
 }

@@ -78,11 +78,7 @@ void SetLuaInteger(const char* name, long long value) {
 void RunChunk(const std::string& chunk) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
-    if (quLoadLuaText(L, chunk.data(), chunk.size(), chunk.c_str()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        const char* message = lua_tostring(L, -1);
-        SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
-        lua_pop(L, 1);
-    }
+    quRunEngineChunk(L, chunk.data(), chunk.size(), chunk.c_str(), 0, "Err: ");
 }
 
 bool IsRelease(uint32_t type) {

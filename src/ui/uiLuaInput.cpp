@@ -78,19 +78,10 @@ CGameArea* ShownArea() {
     return game != nullptr ? game->GetVisibleArea() : nullptr;
 }
 
-// An area point as a point of the interface: moved by the view, shrunk by the zoom (0 counts as
-// 1) and placed in the viewport on the screen. Without a visible area the point is taken as it is.
+// An area point as a point of the interface: where the area's view shows it on the screen. Without
+// a visible area the point is taken as it is.
 CPoint WorldUiPoint(const CGameArea* area, int x, int y) {
-    if (area == nullptr) return CPoint(x, y);
-    const CVantorix& view = area->m_cVantorix;
-    const float zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0f;
-    int32_t viewX = 0;
-    int32_t viewY = 0;
-    view.GetViewPosition(viewX, viewY);
-    const double uiX = static_cast<double>(static_cast<long long>(x) - viewX) / zoom + view.m_rectScreen.left;
-    const double uiY = static_cast<double>(static_cast<long long>(y) - viewY) / zoom + view.m_rectScreen.top;
-    return CPoint(Saturated(static_cast<long long>(std::clamp(uiX, -2.0e9, 2.0e9))),
-                  Saturated(static_cast<long long>(std::clamp(uiY, -2.0e9, 2.0e9))));
+    return area != nullptr ? area->m_cVantorix.WorldToScreen(CPoint(x, y)) : CPoint(x, y);
 }
 
 // The same as the window's event point.

@@ -87,7 +87,7 @@ void LogLine(const CString& text) {
 // Runs a short Lua chunk of the interface, ignoring its errors; the stack is left as it was.
 void RunQuietly(lua_State* L, const char* chunk) {
     const int top = lua_gettop(L);
-    if (luaL_loadstring(L, chunk) == LUA_OK) lua_pcall(L, 0, 0, 0);
+    quRunEngineChunk(L, chunk, std::strlen(chunk), "interface");
     lua_settop(L, top);
 }
 
@@ -421,7 +421,7 @@ int Vantorix_GetPasswordRequired(lua_State* L) {
     char chunk[64];
     std::snprintf(chunk, sizeof(chunk), "return mp_sessions[%d]['flags']", quLuaToInt32(L, 1));
     lua_Integer flags = 0;
-    if (luaL_loadstring(L, chunk) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK) flags = quLuaToInt32(L, -1);
+    if (quRunEngineChunk(L, chunk, std::strlen(chunk), "mp_sessions", 1)) flags = quLuaToInt32(L, -1);
     lua_settop(L, top);
     std::snprintf(chunk, sizeof(chunk), "passwordReq = %d", static_cast<int>(flags & 2));
     RunQuietly(L, chunk);

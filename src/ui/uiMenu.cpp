@@ -394,7 +394,10 @@ int uiLuaTraceback(lua_State* L) {
     const char* message = lua_tostring(L, 1);
     const char* traceback = nullptr;
     const int top = lua_gettop(L);
-    if (luaL_dostring(L, "return debug.traceback()") == LUA_OK) traceback = lua_tostring(L, -1);
+    // Read from the stack without running Lua: after a stop at the instruction limit no more
+    // Lua runs until the limited call has returned.
+    luaL_traceback(L, L, nullptr, 1);
+    traceback = lua_tostring(L, -1);
     SDL_Log("%s\n%s\n", message != nullptr ? message : "(error object is not a string)",
             traceback != nullptr ? traceback : "(no traceback)");
     lua_settop(L, top);
@@ -448,8 +451,7 @@ int uiEvaluateNumber(const char* expression) {
     const std::string chunk = std::string("return ") + expression;
     int result = 0;
     const int top = lua_gettop(L);
-    if (quLoadLuaText(L, chunk.data(), chunk.size(), chunk.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK &&
-        lua_type(L, -1) == LUA_TNUMBER) {
+    if (quRunEngineChunk(L, chunk.data(), chunk.size(), chunk.c_str(), 1) && lua_type(L, -1) == LUA_TNUMBER) {
         result = quLuaToInt32(L, -1);
     }
     lua_settop(L, top);

@@ -1553,7 +1553,7 @@ void CloseBlock(uiParser& p) {
         saved->list.columns = block.firstColumn;
         if (g_lua != nullptr) {
             const std::string statement = uiRecordName("list", &saved->list.table) + " = {}";
-            if (luaL_dostring(g_lua, statement.c_str()) != LUA_OK) lua_pop(g_lua, 1);
+            quRunEngineChunk(g_lua, statement.data(), statement.size(), "list");
         }
         AttachItem(p, saved);
         break;

@@ -9,7 +9,9 @@
 #include "LogCapture.h"
 #include "TestTree.h"
 #include "app/Quorin.h"
+#include "app/ckorvanengine.h"
 #include "core/QuDimm.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -112,6 +114,93 @@ TEST_F(LuaBootstrap, ScriptLoadsAreTextOnly) {
         "assert(loadfile(sourcePath)(7) == 7)"
         "assert(loadfile(sourcePath, 'bt', {})(8) == 8)"
         "assert(dofile(sourcePath) == nil)");
+}
+
+// The lines of the log that hold text.
+int LinesWith(const CLogCapture& log, const std::string& text) {
+    int count = 0;
+    for (const std::string& line : log.Lines())
+        if (line.find(text) != std::string::npos) ++count;
+    return count;
+}
+
+// The chunks the engine builds call functions the menus define, and a menu of the user's override
+// folder may define one that never returns: each such chunk stops at the budget of the user's Lua
+// with one line naming what the engine was running, and the state is usable afterwards.
+TEST_F(LuaBootstrap, EngineChunksCallingMenuFunctionsStopAtTheInstructionLimit) {
+    lua_State* const previous = g_lua;
+    g_lua = L;
+    Run("function initMessageBox(code) while true do end end "
+        "function sortSaves() while true do end end");
+    const std::string limit = ": stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT) + " Lua instructions";
+    struct Case {
+        const char* source;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"initMessageBox", [] { uiShowMessageBox(3); }},
+        {"menu chunk", [] { CKorvanEngine::RunMenuChunk("sortSaves()"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CLogCapture log;
+        const int top = lua_gettop(L);
+        c.run();
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(LinesWith(log, std::string(c.source) + limit), 1) << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Lines().size(), 1u) << "one line for the stop, none of the caller's own";
+        EXPECT_EQ(lua_gethook(L), nullptr) << "the state's hook is put back";
+    }
+    // A menu function that fails as any other error is logged as the caller logs errors.
+    Run("function initMessageBox(code) error('no box ' .. code) end");
+    CLogCapture log;
+    uiShowMessageBox(4);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind("Err: ", 0), 0u);
+    EXPECT_NE(log.Lines()[0].find(":1: no box 4"), std::string::npos);
+    g_lua = previous;
+}
+
+// A quiet engine chunk drops its errors but not a stop at the limit; its results stay on success.
+TEST_F(LuaBootstrap, AQuietEngineChunkStillReportsTheLimit) {
+    CLogCapture log;
+    const char failing[] = "error('dropped')";
+    EXPECT_FALSE(quRunEngineChunk(L, failing, sizeof failing - 1, "quiet"));
+    EXPECT_TRUE(log.Lines().empty());
+    const char looping[] = "while true do end";
+    EXPECT_FALSE(quRunEngineChunk(L, looping, sizeof looping - 1, "quiet"));
+    EXPECT_EQ(LinesWith(log, "quiet: stopped after "), 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+    const char answer[] = "return 6 * 7";
+    ASSERT_TRUE(quRunEngineChunk(L, answer, sizeof answer - 1, "answer", 1));
+    EXPECT_EQ(lua_tointeger(L, -1), 42);
+    lua_pop(L, 1);
+    const char compiled[] = "\x1bLua";
+    EXPECT_FALSE(quRunEngineChunk(L, compiled, sizeof compiled - 1, "compiled"));
+    EXPECT_TRUE(log.Has("Refused precompiled Lua chunk =compiled"));
+}
+
+// A native function that runs an engine chunk from inside limited Lua spends the outer budget: a
+// loop around it cannot start its own budget afresh on every pass, so it still ends.
+TEST_F(LuaBootstrap, AnEngineChunkInsideLimitedLuaDoesNotRestartTheOuterBudget) {
+    lua_register(L, "runInner", [](lua_State* state) {
+        const char inner[] = "innerRuns = (innerRuns or 0) + 1";
+        quRunEngineChunk(state, inner, sizeof inner - 1, "inner");
+        return 0;
+    });
+    const char outer[] = "while true do runInner() end";
+    ASSERT_EQ(quLoadLuaText(L, outer, sizeof outer - 1, "=outer"), LUA_OK);
+    CLogCapture log;
+    constexpr int LIMIT = 100000;
+    ASSERT_EQ(quPCallLimited(L, 0, 0, "outer", LIMIT), LUA_ERRRUN);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("outer: stopped after 100000"), std::string::npos)
+        << lua_tostring(L, -1);
+    lua_pop(L, 1);
+    lua_getglobal(L, "innerRuns");
+    EXPECT_GT(lua_tointeger(L, -1), 0);
+    EXPECT_LT(lua_tointeger(L, -1), LIMIT);
+    lua_pop(L, 1);
+    EXPECT_EQ(lua_gethook(L), nullptr);
 }
 
 TEST(LuaNumbers, CutTowardZeroWithinThe32BitRange) {

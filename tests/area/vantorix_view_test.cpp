@@ -143,6 +143,62 @@ TEST_F(ViewGeometry, ScreenPointsConvertThroughTheZoomedViewport) {
     EXPECT_EQ(view().ScreenToWorld(CPoint(-500, 290)).x, 300 - 150);
 }
 
+// WorldToScreen undoes ScreenToWorld at every zoom the view takes, including viewports whose
+// width the zoom did not divide evenly: zoomed in, every area point the view shows comes back from
+// its screen point; zoomed out, every screen point comes back from its area point. Each area point
+// also lands on the screen point whose share holds it, so a click there is a click on it.
+TEST_F(ViewGeometry, WorldToScreenIsTheInverseOfScreenToWorld) {
+    struct Case {
+        const char* name;
+        CRect viewport;
+    };
+    const Case cases[] = {
+        {"zoom 1", CRect(100, 50, 740, 530)},
+        {"zoomed in to 0.5", CRect(50, 25, 370, 265)},
+        {"zoomed in to about 0.7", CRect(70, 35, 518, 371)},
+        {"zoomed out to 1.5", CRect(150, 75, 1110, 795)},
+        {"zoomed out to about 2.3", CRect(230, 115, 1702, 1219)},
+    };
+    view().m_rectScreen = CRect(100, 50, 740, 530);
+    view().m_ptCurrentPosition = CPoint(300, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view().m_rectViewPort = c.viewport;
+        const bool zoomedIn = c.viewport.Width() <= 640;
+        const CPoint first = view().ScreenToWorld(CPoint(100, 50));
+        const CPoint end = view().ScreenToWorld(CPoint(739, 529));
+        for (int32_t x = first.x; x <= end.x; ++x) {
+            const CPoint screen = view().WorldToScreen(CPoint(x, 400 + (x - first.x) % 300));
+            ASSERT_GE(screen.x, 100);
+            ASSERT_LT(screen.x, 740);
+            const CPoint back = view().ScreenToWorld(screen);
+            if (zoomedIn) {
+                ASSERT_EQ(back, CPoint(x, 400 + (x - first.x) % 300)) << "area x " << x;
+            } else {
+                // The screen point's share: from its own area point up to the next one's.
+                ASSERT_LE(back.x, x);
+                ASSERT_GT(view().ScreenToWorld(CPoint(screen.x + 1, screen.y)).x, x) << "area x " << x;
+            }
+        }
+        for (int32_t x = 100; x < 740; ++x) {
+            const CPoint screen(x, 50 + (x - 100) % 480);
+            const CPoint there = view().WorldToScreen(view().ScreenToWorld(screen));
+            if (!zoomedIn) {
+                ASSERT_EQ(there, screen) << "screen x " << x;
+            } else {
+                ASSERT_EQ(view().ScreenToWorld(there), view().ScreenToWorld(screen)) << "screen x " << x;
+            }
+        }
+    }
+    // Far points stop at the ends of the range, and a viewport without size puts everything on
+    // the screen's corner.
+    view().m_rectViewPort = CRect(50, 25, 370, 265);
+    view().m_ptCurrentPosition = CPoint(-2000000000, -2000000000);
+    EXPECT_EQ(view().WorldToScreen(CPoint(2000000000, 2000000000)), CPoint(INT32_MAX, INT32_MAX));
+    view().m_rectViewPort = CRect(50, 25, 50, 25);
+    EXPECT_EQ(view().WorldToScreen(CPoint(500, 600)), CPoint(100, 50));
+}
+
 // At speed 4 and 20 ms a step: 16000 exact units across, 12000 down, 8000 down on a diagonal.
 TEST_F(ViewGeometry, ATimedScrollMovesLevelOrDiagonallyByTheVerticalOffset) {
     const struct {

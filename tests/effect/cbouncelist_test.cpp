@@ -123,6 +123,20 @@ TEST_F(Bounces, ASpellOfPowerThreeUsesUpALevelBounceOfThreeAndFliesBackWhole) {
     EXPECT_FALSE(m_target->m_derivedStats.m_cBounceSpellLevelDecrementing.IsAnySet());
 }
 
+// A record may name any 32-bit projectile; the largest one bounces as its 16-bit next number says
+// (0 after the cut) without overflowing on the way.
+TEST_F(Bounces, TheLargestProjectileNumberOfARecordStillBounces) {
+    Protection(200, 3, POWER);
+    RebuildTarget();
+    CGameEffect* spell = Spell(m_caster);
+    spell->m_projectile = INT32_MAX;
+    EXPECT_EQ(Refused(spell), 1);
+    ASSERT_EQ(m_target->m_bounceList.Entries().size(), 1u);
+    DropMessages();
+    m_target->m_bounceList.Process(m_target);
+    EXPECT_TRUE(m_target->m_bounceList.Entries().empty());
+}
+
 TEST_F(Bounces, AnotherCastersBounceBeforeProcessingIsDropped) {
     Protection(199, POWER, 0);
     RebuildTarget();
