@@ -361,12 +361,12 @@ int Vantorix_DialogRequest(lua_State* L);
 // of that script name in the visible area gives the selection: walk there and leave through it;
 // false without such a region or party. In a session only the members this machine controls go.
 int Vantorix_UseRegion(lua_State* L);
-// Lua: Vantorix_ObjectScreenPoint(scriptName) is Vantorix_ScreenPoint for the point where a player
-// points at the object of that script name in the visible area: x and y in interface pixels (the
-// points Vantorix_PostMouseEvent takes) and true, the point being in the view on screen. A
-// creature's point is where it stands; a container's, a region's and a door's (in its present
-// state) the middle of its bounding box. nil when there is no such object there or the view does
-// not show its point. Reads only.
+// Lua: Vantorix_ObjectScreenPoint(scriptName) is the point where a player points at the object of
+// that script name in the visible area, by the view's one area-to-screen step (as
+// Vantorix_ScreenPoint): x and y in interface pixels (the points Vantorix_PostMouseEvent takes) and
+// whether the view shows that point; a point out of view is still given, so a caller can scroll
+// towards it. A creature's point is where it stands; a container's, a region's and a door's (in its
+// present state) the middle of its bounding box. nil when there is no such object there. Reads only.
 int Vantorix_ObjectScreenPoint(lua_State* L);
 // Lua: Vantorix_ContainerState(scriptName) answers whether the container of that script name in
 // the visible area is locked and the resource names of its items; nil for none.

@@ -1134,12 +1134,14 @@ int Vantorix_ObjectScreenPoint(lua_State* L) {
     }
     if (box.right > box.left && box.bottom > box.top)
         point = CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    // The rest is Vantorix_ScreenPoint's answer for that area point.
-    lua_settop(L, 0);
-    lua_pushinteger(L, point.x);
-    lua_pushinteger(L, point.y);
-    if (Vantorix_ScreenPoint(L) != 2) return 1;
-    lua_pushboolean(L, 1);
+    // The screen point comes also for a point out of view, so a caller can tell which way to
+    // scroll; the third answer says whether the view shows it.
+    const CPoint screen = area->m_cVantorix.WorldToScreen(point);
+    const CRect& shown = area->m_cVantorix.m_rectScreen;
+    lua_pushinteger(L, screen.x);
+    lua_pushinteger(L, screen.y);
+    lua_pushboolean(L, screen.x >= shown.left && screen.x < shown.right && screen.y >= shown.top &&
+                           screen.y < shown.bottom);
     return 3;
 }
 
