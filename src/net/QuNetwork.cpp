@@ -160,11 +160,19 @@ bool CNetwork::CheckForServiceProviderConnection() {
     return provider != nullptr && provider->IsBackendConnected();
 }
 
+int CNetwork::ServiceProviderFailure() {
+    IDPProvider* provider = m_dpWrapper.Provider();
+    return provider != nullptr && !provider->IsBackendConnected() ? provider->BackendFailure()
+                                                                  : IDPProvider::BACKEND_OK;
+}
+
 // -- Sessions.
 
 bool CNetwork::SelectSession(int index) {
+    // A listed room has no password field until one is typed: it is selected all the same.
+    if (!netSessionExists(Lua(), index)) return false;
     std::string password;
-    if (!netSessionString(Lua(), index, "password", password)) return false;
+    netSessionString(Lua(), index, "password", password);
     m_nSession = index;
     m_pContext->SetSessionPassword(CString(password.c_str(), static_cast<int>(password.size())));
     m_bSessionSelected = 1;

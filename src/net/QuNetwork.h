@@ -79,6 +79,9 @@ class CNetwork {
     void RemoveInitializeConnection() {}
     bool WaitForServiceProviderConnection();
     bool CheckForServiceProviderConnection();
+    // Why the selected provider's backend will not connect (an IDPProvider::BACKEND_ reason), 0
+    // while it is connected or may still be, or when no provider is selected.
+    int ServiceProviderFailure();
 
     // -- Sessions.
     bool SelectSession(int index);

@@ -38,7 +38,20 @@ class CScreenConnection : public CKorvanEngine {
     // -- The provider search. Menu index 1 the lobby service, 2 the direct connection, 3 the
     // other service; any other index waits for kind 0. m_nProtocol is kept.
     void SelectServiceProvider(int index);
+    // Ends the wait for a provider (the waiting menu's Cancel); connectionProviderWanted is -1.
     void StopConnectingToProvider();
+    // The wait published to the menus: connectionProviderWanted (the provider kind waited for,
+    // -1 none) and, for the lobby, connectionLobbyAddress ("host:port", empty without a host).
+    void PublishProviderWait();
+    // The lobby will not connect: the wait ends, the provider goes, and POPUP_INFO says why (the
+    // menus' getUiString of the reason's key, "<ADDRESS>" replaced by the lobby's address);
+    // connectionProviderFailure names the key.
+    void ProviderFailed(int reason);
+    static const char* ProviderFailureKey(int reason);
+    // The lobby is the provider chosen (by the options or the menus): a failed lobby provider is
+    // dropped so that the wait signs on afresh, and from the next frame a failure ends the wait.
+    void ChooseLobby();
+    static CString LobbyAddress();
     bool HasServiceProvider();
     // The provider of "Last Protocol Used": the direct one when it begins with '2'.
     void AutoSelectServiceProvider();
@@ -147,6 +160,8 @@ class CScreenConnection : public CKorvanEngine {
     uint8_t m_bEliminateInitialize = 0;
     int32_t m_nWantedProvider = -1;
     int32_t m_nProviderChecks = 0;
+    // The lobby was chosen: 1 on the frame of the choice, 2 from the next one; 0 otherwise.
+    uint8_t m_bLobbyChosen = 0;
     // The queued network step.
     uint8_t m_bStepPending = 0;
     uint8_t m_bStepShown = 0;
