@@ -8,6 +8,8 @@
 // each with its own context (Lua state, clock, application). Main thread only.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "core/strcore.h"
@@ -199,6 +201,8 @@ class CNetwork {
 
   private:
     bool SendQueued(const CString& name, uint32_t flags, const unsigned char* message, uint32_t size);
+    // The name of the session being joined, taken while its entry is listed.
+    std::string m_sJoiningSessionName;
     void EmptySlot(int slot);
     void FlushAndShutDownSlots();
     void PostDepartureNotice(const CString& name);

@@ -57,6 +57,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // The game type of a game version string: the text before the character that precedes its
     // first "v", lower-cased (all of it, lower-cased, without a "v").
     static CString GameTypeOfVersion(const CString& version);
+    // The same as the settings keep and send it: at most MAX_GAME_TYPE_LENGTH characters, so
+    // that a host's type and a client's own compare alike.
+    static CString SettingsGameType(const CString& version);
     // The session label: the save name, or for none (or "default") the label of the engine
     // mode's campaign kind (expansion or named campaign, arena, main game).
     static CString SessionLabel(const CString& saveName);

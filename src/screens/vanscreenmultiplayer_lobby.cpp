@@ -404,6 +404,13 @@ CString CScreenMultiPlayer::GameTypeOfVersion(const CString& version) {
     return type;
 }
 
+CString CScreenMultiPlayer::SettingsGameType(const CString& version) {
+    const CString type = GameTypeOfVersion(version);
+    return type.GetLength() > static_cast<int>(CMultiplayerSettings::MAX_GAME_TYPE_LENGTH)
+               ? CString(static_cast<const char*>(type), static_cast<int>(CMultiplayerSettings::MAX_GAME_TYPE_LENGTH))
+               : type;
+}
+
 namespace {
 
 // The text the menus' getUiString gives for the key (the key itself when it is missing).
@@ -507,14 +514,15 @@ void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
     // a client.
     const CString session = network->m_sSessionNameToMake;
     const CString label = SessionLabel(settings.m_loadedGameName);
-    const CString ownType = GameTypeOfVersion(CScreenConnection::GameVersionString());
+    // The game type as the settings carry it to the other machines (its first characters only).
+    const CString ownType = SettingsGameType(CScreenConnection::GameVersionString());
     if (Hosting()) {
         if (settings.m_gameType.IsEmpty()) settings.m_gameType = ownType;
     } else if (!settings.m_gameType.IsEmpty() && settings.m_gameType.CompareNoCase(ownType) != 0) {
         const CString hostType = settings.m_gameType;
         CallMenuFunction("matchMultiplayerGameType", 1,
                          [&hostType](lua_State* state) { lua_pushstring(state, hostType); });
-        settings.m_gameType = GameTypeOfVersion(CScreenConnection::GameVersionString());
+        settings.m_gameType = ownType;
     }
     // The chapter and time played of the game file the host plays (a client fetches it once).
     CString chapterText;

@@ -440,8 +440,9 @@ TEST_F(LobbyPanel, TheHostsSessionInformationIsBuiltWhole) {
     const std::string own = Str(CScreenConnection::GameVersionString());
     const std::string type = Str(Settings().m_gameType);
     ASSERT_FALSE(type.empty());
-    EXPECT_EQ(type, Str(CScreenMultiPlayer::GameTypeOfVersion(CScreenConnection::GameVersionString())));
-    EXPECT_EQ(own.find('v'), type.size() + 1) << own << " / " << type;
+    EXPECT_EQ(type, Str(CScreenMultiPlayer::SettingsGameType(CScreenConnection::GameVersionString())));
+    EXPECT_EQ(type, Str(CScreenMultiPlayer::GameTypeOfVersion(CScreenConnection::GameVersionString())).substr(0, 10));
+    EXPECT_EQ(own.find('v'), Str(CScreenMultiPlayer::GameTypeOfVersion(own.c_str())).size() + 1) << own;
 
     // A saved game names the label and the area; nightmare mode wins over story mode.
     Settings().m_loadedGameName = "Barrow";
@@ -472,10 +473,22 @@ TEST_F(LobbyPanel, AClientComparesTheHostsGameTypeOnce) {
     Open(false, 2);
     Run(RECORDING_LUA);
     m_app->m_cNetwork.m_sSessionNameToMake = "Heron";
-    const CString own = CScreenMultiPlayer::GameTypeOfVersion(CScreenConnection::GameVersionString());
+    const CString own = CScreenMultiPlayer::SettingsGameType(CScreenConnection::GameVersionString());
     Settings().m_gameType = own;
     m_lobby->SetMultiplayerScreenInformation();
     EXPECT_EQ(Value("#matched"), "0");
+    // A campaign's longer type arrives cut to the settings' ten characters: still the same type.
+    m_game->m_sCurrentCampaign = "SAMPLE";
+    m_game->m_bCampaignActive = 1;
+    const CString campaign = CScreenMultiPlayer::SettingsGameType(CScreenConnection::GameVersionString());
+    ASSERT_EQ(Str(CScreenMultiPlayer::GameTypeOfVersion(CScreenConnection::GameVersionString())), "kvqz-sample");
+    EXPECT_EQ(Str(campaign), "kvqz-sampl");
+    Settings().m_gameType = campaign;
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("#matched"), "0") << "the cut type is taken for another";
+    m_game->m_sCurrentCampaign = "";
+    m_game->m_bCampaignActive = 0;
+    Settings().m_gameType = own;
     EXPECT_EQ(Value("session.name"), "Heron");
     Settings().m_gameType = "kvqz-other";
     m_lobby->SetMultiplayerScreenInformation();
