@@ -160,11 +160,19 @@ bool CNetwork::CheckForServiceProviderConnection() {
     return provider != nullptr && provider->IsBackendConnected();
 }
 
+int CNetwork::ServiceProviderFailure() {
+    IDPProvider* provider = m_dpWrapper.Provider();
+    return provider != nullptr && !provider->IsBackendConnected() ? provider->BackendFailure()
+                                                                  : IDPProvider::BACKEND_OK;
+}
+
 // -- Sessions.
 
 bool CNetwork::SelectSession(int index) {
+    // A listed room has no password field until one is typed: it is selected all the same.
+    if (!netSessionExists(Lua(), index)) return false;
     std::string password;
-    if (!netSessionString(Lua(), index, "password", password)) return false;
+    netSessionString(Lua(), index, "password", password);
     m_nSession = index;
     m_pContext->SetSessionPassword(CString(password.c_str(), static_cast<int>(password.size())));
     m_bSessionSelected = 1;
@@ -238,14 +246,16 @@ bool CNetwork::JoinSelectedSession(int& error) {
         error = ERROR_CANNOTCONNECT;
         return false;
     }
+    // The session's name as it was listed: the join may empty the session tables before it ends.
+    std::string name;
+    if (netSessionString(Lua(), m_nSession, "name", name)) m_sJoiningSessionName = name;
     const int result = m_dpWrapper.Open(m_nSession, 1, m_sLocalPlayerName);
     if (result == DPWrapper::DP_CONNECTING) {
         error = ERROR_CONNECTING;
         return false;
     }
-    std::string name;
-    netSessionString(Lua(), m_nSession, "name", name);
-    m_sSessionNameToMake = CString(name.c_str(), static_cast<int>(name.size()));
+    m_sSessionNameToMake = CString(m_sJoiningSessionName.c_str(), static_cast<int>(m_sJoiningSessionName.size()));
+    m_sJoiningSessionName.clear();
     m_bSessionNameToMake = 1;
     switch (result) {
     case DPWrapper::DP_WRONG_PASSWORD:

@@ -8,6 +8,8 @@
 // each with its own context (Lua state, clock, application). Main thread only.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "core/strcore.h"
@@ -79,6 +81,9 @@ class CNetwork {
     void RemoveInitializeConnection() {}
     bool WaitForServiceProviderConnection();
     bool CheckForServiceProviderConnection();
+    // Why the selected provider's backend will not connect (an IDPProvider::BACKEND_ reason), 0
+    // while it is connected or may still be, or when no provider is selected.
+    int ServiceProviderFailure();
 
     // -- Sessions.
     bool SelectSession(int index);
@@ -205,6 +210,8 @@ class CNetwork {
 
   private:
     bool SendQueued(const CString& name, uint32_t flags, const unsigned char* message, uint32_t size);
+    // The name of the session being joined, taken while its entry is listed.
+    std::string m_sJoiningSessionName;
     void EmptySlot(int slot);
     void FlushAndShutDownSlots();
     void PostDepartureNotice(const CString& name);

@@ -49,10 +49,10 @@ void DPProviderJingle::Connect(int session, const char*) {
     m_nickname.assign(nickname, 16);
     if (m_bJoining) return;
     lua_State* L = m_context->Lua();
+    // A room without a password (or whose password was not asked yet) has no password field.
     std::string jid, password;
-    if (L == nullptr || !netSessionString(L, session, "jid", jid) ||
-        !netSessionString(L, session, "password", password))
-        return;
+    if (L == nullptr || !netSessionString(L, session, "jid", jid)) return;
+    netSessionString(L, session, "password", password);
     m_bJoining = true;
     m_session = session;
     m_xmpp.JoinRoom(jid, m_nickname, password);
@@ -74,9 +74,8 @@ void DPProviderJingle::OnNicknameCollision() {
     m_nickname += "1";
     lua_State* L = m_context->Lua();
     std::string jid, password;
-    if (L == nullptr || !netSessionString(L, m_session, "jid", jid) ||
-        !netSessionString(L, m_session, "password", password))
-        return;
+    if (L == nullptr || !netSessionString(L, m_session, "jid", jid)) return;
+    netSessionString(L, m_session, "password", password);
     m_xmpp.JoinRoom(jid, m_nickname, password);
 }
 

@@ -42,6 +42,7 @@ class DPProviderJingle : public IDPProvider {
     void AllowJoin(bool allow) override { m_xmpp.SetRoomVisible(allow); }
     void SetVersion(const char* version) override;
     bool IsBackendConnected() override { return m_bBackendConnected.load(); }
+    int BackendFailure() override { return m_xmpp.SignOnFailure(); }
 
     // Network thread: a peer for an opened stream, registered under it and its JID, and a
     // connect event for it.

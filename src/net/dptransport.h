@@ -63,6 +63,19 @@ class IDPProvider {
     virtual void AllowJoin(bool allow) = 0;
     virtual void SetVersion(const char* version) = 0;
     virtual bool IsBackendConnected() = 0;
+    // Why the backend will not connect (one of the BACKEND_ reasons); BACKEND_OK while it is
+    // connected or may still be.
+    virtual int BackendFailure() { return BACKEND_OK; }
+    enum : int {
+        BACKEND_OK = 0,
+        BACKEND_NOT_CONFIGURED = 1,  // no server address given
+        BACKEND_INVALID_ADDRESS = 2, // the address makes no valid login
+        BACKEND_UNREACHABLE = 3,     // nothing answered at the address
+        BACKEND_NO_STARTTLS = 4,     // the server does not offer an encrypted stream
+        BACKEND_BAD_CERTIFICATE = 5, // the server's certificate is not trusted
+        BACKEND_REFUSED = 6,         // the server refused the sign-on
+        BACKEND_SIGNED_OUT = 7,      // the connection ended after the sign-on
+    };
     virtual ~IDPProvider() = default;
 };
 

@@ -89,6 +89,12 @@ void PushField(lua_State* L, const char* field) {
 
 } // namespace
 
+bool netSessionExists(lua_State* L, int session) {
+    if (!PushSession(L, session)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
 bool netSessionString(lua_State* L, int session, const char* field, std::string& out) {
     if (!PushSession(L, session)) return false;
     PushField(L, field);

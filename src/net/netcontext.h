@@ -47,6 +47,8 @@ class CNetContext {
 };
 
 // mp_sessions[session][field] as a string; false when it is not a string.
+// Whether mp_sessions[session] is a table.
+bool netSessionExists(lua_State* L, int session);
 bool netSessionString(lua_State* L, int session, const char* field, std::string& out);
 // mp_sessions[session][field] as a number; false when it is not a number.
 bool netSessionNumber(lua_State* L, int session, const char* field, double& out);

@@ -513,6 +513,11 @@ void XmppHandler::HandleHandOver(CHandOverMessage& message) {
 // -- Network thread handlers.
 
 void XmppHandler::OnStateChange(int state) {
+    // The reason is kept before the state says closed, so that whoever sees the state closed
+    // finds the reason too. A more particular one, when there is one, was kept already.
+    if (state == STATE_CLOSED)
+        SetSignOnFailure(m_provider != nullptr && m_provider->IsBackendConnected() ? IDPProvider::BACKEND_SIGNED_OUT
+                                                                                   : IDPProvider::BACKEND_UNREACHABLE);
     m_state = state;
     switch (state) {
     case STATE_START:
@@ -531,6 +536,36 @@ void XmppHandler::OnStateChange(int state) {
     default:
         break;
     }
+}
+
+void XmppHandler::SetSignOnFailure(int reason) {
+    int none = IDPProvider::BACKEND_OK;
+    if (reason == IDPProvider::BACKEND_OK || !m_signOnFailure.compare_exchange_strong(none, reason)) return;
+    const char* text = "";
+    switch (reason) {
+    case IDPProvider::BACKEND_NOT_CONFIGURED:
+        text = "no lobby server is configured";
+        break;
+    case IDPProvider::BACKEND_INVALID_ADDRESS:
+        text = "the lobby server's address is not valid";
+        break;
+    case IDPProvider::BACKEND_UNREACHABLE:
+        text = "the lobby server cannot be reached";
+        break;
+    case IDPProvider::BACKEND_NO_STARTTLS:
+        text = "the lobby server offers no encrypted stream (STARTTLS)";
+        break;
+    case IDPProvider::BACKEND_BAD_CERTIFICATE:
+        text = "the lobby server's certificate is not trusted";
+        break;
+    case IDPProvider::BACKEND_REFUSED:
+        text = "the lobby server refused the sign-on";
+        break;
+    default:
+        text = "the connection to the lobby server ended";
+        break;
+    }
+    DPWrapper::NetworkLog("Lobby: %s (%s:%d)", text, m_settings.host.c_str(), m_settings.port);
 }
 
 void XmppHandler::OnMucJoined(const std::string& roomJid) {

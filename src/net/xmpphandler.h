@@ -174,6 +174,11 @@ class XmppHandler {
     bool RoomVisible() const { return m_bRoomVisible; }
     const std::string& CurrentRoomJid() const { return m_currentRoomJid; }
     bool ServerIsIpv6() const { return m_serverFamily.load() == 10; }
+    // Why the sign-on failed or ended (an IDPProvider::BACKEND_ reason), BACKEND_OK (0) while it
+    // works or may still.
+    int SignOnFailure() const { return m_signOnFailure.load(); }
+    // Network thread: the first reason found is kept.
+    void SetSignOnFailure(int reason);
     const std::string& BoundUser() const { return m_boundUser; }
 
     // Network thread (the tests call them directly on a client without a thread).
@@ -224,6 +229,7 @@ class XmppHandler {
     bool m_bRoomVisible = false;
     bool m_bGrantMembership = false;
     std::atomic<int> m_serverFamily{0};
+    std::atomic<int> m_signOnFailure{0};
     std::string m_boundUser;
     std::map<std::string, std::string> m_occupants;
     mutable std::mutex m_tunnelLock;

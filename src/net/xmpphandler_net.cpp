@@ -236,6 +236,8 @@ void XmppHandler::Init(DPProviderJingle* provider) {
     if (m_settings.host.empty() || m_settings.host.find_first_of("@/ ") != std::string::npos) {
         std::printf("Invalid JID. JIDs should be in the form user@domain\n");
         std::fflush(stdout);
+        SetSignOnFailure(m_settings.host.empty() ? IDPProvider::BACKEND_NOT_CONFIGURED
+                                                 : IDPProvider::BACKEND_INVALID_ADDRESS);
         return;
     }
     if (m_jingleLog == nullptr) {
@@ -452,6 +454,7 @@ gboolean OnSocket(gint, GIOCondition, gpointer data) {
 bool CXmppClient::Start(GMainContext* context) {
     m_owner.OnStateChange(XmppHandler::STATE_START);
     if (!m_client.connect(false)) {
+        m_owner.SetSignOnFailure(IDPProvider::BACKEND_UNREACHABLE);
         m_owner.OnStateChange(XmppHandler::STATE_CLOSED);
         return false;
     }
@@ -502,12 +505,29 @@ void CXmppClient::onConnect() {
 
 void CXmppClient::onDisconnect(gloox::ConnectionError error) {
     if (error != gloox::ConnUserDisconnected) SDL_Log("XMPP connection ended: %d", static_cast<int>(error));
+    if (!m_bConnected) {
+        switch (error) {
+        case gloox::ConnTlsNotAvailable:
+            m_owner.SetSignOnFailure(IDPProvider::BACKEND_NO_STARTTLS);
+            break;
+        case gloox::ConnTlsFailed:
+            m_owner.SetSignOnFailure(IDPProvider::BACKEND_BAD_CERTIFICATE);
+            break;
+        case gloox::ConnAuthenticationFailed:
+        case gloox::ConnNoSupportedAuth:
+            m_owner.SetSignOnFailure(IDPProvider::BACKEND_REFUSED);
+            break;
+        default:
+            break;
+        }
+    }
     if (m_owner.State() != XmppHandler::STATE_CLOSED) m_owner.OnStateChange(XmppHandler::STATE_CLOSED);
 }
 
 bool CXmppClient::onTLSConnect(const gloox::CertInfo& info) {
     if (info.status != gloox::CertOk) {
         DPWrapper::NetworkLog("The lobby server's certificate was not accepted (%d)", info.status);
+        m_owner.SetSignOnFailure(IDPProvider::BACKEND_BAD_CERTIFICATE);
         return false;
     }
     return true;

@@ -14,7 +14,9 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/dpwrapper.h"
 #include "net/netcontext.h"
+#include "net/xmpphandler.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenload.h"
 #include "screens/vanscreenmultiplayer.h"
@@ -193,6 +195,7 @@ void CScreenConnection::EngineActivated() {
     m_bJoinResult = 0;
     m_nProviderCountdown = 2;
     m_bPointerHidden = 0;
+    m_bLobbyChosen = 0;
     if (CVanCursor* cursor = FrontEnd::Cursor()) cursor->SetCursor(0, 0, -1);
     InitializeSessionData();
     if (CNetwork* network = Network()) {
@@ -208,9 +211,9 @@ void CScreenConnection::EngineActivated() {
 void CScreenConnection::EngineDeactivated() {
     uiKillCapture();
     // The screen's panels go with it: a wait left over would hold the input of the next screen.
-    for (const char* menu :
-         {"CONNECTION_WAITING_FOR_PROVIDER", "CONNECTION_CREATE", "CONNECTION_IP", "CONNECTION_PASSWORD",
-          "CONNECTION_WAITING_FOR_SERVER", "CONNECTION_PLAYERNAME", "CONNECTION_ERROR", "CONNECTION"})
+    for (const char* menu : {"CONNECTION_WAITING_FOR_PROVIDER", "CONNECTION_LOBBY", "CONNECTION_CREATE",
+                             "CONNECTION_IP", "CONNECTION_PASSWORD", "CONNECTION_WAITING_FOR_SERVER",
+                             "CONNECTION_PLAYERNAME", "CONNECTION_ERROR", "CONNECTION"})
         uiPop(menu);
 }
 
@@ -271,6 +274,7 @@ void CScreenConnection::TimerAsynchronousUpdate() {
         HandleEMEvent(m_nStepKind, m_nStepPhase);
     }
     if (m_nWantedProvider != -1 && network != nullptr) {
+        PublishProviderWait();
         for (int i = 0; i < network->m_nTotalServiceProviders && m_nWantedProvider != -1; ++i) {
             int type = -1;
             if (!network->GetServiceProviderType(i, type) || type != m_nWantedProvider) continue;
@@ -286,6 +290,11 @@ void CScreenConnection::TimerAsynchronousUpdate() {
                 uiPop("CONNECTION_WAITING_FOR_PROVIDER");
                 m_nWantedProvider = -1;
                 JoinGame();
+            } else if (!connected && m_bLobbyChosen == 2 && !m_bJoinPending && !m_bStepPending &&
+                       m_nWantedProvider == CNetwork::SERV_PROV_JINGLE &&
+                       network->ServiceProviderFailure() != IDPProvider::BACKEND_OK) {
+                // The lobby, once chosen, will not come: no need to wait out the checks.
+                ProviderFailed(network->ServiceProviderFailure());
             } else if (!connected && checks == PROVIDER_CHECKS_MAX) {
                 network->UnselectServiceProvider();
                 Popup(STRREF_CANNOT_CONNECT);
@@ -294,6 +303,7 @@ void CScreenConnection::TimerAsynchronousUpdate() {
             }
         }
     }
+    if (m_bLobbyChosen == 1) m_bLobbyChosen = 2;
     UpdateCursorShape(0);
     if (CVanCursor* cursor = FrontEnd::Cursor()) cursor->CursorUpdate();
 }
@@ -306,19 +316,35 @@ void CScreenConnection::AutoSelectServiceProvider() {
     if (!last.IsEmpty() && last[0] == '2') {
         m_nProtocol = 2;
         m_nWantedProvider = CNetwork::SERV_PROV_TCP_IP;
+        m_bLobbyChosen = 0;
     } else {
         m_nWantedProvider = CNetwork::SERV_PROV_JINGLE;
+        ChooseLobby();
     }
+}
+
+void CScreenConnection::ChooseLobby() {
+    m_bLobbyChosen = 1;
+    // A lobby that failed before is left for a new one, which signs on afresh.
+    CNetwork* network = Network();
+    if (network == nullptr) return;
+    DPWrapper* wrapper = network->GetDirectPlayInterface();
+    IDPProvider* provider = wrapper->Provider();
+    if (provider != nullptr && !provider->IsBackendConnected() &&
+        provider->BackendFailure() != IDPProvider::BACKEND_OK && network->m_bSessionOpen == 0)
+        wrapper->Close();
 }
 
 void CScreenConnection::SelectServiceProvider(int index) {
     // The way the player chose is the one remembered once it is up, and its wait starts afresh
     // (the waiting menu shows for its frames again, a lobby gets all its checks).
     m_nProviderChecks = 0;
+    m_bLobbyChosen = 0;
     switch (index) {
     case 1:
         m_nWantedProvider = CNetwork::SERV_PROV_JINGLE;
         m_nProtocol = 1;
+        ChooseLobby();
         break;
     case 2:
         m_nWantedProvider = CNetwork::SERV_PROV_TCP_IP;
@@ -337,6 +363,62 @@ void CScreenConnection::SelectServiceProvider(int index) {
 void CScreenConnection::StopConnectingToProvider() {
     if (CNetwork* network = Network()) network->UnselectServiceProvider();
     m_nWantedProvider = -1;
+    m_bLobbyChosen = 0;
+    PublishProviderWait();
+}
+
+CString CScreenConnection::LobbyAddress() {
+    const CLobbySettings lobby = CLobbySettings::FromOptions();
+    CString address;
+    if (!lobby.host.empty()) address.Format("%s:%d", lobby.host.c_str(), lobby.port);
+    return address;
+}
+
+const char* CScreenConnection::ProviderFailureKey(int reason) {
+    switch (reason) {
+    case IDPProvider::BACKEND_NOT_CONFIGURED:
+        return "CONNECTION_LOBBY_NOT_CONFIGURED";
+    case IDPProvider::BACKEND_INVALID_ADDRESS:
+        return "CONNECTION_LOBBY_INVALID";
+    case IDPProvider::BACKEND_UNREACHABLE:
+        return "CONNECTION_LOBBY_UNREACHABLE";
+    case IDPProvider::BACKEND_NO_STARTTLS:
+        return "CONNECTION_LOBBY_NO_STARTTLS";
+    case IDPProvider::BACKEND_BAD_CERTIFICATE:
+        return "CONNECTION_LOBBY_BAD_CERTIFICATE";
+    case IDPProvider::BACKEND_REFUSED:
+        return "CONNECTION_LOBBY_REFUSED";
+    default:
+        return "CONNECTION_LOBBY_SIGNED_OUT";
+    }
+}
+
+void CScreenConnection::PublishProviderWait() {
+    SetLuaInteger("connectionProviderWanted", m_nWantedProvider);
+    if (m_nWantedProvider == CNetwork::SERV_PROV_JINGLE) SetLuaText("connectionLobbyAddress", LobbyAddress());
+}
+
+void CScreenConnection::ProviderFailed(int reason) {
+    CNetwork* network = Network();
+    const char* key = ProviderFailureKey(reason);
+    if (network != nullptr) network->UnselectServiceProvider();
+    uiPop("CONNECTION_WAITING_FOR_PROVIDER");
+    m_nWantedProvider = -1;
+    m_bLobbyChosen = 0;
+    PublishProviderWait();
+    CString text = key;
+    if (g_lua != nullptr) {
+        lua_getglobal(g_lua, "getUiString");
+        if (lua_isfunction(g_lua, -1)) {
+            lua_pushstring(g_lua, key);
+            if (lua_pcall(g_lua, 1, 1, 0) == LUA_OK && lua_isstring(g_lua, -1)) text = lua_tostring(g_lua, -1);
+        }
+        lua_pop(g_lua, 1);
+    }
+    text.Replace("<ADDRESS>", LobbyAddress());
+    SetLuaText("connectionProviderFailure", CString(key));
+    SetLuaText("TEXT_popup_info", text);
+    uiPush("POPUP_INFO");
 }
 
 bool CScreenConnection::HasServiceProvider() {

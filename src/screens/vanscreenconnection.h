@@ -39,7 +39,20 @@ class CScreenConnection : public CKorvanEngine {
     // other service; any other index waits for kind 0. 1 and 2 become m_nProtocol, which is
     // remembered as "Last Protocol Used" once the provider is up; the checks count from 0.
     void SelectServiceProvider(int index);
+    // Ends the wait for a provider (the waiting menu's Cancel); connectionProviderWanted is -1.
     void StopConnectingToProvider();
+    // The wait published to the menus: connectionProviderWanted (the provider kind waited for,
+    // -1 none) and, for the lobby, connectionLobbyAddress ("host:port", empty without a host).
+    void PublishProviderWait();
+    // The lobby will not connect: the wait ends, the provider goes, and POPUP_INFO says why (the
+    // menus' getUiString of the reason's key, "<ADDRESS>" replaced by the lobby's address);
+    // connectionProviderFailure names the key.
+    void ProviderFailed(int reason);
+    static const char* ProviderFailureKey(int reason);
+    // The lobby is the provider chosen (by the options or the menus): a failed lobby provider is
+    // dropped so that the wait signs on afresh, and from the next frame a failure ends the wait.
+    void ChooseLobby();
+    static CString LobbyAddress();
     bool HasServiceProvider();
     // The provider of "Last Protocol Used": the direct one when it begins with '2'.
     void AutoSelectServiceProvider();
@@ -151,6 +164,8 @@ class CScreenConnection : public CKorvanEngine {
     uint8_t m_bEliminateInitialize = 0;
     int32_t m_nWantedProvider = -1;
     int32_t m_nProviderChecks = 0;
+    // The lobby was chosen: 1 on the frame of the choice, 2 from the next one; 0 otherwise.
+    uint8_t m_bLobbyChosen = 0;
     // The queued network step.
     uint8_t m_bStepPending = 0;
     uint8_t m_bStepShown = 0;

@@ -49,9 +49,23 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // The done rule: every present player ready, no slot in creation, every character ready,
     // a character in slot 0, the party here; a client also needs the arbitration lock free.
     bool IsMainDoneButtonClickable();
-    // multiplayerLocalPlayerID and the menus' update/clear functions of players and slots,
-    // then the session's name, label and difficulty.
+    // multiplayerLocalPlayerID and the menus' update/clear functions of players and slots (a
+    // slot's name, class, portrait and colour), then the session's name, label, chapter, time
+    // played and difficulty; the game type kept (host) or compared (client); `chapter` and
+    // `areaName`.
     void SetMultiplayerScreenInformation();
+    // The game type of a game version string: the text before the character that precedes its
+    // first "v", lower-cased (all of it, lower-cased, without a "v").
+    static CString GameTypeOfVersion(const CString& version);
+    // The same as the settings keep and send it: at most MAX_GAME_TYPE_LENGTH characters, so
+    // that a host's type and a client's own compare alike.
+    static CString SettingsGameType(const CString& version);
+    // The session label: the save name, or for none (or "default") the label of the engine
+    // mode's campaign kind (expansion or named campaign, arena, main game).
+    static CString SessionLabel(const CString& saveName);
+    // The difficulty the session shows: the variable "GameDifficulty" (0 when missing), outside
+    // engine mode 2 made 1 by "WJ_STORY_MODE" and 7 by "WJ_NIGHTMARE_MODE" (which wins).
+    static int32_t SessionDifficulty();
 
     // The chapter and the time played of a game file's bytes (the host's "KORVAN"): the first
     // party record's join time (+0xF0; nothing when its byte +0xF4 is 0) against the file's game
@@ -135,6 +149,8 @@ class CScreenMultiPlayer : public CKorvanEngine {
     static constexpr uint32_t STRREF_SLOT_EMPTY = 15729760;
     static constexpr uint32_t STRREF_SLOT_UNKNOWN = 15729613;
     static constexpr uint32_t STRREF_TIME_PLAYED = 15728764;
+    static constexpr uint32_t STRREF_KSR_EXPANSION_LABEL = 26799;
+    static constexpr uint32_t STRREF_KSR_MAIN_LABEL = 16509;
 
     CKeyInfo m_pVirtualKeys[FULL_KEYBOARD_KEYS];
     int m_pVirtualKeysFlags[FULL_KEYBOARD_KEYS];

@@ -30,6 +30,7 @@
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 #include "ui/vancursor.h"
+#include "video/QuVidPal.h"
 #include "video/QuVideo.h"
 
 namespace {
@@ -395,6 +396,76 @@ bool CScreenMultiPlayer::GetChapterAndTimePlayed(const uint8_t* data, size_t siz
     return true;
 }
 
+CString CScreenMultiPlayer::GameTypeOfVersion(const CString& version) {
+    const char* text = version;
+    const char* v = std::strchr(text, 'v');
+    CString type = v == nullptr ? version : CString(text, v == text ? 0 : static_cast<int>(v - text - 1));
+    type.MakeLower();
+    return type;
+}
+
+CString CScreenMultiPlayer::SettingsGameType(const CString& version) {
+    const CString type = GameTypeOfVersion(version);
+    return type.GetLength() > static_cast<int>(CMultiplayerSettings::MAX_GAME_TYPE_LENGTH)
+               ? CString(static_cast<const char*>(type), static_cast<int>(CMultiplayerSettings::MAX_GAME_TYPE_LENGTH))
+               : type;
+}
+
+namespace {
+
+// The text the menus' getUiString gives for the key (the key itself when it is missing).
+CString UiString(const char* key) {
+    CString text = key;
+    CallMenuFunction(
+        "getUiString", 1, [key](lua_State* L) { lua_pushstring(L, key); }, 1,
+        [&text](lua_State* L) {
+            if (lua_isstring(L, -1)) text = lua_tostring(L, -1);
+        });
+    return text;
+}
+
+int32_t GameVariable(CVanGame& game, const char* name) {
+    const CVariable* variable = game.m_variables.FindKey(name);
+    return variable != nullptr ? variable->m_intValue : 0;
+}
+
+} // namespace
+
+CString CScreenMultiPlayer::SessionLabel(const CString& saveName) {
+    if (!saveName.IsEmpty() && saveName.CompareNoCase("default") != 0) return saveName;
+    const CVanGame* game = Game();
+    const bool expansion = game != nullptr && (game->m_bExpansionCampaign != 0 ||
+                                               (game->m_bCampaignActive != 0 && !game->m_sCurrentCampaign.IsEmpty()));
+    const bool arena = game != nullptr && game->m_bArenaCampaign != 0;
+    const int kind = expansion ? 0 : arena ? 1 : 2;
+    switch (CQuorin::ENGINE_MODE) {
+    case 0: {
+        static constexpr const char* KEYS[] = {"EXPANSION_LABEL", "ARENA_MODE_LABEL", "MAIN_GAME_LABEL"};
+        return UiString(KEYS[kind]);
+    }
+    case 1: {
+        static constexpr const char* KEYS[] = {"EXPANSION_KV2_LABEL", "ARENA_MODE_KV2_LABEL", "MAIN_GAME_KV2_LABEL"};
+        return UiString(KEYS[kind]);
+    }
+    case 2:
+        if (kind == 1) return UiString("ARENA_MODE_KSR_LABEL");
+        return UiString(StringText(kind == 0 ? STRREF_KSR_EXPANSION_LABEL : STRREF_KSR_MAIN_LABEL));
+    default:
+        return saveName;
+    }
+}
+
+int32_t CScreenMultiPlayer::SessionDifficulty() {
+    CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    int32_t difficulty = GameVariable(*game, "GameDifficulty");
+    if (CQuorin::ENGINE_MODE != 2) {
+        if (GameVariable(*game, "WJ_STORY_MODE") == 1) difficulty = 1;
+        if (GameVariable(*game, "WJ_NIGHTMARE_MODE") == 1) difficulty = 7;
+    }
+    return difficulty;
+}
+
 void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
     lua_State* L = g_lua;
     CVanGame* game = Game();
@@ -415,11 +486,21 @@ void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
         }
     }
     for (int i = 0; i < SLOTS; ++i) {
-        if (const CGameSprite* creature = CGameSprite::FindByHandle(game->GetCharacterSlot(i))) {
+        if (CGameSprite* creature = CGameSprite::FindByHandle(game->GetCharacterSlot(i))) {
             const CString name = creature->GetName(0);
             CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "name", static_cast<const char*>(name));
+            CString className;
+            game->m_ruleTables.GetClassStringMixed(creature->m_liveTypeAI.m_class, creature->m_baseStats.GetKit(),
+                                                   creature->m_baseStats.m_flags, className, creature);
+            CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "class", static_cast<const char*>(className));
             const CString portrait = ResRefText(creature->m_baseStats.m_portraitSmall);
             CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "portrait", static_cast<const char*>(portrait));
+            CString color;
+            color.Format(
+                "%06x",
+                static_cast<unsigned>(
+                    CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[CCreatureFileHeader::COLOR_MAIN_CLOTH]]));
+            CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "color", static_cast<const char*>(color));
         } else {
             CallClear("clearCharacterSlot", i + 1);
         }
@@ -429,7 +510,20 @@ void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
         CallSlotFunction("updateMultiplayerCharacterSlot", i + 1, "player",
                          static_cast<lua_Integer>(settings.GetCharacterControlledByPlayer(i) + 1));
     }
+    // The session's name as the network has it: the one made on the host, the joined one's on
+    // a client.
     const CString session = network->m_sSessionNameToMake;
+    const CString label = SessionLabel(settings.m_loadedGameName);
+    // The game type as the settings carry it to the other machines (its first characters only).
+    const CString ownType = SettingsGameType(CScreenConnection::GameVersionString());
+    if (Hosting()) {
+        if (settings.m_gameType.IsEmpty()) settings.m_gameType = ownType;
+    } else if (!settings.m_gameType.IsEmpty() && settings.m_gameType.CompareNoCase(ownType) != 0) {
+        const CString hostType = settings.m_gameType;
+        CallMenuFunction("matchMultiplayerGameType", 1,
+                         [&hostType](lua_State* state) { lua_pushstring(state, hostType); });
+        settings.m_gameType = ownType;
+    }
     // The chapter and time played of the game file the host plays (a client fetches it once).
     CString chapterText;
     CString timeText;
@@ -444,19 +538,24 @@ void CScreenMultiPlayer::SetMultiplayerScreenInformation() {
         CRes* res = dimmGetResObject(CResRef(CVanGame::GAME_FILE), CKorvanMessage::RESOURCE_TYPE_GAME, false);
         const auto* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
         if (bytes != nullptr && GetChapterAndTimePlayed(bytes, res->m_nSize, chapter, timeText)) {
+            lua_pushinteger(L, chapter);
+            lua_setglobal(L, "chapter");
             if (chapter != 0) CallMenuText("chapterText", chapterText);
         } else if (fetch) {
             // Asked again next frame.
             m_bGameDataDemanded = 0;
         }
     }
+    const int32_t difficulty = SessionDifficulty();
     CallMenuFunction("updateMultiplayerSessionData", 5, [&](lua_State* state) {
         lua_pushstring(state, session);
-        lua_pushstring(state, "");
+        lua_pushstring(state, label);
         lua_pushstring(state, chapterText);
         lua_pushstring(state, timeText);
-        lua_pushinteger(state, static_cast<lua_Integer>(game->m_options.m_nDifficultyLevel));
+        lua_pushinteger(state, static_cast<lua_Integer>(difficulty));
     });
+    lua_pushstring(L, settings.m_loadedGameName);
+    lua_setglobal(L, "areaName");
 }
 
 // -- Life cycle.

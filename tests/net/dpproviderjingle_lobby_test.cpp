@@ -131,6 +131,8 @@ TEST(LobbyTransport, SignOnGoesThroughItsStatesAndALostServerSignsOut) {
     EXPECT_FALSE(node.provider->IsConnected());
     EXPECT_TRUE(node.provider->IsBackendConnected()) << "the backend flag stays for the provider's life";
     EXPECT_NE(home.ReadLog().find("Signed out of XMPP"), std::string::npos);
+    EXPECT_EQ(node.provider->BackendFailure(), IDPProvider::BACKEND_SIGNED_OUT);
+    EXPECT_NE(home.ReadLog().find("Lobby: the connection to the lobby server ended (localhost:"), std::string::npos);
 }
 
 TEST(LobbyTransport, AServerWhoseCertificateIsNotTrustedIsNotSignedOnTo) {
@@ -145,6 +147,31 @@ TEST(LobbyTransport, AServerWhoseCertificateIsNotTrustedIsNotSignedOnTo) {
     ASSERT_TRUE(Await([&] { return node.provider->Xmpp().IsClosed(); }));
     EXPECT_FALSE(node.provider->IsBackendConnected());
     EXPECT_NE(home.ReadLog().find("certificate was not accepted"), std::string::npos);
+    EXPECT_EQ(node.provider->BackendFailure(), IDPProvider::BACKEND_BAD_CERTIFICATE);
+    EXPECT_NE(home.ReadLog().find("Lobby: the lobby server's certificate is not trusted"), std::string::npos);
+}
+
+// A lobby that offers no STARTTLS is not signed on to (no login goes over a clear stream), and
+// says so; so does a lobby that is not there.
+TEST(LobbyTransport, AServerWithoutStartTlsStaysRefusedAndSaysWhy) {
+    if (!CLobbyServers::HaveProsody()) GTEST_SKIP() << "prosody is not installed (/usr/bin/prosody)";
+    CLobbyHome home;
+    CLobbyServers servers;
+    ASSERT_TRUE(servers.StartProsody(false));
+    CLobbyNode node(Settings(servers));
+    ASSERT_TRUE(Await([&] { return node.provider->Xmpp().IsClosed(); }));
+    EXPECT_FALSE(node.provider->IsBackendConnected());
+    EXPECT_EQ(node.provider->BackendFailure(), IDPProvider::BACKEND_NO_STARTTLS);
+    EXPECT_NE(home.ReadLog().find("Lobby: the lobby server offers no encrypted stream (STARTTLS)"), std::string::npos)
+        << home.ReadLog();
+    const int port = servers.XmppPort();
+    servers.StopProsody();
+    CLobbySettings gone = Settings(servers);
+    gone.port = port;
+    CLobbyNode lost(gone);
+    ASSERT_TRUE(Await([&] { return lost.provider->Xmpp().IsClosed(); }));
+    EXPECT_EQ(lost.provider->BackendFailure(), IDPProvider::BACKEND_UNREACHABLE);
+    EXPECT_FALSE(lost.provider->IsBackendConnected());
 }
 
 namespace {

@@ -162,6 +162,17 @@ TEST(DPProviderJingle, ConnectTwiceStartsOneJoinButTakesANewNickname) {
     EXPECT_EQ(joins, 1u);
 }
 
+// A room as the room list enters it has no password field: it is joined without one (a room
+// that asks for one refuses, and the screen then asks for it).
+TEST(DPProviderJingle, AListedRoomWithoutAPasswordFieldIsJoined) {
+    OfflineProvider lobby;
+    lobby.context.Run("mp_sessions[1] = {jid = 'r@muc', name = 'Heron', type = 2}");
+    lobby.provider->Connect(1, "");
+    EXPECT_TRUE(lobby.provider->Joining());
+    EXPECT_EQ(lobby.provider->Session(), 1);
+    EXPECT_NE(lobby.home.ReadLog().find("Joining XMPP room..."), std::string::npos);
+}
+
 TEST(DPProviderJingle, RoomLeftCodesReachTheSessionLayerAsRefusals) {
     const struct {
         const char* error;

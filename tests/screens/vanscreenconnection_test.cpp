@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <lua.hpp>
 
@@ -409,3 +416,145 @@ TEST_F(ConnectionScreen, ThePlayerListHasNoGaps) {
 }
 
 } // namespace
+
+namespace {
+
+// The menus' texts of a lobby that will not come, as the sample words them (the address marked).
+const char* const LOBBY_TEXTS = "function getUiString(k) return 'text of ' .. k .. ' at <ADDRESS>' end";
+
+std::string LuaTextOf(const char* name) {
+    lua_getglobal(g_lua, name);
+    const std::string text = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
+    lua_pop(g_lua, 1);
+    return text;
+}
+
+// A local TCP port that nothing listens on.
+int UnusedLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t size = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+// A lobby that cannot be signed on to ends the wait with the reason on screen, at once for an
+// address that makes no login, as soon as the connection fails for a server that is not there;
+// the provider goes with it, so that the lobby chosen again tries afresh.
+TEST_F(ConnectionScreen, ALobbyThatWillNotComeSaysWhyOnScreen) {
+    const std::string unreachable = std::to_string(UnusedLoopbackPort());
+    struct Case {
+        const char* host;
+        const char* port;
+        const char* key;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"", "5222", "CONNECTION_LOBBY_NOT_CONFIGURED", ""},
+        {"bad host@lobby", "5222", "CONNECTION_LOBBY_INVALID", "bad host@lobby:5222"},
+        {"127.0.0.1", unreachable.c_str(), "CONNECTION_LOBBY_UNREACHABLE", nullptr},
+    };
+    Run(LOBBY_TEXTS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        KVWritePrivateProfileString("Multiplayer", "Last Protocol Used", "1");
+        KVWritePrivateProfileString("Multiplayer", "Lobby Host", c.host);
+        KVWritePrivateProfileString("Multiplayer", "Lobby Port", c.port);
+        Run("TEXT_popup_info = nil connectionProviderFailure = nil");
+        Activate();
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        ASSERT_EQ(Screen().m_nWantedProvider == -1 ? CNetwork::SERV_PROV_JINGLE : Screen().m_nWantedProvider,
+                  CNetwork::SERV_PROV_JINGLE);
+        // The lobby's network thread finds out on its own time; the frames go on once it has.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_app.m_cNetwork.ServiceProviderFailure() == IDPProvider::BACKEND_OK &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        int frames = 3;
+        while (!Shown("POPUP_INFO") && frames < 6) {
+            Frame();
+            ++frames;
+        }
+        ASSERT_TRUE(Shown("POPUP_INFO"));
+        EXPECT_LE(frames, 4) << "not told on the frame after the choice";
+        EXPECT_LT(Screen().m_nProviderChecks, CScreenConnection::PROVIDER_CHECKS_SHOWN);
+        EXPECT_FALSE(Shown("CONNECTION_WAITING_FOR_PROVIDER"));
+        EXPECT_TRUE(Shown("CONNECTION"));
+        EXPECT_EQ(Screen().m_nWantedProvider, -1);
+        EXPECT_EQ(Integer("connectionProviderWanted"), -1);
+        EXPECT_EQ(LuaTextOf("connectionProviderFailure"), c.key);
+        const std::string address = c.address != nullptr ? c.address : std::string(c.host) + ":" + c.port;
+        EXPECT_EQ(LuaTextOf("TEXT_popup_info"), std::string("text of ") + c.key + " at " + address);
+        // Chosen again, the lobby gets a provider of its own, which signs on afresh.
+        IDPProvider* failed = m_app.m_cNetwork.GetDirectPlayInterface()->Provider();
+        Screen().SelectServiceProvider(1);
+        EXPECT_EQ(m_app.m_cNetwork.GetDirectPlayInterface()->Provider(), nullptr) << "the failed lobby is kept";
+        EXPECT_NE(failed, nullptr);
+        m_app.SelectEngine(m_app.m_pEngineStart);
+        uiPop("POPUP_INFO");
+    }
+}
+
+// While the wait for the lobby runs the menus know what it waits for; the waiting menu's Cancel
+// ends it for good.
+TEST_F(ConnectionScreen, TheLobbysWaitNamesItsAddressAndCancelEndsIt) {
+    // A server that accepts the connection and never answers keeps the wait going.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t size = sizeof(address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    KVWritePrivateProfileString("Multiplayer", "Last Protocol Used", "1");
+    KVWritePrivateProfileString("Multiplayer", "Lobby Host", "127.0.0.1");
+    KVWritePrivateProfileString("Multiplayer", "Lobby Port", port.c_str());
+    Run(LOBBY_TEXTS);
+    Activate();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_TRUE(Shown("CONNECTION_WAITING_FOR_PROVIDER"));
+    EXPECT_EQ(Integer("connectionProviderWanted"), CNetwork::SERV_PROV_JINGLE);
+    EXPECT_EQ(LuaTextOf("connectionLobbyAddress"), "127.0.0.1:" + port);
+    EXPECT_FALSE(Shown("POPUP_INFO"));
+    // The sample's Cancel: the screen's stop, then the menu goes.
+    Screen().StopConnectingToProvider();
+    uiPop("CONNECTION_WAITING_FOR_PROVIDER");
+    EXPECT_EQ(Integer("connectionProviderWanted"), -1);
+    const int checks = Screen().m_nProviderChecks;
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ(Screen().m_nProviderChecks, checks) << "the lobby is still waited for";
+    EXPECT_FALSE(Shown("CONNECTION_WAITING_FOR_PROVIDER"));
+    EXPECT_FALSE(Shown("POPUP_INFO"));
+    m_app.SelectEngine(m_app.m_pEngineStart);
+    m_app.m_cNetwork.CloseSession(1);
+    close(listener);
+}
+
+// A room of the lobby's list (an entry without a password field) is selected; one the lobby marks
+// as asking for a password asks for it before any join starts.
+TEST_F(ConnectionScreen, AListedRoomIsSelectedAndOneWithAPasswordAsksForIt) {
+    Activate();
+    Run("mp_sessions = {{jid = 'heron@conference.localhost', name = 'Heron', type = 2, flags = 2}, "
+        "{jid = 'open@conference.localhost', name = 'Open', type = 2}} selectedMp = 1 "
+        "connectionPasswordPasswordEdit = ''");
+    CNetwork& network = m_app.m_cNetwork;
+    EXPECT_TRUE(network.SelectSession(2));
+    EXPECT_EQ(network.m_nSession, 2);
+    EXPECT_FALSE(network.SelectSession(3)) << "there is no entry 3";
+    Screen().m_nSelectedSession = 1;
+    Screen().OnJoinGameButtonClick();
+    EXPECT_EQ(network.m_nSession, 1);
+    EXPECT_TRUE(Shown("CONNECTION_PASSWORD"));
+    EXPECT_EQ(Screen().m_bJoinPending, 0);
+}

@@ -7,11 +7,13 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "EngineText.h"
 #include "SessionKit.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
@@ -20,8 +22,11 @@
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
+#include "video/QuVidPal.h"
 
 namespace {
+
+using enginetext::Str;
 
 uint32_t g_clock = 0;
 uint32_t TestClock() { return g_clock += 250; }
@@ -390,6 +395,123 @@ std::vector<uint8_t> GameBytes(uint32_t seconds, uint32_t played, uint8_t joined
         put(0x200 + 84 * i + 0x28, static_cast<uint32_t>(globals[i].second));
     }
     return bytes;
+}
+
+// What the screen tells the lobby's Lua each frame, as the menus' functions receive it.
+const char* const RECORDING_LUA =
+    "slots = {} players = {} session = nil matched = {} "
+    "function updateMultiplayerCharacterSlot(s, k, v) slots[s] = slots[s] or {} slots[s][k] = v end "
+    "function clearCharacterSlot(s) slots[s] = nil end "
+    "function updateMultiplayerPlayerSlot(s, k, v) players[s] = players[s] or {} players[s][k] = v end "
+    "function clearPlayerSlot(s) players[s] = nil end "
+    "function updateMultiplayerSessionData(n, l, c, t, d) session = {name = n, label = l, chapter = c, "
+    "time = t, difficulty = d} end "
+    "function matchMultiplayerGameType(t) matched[#matched + 1] = t end "
+    "function getUiString(k) return 'ui:' .. k end";
+
+// The host's session information whole: a slot's class and colour, the label of a game without
+// a save name, the game type filled from this game's version, the difficulty of the session's
+// variables and the area name.
+TEST_F(LobbyPanel, TheHostsSessionInformationIsBuiltWhole) {
+    Open(true, 2);
+    Run(RECORDING_LUA);
+    m_app->m_cNetwork.m_sSessionNameToMake = "Heron";
+    CGameSprite* member = Character(0, true);
+    member->m_liveTypeAI.m_class = 2;
+    member->m_baseStats.m_colors[CCreatureFileHeader::COLOR_MAIN_CLOTH] = 37;
+    m_game->m_variables.SetIntValue("GameDifficulty", 3);
+    Settings().m_gameType = "";
+    m_lobby->SetMultiplayerScreenInformation();
+
+    char color[8];
+    std::snprintf(color, sizeof color, "%06x", static_cast<unsigned>(CVidPalette::RANGE_COLORS[37]));
+    EXPECT_EQ(Value("slots[1].color"), color);
+    CString className;
+    m_game->m_ruleTables.GetClassStringMixed(2, member->m_baseStats.GetKit(), member->m_baseStats.m_flags, className,
+                                             member);
+    EXPECT_EQ(Value("slots[1].class"), std::string(static_cast<const char*>(className)));
+    EXPECT_EQ(Value("slots[2].class"), "nil") << "an empty slot has no class";
+    EXPECT_EQ(Value("slots[2].ready"), "false");
+    EXPECT_EQ(Value("session.name"), "Heron");
+    EXPECT_EQ(Value("session.label"), "ui:MAIN_GAME_LABEL");
+    EXPECT_EQ(Value("session.difficulty"), "3");
+    EXPECT_EQ(Value("areaName"), "");
+    EXPECT_EQ(Value("#matched"), "0") << "the host compares no game type";
+    const std::string own = Str(CScreenConnection::GameVersionString());
+    const std::string type = Str(Settings().m_gameType);
+    ASSERT_FALSE(type.empty());
+    EXPECT_EQ(type, Str(CScreenMultiPlayer::SettingsGameType(CScreenConnection::GameVersionString())));
+    EXPECT_EQ(type, Str(CScreenMultiPlayer::GameTypeOfVersion(CScreenConnection::GameVersionString())).substr(0, 10));
+    EXPECT_EQ(own.find('v'), Str(CScreenMultiPlayer::GameTypeOfVersion(own.c_str())).size() + 1) << own;
+
+    // A saved game names the label and the area; nightmare mode wins over story mode.
+    Settings().m_loadedGameName = "Barrow";
+    m_game->m_variables.SetIntValue("WJ_STORY_MODE", 1);
+    m_game->m_variables.SetIntValue("WJ_NIGHTMARE_MODE", 1);
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("session.label"), "Barrow");
+    EXPECT_EQ(Value("areaName"), "Barrow");
+    EXPECT_EQ(Value("session.difficulty"), "7");
+    m_game->m_variables.SetIntValue("WJ_NIGHTMARE_MODE", 0);
+    Settings().m_loadedGameName = "default";
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("session.difficulty"), "1");
+    EXPECT_EQ(Value("session.label"), "ui:MAIN_GAME_LABEL") << "the save \"default\" is no label";
+    m_game->m_bArenaCampaign = 1;
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("session.label"), "ui:ARENA_MODE_LABEL");
+    m_game->m_bArenaCampaign = 0;
+    m_game->m_bExpansionCampaign = 1;
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("session.label"), "ui:EXPANSION_LABEL");
+    m_game->m_bExpansionCampaign = 0;
+}
+
+// A client shows the session it joined by its name, and a host of another game type is reported
+// once to the menus; a host of its own type is not.
+TEST_F(LobbyPanel, AClientComparesTheHostsGameTypeOnce) {
+    Open(false, 2);
+    Run(RECORDING_LUA);
+    m_app->m_cNetwork.m_sSessionNameToMake = "Heron";
+    const CString own = CScreenMultiPlayer::SettingsGameType(CScreenConnection::GameVersionString());
+    Settings().m_gameType = own;
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("#matched"), "0");
+    // A campaign's longer type arrives cut to the settings' ten characters: still the same type.
+    m_game->m_sCurrentCampaign = "SAMPLE";
+    m_game->m_bCampaignActive = 1;
+    const CString campaign = CScreenMultiPlayer::SettingsGameType(CScreenConnection::GameVersionString());
+    ASSERT_EQ(Str(CScreenMultiPlayer::GameTypeOfVersion(CScreenConnection::GameVersionString())), "kvqz-sample");
+    EXPECT_EQ(Str(campaign), "kvqz-sampl");
+    Settings().m_gameType = campaign;
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("#matched"), "0") << "the cut type is taken for another";
+    m_game->m_sCurrentCampaign = "";
+    m_game->m_bCampaignActive = 0;
+    Settings().m_gameType = own;
+    EXPECT_EQ(Value("session.name"), "Heron");
+    Settings().m_gameType = "kvqz-other";
+    m_lobby->SetMultiplayerScreenInformation();
+    m_lobby->SetMultiplayerScreenInformation();
+    EXPECT_EQ(Value("#matched"), "1");
+    EXPECT_EQ(Value("matched[1]"), "kvqz-other");
+    EXPECT_EQ(Str(Settings().m_gameType), Str(own));
+}
+
+TEST(LobbyGameType, TheTextBeforeTheVersion) {
+    struct Case {
+        const char* version;
+        const char* type;
+    } cases[] = {
+        {"KVQZ-MAIN-v1.0.0+", "kvqz-main"},
+        {"KV2QZ-QMA-v2.5.1", "kv2qz-qma"},
+        {"KVQZ-SAMPLE-CAMPAIGN-v1.0.0", "kvqz-sample-campaign"},
+        {"v1.0", ""},
+        {"NOVERSION", "noversion"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Str(CScreenMultiPlayer::GameTypeOfVersion(c.version)), c.type) << c.version;
 }
 
 TEST(LobbyGameFile, ChapterAndTimePlayed) {

@@ -56,8 +56,9 @@ class CLobbyServers {
                     d + "ext.cnf"});
     }
 
-    // Starts prosody; false when it does not listen within the start-up bound.
-    bool StartProsody() {
+    // Starts prosody; false when it does not listen within the start-up bound. Without
+    // encryption the server offers no STARTTLS at all (a lobby the clients must refuse).
+    bool StartProsody(bool encryption = true) {
         if (m_dir.empty() || (!std::filesystem::exists(m_dir + "/ca.crt") && !MakeCertificates())) return false;
         m_xmppPort = FreePort(SOCK_STREAM);
         const std::string d = m_dir + "/";
@@ -70,9 +71,10 @@ class CLobbyServers {
                << "c2s_ports = { " << m_xmppPort << " }\n"
                << "s2s_ports = { }\nhttp_ports = { }\nhttps_ports = { }\nlegacy_ssl_ports = { }\n"
                << "c2s_direct_tls_ports = { }\n"
-               << "modules_enabled = { \"saslauth\", \"tls\", \"disco\", \"ping\" }\n"
-               << "modules_disabled = { \"s2s\", \"http\", \"offline\", \"c2s_direct_tls\", \"posix\" }\n"
-               << "c2s_require_encryption = true\n"
+               << "modules_enabled = { \"saslauth\", " << (encryption ? "\"tls\", " : "") << "\"disco\", \"ping\" }\n"
+               << "modules_disabled = { \"s2s\", \"http\", \"offline\", \"c2s_direct_tls\", \"posix\""
+               << (encryption ? "" : ", \"tls\"") << " }\n"
+               << "c2s_require_encryption = " << (encryption ? "true" : "false") << "\n"
                << "log = { info = \"" << d << "prosody.log\" }\n"
                << "ssl = { key = \"" << d << "server.key\", certificate = \"" << d << "server.crt\" }\n"
                << "VirtualHost \"localhost\"\n"

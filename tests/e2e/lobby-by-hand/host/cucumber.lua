@@ -1,0 +1,97 @@
+-- The host of the lobby-by-hand case, acting only through posted input at places read from the
+-- menus: Multiplayer on the start screen, the wait for the lobby (which names its address), Host
+-- a game with the session's name, password and player name typed, New game; in the party lobby
+-- it waits until the client (bob) is listed, checks the session information the lobby shows (the
+-- session's name, its label, the game type, the difficulty), and passes once bob has left.
+dofile(contentPath .. '../../harness.lua')
+dofile(contentPath .. '../../hand_walk.lua')
+dofile(contentPath .. '../secret.lua')
+local check, shown, click, clickable = e2e.check, handWalk.shown, handWalk.click, handWalk.clickable
+
+local function players()
+	local names = {}
+	for _, p in ipairs(multiplayer ~= nil and multiplayer.player or {}) do names[#names + 1] = p.name end
+	return names
+end
+local function listed(name)
+	for _, n in ipairs(players()) do if n == name then return true end end
+	return false
+end
+
+local typing, sawWait = nil, false
+-- A step that clicks a field and types into it on the next frame.
+local function typeInto(menu, item, text)
+	return { name = 'type into ' .. item, frames = 60,
+		start = function() click(menu, item) typing = text end,
+		done = function()
+			if typing ~= nil then
+				check(Vantorix_PostTextEvent(typing), 'the text was not queued')
+				typing = nil
+				return false
+			end
+			return (Vantorix_LuaValue(({ CONNECTION_SESSION_NAME_EDIT = 'connectionSessionNameEdit',
+				CONNECTION_SESSION_PASSWORD_EDIT = 'connectionSessionPasswordEdit',
+				CONNECTION_CREATE_PLAYER_EDIT = 'connectionPlayerNameEdit' })[item]) or '') == text
+		end }
+end
+
+e2e.run(handWalk.steps({
+	{ name = 'Multiplayer', frames = 600,
+		start = function() end,
+		done = function()
+			if shown('START') and clickable('START', 'START_MULTIPLAYER_BUTTON') then
+				click('START', 'START_MULTIPLAYER_BUTTON')
+				return true
+			end
+			return false
+		end },
+	{ name = 'the lobby signed on', frames = 1500,
+		start = function() end,
+		done = function()
+			if shown('CONNECTION_WAITING_FOR_PROVIDER') then
+				local text = handWalk.shownText('CONNECTION_WAITING_TEXT') or ''
+				check(text:find('lobby at localhost:', 1, true) ~= nil, 'the wait says ' .. text)
+				sawWait = true
+				return false
+			end
+			check(not shown('POPUP_INFO'), 'the lobby failed: ' .. tostring(TEXT_popup_info))
+			return sawWait == true and shown('CONNECTION') and connectionScreen:HasServiceProvider()
+		end },
+	{ name = 'Host a game', frames = 60,
+		start = function() click('CONNECTION', 'CONNECTION_HOST_BUTTON') end,
+		done = function() return shown('CONNECTION_CREATE') end },
+	typeInto('CONNECTION_CREATE', 'CONNECTION_SESSION_NAME_EDIT', SESSION_NAME),
+	typeInto('CONNECTION_CREATE', 'CONNECTION_CREATE_PLAYER_EDIT', HOST_NAME),
+	{ name = 'the password typed', frames = 60,
+		start = function() click('CONNECTION_CREATE', 'CONNECTION_SESSION_PASSWORD_EDIT') typing = SESSION_PASSWORD end,
+		done = function()
+			if typing ~= nil then
+				check(Vantorix_PostTextEvent(typing), 'the password was not queued')
+				typing = nil
+				return false
+			end
+			return connectionSessionPasswordEdit == SESSION_PASSWORD
+		end },
+	{ name = 'New game opens the party lobby', frames = 900,
+		start = function() click('CONNECTION_CREATE', 'CONNECTION_NEW_GAME_BUTTON') end,
+		done = function()
+			check(not shown('POPUP_INFO'), 'hosting failed: ' .. tostring(TEXT_popup_info))
+			return shown('MULTIPLAYER') and listed(HOST_NAME)
+		end },
+	{ name = 'the client joined', frames = 4000,
+		start = function() end,
+		done = function()
+			check(shown('MULTIPLAYER'), 'the host left the party lobby')
+			return listed(CLIENT_NAME)
+		end },
+	{ name = 'the session information shown', frames = 300,
+		start = function() end,
+		done = function()
+			byHand.checkSessionInformation('the host')
+			check(areaName == '', 'a new game has the area name ' .. tostring(areaName))
+			return true
+		end },
+	{ name = 'the client left', frames = 3000,
+		start = function() end,
+		done = function() return shown('MULTIPLAYER') and not listed(CLIENT_NAME) end },
+}, function() return 'hosted through the lobby from the menus, saw bob join and leave' end))
