@@ -147,6 +147,10 @@ TEST_F(LobbyByHand, TheChatKeyWritesIntoTheLobbysChatLine) {
     editTextInput("hi", nullptr);
     EXPECT_EQ(Value("mpChatEdit"), "hi");
     EXPECT_EQ(Value("mpChatText"), "alice: an old line") << "the typed line went into the chat log";
+    // The lobby shows the chat log's last four lines.
+    EXPECT_TRUE(Pressable("MP_CHAT_LOG"));
+    ASSERT_EQ(luaL_dostring(g_lua, "mpChatText = 'one\\ntwo\\nthree\\nfour\\nfive'"), LUA_OK);
+    EXPECT_EQ(Value("mpChatLogText()"), "two\nthree\nfour\nfive");
 }
 
 // In the world the chat line shows only once it is opened (showMpChat), and its Send empties the
