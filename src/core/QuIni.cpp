@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/QuPlatform.h"
@@ -122,12 +124,26 @@ bool RunOptionsFile(lua_State* L, const CString& path, std::vector<char>& text) 
     return quPCallLimited(L, 0, 0, path) == LUA_OK;
 }
 
+// A file for writing that only its owner may read: the options can hold a relay password.
+// An old temporary file of wider rights is narrowed first. Null (errno set) on failure.
+FILE* OpenOwnerOnly(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return nullptr;
+    FILE* file = fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
 // Keeps what an options file that failed held as "<file>.bad" beside it (temporary file,
 // sync, rename), since the next save writes the options in force over the file.
 void KeepBadOptionsFile(const CString& path, const std::vector<char>& text) {
     const CString badPath = path + ".bad";
     const CString tempPath = badPath + ".tmp";
-    FILE* file = fopen(tempPath, "wb");
+    FILE* file = OpenOwnerOnly(tempPath);
     bool kept = file != nullptr;
     if (kept) {
         kept =
@@ -548,11 +564,11 @@ void quWriteInifile() {
     CString folder = WriteableFolder();
     CString finalPath = folder + "/" + OPTIONS_FILE;
     CString tempPath = finalPath + ".tmp";
-    FILE* file = fopen(tempPath, "wb");
+    FILE* file = OpenOwnerOnly(tempPath);
     if (file == nullptr && errno == ENOENT) {
         // The writable folder follows engine_name and may not exist yet.
         dimmCreatePath(folder);
-        file = fopen(tempPath, "wb");
+        file = OpenOwnerOnly(tempPath);
     }
     if (file == nullptr) {
         SDL_Log("Unable to write options file %s: %s", static_cast<const char*>(tempPath), strerror(errno));
@@ -571,7 +587,7 @@ void quWriteInifile() {
         const char* message = lua_tostring(L, -1);
         failure = CString("printIni: ") + (message != nullptr ? message : "(no message)");
     }
-    bool written = fflush(file) == 0 && ferror(file) == 0;
+    bool written = fflush(file) == 0 && ferror(file) == 0 && fsync(fileno(file)) == 0;
     written = fclose(file) == 0 && written;
     if (failure.IsEmpty() && !written) {
         failure = strerror(errno);

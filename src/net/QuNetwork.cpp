@@ -274,8 +274,14 @@ void CNetwork::CloseSession(unsigned char quiet) {
     OnCloseSession();
 }
 
+void CNetwork::NoteHostGone() {
+    if (m_nSessionEndCause == SESSION_END_NONE)
+        m_nSessionEndCause = m_dpWrapper.HostLeft() ? SESSION_END_HOST_QUIT : SESSION_END_HOST_LOST;
+}
+
 void CNetwork::OnOpenSession() {
     NetworkLog("Opening Session");
+    m_nSessionEndCause = SESSION_END_NONE;
     m_bHostGoneUnread = 0;
     m_nTotalPlayers = 0;
     m_nLocalSlot = -1;
@@ -369,6 +375,7 @@ int CNetwork::CheckSessionStatus(unsigned char refresh) {
         if (players != m_nTotalPlayers || SlotsOutOfDate(*this)) EnumeratePlayers(1);
     }
     if (m_bSessionOpen && !m_bHosting && !m_dpWrapper.IsConnected()) {
+        NoteHostGone();
         NetworkLog("Lost connection");
         NetworkLog("Close session %d", 1);
         OnCloseSession();
@@ -462,6 +469,7 @@ bool CNetwork::RemovePlayerFromList(int id, unsigned char quiet) {
     const int slot = FindPlayerLocationByID(id, 1);
     if (slot == -1) return false;
     if (slot == m_nHostSlot) {
+        if (!m_bHosting) NoteHostGone();
         CloseSession(quiet);
         return true;
     }

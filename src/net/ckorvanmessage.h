@@ -69,6 +69,8 @@ class CKorvanMessage {
     static constexpr int32_t SESSION_END_VERSION = 1;
     static constexpr int32_t SESSION_END_FRAMERATE = 3;
     static constexpr int32_t SESSION_END_DEATHMATCH = 4;
+    // Set by the kick of this machine (no version texts).
+    static constexpr int32_t SESSION_END_KICKED = 5;
     uint8_t m_bSessionEndReason = 0;
     int32_t m_nSessionEndReason = 0;
     CString m_sSessionEndLocal;

@@ -139,6 +139,10 @@ bool CKorvanMessage::OnKickPlayerHoofedOut(int senderSlot) {
     if (!ClientOfSession() || RefusedFromNonHost(senderSlot, "Kick")) return false;
     CNetwork& network = Network();
     network.NetworkLog("Kicked");
+    m_bSessionEndReason = 1;
+    m_nSessionEndReason = SESSION_END_KICKED;
+    m_sSessionEndRemote.Empty();
+    m_sSessionEndLocal.Empty();
     network.OnCloseSession();
     return true;
 }

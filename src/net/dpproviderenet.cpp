@@ -58,9 +58,9 @@ void DPPeerEnet::Disconnect() {
     m_connection = nullptr;
 }
 
-void DPPeerEnet::DisconnectNow() {
+void DPPeerEnet::DisconnectNow(uint32_t data) {
     if (m_connection == nullptr) return;
-    enet_peer_disconnect(m_connection, 0);
+    enet_peer_disconnect(m_connection, data);
     m_connection = nullptr;
 }
 
@@ -154,7 +154,11 @@ void DPProviderEnet::Listen(int session, const char* /*text*/) {
     address.host = m_context != nullptr && m_context->LoopbackOnly() ? ENET_HOST_TO_NET_32(0x7F000001) : ENET_HOST_ANY;
     address.port = static_cast<enet_uint16>(portNumber);
     m_host = enet_host_create(&address, static_cast<size_t>(peerCount), CHANNELS, 0, 0);
-    if (m_host == nullptr) SDL_Log("Cannot listen on port %d", portNumber);
+    if (m_host == nullptr) {
+        // Not listening: the same provider may still join a session later.
+        SDL_Log("Cannot listen on port %d", portNumber);
+        m_bListening = 0;
+    }
 }
 
 bool DPProviderEnet::Pump(DP_Event& event) {
@@ -205,9 +209,11 @@ bool DPProviderEnet::Pump(DP_Event& event) {
 }
 
 void DPProviderEnet::Close() {
-    if (m_serverPeer != nullptr) m_serverPeer->DisconnectNow();
+    // What is queued goes out first: a disconnection drops the peer's queue.
+    if (m_host != nullptr) enet_host_flush(m_host);
+    if (m_serverPeer != nullptr) m_serverPeer->DisconnectNow(DISCONNECT_SESSION_CLOSED);
     for (auto& entry : m_peers) {
-        if (entry.second != nullptr) static_cast<DPPeerEnet*>(entry.second)->DisconnectNow();
+        if (entry.second != nullptr) static_cast<DPPeerEnet*>(entry.second)->DisconnectNow(DISCONNECT_SESSION_CLOSED);
     }
     // Also the peers no map entry names any more (the first server peer, replaced when its
     // connection completed), so none keeps a connection of the host about to go.

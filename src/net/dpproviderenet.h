@@ -32,7 +32,8 @@ class DPPeerEnet : public IDPPeer {
     // Disconnects once what is queued for the peer has gone out.
     void Disconnect() override;
     // Disconnects at once, dropping what is still queued (the host closing down).
-    void DisconnectNow();
+    // Ends the connection at once; the other end's disconnect event carries data.
+    void DisconnectNow(uint32_t data = 0);
     // Ends the connection without waiting for the other side; its place is free at once.
     void Drop() override;
     int GetAddress(char* buffer, unsigned long length) override;
@@ -72,6 +73,9 @@ class DPProviderEnet : public IDPProvider {
 
     // How long Close waits, in ms, for the last of the traffic (the disconnects) to pass.
     static inline uint32_t s_closeWaitMs = 1000;
+    // The data word of the disconnection Close makes: the session was closed on purpose (the
+    // host ended it), where a lost connection carries 0.
+    static constexpr uint32_t DISCONNECT_SESSION_CLOSED = 0x51554954;
 
   private:
     DPPeerEnet* MakePeer(ENetPeer* connection);

@@ -1,8 +1,13 @@
 #include "net/dpwrapper.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -306,6 +311,10 @@ int DPWrapper::InitializeConnection(int session, const char* version, unsigned f
     if (session == -1 || m_provider->IsConnected()) return DP_OK;
     m_session = session;
     DestroyPlayers();
+    // Connecting ahead of the join (an address given, the password not yet): the request waits
+    // for Open, so that it carries the password the player gives.
+    m_bJoinAsked = 0;
+    m_bHostLeft = 0;
     m_provider->Connect(session, "");
     m_bIsHost = 0;
     m_state = STATE_CONNECTING;
@@ -317,14 +326,25 @@ int DPWrapper::Open(int session, unsigned flags, const char* text) {
     if (flags & 2) {
         if (m_provider != nullptr) m_provider->Listen(session, text != nullptr ? text : "");
         m_bIsHost = 1;
-        return session >= 0 && m_provider != nullptr ? DP_OK : DP_LOST;
+        if (session < 0 || m_provider == nullptr) return DP_LOST;
+        // The direct provider listens at once or not at all (its port taken): a session nobody
+        // can reach is not hosted.
+        if (m_providerId == DP_PROVIDER_ENET && !m_provider->IsConnected()) {
+            NetworkLog("Cannot listen on port %d: it is in use or cannot be opened",
+                       netSessionInt(m_context->Lua(), session, "port"));
+            m_bIsHost = 0;
+            return DP_LOST;
+        }
+        return DP_OK;
     }
     if (m_provider == nullptr) return DP_LOST;
     if (m_state == STATE_LOST) return DP_LOST;
+    m_bJoinAsked = 1;
     DP_Event event;
     if (m_provider->Pump(event) || event.kind != DP_Event::NONE) HandleEvent(event);
     switch (m_state) {
     case STATE_IDLE:
+        m_bHostLeft = 0;
         m_provider->Connect(session, text != nullptr ? text : "");
         m_bIsHost = 0;
         m_state = STATE_CONNECTING;
@@ -362,6 +382,8 @@ void DPWrapper::Close() {
     m_providerId = DP_PROVIDER_NONE;
     m_state = STATE_IDLE;
     m_serverPeer = nullptr;
+    m_bJoinAsked = 0;
+    m_bHostLeft = 0;
     m_bIsHost = 0;
     m_session = -1;
     // The ids of the last session would make the next one drop the packets that reach this
@@ -752,6 +774,10 @@ void DPWrapper::HandlePacket(DP_Event& event) {
                 dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(), "a player may remove only itself");
                 break;
             }
+        } else if (const DP_Player* removed = GetPlayer(id); removed != nullptr && (removed->flags & 1) != 0) {
+            // The host's own player goes only when the host ends the session: its connection
+            // closing next is no loss.
+            m_bHostLeft = 1;
         }
         DestroyPlayer(id);
         break;
@@ -927,6 +953,12 @@ void DPWrapper::OnRejectClientConnection(DP_Event& event) {
 }
 
 void DPWrapper::OnClientConnectionComplete(DP_Event& event) {
+    // Connected before the join was asked: Open sends the request to this peer, with the
+    // session entry's password as it stands then.
+    if (!m_bJoinAsked) {
+        if (m_serverPeer == nullptr && event.peer != nullptr) m_serverPeer = event.peer;
+        return;
+    }
     if (m_state == STATE_CONNECTING && event.peer != nullptr && SendJoinRequest(event.peer)) m_state = STATE_JOIN_SENT;
     const uint32_t deadline = m_context->Ticks() + JOIN_TIMEOUT;
     while (m_state != STATE_ACCEPTED && m_state != STATE_WRONG_PASSWORD && m_state != STATE_CONNECTING &&
@@ -953,8 +985,11 @@ void DPWrapper::OnLostConnectionToClient(DP_Event& event) {
     }
 }
 
-void DPWrapper::OnLostConnectionToServer(DP_Event& /*event*/) {
+void DPWrapper::OnLostConnectionToServer(DP_Event& event) {
+    // The direct host's close says so in its disconnection; a lost one says nothing.
+    if (m_providerId == DP_PROVIDER_ENET && event.data == DPProviderEnet::DISCONNECT_SESSION_CLOSED) m_bHostLeft = 1;
     NetworkLog("Lost connection to host");
+    if (m_bHostLeft != 0) NetworkLog("The host ended the session");
     if (m_provider != nullptr) m_provider->Close();
     m_serverPeer = nullptr;
     m_state = STATE_LOST;
@@ -971,15 +1006,45 @@ void DPWrapper::NetworkLog(const char* format, ...) {
     va_end(args);
 }
 
+FILE* DPWrapper::OpenOwnNetworkLog(std::string* chosen) {
+    // Another game on the same user folder holds its log locked: this one takes the next name,
+    // and each file is written by one game only.
+    for (int number = 1; number <= NETWORK_LOG_NAMES; ++number) {
+        const std::string name =
+            number == 1 ? std::string("home:/network.log") : "home:/network-" + std::to_string(number) + ".log";
+        const char* path = dimmResolveFileName(name.c_str());
+        if (path == nullptr) return nullptr;
+        const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            SDL_Log("The network log %s cannot be opened: %s", path, std::strerror(errno));
+            return nullptr;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            continue;
+        }
+        FILE* file = ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
+        if (file == nullptr) {
+            close(fd);
+            return nullptr;
+        }
+        if (chosen != nullptr) *chosen = path;
+        return file;
+    }
+    SDL_Log("No network log is written: the %d network logs of the user folder are in use by other games",
+            NETWORK_LOG_NAMES);
+    return nullptr;
+}
+
 void DPWrapper::NetworkLogV(const char* format, va_list args) {
     if (format == nullptr || !dppeerlog::Admit()) return;
     // The lobby's network thread writes here too.
     static std::mutex s_logLock;
     std::lock_guard<std::mutex> guard(s_logLock);
-    if (LOG_FILE == nullptr) {
-        const char* path = dimmResolveFileName("home:/network.log");
-        if (path == nullptr) return;
-        LOG_FILE = std::fopen(path, "w");
+    static bool s_noLog = false;
+    if (LOG_FILE == nullptr && !s_noLog) {
+        LOG_FILE = OpenOwnNetworkLog();
+        s_noLog = LOG_FILE == nullptr;
         if (LOG_FILE == nullptr) return;
         const std::time_t now = std::time(nullptr);
         char stamp[64] = "?\n";
@@ -987,6 +1052,7 @@ void DPWrapper::NetworkLogV(const char* format, va_list args) {
             std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y\n", local);
         std::fprintf(LOG_FILE, "%08d: Log started %s", static_cast<int>(SDL_GetTicks()), stamp);
     }
+    if (LOG_FILE == nullptr) return;
     std::fprintf(LOG_FILE, "%08d: ", static_cast<int>(SDL_GetTicks()));
     std::vfprintf(LOG_FILE, format, args);
     std::fputc('\n', LOG_FILE);

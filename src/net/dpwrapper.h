@@ -154,6 +154,9 @@ class DPWrapper {
     int OwnId() const { return m_ownId; }
     int LocalPlayerId() const { return m_localPlayerId; }
     IDPPeer* ServerPeer() const { return m_serverPeer; }
+    // On a client: the host removed its own player (it ended the session), so a connection
+    // lost after it was closed by the host, not lost.
+    bool HostLeft() const { return m_bHostLeft != 0; }
     size_t IncomingCount() const { return m_incoming.size(); }
     CNetContext& Context() const { return *m_context; }
 
@@ -170,6 +173,12 @@ class DPWrapper {
     std::string BudgetKey(IDPPeer* peer);
 
     static FILE* LOG_FILE;
+    // The network log of this game, opened for writing from its start and locked while open:
+    // "network.log" of the user folder, or, while other games hold that, "network-2.log" and
+    // on up to NETWORK_LOG_NAMES names. Null (said once in the log) when every one is held or
+    // none can be opened; chosen gets the path of the file taken.
+    static FILE* OpenOwnNetworkLog(std::string* chosen = nullptr);
+    static constexpr int NETWORK_LOG_NAMES = 9;
 
   private:
     void OnIncomingClientConnection(DP_Event& event);
@@ -210,6 +219,9 @@ class DPWrapper {
     IDPPeer* m_serverPeer;
     uint32_t m_state;
     uint8_t m_bIsHost;
+    // Open was called for the join: a connection completing now sends the join request.
+    uint8_t m_bJoinAsked = 0;
+    uint8_t m_bHostLeft = 0;
     int32_t m_ownId;
     DP_ProviderID m_providerId;
     int32_t m_localPlayerId;

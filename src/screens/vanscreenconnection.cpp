@@ -104,6 +104,12 @@ CString TakePasswordField(const char* global) {
 
 void Popup(uint32_t text) { uiPushDialog(static_cast<int>(CScreenConnection::STRREF_POPUP_TITLE), text); }
 
+// The information popup with a text of its own (the menus show a text as it is).
+void PopupText(const CString& text) {
+    SetLuaText("TEXT_popup_info", text);
+    uiPush("POPUP_INFO");
+}
+
 // Overwrites the bytes of a held secret before the text is emptied.
 void Wipe(CString& secret) {
     const int length = secret.GetLength();
@@ -306,12 +312,17 @@ void CScreenConnection::AutoSelectServiceProvider() {
 }
 
 void CScreenConnection::SelectServiceProvider(int index) {
+    // The way the player chose is the one remembered once it is up, and its wait starts afresh
+    // (the waiting menu shows for its frames again, a lobby gets all its checks).
+    m_nProviderChecks = 0;
     switch (index) {
     case 1:
         m_nWantedProvider = CNetwork::SERV_PROV_JINGLE;
+        m_nProtocol = 1;
         break;
     case 2:
         m_nWantedProvider = CNetwork::SERV_PROV_TCP_IP;
+        m_nProtocol = 2;
         break;
     case 3:
         m_nWantedProvider = CNetwork::SERV_PROV_GAMEKIT;
@@ -523,7 +534,34 @@ void CScreenConnection::SelectShowingSessionEnd(bool show) {
     ShowSessionTerminatedMessage(show);
 }
 
+CString CScreenConnection::TakeSessionEndCause() {
+    CString text;
+    CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
+    CNetwork* network = ConnectionNetwork();
+    if (layer != nullptr && layer->m_bSessionEndReason != 0 &&
+        layer->m_nSessionEndReason == CKorvanMessage::SESSION_END_KICKED) {
+        layer->m_bSessionEndReason = 0;
+        text = "The host removed you from the game.";
+    } else if (network != nullptr && network->m_nSessionEndCause == CNetwork::SESSION_END_HOST_QUIT) {
+        text = "The host ended the game.";
+    } else if (network != nullptr && network->m_nSessionEndCause == CNetwork::SESSION_END_HOST_LOST) {
+        text = "The connection to the host was lost.";
+    }
+    if (network != nullptr) network->m_nSessionEndCause = CNetwork::SESSION_END_NONE;
+    return text;
+}
+
 void CScreenConnection::ShowSessionTerminatedMessage(bool show) {
+    // A kick or the host's end is said in so many words.
+    const CString cause = TakeSessionEndCause();
+    if (!cause.IsEmpty()) {
+        m_bShowSessionTerminated = true;
+        m_sSessionTerminatedText = cause;
+        PopupText(cause);
+        SDL_Log("Session terminated: %s", static_cast<const char*>(cause));
+        SetPointerVisible(true);
+        return;
+    }
     uint32_t popup = STRREF_SESSION_ENDED;
     // The popup's text first: the logged text below takes the reason.
     const bool kept = FrontEnd::SessionEndPopupText(popup);
@@ -678,7 +716,12 @@ void CScreenConnection::JoinGame() {
     CNetwork* network = Network();
     if (network == nullptr) return;
     if (DirectProviderSelected(*network)) {
-        if (!LuaBool("connectionIsHosting")) uiPush("CONNECTION_IP");
+        if (LuaBool("connectionIsHosting")) return;
+        // The popup that says why the last session ended stays above the address form.
+        const bool popup = uiIsMenuOnStack(CString("POPUP_INFO")) != 0;
+        if (popup) uiPop("POPUP_INFO");
+        uiPush("CONNECTION_IP");
+        if (popup) uiPush("POPUP_INFO");
         return;
     }
     network->InitializeConnectionToServiceProvider(0);
@@ -769,7 +812,20 @@ void CScreenConnection::HostStep(uint8_t kind, uint8_t phase) {
     CVanGame* game = Game();
     if (network == nullptr || g_pKorvanQuorin == nullptr) return;
     if (phase == 1) {
-        if (!network->HostNewSession()) m_bEliminateInitialize = 1;
+        if (!network->HostNewSession()) {
+            m_bEliminateInitialize = 1;
+            // Said on screen: nothing else would show that no game is hosted.
+            if (DirectProviderSelected(*network)) {
+                CString text;
+                text.Format("The game could not be hosted: port %d is in use by another game or program.",
+                            network->Context().SessionPort());
+                NetLog(text);
+                PopupText(text);
+            } else {
+                NetLog("The game could not be hosted");
+                Popup(STRREF_CANNOT_CONNECT);
+            }
+        }
         QueueStep(kind, 2);
         return;
     }

@@ -36,7 +36,8 @@ class CScreenConnection : public CKorvanEngine {
     void TimerAsynchronousUpdate() override;
 
     // -- The provider search. Menu index 1 the lobby service, 2 the direct connection, 3 the
-    // other service; any other index waits for kind 0. m_nProtocol is kept.
+    // other service; any other index waits for kind 0. 1 and 2 become m_nProtocol, which is
+    // remembered as "Last Protocol Used" once the provider is up; the checks count from 0.
     void SelectServiceProvider(int index);
     void StopConnectingToProvider();
     bool HasServiceProvider();
@@ -70,6 +71,9 @@ class CScreenConnection : public CKorvanEngine {
     void SelectShowingSessionEnd(bool show);
     // The logged text of the end of the last session, which clears a kept reason.
     static CString TakeSessionEndText();
+    // What ended a client's last session when it was a kick, the host ending it or the host's
+    // connection lost: its text (empty for any other end), the kept reason and cause cleared.
+    static CString TakeSessionEndCause();
 
     // -- Hosting and joining.
     // The session tables emptied, the pointer hidden once for the search, the player and

@@ -20,10 +20,11 @@
 #include "fx/cicon.h"
 #include "game/vangame.h"
 #include "screens/vanscreeninventory.h"
-#include "screens/vanscreenworld.h"
 #include "screens/vanscreenmap.h"
+#include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
+#include "ui/uiEdit.h"
 #include "ui/uiEditor.h"
 #include "ui/uiInput.h"
 #include "ui/uiList.h"
@@ -393,6 +394,7 @@ void DrawEdit(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha) 
     lua_getglobal(g_lua, item->edit.var);
     if (lua_type(g_lua, -1) == LUA_TSTRING || lua_type(g_lua, -1) == LUA_TNUMBER) text = lua_tostring(g_lua, -1);
     lua_pop(g_lua, 1);
+    text = uiEditShownText(item, text);
     if (text.empty() && item->edit.placeholder != nullptr) text = uiVariantAsString(item->edit.placeholder);
     if (text.empty()) return;
     CVidFont* font = uiGetFont(item->text.font != nullptr ? item->text.font : "NORMAL");

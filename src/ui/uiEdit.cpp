@@ -220,7 +220,8 @@ bool Keys(uiItem* item, SDL_Event* event) {
         break;
     }
     if ((event->key.keysym.mod & KMOD_CTRL) != 0 && capture.item == item) {
-        if (key == SDLK_c) {
+        // A password field gives nothing to the clipboard.
+        if (key == SDLK_c && item->edit.password == 0) {
             const int start = std::min(item->edit.selectionStart, item->edit.selectionEnd);
             const int end = std::max(item->edit.selectionStart, item->edit.selectionEnd);
             const std::string current = ReadVariable(item);
@@ -244,6 +245,11 @@ bool Keys(uiItem* item, SDL_Event* event) {
 } // namespace
 
 // --- Characters -------------------------------------------------------------------------------
+
+std::string uiEditShownText(const uiItem* item, const std::string& text) {
+    if (item == nullptr || item->edit.password == 0) return text;
+    return std::string(static_cast<size_t>(uiEditCharacterCount(text)), '*');
+}
 
 int uiEditCharacterCount(const std::string& text) {
     int count = 0;

@@ -39,6 +39,9 @@ std::string inserttext(const std::string& text, int index, const char* insertion
 std::string strdel(const std::string& text, int index, int count);
 // The number of characters of a UTF-8 text.
 int uiEditCharacterCount(const std::string& text);
+// What an edit field shows of its text: the text, or for a "password" field a '*' for each
+// character, so that the cursor and the selection keep their places.
+std::string uiEditShownText(const uiItem* item, const std::string& text);
 // Focuses the edit item named (through nameToItem) when it has an edit.var; otherwise the
 // focused field, if any, loses the focus.
 void uiFocusTextEdit(const char* name);

@@ -153,6 +153,8 @@ struct uiItem {
         int cursor; // -1 without focus
         int selectionStart;
         int selectionEnd;
+        // "password": the field draws a '*' for each byte of its text, never the text.
+        int password;
     } edit;
     uiVariant* mosaic;
     int respectClipping;

@@ -159,6 +159,7 @@ enum Terminal : int {
     K_SCALETOCLIP,
     K_SLIDERBACKGROUND,
     K_SKIPRESET,
+    K_PASSWORD,
     T_COUNT
 };
 
@@ -293,9 +294,10 @@ const Keyword KEYWORDS[] = {
     {"scaleToClip", K_SCALETOCLIP},
     {"sliderBackground", K_SLIDERBACKGROUND},
     {"skipReset", K_SKIPRESET},
+    {"password", K_PASSWORD},
 };
 constexpr int KEYWORD_COUNT = static_cast<int>(sizeof KEYWORDS / sizeof KEYWORDS[0]);
-static_assert(KEYWORD_COUNT == 124, "the keyword table has 124 entries");
+static_assert(KEYWORD_COUNT == 125, "the keyword table has 125 entries");
 
 int CompareKeywordsByName(const Keyword& a, const Keyword& b) { return strcasecmp(a.text, b.text); }
 
@@ -470,6 +472,7 @@ enum Action : int {
     A_SEQUENCE,
     A_SEQUENCEONCE,
     A_SCALETOCLIP,
+    A_PASSWORD,
     A_GREYSCALE,
     A_USEALPHA,
     A_TOOLTIP,
@@ -609,6 +612,7 @@ const Form FORMS[] = {
     {C_ITEM, K_SEQUENCE, A_SEQUENCE, {V}},
     {C_ITEM, K_SEQUENCEONCE, A_SEQUENCEONCE, {V}},
     {C_ITEM, K_SCALETOCLIP, A_SCALETOCLIP, {}},
+    {C_ITEM, K_PASSWORD, A_PASSWORD, {}},
     {C_ITEM, K_GREYSCALE, A_GREYSCALE, {V}},
     {C_ITEM, K_USEALPHA, A_USEALPHA, {V}},
     {C_ITEM, K_TOOLTIP, A_TOOLTIP, {V}},
@@ -1242,6 +1246,9 @@ void ApplyAttribute(const uiParser& p, Action action, const Values& v) {
         break;
     case A_SCALETOCLIP:
         item.scaleToClip = 1;
+        break;
+    case A_PASSWORD:
+        item.edit.password = 1;
         break;
     case A_GREYSCALE:
         item.greyscale = ValueVariant(v[0], "variant");

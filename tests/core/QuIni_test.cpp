@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "LogCapture.h"
 #include "OptionsScript.h"
 #include "TestTree.h"
@@ -415,3 +417,21 @@ TEST_F(QuIniTest, AGoodOrMissingOptionsFileLeavesNoBadCopy) {
 }
 
 } // namespace
+
+// The options can hold the lobby's relay password (given with --set): the file, and the .bad
+// copy of a file that failed, are readable by their owner only, also where an older file or a
+// leftover temporary file was readable by all.
+TEST_F(QuIniTest, TheOptionsFileIsReadableByItsOwnerOnly) {
+    Run(PRINT_INI);
+    m_tree.WriteFile(OptionsFile(), "-- an older file\n");
+    m_tree.WriteFile(OptionsFile() + ".tmp", "left over\n");
+    const std::string path = m_tree.Path(OptionsFile()).string();
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(chmod((path + ".tmp").c_str(), 0666), 0);
+    KVWritePrivateProfileString("Multiplayer", "Lobby Relay Password", "relay-secret");
+    quWriteInifile();
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(m_tree.ReadFile(OptionsFile()).find("relay-secret"), std::string::npos);
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@ class CTestTreeHome {
         setenv("HOME", m_savedHome.c_str(), 1);
         CQuorin::m_sGameName.Empty();
     }
-    std::string ReadLog() { return m_tree.ReadFile("home/.local/share/NetTest/network.log"); }
+    std::string ReadLog(const char* name = "network.log") {
+        return m_tree.ReadFile(std::string("home/.local/share/NetTest/") + name);
+    }
 
   private:
     CTestTree m_tree;
@@ -530,4 +534,117 @@ TEST(DPWrapper, AClientThatLostItsHostStaysLostUntilClosed) {
     // new player exists.
     EXPECT_EQ(client.wrapper.LocalPlayerId(), -1);
     EXPECT_EQ(client.wrapper.OwnId(), 0);
+}
+
+// Joining by address connects before the player has given the password: the join request goes
+// out only when the join is asked, with the password the session entry holds then.
+TEST(DPWrapper, AConnectionMadeBeforeTheJoinSendsTheRequestWithThePasswordGivenLater) {
+    const struct {
+        const char* given;
+        int error;
+    } cases[] = {{"secret", CNetwork::ERROR_NONE}, {"wrong", CNetwork::ERROR_INVALIDPASSWORD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        CLoopbackKit kit(2);
+        ASSERT_TRUE(kit.Host("alice", "secret"));
+        kit.PrepareJoin(1, "bob", "");
+        CNetwork& network = kit[1].network;
+        DPWrapper& client = *network.GetDirectPlayInterface();
+        network.InitializeConnectionToServiceProvider(0);
+        ASSERT_EQ(client.State(), DPWrapper::STATE_CONNECTING);
+        ASSERT_TRUE(kit.PumpUntil([&] { return client.ServerPeer() != nullptr; })) << "the connection completes";
+        // Rounds after the connection: nothing was asked of the host yet.
+        for (int round = 0; round < 50; ++round)
+            kit.PumpAll();
+        EXPECT_EQ(client.State(), DPWrapper::STATE_CONNECTING);
+        EXPECT_EQ(kit[0].network.GetDirectPlayInterface()->PendingCount(), 1u);
+        const std::string chunk = std::string("mp_sessions[0].password = '") + c.given + "'";
+        kit[1].context.Run(chunk.c_str());
+        EXPECT_EQ(kit.Join(1), c.error);
+        kit[1].network.CloseSession(1);
+        kit[0].network.CloseSession(1);
+    }
+}
+
+TEST(DPWrapper, ASecondHostOnATakenPortIsRefusedAndOpensNoSession) {
+    CLoopbackKit kit(2);
+    ASSERT_TRUE(kit.Host("alice"));
+    CNetwork& second = kit[1].network;
+    second.EnumerateServiceProviders();
+    ASSERT_TRUE(second.SelectServiceProvider(0));
+    ASSERT_TRUE(second.InitializeConnectionToServiceProvider(1));
+    second.m_sSessionNameToMake = "Second";
+    second.m_bSessionNameToMake = 1;
+    second.m_sLocalPlayerName = "carol";
+    second.m_bPlayerNameToMake = 1;
+    EXPECT_FALSE(second.HostNewSession()) << "port " << kit.Port() << " is the first host's";
+    EXPECT_EQ(second.m_bHosting, 0);
+    EXPECT_EQ(second.m_bSessionOpen, 0);
+    kit.PumpAll();
+    EXPECT_EQ(second.m_bSessionOpen, 0) << "the pump finds nothing listening either";
+    int error = 0;
+    EXPECT_FALSE(second.CreatePlayer(error));
+    EXPECT_EQ(kit[0].network.m_bHosting, 1) << "the first host is untouched";
+    kit[0].network.CloseSession(1);
+}
+
+// Two games on one user folder: the second writes a network log of its own while the first holds
+// "network.log", which keeps every line of the first; with every name held none is written.
+TEST(DPWrapper, AGameWritesItsOwnNetworkLogWhileAnotherHoldsOne) {
+    CTestTreeHome home;
+    std::string first;
+    FILE* other = DPWrapper::OpenOwnNetworkLog(&first);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(std::filesystem::path(first).filename(), "network.log");
+    std::fputs("the other game\n", other);
+    std::fflush(other);
+    {
+        DPWrapper wrapper(nullptr);
+        DPWrapper::NetworkLog("this game %d", 2);
+    }
+    EXPECT_EQ(home.ReadLog(), "the other game\n") << "not truncated, not written into";
+    EXPECT_NE(home.ReadLog("network-2.log").find(": this game 2\n"), std::string::npos);
+
+    std::vector<FILE*> held{other};
+    for (int i = 1; i < DPWrapper::NETWORK_LOG_NAMES; ++i) {
+        held.push_back(DPWrapper::OpenOwnNetworkLog());
+        ASSERT_NE(held.back(), nullptr) << i;
+    }
+    {
+        CLogCapture log;
+        EXPECT_EQ(DPWrapper::OpenOwnNetworkLog(), nullptr);
+        EXPECT_TRUE(log.Has("No network log is written: the 9 network logs of the user folder are in use by other "
+                            "games"));
+    }
+    for (FILE* file : held)
+        std::fclose(file);
+    FILE* again = DPWrapper::OpenOwnNetworkLog(&first);
+    ASSERT_NE(again, nullptr) << "a name let go is taken again";
+    EXPECT_EQ(std::filesystem::path(first).filename(), "network.log");
+    std::fclose(again);
+}
+
+// A client learns why its session ended: the host ending it (its own player removed first)
+// reads otherwise than a host whose connection went without a word.
+TEST(DPWrapper, AClientTellsAHostThatEndedTheGameFromOneThatWasLost) {
+    const struct {
+        bool quits;
+        int32_t cause;
+    } cases[] = {{true, CNetwork::SESSION_END_HOST_QUIT}, {false, CNetwork::SESSION_END_HOST_LOST}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quits ? "the host quits" : "the host is lost");
+        CLoopbackKit kit(2);
+        ASSERT_TRUE(kit.Host("alice"));
+        ASSERT_TRUE(kit.JoinAndCreate(1, "bob"));
+        CNetwork& client = kit[1].network;
+        EXPECT_EQ(client.m_nSessionEndCause, CNetwork::SESSION_END_NONE);
+        if (c.quits)
+            kit[0].network.CloseSession(1);
+        else
+            // The connection goes without a word, as when the host's game or its network dies.
+            kit[0].network.GetDirectPlayInterface()->GetPlayer(2)->peer->Drop();
+        ASSERT_TRUE(kit.PumpUntil([&] { return client.m_bSessionOpen == 0; }));
+        EXPECT_EQ(client.m_nSessionEndCause, c.cause);
+        kit[0].network.CloseSession(1);
+    }
 }

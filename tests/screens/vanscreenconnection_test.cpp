@@ -129,18 +129,22 @@ TEST_F(ConnectionScreen, AConnectedProviderKeepsTheWaitingMenuThirtyChecks) {
     EXPECT_TRUE(Shown("CONNECTION_IP"));
 }
 
-TEST_F(ConnectionScreen, AnyOtherMenuIndexWaitsForKindZeroAndKeepsTheProtocol) {
+TEST_F(ConnectionScreen, TheLobbyAndTheDirectConnectionBecomeTheProtocolAnyOtherIndexWaitsForKindZero) {
     Activate();
-    Screen().m_nProtocol = 2;
-    const std::pair<int, int> cases[] = {{1, CNetwork::SERV_PROV_JINGLE},
-                                         {2, CNetwork::SERV_PROV_TCP_IP},
-                                         {3, CNetwork::SERV_PROV_GAMEKIT},
-                                         {5, 0},
-                                         {-1, 0}};
-    for (const auto& [index, wanted] : cases) {
-        Screen().SelectServiceProvider(index);
-        EXPECT_EQ(Screen().m_nWantedProvider, wanted) << index;
-        EXPECT_EQ(Screen().m_nProtocol, 2) << index;
+    const struct {
+        int index, wanted, protocol;
+    } cases[] = {{1, CNetwork::SERV_PROV_JINGLE, 1},
+                 {2, CNetwork::SERV_PROV_TCP_IP, 2},
+                 {3, CNetwork::SERV_PROV_GAMEKIT, 7},
+                 {5, 0, 7},
+                 {-1, 0, 7}};
+    for (const auto& c : cases) {
+        Screen().m_nProtocol = 7;
+        Screen().m_nProviderChecks = 40;
+        Screen().SelectServiceProvider(c.index);
+        EXPECT_EQ(Screen().m_nWantedProvider, c.wanted) << c.index;
+        EXPECT_EQ(Screen().m_nProtocol, c.protocol) << c.index;
+        EXPECT_EQ(Screen().m_nProviderChecks, 0) << "the wait starts afresh";
     }
 }
 

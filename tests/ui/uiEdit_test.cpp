@@ -229,3 +229,20 @@ TEST(EditText, InsertionsAndDeletionsCountCharactersAndKeepTheirLimits) {
 }
 
 } // namespace
+
+// A "password" field takes what is typed like any other but shows a star for each character;
+// a field without the attribute shows its text.
+TEST_F(EditField, APasswordFieldShowsAStarForEachCharacter) {
+    uiItem* field = Field("password maxlines 1");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->edit.password, 1);
+    EXPECT_TRUE(Type("d\xc3\xb6or"));
+    EXPECT_EQ(Global("name"), "d\xc3\xb6or") << "the variable holds the text";
+    EXPECT_EQ(uiEditShownText(field, "d\xc3\xb6or"), "****") << "one star for the two bytes of the o";
+    EXPECT_EQ(uiEditShownText(field, ""), "");
+    uiResetForTests();
+    uiItem* plain = Field("maxlines 1");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->edit.password, 0);
+    EXPECT_EQ(uiEditShownText(plain, "door"), "door");
+}
