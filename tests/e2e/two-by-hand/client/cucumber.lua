@@ -161,5 +161,7 @@ e2e.run(function(frames)
 	local told = together.value('popupInfoText()')
 	print('e2e: the connection screen says: ' .. tostring(told))
 	check(Vantorix_SessionEnd() ~= '', 'no session end was shown')
+	-- The popup says why the session ended: the host sent bob away.
+	check(tostring(told):find('removed you', 1, true) ~= nil, 'the popup does not say bob was kicked: ' .. tostring(told))
 	return 'joined by address typing the password, made Bram, walked him beside Wren, chatted and was kicked'
 end)
