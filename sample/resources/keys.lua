@@ -18,6 +18,7 @@ keyBindings = {
 	[6] = char('w'),   -- mage spell book
 	[7] = char('b'),   -- priest spell book
 	[8] = char('o'),   -- options
+	[9] = char('k'),   -- the party lobby, in a session
 	[24] = char('l'),  -- quick load (on release)
 	[25] = char('h'),  -- hide the interface (on release)
 	[27] = char('/'),  -- chat line

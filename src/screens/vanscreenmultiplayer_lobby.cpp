@@ -28,6 +28,7 @@
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiEdit.h"
 #include "ui/uiInput.h"
 #include "ui/vancursor.h"
 #include "video/QuVidPal.h"
@@ -37,6 +38,10 @@ namespace {
 
 constexpr int SLOTS = CMultiplayerSettings::MAX_CHARACTERS;
 constexpr int KEY_PRINT_SCREEN = 0x40000046;
+constexpr int LOBBY_KEY_ESCAPE = 27;
+constexpr int LOBBY_KEY_RETURN = 13;
+// The key binding entry of the chat line.
+constexpr int LOBBY_KEY_CHAT = 26;
 
 CNetwork* Network() { return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cNetwork : nullptr; }
 
@@ -259,6 +264,9 @@ void CScreenMultiPlayer::UpdateLuaTables() {
         if (name.IsEmpty()) continue;
         lua_newtable(L);
         SetField(L, "name", name);
+        // The player slot, for the menus that act on a player of the list (0..5).
+        lua_pushinteger(L, slot);
+        lua_setfield(L, -2, "slot");
         lua_newtable(L);
         for (int permission = 0; permission < CGamePermission::TOTAL_PERMISSIONS; ++permission) {
             lua_pushboolean(L, network->GetPlayerID(slot) != 0 && settings.GetPermission(slot, permission) != 0);
@@ -968,9 +976,17 @@ void CScreenMultiPlayer::SetChatEditBoxStatus(const CString& text, int) {
 void CScreenMultiPlayer::ClearChatMessages() { SetChatEditBoxStatus(CString(), 0); }
 
 void CScreenMultiPlayer::OnKeyDown(int count) {
-    for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i)
-        if (m_pVirtualKeysFlags[i] == KEY_PRINT_SCREEN && g_pKorvanQuorin != nullptr)
-            if (CVidMode* mode = g_pKorvanQuorin->GetVidMode()) mode->m_bPrintScreen = 1;
+    for (int i = 0; i < count && i < FULL_KEYBOARD_KEYS; ++i) {
+        const int key = m_pVirtualKeysFlags[i];
+        if (key == LOBBY_KEY_ESCAPE || key == LOBBY_KEY_RETURN) continue;
+        if (key == KEY_PRINT_SCREEN) {
+            if (g_pKorvanQuorin != nullptr)
+                if (CVidMode* mode = g_pKorvanQuorin->GetVidMode()) mode->m_bPrintScreen = 1;
+            continue;
+        }
+        // The chat key writes into the lobby's chat line.
+        if (FindKeyMapEntry(key, m_bCtrlKeyDown) == LOBBY_KEY_CHAT) uiFocusTextEdit("mpChatCharactersArea");
+    }
 }
 
 void CScreenMultiPlayer::OnLButtonDown(CPoint) { FrontEnd::SetPointerPressed(true); }
