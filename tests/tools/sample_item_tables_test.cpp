@@ -37,6 +37,13 @@ TEST_F(SampleItemTables, TypesPastTheBuiltInOnesTakeTheirSlotFromTheTable) {
         EXPECT_EQ(rules.GetItemTakeSound(type), CResRef("0"));
         EXPECT_EQ(rules.GetItemDropSound(type), CResRef("0"));
     }
+    // The built-in types keep their built-in slot rules: the table gives them no slot kind, since a
+    // kind the table gives is the only slot an item of that type fits (a short sword, type 20,
+    // would fit nowhere but the neck).
+    for (int type = 0; type <= 38; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(rules.FindItemTypeSlot(type), -1);
+    }
     // The charm is of the first such type, and so is worn at the neck.
     CItem charm(CResRef("CHARM"), 0, 0, 0, 0, 0);
     EXPECT_EQ(charm.GetItemType(), 39);
