@@ -332,8 +332,8 @@ int Vantorix_VisibleArea(lua_State* L);
 // table {name = script name, id = handle, x = , y = , hp = current hit points, state = general
 // state, sequence = , action = current action's id, actionTarget = its target's handle, target =
 // the handle it attacks or is about to, walking = 1 while it has a path, spriteEffect = the
-// sprite effect playing on it (0 blood, 1 fire, ...) or -1}; nil without a visible
-// area. Automation only (a case's log at a time-out).
+// sprite effect playing on it (0 blood, 1 fire, ...) or -1, seen = 1 while the party sees it (only then is
+// it drawn and picked by a click), else 0}; nil without a visible area. Automation only (a case's log).
 int Vantorix_AreaCreatures(lua_State* L);
 int Vantorix_CreatureClick(lua_State* L);
 int Vantorix_CreatureHover(lua_State* L);

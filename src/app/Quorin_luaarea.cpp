@@ -1235,6 +1235,8 @@ int Vantorix_AreaCreatures(lua_State* L) {
         field("target", creature->m_targetId);
         field("walking", creature->m_pPath != nullptr ? 1 : 0);
         field("spriteEffect", creature->m_bEffectOn != 0 ? creature->m_spriteEffect : -1);
+        // Out of the party's sight a living creature is neither drawn nor picked by the pointer.
+        field("seen", creature->m_nVisibleCountdown > 0 ? 1 : 0);
         lua_rawseti(L, -2, ++count);
         return false;
     });

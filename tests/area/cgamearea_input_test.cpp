@@ -85,6 +85,36 @@ TEST_F(AreaInput, ADeadCreatureEndsTheScanOfItsList) {
     EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 24), behind);
 }
 
+// A creature out of the party's sight is not drawn, and a click where it stands is no click on it:
+// neither the pointer resting there nor the tolerant pick finds it, and the party walks to the
+// point instead. Seen again, the same click reaches it.
+TEST_F(AreaInput, ACreatureOutOfSightIsNotPickedAndTheClickWalksThere) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(300, 300));
+    m_game->m_group.Add(member->m_id);
+    CGameSprite* elder = Make<CGameSprite>(CPoint(100, 100));
+    elder->m_typeAI.m_enemyAlly = ALLY;
+    elder->m_animation = new CGameAnimationType();
+    elder->m_animation->m_rEllipse = CRect(-20, -15, 20, 15);
+    struct Case {
+        const char* name;
+        int16_t countdown;
+        bool picked;
+    };
+    for (const Case& c : {Case{"out of sight", 0, false}, Case{"in sight", 8, true}}) {
+        elder->m_nVisibleCountdown = c.countdown;
+        member->ClearActions(0);
+        member->SetCurrAction(CAIAction::NULL_ACTION);
+        m_game->m_lastClickPoint = CPoint(-1, -1);
+        m_area->OnMouseMove(CPoint(100, 100));
+        m_area->RefreshPick();
+        EXPECT_EQ(m_area->m_iPicked, c.picked ? elder->m_id : -1) << c.name;
+        m_area->OnActionButtonDown(CPoint(100, 100));
+        EXPECT_EQ(m_area->m_iPickedOnDown, c.picked ? elder->m_id : -1) << c.name;
+        m_area->OnActionButtonUp(CPoint(100, 100));
+        EXPECT_EQ(m_game->m_lastClickPoint, c.picked ? CPoint(-1, -1) : CPoint(100, 100)) << c.name;
+    }
+}
+
 // Keys that differ by less than 1 are equal: the order of the scan stands, and empty slots go
 // last.
 TEST(AreaPickOrder, TheInsertionSortKeepsEqualCandidatesInOrder) {

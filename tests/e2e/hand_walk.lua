@@ -98,7 +98,8 @@ end
 
 -- The adventure from the village on, once the party stands there: the elder's quest, the
 -- journal, the shop's potion, the area map and the world map seen from it, the world map to the
--- woods, the fights there, the gate, the barrow and its lantern, the way back and a rest. Each step posts input at a place
+-- woods, the fights there, the gate, the barrow and its lantern, the way back, a rest, and the
+-- lantern handed to the elder, which ends the chapter on its text screen. Each step posts input at a place
 -- read from the screen (a menu item's or a list row's rectangle, an object's or an area point's
 -- place in the view, an area's place on the world map) and waits for what a player would see.
 -- leader is the protagonist's creature name, shownName the name the failures give her.
@@ -122,6 +123,13 @@ function handWalk.adventure(leader, shownName)
 		if Vantorix_VisibleArea() ~= area or not worldShown() then return false end
 		local party = Vantorix_Party()
 		return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
+	end
+	-- Whether the party sees the creature of that script name: only then is it drawn and picked.
+	local function seen(name)
+		for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+			if c.name == name then return c.seen == 1 end
+		end
+		return false
 	end
 	local function activeIs(screen) return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), ' .. screen .. ')') == 'true' end
 
@@ -329,6 +337,9 @@ function handWalk.adventure(leader, shownName)
 	local bashAt, lanternRow, champion = nil, nil, nil
 	local goldBefore, potionsBefore, bought, picked, travelled = nil, nil, false, false, false
 	local elderTalk, traderTalk = converse({ ['ELDERD 0'] = 'I will bring it back' }), converse({})
+	local lanternTalk, chapterShown = converse({ ['ELDERD 2'] = 'Here it is' }), false
+	-- The village's square, where the party began (sample/areas/VILLAGE.are.txt), in sight of the elder.
+	local SQUARE = { x = 400, y = 248 }
 	return {
 		handWalk.pointAndClick('a click on the elder starts his conversation', 600,
 			function() return Vantorix_ScreenPoint('Elder') end, function() return on('WORLD_DIALOG') end),
@@ -554,5 +565,38 @@ function handWalk.adventure(leader, shownName)
 			objectPoint('ToVillage'), function() return partyIn('VILLAGE') end),
 		-- Home with the lantern, the party rests before it sees the elder.
 		restStep('VILLAGE'),
+		-- The elder again, the lantern in a pack: his question, her reply that hands it over, his
+		-- thanks; the quest done, the lantern gone and the chapter's end on its text screen.
+		-- The party comes home at the road's east end, too far off to see the elder by his house:
+		-- a creature out of the party's sight is neither drawn nor picked by a click. A click on
+		-- the square walks it back within sight of him, as a player walks to whom she would speak to.
+		scrollTo('the elder', 'Elder'),
+		{ name = 'the elder is out of the party\'s sight at the road\'s end', frames = 1,
+			done = function()
+				check(not seen('Elder'), 'the elder is seen from the road\'s end')
+				return true
+			end },
+		handWalk.pointAndClick('a click on the square walks the party back within sight of the elder', 1500,
+			function() return Vantorix_ScreenPoint(SQUARE.x, SQUARE.y) end, function() return seen('Elder') end),
+		handWalk.pointAndClick('a click on the elder, home with the lantern, starts his conversation', 900,
+			function()
+				if not seen('Elder') then return nil end
+				return Vantorix_ScreenPoint('Elder')
+			end, function() return on('WORLD_DIALOG') end),
+		{ name = 'her reply hands the lantern to the elder', frames = 900,
+			done = function(frames)
+				lanternTalk(frames)
+				return global('SampleQuest') == 2 and carried(LANTERN) == 0 and Vantorix_Dialog() == nil
+			end },
+		{ name = 'the chapter ends on its text screen, whose Done goes back to the village', frames = 900,
+			done = function(frames)
+				if Vantorix_ChapterText() == 'CHPTXT1' then
+					check(global('CHAPTER') == 1, 'the chapter is ' .. global('CHAPTER'))
+					if clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then click('CHAPTER', 'CHAPTER_DONE') end
+					chapterShown = true
+					return false
+				end
+				return chapterShown and Vantorix_ChapterText() == '' and partyIn('VILLAGE')
+			end },
 	}
 	end

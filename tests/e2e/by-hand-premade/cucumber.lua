@@ -3,8 +3,8 @@
 -- sample's start party, its Done (clickable once the party may play) and a difficulty start the game, and the
 -- party stands in the village with its protagonist first; from there it plays the adventure's
 -- road as the created fighter does (handWalk.adventure): the elder, the journal, the store, the
--- area map and the world map, the woods' fights and gate, the barrow and its lantern, the way home
--- and a rest.
+-- area map and the world map, the woods' fights and gate, the barrow and its lantern, the way home,
+-- a rest, the lantern handed to the elder and the chapter screen.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -54,7 +54,7 @@ e2e.run(function(frames)
 	local leader = party.portraits[1].name
 	walk = handWalk.steps(handWalk.adventure(leader, 'the premade party\'s leader'), function(done)
 		return string.format('the premade party of %d took the elder\'s quest, bought a potion, travelled to the woods '
-			.. 'by the world map, fought through the woods and the barrow, came home with the lantern, %d frames after the start', #party.portraits, done)
+			.. 'by the world map, fought through the woods and the barrow, handed the lantern to the elder and ended the chapter, %d frames after the start', #party.portraits, done)
 	end)
 	return nil
 end)

@@ -21,11 +21,13 @@
 -- the hidden door found on a walk to the wall and opened by a click, the mage fought, the chest's
 -- lock broken by the weapon button and a click on the chest, the chest opened and the lantern taken
 -- from its slot; the ways out are clicked back to the village (the arrow keys scroll the view to
--- each place first), and the rest key rests the party. Escape opens the escape menu, its Save the
+-- each place first), and the rest key rests the party. Home at the road's end, too far off to see
+-- the elder (an unseen creature is neither drawn nor picked), she walks back by a click on the
+-- square, clicks him and hands him the lantern by her reply's row; the chapter screen that his
+-- thanks open is closed by its Done. Escape opens the escape menu, its Save the
 -- save screen, whose Save writes the game; Escape and the escape menu's Quit lead to the start
 -- screen. The case prints where she stood when the game was saved; check.cmake starts the game
--- again (the part "continue"), whose Continue on the start screen must bring her back there. The
--- lantern handed to the elder and the chapter screen are not yet played by hand.
+-- again (the part "continue"), whose Continue on the start screen must bring her back there.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -112,7 +114,7 @@ local phase = 'start'
 
 local fighter, walked, refusals, walk = nil, 0, 0, nil
 local function walkFrom(frames)
-	print(string.format('e2e: the walk came back to the village at frame %d with the quest, the potion and the lantern',
+	print(string.format('e2e: the walk came back to the village at frame %d with the quest done, the lantern given and the chapter ended',
 		frames))
 	phase, since, walked = 'escape', frames, frames - since
 	e2e.key('Escape')
