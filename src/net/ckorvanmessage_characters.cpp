@@ -185,6 +185,15 @@ CGameSprite* BuildCharacter(CKorvanMessage& layer, int slot, CCharacterBody& bod
     return creature;
 }
 
+// Whether the slot's character here is one every machine of the running game shares (a
+// companion that joined from the world: it carries its controller's identity and stands in an
+// area). A record of it must not replace it with an unshared copy that nobody moves.
+bool KeepsSharedCharacter(CVanGame& game, int slot) {
+    if (g_pQuorin->IsHosting() || game.m_bGameLoaded == 0) return false;
+    CGameSprite* held = CGameSprite::FindByHandle(game.GetCharacterSlot(slot));
+    return held != nullptr && held->m_pArea != nullptr && held->m_remotePlayerID != 0 && held->m_remoteObjectID != -1;
+}
+
 void AddVariables(CGameSprite& creature, std::vector<CVariable>& variables) {
     if (creature.m_localVariables == nullptr) return;
     for (CVariable& variable : variables) {
@@ -327,6 +336,10 @@ bool CKorvanMessage::OnDemandCharacterSlotReply(int senderSlot, const uint8_t* m
     if (flag != 1 || !ReadRecord(reader, body) || !ReadVariables(reader, body.variables) || !ReadName(reader, body)) {
         netRefused("Character record from slot %d refused: not whole", senderSlot);
         return false;
+    }
+    if (KeepsSharedCharacter(*game, slot)) {
+        SDL_Log("Character record for slot %d not built: its character stands in the world here already", slot);
+        return true;
     }
     CGameSprite* creature = BuildCharacter(*this, slot, body, 1);
     if (creature == nullptr) {

@@ -323,3 +323,49 @@ TEST_F(PartyCharacters, AClientAsksTheHostForACharacterTheSettingsNowList) {
         EXPECT_TRUE(Sent('P', 'D').empty());
     }
 }
+
+// A companion who joined the party in the world exists on every machine under the identity his
+// controller gave him. When the client then fetches the record of his slot (the settings list it
+// anew), the record must not replace him with an unshared copy: nobody would post that copy's
+// moves, and a party move would wait for it until the client is removed. Outside a running game,
+// or for a slot whose character carries no shared identity, the record builds the character.
+TEST_F(PartyCharacters, ACompanionWhoJoinedInTheWorldKeepsHisSharedSelfWhenHisRecordComes) {
+    struct Case {
+        const char* what;
+        uint8_t gameLoaded;
+        bool shared;
+        bool kept;
+    };
+    for (const Case& c :
+         {Case{"a joined companion in the running game", 1, true, true},
+          Case{"a character of the lobby", 0, true, false}, Case{"a copy nobody shares", 1, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Open(true);
+        const std::vector<uint8_t> record = Record(1);
+        ASSERT_FALSE(record.empty());
+        Open(false);
+        m_game->m_bGameLoaded = c.gameLoaded;
+        CGameSprite* companion = m_party[1];
+        m_game->ClearCharacterSlot(1);
+        ASSERT_TRUE(m_game->SetCharacterSlot(1, companion->m_id));
+        if (c.shared) {
+            // The host's control, as the loaded area's control change gives it on this machine.
+            m_game->m_remoteObjectArray.Add(HOST_PLAYER, companion->m_id, companion->m_id, 1);
+        } else {
+            companion->m_remotePlayerID = 0;
+            companion->m_remoteObjectID = -1;
+        }
+        const int before = static_cast<int>(m_area->m_lVertSortFront.GetCount());
+        ASSERT_TRUE(Layer().OnDemandCharacterSlotReply(HOST_SLOT, record.data(), static_cast<uint32_t>(record.size())));
+        CGameSprite* held = CGameSprite::FindByHandle(m_game->GetCharacterSlot(1));
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held == companion, c.kept);
+        if (!c.kept) continue;
+        EXPECT_EQ(held->m_remotePlayerID, HOST_PLAYER) << "both machines name him by the host's control";
+        int local = -1;
+        ASSERT_TRUE(m_game->m_remoteObjectArray.Find(HOST_PLAYER, companion->m_id, local));
+        EXPECT_EQ(local, m_game->GetCharacterSlot(1)) << "the host's moves of him reach the slot's character";
+        EXPECT_EQ(static_cast<int>(m_area->m_lVertSortFront.GetCount()), before) << "no second creature stands for him";
+        m_game->m_bGameLoaded = 0;
+    }
+}
