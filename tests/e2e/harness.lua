@@ -63,6 +63,32 @@ function e2e.stages(first, stages)
 	end
 end
 
+-- A step function for e2e.run that plays steps in turn. A step is {name, frames, start, done}: start
+-- (optional) runs once, then done(frames, since) is asked each frame until it answers true, within
+-- the step's frames. passed() gives the pass text once the last step is done; context()
+-- (optional) what a stuck step's failure shows besides its name (the menus on the stack unless given).
+function e2e.steps(steps, passed, context)
+	local current, since = 1, nil
+	return function(frames)
+		local step = steps[current]
+		if since == nil then
+			since = frames
+			if step.start ~= nil then step.start() end
+			return nil
+		end
+		if step.done(frames, since) then
+			print(string.format('e2e: step "%s" at frame %d', step.name, frames))
+			current, since = current + 1, nil
+			if steps[current] == nil then return passed() end
+			return nil
+		end
+		local shown = context ~= nil and context() or 'menus: ' .. table.concat(Vantorix_MenuStack(), ' ')
+		e2e.check(frames - since < step.frames,
+			string.format('"%s" did not happen in %d frames (%s)', step.name, step.frames, shown))
+		return nil
+	end
+end
+
 function e2e.run(step, ending)
 	local frames = 0
 	local passedAt = nil

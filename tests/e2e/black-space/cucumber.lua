@@ -110,23 +110,6 @@ local steps = {
 	scrollUp(not before),
 }
 
-local current, since = 1, nil
-e2e.run(function(frames)
-	local step = steps[current]
-	if since == nil then
-		since = frames
-		if step.start ~= nil then step.start() end
-		return nil
-	end
-	if step.done(frames, since) then
-		print(string.format('e2e: step "%s" at frame %d', step.name, frames))
-		current, since = current + 1, nil
-		if steps[current] == nil then
-			return 'the options\' switch turned black space ' .. (before and 'off' or 'on') .. ', and the view obeyed at once'
-		end
-		return nil
-	end
-	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s)', step.name,
-		step.frames, table.concat(Vantorix_MenuStack(), ' ')))
-	return nil
-end)
+e2e.run(e2e.steps(steps, function()
+	return 'the options\' switch turned black space ' .. (before and 'off' or 'on') .. ', and the view obeyed at once'
+end))

@@ -91,27 +91,10 @@ local continueSteps = {
 }
 local steps = part == 'continue' and continueSteps or makeSteps
 
-local current, since = 1, nil
-e2e.run(function(frames)
-	local step = steps[current]
-	if since == nil then
-		since = frames
-		if step.start ~= nil then step.start() end
-		return nil
+e2e.run(e2e.steps(steps, function()
+	if part == 'continue' then
+		return 'Continue and the load screen told that the damaged save could not be loaded, and both screens ' ..
+			'took clicks again'
 	end
-	if step.done(frames, since) then
-		print(string.format('e2e: step "%s" at frame %d', step.name, frames))
-		current, since = current + 1, nil
-		if steps[current] == nil then
-			if part == 'continue' then
-				return 'Continue and the load screen told that the damaged save could not be loaded, and both screens ' ..
-					'took clicks again'
-			end
-			return 'the village saved as ' .. SAVE
-		end
-		return nil
-	end
-	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s)', step.name,
-		step.frames, table.concat(Vantorix_MenuStack(), ' ')))
-	return nil
-end)
+	return 'the village saved as ' .. SAVE
+end))

@@ -478,29 +478,14 @@ local function heroState()
 	return 'no hero in the visible area'
 end
 
-local current, since = 1, nil
-e2e.run(function(frames)
-	local step = steps[current]
-	if since == nil then
-		since = frames
-		if step.start ~= nil then step.start() end
-		return nil
+e2e.run(e2e.steps(steps, function()
+	if part == 'map' then
+		return 'the road\'s east end opened the world map and its Cancel the village; after Alt+Return to full screen ' ..
+			'and back the world kept its bars and log and the escape menu its clicks, and its Quit led to the start screen, ' ..
+			'whose quit menu took clicks after another Alt+Return'
 	end
-	if step.done(frames, since) then
-		print(string.format('e2e: step "%s" at frame %d', step.name, frames))
-		current, since = current + 1, nil
-		if steps[current] == nil then
-			if part == 'map' then
-				return 'the road\'s east end opened the world map and its Cancel the village; after Alt+Return to full screen ' ..
-					'and back the world kept its bars and log and the escape menu its clicks, and its Quit led to the start screen, ' ..
-					'whose quit menu took clicks after another Alt+Return'
-			end
-			return 'the world screen was played by hand: portraits, inventory, action bar, escape menu and save, store, ' ..
-				'options, load'
-		end
-		return nil
-	end
-	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s; %s)', step.name,
-		step.frames, tostring(Vantorix_GetCurrentScreenName()), heroState()))
-	return nil
-end)
+	return 'the world screen was played by hand: portraits, inventory, action bar, escape menu and save, store, ' ..
+		'options, load'
+end, function()
+	return string.format('menus: %s; %s', tostring(Vantorix_GetCurrentScreenName()), heroState())
+end))
