@@ -101,16 +101,7 @@ inline void RestoreSession(bool hosting) {
         wrapper->AddPlayer(ids[i], names[i], "", 0, &peers[i]);
     }
     network.m_nHostSlot = 0;
-    for (CNetworkWindow& window : network.m_pSlidingWindow) {
-        while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue()) {
-            delete[] entry->data;
-            delete entry;
-        }
-        int from = 0, to = 0;
-        unsigned size = 0;
-        while (unsigned char* message = window.RemoveFromIncomingQueue(from, to, size))
-            delete[] message;
-    }
+    EmptyWindows();
 }
 
 // A message from the player in that slot, waiting in its window.
