@@ -1,6 +1,7 @@
 # After both games ended: no log of either game holds the session password; both saw the same
-# party; the time from the host's Start to the first frame in VILLAGE on each game, from the lines
-# the two games printed with one wall clock.
+# party in the village and the same whole party in the woods; the time from the host's Start to the
+# first frame in VILLAGE on each game and from the host's Travel click on the world map to the first
+# frame in WOODS on each game, from the lines the two games printed with one wall clock.
 file(READ ${CASE_DIR}/secret.lua secret)
 string(REGEX MATCH "'([^']+)'" _ "${secret}")
 set(password "${CMAKE_MATCH_1}")
@@ -37,4 +38,24 @@ if(host_output MATCHES "Start clicked at ([0-9]+) ms" )
   endforeach()
 else()
   string(APPEND failures "the host printed no Start\n")
+endif()
+string(REGEX MATCH "LPRINT: e2e: woods party host: ([^\n]*)" _ "${host_output}")
+set(host_woods "${CMAKE_MATCH_1}")
+string(REGEX MATCH "LPRINT: e2e: woods party client: ([^\n]*)" _ "${client_output}")
+set(client_woods "${CMAKE_MATCH_1}")
+if(host_woods STREQUAL "" OR NOT host_woods STREQUAL client_woods)
+  string(APPEND failures "the two games saw different parties in the woods:\n  host:   ${host_woods}\n  client: ${client_woods}\n")
+endif()
+if(host_output MATCHES "Travel clicked at ([0-9]+) ms")
+  set(travelled ${CMAKE_MATCH_1})
+  foreach(role host client)
+    if(${role}_output MATCHES "first WOODS frame at ([0-9]+) ms \\(${role}\\)")
+      math(EXPR took "${CMAKE_MATCH_1} - ${travelled}")
+      message("two-by-hand: the ${role}'s first WOODS frame came ${took} ms after the host's Travel")
+    else()
+      string(APPEND failures "the ${role} printed no first WOODS frame\n")
+    endif()
+  endforeach()
+else()
+  string(APPEND failures "the host printed no Travel\n")
 endif()

@@ -301,3 +301,158 @@ function together.say(line, key)
 		{ menu = 'MP_CHAT_OVERLAY', item = 'MP_CHAT_WORLD_SEND' },
 	}
 end
+
+-- The road's east end, the village's edge to the world map, and a point of the road before it,
+-- short of the exit region that leads to the woods without the map (sample/areas/VILLAGE.are.txt).
+together.EDGE = { x = 1000, y = 248 }
+together.ROAD = { x = 900, y = 252 }
+
+-- The party as this game has it: every member's slot, name and area, in slot order.
+function together.members()
+	local parts = {}
+	for _, entry in ipairs(Vantorix_PartySlots()) do
+		parts[#parts + 1] = string.format('%d:%s in %s', entry.slot, entry.name, entry.area)
+	end
+	return table.concat(parts, ' | ')
+end
+
+-- Whether the whole party (both players' characters and whoever joined them) stands in the area
+-- and this game shows it on its world screen.
+function together.partyAllIn(area)
+	if Vantorix_VisibleArea() ~= area or not together.active('worldScreen') then return false end
+	local slots = Vantorix_PartySlots()
+	if #slots < 2 then return false end
+	for _, entry in ipairs(slots) do
+		if entry.area ~= area then return false end
+	end
+	return true
+end
+
+-- Whether the character of party slot slot stands (as this game has it) within reach of the
+-- point, close enough to gather with the party at an exit there.
+function together.slotNear(slot, point, reach)
+	local entry = together.slotEntry(slot)
+	if entry == nil or entry.area ~= 'VILLAGE' then return false end
+	return (entry.x - point.x) ^ 2 + (entry.y - point.y) ^ 2 <= reach ^ 2
+end
+
+-- The step that holds the right arrow key until the road's east end is well inside the view, or
+-- the view stops at the village's edge.
+function together.scrollToRoadEnd()
+	local lastX = nil
+	return { name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
+		start = function() check(Vantorix_PostKeyEvent('press', 'Right'), 'the press of Right was not queued') end,
+		done = function()
+			local x = Vantorix_ScreenPoint(together.EDGE.x, together.EDGE.y)
+			local stopped = x ~= nil and x == lastX
+			lastX = x
+			if x == nil or (x > 900 and not stopped) then return false end
+			check(Vantorix_PostKeyEvent('release', 'Right'), 'the release of Right was not queued')
+			return true
+		end }
+end
+
+-- The host's way out of the village by input, once bob walks Bram to the road's end: the view
+-- scrolled there, the select-all key selects alice's own members (Wren and the village's hero, who
+-- joined her), a click on the road's east end sends them to the edge, where the party gathers and
+-- the world map opens for alice; a click on the woods' place on the map and Travel take the party
+-- there. travelled(ms) is told when Travel is clicked. Done once the whole party stands in the woods.
+function together.hostTravel(travelled)
+	local picked, clicked = false, false
+	return handWalk.steps({
+		together.scrollToRoadEnd(),
+		{ name = 'Bram stands by the road\'s end', frames = 1800,
+			done = function() return together.slotNear(1, together.EDGE, 160) end },
+		{ name = 'the select-all key selects alice\'s own members', frames = 120,
+			start = function() e2e.key('0') end,
+			done = function()
+				if not together.selected(0) then return false end
+				check(not together.selected(1), 'the select-all key selected bob\'s Bram here')
+				return true
+			end },
+		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
+			function() return Vantorix_ScreenPoint(together.EDGE.x, together.EDGE.y) end,
+			function()
+				local shown, picks = Vantorix_WorldMapShown()
+				if not shown or not handWalk.shown('WORLD_MAP') then return false end
+				check(picks, 'the world map opened on the host for another player to pick')
+				return true
+			end),
+		{ name = 'the woods picked on the world map, and Travel', frames = 1200,
+			done = function(frames, since)
+				if frames - since < 5 then return false end
+				if not picked then
+					local x, y = together.mapPoint('WOODS')
+					check(x ~= nil, 'the world map does not show the woods')
+					handWalk.clickAt(x, y)
+					picked = true
+					return false
+				end
+				if not clicked then
+					if not clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then return false end
+					click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
+					travelled(together.now())
+					clicked = true
+					return false
+				end
+				return together.partyAllIn('WOODS')
+			end },
+	}, function() return true end)
+end
+
+-- The client's share of the trip: the view scrolled to the road's end, a click on the road just
+-- short of it walks Bram (selected since his walk) there, where the party gathers; the world map
+-- that opens here is alice's to pick on (no Travel here), and the client follows the party into
+-- the woods. Done once the whole party stands in the woods here.
+function together.clientTravel()
+	local sawMap = false
+	return handWalk.steps({
+		together.scrollToRoadEnd(),
+		handWalk.pointAndClick('a click on the road sends Bram to its end', 600,
+			function() return Vantorix_ScreenPoint(together.ROAD.x, together.ROAD.y) end,
+			function() return together.slotNear(1, together.ROAD, 32) end),
+		{ name = 'the world map opens here for alice, and the party arrives in the woods', frames = 3000,
+			done = function()
+				local shown, picks = Vantorix_WorldMapShown()
+				if shown then
+					check(not picks, 'the world map opened on the client for bob to pick')
+					check(clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') == nil, 'the client\'s world map offers Travel')
+					sawMap = true
+				end
+				if not together.partyAllIn('WOODS') then return false end
+				check(sawMap, 'the client never showed the world map alice opened')
+				return true
+			end },
+	}, function() return true end)
+end
+
+-- The classes the creation offers, by id, with the names its class list shows them by: read while
+-- the creation's tables are up, kept for the lobby's check.
+together.classNames = {}
+function together.noteClasses()
+	local listed = together.value("(function() local t = {} for _, r in ipairs(chargen ~= nil and chargen.class or {}) do " ..
+		"t[#t + 1] = r.id .. '=' .. (Vantorix_FetchString(r.name or -1) or '') end return table.concat(t, ';') end)()") or ''
+	for id, name in listed:gmatch('(%d+)=([^;]*)') do together.classNames[tonumber(id)] = name end
+end
+
+-- The row of character slot slot as the lobby shows it (its label's text), '' while none is shown.
+function together.slotRow(slot) return handWalk.shownText('MP_SLOT_TEXT_' .. slot) or '' end
+
+-- The class both players click in their creations (the fighter's row).
+together.CHOSEN_CLASS = 2
+
+-- The other player's character's row as this lobby shows it: whether it shows the name, the class
+-- that player clicked in the creation (as the class list named it), the player and Ready. With
+-- fail, a row that does not fails the case.
+function together.otherRowShows(slot, name, player, fail)
+	local row = together.slotRow(slot)
+	local class = together.classNames[together.CHOSEN_CLASS]
+	check(class ~= nil and class ~= '', 'the creation listed no name of the class clicked')
+	local ready = together.value("getUiString('MP_READY')") or ''
+	local shows = row:find(name .. ', ' .. class .. '  (' .. player .. ')', 1, true) == 1 and ready ~= '' and
+		row:find(ready, 1, true) ~= nil
+	check(shows or not fail, string.format('the lobby shows %s\'s row as "%s", not with the class %s, as %s\'s and ready',
+		name, row, class, player))
+	if shows then print(string.format('e2e: the lobby shows %s\'s row as "%s"', name, row)) end
+	return shows
+end

@@ -17,12 +17,15 @@ local LOBBY_LINE = 'bob here, thanks for the slot'
 local stage, since = 'start menu', 0
 local queue, creation, walk = nil, together.creation('Bram', false), nil
 local wren, bram, goal, settled = nil, nil, {}, nil
-local sawBoth = false
+local sawBoth, woodsShown = false, false
+
+local rowSince = nil
 
 local function go(next, frames) stage, since = next, frames end
 
 e2e.run(function(frames)
-	if stage ~= 'creating' and stage ~= 'waiting for the slot' and stage ~= 'starting' and stage ~= 'waiting for the kick' then
+	if stage ~= 'creating' and stage ~= 'waiting for the slot' and stage ~= 'starting' and stage ~= 'waiting for the kick' and
+		stage ~= 'travelling' then
 		check(frames - since < 3000, string.format('stuck at the stage "%s" (menus: %s)', stage, handWalk.stackText()))
 	end
 	if stage == 'start menu' then
@@ -82,6 +85,7 @@ e2e.run(function(frames)
 	end
 	if stage == 'creating' then
 		check(frames - since < 6000, 'the creation of Bram took too long (menus: ' .. handWalk.stackText() .. ')')
+		together.noteClasses()
 		if not creation(frames) then
 			-- A creation the host refused leaves the lobby as it was: the button again, a while later.
 			if not together.active('createCharScreen') and frames - since > 0 and (frames - since) % 120 == 0 and
@@ -96,6 +100,10 @@ e2e.run(function(frames)
 	if stage == 'created' then
 		if not together.active('multiplayerScreen') or not clickable('MULTIPLAYER', 'MP_READY_BUTTON_2') then return nil end
 		check(together.character(2).name == 'Bram', 'the second slot shows ' .. tostring(together.character(2).name))
+		-- Alice's Wren, once made and readied, as the lobby's row shows her; then Bram is readied.
+		if not together.character(1).ready then return nil end
+		rowSince = rowSince or frames
+		if not together.otherRowShows(1, 'Wren', 'alice', frames - rowSince > 120) then return nil end
 		click('MULTIPLAYER', 'MP_READY_BUTTON_2')
 		print('e2e: Bram made and ready (client)')
 		go('starting', frames)
@@ -148,6 +156,18 @@ e2e.run(function(frames)
 	end
 	if stage == 'saying' then
 		if not queue(frames) then return nil end
+		walk = together.clientTravel()
+		go('travelling', frames)
+		return nil
+	end
+	if stage == 'travelling' then
+		check(Vantorix_NetworkState().session, 'the session ended before the party reached the woods')
+		if not woodsShown and together.active('worldScreen') and Vantorix_VisibleArea() == 'WOODS' then
+			woodsShown = true
+			print(string.format('e2e: first WOODS frame at %d ms (client)', together.now()))
+		end
+		if not walk(frames) then return nil end
+		print('e2e: woods ' .. together.partyLine('client') .. '; ' .. together.members())
 		go('waiting for the kick', frames)
 		return nil
 	end

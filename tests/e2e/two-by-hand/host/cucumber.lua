@@ -19,12 +19,14 @@ local LOBBY_LINE = 'bob here, thanks for the slot'
 local stage, since = 'start menu', 0
 local queue, creation, walk = nil, together.creation('Wren', true), nil
 local wren, bram, goal, settled = nil, nil, {}, nil
-local startedAt = nil
+local startedAt, travelAt, woodsShown = nil, nil, false
+
+local rowSince = nil
 
 local function go(next, frames) stage, since = next, frames end
 
 e2e.run(function(frames)
-	if stage ~= 'creating' then
+	if stage ~= 'creating' and stage ~= 'travelling' then
 		check(frames - since < 3000, string.format('stuck at the stage "%s" (menus: %s)', stage, handWalk.stackText()))
 	end
 	if stage == 'start menu' then
@@ -104,6 +106,7 @@ e2e.run(function(frames)
 	end
 	if stage == 'creating' then
 		check(frames - since < 6000, 'the creation of Wren took too long (menus: ' .. handWalk.stackText() .. ')')
+		together.noteClasses()
 		if not creation(frames) then return nil end
 		go('created', frames)
 		return nil
@@ -119,6 +122,9 @@ e2e.run(function(frames)
 		local wrenSlot, bramSlot = together.character(1), together.character(2)
 		if not (wrenSlot.ready and bramSlot.ready and clickable('MULTIPLAYER', 'MP_DONE_BUTTON')) then return nil end
 		check(bramSlot.name == 'Bram', 'the second slot shows ' .. tostring(bramSlot.name))
+		-- Bob's Bram as the lobby's row shows him, with the class bob clicked.
+		rowSince = rowSince or frames
+		if not together.otherRowShows(2, 'Bram', 'bob', frames - rowSince > 120) then return nil end
 		click('MULTIPLAYER', 'MP_DONE_BUTTON')
 		startedAt = together.now()
 		print(string.format('e2e: Start clicked at %d ms (host)', startedAt))
@@ -170,7 +176,22 @@ e2e.run(function(frames)
 	if stage == 'hearing' then
 		if not together.logShows(CLIENT_LINE) then return nil end
 		check(together.logShows(HOST_LINE), 'the host\'s own line is not in its log')
-		print('e2e: bob\'s line shows in the host\'s log')
+		print('e2e: bob\'s line shows in the host\'s log; leaving the village by the world map')
+		walk = together.hostTravel(function(at)
+			travelAt = at
+			print(string.format('e2e: Travel clicked at %d ms (host)', at))
+		end)
+		go('travelling', frames)
+		return nil
+	end
+	if stage == 'travelling' then
+		check(frames - since < 6000, 'the party never reached the woods here (party: ' .. together.members() .. ')')
+		if travelAt ~= nil and not woodsShown and together.active('worldScreen') and Vantorix_VisibleArea() == 'WOODS' then
+			woodsShown = true
+			print(string.format('e2e: first WOODS frame at %d ms (host)', together.now()))
+		end
+		if not walk(frames) then return nil end
+		print('e2e: woods ' .. together.partyLine('host') .. '; ' .. together.members())
 		go('in-game lobby', frames)
 		return nil
 	end
