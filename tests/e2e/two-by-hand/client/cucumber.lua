@@ -1,10 +1,14 @@
 -- The client of the two-by-hand case, acting only through posted input: the start menu's
 -- Multiplayer, the connection screen's address form with the host's address, the password and
 -- the player name bob typed, Connect. In the party lobby, once alice has given bob the second
--- slot, the chat key and the chat's Send say a line in the lobby; the slot's Create and the creation's clicks make Bram, whom Ready readies; alice's Start brings
--- both games to the village. A click on Wren's portrait selects nothing here, one on Bram's
--- selects him, one on the ground sends him; once Wren has walked too and alice's line shows in
--- the log, the chat key opens the chat line and bob answers. Kicked, bob reads why on screen.
+-- slot, the chat key and the chat's Send say a line in the lobby; the slot's Create and the
+-- creation's clicks make Bram; once alice's Wren is ready and her slot's row shows her with the
+-- class alice clicked, Ready readies Bram; alice's Start brings both games to the village. A click
+-- on Wren's portrait selects nothing here, one on Bram's selects him, one on the ground sends him;
+-- once Wren has walked too and alice's line shows in the log, the chat key opens the chat line and
+-- bob answers. Then the right arrow key scrolls to the road's end and a click on the road walks
+-- Bram there, where the party gathers; the world map alice opens shows here without a pick of
+-- bob's, and the whole party arrives in the woods. Kicked there, bob reads why on screen.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')
@@ -183,5 +187,6 @@ e2e.run(function(frames)
 	check(Vantorix_SessionEnd() ~= '', 'no session end was shown')
 	-- The popup says why the session ended: the host sent bob away.
 	check(tostring(told):find('removed you', 1, true) ~= nil, 'the popup does not say bob was kicked: ' .. tostring(told))
-	return 'joined by address typing the password, made Bram, walked him beside Wren, chatted and was kicked'
+	return 'joined by address typing the password, made Bram, walked him beside Wren, chatted, travelled to the woods ' ..
+		'and was kicked'
 end)

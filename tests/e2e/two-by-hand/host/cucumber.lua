@@ -3,10 +3,15 @@
 -- and the player name alice typed, New game. In the party lobby, once bob is listed, the second
 -- slot's Player button and the player choice give him that slot; once bob's line shows in the
 -- lobby's chat, the first slot's Create and the creation's clicks make Wren, whom Ready readies;
--- once bob's Bram stands ready, Start starts the game for both. In the village a click on Bram's
--- portrait selects nothing here, one on Wren's selects her, one on the ground sends her; once Bram
--- has walked too, Return opens the chat line and alice says a line, then waits for bob's. Then
--- the lobby key opens the in-game lobby, bob's row and Kick send him away.
+-- once bob's Bram stands ready and his slot's row shows him with the class bob clicked, Start
+-- starts the game for both. In the village a click on Bram's portrait selects nothing here, one on
+-- Wren's selects her, one on the ground sends her; once Bram has walked too, Return opens the chat
+-- line and alice says a line, then waits for bob's. Then the party leaves the village: the right
+-- arrow key scrolls to the road's end, and once bob has walked Bram there, the select-all key
+-- selects Wren and the hero who joined her, a click on the road's east end gathers the party at
+-- the edge and opens the world map for alice, and a click on the woods and Travel take the whole
+-- party there. In the woods the lobby key opens the in-game lobby, bob's row and Kick send him
+-- away.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')
@@ -214,5 +219,6 @@ e2e.run(function(frames)
 		return nil
 	end
 	if #together.players() > 1 or frames - since < 30 then return nil end
-	return 'hosted SAMPLE by clicks, gave bob a slot, made Wren, walked her beside Bram, chatted and kicked bob'
+	return 'hosted SAMPLE by clicks, gave bob a slot, made Wren, walked her beside Bram, chatted, travelled to the woods ' ..
+		'and kicked bob'
 end)
