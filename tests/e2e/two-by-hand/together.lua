@@ -66,11 +66,12 @@ function together.queue(actions)
 	end
 end
 
--- The creation of a fighter named name, panel by panel as a player answers them (the one-player
+-- The creation of a character named name, panel by panel as a player answers them (the one-player
 -- by-hand case's answers): a row of the panel's list and its Done, the name typed, the main
--- panel's Accept. Answers a step function that is true once the creation has left its screen.
+-- panel's Accept; class is the class id whose row is clicked (the fighter's when nil). Answers a
+-- step function that is true once the creation has left its screen.
 local FIGHTER, FEMALE, MALE = 2, 2, 1
-function together.creation(name, female)
+function together.creation(name, female, class)
 	local function rowOf(field, id)
 		return tonumber(together.value("(function() for i, r in ipairs(chargen." .. field .. ") do if r.id == " .. id ..
 			" then return i end end end)()"))
@@ -82,7 +83,7 @@ function together.creation(name, female)
 		CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', female and FEMALE or MALE)) end,
 		CHARGEN_PORTRAIT = function() return { press('CHARGEN_PORTRAIT', 'CHARGEN_PORTRAIT_DONE') } end,
 		CHARGEN_RACE = function() return pick('CHARGEN_RACE', 1) end,
-		CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', FIGHTER)) end,
+		CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', class or FIGHTER)) end,
 		CHARGEN_KIT = function() return pick('CHARGEN_KIT', 1) end,
 		CHARGEN_ALIGNMENT = function() return pick('CHARGEN_ALIGNMENT', 1) end,
 		CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
@@ -438,15 +439,15 @@ end
 -- The row of character slot slot as the lobby shows it (its label's text), '' while none is shown.
 function together.slotRow(slot) return handWalk.shownText('MP_SLOT_TEXT_' .. slot) or '' end
 
--- The class both players click in their creations (the fighter's row).
-together.CHOSEN_CLASS = 2
+-- The class each player clicks in the creation: alice's Wren a fighter, bob's Bram a ranger.
+together.CLASS = { Wren = 2, Bram = 12 }
 
 -- The other player's character's row as this lobby shows it: whether it shows the name, the class
 -- that player clicked in the creation (as the class list named it), the player and Ready. With
 -- fail, a row that does not fails the case.
 function together.otherRowShows(slot, name, player, fail)
 	local row = together.slotRow(slot)
-	local class = together.classNames[together.CHOSEN_CLASS]
+	local class = together.classNames[together.CLASS[name]]
 	check(class ~= nil and class ~= '', 'the creation listed no name of the class clicked')
 	local ready = together.value("getUiString('MP_READY')") or ''
 	local shows = row:find(name .. ', ' .. class .. '  (' .. player .. ')', 1, true) == 1 and ready ~= '' and

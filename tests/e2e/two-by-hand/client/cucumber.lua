@@ -19,7 +19,7 @@ local HOST_LINE = 'hi bob, I am alive in the village; zap quick map'
 local CLIENT_LINE = 'hello alice, Bram hears you'
 local LOBBY_LINE = 'bob here, thanks for the slot'
 local stage, since = 'start menu', 0
-local queue, creation, walk = nil, together.creation('Bram', false), nil
+local queue, creation, walk = nil, together.creation('Bram', false, together.CLASS.Bram), nil
 local wren, bram, goal, settled = nil, nil, {}, nil
 local sawBoth, woodsShown = false, false
 

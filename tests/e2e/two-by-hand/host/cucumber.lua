@@ -22,7 +22,7 @@ local HOST_LINE = 'hi bob, I am alive in the village; zap quick map'
 local CLIENT_LINE = 'hello alice, Bram hears you'
 local LOBBY_LINE = 'bob here, thanks for the slot'
 local stage, since = 'start menu', 0
-local queue, creation, walk = nil, together.creation('Wren', true), nil
+local queue, creation, walk = nil, together.creation('Wren', true, together.CLASS.Wren), nil
 local wren, bram, goal, settled = nil, nil, {}, nil
 local startedAt, travelAt, woodsShown = nil, nil, false
 
