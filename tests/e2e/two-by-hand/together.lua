@@ -406,7 +406,7 @@ end
 -- that opens here is alice's to pick on (no Travel here), and the client follows the party into
 -- the woods. Done once the whole party stands in the woods here.
 function together.clientTravel()
-	local sawMap = false
+	local mapFrames = 0
 	return handWalk.steps({
 		together.scrollToRoadEnd(),
 		handWalk.pointAndClick('a click on the road sends Bram to its end', 600,
@@ -418,10 +418,11 @@ function together.clientTravel()
 				if shown then
 					check(not picks, 'the world map opened on the client for bob to pick')
 					check(clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') == nil, 'the client\'s world map offers Travel')
-					sawMap = true
+					mapFrames = mapFrames + 1
 				end
 				if not together.partyAllIn('WOODS') then return false end
-				check(sawMap, 'the client never showed the world map alice opened')
+				check(mapFrames > 0, 'the client never showed the world map alice opened')
+				print(string.format('e2e: the world map alice opened showed here for %d frames', mapFrames))
 				return true
 			end },
 	}, function() return true end)
