@@ -450,7 +450,7 @@ function together.otherRowShows(slot, name, player, fail)
 	local row = together.slotRow(slot)
 	local class = together.classNames[together.CLASS[name]]
 	check(class ~= nil and class ~= '', 'the creation listed no name of the class clicked')
-	local ready = together.value("getUiString('MP_READY')") or ''
+	local ready = together.value('uiStrings.MP_READY') or ''
 	local shows = row:find(name .. ', ' .. class .. '  (' .. player .. ')', 1, true) == 1 and ready ~= '' and
 		row:find(ready, 1, true) ~= nil
 	check(shows or not fail, string.format('the lobby shows %s\'s row as "%s", not with the class %s, as %s\'s and ready',

@@ -22,7 +22,7 @@ local stage, since = 'start menu', 0
 local queue, creation, walk = nil, together.creation('Bram', false, together.CLASS.Bram), nil
 local wren, bram, goal, settled = nil, nil, {}, nil
 local sawBoth, woodsShown = false, false
-
+-- The frame the other's slot row was first looked for (it may show a frame late).
 local rowSince = nil
 
 local function go(next, frames) stage, since = next, frames end
