@@ -54,9 +54,7 @@ e2e.run(handWalk.steps({
 		start = function() end,
 		done = function()
 			if shown('CONNECTION_WAITING_FOR_PROVIDER') then
-				-- The label's text is there once the menu was drawn, a frame after it was pushed.
 				local text = handWalk.shownText('CONNECTION_WAITING_TEXT') or ''
-				if text == '' then return false end
 				check(text:find('lobby at localhost:', 1, true) ~= nil, 'the wait says ' .. text)
 				sawWait = true
 				return false
