@@ -118,9 +118,19 @@ DPPeerJingle* DPProviderJingle::GetPeer(const std::string& jid) {
     return found != m_peersByJid.end() ? found->second : nullptr;
 }
 
+void DPProviderJingle::TakeReceived(DPPeerJingle* peer) {
+    while (DP_Packet* packet = peer->GetFrontControlPacket())
+        m_events.push_back(DPWrapper::CreatePacketEvent(peer, 1, packet));
+    while (DP_Packet* packet = peer->GetFrontPacket())
+        m_events.push_back(DPWrapper::CreatePacketEvent(peer, 0, packet));
+}
+
 void DPProviderJingle::DisconnectPeer(DPPeerJingle* peer) {
     if (peer == nullptr) return;
     std::lock_guard<std::mutex> guard(m_lock);
+    // The stream closed after these arrived; once the peer is out of the stream table the pump
+    // would no longer look at its queues.
+    TakeReceived(peer);
     m_events.push_back(DPWrapper::CreateDisconnectEvent(peer));
     for (auto it = m_peersByStream.begin(); it != m_peersByStream.end();) {
         if (it->second == peer) {
@@ -146,13 +156,8 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     bool more = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        for (auto& entry : m_peersByStream) {
-            DPPeerJingle* peer = entry.second;
-            while (DP_Packet* packet = peer->GetFrontControlPacket())
-                m_events.push_back(DPWrapper::CreatePacketEvent(peer, 1, packet));
-            while (DP_Packet* packet = peer->GetFrontPacket())
-                m_events.push_back(DPWrapper::CreatePacketEvent(peer, 0, packet));
-        }
+        for (auto& entry : m_peersByStream)
+            TakeReceived(entry.second);
         if (!m_events.empty()) {
             DP_Event* front = m_events.front();
             m_events.pop_front();

@@ -49,7 +49,8 @@ class DPProviderJingle : public IDPProvider {
     DPPeerJingle* AddPeer(std::shared_ptr<CTunnelStream> stream, const std::string& jid);
     DPPeerJingle* GetPeer(CTunnelStream* stream);
     DPPeerJingle* GetPeer(const std::string& jid);
-    // Main thread.
+    // Main thread. The packets the peer's stream delivered before it closed become events ahead
+    // of its disconnect event, so a last message sent before a close (a kick's reason) is read.
     void DisconnectPeer(DPPeerJingle* peer);
     void Disconnect();
     void OnNicknameCollision();
@@ -74,6 +75,8 @@ class DPProviderJingle : public IDPProvider {
 
   private:
     void QueueEvent(DP_Event* event);
+    // With m_lock held: the peer's received packets, control ones first, as events.
+    void TakeReceived(DPPeerJingle* peer);
 
     XmppHandler m_xmpp;
     CNetContext* m_context;

@@ -351,3 +351,33 @@ TEST(DPProviderJingle, TheSamplesListFunctionsDropStaleRoomsAndMarkLockedOnes) {
     lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-old@muc", "Old", 0});
     EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc']"), 2);
 }
+
+TEST(DPProviderJingle, WhatAPeerSentBeforeItsStreamClosedComesAheadOfItsDisconnect) {
+    OfflineProvider lobby;
+    auto stream = std::make_shared<CNullStream>();
+    DPPeerJingle* peer = lobby.provider->AddPeer(stream, "r@muc/host");
+    std::vector<DP_Event> events = lobby.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DP_Event::CONNECT);
+    // The last packets arrive on the network thread, then the stream closes before a pump ran.
+    const unsigned char game[] = {0xFF, 'K', 'H'};
+    const unsigned char control[] = {3, 0};
+    peer->PushIncomingPacket(game, sizeof(game), 0);
+    peer->PushIncomingPacket(control, sizeof(control), 1);
+    lobby.provider->DisconnectPeer(peer);
+    events = lobby.Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, DP_Event::PACKET);
+    EXPECT_EQ(events[0].channel, 1);
+    ASSERT_NE(events[0].packet, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(events[0].packet->data, events[0].packet->data + events[0].packet->size),
+              std::vector<unsigned char>(control, control + sizeof(control)));
+    EXPECT_EQ(events[1].kind, DP_Event::PACKET);
+    EXPECT_EQ(events[1].channel, 0);
+    ASSERT_NE(events[1].packet, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(events[1].packet->data, events[1].packet->data + events[1].packet->size),
+              std::vector<unsigned char>(game, game + sizeof(game)));
+    EXPECT_EQ(events[2].kind, DP_Event::DISCONNECT);
+    EXPECT_EQ(events[2].peer, peer);
+    OfflineProvider::Free(events);
+}

@@ -14,3 +14,7 @@ set(case_arguments
   --set Multiplayer "Lobby Relay User" $ENV{LOBBY_RELAY_USER}
   --set Multiplayer "Lobby Relay Password" $ENV{LOBBY_RELAY_PASSWORD}
   --set Multiplayer "Lobby ICE Addresses" 127.0.0.1)
+# The dice fall the same way on every run (the abilities rolled), and the village is drawn by
+# Mesa's threaded rasteriser, as for the direct two-by-hand case.
+list(APPEND case_arguments --set "Program Options" "Random Seed" 20261231)
+set(ENV{GALLIUM_DRIVER} llvmpipe)

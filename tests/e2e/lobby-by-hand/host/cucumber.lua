@@ -2,10 +2,15 @@
 -- menus: Multiplayer on the start screen, the wait for the lobby (which names its address), Host
 -- a game with the session's name, password and player name typed, New game; in the party lobby
 -- it waits until the client (bob) is listed, checks the session information the lobby shows (the
--- session's name, its label, the game type, the difficulty), and passes once bob has left.
+-- session's name, its label, the game type, the difficulty), sees bob leave and come back, and
+-- then plays the two players' road (two_players.lua) over the lobby's relay: bob gets the second
+-- slot, both create and ready their fighters, Start, both walk in the village, a chat line each
+-- way, and the kick.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')
+dofile(contentPath .. '../../two-by-hand/together.lua')
+dofile(contentPath .. '../../two_players.lua')
 local check, shown, click, clickable = e2e.check, handWalk.shown, handWalk.click, handWalk.clickable
 
 local function players()
@@ -94,4 +99,4 @@ e2e.run(handWalk.steps({
 	{ name = 'the client left', frames = 3000,
 		start = function() end,
 		done = function() return shown('MULTIPLAYER') and not listed(CLIENT_NAME) end },
-}, function() return 'hosted through the lobby from the menus, saw bob join and leave' end))
+}, twoPlayers.host(HOST_NAME, CLIENT_NAME)))
