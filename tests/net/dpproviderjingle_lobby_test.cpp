@@ -32,8 +32,10 @@ class CLobbyHome {
         m_tree.MakeDir("home/.local/share/NetTest");
         dimmResetForTests();
         dimmInitPathNames();
+        CloseNetworkLog();
     }
     ~CLobbyHome() {
+        CloseNetworkLog();
         dimmResetForTests();
         setenv("HOME", m_savedHome.c_str(), 1);
         CQuorin::m_sGameName.Empty();
@@ -42,6 +44,15 @@ class CLobbyHome {
     std::string ReadJingleLog() { return m_tree.ReadFile("home/.local/share/NetTest/jingle.log"); }
 
   private:
+    // The network log stays open while any wrapper lives, and a line logged while none does
+    // opens it too: without this, a test would read its own folder's log while the lines went
+    // on to the file of the test that ran before it.
+    static void CloseNetworkLog() {
+        if (DPWrapper::LOG_FILE == nullptr) return;
+        std::fclose(DPWrapper::LOG_FILE);
+        DPWrapper::LOG_FILE = nullptr;
+    }
+
     CTestTree m_tree;
     std::string m_savedHome;
 };
