@@ -13,6 +13,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -243,10 +244,22 @@ class CLobbyServers {
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        // Closed by the exec (or the child's end): until then the child still holds every
+        // descriptor of this process, and the port check would take them for the server's.
+        int execed[2];
+        if (pipe2(execed, O_CLOEXEC) != 0) return -1;
         const pid_t parent = getpid();
         const pid_t pid = fork();
-        if (pid != 0) return pid; // -1 when it failed
+        if (pid != 0) {
+            close(execed[1]);
+            char byte = 0;
+            while (pid > 0 && read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            close(execed[0]);
+            return pid; // -1 when it failed
+        }
         // The child: only calls that are safe between fork and exec.
+        close(execed[0]);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
