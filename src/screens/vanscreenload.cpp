@@ -79,6 +79,7 @@ void CScreenLoad::StartLoad(int state) {
         }
     }
     m_nEngineState = state;
+    m_bLockTaken = false;
     RefreshGameSlots();
     ShowLastSlots();
 }
@@ -131,6 +132,7 @@ int CScreenLoad::LoadGame(const CString& name) {
         if (creation == nullptr) return 0;
         // Character creation lists the save's characters (or takes its whole party) once it is shown again; the
         // save is only read and the running game stays. One that does not import is told on that screen.
+        ReleaseImportLock();
         SelectEngine(creation);
         creation->ImportGame(name);
         return 1;
@@ -249,6 +251,7 @@ void CScreenLoad::OnMainCancelButtonClick() {
     case STATE_START:
     case STATE_IN_GAME:
     case STATE_IMPORT_NEW_GAME:
+        ReleaseImportLock();
         StopLoad();
         if (m_nEngineState == STATE_IMPORT_NEW_GAME) {
             // The creation begun for the import lets its creature go with the game, so that no handle of the
@@ -262,6 +265,7 @@ void CScreenLoad::OnMainCancelButtonClick() {
         }
         break;
     case STATE_IMPORT_MEMBER:
+        ReleaseImportLock();
         StopLoad();
         if (CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar()) {
             creation->m_nCurrentStep = STEP_GENDER;
@@ -346,8 +350,22 @@ void CScreenLoad::TimerAsynchronousUpdate() {
     UpdateCursorShape(0);
     if (CVanCursor* cursor = Cursor()) cursor->CursorUpdate();
     // No one changes the session while a save is chosen.
-    if (session && Game() != nullptr && Game()->m_multiplayerSettings.m_arbitrationLockStatus == 0)
+    if (session && Game() != nullptr && Game()->m_multiplayerSettings.m_arbitrationLockStatus == 0) {
         Game()->m_multiplayerSettings.SetArbitrationLockStatus(1);
+        m_bLockTaken = true;
+    }
+}
+
+void CScreenLoad::ReleaseImportLock() {
+    const bool taken = m_bLockTaken;
+    m_bLockTaken = false;
+    // An import only reads another save: the session goes on as it was before the list opened, and a lock left
+    // set would hold a client's done button and turn an in-game lobby into the pre-game one.
+    CVanGame* game = Game();
+    if (!taken || !IsImporting() || game == nullptr || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer())
+        return;
+    if (game->m_multiplayerSettings.m_arbitrationLockStatus == 1)
+        game->m_multiplayerSettings.SetArbitrationLockStatus(0);
 }
 
 void CScreenLoad::TimerSynchronousUpdate() {

@@ -101,7 +101,8 @@ class CScreenLoad : public CKorvanEngine {
     void EngineDeactivated() override;
     int GetEngineState() override { return m_nEngineState; }
     // Multiplayer states: players made visible get the full settings; the arbitration lock is
-    // set while a session is open. Then the pointer.
+    // set while a session is open (an import gives back a lock it took this way when it ends,
+    // picked or cancelled). Then the pointer.
     void TimerAsynchronousUpdate() override;
     // The session's step; with a visible area the world is drawn under a darkening veil.
     void TimerSynchronousUpdate() override;
@@ -144,6 +145,9 @@ class CScreenLoad : public CKorvanEngine {
 
   private:
     void FreeSlots();
+    // The import states leave the screen: a lock this screen took while a save was chosen is
+    // released, one held before the screen opened stays.
+    void ReleaseImportLock();
     // The load proper, for a folder that exists.
     void LoadExisting(const CString& name);
     // A game loaded for a session (the lobby's load, a multiplayer game's escape menu): the party
@@ -154,4 +158,7 @@ class CScreenLoad : public CKorvanEngine {
     // text goes to the Lua global TEXT_popup_info and FAILURE_MENU is pushed.
     static void ShowLoadFailure(const CString& name, const CString& why);
     static constexpr const char* FAILURE_MENU = "POPUP_INFO";
+
+    // The arbitration lock was set by this screen's own update since StartLoad.
+    bool m_bLockTaken = false;
 };

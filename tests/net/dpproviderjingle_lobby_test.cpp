@@ -32,8 +32,10 @@ class CLobbyHome {
         m_tree.MakeDir("home/.local/share/NetTest");
         dimmResetForTests();
         dimmInitPathNames();
+        CloseNetworkLog();
     }
     ~CLobbyHome() {
+        CloseNetworkLog();
         dimmResetForTests();
         setenv("HOME", m_savedHome.c_str(), 1);
         CQuorin::m_sGameName.Empty();
@@ -42,21 +44,34 @@ class CLobbyHome {
     std::string ReadJingleLog() { return m_tree.ReadFile("home/.local/share/NetTest/jingle.log"); }
 
   private:
+    // The network log stays open while any wrapper lives, and a line logged while none does
+    // opens it too: without this, a test would read its own folder's log while the lines went
+    // on to the file of the test that ran before it.
+    static void CloseNetworkLog() {
+        if (DPWrapper::LOG_FILE == nullptr) return;
+        std::fclose(DPWrapper::LOG_FILE);
+        DPWrapper::LOG_FILE = nullptr;
+    }
+
     CTestTree m_tree;
     std::string m_savedHome;
 };
 
 // Runs `step` until the condition holds, within a bound of wall time (the servers and the
-// network threads work meanwhile); false when the bound passed.
+// network threads work meanwhile); false when the bound passed, which fails the test with what
+// it waited for.
 bool Await(
-    const std::function<bool()>& condition, const std::function<void()>& step = [] {}, int seconds = 30) {
+    const char* what, const std::function<bool()>& condition, const std::function<void()>& step = [] {},
+    int seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         step();
         std::this_thread::yield();
     }
-    return condition();
+    if (condition()) return true;
+    ADD_FAILURE() << "waited " << seconds << " s in vain for " << what;
+    return false;
 }
 
 // A machine's context on the wall clock, which pumps the other machines while it waits.
@@ -116,7 +131,7 @@ TEST(LobbyTransport, SignOnGoesThroughItsStatesAndALostServerSignsOut) {
     CLobbyServers servers;
     ASSERT_TRUE(servers.StartProsody());
     CLobbyNode node(Settings(servers));
-    ASSERT_TRUE(Await([&] { return node.provider->IsBackendConnected(); }));
+    ASSERT_TRUE(Await("the sign-on", [&] { return node.provider->IsBackendConnected(); }));
     EXPECT_EQ(node.provider->Xmpp().State(), XmppHandler::STATE_OPEN);
     EXPECT_FALSE(node.provider->Xmpp().BoundUser().empty());
     std::string log = home.ReadLog();
@@ -127,7 +142,7 @@ TEST(LobbyTransport, SignOnGoesThroughItsStatesAndALostServerSignsOut) {
     EXPECT_LT(start, opening) << log;
     EXPECT_LT(opening, signedOn) << log;
     servers.StopProsody();
-    EXPECT_TRUE(Await([&] { return node.provider->Xmpp().IsClosed(); }));
+    EXPECT_TRUE(Await("the stream's end once the server stopped", [&] { return node.provider->Xmpp().IsClosed(); }));
     EXPECT_FALSE(node.provider->IsConnected());
     EXPECT_TRUE(node.provider->IsBackendConnected()) << "the backend flag stays for the provider's life";
     EXPECT_NE(home.ReadLog().find("Signed out of XMPP"), std::string::npos);
@@ -144,7 +159,7 @@ TEST(LobbyTransport, AServerWhoseCertificateIsNotTrustedIsNotSignedOnTo) {
     // The system's CAs, none of which signed the test's server certificate.
     settings.caFile = "/etc/ssl/certs/ca-certificates.crt";
     CLobbyNode node(settings);
-    ASSERT_TRUE(Await([&] { return node.provider->Xmpp().IsClosed(); }));
+    ASSERT_TRUE(Await("the refused sign-on to end", [&] { return node.provider->Xmpp().IsClosed(); }));
     EXPECT_FALSE(node.provider->IsBackendConnected());
     EXPECT_NE(home.ReadLog().find("certificate was not accepted"), std::string::npos);
     EXPECT_EQ(node.provider->BackendFailure(), IDPProvider::BACKEND_BAD_CERTIFICATE);
@@ -159,7 +174,7 @@ TEST(LobbyTransport, AServerWithoutStartTlsStaysRefusedAndSaysWhy) {
     CLobbyServers servers;
     ASSERT_TRUE(servers.StartProsody(false));
     CLobbyNode node(Settings(servers));
-    ASSERT_TRUE(Await([&] { return node.provider->Xmpp().IsClosed(); }));
+    ASSERT_TRUE(Await("the refused sign-on to end", [&] { return node.provider->Xmpp().IsClosed(); }));
     EXPECT_FALSE(node.provider->IsBackendConnected());
     EXPECT_EQ(node.provider->BackendFailure(), IDPProvider::BACKEND_NO_STARTTLS);
     EXPECT_NE(home.ReadLog().find("Lobby: the lobby server offers no encrypted stream (STARTTLS)"), std::string::npos)
@@ -169,7 +184,7 @@ TEST(LobbyTransport, AServerWithoutStartTlsStaysRefusedAndSaysWhy) {
     CLobbySettings gone = Settings(servers);
     gone.port = port;
     CLobbyNode lost(gone);
-    ASSERT_TRUE(Await([&] { return lost.provider->Xmpp().IsClosed(); }));
+    ASSERT_TRUE(Await("the sign-on to a missing server to end", [&] { return lost.provider->Xmpp().IsClosed(); }));
     EXPECT_EQ(lost.provider->BackendFailure(), IDPProvider::BACKEND_UNREACHABLE);
     EXPECT_FALSE(lost.provider->IsBackendConnected());
 }
@@ -183,7 +198,7 @@ struct CLobbySession {
     bool Host(const char* password) {
         host = std::make_unique<CLobbyNode>(settings);
         host->context.m_others = [this] { PumpAll(host.get()); };
-        if (!Await([&] { return host->provider->IsBackendConnected(); })) return false;
+        if (!Await("the host's sign-on", [&] { return host->provider->IsBackendConnected(); })) return false;
         host->wrapper.InitializeConnection(-1, VERSION, 2);
         const std::string entry = std::string("mp_sessions[1] = {name = 'Sample', password = '") + password +
                                   "', description = 'The sample adventure', flags = 0}";
@@ -198,7 +213,7 @@ struct CLobbySession {
         joiners.push_back(std::make_unique<CLobbyNode>(settings));
         CLobbyNode& node = *joiners.back();
         node.context.m_others = [this, &node] { PumpAll(&node); };
-        Await([&] { return node.provider->IsBackendConnected(); });
+        Await("a joiner's sign-on", [&] { return node.provider->IsBackendConnected(); });
         node.wrapper.InitializeConnection(-1, VERSION, 0);
         return node;
     }
@@ -214,6 +229,7 @@ struct CLobbySession {
     int FindRoom(CLobbyNode& node) {
         int index = 0;
         Await(
+            "the host's room in a joiner's list",
             [&] {
                 index = static_cast<int>(node.context.Number("#mp_sessions"));
                 return index > 0 && node.context.Number("mp_sessions[1].players") >= 1 &&
@@ -230,8 +246,13 @@ struct CLobbySession {
         node.context.Run(set.c_str());
         node.wrapper.InitializeConnection(1, VERSION, 0);
         int result = DPWrapper::DP_CONNECTING;
-        Await([&] { return (result = node.wrapper.Open(1, 1, "joiner")) != DPWrapper::DP_CONNECTING; },
-              [&] { PumpAll(); }, 60);
+        if (!Await(
+                "the answer to a join",
+                [&] { return (result = node.wrapper.Open(1, 1, "joiner")) != DPWrapper::DP_CONNECTING; },
+                [&] { PumpAll(); }, 60))
+            ADD_FAILURE() << "the joiner's wrapper in state " << node.wrapper.State() << ", "
+                          << node.provider->Xmpp().TunnelCount() << " tunnel(s), the host's "
+                          << host->provider->Xmpp().TunnelCount();
         return result;
     }
 
@@ -263,7 +284,9 @@ void RunSession(CLobbySession& session, CLobbyHome& home, const std::vector<std:
     int id = 0;
     first.wrapper.CreatePlayer(&id, "first", nullptr, nullptr, 0);
     second.wrapper.CreatePlayer(&id, "second", nullptr, nullptr, 0);
-    ASSERT_TRUE(Await([&] { return session.host->wrapper.LivePlayersCount() == 3; }, [&] { session.PumpAll(); }));
+    ASSERT_TRUE(Await(
+        "three live players at the host", [&] { return session.host->wrapper.LivePlayersCount() == 3; },
+        [&] { session.PumpAll(); }));
     const size_t sizes[] = {1, 2, 1000, 8191, 65536};
     for (int seed = 0; seed < 5; ++seed) {
         const std::vector<unsigned char> bytes = Pattern(sizes[seed], seed);
@@ -272,6 +295,7 @@ void RunSession(CLobbySession& session, CLobbyHome& home, const std::vector<std:
     }
     std::vector<std::vector<unsigned char>> received;
     Await(
+        "the five packets at the host",
         [&] {
             std::vector<unsigned char> buffer(70000);
             int from = 0, to = 0;
@@ -288,7 +312,9 @@ void RunSession(CLobbySession& session, CLobbyHome& home, const std::vector<std:
         EXPECT_EQ(received[static_cast<size_t>(seed)], Pattern(sizes[seed], seed)) << "packet " << seed;
     // The host leaves: the joiners lose it.
     session.host.reset();
-    EXPECT_TRUE(Await([&] { return first.wrapper.State() == DPWrapper::STATE_LOST; }, [&] { session.PumpAll(); }));
+    EXPECT_TRUE(Await(
+        "the joiner to lose the host", [&] { return first.wrapper.State() == DPWrapper::STATE_LOST; },
+        [&] { session.PumpAll(); }));
     const std::string log = home.ReadLog() + home.ReadJingleLog();
     EXPECT_NE(log.find("Lost connection to host"), std::string::npos);
     for (const std::string& secret : secrets)
@@ -330,4 +356,65 @@ TEST(LobbyTransport, TheSameSessionRunsThroughTheRelayWhenOnlyRelayedPairsAreAll
     settings.forceRelay = true;
     CLobbySession session(settings);
     RunSession(session, home, {servers.RelayPassword(), "'pw'", ">pw<"});
+}
+
+namespace {
+
+// A socket of this process on a free port of 127.0.0.1, held while the object lives.
+class CHeldPort {
+  public:
+    // Not handed to the servers the test starts, which would then hold it too.
+    explicit CHeldPort(int type) : m_fd(socket(AF_INET, type | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            (type == SOCK_STREAM && listen(m_fd, 4) != 0) ||
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~CHeldPort() { close(m_fd); }
+    CHeldPort(const CHeldPort&) = delete;
+    CHeldPort& operator=(const CHeldPort&) = delete;
+    int Port() const { return m_port; }
+
+  private:
+    int m_fd;
+    int m_port = 0;
+};
+
+} // namespace
+
+// A port picked free can be taken before the server binds it (tests run side by side): the
+// server that did not get it, or shares it with another coturn, starts again on another port
+// rather than leaving the test to talk to another program's server.
+TEST(LobbyServersForTests, AServerWhosePortIsTakenStartsAgainOnAFreshOne) {
+    if (!CLobbyServers::HaveProsody()) GTEST_SKIP() << "prosody is not installed (/usr/bin/prosody)";
+    CLobbyHome home;
+    {
+        const CHeldPort listener(SOCK_STREAM);
+        ASSERT_NE(listener.Port(), 0);
+        CLobbyServers servers;
+        servers.TryPortFirst(listener.Port());
+        ASSERT_TRUE(servers.StartProsody());
+        EXPECT_NE(servers.XmppPort(), listener.Port());
+        CLobbyNode node(Settings(servers));
+        EXPECT_TRUE(
+            Await("the sign-on to the server started again", [&] { return node.provider->IsBackendConnected(); }));
+    }
+    if (!CLobbyServers::HaveCoturn()) GTEST_SKIP() << "coturn is not installed (/usr/bin/turnserver)";
+    const CHeldPort datagrams(SOCK_DGRAM);
+    ASSERT_NE(datagrams.Port(), 0);
+    CLobbyServers first;
+    first.TryPortFirst(datagrams.Port());
+    ASSERT_TRUE(first.StartCoturn());
+    EXPECT_NE(first.TurnPort(), datagrams.Port()) << "a UDP socket of another program was on the port";
+    // coturn listens with SO_REUSEPORT: a second one would share the first one's port and take
+    // half of its clients, who would then be refused with the other server's password.
+    CLobbyServers second;
+    second.TryPortFirst(first.TurnPort());
+    ASSERT_TRUE(second.StartCoturn());
+    EXPECT_NE(second.TurnPort(), first.TurnPort());
 }

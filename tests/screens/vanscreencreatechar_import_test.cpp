@@ -27,6 +27,7 @@
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreencreateparty.h"
 #include "screens/vanscreenload.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstart.h"
 #include "ui/cluaconsole.h"
 #include "ui/ui.h"
@@ -480,6 +481,68 @@ TEST_F(ScreensImport, CancelGoesBackByTheLoadScreensState) {
     EXPECT_EQ(m_game->m_bGameLoaded, 0);
     EXPECT_EQ(m_screen->m_nSpriteId, -1) << "the creation keeps no handle of the destroyed game";
     EXPECT_EQ(CGameSprite::FindByHandle(made), nullptr);
+    ExpectTheSaveUntouched();
+}
+
+// In a session the list takes the arbitration lock while a save is chosen; an import only reads that save, so
+// leaving the list, by a pick or by Cancel, gives the lock back, and a client's lobby can be done with again. A lock
+// held before the list opened is not the list's to give back.
+TEST_F(ScreensImport, AnImportInASessionGivesBackTheLockItTookSoAClientsLobbyCanBeDone) {
+    struct CClientSession {
+        explicit CClientSession(CNetwork& network) : m_network(network) {
+            m_network.m_bSessionOpen = 1;
+            m_network.m_bHosting = 0;
+        }
+        ~CClientSession() { m_network.m_bSessionOpen = 0; }
+        CNetwork& m_network;
+    } session(m_app->m_cNetwork);
+    CMultiplayerSettings& settings = m_game->m_multiplayerSettings;
+    settings.m_arbitrationLockStatus = 0;
+    CScreenMultiPlayer* lobby = new CScreenMultiPlayer();
+    m_app->m_pEngineMultiPlayer = lobby;
+    lobby->m_nEngineState = 1;
+    CGameSprite* leader = Make<CGameSprite>();
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, leader->m_id));
+    settings.m_characterStatus[0] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+    settings.m_characterReady[0] = 1;
+    ASSERT_TRUE(lobby->IsMainDoneButtonClickable()) << "the client's lobby before the import";
+    Bindings();
+    const auto openList = [&] {
+        m_app->m_pActiveEngine = m_screen;
+        m_screen->m_nEngineState = CScreenCreateChar::STATE_MULTIPLAYER_SLOT;
+        m_screen->m_nCurrentStep = STEP_GENDER;
+        m_screen->OnImportSaveButtonClick();
+        ASSERT_EQ(m_app->GetActiveEngine(), m_load);
+        ASSERT_EQ(m_load->m_nEngineState, CScreenLoad::STATE_IMPORT_MEMBER);
+        m_load->TimerAsynchronousUpdate();
+    };
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "a save picked" : "cancelled");
+        openList();
+        EXPECT_EQ(settings.m_arbitrationLockStatus, 1) << "no one changes the session while a save is chosen";
+        EXPECT_FALSE(lobby->IsMainDoneButtonClickable());
+        if (pick)
+            ASSERT_EQ(luaL_dostring(g_lua, "loadRow = 1 loadChosenSave()"), LUA_OK);
+        else
+            m_load->OnMainCancelButtonClick();
+        EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
+        EXPECT_EQ(settings.m_arbitrationLockStatus, 0);
+        EXPECT_TRUE(lobby->IsMainDoneButtonClickable()) << "the lock no longer holds the done button";
+        if (pick) {
+            EXPECT_EQ(m_screen->m_nImportState, 2) << "the save's characters are listed";
+        }
+    }
+    // Taken before the list opened: it stays through the list and after it, by either way out.
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "held, a save picked" : "held, cancelled");
+        settings.m_arbitrationLockStatus = 1;
+        openList();
+        if (pick)
+            ASSERT_EQ(luaL_dostring(g_lua, "loadRow = 1 loadChosenSave()"), LUA_OK);
+        else
+            m_load->OnMainCancelButtonClick();
+        EXPECT_EQ(settings.m_arbitrationLockStatus, 1);
+    }
     ExpectTheSaveUntouched();
 }
 

@@ -4,9 +4,16 @@
 // server-to-server and no HTTP) and, on request, a coturn STUN/TURN server with a generated
 // relay user. Each listens on a free port, keeps its data in a temporary folder, and is
 // stopped by its process id when the object goes.
+//
+// A free port is only free when it is picked: tests running at the same time pick theirs too,
+// and until the server binds it another program may take it. A server counts as started once
+// it alone holds its port (its own listening socket, no other program's socket there); one that
+// lost the port, or shares it (coturn listens with SO_REUSEPORT), is stopped and started again
+// on a fresh port, a few times at most.
 #pragma once
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -17,9 +24,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,11 +66,102 @@ class CLobbyServers {
                     d + "ext.cnf"});
     }
 
-    // Starts prosody; false when it does not listen within the start-up bound. Without
-    // encryption the server offers no STARTTLS at all (a lobby the clients must refuse).
+    // Starts prosody; false when it does not hold its port within the start-up bound, after the
+    // restarts on a fresh port. Without encryption the server offers no STARTTLS at all (a lobby
+    // the clients must refuse).
     bool StartProsody(bool encryption = true) {
         if (m_dir.empty() || (!std::filesystem::exists(m_dir + "/ca.crt") && !MakeCertificates())) return false;
-        m_xmppPort = FreePort(SOCK_STREAM);
+        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt) {
+            m_xmppPort = NextPort(SOCK_STREAM);
+            WriteProsodyConfig(encryption);
+            const std::string d = m_dir + "/";
+            m_prosodyPid = Spawn({"/usr/bin/prosody", "-F", "--config", d + "prosody.cfg.lua"}, d + "prosody.out");
+            if (m_prosodyPid > 0 && AwaitOwnPort(m_prosodyPid, m_xmppPort, false)) return true;
+            std::fprintf(stderr, "LobbyServers: prosody did not take port %d for itself; starting it again\n",
+                         m_xmppPort);
+            StopProsody();
+        }
+        return false;
+    }
+
+    // Starts coturn with a relay user and a random password; false when it does not hold its
+    // port (UDP and TCP) within the start-up bound, after the restarts on a fresh port.
+    bool StartCoturn() {
+        if (m_dir.empty()) return false;
+        std::mt19937 random(std::random_device{}());
+        m_relayPassword.clear();
+        for (int i = 0; i < 12; ++i)
+            m_relayPassword += static_cast<char>('a' + random() % 26);
+        const std::string d = m_dir + "/";
+        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt) {
+            m_turnPort = NextPort(SOCK_DGRAM);
+            // The relay ports are shared with the other tests' servers: coturn binds each relay
+            // socket for itself and moves on to another port of the range when one is taken.
+            m_turnPid =
+                Spawn({"/usr/bin/turnserver", "-n", "--listening-ip=127.0.0.1", "--relay-ip=127.0.0.1",
+                       "--listening-port=" + std::to_string(m_turnPort), "--lt-cred-mech",
+                       "--user=" + m_relayUser + ":" + m_relayPassword, "--realm=localhost", "--allow-loopback-peers",
+                       "--no-tls", "--no-dtls", "--no-cli", "--db=" + d + "turndb", "--pidfile=" + d + "turn.pid",
+                       "--log-file=" + d + "turn.log", "--no-stdout-log", "--min-port=49160", "--max-port=49999"},
+                      d + "turn.out");
+            if (m_turnPid > 0 && AwaitOwnPort(m_turnPid, m_turnPort, true)) return true;
+            std::fprintf(stderr, "LobbyServers: coturn did not take port %d for itself; starting it again\n",
+                         m_turnPort);
+            Stop(m_turnPid);
+        }
+        return false;
+    }
+
+    // The next start tries this port first (a test that makes a port clash on purpose).
+    void TryPortFirst(int port) { m_firstPort = port; }
+
+    // Who holds 127.0.0.1:port for a server process: PORT_HELD when it has a TCP listener there
+    // (and, udp, a UDP socket) and no other program has either; PORT_TAKEN when another
+    // program's listener (or UDP socket) is there; else PORT_FREE (the server is not up yet).
+    enum PortHolder { PORT_FREE, PORT_HELD, PORT_TAKEN };
+    static PortHolder HolderOfPort(pid_t pid, int port, bool udp) {
+        // The tables first: a socket they list was opened before, so its descriptor is seen.
+        const std::vector<unsigned long> listeners = PortInodes("/proc/net/tcp", port, true);
+        const std::vector<unsigned long> datagrams =
+            udp ? PortInodes("/proc/net/udp", port, false) : std::vector<unsigned long>();
+        const std::set<unsigned long> own = SocketInodes(pid);
+        for (const std::vector<unsigned long>* table : {&listeners, &datagrams})
+            for (const unsigned long inode : *table)
+                if (own.count(inode) == 0) return PORT_TAKEN;
+        return !listeners.empty() && (!udp || !datagrams.empty()) ? PORT_HELD : PORT_FREE;
+    }
+
+    void StopProsody() { Stop(m_prosodyPid); }
+
+    int XmppPort() const { return m_xmppPort; }
+    int TurnPort() const { return m_turnPort; }
+    std::string CaFile() const { return m_dir + "/ca.crt"; }
+    const std::string& Dir() const { return m_dir; }
+    const std::string& RelayUser() const { return m_relayUser; }
+    const std::string& RelayPassword() const { return m_relayPassword; }
+
+  private:
+    static constexpr int START_ATTEMPTS = 5;
+
+    static int FreePort(int type) {
+        const int fd = socket(AF_INET, type, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t size = sizeof(address);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+
+    int NextPort(int type) {
+        const int port = m_firstPort != 0 ? m_firstPort : FreePort(type);
+        m_firstPort = 0;
+        return port;
+    }
+
+    void WriteProsodyConfig(bool encryption) const {
         const std::string d = m_dir + "/";
         std::filesystem::create_directories(d + "data");
         std::ofstream config(d + "prosody.cfg.lua");
@@ -81,64 +182,56 @@ class CLobbyServers {
                << "  authentication = \"anonymous\"\n"
                << "Component \"conference.localhost\" \"muc\"\n"
                << "  restrict_room_creation = false\n";
-        config.close();
-        m_prosodyPid = Spawn({"/usr/bin/prosody", "-F", "--config", d + "prosody.cfg.lua"}, d + "prosody.out");
-        return m_prosodyPid > 0 && AwaitListening(m_xmppPort);
     }
 
-    // Starts coturn with a relay user and a random password; false when it does not listen.
-    bool StartCoturn() {
-        if (m_dir.empty()) return false;
-        m_turnPort = FreePort(SOCK_DGRAM);
-        std::mt19937 random(std::random_device{}());
-        m_relayPassword.clear();
-        for (int i = 0; i < 12; ++i)
-            m_relayPassword += static_cast<char>('a' + random() % 26);
-        const std::string d = m_dir + "/";
-        m_turnPid =
-            Spawn({"/usr/bin/turnserver", "-n", "--listening-ip=127.0.0.1", "--relay-ip=127.0.0.1",
-                   "--listening-port=" + std::to_string(m_turnPort), "--lt-cred-mech",
-                   "--user=" + m_relayUser + ":" + m_relayPassword, "--realm=localhost", "--allow-loopback-peers",
-                   "--no-tls", "--no-dtls", "--no-cli", "--db=" + d + "turndb", "--pidfile=" + d + "turn.pid",
-                   "--log-file=" + d + "turn.log", "--no-stdout-log", "--min-port=49160", "--max-port=49999"},
-                  d + "turn.out");
-        return m_turnPid > 0 && AwaitListening(m_turnPort);
+    // The inodes of the process's sockets.
+    static std::set<unsigned long> SocketInodes(pid_t pid) {
+        std::set<unsigned long> inodes;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (!error && target.rfind("socket:[", 0) == 0)
+                inodes.insert(std::strtoul(target.c_str() + 8, nullptr, 10));
+        }
+        return inodes;
     }
 
-    void StopProsody() { Stop(m_prosodyPid); }
-
-    int XmppPort() const { return m_xmppPort; }
-    int TurnPort() const { return m_turnPort; }
-    std::string CaFile() const { return m_dir + "/ca.crt"; }
-    const std::string& Dir() const { return m_dir; }
-    const std::string& RelayUser() const { return m_relayUser; }
-    const std::string& RelayPassword() const { return m_relayPassword; }
-
-  private:
-    static int FreePort(int type) {
-        const int fd = socket(AF_INET, type, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t size = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        close(fd);
-        return ntohs(address.sin_port);
+    // The inodes of the sockets a table of /proc/net lists on the port of 127.0.0.1 or of any
+    // address; for TCP only the listeners (an outgoing connection does not keep a server out).
+    static std::vector<unsigned long> PortInodes(const char* table, int port, bool listenersOnly) {
+        std::vector<unsigned long> inodes;
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+            unsigned long inode = 0;
+            if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+                  inode))
+                continue;
+            const size_t colon = local.find(':');
+            if (colon == std::string::npos || std::strtol(local.c_str() + colon + 1, nullptr, 16) != port) continue;
+            const std::string address = local.substr(0, colon);
+            if (address != "0100007F" && address != "00000000") continue;
+            if (listenersOnly && state != "0A") continue;
+            inodes.push_back(inode);
+        }
+        return inodes;
     }
 
-    // Waits (bounded) until something accepts TCP connections on the port.
-    static bool AwaitListening(int port) {
+    // Waits (bounded) until the process alone holds the port; false at once when another
+    // program holds it or the process ended (its id is then forgotten).
+    static bool AwaitOwnPort(pid_t& pid, int port, bool udp) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(port));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-            close(fd);
-            if (up) return true;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) != 0) {
+                pid = -1;
+                return false;
+            }
+            const PortHolder holder = HolderOfPort(pid, port, udp);
+            if (holder != PORT_FREE) return holder == PORT_HELD;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -151,10 +244,22 @@ class CLobbyServers {
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        // Closed by the exec (or the child's end): until then the child still holds every
+        // descriptor of this process, and the port check would take them for the server's.
+        int execed[2];
+        if (pipe2(execed, O_CLOEXEC) != 0) return -1;
         const pid_t parent = getpid();
         const pid_t pid = fork();
-        if (pid != 0) return pid; // -1 when it failed
+        if (pid != 0) {
+            close(execed[1]);
+            char byte = 0;
+            while (pid > 0 && read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            close(execed[0]);
+            return pid; // -1 when it failed
+        }
         // The child: only calls that are safe between fork and exec.
+        close(execed[0]);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -186,6 +291,7 @@ class CLobbyServers {
     pid_t m_turnPid = -1;
     int m_xmppPort = 0;
     int m_turnPort = 0;
+    int m_firstPort = 0;
     std::string m_relayUser = "relay@localhost";
     std::string m_relayPassword;
 };
