@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackPort.h"
+
 extern char** environ;
 
 class CLobbyServers {
@@ -115,17 +117,7 @@ class CLobbyServers {
     const std::string& RelayPassword() const { return m_relayPassword; }
 
   private:
-    static int FreePort(int type) {
-        const int fd = socket(AF_INET, type, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t size = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        close(fd);
-        return ntohs(address.sin_port);
-    }
+    static int FreePort(int type) { return FreeLoopbackPort(type); }
 
     // Waits (bounded) until something accepts TCP connections on the port.
     static bool AwaitListening(int port) {
