@@ -7,21 +7,18 @@
 // draw a small quad, against the reference of drawing the same tiles' worth of flat quads and the
 // 300 quads directly through the renderer.
 #include "app/QuorinLua.h"
-#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuIni.h"
-#include "core/QuResTile.h"
 #include "game/vangame.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "video/draw.h"
 
+#include "BenchOneAreaSession.h"
 #include "BenchRatio.h"
-#include "BenchTileLayout.h"
 #include "BenchWindow.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
-#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,15 +68,11 @@ struct CMemoryBitmap {
     ~CMemoryBitmap() { res.m_pData = nullptr; }
 };
 
+// The one-area session with its search map of 8 bits a cell, lit by day and night maps and a
+// height map of random cells, and the 300 objects.
 class CLitWorld {
   public:
-    CLitWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[0] = m_area;
-        m_game->m_visibleArea = 0;
+    CLitWorld() : m_session(COLUMNS, ROWS, 8), m_game(m_session.m_game), m_area(m_session.m_area) {
         srand(1);
         CBmpImage light;
         light.width = CELLS_X;
@@ -103,9 +96,6 @@ class CLitWorld {
         m_area->m_cVantorix.m_areaType = CAreaFileHeader::TYPE_EXTENDED_NIGHT;
         m_area->m_cVantorix.m_nLightState = CVantorix::MODE_DAY | CVantorix::MODE_NIGHT;
         m_area->m_cVantorix.m_nDayWeight = 128;
-        m_area->m_cVantorix.m_areaSize = CSize(COLUMNS * 64, ROWS * 64);
-        std::vector<uint8_t> search(CELLS_X * CELLS_Y, 1);
-        m_area->m_searchBitmap.SetPixels(m_area, search.data(), CELLS_X, CELLS_Y, 8);
         m_area->m_pDynamicHeight = new uint8_t[CELLS_X * CELLS_Y]();
         for (int i = 0; i < OBJECTS; ++i) {
             auto* object = new CLitObject();
@@ -162,10 +152,9 @@ class CLitWorld {
         return sum;
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
+    CBenchOneAreaSession m_session;
+    CVanGame* m_game;
+    CGameArea* m_area;
     CMemoryBitmap m_day, m_night, m_height;
     CVidBitmap* m_nightBitmap = nullptr;
     std::vector<CLitObject*> m_objects;
@@ -224,17 +213,13 @@ static void BM_RenderZoomed300(benchmark::State& state) {
     DrawResetDevice(WINDOW, WINDOW, false);
     DrawViewport(0, 0, WINDOW, WINDOW);
     DrawOrtho(0, WINDOW, WINDOW, 0, 0);
-    CResWED* wed = ServeCheckerLayout("BENCHTS", "BENCHWD", COLUMNS, ROWS);
-    if (wed == nullptr) {
+    if (!world.m_session.ShowLayout("BENCHTS", "BENCHWD", CRect(0, 0, WINDOW, WINDOW))) {
         state.SkipWithError("the tile layout did not load");
         return;
     }
+    // The layout is bound by day; the objects' light blends day and night.
     CVantorix& view = world.m_area->m_cVantorix;
-    view.AttachVRamPool(&world.m_game->m_cVRamPool);
-    world.m_game->m_cVRamPool.AttachSurfaces(CVRamPool::DEFAULT_SLOTS);
-    view.AttachWED(wed, CAreaFileHeader::TYPE_EXTENDED_NIGHT, CVantorix::MODE_DAY);
     view.m_nLightState = CVantorix::MODE_DAY | CVantorix::MODE_NIGHT;
-    view.InitViewPort(CRect(0, 0, WINDOW, WINDOW));
     world.m_area->ZoomIn(1.4f);
     CLitObject::s_drawn = 0;
     world.m_area->RenderZoomed();

@@ -26,10 +26,11 @@ file(COPY ${HOME_SEED} DESTINATION ${writable})
 
 set(ENV{HOME} ${home})
 set(ENV{CUCUMBER_TEST_ROOT} ${CASE_DIR})
-# The sanitized game checks for leaks at exit; like the unit tests (HeadlessEnvironment.cpp)
-# it draws with Mesa's plain software rasteriser, whose exit the leak checker survives.
+# The cases draw with Mesa's threaded software rasteriser, which draws a window in a fraction of
+# the plain one's time; a case whose checks need the plain rasteriser's pixels sets GALLIUM_DRIVER
+# to softpipe in its setup.cmake. A driver chosen from outside stands.
 if(NOT DEFINED ENV{GALLIUM_DRIVER})
-  set(ENV{GALLIUM_DRIVER} softpipe)
+  set(ENV{GALLIUM_DRIVER} llvmpipe)
 endif()
 # A case may prepare its run in a setup.cmake of its own, which can seed files in ${writable}
 # and add program arguments to case_arguments.

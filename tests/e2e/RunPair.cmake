@@ -11,8 +11,10 @@ foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
     message(FATAL_ERROR "RunPair.cmake needs -D${input}=...")
   endif()
 endforeach()
+# Both games draw with Mesa's threaded software rasteriser, as the cases of one game do
+# (RunCase.cmake), unless a driver is chosen from outside or by the case's setup.cmake.
 if(NOT DEFINED ENV{GALLIUM_DRIVER})
-  set(ENV{GALLIUM_DRIVER} softpipe)
+  set(ENV{GALLIUM_DRIVER} llvmpipe)
 endif()
 
 # A case may add program arguments for both games to case_arguments in a setup.cmake of its own.

@@ -73,28 +73,8 @@ function handWalk.pointAndClick(name, frames, where, done)
 			return clickedAt ~= nil and done(now, since)
 		end }
 end
--- Runs steps in turn: each {name, frames, start(frames), done(frames, since)}; a step whose done
--- does not answer true within its frames fails the case. finish answers the pass text.
-function handWalk.steps(steps, finish)
-	local current, since = 1, nil
-	return function(frames)
-		local step = steps[current]
-		if step == nil then return finish(frames) end
-		if since == nil then
-			since = frames
-			if step.start ~= nil then step.start(frames) end
-			return nil
-		end
-		if step.done(frames, since) then
-			print(string.format('e2e: step "%s" at frame %d', step.name, frames))
-			current, since = current + 1, nil
-			return nil
-		end
-		check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (menus: %s)', step.name,
-			step.frames, handWalk.stackText()))
-		return nil
-	end
-end
+-- The harness's step runner, under the name the by-hand cases call it by.
+handWalk.steps = e2e.steps
 
 -- The adventure from the village on, once the party stands there: the elder's quest, the
 -- journal, the shop's potion, the area map and the world map seen from it, the world map to the

@@ -63,26 +63,33 @@ function e2e.stages(first, stages)
 	end
 end
 
--- A step function for e2e.run that plays steps in turn. A step is {name, frames, start, done}: start
--- (optional) runs once, then done(frames, since) is asked each frame until it answers true, within
--- the step's frames. passed() gives the pass text once the last step is done; context()
--- (optional) what a stuck step's failure shows besides its name (the menus on the stack unless given).
-function e2e.steps(steps, passed, context)
+-- A step function for e2e.run that plays steps in turn. A step is {name, frames, start, done, report}:
+-- start(frames) (optional) runs once, then done(frames, since) is asked each frame from the next one
+-- (from the same one when askAtStart is given: a case whose timing was set by that) until it answers
+-- true, within the step's frames; a step that runs out of them fails the case, once its
+-- report(title) (optional) has printed what it finds. passed(frames) gives the pass text once the
+-- last step is done, and is asked again each frame while it answers nil; context() (optional) what
+-- a stuck step's failure shows besides its name (the menus on the stack unless given).
+function e2e.steps(steps, passed, context, askAtStart)
 	local current, since = 1, nil
 	return function(frames)
 		local step = steps[current]
+		if step == nil then return passed(frames) end
 		if since == nil then
 			since = frames
-			if step.start ~= nil then step.start() end
-			return nil
+			if step.start ~= nil then step.start(frames) end
+			if not askAtStart then return nil end
 		end
 		if step.done(frames, since) then
 			print(string.format('e2e: step "%s" at frame %d', step.name, frames))
 			current, since = current + 1, nil
-			if steps[current] == nil then return passed() end
+			if steps[current] == nil then return passed(frames) end
 			return nil
 		end
 		local shown = context ~= nil and context() or 'menus: ' .. table.concat(Vantorix_MenuStack(), ' ')
+		if frames - since >= step.frames and step.report ~= nil then
+			step.report(string.format('"%s" ran out of frames at frame %d (%s)', step.name, frames, shown))
+		end
 		e2e.check(frames - since < step.frames,
 			string.format('"%s" did not happen in %d frames (%s)', step.name, step.frames, shown))
 		return nil

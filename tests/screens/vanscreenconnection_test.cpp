@@ -16,6 +16,7 @@
 
 #include <lua.hpp>
 
+#include "LoopbackPort.h"
 #include "MenuTest.h"
 #include "MenuText.h"
 #include "NetLoopback.h"
@@ -429,26 +430,13 @@ std::string LuaTextOf(const char* name) {
     return text;
 }
 
-// A local TCP port that nothing listens on.
-int UnusedLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t size = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 } // namespace
 
 // A lobby that cannot be signed on to ends the wait with the reason on screen, at once for an
 // address that makes no login, as soon as the connection fails for a server that is not there;
 // the provider goes with it, so that the lobby chosen again tries afresh.
 TEST_F(ConnectionScreen, ALobbyThatWillNotComeSaysWhyOnScreen) {
-    const std::string unreachable = std::to_string(UnusedLoopbackPort());
+    const std::string unreachable = std::to_string(FreeLoopbackPort(SOCK_STREAM));
     struct Case {
         const char* host;
         const char* port;

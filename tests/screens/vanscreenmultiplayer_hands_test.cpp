@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "LobbyScreenTest.h"
 #include "SampleMenus.h"
-#include "SessionKit.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -29,16 +29,10 @@ namespace multiplayerhandstest {
 constexpr int KEY_SLASH = '/';
 constexpr int KEY_CHAT_ENTRY = 26;
 
-class LobbyByHand : public CSessionKitTest {
+class LobbyByHand : public CLobbyScreenTest {
   protected:
     void SetUp() override {
-        CSessionKitTest::SetUp();
-        m_lobby = new CScreenMultiPlayer();
-        m_app->m_pEngineMultiPlayer = m_lobby;
-        m_app->m_pEngineStart = new CScreenStart();
-        m_app->m_pEngineConnection = new CScreenConnection();
-        m_lobby->m_nEngineState = 1;
-        luaL_openlibs(g_lua);
+        CLobbyScreenTest::SetUp();
         uiLoadFunctions();
         ASSERT_TRUE(LoadSampleMenus());
         CLUAConsole::LuaInit();
@@ -47,18 +41,7 @@ class LobbyByHand : public CSessionKitTest {
     void TearDown() override {
         uiFocusTextEdit(nullptr);
         uiSetOverlayMenu(nullptr);
-        CSessionKitTest::TearDown();
-    }
-    static std::string Value(const char* expression) {
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
+        CLobbyScreenTest::TearDown();
     }
     // Whether the named button of the shown menus may be pressed (its enabled condition).
     static bool Pressable(const char* name) {
@@ -71,7 +54,6 @@ class LobbyByHand : public CSessionKitTest {
         ASSERT_TRUE(Pressable(name)) << name << " may not be pressed";
         uiExecLua(uiLookupItem(name)->actions.action);
     }
-    CMultiplayerSettings& Settings() { return m_game->m_multiplayerSettings; }
     void ReadyHostLobby() {
         Open(true);
         Settings().m_bPlayerJustCreated = 0;
@@ -88,8 +70,6 @@ class LobbyByHand : public CSessionKitTest {
         m_lobby->GetVirtualKeysFlags()[0] = key;
         m_lobby->OnKeyDown(1);
     }
-
-    CScreenMultiPlayer* m_lobby = nullptr;
 };
 
 // The player choice lists the players without gaps: with the client's name not yet visible the

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "EngineText.h"
-#include "SessionKit.h"
+#include "LobbyScreenTest.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -31,38 +31,20 @@ using enginetext::Str;
 uint32_t g_clock = 0;
 uint32_t TestClock() { return g_clock += 250; }
 
-class LobbyPanel : public CSessionKitTest {
+class LobbyPanel : public CLobbyScreenTest {
   protected:
     void SetUp() override {
-        CSessionKitTest::SetUp();
+        CLobbyScreenTest::SetUp();
         m_savedClock = CQuorin::m_pfnGetTicks;
         CQuorin::m_pfnGetTicks = TestClock;
-        m_lobby = new CScreenMultiPlayer();
-        m_app->m_pEngineMultiPlayer = m_lobby;
-        m_app->m_pEngineStart = new CScreenStart();
-        m_app->m_pEngineConnection = new CScreenConnection();
-        m_lobby->m_nEngineState = 1;
-        luaL_openlibs(g_lua);
         Run("multiplayer = {} uiPushed = '' "
             "function length(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end");
     }
     void TearDown() override {
         CQuorin::m_pfnGetTicks = m_savedClock;
-        CSessionKitTest::TearDown();
+        CLobbyScreenTest::TearDown();
     }
     static void Run(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
-    static std::string Value(const char* expression) {
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        if (luaL_dostring(g_lua, chunk.c_str()) != LUA_OK) {
-            std::string error = lua_tostring(g_lua, -1);
-            lua_pop(g_lua, 1);
-            return "error: " + error;
-        }
-        std::string value = lua_tostring(g_lua, -1);
-        lua_pop(g_lua, 1);
-        return value;
-    }
-    CMultiplayerSettings& Settings() { return m_game->m_multiplayerSettings; }
     // A creature in character slot i, status "character", ready as given.
     CGameSprite* Character(int i, bool ready) {
         CGameSprite* member = Make<CGameSprite>(CPoint(100 + 30 * i, 120));
@@ -80,7 +62,6 @@ class LobbyPanel : public CSessionKitTest {
         Settings().m_readyPlayers[1] = CLIENT_PLAYER;
     }
 
-    CScreenMultiPlayer* m_lobby = nullptr;
     uint32_t (*m_savedClock)() = nullptr;
 };
 

@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackPort.h"
+
 extern char** environ;
 
 class CLobbyServers {
@@ -143,17 +145,7 @@ class CLobbyServers {
   private:
     static constexpr int START_ATTEMPTS = 5;
 
-    static int FreePort(int type) {
-        const int fd = socket(AF_INET, type, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t size = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        close(fd);
-        return ntohs(address.sin_port);
-    }
+    static int FreePort(int type) { return FreeLoopbackPort(type); }
 
     int NextPort(int type) {
         const int port = m_firstPort != 0 ? m_firstPort : FreePort(type);

@@ -2572,41 +2572,36 @@ for _, step in ipairs(frameEndSteps) do
 end
 steps = frontSteps
 
-local current, since = 1, nil
-local questSummary = ''
+-- The quest's steps are played on the world screen, which the start menu would cover; the quest's
+-- figures are those of its own end, before the save's frame.
+local questPlaying, questSummary = false, ''
+local function whenDone(step, after)
+	local done = step.done
+	step.done = function(frames, since)
+		if not done(frames, since) then return false end
+		after()
+		return true
+	end
+end
+whenDone(steps[FRONT_STEPS], function() questPlaying = true end)
+whenDone(steps[FRONT_STEPS + QUEST_STEPS], function()
+	questPlaying = false
+	questSummary = string.format('the quest was played through: SampleQuest %d, gold %d from %d, experience %d from %d',
+		global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
+end)
+local walk = e2e.steps(steps, function()
+	return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back; the splash pictures showed'
+end, function() return string.format('area %s, dialog %s', tostring(Vantorix_VisibleArea()), tostring(Vantorix_Dialog())) end,
+	-- A step's done is asked on the frame its start ran: the fights' frames are played that way.
+	true)
 
 e2e.run(function(frames)
 	noteBattleSong()
 	noteShooters()
 	noteBloodAndSparkles()
-	-- The start menu covers the screen; the quest is played on the world screen.
-	if current > FRONT_STEPS and current <= FRONT_STEPS + QUEST_STEPS and Vantorix_IsMenuOnStack('START') then
+	if questPlaying and Vantorix_IsMenuOnStack('START') then
 		Vantorix_PopMenu('START')
 	end
 	listen()
-	local step = steps[current]
-	if since == nil then
-		since = frames
-		if step.start ~= nil then step.start() end
-	end
-	if step.done(frames) then
-		print(string.format('e2e: quest step "%s" at frame %d', step.name, frames))
-		current, since = current + 1, nil
-		-- The quest's figures are those of its own end, before the save's frame.
-		if current == FRONT_STEPS + QUEST_STEPS + 1 then
-			questSummary = string.format('the quest was played through: SampleQuest %d, gold %d from %d, experience %d from %d',
-				global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
-		end
-		if steps[current] == nil then
-			return questSummary .. '; the game was saved as ' .. SAVE_FOLDER .. ' and loaded back; the splash pictures showed'
-		end
-		return nil
-	end
-	if frames - since >= step.frames and step.report ~= nil then
-		step.report(string.format('"%s" ran out of frames at frame %d; the creatures of %s:', step.name, frames,
-			tostring(Vantorix_VisibleArea())))
-	end
-	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (area %s, dialog %s)',
-		step.name, step.frames, tostring(Vantorix_VisibleArea()), tostring(Vantorix_Dialog())))
-	return nil
+	return walk(frames)
 end)
