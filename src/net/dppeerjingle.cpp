@@ -75,6 +75,17 @@ void DPPeerJingle::Disconnect() {
     SDL_AtomicLock(&m_streamLock);
     std::shared_ptr<CTunnelStream> stream = m_stream;
     SDL_AtomicUnlock(&m_streamLock);
+    if (stream == nullptr) return;
+    // The close waits behind what is queued: the write event this posts runs after every write
+    // event posted by the sends before it, and its pass posts the close once all is written.
+    m_closeWhenWritten.store(true);
+    stream->PostWrite();
+}
+
+void DPPeerJingle::Drop() {
+    SDL_AtomicLock(&m_streamLock);
+    std::shared_ptr<CTunnelStream> stream = m_stream;
+    SDL_AtomicUnlock(&m_streamLock);
     if (stream != nullptr) stream->PostClose();
 }
 
@@ -200,4 +211,6 @@ void DPPeerJingle::WriteQueued(CTunnelStream& stream, std::vector<uint8_t>& left
             delete packet;
         }
     }
+    if (leftover.empty() && !HasOutgoingControlPacket() && !HasOutgoingGamePacket() && m_closeWhenWritten.exchange(false))
+        stream.PostClose();
 }

@@ -13,6 +13,7 @@
 
 #include <SDL_atomic.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -53,7 +54,12 @@ class DPPeerJingle : public IDPPeer {
     DP_Packet* GetFrontPacket() override;
     // The size of the oldest incoming game packet; 0 when none waits.
     uint32_t HasData() override;
+    // Closes the stream once everything sent before is written: a write event is posted, and the
+    // write path that leaves no bytes kept and no packet queued asks for the close, so the last
+    // packets (a kick's reason) go out ahead of the close notice.
     void Disconnect() override;
+    // Closes the stream at once, dropping what is still queued (the other side is gone).
+    void Drop() override;
     // "jingle", cut to the buffer and terminated.
     int GetAddress(char* buffer, unsigned long length) override;
     void Connect(const char*) override {}
@@ -77,7 +83,8 @@ class DPPeerJingle : public IDPPeer {
     // then the queued control packets, then the game packets, oldest first. Bytes the stream
     // would not take are kept in `leftover` and go first next time; while any are kept no
     // further packet is taken from the queues, so frames never overtake each other and the
-    // kept bytes stay within one packet's frame.
+    // kept bytes stay within one packet's frame. After a Disconnect, the pass that leaves
+    // nothing kept and nothing queued posts the stream's close, once.
     void WriteQueued(CTunnelStream& stream, std::vector<uint8_t>& leftover);
     // Keeps what a write left unwritten (length - written bytes of data from `written` on);
     // true when anything was kept.
@@ -107,6 +114,8 @@ class DPPeerJingle : public IDPPeer {
     SDL_SpinLock m_incomingControlLock = 0;
     SDL_SpinLock m_incomingGameLock = 0;
     SDL_SpinLock m_streamLock = 0;
+    // Set by Disconnect (main thread), taken by the write path that posts the close.
+    std::atomic<bool> m_closeWhenWritten{false};
     DP_Packet* m_receiving = nullptr;
     uint8_t m_receivingChannel = 0;
     uint8_t m_header[FRAME_HEADER_SIZE] = {};

@@ -134,7 +134,7 @@ void DPProviderJingle::DisconnectPeer(DPPeerJingle* peer) {
     m_events.push_back(DPWrapper::CreateDisconnectEvent(peer));
     for (auto it = m_peersByStream.begin(); it != m_peersByStream.end();) {
         if (it->second == peer) {
-            peer->Disconnect();
+            peer->Drop();
             peer->DropStream();
             it = m_peersByStream.erase(it);
         } else {
@@ -146,7 +146,7 @@ void DPProviderJingle::DisconnectPeer(DPPeerJingle* peer) {
 void DPProviderJingle::Disconnect() {
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto& entry : m_peersByStream) {
-        entry.second->Disconnect();
+        entry.second->Drop();
         m_events.push_back(DPWrapper::CreateDisconnectEvent(entry.second));
     }
 }

@@ -203,7 +203,8 @@ class XmppHandler {
     std::vector<std::string> Secrets() const;
     void WriteJingleLog(const std::string& line);
 
-    // Posts a request to the network thread; dropped when none runs.
+    // Posts a request to the network thread, which runs it after what is running there now and
+    // after every request posted before; dropped when none runs.
     void Post(std::function<void()> request);
     void PostHandOver(std::unique_ptr<CHandOverMessage> message);
 

@@ -290,8 +290,14 @@ void XmppHandler::Disconnect() {
 
 void XmppHandler::Post(std::function<void()> request) {
     if (m_context == nullptr || !m_thread.joinable()) return;
-    g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, RunPosted, new std::function<void()>(std::move(request)),
-                               FreePosted);
+    // Always a source of its own, also when the network thread posts: a close asked for inside
+    // one of the agent's callbacks (a write pass, a read) then runs after that callback returned,
+    // and requests run in the order they were posted.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, RunPosted, new std::function<void()>(std::move(request)), FreePosted);
+    g_source_attach(source, m_context);
+    g_source_unref(source);
 }
 
 void XmppHandler::Send(gloox::Tag* stanza) {

@@ -1,10 +1,15 @@
 -- The road of two players once the client has joined the host's session, whatever the connection:
 -- in the party lobby the host hands the client the second slot (the Player button and the player
--- choice), the client says a line in the lobby's chat, each creates its fighter by the creation's
--- clicks and readies it, the host's Start brings both to VILLAGE with the same party, each walks
--- its own character and sees the other's walk, a chat line crosses each way in the world, and the
--- host kicks the client from the in-game lobby, who reads why on the connection screen. Every step
--- is posted input at a place read from the screen (together.lua); every check reads state.
+-- choice), the client says a line in the lobby's chat, each creates its character by the
+-- creation's clicks (the host's Wren a fighter, the client's Bram a ranger) and readies it once
+-- the other's slot row shows that character with its class, the host's Start brings both to
+-- VILLAGE with the same party, each walks its own character and sees the other's walk, a chat line
+-- crosses each way in the world, the party leaves the village together by the world map the host
+-- opens and picks on and arrives whole in WOODS, and there the host kicks the client from the
+-- in-game lobby, who reads why on the connection screen. Every step is posted input at a place
+-- read from the screen (together.lua); every check reads state. Both games print the party that
+-- entered the village and the one in the woods, and the wall-clock times of Start, Travel and the
+-- first VILLAGE and WOODS frames, for the cases' check (TwoPlayersCheck.cmake).
 -- Loaded after the harness, hand_walk.lua and two-by-hand's together.lua. A case runs its own way
 -- into the session first (handWalk.steps' finish may hand over to the road).
 twoPlayers = {}
@@ -40,11 +45,198 @@ local function enteredWorld(role)
 	return wren, bram
 end
 
+-- Where the world map shows an area: its hit rectangle's middle moved by the map's view, in the map
+-- item's place on screen (nil while the map does not show it).
+function twoPlayers.mapPoint(name)
+	local map = Vantorix_WorldMapAreas()
+	local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
+	if map == nil or item == nil or not map.shown then return nil end
+	for _, area in ipairs(map.areas) do
+		if area.name == name and area.rect ~= nil then
+			return item.x + area.rect.x + math.floor(area.rect.w / 2) - map.view.x,
+				item.y + area.rect.y + math.floor(area.rect.h / 2) - map.view.y
+		end
+	end
+	return nil
+end
+
+
+-- The road's east end, the village's edge to the world map, and a point of the road before it,
+-- short of the exit region that leads to the woods without the map (sample/areas/VILLAGE.are.txt).
+twoPlayers.EDGE = { x = 1000, y = 248 }
+twoPlayers.ROAD = { x = 900, y = 252 }
+
+-- The party as this game has it: every member's slot, name and area, in slot order.
+function twoPlayers.members()
+	local parts = {}
+	for _, entry in ipairs(Vantorix_PartySlots()) do
+		parts[#parts + 1] = string.format('%d:%s in %s', entry.slot, entry.name, entry.area)
+	end
+	return table.concat(parts, ' | ')
+end
+
+-- Whether the whole party (both players' characters and whoever joined them) stands in the area
+-- and this game shows it on its world screen.
+function twoPlayers.partyAllIn(area)
+	if Vantorix_VisibleArea() ~= area or not together.active('worldScreen') then return false end
+	local slots = Vantorix_PartySlots()
+	if #slots < 2 then return false end
+	for _, entry in ipairs(slots) do
+		if entry.area ~= area then return false end
+	end
+	return true
+end
+
+-- Whether the character of party slot slot stands (as this game has it) within reach of the
+-- point, close enough to gather with the party at an exit there.
+function twoPlayers.slotNear(slot, point, reach)
+	local entry = together.slotEntry(slot)
+	if entry == nil or entry.area ~= 'VILLAGE' then return false end
+	return (entry.x - point.x) ^ 2 + (entry.y - point.y) ^ 2 <= reach ^ 2
+end
+
+-- The step that holds the right arrow key until the road's east end is well inside the view, or
+-- the view stops at the village's edge.
+function twoPlayers.scrollToRoadEnd()
+	local lastX = nil
+	return { name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
+		start = function() check(Vantorix_PostKeyEvent('press', 'Right'), 'the press of Right was not queued') end,
+		done = function()
+			local x = Vantorix_ScreenPoint(twoPlayers.EDGE.x, twoPlayers.EDGE.y)
+			local stopped = x ~= nil and x == lastX
+			lastX = x
+			if x == nil or (x > 900 and not stopped) then return false end
+			check(Vantorix_PostKeyEvent('release', 'Right'), 'the release of Right was not queued')
+			return true
+		end }
+end
+
+-- The host's way out of the village by input, once the client walks Bram to the road's end: the
+-- view scrolled there, the select-all key selects the host's own members (Wren and the village's
+-- hero, who joined her), a click on the road's east end sends them to the edge, where the party
+-- gathers and the world map opens for the host; a click on the woods' place on the map and Travel
+-- take the party there. host and client are the player names; travelled(ms) is told when Travel is
+-- clicked. Done once the whole party stands in the woods.
+function twoPlayers.hostTravel(host, client, travelled)
+	local picked, clicked = false, false
+	return handWalk.steps({
+		twoPlayers.scrollToRoadEnd(),
+		{ name = 'Bram stands by the road\'s end', frames = 1800,
+			done = function() return twoPlayers.slotNear(1, twoPlayers.EDGE, 160) end },
+		{ name = 'the select-all key selects ' .. host .. '\'s own members', frames = 120,
+			start = function() e2e.key('0') end,
+			done = function()
+				if not together.selected(0) then return false end
+				check(not together.selected(1), 'the select-all key selected ' .. client .. '\'s Bram here')
+				return true
+			end },
+		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
+			function() return Vantorix_ScreenPoint(twoPlayers.EDGE.x, twoPlayers.EDGE.y) end,
+			function()
+				local shown, picks = Vantorix_WorldMapShown()
+				if not shown or not handWalk.shown('WORLD_MAP') then return false end
+				check(picks, 'the world map opened on the host for another player to pick')
+				return true
+			end),
+		{ name = 'the woods picked on the world map, and Travel', frames = 1200,
+			done = function(frames, since)
+				if frames - since < 5 then return false end
+				if not picked then
+					local x, y = twoPlayers.mapPoint('WOODS')
+					check(x ~= nil, 'the world map does not show the woods')
+					handWalk.clickAt(x, y)
+					picked = true
+					return false
+				end
+				if not clicked then
+					if not clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then return false end
+					click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
+					travelled(together.now())
+					clicked = true
+					return false
+				end
+				return twoPlayers.partyAllIn('WOODS')
+			end },
+	}, function() return true end)
+end
+
+-- The client's share of the trip: the view scrolled to the road's end, a click on the road just
+-- short of it walks Bram (selected since his walk) there, where the party gathers; the world map
+-- that opens here is the host's to pick on (no Travel here), and the client follows the party into
+-- the woods. host and client are the player names. Done once the whole party stands in the woods
+-- here.
+function twoPlayers.clientTravel(host, client)
+	local mapFrames = 0
+	return handWalk.steps({
+		twoPlayers.scrollToRoadEnd(),
+		handWalk.pointAndClick('a click on the road sends Bram to its end', 600,
+			function() return Vantorix_ScreenPoint(twoPlayers.ROAD.x, twoPlayers.ROAD.y) end,
+			function() return twoPlayers.slotNear(1, twoPlayers.ROAD, 32) end),
+		{ name = 'the world map opens here for ' .. host .. ', and the party arrives in the woods', frames = 3000,
+			done = function()
+				local shown, picks = Vantorix_WorldMapShown()
+				if shown then
+					check(not picks, 'the world map opened on the client for ' .. client .. ' to pick')
+					check(clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') == nil, 'the client\'s world map offers Travel')
+					mapFrames = mapFrames + 1
+				end
+				if not twoPlayers.partyAllIn('WOODS') then return false end
+				check(mapFrames > 0, 'the client never showed the world map ' .. host .. ' opened')
+				print(string.format('e2e: the world map %s opened showed here for %d frames', host, mapFrames))
+				return true
+			end },
+	}, function() return true end)
+end
+
+-- The classes the creation offers, by id, with the names its class list shows them by: read while
+-- the creation's tables are up, kept for the lobby's check.
+twoPlayers.classNames = {}
+function twoPlayers.noteClasses()
+	local listed = together.value("(function() local t = {} for _, r in ipairs(chargen ~= nil and chargen.class or {}) do " ..
+		"t[#t + 1] = r.id .. '=' .. (Vantorix_FetchString(r.name or -1) or '') end return table.concat(t, ';') end)()") or ''
+	for id, name in listed:gmatch('(%d+)=([^;]*)') do twoPlayers.classNames[tonumber(id)] = name end
+end
+
+-- The row of character slot slot as the lobby shows it (its label's text), '' while none is shown.
+function twoPlayers.slotRow(slot) return handWalk.shownText('MP_SLOT_TEXT_' .. slot) or '' end
+
+-- The class each player clicks in the creation: the host's Wren a fighter, the client's Bram a ranger.
+twoPlayers.CLASS = { Wren = 2, Bram = 12 }
+
+-- The other player's character's row as this lobby shows it: whether it shows the name, the class
+-- that player clicked in the creation (as the class list named it), the player and Ready. With
+-- fail, a row that does not fails the case.
+function twoPlayers.otherRowShows(slot, name, player, fail)
+	local row = twoPlayers.slotRow(slot)
+	local class = twoPlayers.classNames[twoPlayers.CLASS[name]]
+	check(class ~= nil and class ~= '', 'the creation listed no name of the class clicked')
+	local ready = together.value('uiStrings.MP_READY') or ''
+	local shows = row:find(name .. ', ' .. class .. '  (' .. player .. ')', 1, true) == 1 and ready ~= '' and
+		row:find(ready, 1, true) ~= nil
+	check(shows or not fail, string.format('the lobby shows %s\'s row as "%s", not with the class %s, as %s\'s and ready',
+		name, row, class, player))
+	if shows then print(string.format('e2e: the lobby shows %s\'s row as "%s"', name, row)) end
+	return shows
+end
+
+-- The first frame this game shows the woods after the host's Travel, printed once for check.cmake.
+local function woodsWatch(role)
+	local shownOnce = false
+	return function()
+		if shownOnce or not together.active('worldScreen') or Vantorix_VisibleArea() ~= 'WOODS' then return end
+		shownOnce = true
+		print(string.format('e2e: first WOODS frame at %d ms (%s)', together.now(), role))
+	end
+end
+
 -- The host's road from the moment its party lobby is open with the session hosted; host and client
 -- are the player names.
 function twoPlayers.host(host, client)
-	local queue, creation, walk = nil, together.creation('Wren', true), nil
+	local queue, creation, walk = nil, together.creation('Wren', true, twoPlayers.CLASS.Wren), nil
 	local wren, bram, goal, settled, startedAt = nil, nil, {}, nil, nil
+	local travelAt, woods = nil, woodsWatch('host')
+	-- The frame the client's slot row was first looked for (it may show a frame late).
+	local rowSince = nil
 	return staged('lobby', {
 		['lobby'] = function()
 			local state = Vantorix_NetworkState()
@@ -84,19 +276,23 @@ function twoPlayers.host(host, client)
 		end,
 		['creating'] = function(frames, since)
 			check(frames - since < 6000, 'the creation of Wren took too long (menus: ' .. handWalk.stackText() .. ')')
+			twoPlayers.noteClasses()
 			if not creation(frames) then return nil end
 			return 'created'
 		end,
-		['created'] = function()
+		['created'] = function(frames)
 			if not together.active('multiplayerScreen') or not clickable('MULTIPLAYER', 'MP_READY_BUTTON_1') then return nil end
 			check(together.character(1).name == 'Wren', 'the first slot shows ' .. tostring(together.character(1).name))
 			click('MULTIPLAYER', 'MP_READY_BUTTON_1')
 			return 'waiting for Bram'
 		end,
-		['waiting for Bram'] = function()
+		['waiting for Bram'] = function(frames)
 			local wrenSlot, bramSlot = together.character(1), together.character(2)
 			if not (wrenSlot.ready and bramSlot.ready and clickable('MULTIPLAYER', 'MP_DONE_BUTTON')) then return nil end
 			check(bramSlot.name == 'Bram', 'the second slot shows ' .. tostring(bramSlot.name))
+			-- The client's Bram as the lobby's row shows him, with the class the client clicked.
+			rowSince = rowSince or frames
+			if not twoPlayers.otherRowShows(2, 'Bram', client, frames - rowSince > 120) then return nil end
 			click('MULTIPLAYER', 'MP_DONE_BUTTON')
 			startedAt = together.now()
 			print(string.format('e2e: Start clicked at %d ms (host)', startedAt))
@@ -139,7 +335,18 @@ function twoPlayers.host(host, client)
 		['hearing'] = function()
 			if not together.logShows(twoPlayers.CLIENT_LINE) then return nil end
 			check(together.logShows(twoPlayers.HOST_LINE), 'the host\'s own line is not in its log')
-			print('e2e: ' .. client .. '\'s line shows in the host\'s log')
+			print('e2e: ' .. client .. '\'s line shows in the host\'s log; leaving the village by the world map')
+			walk = twoPlayers.hostTravel(host, client, function(at)
+				travelAt = at
+				print(string.format('e2e: Travel clicked at %d ms (host)', at))
+			end)
+			return 'travelling'
+		end,
+		['travelling'] = function(frames, since)
+			check(frames - since < 6000, 'the party never reached the woods here (party: ' .. twoPlayers.members() .. ')')
+			if travelAt ~= nil then woods() end
+			if not walk(frames) then return nil end
+			print('e2e: woods ' .. together.partyLine('host') .. '; ' .. twoPlayers.members())
 			return 'in-game lobby'
 		end,
 		['in-game lobby'] = function(frames, since)
@@ -160,15 +367,19 @@ function twoPlayers.host(host, client)
 		end,
 		['kicked'] = function(frames, since)
 			if #together.players() > 1 or frames - since < 30 then return nil end
-			return { pass = 'gave ' .. client .. ' a slot, made Wren, walked her beside Bram, chatted and kicked ' .. client }
+			return { pass = 'gave ' .. client .. ' a slot, made Wren, walked her beside Bram, chatted, travelled to the woods ' ..
+				'and kicked ' .. client }
 		end,
-	}, { creating = true })
+	}, { creating = true, travelling = true })
 end
 
 -- The client's road from the moment its join was sent; host and client are the player names.
 function twoPlayers.client(host, client)
-	local queue, creation, walk = nil, together.creation('Bram', false), nil
+	local queue, creation, walk = nil, together.creation('Bram', false, twoPlayers.CLASS.Bram), nil
 	local wren, bram, goal, settled, sawBoth = nil, nil, {}, nil, false
+	local woods = woodsWatch('client')
+	-- The frame the host's slot row was first looked for (it may show a frame late).
+	local rowSince = nil
 	return staged('lobby', {
 		['lobby'] = function()
 			local state = Vantorix_NetworkState()
@@ -198,6 +409,7 @@ function twoPlayers.client(host, client)
 		end,
 		['creating'] = function(frames, since)
 			check(frames - since < 6000, 'the creation of Bram took too long (menus: ' .. handWalk.stackText() .. ')')
+			twoPlayers.noteClasses()
 			if not creation(frames) then
 				-- A creation the host refused leaves the lobby as it was: the button again, a while later.
 				if not together.active('createCharScreen') and frames - since > 0 and (frames - since) % 120 == 0 and
@@ -208,9 +420,13 @@ function twoPlayers.client(host, client)
 			end
 			return 'created'
 		end,
-		['created'] = function()
+		['created'] = function(frames)
 			if not together.active('multiplayerScreen') or not clickable('MULTIPLAYER', 'MP_READY_BUTTON_2') then return nil end
 			check(together.character(2).name == 'Bram', 'the second slot shows ' .. tostring(together.character(2).name))
+			-- The host's Wren, once made and readied, as the lobby's row shows her; then Bram is readied.
+			if not together.character(1).ready then return nil end
+			rowSince = rowSince or frames
+			if not twoPlayers.otherRowShows(1, 'Wren', host, frames - rowSince > 120) then return nil end
 			click('MULTIPLAYER', 'MP_READY_BUTTON_2')
 			print('e2e: Bram made and ready (client)')
 			return 'starting'
@@ -254,6 +470,14 @@ function twoPlayers.client(host, client)
 		end,
 		['saying'] = function(frames)
 			if not queue(frames) then return nil end
+			walk = twoPlayers.clientTravel(host, client)
+			return 'travelling'
+		end,
+		['travelling'] = function(frames)
+			check(Vantorix_NetworkState().session, 'the session ended before the party reached the woods')
+			woods()
+			if not walk(frames) then return nil end
+			print('e2e: woods ' .. together.partyLine('client') .. '; ' .. twoPlayers.members())
 			return 'waiting for the kick'
 		end,
 		['waiting for the kick'] = function(frames, since)
@@ -269,7 +493,8 @@ function twoPlayers.client(host, client)
 			-- The popup says why the session ended: the host sent the client away.
 			check(tostring(told):find('removed you', 1, true) ~= nil, 'the popup does not say ' .. client ..
 				' was kicked: ' .. tostring(told))
-			return { pass = 'made Bram, walked him beside Wren, chatted and was kicked' }
+			return { pass = 'made Bram, walked him beside Wren, chatted, travelled to the woods and was kicked' }
 		end,
-	}, { creating = true, ['waiting for the slot'] = true, starting = true, ['waiting for the kick'] = true })
+	}, { creating = true, ['waiting for the slot'] = true, starting = true, travelling = true,
+		['waiting for the kick'] = true })
 end

@@ -19,11 +19,16 @@ class CRecordingStream : public CTunnelStream {
         return SR_SUCCESS;
     }
     void PostWrite() override { ++writes; }
-    void PostClose() override { ++closes; }
+    void PostClose() override {
+        ++closes;
+        closedAt = bytes.size();
+    }
     size_t room = 1 << 20;
     std::vector<uint8_t> bytes;
     int writes = 0;
     int closes = 0;
+    // How many bytes the stream had taken when the close was asked for.
+    size_t closedAt = 0;
 };
 
 std::vector<uint8_t> Frame(uint32_t length, uint8_t channel, const std::string& payload) {
@@ -176,11 +181,52 @@ TEST(DPPeerJingle, SendWithoutAStreamOrOnAnotherChannelFreesThePacket) {
     EXPECT_FALSE(peer.HasOutgoingGamePacket());
     EXPECT_FALSE(peer.HasOutgoingControlPacket());
     EXPECT_EQ(stream->writes, 0);
-    peer.Disconnect();
-    EXPECT_EQ(stream->closes, 1);
+    peer.Drop();
+    EXPECT_EQ(stream->closes, 1) << "a drop closes at once";
     peer.DropStream();
     peer.Send(Packet("y"), 0);
     EXPECT_FALSE(peer.HasOutgoingGamePacket()) << "a dropped stream takes nothing more";
+}
+
+// A kick sends its reason and then disconnects: the close may only be asked for once the stream
+// took every byte queued before it, even while the stream holds its writes.
+TEST(DPPeerJingle, DisconnectClosesOnlyAfterEverythingQueuedIsWritten) {
+    auto stream = std::make_shared<CRecordingStream>();
+    DPPeerJingle peer(stream, "n");
+    stream->room = 0;
+    peer.Send(Packet("you were removed"), 1);
+    peer.Send(Packet("last move"), 0);
+    peer.Disconnect();
+    EXPECT_EQ(stream->closes, 0) << "the close overtook the queued packets";
+    EXPECT_EQ(stream->writes, 3) << "the disconnect runs a write pass of its own";
+    std::vector<uint8_t> leftover;
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_FALSE(leftover.empty());
+    EXPECT_TRUE(peer.HasOutgoingGamePacket());
+    EXPECT_EQ(stream->closes, 0) << "a held stream with bytes kept and a packet queued is not closed";
+    stream->room = 1 << 20;
+    peer.WriteQueued(*stream, leftover);
+    std::vector<uint8_t> expected = Frame(16, 1, "you were removed");
+    const std::vector<uint8_t> game = Frame(9, 0, "last move");
+    expected.insert(expected.end(), game.begin(), game.end());
+    EXPECT_EQ(stream->bytes, expected);
+    EXPECT_EQ(stream->closes, 1);
+    EXPECT_EQ(stream->closedAt, expected.size()) << "the close came before the last byte";
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_EQ(stream->closes, 1) << "the close is asked for once";
+}
+
+TEST(DPPeerJingle, DisconnectWithNothingQueuedClosesOnItsWritePass) {
+    auto stream = std::make_shared<CRecordingStream>();
+    DPPeerJingle peer(stream, "n");
+    std::vector<uint8_t> leftover;
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_EQ(stream->closes, 0) << "a write pass without a disconnect closes nothing";
+    peer.Disconnect();
+    EXPECT_EQ(stream->writes, 1);
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_EQ(stream->closes, 1);
+    EXPECT_TRUE(stream->bytes.empty());
 }
 
 TEST(DPPeerJingle, AddressIsJingleCutToTheBuffer) {

@@ -1,31 +1,10 @@
-# After both games ended: the client's network log shows the join through the lobby room, no log
-# of either game holds the session password or the relay user's password, and both saw the same
-# party; the time from the host's Start to the first frame in VILLAGE on each game, from the lines
-# the two games printed with one wall clock.
-include(${CMAKE_CURRENT_LIST_DIR}/../LobbyLogs.cmake)
+# After both games ended: the checks of the two players' road (TwoPlayersCheck.cmake: no log of
+# either game holds the session password or the relay user's password, the same parties, the
+# figures); and the network logs show the room the host opened and the client's join of it.
+include(${CASE_DIR}/../TwoPlayersCheck.cmake)
 if(NOT client_network.log MATCHES "Joined XMPP room")
   string(APPEND failures "the client's network log does not show the join of the room\n")
 endif()
 if(NOT host_network.log MATCHES "Creating XMPP room")
   string(APPEND failures "the host's network log does not show the room it opened\n")
-endif()
-string(REGEX MATCH "LPRINT: e2e: party host: ([^\n]*)" _ "${host_output}")
-set(host_party "${CMAKE_MATCH_1}")
-string(REGEX MATCH "LPRINT: e2e: party client: ([^\n]*)" _ "${client_output}")
-set(client_party "${CMAKE_MATCH_1}")
-if(host_party STREQUAL "" OR NOT host_party STREQUAL client_party)
-  string(APPEND failures "the two games saw different parties:\n  host:   ${host_party}\n  client: ${client_party}\n")
-endif()
-if(host_output MATCHES "Start clicked at ([0-9]+) ms")
-  set(started ${CMAKE_MATCH_1})
-  foreach(role host client)
-    if(${role}_output MATCHES "first VILLAGE frame at ([0-9]+) ms \\(${role}\\)")
-      math(EXPR took "${CMAKE_MATCH_1} - ${started}")
-      message("lobby-by-hand: the ${role}'s first VILLAGE frame came ${took} ms after the host's Start")
-    else()
-      string(APPEND failures "the ${role} printed no first VILLAGE frame\n")
-    endif()
-  endforeach()
-else()
-  string(APPEND failures "the host printed no Start\n")
 endif()

@@ -1,8 +1,8 @@
 # After both games ended: the client's network log says it lost its host, and no log of either
 # game (network.log, jingle.log, the game's own output) holds the session password or the relay
 # user's password.
-set(lobby_logs_required TRUE)
-include(${CMAKE_CURRENT_LIST_DIR}/../LobbyLogs.cmake)
+set(session_logs_required network.log jingle.log)
+include(${CMAKE_CURRENT_LIST_DIR}/../SessionLogs.cmake)
 foreach(role host client)
   message("---- ${role} network.log:\n${${role}_network.log}")
 endforeach()

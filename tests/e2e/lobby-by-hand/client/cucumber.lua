@@ -4,7 +4,8 @@
 -- the password typed into the password menu, OK; in the party lobby it checks the session
 -- information the host's game gives it (name, label, no other game type), then Leave, which ends
 -- its session. It joins the room the same way once more and plays the two players' road
--- (two_players.lua) over the lobby's relay up to the host's kick, whose reason it reads.
+-- (two_players.lua) over the lobby's relay, the trip to the woods included, up to the host's kick
+-- there, whose reason it reads.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')

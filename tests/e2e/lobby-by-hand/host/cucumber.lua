@@ -4,8 +4,9 @@
 -- it waits until the client (bob) is listed, checks the session information the lobby shows (the
 -- session's name, its label, the game type, the difficulty), sees bob leave and come back, and
 -- then plays the two players' road (two_players.lua) over the lobby's relay: bob gets the second
--- slot, both create and ready their fighters, Start, both walk in the village, a chat line each
--- way, and the kick.
+-- slot, both create and ready their characters once each slot's row shows the other's with its
+-- class, Start, both walk in the village, a chat line each way, the party leaves for the woods by
+-- the world map alice opens and picks on, and there alice kicks bob.
 dofile(contentPath .. '../../harness.lua')
 dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')

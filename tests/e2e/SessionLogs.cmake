@@ -1,12 +1,15 @@
-# Included by a lobby case's check.cmake once both games have ended. Reads each game's network.log
+# Included by a two-player case's check.cmake once both games have ended. Reads each game's network.log
 # and jingle.log from its user folder into ${role}_network.log and ${role}_jingle.log (role host or
-# client); a log that is missing is added to failures when lobby_logs_required is set. Then adds to
+# client); a log that is missing is added to failures when session_logs_required lists it. Then adds to
 # failures each game whose logs or own output hold the session password of CASE_DIR/secret.lua or
-# the relay user's password (LOBBY_RELAY_PASSWORD, from the servers of the run). Each text is
-# searched whole, never as a list that its semicolons would cut.
+# the relay user's password (LOBBY_RELAY_PASSWORD, from the servers of a lobby run; none over a
+# direct connection). Each text is searched whole, never as a list that its semicolons would cut.
 file(READ ${CASE_DIR}/secret.lua secret)
 string(REGEX MATCH "SESSION_PASSWORD = '([^']+)'" _ "${secret}")
 set(secrets "${CMAKE_MATCH_1}" "$ENV{LOBBY_RELAY_PASSWORD}")
+if("${CMAKE_MATCH_1}" STREQUAL "")
+  string(APPEND failures "${CASE_DIR}/secret.lua names no SESSION_PASSWORD to look for in the logs\n")
+endif()
 foreach(role host client)
   foreach(log output network.log jingle.log)
     if(log STREQUAL "output")
@@ -14,7 +17,8 @@ foreach(role host client)
     else()
       set(path "${${role}_writable}/${log}")
       if(NOT EXISTS ${path})
-        if(lobby_logs_required)
+        list(FIND session_logs_required "${log}" required)
+        if(NOT required EQUAL -1)
           string(APPEND failures "the ${role} wrote no ${log}\n")
         endif()
         continue()
@@ -22,7 +26,10 @@ foreach(role host client)
       file(READ ${path} text)
       set(${role}_${log} "${text}")
     endif()
-    foreach(secret ${secrets})
+    foreach(secret IN LISTS secrets)
+      if(secret STREQUAL "")
+        continue()
+      endif()
       string(FIND "${text}" "${secret}" at)
       if(NOT at EQUAL -1)
         string(APPEND failures "a log of the ${role} holds a password\n")
