@@ -601,6 +601,10 @@ void XmppHandler::OnMucStatusUpdate(const std::string& roomJid, const MucPresenc
                     message->id = CHandOverMessage::PEER_DISCONNECT;
                     message->peer = peer;
                     PostHandOver(std::move(message));
+                } else {
+                    // Gone before our tunnel to it opened: nobody is left to answer it.
+                    while (CNiceTunnel* tunnel = FindTunnel(status.jid))
+                        OnTunnelFailed(tunnel, "the host left the room");
                 }
             }
             room.members.erase(member);

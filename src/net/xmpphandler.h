@@ -195,6 +195,15 @@ class XmppHandler {
     void GotRoom(const MucRoomsInfo& entry);
     void GotRoomDetails(const MucRoomDetails& details);
     void OnStreamEvent(CNiceTunnel* tunnel, int events, const uint8_t* data, size_t length);
+    // A tunnel that cannot work any more (its checks failed, nothing to pair, the other side
+    // ended or refused it, the host left): closed as by a close event. The join waits for the
+    // tunnel to the host to open, so one of ours that closes unopened fails the join: a
+    // network log line with the reason and refusal 9 for the session layer.
+    void OnTunnelFailed(CNiceTunnel* tunnel, const char* reason);
+    // An error answer from `from` to the Jingle request sent with `requestId`: that tunnel fails.
+    void OnJingleError(const std::string& from, const std::string& requestId);
+    // The first tunnel to the JID, or none (any thread; for the tests, which drive handlers).
+    CNiceTunnel* FindTunnel(const std::string& jid) const;
     void SetServerFamily(int family) { m_serverFamily = family; }
     void SetBoundUser(const std::string& user) { m_boundUser = user; }
     // The occupants of the room this machine hosts (room JID with nickname -> own JID).

@@ -319,12 +319,19 @@ void XmppHandler::OpenTunnel(const std::string& jid) {
         // No connection (a client the tests drive by hand): the tunnel is only recorded.
         std::lock_guard<std::mutex> guard(m_tunnelLock);
         auto tunnel = std::make_shared<CNiceTunnel>(*this, jid, "unsent", true);
+        tunnel->SetRequestId("unsent");
         m_tunnels[tunnel.get()] = tunnel;
+        m_tunnelsBySid[TunnelKey(jid, tunnel->Sid())] = tunnel.get();
         return;
     }
     auto tunnel = std::make_shared<CNiceTunnel>(*this, jid, NewSessionId(), true);
     if (!tunnel->Start(m_context, m_settings)) {
         DPWrapper::NetworkLog("Could not start a tunnel");
+        // Without a tunnel the join would wait for the host for ever.
+        if (m_provider != nullptr) {
+            DPWrapper::NetworkLog("Connection to host failed: the tunnel could not be started");
+            m_provider->OnJoinError();
+        }
         return;
     }
     std::lock_guard<std::mutex> guard(m_tunnelLock);
@@ -369,11 +376,16 @@ bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle
     }
     if (tunnel == nullptr || tunnel->Jid() != from) return false;
     if (info.action == "session-accept" && tunnel->Controlling()) {
+        // An answer with nothing to pair with would leave the checks waiting for ever.
+        if (info.ufrag.empty() || info.pwd.empty() || info.candidates.empty()) {
+            OnTunnelFailed(tunnel.get(), "the host offered no address to connect to");
+            return true;
+        }
         tunnel->SetRemote(info);
         return true;
     }
     if (info.action == "session-terminate") {
-        OnStreamEvent(tunnel.get(), STREAM_CLOSE, nullptr, 0);
+        OnTunnelFailed(tunnel.get(), "the host ended the tunnel");
         return true;
     }
     return false;
@@ -402,10 +414,20 @@ void XmppHandler::OnStreamEvent(CNiceTunnel* stream, int events, const uint8_t* 
             m_client->SendIq(1, tunnel->Jid(), xmppJingle(terminate), CRawExtension::JINGLE, 0);
         }
         tunnel->Close();
-        std::lock_guard<std::mutex> guard(m_tunnelLock);
-        m_tunnelsBySid.erase(TunnelKey(tunnel->Jid(), tunnel->Sid()));
-        m_leftover.erase(stream);
-        m_tunnels.erase(stream);
+        {
+            std::lock_guard<std::mutex> guard(m_tunnelLock);
+            m_tunnelsBySid.erase(TunnelKey(tunnel->Jid(), tunnel->Sid()));
+            m_leftover.erase(stream);
+            m_tunnels.erase(stream);
+        }
+        // Our tunnel to the host never opened, so no peer will ever disconnect: the join fails
+        // here, once, as the tunnel has just left the table.
+        if (peer == nullptr && tunnel->Controlling() && !tunnel->Opened() && m_provider != nullptr) {
+            const char* reason =
+                tunnel->Failure() != nullptr ? tunnel->Failure() : "the tunnel closed before it opened";
+            DPWrapper::NetworkLog("Connection to host failed: %s", reason);
+            m_provider->OnJoinError();
+        }
         return;
     }
     if ((events & STREAM_OPEN) && m_provider != nullptr) {
@@ -426,6 +448,40 @@ void XmppHandler::OnStreamEvent(CNiceTunnel* stream, int events, const uint8_t* 
         }
         peer->WriteQueued(*tunnel, *leftover);
     }
+}
+
+void XmppHandler::OnTunnelFailed(CNiceTunnel* stream, const char* reason) {
+    std::shared_ptr<CNiceTunnel> tunnel;
+    {
+        std::lock_guard<std::mutex> guard(m_tunnelLock);
+        auto found = m_tunnels.find(stream);
+        if (found == m_tunnels.end()) return;
+        tunnel = found->second;
+    }
+    if (tunnel->Failure() == nullptr) tunnel->SetFailure(reason);
+    OnStreamEvent(stream, STREAM_CLOSE, nullptr, 0);
+}
+
+void XmppHandler::OnJingleError(const std::string& from, const std::string& requestId) {
+    CNiceTunnel* refused = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_tunnelLock);
+        for (const auto& entry : m_tunnels)
+            // The answer comes from the tunnel's peer, or from the room service on its behalf.
+            if (!requestId.empty() && entry.second->RequestId() == requestId &&
+                (from == entry.second->Jid() || from == BareOf(entry.second->Jid()))) {
+                refused = entry.first;
+                break;
+            }
+    }
+    if (refused != nullptr) OnTunnelFailed(refused, "the host refused the tunnel");
+}
+
+CNiceTunnel* XmppHandler::FindTunnel(const std::string& jid) const {
+    std::lock_guard<std::mutex> guard(m_tunnelLock);
+    for (const auto& entry : m_tunnels)
+        if (entry.second->Jid() == jid) return entry.first;
+    return nullptr;
 }
 
 // -- The XMPP connection.
@@ -494,13 +550,15 @@ void CXmppClient::Stop() {
 
 void CXmppClient::Send(gloox::Tag* stanza) { m_client.send(stanza); }
 
-void CXmppClient::SendIq(int type, const std::string& to, gloox::Tag* child, int extension, int context) {
-    gloox::IQ iq(type == 1 ? gloox::IQ::Set : gloox::IQ::Get, gloox::JID(to), m_client.getID());
+std::string CXmppClient::SendIq(int type, const std::string& to, gloox::Tag* child, int extension, int context) {
+    const std::string id = m_client.getID();
+    gloox::IQ iq(type == 1 ? gloox::IQ::Set : gloox::IQ::Get, gloox::JID(to), id);
     iq.addExtension(new CRawExtension(extension, CRawExtension::Filter(extension), child));
     if (context != 0)
         m_client.send(iq, this, context);
     else
         m_client.send(iq);
+    return id;
 }
 
 void CXmppClient::onConnect() {
@@ -584,6 +642,9 @@ void CXmppClient::handleIqID(const gloox::IQ& iq, int context) {
         break;
     case CONTEXT_CONFIG:
         SDL_Log("Muc config\n");
+        break;
+    case CONTEXT_JINGLE:
+        if (iq.subtype() == gloox::IQ::Error) m_owner.OnJingleError(iq.from().full(), iq.id());
         break;
     default:
         break;
@@ -738,6 +799,14 @@ void CNiceTunnel::PostClose() {
     });
 }
 
+void CNiceTunnel::PostFailure(const char* reason) {
+    std::weak_ptr<CNiceTunnel> self = weak_from_this();
+    XmppHandler* owner = &m_owner;
+    m_owner.Post([self, owner, reason] {
+        if (auto tunnel = self.lock()) owner->OnTunnelFailed(tunnel.get(), reason);
+    });
+}
+
 void CNiceTunnel::OnGatheringDone(NiceAgent*, guint, gpointer data) {
     CNiceTunnel* self = static_cast<CNiceTunnel*>(data);
     self->m_bGathered = true;
@@ -747,8 +816,14 @@ void CNiceTunnel::OnGatheringDone(NiceAgent*, guint, gpointer data) {
     }
     if (self->m_owner.m_client == nullptr) return;
     const CJingleInfo info = self->LocalInfo(self->m_bControlling ? "session-initiate" : "session-accept");
-    self->m_owner.m_client->SendIq(1, self->m_jid, xmppJingle(info), CRawExtension::JINGLE,
-                                   CXmppClient::CONTEXT_JINGLE);
+    // Nothing gathered (the relay refused its allocation while only relayed pairs are allowed,
+    // or no local address works): the other side could never reach us.
+    if (info.candidates.empty()) {
+        self->PostFailure("no address or relay could be had for the tunnel");
+        return;
+    }
+    self->m_requestId = self->m_owner.m_client->SendIq(1, self->m_jid, xmppJingle(info), CRawExtension::JINGLE,
+                                                       CXmppClient::CONTEXT_JINGLE);
 }
 
 void CNiceTunnel::OnStateChanged(NiceAgent*, guint, guint, guint state, gpointer data) {
@@ -757,7 +832,7 @@ void CNiceTunnel::OnStateChanged(NiceAgent*, guint, guint, guint state, gpointer
         self->m_bOpened = true;
         self->m_owner.OnStreamEvent(self, XmppHandler::STREAM_OPEN | XmppHandler::STREAM_WRITE, nullptr, 0);
     } else if (state == NICE_COMPONENT_STATE_FAILED) {
-        self->PostClose();
+        self->PostFailure("the connection checks failed");
     }
 }
 

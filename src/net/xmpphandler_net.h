@@ -56,8 +56,9 @@ class CXmppClient : public gloox::ConnectionListener,
     bool Start(struct _GMainContext* context);
     void Stop();
     void Send(gloox::Tag* stanza);
-    // type 0 get, 1 set; answers go to handleIqID with the context unless it is 0.
-    void SendIq(int type, const std::string& to, gloox::Tag* child, int extension, int context);
+    // type 0 get, 1 set; answers go to handleIqID with the context unless it is 0. Returns the
+    // request's id.
+    std::string SendIq(int type, const std::string& to, gloox::Tag* child, int extension, int context);
     std::string NewId() { return m_client.getID(); }
 
     void onConnect() override;
@@ -94,6 +95,14 @@ class CNiceTunnel : public CTunnelStream, public std::enable_shared_from_this<CN
     const std::string& Sid() const { return m_sid; }
     bool Controlling() const { return m_bControlling; }
     bool Opened() const { return m_bOpened; }
+    // The id of the last Jingle request sent for this tunnel (initiate or accept).
+    const std::string& RequestId() const { return m_requestId; }
+    void SetRequestId(const std::string& id) { m_requestId = id; }
+    // Why the tunnel ended before it opened, for the log; empty when no reason was given.
+    const char* Failure() const { return m_failure; }
+    void SetFailure(const char* reason) { m_failure = reason; }
+    // Main loop: hands the failure to the owner's OnTunnelFailed, outside the agent's callback.
+    void PostFailure(const char* reason);
     // Our credentials and candidates once gathering is done.
     CJingleInfo LocalInfo(const char* action) const;
 
@@ -110,6 +119,8 @@ class CNiceTunnel : public CTunnelStream, public std::enable_shared_from_this<CN
     bool m_bGathered = false;
     bool m_bPending = false;
     CJingleInfo m_pending;
+    std::string m_requestId;
+    const char* m_failure = nullptr;
     NiceAgent* m_agent = nullptr;
     guint m_stream = 0;
 };

@@ -418,3 +418,26 @@ TEST(LobbyServersForTests, AServerWhosePortIsTakenStartsAgainOnAFreshOne) {
     ASSERT_TRUE(second.StartCoturn());
     EXPECT_NE(second.TurnPort(), first.TurnPort());
 }
+
+TEST(LobbyTransport, AJoinerWhoseRelayRefusesItsAllocationFailsTheJoinAndSaysWhy) {
+    if (!CLobbyServers::HaveProsody()) GTEST_SKIP() << "prosody is not installed (/usr/bin/prosody)";
+    if (!CLobbyServers::HaveCoturn()) GTEST_SKIP() << "coturn is not installed (/usr/bin/turnserver)";
+    CLobbyHome home;
+    CLobbyServers servers;
+    ASSERT_TRUE(servers.StartProsody());
+    ASSERT_TRUE(servers.StartCoturn());
+    CLobbySession session(Settings(servers));
+    ASSERT_TRUE(session.Host("pw"));
+    // The joiner may only use relayed pairs, and the relay turns its credentials down.
+    session.settings.forceRelay = true;
+    session.settings.relayPassword = servers.RelayPassword() == "wrongpw" ? "otherpw" : "wrongpw";
+    CLobbyNode& joiner = session.AddJoiner();
+    ASSERT_EQ(session.FindRoom(joiner), 1);
+    EXPECT_EQ(session.Join(joiner, "pw"), DPWrapper::DP_JOIN_FAILED) << home.ReadLog();
+    EXPECT_EQ(joiner.wrapper.State(), DPWrapper::STATE_JOIN_ERROR);
+    const std::string log = home.ReadLog();
+    EXPECT_NE(log.find("Connection to host failed: no address or relay could be had for the tunnel"), std::string::npos)
+        << log;
+    for (const std::string& secret : {servers.RelayPassword(), session.settings.relayPassword})
+        EXPECT_EQ((log + home.ReadJingleLog()).find(secret), std::string::npos) << "a log shows " << secret;
+}

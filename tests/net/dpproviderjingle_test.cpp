@@ -5,8 +5,10 @@
 #include <gloox/taghandler.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NetLoopback.h"
 #include "TestTree.h"
@@ -380,4 +382,142 @@ TEST(DPProviderJingle, WhatAPeerSentBeforeItsStreamClosedComesAheadOfItsDisconne
     EXPECT_EQ(events[2].kind, DP_Event::DISCONNECT);
     EXPECT_EQ(events[2].peer, peer);
     OfflineProvider::Free(events);
+}
+
+namespace {
+
+// A joiner whose tunnel to the room's owner was opened (recorded only: no lobby runs) and has
+// not opened yet.
+struct JoinerAwaitingTheHost : OfflineProvider {
+    JoinerAwaitingTheHost() {
+        context.Run("mp_sessions[1] = {jid = 'r@muc', password = 'pw'}\nmp_sessions_jid['r@muc'] = 1");
+        provider->Connect(1, "");
+        Presence("<presence from='r@muc/host'><x xmlns='http://jabber.org/protocol/muc#user'><item "
+                 "affiliation='owner' role='moderator'/></x></presence>");
+    }
+    bool Jingle(const std::string& from, const std::string& inner) {
+        auto tag = parser.Parse("<jingle xmlns='urn:xmpp:jingle:1' " + inner);
+        return tag != nullptr && provider->Xmpp().HandleJingle(from, *tag);
+    }
+};
+
+} // namespace
+
+TEST(DPProviderJingle, AJoinersTunnelThatEndsBeforeItOpensFailsTheJoinOnceWithItsReason) {
+    const struct {
+        const char* way;
+        std::function<void(JoinerAwaitingTheHost&)> end;
+        const char* reason;
+    } cases[] = {
+        {"connection checks failed",
+         [](JoinerAwaitingTheHost& j) {
+             j.provider->Xmpp().OnTunnelFailed(j.provider->Xmpp().FindTunnel("r@muc/host"),
+                                               "the connection checks failed");
+         },
+         "the connection checks failed"},
+        {"the host ends the tunnel",
+         [](JoinerAwaitingTheHost& j) {
+             EXPECT_TRUE(j.Jingle("r@muc/host", "action='session-terminate' sid='unsent'/>"));
+         },
+         "the host ended the tunnel"},
+        {"the host answers the request with an error",
+         [](JoinerAwaitingTheHost& j) { j.provider->Xmpp().OnJingleError("r@muc/host", "unsent"); },
+         "the host refused the tunnel"},
+        {"the room service answers the request with an error",
+         [](JoinerAwaitingTheHost& j) { j.provider->Xmpp().OnJingleError("r@muc", "unsent"); },
+         "the host refused the tunnel"},
+        {"the host accepts with nothing to pair with",
+         [](JoinerAwaitingTheHost& j) {
+             EXPECT_TRUE(j.Jingle("r@muc/host", "action='session-accept' sid='unsent'><content><transport "
+                                                "xmlns='urn:xmpp:jingle:transports:ice-udp:1' ufrag='u' "
+                                                "pwd='p'/></content></jingle>"));
+         },
+         "the host offered no address to connect to"},
+        {"the host leaves the room",
+         [](JoinerAwaitingTheHost& j) {
+             j.Presence("<presence from='r@muc/host' type='unavailable'><x "
+                        "xmlns='http://jabber.org/protocol/muc#user'><item affiliation='owner' "
+                        "role='none'/></x></presence>");
+         },
+         "the host left the room"},
+    };
+    for (const auto& c : cases) {
+        JoinerAwaitingTheHost joiner;
+        ASSERT_EQ(joiner.provider->Xmpp().TunnelCount(), 1u);
+        std::vector<DP_Event> events = joiner.Events();
+        OfflineProvider::Free(events);
+        c.end(joiner);
+        EXPECT_EQ(joiner.provider->Xmpp().TunnelCount(), 0u) << c.way;
+        // A second ending of the same tunnel reports nothing more.
+        joiner.provider->Xmpp().OnJingleError("r@muc/host", "unsent");
+        EXPECT_FALSE(joiner.Jingle("r@muc/host", "action='session-terminate' sid='unsent'/>")) << c.way;
+        events = joiner.Events();
+        size_t refusals = 0;
+        for (const DP_Event& event : events)
+            if (event.kind == DP_Event::PACKET && event.peer == nullptr) {
+                ++refusals;
+                ASSERT_EQ(event.packet->size, 2u);
+                EXPECT_EQ(event.packet->data[0], DPWrapper::PKT_JOIN_ERROR) << c.way;
+                EXPECT_EQ(event.packet->data[1], 0);
+            }
+        EXPECT_EQ(refusals, 1u) << c.way;
+        OfflineProvider::Free(events);
+        const std::string log = joiner.home.ReadLog();
+        const std::string line = std::string("Connection to host failed: ") + c.reason;
+        EXPECT_NE(log.find(line), std::string::npos) << c.way << "\n" << log;
+        EXPECT_EQ(log.find("pw"), std::string::npos) << "the room's password stays out of the log";
+    }
+}
+
+TEST(DPProviderJingle, AnErrorFromAnotherOccupantOrForAnotherRequestLeavesTheTunnelAlone) {
+    JoinerAwaitingTheHost joiner;
+    joiner.provider->Xmpp().OnJingleError("r@muc/other", "unsent");
+    joiner.provider->Xmpp().OnJingleError("r@muc/host", "another-id");
+    joiner.provider->Xmpp().OnJingleError("r@muc/host", "");
+    EXPECT_EQ(joiner.provider->Xmpp().TunnelCount(), 1u);
+    std::vector<DP_Event> events = joiner.Events();
+    for (const DP_Event& event : events)
+        EXPECT_NE(event.kind, DP_Event::PACKET) << "no refusal";
+    OfflineProvider::Free(events);
+}
+
+TEST(DPProviderJingle, AnOpenedTunnelThatEndsIsALostHostNotAJoinError) {
+    JoinerAwaitingTheHost joiner;
+    auto stream = std::make_shared<CNullStream>();
+    DPPeerJingle* host = joiner.provider->AddPeer(stream, "r@muc/host");
+    std::vector<DP_Event> events = joiner.Events();
+    OfflineProvider::Free(events);
+    joiner.Presence("<presence from='r@muc/host' type='unavailable'><x xmlns='http://jabber.org/protocol/muc#user'>"
+                    "<item affiliation='owner' role='none'/></x></presence>");
+    events = joiner.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DP_Event::DISCONNECT);
+    EXPECT_EQ(events[0].peer, host);
+    OfflineProvider::Free(events);
+}
+
+TEST(DPProviderJingle, AJoinWhoseTunnelFailsEndsInTheSessionLayerAsAJoinError) {
+    CLobbyHome home;
+    CTestNetContext context;
+    context.Run("mp_sessions_jid = {}\nfunction clearSessionsBefore(t) end\nfunction connectionBuildGameList() end\n"
+                "mp_sessions[1] = {jid = 'r@muc', password = '', name = 'Sample'}\nmp_sessions_jid['r@muc'] = 1");
+    DPWrapper wrapper(&context);
+    testing::internal::CaptureStdout();
+    auto* provider = new DPProviderJingle(&context, CLobbySettings());
+    testing::internal::GetCapturedStdout();
+    wrapper.SetProvider(DP_PROVIDER_JINGLE, provider);
+    EXPECT_EQ(wrapper.InitializeConnection(1, "game-camp-v1.0.0", 0), DPWrapper::DP_CONNECTING);
+    CStanzaParser parser;
+    auto owner = parser.Parse("<presence from='r@muc/host'><x xmlns='http://jabber.org/protocol/muc#user'><item "
+                              "affiliation='owner' role='moderator'/></x></presence>");
+    ASSERT_NE(owner, nullptr);
+    provider->Xmpp().HandlePresence(*owner);
+    EXPECT_EQ(wrapper.Open(1, 1, "joiner"), DPWrapper::DP_CONNECTING);
+    EXPECT_EQ(wrapper.Open(1, 1, "joiner"), DPWrapper::DP_CONNECTING) << "still waiting for the tunnel";
+    auto terminate = parser.Parse("<jingle xmlns='urn:xmpp:jingle:1' action='session-terminate' sid='unsent'/>");
+    ASSERT_NE(terminate, nullptr);
+    EXPECT_TRUE(provider->Xmpp().HandleJingle("r@muc/host", *terminate));
+    EXPECT_EQ(wrapper.Open(1, 1, "joiner"), DPWrapper::DP_JOIN_FAILED);
+    EXPECT_EQ(wrapper.State(), DPWrapper::STATE_JOIN_ERROR);
+    wrapper.Close();
 }
