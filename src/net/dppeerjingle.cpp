@@ -89,6 +89,25 @@ void DPPeerJingle::Drop() {
     if (stream != nullptr) stream->PostClose();
 }
 
+bool DPPeerJingle::DropIfCloseOverdue(uint32_t now) {
+    if (!m_closeWhenWritten.load()) {
+        m_closeSeen = false;
+        return false;
+    }
+    if (!m_closeSeen) {
+        m_closeSeen = true;
+        m_closeSeenAt = now;
+        return false;
+    }
+    if (now - m_closeSeenAt < CLOSE_FLUSH_LIMIT) return false;
+    // The write path may post its own close at the same moment: the close is only asked for once
+    // by whoever takes the flag.
+    if (!m_closeWhenWritten.exchange(false)) return false;
+    m_closeSeen = false;
+    Drop();
+    return true;
+}
+
 void DPPeerJingle::DropStream() {
     SDL_AtomicLock(&m_streamLock);
     std::shared_ptr<CTunnelStream> stream = std::move(m_stream);

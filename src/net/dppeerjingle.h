@@ -60,6 +60,12 @@ class DPPeerJingle : public IDPPeer {
     void Disconnect() override;
     // Closes the stream at once, dropping what is still queued (the other side is gone).
     void Drop() override;
+    // Main thread, once a pump with the clock's ticks: a Disconnect whose stream has not taken
+    // everything within CLOSE_FLUSH_LIMIT ms of the first call that saw it waiting is dropped, so a
+    // peer that stops reading cannot keep its tunnel open (as the direct connection's peers time
+    // out). True when it dropped the stream.
+    bool DropIfCloseOverdue(uint32_t now);
+    static constexpr uint32_t CLOSE_FLUSH_LIMIT = 5000;
     // "jingle", cut to the buffer and terminated.
     int GetAddress(char* buffer, unsigned long length) override;
     void Connect(const char*) override {}
@@ -116,6 +122,9 @@ class DPPeerJingle : public IDPPeer {
     SDL_SpinLock m_streamLock = 0;
     // Set by Disconnect (main thread), taken by the write path that posts the close.
     std::atomic<bool> m_closeWhenWritten{false};
+    // Main thread: when DropIfCloseOverdue first saw the close waiting; unset while none waits.
+    bool m_closeSeen = false;
+    uint32_t m_closeSeenAt = 0;
     DP_Packet* m_receiving = nullptr;
     uint8_t m_receivingChannel = 0;
     uint8_t m_header[FRAME_HEADER_SIZE] = {};

@@ -156,8 +156,13 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     bool more = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        for (auto& entry : m_peersByStream)
+        const uint32_t now = m_context->Ticks();
+        for (auto& entry : m_peersByStream) {
             TakeReceived(entry.second);
+            if (entry.second->DropIfCloseOverdue(now))
+                DPWrapper::NetworkLog("A peer that took nothing for %u ms after its disconnect was closed",
+                                      DPPeerJingle::CLOSE_FLUSH_LIMIT);
+        }
         if (!m_events.empty()) {
             DP_Event* front = m_events.front();
             m_events.pop_front();

@@ -229,6 +229,46 @@ TEST(DPPeerJingle, DisconnectWithNothingQueuedClosesOnItsWritePass) {
     EXPECT_TRUE(stream->bytes.empty());
 }
 
+// A peer that stops reading keeps its stream full: the close that waits behind the queue would
+// never come, so the pump drops the stream once the limit has passed since it first saw the wait.
+TEST(DPPeerJingle, AStreamThatTakesNothingAfterADisconnectIsDroppedOnceTheLimitHasPassed) {
+    const uint32_t limit = DPPeerJingle::CLOSE_FLUSH_LIMIT;
+    auto stream = std::make_shared<CRecordingStream>();
+    DPPeerJingle peer(stream, "n");
+    stream->room = 0;
+    peer.Send(Packet("you were removed"), 1);
+    EXPECT_FALSE(peer.DropIfCloseOverdue(100)) << "nothing waits before a disconnect";
+    EXPECT_FALSE(peer.DropIfCloseOverdue(100 + 2 * limit));
+    // The clock may wrap between the first look and the last.
+    const uint32_t first = 0xFFFFFFFFu - limit / 2;
+    peer.Disconnect();
+    std::vector<uint8_t> leftover;
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_FALSE(peer.DropIfCloseOverdue(first));
+    EXPECT_FALSE(peer.DropIfCloseOverdue(first + limit - 1));
+    EXPECT_EQ(stream->closes, 0) << "the stream was dropped before the limit";
+    EXPECT_TRUE(peer.DropIfCloseOverdue(first + limit));
+    EXPECT_EQ(stream->closes, 1);
+    EXPECT_FALSE(peer.DropIfCloseOverdue(first + 2 * limit));
+    stream->room = 1 << 20;
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_EQ(stream->closes, 1) << "a write pass after the drop asked for a second close";
+}
+
+TEST(DPPeerJingle, ADisconnectThatIsWrittenInTimeIsNotDroppedAfter) {
+    auto stream = std::make_shared<CRecordingStream>();
+    DPPeerJingle peer(stream, "n");
+    peer.Send(Packet("bye"), 1);
+    peer.Disconnect();
+    EXPECT_FALSE(peer.DropIfCloseOverdue(10));
+    std::vector<uint8_t> leftover;
+    peer.WriteQueued(*stream, leftover);
+    EXPECT_EQ(stream->closes, 1);
+    EXPECT_FALSE(peer.DropIfCloseOverdue(10 + 3 * DPPeerJingle::CLOSE_FLUSH_LIMIT));
+    EXPECT_EQ(stream->closes, 1);
+    EXPECT_EQ(stream->bytes, Frame(3, 1, "bye"));
+}
+
 TEST(DPPeerJingle, AddressIsJingleCutToTheBuffer) {
     DPPeerJingle peer(nullptr, "n");
     char small[4] = {'x', 'x', 'x', 'x'};
