@@ -47,8 +47,11 @@ std::string MakeTable() {
 // character would make the reference slower than what a plain tokeniser costs.
 bool IsSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-// The plain reference: every white-space separated token of text copied into a string.
-size_t PlainTokens(const std::string& text, std::vector<std::string>& tokens) {
+// The plain reference: every white-space separated token of text copied into a string. Its
+// start is pinned to a cache line: where the linker happened to place it (code elsewhere in the
+// program growing or shrinking) moved its loops across line boundaries and its time by an eighth,
+// and with it both ratios, with nothing changed in either side.
+__attribute__((aligned(64))) size_t PlainTokens(const std::string& text, std::vector<std::string>& tokens) {
     tokens.clear();
     size_t at = 0;
     while (at < text.size()) {

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+class CString;
+
 class CStringBlockScope {
   public:
     // firstBlockBytes: about what the scope's strings will take, for the first block's size (each
@@ -24,6 +26,17 @@ class CStringBlockScope {
 
     // The bytes a block string of length characters takes.
     static size_t UnitBytes(int length);
+
+    // Makes target, which must be empty (holding no buffer), the length bytes of text, zero bytes
+    // included; a length of 0 or less leaves it empty. The string is the one CString(text, length)
+    // makes, in a block while a scope is open, made without that constructor's detours: a table's
+    // cells are made this way by the thousand.
+    static void MakeText(CString& target, const char* text, int length);
+    // As MakeText, with the ASCII letters before the first zero byte upper-cased, as MakeUpper does.
+    static void MakeUpperText(CString& target, const char* text, int length);
+    // Ends the lives of count strings in order, as their destructors would, with one count of
+    // the strings freed per run of neighbours from the same block; the memory is left raw.
+    static void DestroyStrings(CString* strings, size_t count);
 
   private:
     bool m_outermost;

@@ -104,7 +104,14 @@ struct StringBlockState {
 
 thread_local StringBlockState t_blocks;
 
-int BlockCapacity(int length) { return PoolOfCapacity(length) != nullptr ? length + 1 : length; }
+// PoolOfCapacity(capacity) != nullptr without branches: block strings of every length ask it
+// when they are made and freed, where the branches would follow the lengths of the texts.
+bool IsPoolCapacity(int capacity) {
+    const auto bits = static_cast<unsigned int>(capacity);
+    return (bits == static_cast<unsigned int>(kLargestPooled)) | ((bits - 4u <= 508u) & ((bits & (bits - 1u)) == 0u));
+}
+
+int BlockCapacity(int length) { return length + static_cast<int>(IsPoolCapacity(length)); }
 
 size_t BlockUnitBytes(int capacity) {
     return (sizeof(int32_t) + sizeof(CStringData) + static_cast<size_t>(capacity) + 1 + 3) & ~static_cast<size_t>(3);
@@ -126,19 +133,8 @@ void CloseBlock(StringBlock* block) {
     if (block->live == 0) std::free(block);
 }
 
-// A unit of the scope's block for a text of 1 to 767 characters, header filled but for the
-// length; a new block when the current one is full.
-CStringData* BlockAlloc(int length) {
-    StringBlockState& state = t_blocks;
-    const int capacity = BlockCapacity(length);
-    const size_t bytes = BlockUnitBytes(capacity);
-    StringBlock* block = state.current;
-    if (block == nullptr || static_cast<size_t>(block->end - block->next) < bytes) {
-        if (block != nullptr) CloseBlock(block);
-        block = NewBlock(state.nextBlockBytes);
-        state.current = block;
-        state.nextBlockBytes = std::max(state.nextBlockBytes / 2, kSmallestLaterBlock);
-    }
+// The next unit of a block that has room for it, header filled but for the count and length.
+inline CStringData* CarveUnit(StringBlock* block, size_t bytes, int capacity) {
     char* unit = block->next;
     block->next += bytes;
     ++block->live;
@@ -149,11 +145,37 @@ CStringData* BlockAlloc(int length) {
     return data;
 }
 
-void BlockFree(CStringData* data) {
+// The first unit of a new block, the current one (if any) being full. Kept out of line: the
+// common case, a unit of the current block, then saves no registers for a call it does not make.
+[[gnu::noinline]] CStringData* CarveUnitOfNewBlock(size_t bytes, int capacity) {
+    StringBlockState& state = t_blocks;
+    if (state.current != nullptr) CloseBlock(state.current);
+    state.current = NewBlock(state.nextBlockBytes);
+    state.nextBlockBytes = std::max(state.nextBlockBytes / 2, kSmallestLaterBlock);
+    return CarveUnit(state.current, bytes, capacity);
+}
+
+// A unit of the scope's block for a text of 1 to 767 characters, header filled but for the
+// count and length; a new block when the current one is full.
+inline CStringData* BlockAlloc(int length) {
+    const int capacity = BlockCapacity(length);
+    const size_t bytes = BlockUnitBytes(capacity);
+    StringBlock* block = t_blocks.current;
+    if (block == nullptr || static_cast<size_t>(block->end - block->next) < bytes)
+        return CarveUnitOfNewBlock(bytes, capacity);
+    return CarveUnit(block, bytes, capacity);
+}
+
+// The block a unit was carved from: its first four bytes give the way back.
+StringBlock* BlockOf(CStringData* data) {
     int32_t offset = 0;
     char* unit = reinterpret_cast<char*>(data) - sizeof(int32_t);
     std::memcpy(&offset, unit, sizeof offset);
-    auto* block = reinterpret_cast<StringBlock*>(unit - offset);
+    return reinterpret_cast<StringBlock*>(unit - offset);
+}
+
+void BlockFree(CStringData* data) {
+    StringBlock* block = BlockOf(data);
     if (--block->live == 0 && !block->open) std::free(block);
 }
 
@@ -173,6 +195,102 @@ CStringBlockScope::~CStringBlockScope() {
 }
 
 size_t CStringBlockScope::UnitBytes(int length) { return BlockUnitBytes(BlockCapacity(length)); }
+
+namespace {
+
+// Copies length (1 to 767) bytes. Cells are mostly a few characters long: two overlapping
+// loads of a width cover every length from the width to twice it, without a library call, so the
+// common case of MakeText calls nothing and saves no registers.
+inline void CopyText(char* to, const char* from, size_t length) {
+    if (length > 16) {
+        std::memcpy(to, from, length);
+    } else if (length >= 8) {
+        uint64_t head = 0, tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + length - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + length - 8, &tail, 8);
+    } else if (length >= 4) {
+        uint32_t head = 0, tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + length - 4, &tail, 4);
+    } else {
+        to[0] = from[0];
+        to[length / 2] = from[length / 2];
+        to[length - 1] = from[length - 1];
+    }
+}
+
+// A block string of the text, counted and terminated as AllocBuffer leaves one.
+inline CStringData* BlockText(const char* text, int length) {
+    CStringData* data = BlockAlloc(length);
+    const int capacity = data->nAllocLength;
+    data->nRefs = 1;
+    data->nDataLength = length;
+    char* characters = data->data();
+    CopyText(characters, text, static_cast<size_t>(length));
+    characters[capacity] = '\0';
+    characters[length] = '\0';
+    return data;
+}
+
+// A string made as the constructor makes it, out of line for the reason given at CopyText.
+[[gnu::noinline]] void ConstructText(CString& target, const char* text, int length) {
+    new (&target) CString(text, length);
+}
+
+// Takes freed units off a block's count at once.
+void FreeUnits(StringBlock* block, size_t units) {
+    if (block == nullptr) return;
+    block->live -= units;
+    if (block->live == 0 && !block->open) std::free(block);
+}
+
+} // namespace
+
+void CStringBlockScope::MakeText(CString& target, const char* text, int length) {
+    if (length <= 0) return;
+    if (t_blocks.active && length < kLargestPooled && text != nullptr)
+        // A string is its one pointer (strcore.h): the pointer is the string.
+        *reinterpret_cast<char**>(&target) = BlockText(text, length)->data();
+    else
+        ConstructText(target, text, length);
+}
+
+void CStringBlockScope::MakeUpperText(CString& target, const char* text, int length) {
+    MakeText(target, text, length);
+    // The new buffer is the target's alone (or the shared empty one, which holds no letter).
+    for (char* p = *reinterpret_cast<char**>(&target); *p != '\0'; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+}
+
+void CStringBlockScope::DestroyStrings(CString* strings, size_t count) {
+    StringBlock* run = nullptr;
+    size_t freed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        CStringData* data = strings[i].GetData();
+        if (data == _afxDataNil) continue;
+        const int capacity = data->nAllocLength;
+        if (capacity > kLargestPooled || IsPoolCapacity(capacity)) {
+            strings[i].~CString();
+            continue;
+        }
+        // As Release: a string still shared by others only gives up its share.
+        if (--data->nRefs > 0) continue;
+        // A block is freed only once its count reaches 0, so holding back a run's units keeps
+        // it alive until the run ends.
+        StringBlock* block = BlockOf(data);
+        if (block != run) {
+            FreeUnits(run, freed);
+            run = block;
+            freed = 0;
+        }
+        ++freed;
+    }
+    FreeUnits(run, freed);
+}
 
 // ---------------------------------------------------------------------------------------
 // Buffers

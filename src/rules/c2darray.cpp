@@ -21,8 +21,11 @@ struct CTextSpan {
     size_t length;
 };
 
-// Tabs separate fields as blanks do.
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+// Tabs separate fields as blanks do. Field characters (above the space) take one test.
+bool IsBlank(char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code <= ' ' && ((uint64_t{1} << code) & ((uint64_t{1} << ' ') | (uint64_t{1} << '\t'))) != 0;
+}
 
 bool IsWhiteSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
 
@@ -42,8 +45,7 @@ CString ToString(CTextSpan span) { return CString(span.text, static_cast<int>(sp
 // Writes the span into an empty target: the cells of a table are filled this way, without a
 // temporary string each. The empty string holds no buffer, so the new one is made in its place.
 void SetText(CString& target, CTextSpan span) {
-    if (span.length == 0) return;
-    new (&target) CString(span.text, static_cast<int>(span.length));
+    CStringBlockScope::MakeText(target, span.text, static_cast<int>(span.length));
 }
 
 // What the strings of a table made from rows of text take in a block (CStringBlockScope): each
@@ -56,8 +58,7 @@ size_t BlockBytes(const std::vector<CTextSpan>& rows, size_t cells) {
 }
 
 void SetUpperText(CString& target, CTextSpan span) {
-    SetText(target, span);
-    target.MakeUpper();
+    CStringBlockScope::MakeUpperText(target, span.text, static_cast<int>(span.length));
 }
 
 // Strings hold at most INT_MAX characters; a longer text is read up to there.
@@ -87,6 +88,8 @@ class CFieldReader {
 // The blank-separated fields of a span, in order, at most maxFields of them.
 std::vector<CTextSpan> SplitAtBlanks(CTextSpan span, size_t maxFields) {
     std::vector<CTextSpan> fields;
+    // A field and its blank take at least two characters.
+    fields.reserve(std::min(maxFields, span.length / 2 + 1));
     CFieldReader reader(span);
     CTextSpan field = {nullptr, 0};
     while (fields.size() < maxFields && reader.Next(field))
@@ -131,6 +134,11 @@ int RowLimit(int columnCount) {
     return columnCount > 0 ? std::min(C2DArray::MAX_COUNT, C2DArray::MAX_CELLS / columnCount) : C2DArray::MAX_COUNT;
 }
 
+// Room for the rows of a text of length bytes: one row per 16 bytes, more than tables of a few
+// numbers a row reach, bounded by the rows a table may hold. The row list then grows without
+// copies in the common case, and past the guess as any vector.
+size_t RowGuess(size_t length, int rowLimit) { return std::min(length / 16 + 1, static_cast<size_t>(rowLimit)); }
+
 } // namespace
 
 // The parses made inside the outermost CSharedLoads scope, by text buffer and form. Each holds
@@ -163,6 +171,19 @@ C2DArray::CSharedLoads::~CSharedLoads() {
     g_sharedParses = nullptr;
 }
 
+// Empty strings are made by storing the empty string's pointer, and every string ends through
+// DestroyStrings, which frees a block's units a run at a time.
+C2DArray::CStrings::CStrings(size_t stringCount)
+    : strings(static_cast<CString*>(::operator new(stringCount * sizeof(CString)))), count(stringCount) {
+    for (size_t i = 0; i < count; ++i)
+        new (&strings[i]) CString();
+}
+
+C2DArray::CStrings::~CStrings() {
+    CStringBlockScope::DestroyStrings(strings, count);
+    ::operator delete(strings);
+}
+
 C2DArray::C2DArray() : m_columnNames(nullptr), m_rowNames(nullptr), m_cells(nullptr), m_columnCount(0), m_rowCount(0) {}
 
 C2DArray::~C2DArray() { Clear(); }
@@ -184,9 +205,8 @@ void C2DArray::Allocate(int columnCount, int rowCount) {
     const size_t cellCount = static_cast<size_t>(columnCount) * static_cast<size_t>(rowCount);
     const size_t total = static_cast<size_t>(columnCount) + static_cast<size_t>(rowCount) + cellCount;
     if (total == 0) return;
-    m_strings = std::make_shared<CStrings>();
-    m_strings->strings.reset(new CString[total]);
-    CString* strings = m_strings->strings.get();
+    m_strings = std::make_shared<CStrings>(total);
+    CString* strings = m_strings->strings;
     if (columnCount > 0) m_columnNames = strings;
     if (rowCount > 0) m_rowNames = strings + columnCount;
     if (cellCount > 0) m_cells = strings + columnCount + rowCount;
@@ -254,6 +274,7 @@ void C2DArray::LoadText(const char* source, size_t length) {
     // begin with a blank.
     const char* data = source;
     std::vector<CTextSpan> rows;
+    rows.reserve(RowGuess(length - header.rest, rowLimit));
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
         // Carriage returns are rare inside a line: find the line feed first, then look for
@@ -293,6 +314,7 @@ void C2DArray::LoadLinesText(const char* source, size_t length) {
     // Every piece between line feeds is a row, empty ones included, except the empty piece
     // behind a final line feed.
     std::vector<CTextSpan> rows;
+    rows.reserve(RowGuess(length - header.rest, rowLimit));
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
         const char* lineFeed = static_cast<const char*>(std::memchr(source + pos, '\n', length - pos));

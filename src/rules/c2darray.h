@@ -112,7 +112,13 @@ class C2DArray : public CResHelper<CResText, 1012> {
     // The names and cells of one parse, in one array: the column names, then the row names,
     // then the cells. Several tables may point into the same one (see CSharedLoads).
     struct CStrings {
-        std::unique_ptr<CString[]> strings;
+        explicit CStrings(size_t count);
+        ~CStrings();
+        CStrings(const CStrings&) = delete;
+        CStrings& operator=(const CStrings&) = delete;
+
+        CString* strings;
+        size_t count;
     };
 
     // Frees the arrays and sets both counts to 0; the default value stays.

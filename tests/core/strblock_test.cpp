@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,4 +114,107 @@ TEST(CStringBlockScope, AnInnerScopeAddsNothingAndStringsAfterTheScopeComeFromTh
     after = CString("after");
     EXPECT_EQ(Capacity(after), 8);
     EXPECT_EQ(Bytes(inner), "second");
+}
+
+namespace {
+
+// Texts of the lengths where the ways of making strings part: none, the shortest, around the
+// pools' capacities, the longest block string and beyond. Lower-case letters and a zero byte
+// inside each show what upper-casing does and that the whole span counts.
+std::vector<std::string> TextsAtTheEdges() {
+    std::vector<std::string> texts;
+    for (int length : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 511, 512, 513, 766, 767, 768, 769, 800}) {
+        std::string text;
+        for (int i = 0; i < length; ++i)
+            text += static_cast<char>(i % 3 == 0 ? 'a' + i % 26 : 'A' + i % 26);
+        if (length > 6) text[static_cast<size_t>(length) / 2] = '\0';
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+CString Made(const std::string& text, bool upper) {
+    CString made;
+    upper ? CStringBlockScope::MakeUpperText(made, text.data(), static_cast<int>(text.size()))
+          : CStringBlockScope::MakeText(made, text.data(), static_cast<int>(text.size()));
+    return made;
+}
+
+} // namespace
+
+TEST(CStringBlockScope, TextsMadeInPlaceAreTheStringsTheConstructorAndMakeUpperMake) {
+    for (const bool inScope : {false, true}) {
+        for (const bool upper : {false, true}) {
+            std::vector<CString> made, constructed;
+            {
+                std::unique_ptr<CStringBlockScope> scope;
+                if (inScope) scope = std::make_unique<CStringBlockScope>(4096);
+                for (const std::string& text : TextsAtTheEdges()) {
+                    made.push_back(Made(text, upper));
+                    constructed.emplace_back(text.data(), static_cast<int>(text.size()));
+                    if (upper) constructed.back().MakeUpper();
+                }
+            }
+            for (size_t i = 0; i < made.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "in scope " << inScope << ", upper " << upper << ", text " << i);
+                EXPECT_EQ(Bytes(made[i]), Bytes(constructed[i]));
+                EXPECT_EQ(made[i][made[i].GetLength()], '\0');
+                EXPECT_EQ(Capacity(made[i]), Capacity(constructed[i]));
+                EXPECT_EQ(Refs(made[i]), made[i].IsEmpty() ? -1 : 1);
+            }
+        }
+    }
+    // Upper-casing stops at the first zero byte, as MakeUpper's does.
+    const std::string mixed("ab\0cd", 5);
+    EXPECT_EQ(Bytes(Made(mixed, true)), std::string("AB\0cd", 5));
+}
+
+TEST(CStringBlockScope, DestroyingStringsFreesWhatTheirDestructorsWouldAndSparesSharedTexts) {
+    // Raw room for strings, as a table keeps them: made in place, ended by DestroyStrings.
+    constexpr size_t COUNT = 12;
+    alignas(CString) unsigned char room[COUNT * sizeof(CString)];
+    auto* strings = reinterpret_cast<CString*>(room);
+    for (size_t i = 0; i < COUNT; ++i)
+        new (&strings[i]) CString();
+    CString keptBlock, keptPool, keptHeap, keptNeighbour;
+    const std::string longText(900, 'h');
+    {
+        CStringBlockScope first(64);
+        CStringBlockScope::MakeText(strings[0], "one", 3);
+        CStringBlockScope::MakeText(strings[1], "two", 3);
+        CStringBlockScope::MakeText(strings[2], "three", 5);
+        // A neighbour kept outside holds the block after the others are gone.
+        keptNeighbour = CString("neighbour");
+    }
+    {
+        CStringBlockScope second(64);
+        CStringBlockScope::MakeText(strings[3], "four", 4);
+        CStringBlockScope::MakeText(strings[4], "five", 4);
+    }
+    CStringBlockScope::MakeText(strings[5], "pooled", 6);
+    CStringBlockScope::MakeText(strings[6], longText.data(), static_cast<int>(longText.size()));
+    // strings[7] stays empty; 8 shares 3's buffer; 9 to 11 are shared with strings kept outside.
+    strings[8] = strings[3];
+    strings[9] = strings[1];
+    keptBlock = strings[9];
+    strings[10] = CString("pool kept");
+    keptPool = strings[10];
+    strings[11] = strings[6];
+    keptHeap = strings[11];
+    EXPECT_EQ(Refs(strings[3]), 2);
+    EXPECT_EQ(Refs(keptBlock), 3);
+
+    CStringBlockScope::DestroyStrings(strings, COUNT);
+
+    // What is kept reads as it did and holds its buffer alone; the sanitizer build finds a
+    // block freed too early (the reads below) or never (the leak check at exit).
+    EXPECT_EQ(Bytes(keptBlock), "two");
+    EXPECT_EQ(Refs(keptBlock), 1);
+    EXPECT_EQ(Bytes(keptPool), "pool kept");
+    EXPECT_EQ(Refs(keptPool), 1);
+    EXPECT_EQ(Bytes(keptHeap), longText);
+    EXPECT_EQ(Refs(keptHeap), 1);
+    EXPECT_EQ(Bytes(keptNeighbour), "neighbour");
+    keptBlock += " and more";
+    EXPECT_EQ(Bytes(keptBlock), "two and more");
 }
