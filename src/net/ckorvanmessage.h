@@ -322,7 +322,9 @@ class CKorvanMessage {
     // In an open session, unless an announced object is being created here (m_bInObjectAdd): a
     // new object for every player: its controlling player id and remote object id, its type, the
     // length of its message form and the form itself (the caller keeps and frees data). True
-    // when queued; false for a handle that does not resolve or a null form with a size.
+    // when queued; false for a handle that does not resolve, a null form with a size, and on a
+    // client for an object another player controls (its controller announced it already, and the
+    // others would refuse the client's word for it).
     bool ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t* data, uint32_t size);
     // An announcement arrived: the creature (from its file, "DIALOGMO" when there is none, or as
     // a copy of a creature known here, scripted "COPY") or container is built in its loaded
@@ -1058,7 +1060,10 @@ class CKorvanMessage {
     bool OnSettingsArbitrationLockStatus(int senderSlot, const uint8_t* message, uint32_t length);
     bool OnSettingsArbitrationLockAllowInput(int senderSlot, const uint8_t* message, uint32_t length);
     // An untyped message: a chat line (u8 length, the name part, u8 length, the text) for the
-    // chat buffer. False for a line cut short.
+    // chat buffer, shown under the name of the slot's player whatever name it carries; from
+    // slot -1, the system window, a departure notice this machine's network object made (no
+    // other machine reaches that window), shown under the name it carries. False for a line cut
+    // short or one from a slot that holds no player.
     bool OnChatMessage(int senderSlot, const uint8_t* message, uint32_t length);
     // Whether the slot's player is the host's player.
     static bool SenderIsHost(int senderSlot);

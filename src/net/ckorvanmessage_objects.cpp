@@ -190,6 +190,9 @@ bool CKorvanMessage::ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t
     if (!SessionOpen() || m_bInObjectAdd != 0 || (data == nullptr && size != 0)) return false;
     const CGameObject* object = Resolve(handle);
     if (object == nullptr) return false;
+    // A client speaks only for its own objects: another player's creature that enters an area
+    // here (the party arriving after a journey) is known to every machine by its controller.
+    if (!g_pQuorin->IsHosting() && object->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer) return false;
     std::vector<uint8_t> message = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_ADD);
     message.reserve(message.size() + OBJECT_ADD_FIXED_LENGTH + size);
     PutInt32(message, static_cast<uint32_t>(object->m_remotePlayerID));

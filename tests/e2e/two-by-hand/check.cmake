@@ -59,3 +59,21 @@ if(host_output MATCHES "Travel clicked at ([0-9]+) ms")
 else()
   string(APPEND failures "the host printed no Travel\n")
 endif()
+# Neither game turned away an honest message of the other: a client announcing a creature of the
+# host's that entered an area on its side, a trigger one machine raised on the other's creature, a
+# message about an object the receiver had not made yet (its area still loading), and the host's
+# own notice of the kicked player's departure.
+foreach(role host client)
+  set(texts "${${role}_output}")
+  set(network_log "${${role}_writable}/network.log")
+  if(EXISTS ${network_log})
+    file(READ ${network_log} network)
+    string(APPEND texts "\n${network}")
+  endif()
+  string(REGEX MATCHALL
+    "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|Chat line from slot -1 refused)[^\n]*"
+    refusals "${texts}")
+  foreach(line IN LISTS refusals)
+    string(APPEND failures "the ${role} refused an honest message: ${line}\n")
+  endforeach()
+endforeach()
