@@ -86,6 +86,23 @@ std::deque<CHeldMessage>& HeldMessages() {
     return held;
 }
 
+// Whether a message its class would not read names, in its object header, a pair this machine
+// does not know, where its class did not say so itself. (The few classes without the header
+// have other bytes there: a message of theirs that its class refuses then waits before it is
+// refused, which changes nothing but the moment.)
+bool NamesUnknownPair(const CMessage& message, const uint8_t* bytes, uint32_t length) {
+    if (message.m_namesUnknownObject) return true;
+    if (bytes == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH + 8) return false;
+    CByteReader reader(bytes + CNetwork::SPEC_MSG_HEADER_LENGTH, 8);
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto remote = static_cast<int32_t>(reader.U32());
+    // (0, -1) names no object.
+    if (reader.Failed() || remote < 0 || player == 0) return false;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int local = -1;
+    return game != nullptr && !game->m_remoteObjectArray.Find(player, remote, local);
+}
+
 void RefuseUnknown(uint8_t subtype, int32_t senderPlayerId) {
     netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
                senderPlayerId);
@@ -264,7 +281,7 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
     if (received->m_senderPlayerId <= 0) {
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
-        if (received->m_namesUnknownObject) {
+        if (NamesUnknownPair(*received, message, length)) {
             if (!mayHold || !keep()) RefuseUnknown(subtype, received->m_senderPlayerId);
         } else
             netRefused("Game-state message %u from player %d refused: %u bytes that are not its whole form", subtype,
@@ -298,7 +315,8 @@ void RetryHeldMessages(bool agePass) {
         probe->m_senderPlayerId = entry.m_senderPlayerId;
         const bool whole =
             probe->UnmarshalMessage(entry.m_bytes.data(), static_cast<uint32_t>(entry.m_bytes.size())) == 1;
-        const bool unknown = !whole && probe->m_namesUnknownObject;
+        const bool unknown =
+            !whole && NamesUnknownPair(*probe, entry.m_bytes.data(), static_cast<uint32_t>(entry.m_bytes.size()));
         delete probe;
         if (unknown && entry.m_pumps < HELD_PUMPS) {
             held.push_back(std::move(entry));

@@ -238,6 +238,8 @@ TEST_F(ObjectMessages, AMachineAnnouncesACreatureEnteringAnAreaOnlyWhenItMaySpea
         SCOPED_TRACE(c.what);
         OpenSession(c.hosting);
         CGameSprite* creature = Creature(CPoint(3, 3));
+        // A member of the party, which outlives its leaving an area.
+        creature->m_bGlobal = 1;
         creature->RemoveFromArea();
         creature->m_remotePlayerID = c.controller;
         creature->m_remoteObjectID = ++remote;

@@ -16,6 +16,7 @@
 #include "area/cpathsearch.h"
 #include "effect/cgameeffect.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 
 namespace {
@@ -363,6 +364,43 @@ TEST_F(SpriteUpdateWire, UpdatesOfACreatureNotKnownYetRunOnceItIsKnown) {
     EXPECT_EQ(later->m_baseStats.m_hitPoints, 9) << "the update received last runs last";
     EXPECT_EQ(later->m_portraitIcons, (std::vector<int32_t>{39, 5})) << "the full update ran";
     EXPECT_FALSE(log.HasPart("refused"));
+}
+
+// A message whose class reads its object header strictly says no more than that it did not read:
+// one whose header names a pair not known here waits all the same, and one of a known creature
+// that is not whole is refused at once.
+TEST_F(SpriteUpdateWire, AStrictlyReadMessageForACreatureNotKnownYetWaitsForIt) {
+    OpenSession(false);
+    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(HOST_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    m_creature->m_remoteObjectID = REMOTE_ID + 1;
+    CMessageUpdateReaction out(77, m_creature->m_id, m_creature->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    out.MarshalMessage(&data, &length);
+    std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, CMessageUpdateReaction::MSG_SUBTYPE};
+    wire.insert(wire.end(), data, data + length);
+    delete[] data;
+    ASSERT_EQ(wire.size(), 15u);
+    CLogCapture log;
+    // Cut short, about the creature known here.
+    std::vector<uint8_t> cut(wire.begin(), wire.end() - 1);
+    for (int i = 0; i < 4; ++i)
+        cut[7 + i] = static_cast<uint8_t>(static_cast<uint32_t>(REMOTE_ID) >> (8 * i));
+    EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, cut.data(), static_cast<uint32_t>(cut.size())), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.HasPart("bytes that are not its whole form")) << log.Lines()[0];
+    log.Clear();
+    EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())), 0);
+    Pump();
+    EXPECT_TRUE(log.Lines().empty());
+    CGameSprite* later = Creature(CPoint(20, 20));
+    later->m_remotePlayerID = HOST_PLAYER;
+    later->m_reactionBase = 10;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID + 1, later->m_id, 0);
+    Pump();
+    EXPECT_EQ(later->m_reactionBase, 77);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 // A walk already heading for its last step when its update goes out: the copy walks that step to
