@@ -342,9 +342,9 @@ class CKorvanMessage {
     // clients. An object the host controls is left to the caller (true); any other is taken out
     // of its area, or out of the table and destroyed. False when it does not resolve.
     bool ObjectDelete(int32_t objectId);
-    // The local player's object is going: the host deletes it (ObjectDelete), a client asks the
-    // host (the pair, 8 bytes). False while a deletion from elsewhere is carried out, during
-    // teardown or area loading, without a host, or for an object this machine does not control.
+    // The local player's object is going: the host deletes it (ObjectDelete), a client asks the host (the pair, 8
+    // bytes) for a creature or container. False while a deletion from elsewhere is carried out, during teardown or
+    // area loading, without a host, for an object this machine does not control, and on a client for other types.
     bool ObjectDeleteRequest(int32_t objectId);
     // Host: a client's request; carried out only when the sender controls the object. True for a
     // pair known here, false (logged) otherwise.

@@ -286,9 +286,14 @@ bool CKorvanMessage::ObjectDeleteRequest(int32_t objectId) {
     if (!SessionOpen() || game == nullptr || m_bInObjectDelete != 0 || TornDownOrLoading(*game)) return false;
     const CString host = HostName();
     if (host.IsEmpty()) return false;
-    const CGameObject* object = Resolve(objectId);
+    CGameObject* object = Resolve(objectId);
     if (object == nullptr || object->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer) return false;
     if (g_pQuorin->IsHosting()) return ObjectDelete(objectId);
+    // Only creatures and containers are announced: any other object made here (a projectile, a
+    // spell's effect) has its own copy on the host, under an identity of the host's, and the
+    // host could never find this machine's pair.
+    const uint8_t type = object->GetObjectType();
+    if (type != CGameObject::TYPE_SPRITE && type != CGameObject::TYPE_CONTAINER) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_DELETE_REQUEST);
     PutInt32(data, static_cast<uint32_t>(object->m_remotePlayerID));
     PutInt32(data, static_cast<uint32_t>(object->m_remoteObjectID));

@@ -11,6 +11,7 @@
 #include "SpriteWorldTest.h"
 #include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
+#include "fx/cprojectile.h"
 #include "net/ckorvanmessage.h"
 #include "object/cgameobjectarray.h"
 
@@ -397,6 +398,18 @@ TEST_F(ObjectMessages, AClientRemovingItsOwnObjectAsksTheHostAndNoOtherRemovalGo
     EXPECT_TRUE(Receive(&CKorvanMessage::OnObjectDelete, HOST_PLAYER,
                         Message(CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE, list)));
     EXPECT_FALSE(Present(orderedHandle));
+    EXPECT_TRUE(SentMessages().empty());
+}
+
+// A client's own projectile was never announced (the host made its own copy from the message
+// that fired it): its removal asks the host for nothing the host could find.
+TEST_F(ObjectMessages, AClientAsksTheHostToRemoveOnlyTheObjectsItAnnounced) {
+    OpenSession(false);
+    auto* projectile = Make<CProjectile>();
+    ASSERT_EQ(projectile->m_remotePlayerID, CLIENT_PLAYER);
+    ClearSentMessages();
+    ASSERT_EQ(CGameObjectArray::Delete(projectile->m_id), CGameObjectArray::SUCCESS);
+    delete projectile;
     EXPECT_TRUE(SentMessages().empty());
 }
 

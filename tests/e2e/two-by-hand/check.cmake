@@ -61,8 +61,9 @@ else()
 endif()
 # Neither game turned away an honest message of the other: a client announcing a creature of the
 # host's that entered an area on its side, a trigger one machine raised on the other's creature, a
-# message about an object the receiver had not made yet (its area still loading), and the host's
-# own notice of the kicked player's departure.
+# message about an object the receiver had not made yet (its area still loading, read as not whole
+# by the classes that read their object strictly), and the host's own notice of the kicked
+# player's departure.
 foreach(role host client)
   set(texts "${${role}_output}")
   set(network_log "${${role}_writable}/network.log")
@@ -71,7 +72,7 @@ foreach(role host client)
     string(APPEND texts "\n${network}")
   endif()
   string(REGEX MATCHALL
-    "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|Chat line from slot -1 refused)[^\n]*"
+    "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|refused: [0-9]+ bytes that are not its whole form|Chat line from slot -1 refused)[^\n]*"
     refusals "${texts}")
   foreach(line IN LISTS refusals)
     string(APPEND failures "the ${role} refused an honest message: ${line}\n")
