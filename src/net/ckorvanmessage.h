@@ -322,7 +322,9 @@ class CKorvanMessage {
     // In an open session, unless an announced object is being created here (m_bInObjectAdd): a
     // new object for every player: its controlling player id and remote object id, its type, the
     // length of its message form and the form itself (the caller keeps and frees data). True
-    // when queued; false for a handle that does not resolve or a null form with a size.
+    // when queued; false for a handle that does not resolve, a null form with a size, and on a
+    // client for an object another player controls (its controller announced it already, and the
+    // others would refuse the client's word for it).
     bool ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t* data, uint32_t size);
     // An announcement arrived: the creature (from its file, "DIALOGMO" when there is none, or as
     // a copy of a creature known here, scripted "COPY") or container is built in its loaded
@@ -340,9 +342,9 @@ class CKorvanMessage {
     // clients. An object the host controls is left to the caller (true); any other is taken out
     // of its area, or out of the table and destroyed. False when it does not resolve.
     bool ObjectDelete(int32_t objectId);
-    // The local player's object is going: the host deletes it (ObjectDelete), a client asks the
-    // host (the pair, 8 bytes). False while a deletion from elsewhere is carried out, during
-    // teardown or area loading, without a host, or for an object this machine does not control.
+    // The local player's object is going: the host deletes it (ObjectDelete), a client asks the host (the pair, 8
+    // bytes) for a creature or container. False while a deletion from elsewhere is carried out, during teardown or
+    // area loading, without a host, for an object this machine does not control, and on a client for other types.
     bool ObjectDeleteRequest(int32_t objectId);
     // Host: a client's request; carried out only when the sender controls the object. True for a
     // pair known here, false (logged) otherwise.
@@ -1058,7 +1060,10 @@ class CKorvanMessage {
     bool OnSettingsArbitrationLockStatus(int senderSlot, const uint8_t* message, uint32_t length);
     bool OnSettingsArbitrationLockAllowInput(int senderSlot, const uint8_t* message, uint32_t length);
     // An untyped message: a chat line (u8 length, the name part, u8 length, the text) for the
-    // chat buffer. False for a line cut short.
+    // chat buffer, shown under the name of the slot's player whatever name it carries; from
+    // slot -1, the system window, a departure notice this machine's network object made (no
+    // other machine reaches that window), shown under the name it carries. False for a line cut
+    // short or one from a slot that holds no player.
     bool OnChatMessage(int senderSlot, const uint8_t* message, uint32_t length);
     // Whether the slot's player is the host's player.
     static bool SenderIsHost(int senderSlot);

@@ -190,6 +190,9 @@ bool CKorvanMessage::ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t
     if (!SessionOpen() || m_bInObjectAdd != 0 || (data == nullptr && size != 0)) return false;
     const CGameObject* object = Resolve(handle);
     if (object == nullptr) return false;
+    // A client speaks only for its own objects: another player's creature that enters an area
+    // here (the party arriving after a journey) is known to every machine by its controller.
+    if (!g_pQuorin->IsHosting() && object->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer) return false;
     std::vector<uint8_t> message = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_ADD);
     message.reserve(message.size() + OBJECT_ADD_FIXED_LENGTH + size);
     PutInt32(message, static_cast<uint32_t>(object->m_remotePlayerID));
@@ -283,9 +286,14 @@ bool CKorvanMessage::ObjectDeleteRequest(int32_t objectId) {
     if (!SessionOpen() || game == nullptr || m_bInObjectDelete != 0 || TornDownOrLoading(*game)) return false;
     const CString host = HostName();
     if (host.IsEmpty()) return false;
-    const CGameObject* object = Resolve(objectId);
+    CGameObject* object = Resolve(objectId);
     if (object == nullptr || object->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer) return false;
     if (g_pQuorin->IsHosting()) return ObjectDelete(objectId);
+    // Only creatures and containers are announced: any other object made here (a projectile, a
+    // spell's effect) has its own copy on the host, under an identity of the host's, and the
+    // host could never find this machine's pair.
+    const uint8_t type = object->GetObjectType();
+    if (type != CGameObject::TYPE_SPRITE && type != CGameObject::TYPE_CONTAINER) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_DELETE_REQUEST);
     PutInt32(data, static_cast<uint32_t>(object->m_remotePlayerID));
     PutInt32(data, static_cast<uint32_t>(object->m_remoteObjectID));

@@ -2,7 +2,9 @@
 #include "net/cmessagehold.h"
 
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include <SDL_log.h>
 
@@ -56,6 +58,54 @@ int32_t FindObjectController(int32_t handle) {
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return 0;
     return object->m_remotePlayerID;
+}
+
+// Received game-state messages that named an object this machine did not know yet. The
+// messages that make an object known here travel apart from those that name it: an object
+// another machine made arrives in an announcement of its own, and the objects of an area become
+// known only once the area has loaded here, while the machine that controls them has been
+// describing them since it loaded the area itself. So a message may come first; it waits here
+// in the order it came and is handled once its object is known, or refused when it is not
+// known within HELD_PUMPS pumps.
+struct CHeldMessage {
+    int m_senderSlot;
+    int32_t m_senderPlayerId;
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_pumps;
+};
+constexpr size_t HELD_MAX = 1024;
+// One received game-state message; with mayHold one that names an unknown object is kept to
+// wait (while there is room), else it is refused.
+int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t length, bool mayHold);
+void RetryHeldMessages(bool agePass);
+bool HeldSessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+constexpr uint32_t HELD_PUMPS = 300;
+
+std::deque<CHeldMessage>& HeldMessages() {
+    static std::deque<CHeldMessage> held;
+    return held;
+}
+
+// Whether a message its class would not read names, in its object header, a pair this machine
+// does not know, where its class did not say so itself. (The few classes without the header
+// have other bytes there: a message of theirs that its class refuses then waits before it is
+// refused, which changes nothing but the moment.)
+bool NamesUnknownPair(const CMessage& message, const uint8_t* bytes, uint32_t length) {
+    if (message.m_namesUnknownObject) return true;
+    if (bytes == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH + 8) return false;
+    CByteReader reader(bytes + CNetwork::SPEC_MSG_HEADER_LENGTH, 8);
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto remote = static_cast<int32_t>(reader.U32());
+    // (0, -1) names no object.
+    if (reader.Failed() || remote < 0 || player == 0) return false;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int local = -1;
+    return game != nullptr && !game->m_remoteObjectArray.Find(player, remote, local);
+}
+
+void RefuseUnknown(uint8_t subtype, int32_t senderPlayerId) {
+    netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
+               senderPlayerId);
 }
 
 } // namespace
@@ -189,6 +239,8 @@ int CMessageHandler::Broadcast(CMessage* message, uint8_t alsoHere, uint8_t forc
 void CMessageHandler::ClearMessages() {
     while (!m_lQueue.IsEmpty())
         delete m_lQueue.RemoveHead();
+    // What waited for objects of the game being torn down waits for nothing.
+    HeldMessages().clear();
 }
 
 bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId) {
@@ -207,23 +259,34 @@ bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId
 }
 
 int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint32_t length) {
+    return HandleReceivedMessage(senderSlot, message, length, true);
+}
+
+namespace {
+
+int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t length, bool mayHold) {
     if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
     const uint8_t subtype = message[CNetwork::SPEC_MSG_SUBTYPE];
-    if (subtype > LAST_RECEIVED_SUBTYPE) return 0;
-    CMessage* received = CreateMessage(subtype);
+    if (subtype > CMessageHandler::LAST_RECEIVED_SUBTYPE) return 0;
+    const int32_t sender = g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.GetRawPlayerID(senderSlot) : 0;
+    const auto keep = [&] {
+        if (HeldMessages().size() >= HELD_MAX) return false;
+        HeldMessages().push_back(CHeldMessage{senderSlot, sender, std::vector<uint8_t>(message, message + length), 0});
+        return true;
+    };
+    CMessage* received = CMessageHandler::CreateMessage(subtype);
     if (received == nullptr) return 0;
-    received->m_senderPlayerId = g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.GetRawPlayerID(senderSlot) : 0;
+    received->m_senderPlayerId = sender;
     int ran = 0;
     if (received->m_senderPlayerId <= 0) {
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
-        if (received->m_namesUnknownObject)
-            netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
-                       received->m_senderPlayerId);
-        else
+        if (NamesUnknownPair(*received, message, length)) {
+            if (!mayHold || !keep()) RefuseUnknown(subtype, received->m_senderPlayerId);
+        } else
             netRefused("Game-state message %u from player %d refused: %u bytes that are not its whole form", subtype,
                        received->m_senderPlayerId, length);
-    } else if (MayRunFrom(*received, received->m_senderPlayerId)) {
+    } else if (CMessageHandler::MayRunFrom(*received, received->m_senderPlayerId)) {
         received->Run();
         ran = 1;
     } else if (!IsConversationSubtype(subtype)) {
@@ -234,6 +297,38 @@ int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint
     delete received;
     return ran;
 }
+
+void RetryHeldMessages(bool agePass) {
+    std::deque<CHeldMessage>& held = HeldMessages();
+    if (held.empty()) return;
+    const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
+    std::deque<CHeldMessage> waiting;
+    waiting.swap(held);
+    for (CHeldMessage& entry : waiting) {
+        if (!HeldSessionOpen() || network == nullptr ||
+            network->GetRawPlayerID(entry.m_senderSlot) != entry.m_senderPlayerId)
+            continue; // the sender has gone: what it said goes with it
+        if (agePass) ++entry.m_pumps;
+        const uint8_t subtype = entry.m_bytes[CNetwork::SPEC_MSG_SUBTYPE];
+        CMessage* probe = CMessageHandler::CreateMessage(subtype);
+        if (probe == nullptr) continue;
+        probe->m_senderPlayerId = entry.m_senderPlayerId;
+        const bool whole =
+            probe->UnmarshalMessage(entry.m_bytes.data(), static_cast<uint32_t>(entry.m_bytes.size())) == 1;
+        const bool unknown =
+            !whole && NamesUnknownPair(*probe, entry.m_bytes.data(), static_cast<uint32_t>(entry.m_bytes.size()));
+        delete probe;
+        if (unknown && entry.m_pumps < HELD_PUMPS) {
+            held.push_back(std::move(entry));
+            continue;
+        }
+        dppeerlog::Scope scope("player " + std::to_string(entry.m_senderPlayerId), &g_pQuorin->m_cNetwork.Context());
+        HandleReceivedMessage(entry.m_senderSlot, entry.m_bytes.data(), static_cast<uint32_t>(entry.m_bytes.size()),
+                              false);
+    }
+}
+
+} // namespace
 
 uint16_t& netIgnoredKind() {
     static uint16_t kind = 0;
@@ -248,6 +343,10 @@ void CMessageHandler::AsynchronousUpdate() {
     }
     if (g_pQuorin == nullptr) return;
     CNetwork& network = g_pQuorin->m_cNetwork;
+    if (!SessionOpen()) HeldMessages().clear();
+    // Objects this machine made known between pumps (an area it loaded) come before anything
+    // received since.
+    RetryHeldMessages(true);
     while (SessionOpen() && network.PeekMessage()) {
         int slot = -1, localSlot = -1;
         unsigned size = 0;
@@ -266,6 +365,11 @@ void CMessageHandler::AsynchronousUpdate() {
             dppeerlog::Scope scope("player " + std::to_string(network.GetRawPlayerID(slot)), &network.Context());
             Dispatch(slot, message, size);
         }
+        // A control message may have made objects known (an announcement, a change of control,
+        // an area loaded for a journey); a game-state message does not.
+        if (size > CNetwork::SPEC_MSG_TYPE && message[CNetwork::SPEC_MSG_FLAG] == CNetwork::SPEC_MSG_FLAG_ENABLED &&
+            message[CNetwork::SPEC_MSG_TYPE] != CMessage::MSG_TYPE_CMESSAGE)
+            RetryHeldMessages(false);
         delete[] message;
     }
     // A dialogue grant nobody collects is given back after a few frames.

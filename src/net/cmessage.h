@@ -175,8 +175,8 @@ class CMessageHandler {
     // A new message of the class whose subtype that is, with its default values, for
     // UnmarshalMessage to fill; null for a subtype no class has. The caller owns it.
     static CMessage* CreateMessage(uint8_t subtype);
-    // One received game-state message (header first) from the player in the slot: rebuilt,
-    // unmarshalled and run when it may run here (the sender rules below). 1 when it ran.
+    // One received game-state message (header first) from the player in the slot: rebuilt, unmarshalled and run
+    // when it may run here (the sender rules below); one naming no object known yet waits. 1 when it ran.
     int HandleReceived(int senderSlot, const uint8_t* message, uint32_t length);
     // Whether a received message may run here: one about an object only from the object's
     // controlling player or the host, a SEND message only where its object is controlled; one

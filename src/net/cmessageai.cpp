@@ -300,19 +300,12 @@ void CMessageInsertResponse::Run() {
 
 void CMessageSetTrigger::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
-    if (m_senderPlayerId != FROM_THIS_MACHINE) {
-        const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
-        const int32_t host = network != nullptr && network->m_nHostSlot != CNetwork::NO_HOST
-                                 ? network->GetRawPlayerID(network->m_nHostSlot)
-                                 : 0;
-        const CGameObject* source = FindObject(m_callerId);
-        const bool entitled = source != nullptr &&
-                              (source->m_remotePlayerID == m_senderPlayerId || (host > 0 && m_senderPlayerId == host));
-        if (object == nullptr || !entitled) {
-            netRefused("Trigger %d from player %d for object %d refused: the source %d is not the sender's",
-                       m_trigger.m_triggerId, m_senderPlayerId, m_targetId, m_callerId);
-            return;
-        }
+    // A received message's caller handle is its target's: the controller of the target it names
+    // is this machine, never the sender, so that handle tells nothing about who may send it.
+    if (m_senderPlayerId != FROM_THIS_MACHINE && object == nullptr) {
+        netRefused("Trigger %d from player %d for object %d refused: the target is not scriptable",
+                   m_trigger.m_triggerId, m_senderPlayerId, m_targetId);
+        return;
     }
     if (object != nullptr) object->SetTrigger(m_trigger);
 }

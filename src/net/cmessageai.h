@@ -130,10 +130,12 @@ class CMessageSetTrigger : public CMessageOf<52, CMessage::SEND> {
         : CMessageOf(callerId, targetId), m_trigger(trigger) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
-    // Gives the target the trigger. One that came from another machine is applied only when
-    // both handles name objects here and the sending player controls the source or is the
-    // host; otherwise it is dropped with a log line, so a peer cannot make objects it does not
-    // own raise triggers on others.
+    // Gives the target the trigger. The message goes to the machine that controls the target,
+    // and the wire carries no source: the object that noticed the event (a creature of the
+    // sender's that saw the target, was hit by it, heard it) is the sender's business. So one
+    // that came from another machine is applied when the pump let it run (a player of the
+    // session, the target controlled here, every object the trigger names known here) and the
+    // target is scriptable; one for a target that is not is dropped with a log line.
     void Run() override;
 
     CAITrigger m_trigger;

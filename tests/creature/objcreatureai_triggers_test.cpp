@@ -370,23 +370,24 @@ TEST_F(CreatureTriggers, OnlyDialogueActionsAreClearedAsDialogue) {
     EXPECT_EQ(Queued<CMessageDropPath>().size(), 1u);
 }
 
-TEST_F(CreatureTriggers, APeersTriggerNeedsTheSourcesOwnerOrTheHost) {
+// A trigger travels to the machine that controls its target and names no source (a received
+// one's source handle is its target's): whoever of the session sent it, it reaches a target
+// that is there; one for a target that is not is refused with a line.
+TEST_F(CreatureTriggers, APeersTriggerReachesATargetThatIsThereWhoeverSentIt) {
     OpenSession(true);
     CGameSprite* target = Creature(CPoint(10, 10));
-    CGameSprite* source = Creature(CPoint(20, 10));
-    source->m_remotePlayerID = HOST_PLAYER;
     target->ClearTriggers();
     struct Case {
         int32_t sender;
-        int32_t sourceId;
+        int32_t targetId;
         bool applied;
     };
-    const Case cases[] = {{CMessageSetTrigger::FROM_THIS_MACHINE, source->m_id, true},
-                          {HOST_PLAYER, source->m_id, true},
-                          {CLIENT_PLAYER, source->m_id, false},
+    const Case cases[] = {{CMessageSetTrigger::FROM_THIS_MACHINE, target->m_id, true},
+                          {HOST_PLAYER, target->m_id, true},
+                          {CLIENT_PLAYER, target->m_id, true},
                           {CLIENT_PLAYER, -1, false}};
     for (const Case& c : cases) {
-        CMessageSetTrigger message(CAITrigger(CAITrigger::HELP, 0), c.sourceId, target->m_id);
+        CMessageSetTrigger message(CAITrigger(CAITrigger::HELP, 0), c.targetId, c.targetId);
         message.m_senderPlayerId = c.sender;
         CLogCapture log;
         message.Run();
@@ -394,12 +395,6 @@ TEST_F(CreatureTriggers, APeersTriggerNeedsTheSourcesOwnerOrTheHost) {
         EXPECT_EQ(log.HasPart("refused"), !c.applied) << c.sender;
         target->ClearTriggers();
     }
-    // The client's own creature may raise triggers from the client.
-    source->m_remotePlayerID = CLIENT_PLAYER;
-    CMessageSetTrigger owned(CAITrigger(CAITrigger::HELP, 0), source->m_id, target->m_id);
-    owned.m_senderPlayerId = CLIENT_PLAYER;
-    owned.Run();
-    EXPECT_EQ(target->m_pendingTriggers.GetCount(), 1);
 }
 
 TEST_F(CreatureTriggers, TheUnselectableCountdownIsComparedWithTheFirstInteger) {

@@ -3,7 +3,8 @@
 # session's or the relay's password (SessionLogs.cmake); both games saw the same party enter the
 # village and the same whole party in the woods; and the time from the host's Start to the first
 # frame in VILLAGE on each game and from the host's Travel click on the world map to the first frame
-# in WOODS on each game, from the lines the two games printed with one wall clock. Each log read is
+# in WOODS on each game, from the lines the two games printed with one wall clock; and neither game
+# refused an honest message of the other. Each log read is
 # left in ${<role>_<log>} (host_network.log, client_jingle.log, ...) for the case's own checks.
 get_filename_component(two_players_case ${CASE_DIR} NAME)
 include(${CMAKE_CURRENT_LIST_DIR}/SessionLogs.cmake)
@@ -43,3 +44,17 @@ two_players_same_party("party" "in the village")
 two_players_same_party("woods party" "in the woods")
 two_players_figure(Start VILLAGE)
 two_players_figure(Travel WOODS)
+
+# Neither game turned away an honest message of the other: a client announcing a creature of the
+# host's that entered an area on its side, a trigger one machine raised on the other's creature, a
+# message about an object the receiver had not made yet (its area still loading, read as not whole
+# by the classes that read their object strictly), and the host's own notice of the kicked
+# player's departure.
+foreach(role host client)
+  string(REGEX MATCHALL
+    "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|refused: [0-9]+ bytes that are not its whole form|Chat line from slot -1 refused)[^\n]*"
+    refusals "${${role}_output}\n${${role}_network.log}")
+  foreach(line IN LISTS refusals)
+    string(APPEND failures "the ${role} refused an honest message: ${line}\n")
+  endforeach()
+endforeach()

@@ -150,6 +150,21 @@ TEST_F(GameFlowBetweenMachines, ThePumpHandsAChatLineToTheBuffer) {
     EXPECT_EQ(ChatShown(), std::vector<std::string>{"client|ready when you are"});
 }
 
+TEST_F(GameFlowBetweenMachines, TheHostShowsTheNoticeOfAKickedPlayersDepartureUnderItsName) {
+    OpenReady(true);
+    m_app->m_cNetwork.m_sLeaveText = "has left the game";
+    CLogCapture log;
+    ASSERT_TRUE(m_app->m_cNetwork.KickPlayer(CLIENT_PLAYER, 0));
+    Pump();
+    EXPECT_EQ(ChatShown(), std::vector<std::string>{"client|has left the game"});
+    EXPECT_FALSE(log.HasPart("refused"));
+    // The departed player's slot sends nothing more that is shown.
+    Layer().m_cChatBuffer.ClearMessages();
+    const std::vector<uint8_t> late = ChatLine("client", "still here?");
+    EXPECT_FALSE(Layer().OnChatMessage(CLIENT_SLOT, late.data(), static_cast<uint32_t>(late.size())));
+    EXPECT_TRUE(ChatShown().empty());
+}
+
 TEST_F(GameFlowBetweenMachines, TheHostAnswersDialogueRequestsByTheLockAndThePermission) {
     Open(true);
     Grant(CLIENT_SLOT, CGamePermission::DIALOG, 0);

@@ -11,6 +11,7 @@
 #include "SpriteWorldTest.h"
 #include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
+#include "fx/cprojectile.h"
 #include "net/ckorvanmessage.h"
 #include "object/cgameobjectarray.h"
 
@@ -218,6 +219,51 @@ TEST_F(ObjectMessages, AnnouncementsAreTakenOnlyFromTheirController) {
     EXPECT_FALSE(Receive(&CKorvanMessage::OnObjectAdd, CLIENT_PLAYER, cut));
 }
 
+TEST_F(ObjectMessages, AMachineAnnouncesACreatureEnteringAnAreaOnlyWhenItMaySpeakForIt) {
+    // The party arriving somewhere after a journey: each machine puts every member into the
+    // area, and the others know each member by its controller already.
+    struct Case {
+        const char* what;
+        bool hosting;
+        int32_t controller;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"a client's own creature", false, CLIENT_PLAYER, true},
+        {"the host's creature on a client", false, HOST_PLAYER, false},
+        {"the host's own creature", true, HOST_PLAYER, true},
+        {"a client's creature on the host", true, CLIENT_PLAYER, true},
+    };
+    int32_t remote = REMOTE_ID;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession(c.hosting);
+        CGameSprite* creature = Creature(CPoint(3, 3));
+        // A member of the party, which outlives its leaving an area.
+        creature->m_bGlobal = 1;
+        creature->RemoveFromArea();
+        creature->m_remotePlayerID = c.controller;
+        creature->m_remoteObjectID = ++remote;
+        ClearSentMessages();
+        creature->AddToArea(m_area, Centre(CPoint(5, 5)), 0, CGameObject::LIST_FRONT);
+        ASSERT_EQ(creature->m_pArea, m_area);
+        std::vector<std::vector<uint8_t>> announcements;
+        for (const CSentMessage& out : SentMessages())
+            if (out.m_data.size() > 11 && out.m_data[1] == CKorvanMessage::MSG_TYPE_OBJECT &&
+                out.m_data[2] == CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD)
+                announcements.push_back(out.m_data);
+        if (!c.announced) {
+            EXPECT_TRUE(announcements.empty());
+            continue;
+        }
+        ASSERT_EQ(announcements.size(), 1u);
+        std::vector<uint8_t> pair;
+        PutI32(pair, c.controller);
+        PutI32(pair, remote);
+        EXPECT_EQ(std::vector<uint8_t>(announcements[0].begin() + 3, announcements[0].begin() + 11), pair);
+    }
+}
+
 TEST_F(ObjectMessages, AnAnnouncedContainerIsBuiltFromItsRecord) {
     // The container as its creator marshals it, in this world before the session opens.
     auto* chest = new CGameContainer(m_area, CRect(16 * 10, 12 * 10, 16 * 12, 12 * 11));
@@ -352,6 +398,18 @@ TEST_F(ObjectMessages, AClientRemovingItsOwnObjectAsksTheHostAndNoOtherRemovalGo
     EXPECT_TRUE(Receive(&CKorvanMessage::OnObjectDelete, HOST_PLAYER,
                         Message(CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE, list)));
     EXPECT_FALSE(Present(orderedHandle));
+    EXPECT_TRUE(SentMessages().empty());
+}
+
+// A client's own projectile was never announced (the host made its own copy from the message
+// that fired it): its removal asks the host for nothing the host could find.
+TEST_F(ObjectMessages, AClientAsksTheHostToRemoveOnlyTheObjectsItAnnounced) {
+    OpenSession(false);
+    auto* projectile = Make<CProjectile>();
+    ASSERT_EQ(projectile->m_remotePlayerID, CLIENT_PLAYER);
+    ClearSentMessages();
+    ASSERT_EQ(CGameObjectArray::Delete(projectile->m_id), CGameObjectArray::SUCCESS);
+    delete projectile;
     EXPECT_TRUE(SentMessages().empty());
 }
 

@@ -16,6 +16,7 @@
 #include "area/cpathsearch.h"
 #include "effect/cgameeffect.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 
 namespace {
@@ -281,8 +282,9 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
 }
 
 // An update the client drops names its reason in its one log line: an update of a creature the
-// client has not built yet is whole but names no object known here; a cut body is not whole. A
-// whole update of a known creature runs without a line.
+// client has not built yet is whole but names no object known here (it waits for the creature
+// first, and is dropped when the creature does not come); a cut body is not whole. A whole
+// update of a known creature runs without a line.
 TEST_F(SpriteUpdateWire, ADroppedUpdateIsLoggedForItsOwnReason) {
     OpenSession(false);
     const int slot = m_app->m_cNetwork.FindPlayerLocationByID(HOST_PLAYER, 0);
@@ -307,6 +309,11 @@ TEST_F(SpriteUpdateWire, ADroppedUpdateIsLoggedForItsOwnReason) {
         CLogCapture log;
         EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())),
                   c.ran);
+        if (c.remoteId != REMOTE_ID) {
+            EXPECT_TRUE(log.Lines().empty()) << "it waits for its creature";
+            for (int pump = 0; pump < 400 && log.Lines().empty(); ++pump)
+                Pump();
+        }
         if (c.reason == nullptr) {
             EXPECT_TRUE(log.Lines().empty());
             continue;
@@ -314,6 +321,86 @@ TEST_F(SpriteUpdateWire, ADroppedUpdateIsLoggedForItsOwnReason) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.HasPart(c.reason)) << log.Lines()[0];
     }
+}
+
+// The host describes a creature the client does not know yet (its area is still loading here, or
+// its announcement is on the way): the updates wait, and run in the order they came once the
+// creature is known, before anything received after that.
+TEST_F(SpriteUpdateWire, UpdatesOfACreatureNotKnownYetRunOnceItIsKnown) {
+    OpenSession(false);
+    CNetwork& network = m_app->m_cNetwork;
+    const int slot = network.FindPlayerLocationByID(HOST_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    m_game->m_multiplayerSettings.m_readyPlayers[0] = CLIENT_PLAYER;
+    m_creature->m_remoteObjectID = REMOTE_ID + 1;
+    m_creature->m_lastUpdate.Initialize(1);
+    m_creature->m_portraitIcons = {39, 5};
+    const auto wireOf = [](const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, CMessageSpriteUpdate::MSG_SUBTYPE};
+        wire.insert(wire.end(), body.begin(), body.end());
+        return wire;
+    };
+    const std::vector<uint8_t> full = wireOf(Update());
+    m_creature->m_baseStats.m_hitPoints = 5;
+    const std::vector<uint8_t> hurt = wireOf(Update());
+    CLogCapture log;
+    for (const std::vector<uint8_t>* wire : {&full, &hurt})
+        EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire->data(), static_cast<uint32_t>(wire->size())), 0);
+    Pump();
+    Pump();
+    EXPECT_TRUE(log.Lines().empty()) << "they wait";
+
+    // The creature becomes known here between two pumps, as an area's creatures do when it loads.
+    CGameSprite* later = Creature(CPoint(20, 20));
+    later->m_remotePlayerID = HOST_PLAYER;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID + 1, later->m_id, 0);
+    m_creature->m_baseStats.m_hitPoints = 9;
+    const std::vector<uint8_t> healed = wireOf(Update());
+    auto* copy = new unsigned char[healed.size()];
+    std::copy(healed.begin(), healed.end(), copy);
+    network.m_pSlidingWindow[slot].AddToIncomingQueue(HOST_PLAYER, CLIENT_PLAYER, copy,
+                                                      static_cast<unsigned>(healed.size()));
+    Pump();
+    EXPECT_EQ(later->m_baseStats.m_hitPoints, 9) << "the update received last runs last";
+    EXPECT_EQ(later->m_portraitIcons, (std::vector<int32_t>{39, 5})) << "the full update ran";
+    EXPECT_FALSE(log.HasPart("refused"));
+}
+
+// A message whose class reads its object header strictly says no more than that it did not read:
+// one whose header names a pair not known here waits all the same, and one of a known creature
+// that is not whole is refused at once.
+TEST_F(SpriteUpdateWire, AStrictlyReadMessageForACreatureNotKnownYetWaitsForIt) {
+    OpenSession(false);
+    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(HOST_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    m_creature->m_remoteObjectID = REMOTE_ID + 1;
+    CMessageUpdateReaction out(77, m_creature->m_id, m_creature->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    out.MarshalMessage(&data, &length);
+    std::vector<uint8_t> wire = {0xFF, CMessage::MSG_TYPE_CMESSAGE, CMessageUpdateReaction::MSG_SUBTYPE};
+    wire.insert(wire.end(), data, data + length);
+    delete[] data;
+    ASSERT_EQ(wire.size(), 15u);
+    CLogCapture log;
+    // Cut short, about the creature known here.
+    std::vector<uint8_t> cut(wire.begin(), wire.end() - 1);
+    for (int i = 0; i < 4; ++i)
+        cut[7 + i] = static_cast<uint8_t>(static_cast<uint32_t>(REMOTE_ID) >> (8 * i));
+    EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, cut.data(), static_cast<uint32_t>(cut.size())), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.HasPart("bytes that are not its whole form")) << log.Lines()[0];
+    log.Clear();
+    EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())), 0);
+    Pump();
+    EXPECT_TRUE(log.Lines().empty());
+    CGameSprite* later = Creature(CPoint(20, 20));
+    later->m_remotePlayerID = HOST_PLAYER;
+    later->m_reactionBase = 10;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID + 1, later->m_id, 0);
+    Pump();
+    EXPECT_EQ(later->m_reactionBase, 77);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 // A walk already heading for its last step when its update goes out: the copy walks that step to

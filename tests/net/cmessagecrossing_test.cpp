@@ -8,12 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "LogCapture.h"
 #include "SessionKit.h"
 #include "creature/objcreature.h"
 #include "net/cmessage.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagedialog.h"
+#include "script/caitrigger.h"
 
 namespace {
 
@@ -143,6 +146,34 @@ TEST_F(CrossingMessages, EachArrivesWholeAndChangesTheOtherMachinesCreature) {
         EXPECT_TRUE(entry.arrived(*m_creature));
     }
     m_creature->DropPath();
+}
+
+// A client's creature saw, hit or heard the host's: the trigger goes to the host, which gives it
+// to its creature; the wire names the target only, so the target's controller being the host is
+// no reason to refuse it. A machine that does not control the target still turns it away.
+TEST_F(CrossingMessages, AClientsTriggerForTheHostsCreatureIsAppliedThere) {
+    BecomeMachineOf(CLIENT_PLAYER);
+    ClearSentMessages();
+    m_app->m_cMessageHandler.AddMessage(
+        new CMessageSetTrigger(CAITrigger(CAITrigger::BECAMEVISIBLE, 0), m_creature->m_id, m_creature->m_id), 0);
+    DropMessages();
+    const std::vector<CSentMessage> sent = Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageSetTrigger::MSG_SUBTYPE);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_sPlayer, CString("host"));
+    const std::vector<uint8_t> wire = sent[0].m_data;
+    const auto pending = [this] { return m_creature->m_pendingTriggers.GetCount(); };
+
+    BecomeMachineOf(THIRD_PLAYER);
+    const auto before = pending();
+    EXPECT_EQ(Received(wire, CLIENT_SLOT), 0) << "not where the creature is controlled";
+    EXPECT_EQ(pending(), before);
+
+    BecomeMachineOf(HOST_PLAYER);
+    CLogCapture log;
+    ASSERT_EQ(Received(wire, CLIENT_SLOT), 1);
+    ASSERT_EQ(pending(), before + 1);
+    EXPECT_EQ(m_creature->m_pendingTriggers.GetTail()->m_triggerId, CAITrigger::BECAMEVISIBLE);
+    EXPECT_FALSE(log.HasPart("refused"));
 }
 
 // Only the low byte of the forced-pick value travels; a received value is that byte.
