@@ -76,6 +76,70 @@ end
 -- The harness's step runner, under the name the by-hand cases call it by.
 handWalk.steps = e2e.steps
 
+-- The road's east end, the village's edge to the world map (sample/areas/VILLAGE.are.txt).
+handWalk.EDGE = { x = 1000, y = 248 }
+
+-- Where the world map shows an area: its hit rectangle's middle moved by the map's view, in the
+-- map item's place on screen, and the map's entry of the area (nil while the map does not show it).
+function handWalk.mapPoint(name)
+	local map = Vantorix_WorldMapAreas()
+	local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
+	if map == nil or item == nil or not map.shown then return nil end
+	for _, area in ipairs(map.areas) do
+		if area.name == name and area.rect ~= nil then
+			return item.x + area.rect.x + math.floor(area.rect.w / 2) - map.view.x,
+				item.y + area.rect.y + math.floor(area.rect.h / 2) - map.view.y, area
+		end
+	end
+	return nil
+end
+
+-- The step that holds the right arrow key until the road's east end is well inside the view, or
+-- the view stops at the village's edge.
+function handWalk.scrollToRoadEnd()
+	local lastX = nil
+	return { name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
+		start = function()
+			lastX = nil
+			check(Vantorix_PostKeyEvent('press', 'Right'), 'the press of Right was not queued')
+		end,
+		done = function()
+			local x = Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y)
+			local stopped = x ~= nil and x == lastX
+			lastX = x
+			if x == nil or (x > 900 and not stopped) then return false end
+			check(Vantorix_PostKeyEvent('release', 'Right'), 'the release of Right was not queued')
+			return true
+		end }
+end
+
+-- The step on the open world map (at most limit frames): a click on the area's place (which the map must show, not
+-- hidden), then Travel; travelled(), when given, is told as Travel is clicked. Done once arrived().
+function handWalk.travelTo(name, limit, arrived, travelled)
+	local picked, clicked = false, false
+	return { name = name .. ' picked on the world map, and Travel', frames = limit,
+		start = function() picked, clicked = false, false end,
+		done = function(frames, since)
+			if frames - since < 5 then return false end
+			if not picked then
+				local x, y, area = handWalk.mapPoint(name)
+				check(x ~= nil, 'the world map does not show ' .. name)
+				check(area.flags % 2 == 1, name .. ' is hidden on the map (flags ' .. area.flags .. ')')
+				handWalk.clickAt(x, y)
+				picked = true
+				return false
+			end
+			if not clicked then
+				if not handWalk.clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then return false end
+				handWalk.click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
+				if travelled ~= nil then travelled() end
+				clicked = true
+				return false
+			end
+			return arrived()
+		end }
+end
+
 -- The adventure from the village on, once the party stands there: the elder's quest, the
 -- journal, the shop's potion, the area map and the world map seen from it, the world map to the
 -- woods, the fights there, the gate, the barrow and its lantern, the way back, a rest, and the
@@ -171,24 +235,7 @@ function handWalk.adventure(leader, shownName)
 		return nil
 	end
 
-	-- Where the world map shows an area: its hit rectangle's middle moved by the map's view, in the
-	-- map item's place on screen.
-	local function mapPoint(name)
-		local map = Vantorix_WorldMapAreas()
-		local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
-		if map == nil or item == nil or not map.shown then return nil end
-		for _, area in ipairs(map.areas) do
-			if area.name == name and area.rect ~= nil then
-				return item.x + area.rect.x + math.floor(area.rect.w / 2) - map.view.x,
-					item.y + area.rect.y + math.floor(area.rect.h / 2) - map.view.y, area
-			end
-		end
-		return nil
-	end
-
-	-- The road's east end, the village's edge to the world map (sample/areas/VILLAGE.are.txt).
-	local EDGE = { x = 1000, y = 248 }
-	local lastEdgeX = nil
+	local mapPoint, EDGE = handWalk.mapPoint, handWalk.EDGE
 	local POTION = 'POTHEAL'
 	local STATE_DEAD = 0x800
 	-- What attacks the party on sight in the woods (sample/areas/WOODS.are.txt).
@@ -315,7 +362,7 @@ function handWalk.adventure(leader, shownName)
 	local LANTERN = 'LANTERN'
 	local FLAG_FOUND = 0x100
 	local bashAt, lanternRow, champion = nil, nil, nil
-	local goldBefore, potionsBefore, bought, picked, travelled = nil, nil, false, false, false
+	local goldBefore, potionsBefore, bought = nil, nil, false
 	local elderTalk, traderTalk = converse({ ['ELDERD 0'] = 'I will bring it back' }), converse({})
 	local lanternTalk, chapterShown = converse({ ['ELDERD 2'] = 'Here it is' }), false
 	-- The village's square, where the party began (sample/areas/VILLAGE.are.txt), in sight of the elder.
@@ -397,38 +444,11 @@ function handWalk.adventure(leader, shownName)
 			done = function() return not on('AREA_MAP') and worldShown() and partyIn('VILLAGE') end },
 		-- The shop stands west, and the view has followed her there: the right arrow key, held, scrolls
 		-- it east until the road's end is well inside it or the view stops at the village's edge.
-		{ name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
-			start = function() check(Vantorix_PostKeyEvent('press', 'Right'), 'the press of Right was not queued') end,
-			done = function()
-				local x = Vantorix_ScreenPoint(EDGE.x, EDGE.y)
-				local stopped = x ~= nil and x == lastEdgeX
-				lastEdgeX = x
-				if x == nil or (x > 900 and not stopped) then return false end
-				check(Vantorix_PostKeyEvent('release', 'Right'), 'the release of Right was not queued')
-				return true
-			end },
+		handWalk.scrollToRoadEnd(),
 		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
-		{ name = 'the woods picked on the world map, and Travel', frames = 300,
-			done = function(frames, since)
-				if frames - since < 5 then return false end
-				if not picked then
-					local x, y, area = mapPoint('WOODS')
-					check(x ~= nil, 'the world map does not show the woods')
-					check(area.flags % 2 == 1, 'the woods are hidden on the map (flags ' .. area.flags .. ')')
-					handWalk.clickAt(x, y)
-					picked = true
-					return false
-				end
-				if not travelled then
-					if not clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then return false end
-					click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
-					travelled = true
-					return false
-				end
-				return partyIn('WOODS')
-			end },
+		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
 		-- The wolves and the beetle by the path attack on sight, and would follow the party home.
 		fightStep('the wolves and the beetle', { Wolf = true, WoodsBeetle = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.

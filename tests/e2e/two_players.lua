@@ -45,25 +45,9 @@ local function enteredWorld(role)
 	return wren, bram
 end
 
--- Where the world map shows an area: its hit rectangle's middle moved by the map's view, in the map
--- item's place on screen (nil while the map does not show it).
-function twoPlayers.mapPoint(name)
-	local map = Vantorix_WorldMapAreas()
-	local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
-	if map == nil or item == nil or not map.shown then return nil end
-	for _, area in ipairs(map.areas) do
-		if area.name == name and area.rect ~= nil then
-			return item.x + area.rect.x + math.floor(area.rect.w / 2) - map.view.x,
-				item.y + area.rect.y + math.floor(area.rect.h / 2) - map.view.y
-		end
-	end
-	return nil
-end
-
-
 -- The road's east end, the village's edge to the world map, and a point of the road before it,
 -- short of the exit region that leads to the woods without the map (sample/areas/VILLAGE.are.txt).
-twoPlayers.EDGE = { x = 1000, y = 248 }
+twoPlayers.EDGE = handWalk.EDGE
 twoPlayers.ROAD = { x = 900, y = 252 }
 
 -- The party as this game has it: every member's slot, name and area, in slot order.
@@ -95,22 +79,6 @@ function twoPlayers.slotNear(slot, point, reach)
 	return (entry.x - point.x) ^ 2 + (entry.y - point.y) ^ 2 <= reach ^ 2
 end
 
--- The step that holds the right arrow key until the road's east end is well inside the view, or
--- the view stops at the village's edge.
-function twoPlayers.scrollToRoadEnd()
-	local lastX = nil
-	return { name = 'the right arrow key scrolls the view to the road\'s end', frames = 600,
-		start = function() check(Vantorix_PostKeyEvent('press', 'Right'), 'the press of Right was not queued') end,
-		done = function()
-			local x = Vantorix_ScreenPoint(twoPlayers.EDGE.x, twoPlayers.EDGE.y)
-			local stopped = x ~= nil and x == lastX
-			lastX = x
-			if x == nil or (x > 900 and not stopped) then return false end
-			check(Vantorix_PostKeyEvent('release', 'Right'), 'the release of Right was not queued')
-			return true
-		end }
-end
-
 -- The host's way out of the village by input, once the client walks Bram to the road's end: the
 -- view scrolled there, the select-all key selects the host's own members (Wren and the village's
 -- hero, who joined her), a click on the road's east end sends them to the edge, where the party
@@ -118,9 +86,8 @@ end
 -- take the party there. host and client are the player names; travelled(ms) is told when Travel is
 -- clicked. Done once the whole party stands in the woods.
 function twoPlayers.hostTravel(host, client, travelled)
-	local picked, clicked = false, false
 	return handWalk.steps({
-		twoPlayers.scrollToRoadEnd(),
+		handWalk.scrollToRoadEnd(),
 		{ name = 'Bram stands by the road\'s end', frames = 1800,
 			done = function() return twoPlayers.slotNear(1, twoPlayers.EDGE, 160) end },
 		{ name = 'the select-all key selects ' .. host .. '\'s own members', frames = 120,
@@ -138,25 +105,8 @@ function twoPlayers.hostTravel(host, client, travelled)
 				check(picks, 'the world map opened on the host for another player to pick')
 				return true
 			end),
-		{ name = 'the woods picked on the world map, and Travel', frames = 1200,
-			done = function(frames, since)
-				if frames - since < 5 then return false end
-				if not picked then
-					local x, y = twoPlayers.mapPoint('WOODS')
-					check(x ~= nil, 'the world map does not show the woods')
-					handWalk.clickAt(x, y)
-					picked = true
-					return false
-				end
-				if not clicked then
-					if not clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then return false end
-					click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
-					travelled(together.now())
-					clicked = true
-					return false
-				end
-				return twoPlayers.partyAllIn('WOODS')
-			end },
+		handWalk.travelTo('WOODS', 1200, function() return twoPlayers.partyAllIn('WOODS') end,
+			function() travelled(together.now()) end),
 	}, function() return true end)
 end
 
@@ -168,7 +118,7 @@ end
 function twoPlayers.clientTravel(host, client)
 	local mapFrames = 0
 	return handWalk.steps({
-		twoPlayers.scrollToRoadEnd(),
+		handWalk.scrollToRoadEnd(),
 		handWalk.pointAndClick('a click on the road sends Bram to its end', 600,
 			function() return Vantorix_ScreenPoint(twoPlayers.ROAD.x, twoPlayers.ROAD.y) end,
 			function() return twoPlayers.slotNear(1, twoPlayers.ROAD, 32) end),
