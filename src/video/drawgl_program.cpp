@@ -317,11 +317,10 @@ bool DrawInit_GL(void* /*unused*/) {
 
     glEnable(GL_TEXTURE_2D);
     glCullFace(GL_BACK);
-    // Every vertex has depth 0 and nothing tests against depth: the context has no depth
-    // buffer (CVidMode::SetContextAttributes) and the test stays off, should a driver give
-    // one all the same. An always-passing test would change no pixel, but the software
-    // rasteriser would write the depth of every fragment (a quarter of a full area view's
-    // time). The function is still set to always, should a caller switch the test on.
+    // Every vertex has depth 0 and nothing ever tests against the depth buffer, so a depth
+    // test that always passes changes no pixel; it stays off because with it on the software
+    // rasteriser writes the depth of every fragment. The function is still set to always,
+    // should a caller switch the test on.
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
