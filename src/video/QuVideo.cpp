@@ -8,6 +8,7 @@
 #include "video/draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -40,7 +41,15 @@ CVidMode::~CVidMode() {
 void CVidMode::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    // Nothing is drawn by depth (every vertex has depth 0 and the test is off), and Mesa's
+    // software rasteriser spends a good part of a full area view's frame on a depth buffer
+    // even so.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Without a depth buffer that rasteriser also takes a faster path of its own for simple
+    // textured quads, which samples their edge texels differently (the seams of monsters drawn
+    // in pieces open). The game keeps it to its exact path; a value in the environment wins.
+    // Other drivers do not read the variable.
+    setenv("LP_PERF", "no_rast_linear", 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

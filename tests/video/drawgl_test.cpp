@@ -453,16 +453,17 @@ TEST_P(DrawGLPipeline, SecondTextureSuppliesAlpha) {
     }
 }
 
-// The renderer starts with the depth test off, which the software rasteriser draws faster; the
-// always-passing test that writes depth draws the same pixels: a scene of opaque, blended,
-// textured and overlapping quads and a line, drawn both ways and compared pixel for pixel.
+// The renderer's context has no depth buffer and its depth test is off, which the software
+// rasteriser draws faster than the 16-bit depth buffer and always-passing test it had before,
+// and with the same pixels: a scene of opaque, blended, textured and overlapping quads
+// and a line, drawn here and on a second context made the old way, compared pixel for pixel.
 TEST_P(DrawGLPipeline, FramesDrawTheSameAsWithTheAlwaysPassingDepthTest) {
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    GLint depthBits = 0;
+    GLint depthBits = -1;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    ASSERT_GT(depthBits, 0) << "the context has a depth buffer to write";
-    const int slot = MakeTexture(2, 2, {RED, GREEN, BLUE, 0x80FFFFFFu}, GL_LINEAR);
-    const auto scene = [slot] {
+    EXPECT_EQ(depthBits, 0);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    const auto scene = [] {
+        const int slot = MakeTexture(2, 2, {RED, GREEN, BLUE, 0x80FFFFFFu}, GL_LINEAR);
         DrawClear();
         FlatQuad(0, 0, 40, 40, RED);
         DrawEnable(GL_BLEND);
@@ -481,11 +482,36 @@ TEST_P(DrawGLPipeline, FramesDrawTheSameAsWithTheAlwaysPassingDepthTest) {
         return ReadFrame();
     };
     const std::vector<uint32_t> fast = scene();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    const std::vector<uint32_t> withDepth = scene();
-    glDisable(GL_DEPTH_TEST);
+
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_Window* old = SDL_CreateWindow("depth", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    CVidMode::SetContextAttributes();
+    ASSERT_NE(old, nullptr) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GLContext context = SDL_GL_CreateContext(old);
+    CVidMode::SetContextAttributes();
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(old, context), 0) << SDL_GetError();
+    std::vector<uint32_t> withDepth;
+    if (DrawInit(nullptr)) {
+        DrawSetScreenMetrics(SIZE, SIZE, SIZE, SIZE);
+        DrawResetDevice(SIZE, SIZE, false);
+        DrawViewport(0, 0, SIZE, SIZE);
+        DrawOrtho(0, SIZE, SIZE, 0, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        withDepth = scene();
+    }
+    SDL_GL_MakeCurrent(old, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(old);
+    // SDL's offscreen driver keeps one pixel format for all contexts, the one chosen when the
+    // last window was made: a window made the renderer's way again puts it back.
+    SDL_DestroyWindow(SDL_CreateWindow("depth", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    ASSERT_EQ(SDL_GL_MakeCurrent(Window(), m_context), 0) << SDL_GetError();
+    EXPECT_GT(depthBits, 0) << "the second context has a depth buffer";
     ASSERT_EQ(fast.size(), withDepth.size());
     int differing = 0;
     for (size_t i = 0; i < fast.size(); ++i)
