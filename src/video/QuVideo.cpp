@@ -7,6 +7,8 @@
 #include "core/strcore.h"
 #include "video/draw.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,14 @@ void CVidMode::SetContextAttributes() {
     // in pieces open). The game keeps it to its exact path; a value in the environment wins.
     // Other drivers do not read the variable.
     setenv("LP_PERF", "no_rast_linear", 0);
+    // It draws with one thread per processor the program may run on. With fewer than four,
+    // a thread that loses its processor for a while to another program holds up the whole
+    // frame (a third of the frames took half as long again on two processors); with four
+    // the others take over its share. More processors keep its own choice.
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof(processors), &processors) == 0 && CPU_COUNT(&processors) < 4)
+        setenv("LP_NUM_THREADS", "4", 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
