@@ -159,8 +159,7 @@ int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags
     CResTileSet* set = m_pTile->m_pTileSet;
     if (set->Demand() == nullptr) return 0;
     int u = 0, v = 0;
-    const bool page = set->GetTileSize() == static_cast<int>(CResTileSet::PAGE_TILE_SIZE);
-    if (page) {
+    if (set->GetTileSize() == static_cast<int>(CResTileSet::PAGE_TILE_SIZE)) {
         const tisPageTile_st* place = set->GetPageTile(m_pTile->m_nTile);
         if (place != nullptr) {
             u = place->nX;
@@ -177,12 +176,7 @@ int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags
     DrawPushState();
     if (opaque) DrawDisable(GL_BLEND);
     if (g_pQuorin != nullptr && g_pQuorin->m_bSmoothTiles) {
-        // Only a tile's own texture is clamped at the tile's edges; in a page or a work
-        // surface its neighbours lie beyond them.
-        if (slot > 0 && !page)
-            DrawSeamToneOfOwnTexture();
-        else
-            DrawColorTone(TONE_SEAM);
+        DrawColorTone(TONE_SEAM);
     } else {
         DrawColorTone((flags & BLT_GREY) ? TONE_GREYSCALE : TONE_NONE);
     }

@@ -28,7 +28,6 @@ void DrawEnable(DrawFeature feature) { DrawEnable_GL(feature); }
 void DrawDisable(DrawFeature feature) { DrawDisable_GL(feature); }
 void DrawBindTexture(int slot) { DrawBindTexture_GL(slot); }
 void DrawColorTone(DrawTone tone) { DrawColorTone_GL(tone); }
-void DrawSeamToneOfOwnTexture() { DrawSeamToneOfOwnTexture_GL(); }
 void DrawOrtho(float left, float right, float bottom, float top, int slot) {
     DrawOrtho_GL(left, right, bottom, top, slot);
 }

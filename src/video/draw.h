@@ -128,13 +128,6 @@ void DrawDisable(DrawFeature feature);
 // Selects a texture slot (low 9 bits kept); slot 0 binds no texture.
 void DrawBindTexture(int slot);
 void DrawColorTone(DrawTone tone);
-// The tone of an area tile drawn with seam smoothing from a texture of its own (64 x 64,
-// clamped at its edges): TONE_SEAM, except while the current projection and viewport put each
-// drawing unit on one pixel at a whole-pixel offset. There every fragment samples a texel's
-// centre, the seam program's clamp changes nothing, and the plain program (or the toned one,
-// keeping a greyscale or sepia tone already selected as TONE_SEAM does) draws the same pixels
-// for less work.
-void DrawSeamToneOfOwnTexture();
 // Sets projection slot (0-3) to the orthographic mapping of the rectangle onto clip space
 // and selects it.
 void DrawOrtho(float left, float right, float bottom, float top, int slot);

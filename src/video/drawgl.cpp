@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -285,31 +284,6 @@ void DrawColorTone_GL(DrawTone tone) {
         break;
     }
     SetBits(DRAWSTATE_PROGRAM_MASK | DRAWSTATE_TONE_MASK, program | (vector << DRAWSTATE_TONE_SHIFT));
-}
-
-namespace {
-
-// The current projection and viewport put one drawing unit on one pixel, with offsets of
-// whole pixels.
-bool MapsUnitsToPixels() {
-    const float width = static_cast<float>(gl.viewport[2]);
-    const float height = static_cast<float>(gl.viewport[3]);
-    if (width <= 0 || height <= 0) return false;
-    const float* p = gl.projection[(gl.state & DRAWSTATE_PROJECTION_MASK) >> DRAWSTATE_PROJECTION_SHIFT];
-    const auto whole = [](float value) { return std::fabs(value - std::round(value)) < 1e-3f; };
-    return std::fabs(std::fabs(p[0] * width / 2) - 1) < 1e-5f && std::fabs(std::fabs(p[1] * height / 2) - 1) < 1e-5f &&
-           whole((p[2] + 1) * width / 2) && whole((p[3] + 1) * height / 2);
-}
-
-} // namespace
-
-void DrawSeamToneOfOwnTexture_GL() {
-    if (!MapsUnitsToPixels()) {
-        DrawColorTone_GL(TONE_SEAM);
-        return;
-    }
-    const uint32_t current = (gl.state & DRAWSTATE_TONE_MASK) >> DRAWSTATE_TONE_SHIFT;
-    DrawColorTone_GL(current == TONE_GREYSCALE ? TONE_GREYSCALE : current == TONE_SEPIA ? TONE_SEPIA : TONE_NONE);
 }
 
 void DrawOrtho_GL(float left, float right, float bottom, float top, int slot) {

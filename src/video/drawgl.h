@@ -75,7 +75,6 @@ void DrawEnable_GL(DrawFeature feature);
 void DrawDisable_GL(DrawFeature feature);
 void DrawBindTexture_GL(int slot);
 void DrawColorTone_GL(DrawTone tone);
-void DrawSeamToneOfOwnTexture_GL();
 void DrawOrtho_GL(float left, float right, float bottom, float top, int slot);
 void DrawBeginScaled_GL(int srcX, int srcY, int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth,
                         int dstHeight);

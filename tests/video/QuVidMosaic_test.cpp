@@ -358,25 +358,22 @@ class VidTileDraw : public CImageDrawTest {
         CImageDrawTest::SetUp();
         if (HasFatalFailure()) return;
         const CPaletteColours palette = {0x00FF00, 0x000000, 0xFF0000, 0x0000FF};
-        std::vector<uint8_t> halves(4096), stencil(4096), noise(4096);
+        std::vector<uint8_t> halves(4096), stencil(4096);
         for (int i = 0; i < 4096; ++i) {
             halves[i] = (i % 64) < 32 ? 2 : 3;
             stencil[i] = i < 32 * 64 ? 0 : 1;
-            noise[i] = static_cast<uint8_t>(1 + (i * 37 + i / 64 * 11) % 3);
         }
         m_set = dynamic_cast<CResTileSet*>(
             Serve("AR0100", TYPE_TIS,
-                  WriteTisPaletteTiles({MakeTisPaletteTile(palette, halves), MakeTisPaletteTile(palette, stencil),
-                                        MakeTisPaletteTile({0x00FF00, 0x102030, 0xE0C0A0, 0x3070F0}, noise)})));
+                  WriteTisPaletteTiles({MakeTisPaletteTile(palette, halves), MakeTisPaletteTile(palette, stencil)})));
         ASSERT_NE(m_set, nullptr);
         ASSERT_NE(m_set->Demand(), nullptr);
         m_set->SetTile(&m_tile, 0);
         m_set->SetTile(&m_stencil, 1);
-        m_set->SetTile(&m_noise, 2);
     }
 
     CResTileSet* m_set = nullptr;
-    CResTile m_tile, m_stencil, m_noise; // m_noise: neighbouring texels all differ
+    CResTile m_tile, m_stencil;
 };
 
 TEST_F(VidTileDraw, ATileIsReadiedIntoASlotAndDrawnAsA64PixelSquare) {
@@ -463,53 +460,6 @@ TEST_F(VidTileOpaque, AnOpaqueTileDrawsTheSamePixelsWithoutBlending) {
     CVidTile stencilled(&m_tile);
     ASSERT_EQ(stencilled.ReadyTexture(slot, &m_stencil, 0, 0), 1);
     EXPECT_FALSE(stencilled.m_bOpaque);
-}
-
-// With seam smoothing, a tile of its own texture drawn one unit to one pixel takes the plain
-// program, or the toned one for a greyscale or sepia tone already selected, and draws the
-// pixels the seam program draws from a work surface: a tile whose neighbouring texels all
-// differ, compared pixel for pixel. Zoomed, the seam program stays.
-TEST_F(VidTileOpaque, AnUnzoomedTileOfItsOwnTextureDrawsTheSeamProgramsPixelsWithoutIt) {
-    m_application.m_bSmoothTiles = 1;
-    const int slot = DrawGenTexture(GL_LINEAR, false, WRAP_CLAMP, false);
-    CVidTile own(&m_noise), surface(&m_noise);
-    ASSERT_EQ(own.ReadyTexture(slot, 0, 255), 1);
-    const auto program = [] {
-        int count = 0;
-        const CDrawCommand_GL* commands = DrawGetCommands_GL(count);
-        return count > 0 ? commands[count - 1].state & DRAWSTATE_PROGRAM_MASK : 99u;
-    };
-    struct Case {
-        DrawTone tone;
-        uint32_t ownProgram;
-    };
-    for (const Case& c : {Case{TONE_NONE, 0}, Case{TONE_GREYSCALE, 1}, Case{TONE_SEPIA, 1}}) {
-        SCOPED_TRACE(testing::Message() << "tone " << c.tone);
-        Background();
-        DrawColorTone(c.tone);
-        DrawColor(0xFFE0F0FFu);
-        ASSERT_EQ(own.RenderTexture(slot, CRect(), 0, 0, 0, true), 1);
-        EXPECT_EQ(program(), c.ownProgram);
-        const std::vector<uint32_t> plain = ReadFrame();
-        Background();
-        DrawColorTone(c.tone);
-        DrawColor(0xFFE0F0FFu);
-        ASSERT_EQ(surface.ReadyTexture(-1, 0, 255), 1);
-        ASSERT_EQ(surface.RenderTexture(-1, CRect(), 0, 0, 0, true), 1);
-        EXPECT_EQ(program(), 8u);
-        const std::vector<uint32_t> seam = ReadFrame();
-        int differing = 0;
-        for (size_t i = 0; i < plain.size(); ++i)
-            differing += plain[i] != seam[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0);
-        EXPECT_NE(At(plain, 0, 0), At(plain, 1, 0)) << "neighbouring texels show";
-        DrawColorTone(TONE_NONE);
-    }
-    DrawBeginScaled(0, 0, drawtest::SIZE / 2, drawtest::SIZE / 2, 0, 0, drawtest::SIZE, drawtest::SIZE);
-    ASSERT_EQ(own.RenderTexture(slot, CRect(), 0, 0, 0, true), 1);
-    EXPECT_EQ(program(), 8u) << "zoomed";
-    DrawEndScaled();
-    ReadFrame();
 }
 
 TEST_F(VidTileDraw, SlotZeroDrawsFlatBlackAndKeepsTheDrawColour) {
