@@ -248,17 +248,14 @@ int CVanTileSet::Render(int tile, int stencil, const CRect& clip, int x, int y, 
                 if (ready(slot->m_nTexture) == 0) return 0;
                 record.m_bUpToDate = true;
                 record.m_nCode = packed;
-                record.m_bOpaque = drawer.m_bOpaque;
             }
             texture = slot->m_nTexture;
         }
     }
     if (texture == -1 && ready(-1) == 0) return 0;
-    // The vertex colour is the view's light, opaque; only its alpha changes for a see-through
-    // tile. A tile without a see-through texel in an opaque colour needs no blending.
+    // The vertex colour is the view's light; only its alpha changes for a see-through tile.
     if (whole) DrawAlpha(WATER_ALPHA << 24);
-    const bool opaque = !whole && (texture == -1 ? drawer.m_bOpaque : record.m_bOpaque);
-    const int drawn = drawer.RenderTexture(texture, clip, x, y, flags & (FLAG_GREY | FLAG_STENCIL), opaque);
+    const int drawn = drawer.RenderTexture(texture, clip, x, y, flags & (FLAG_GREY | FLAG_STENCIL));
     if (whole) DrawAlpha(0xFF000000u);
     return drawn;
 }

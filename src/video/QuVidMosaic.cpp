@@ -14,19 +14,6 @@ namespace {
 
 bool IsEmpty(const CRect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
-// Every pixel of the surface has alpha 0xFF (the top byte in both upload orders).
-bool AllOpaque(const CVidSurface& surface) {
-    const auto* row = reinterpret_cast<const uint8_t*>(surface.pixels);
-    for (int y = 0; y < surface.height; ++y, row += surface.pitch) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(row);
-        uint32_t all = 0xFF000000u;
-        for (int x = 0; x < surface.width; ++x)
-            all &= pixels[x];
-        if ((all & 0xFF000000u) != 0xFF000000u) return false;
-    }
-    return true;
-}
-
 DrawTone ToneOf(uint32_t flags) {
     if (flags & BLT_GREY) return TONE_GREYSCALE;
     if (flags & BLT_SEPIA) return TONE_SEPIA;
@@ -113,14 +100,10 @@ int CVidTile::ReadyTexture(int slot, uint32_t flags, uint32_t alpha) {
     if (slot == -1) {
         uint32_t* surface = DrawLockSurface(SIZE, SIZE, (flags & BLT_NEAREST) ? GL_NEAREST : GL_LINEAR);
         if (surface == nullptr) return 0;
-        const CVidSurface dest{surface, DrawSurfacePitch(), SIZE, SIZE};
-        BltTile8To32(dest, pixels, bytes, size, 0, flags);
-        m_bOpaque = AllOpaque(dest);
+        BltTile8To32(CVidSurface{surface, DrawSurfacePitch(), SIZE, SIZE}, pixels, bytes, size, 0, flags);
     } else {
         DrawBindTexture(slot);
-        const CVidSurface dest{m_pPixels, SIZE * 4, SIZE, SIZE};
-        BltTile8To32(dest, pixels, bytes, size, 0, flags);
-        m_bOpaque = AllOpaque(dest);
+        BltTile8To32(CVidSurface{m_pPixels, SIZE * 4, SIZE, SIZE}, pixels, bytes, size, 0, flags);
         ::TexImage(SIZE, SIZE, m_pPixels, false);
     }
     return 1;
@@ -141,20 +124,18 @@ int CVidTile::ReadyTexture(int slot, CResTile* stencil, uint32_t flags, uint32_t
     if (slot == -1) {
         uint32_t* surface = DrawLockSurface(SIZE, SIZE, GL_LINEAR);
         if (surface == nullptr) return 0;
-        const CVidSurface dest{surface, DrawSurfacePitch(), SIZE, SIZE};
-        BltStencilTile8To32_3d(dest, pixels, stencilPixels, bytes, size, 0, alpha, flags);
-        m_bOpaque = AllOpaque(dest);
+        BltStencilTile8To32_3d(CVidSurface{surface, DrawSurfacePitch(), SIZE, SIZE}, pixels, stencilPixels, bytes, size,
+                               0, alpha, flags);
     } else {
         DrawBindTexture(slot);
-        const CVidSurface dest{m_pPixels, SIZE * 4, SIZE, SIZE};
-        BltStencilTile8To32_3d(dest, pixels, stencilPixels, bytes, size, 0, alpha, flags);
-        m_bOpaque = AllOpaque(dest);
+        BltStencilTile8To32_3d(CVidSurface{m_pPixels, SIZE * 4, SIZE, SIZE}, pixels, stencilPixels, bytes, size, 0,
+                               alpha, flags);
         ::TexImage(SIZE, SIZE, m_pPixels, false);
     }
     return 1;
 }
 
-int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags, bool opaque) {
+int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags) {
     if (m_pTile == nullptr || m_pTile->m_pTileSet == nullptr) return 0;
     CResTileSet* set = m_pTile->m_pTileSet;
     if (set->Demand() == nullptr) return 0;
@@ -174,7 +155,6 @@ int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags
         DrawBindTexture(slot);
     }
     DrawPushState();
-    if (opaque) DrawDisable(GL_BLEND);
     if (g_pQuorin != nullptr && g_pQuorin->m_bSmoothTiles) {
         DrawColorTone(TONE_SEAM);
     } else {

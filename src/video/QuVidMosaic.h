@@ -63,16 +63,11 @@ class CVidTile : public CVidImage {
     // already selected (a work-surface rectangle); other slots are bound. A page tile's
     // texture coordinates start at its place in the page. The rectangle is not used. 0
     // when there is no tile or its tileset cannot be demanded, else 1.
-    // opaque: the caller knows every texel of the texture to be opaque (m_bOpaque of its
-    // ReadyTexture) and draws in a colour of alpha 0xFF; the square is then drawn without
-    // blending, which gives the same pixels as blending by source alpha and spares the
-    // rasteriser the read of the frame under it.
-    int RenderTexture(int slot, const CRect& unused, int x, int y, uint32_t flags, bool opaque = false);
+    int RenderTexture(int slot, const CRect& unused, int x, int y, uint32_t flags);
     // Tiles are drawn only as textures: 0.
     int Render(int, int, const CRect&, uint32_t) { return 0; }
 
     uint32_t m_dwFlags = 0; // the flags of the last ReadyTexture
-    bool m_bOpaque = false; // every pixel the last ReadyTexture built has alpha 0xFF
 
   private:
     // The tile's palette realised into rgbTempPal; null pixels when the tile is unusable.

@@ -9,7 +9,6 @@
 
 #include "ImageDrawFixture.h"
 #include "video/draw.h"
-#include "video/drawgl.h"
 
 namespace {
 
@@ -417,49 +416,6 @@ TEST_F(VidTileDraw, AStencilWithAlpha0MakesItsIndex0PixelsTransparent) {
     EXPECT_EQ(At(screen, 40, 31), GREY);
     EXPECT_EQ(At(screen, 0, 32), RED);
     EXPECT_EQ(At(screen, 40, 32), BLUE);
-}
-
-// An area tile with no see-through texel is drawn without blending when its caller says so:
-// the same pixels as blended by source alpha over a background, with the game's shaders, the
-// linear filter and the seam smoothing of area tiles. A tile a stencil makes see-through is
-// not opaque.
-class VidTileOpaque : public VidTileDraw {
-  protected:
-    drawtest::Pipeline PipelineToUse() const override { return drawtest::Pipeline::SampleShaders; }
-};
-
-TEST_F(VidTileOpaque, AnOpaqueTileDrawsTheSamePixelsWithoutBlending) {
-    const int slot = DrawGenTexture(GL_LINEAR, false, WRAP_CLAMP, false);
-    CVidTile tile(&m_tile);
-    ASSERT_EQ(tile.ReadyTexture(slot, 0, 255), 1);
-    EXPECT_TRUE(tile.m_bOpaque);
-    m_application.m_bSmoothTiles = 1;
-    const auto draw = [&](bool opaque, bool& blended) {
-        Background();
-        DrawEnable(GL_BLEND);
-        DrawBlendFunc(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
-        DrawColor(0xFFC08040u); // an opaque light
-        EXPECT_EQ(tile.RenderTexture(slot, CRect(), 0, 0, 0, opaque), 1);
-        int count = 0;
-        const CDrawCommand_GL* commands = DrawGetCommands_GL(count);
-        blended = count > 0 && (commands[count - 1].state & DRAWSTATE_BLEND) != 0;
-        return ReadFrame();
-    };
-    bool blendedByAlpha = false, blendedOpaque = true;
-    const std::vector<uint32_t> byAlpha = draw(false, blendedByAlpha);
-    const std::vector<uint32_t> opaque = draw(true, blendedOpaque);
-    EXPECT_TRUE(blendedByAlpha);
-    EXPECT_FALSE(blendedOpaque);
-    EXPECT_TRUE(byAlpha == opaque) << "the two ways draw different pixels";
-    EXPECT_NE(At(opaque, 10, 10), GREY);
-    EXPECT_NE(At(opaque, 10, 10), At(opaque, 50, 10)) << "both halves show";
-
-    CVidTile surface(&m_tile);
-    ASSERT_EQ(surface.ReadyTexture(-1, 0, 255), 1);
-    EXPECT_TRUE(surface.m_bOpaque) << "decoded into a work surface";
-    CVidTile stencilled(&m_tile);
-    ASSERT_EQ(stencilled.ReadyTexture(slot, &m_stencil, 0, 0), 1);
-    EXPECT_FALSE(stencilled.m_bOpaque);
 }
 
 TEST_F(VidTileDraw, SlotZeroDrawsFlatBlackAndKeepsTheDrawColour) {
