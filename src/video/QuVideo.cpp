@@ -43,19 +43,12 @@ CVidMode::~CVidMode() {
 void CVidMode::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    // Nothing is drawn by depth (every vertex has depth 0 and the test is off), and Mesa's
-    // software rasteriser spends a good part of a full area view's frame on a depth buffer
-    // even so.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    // Without a depth buffer that rasteriser also takes a faster path of its own for simple
-    // textured quads, which samples their edge texels differently (the seams of monsters drawn
-    // in pieces open). The game keeps it to its exact path; a value in the environment wins.
-    // Other drivers do not read the variable.
-    setenv("LP_PERF", "no_rast_linear", 0);
-    // It draws with one thread per processor the program may run on. With fewer than four,
-    // a thread that loses its processor for a while to another program holds up the whole
-    // frame (a third of the frames took half as long again on two processors); with four
-    // the others take over its share. More processors keep its own choice.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    // Mesa's software rasteriser draws with one thread per processor the program may run on
+    // (other drivers do not read the variable). With fewer than four, a thread that loses its
+    // processor for a while to another program holds up the whole frame (a third of the frames
+    // took half as long again on two processors); with four the others take over its share.
+    // More processors keep its own choice; a count in the environment wins.
     cpu_set_t processors;
     CPU_ZERO(&processors);
     if (sched_getaffinity(0, sizeof(processors), &processors) == 0 && CPU_COUNT(&processors) < 4)

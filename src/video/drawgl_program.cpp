@@ -317,11 +317,7 @@ bool DrawInit_GL(void* /*unused*/) {
 
     glEnable(GL_TEXTURE_2D);
     glCullFace(GL_BACK);
-    // Every vertex has depth 0 and nothing ever tests against the depth buffer, so a depth
-    // test that always passes changes no pixel; it stays off because with it on the software
-    // rasteriser writes the depth of every fragment. The function is still set to always,
-    // should a caller switch the test on.
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
