@@ -7,7 +7,10 @@
 #include "core/strcore.h"
 #include "video/draw.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -41,6 +44,15 @@ void CVidMode::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    // Mesa's software rasteriser draws with one thread per processor the program may run on
+    // (other drivers do not read the variable). With fewer than four, a thread that loses its
+    // processor for a while to another program holds up the whole frame (a third of the frames
+    // took half as long again on two processors); with four the others take over its share.
+    // More processors keep its own choice; a count in the environment wins.
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof(processors), &processors) == 0 && CPU_COUNT(&processors) < 4)
+        setenv("LP_NUM_THREADS", "4", 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -9,7 +9,10 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <sched.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +53,39 @@ class CScreenSize {
 
 // ---------------------------------------------------------------------------------------
 // Arithmetic
+
+// On fewer than four processors the software rasteriser is asked for four threads, unless the
+// environment names a count; on more it keeps its own choice.
+TEST(VidModeContext, FewProcessorsAskTheSoftwareRasteriserForFourThreads) {
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string saved = before != nullptr ? before : "";
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    unsetenv("LP_NUM_THREADS");
+    CVidMode::SetContextAttributes();
+    const char* onOne = std::getenv("LP_NUM_THREADS");
+    EXPECT_STREQ(onOne != nullptr ? onOne : "(unset)", "4");
+    setenv("LP_NUM_THREADS", "7", 1);
+    CVidMode::SetContextAttributes();
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7") << "the environment's count wins";
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    if (CPU_COUNT(&all) >= 4) {
+        unsetenv("LP_NUM_THREADS");
+        CVidMode::SetContextAttributes();
+        EXPECT_EQ(std::getenv("LP_NUM_THREADS"), nullptr) << "enough processors";
+    }
+    if (before != nullptr)
+        setenv("LP_NUM_THREADS", saved.c_str(), 1);
+    else
+        unsetenv("LP_NUM_THREADS");
+}
 
 TEST(VidModeCoordinates, UiToScreenAndMouseToScreenMapBetweenScreenAndViewport) {
     struct Case {
