@@ -198,6 +198,15 @@ size_t CStringBlockScope::UnitBytes(int length) { return BlockUnitBytes(BlockCap
 
 namespace {
 
+// Copies length bytes, sizeof(Word) to twice that, as two overlapping loads and stores of a Word.
+template <typename Word> inline void CopyByEnds(char* to, const char* from, size_t length) {
+    Word head = 0, tail = 0;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + length - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
+}
+
 // Copies length (1 to 767) bytes. Cells are mostly a few characters long: two overlapping
 // loads of a width cover every length from the width to twice it, without a library call, so the
 // common case of MakeText calls nothing and saves no registers.
@@ -205,17 +214,9 @@ inline void CopyText(char* to, const char* from, size_t length) {
     if (length > 16) {
         std::memcpy(to, from, length);
     } else if (length >= 8) {
-        uint64_t head = 0, tail = 0;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
+        CopyByEnds<uint64_t>(to, from, length);
     } else if (length >= 4) {
-        uint32_t head = 0, tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
+        CopyByEnds<uint32_t>(to, from, length);
     } else {
         to[0] = from[0];
         to[length / 2] = from[length / 2];
