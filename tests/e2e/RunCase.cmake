@@ -25,6 +25,11 @@ file(MAKE_DIRECTORY ${writable})
 file(COPY ${HOME_SEED} DESTINATION ${writable})
 
 set(ENV{HOME} ${home})
+# The sound server's client keeps its runtime folder there too; without one it leaves a folder of
+# its own under /tmp on every run.
+file(MAKE_DIRECTORY ${home}/run)
+file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{XDG_RUNTIME_DIR} ${home}/run)
 set(ENV{CUCUMBER_TEST_ROOT} ${CASE_DIR})
 # The cases draw with Mesa's threaded software rasteriser, which draws a window in a fraction of
 # the plain one's time; a case whose checks need the plain rasteriser's pixels sets GALLIUM_DRIVER

@@ -47,10 +47,13 @@ foreach(role ${roles})
   file(REMOVE_RECURSE ${home})
   file(MAKE_DIRECTORY ${${role}_writable})
   file(COPY ${HOME_SEED} DESTINATION ${${role}_writable})
+  # The sound server's client keeps its runtime folder in the user folder, not under /tmp.
+  file(MAKE_DIRECTORY ${home}/run)
+  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(${role}_log ${RUN_DIR}/${role}/game.log)
   # Each game gets its own environment and log; the two run side by side.
   list(APPEND commands COMMAND sh -c "exec \"$@\" > \"${${role}_log}\" 2>&1" sh
-    ${CMAKE_COMMAND} -E env HOME=${home} CUCUMBER_TEST_ROOT=${CASE_DIR}/${role}
+    ${CMAKE_COMMAND} -E env HOME=${home} XDG_RUNTIME_DIR=${home}/run CUCUMBER_TEST_ROOT=${CASE_DIR}/${role}
     ${GAME} --set "Program Options" Cucumber 1 ${case_arguments})
 endforeach()
 execute_process(${commands} WORKING_DIRECTORY ${INSTALL_DIR} RESULTS_VARIABLE statuses)
