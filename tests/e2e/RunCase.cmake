@@ -80,6 +80,20 @@ function(e2e_run_game log_file output_variable)
   set(failures "${failures}${found}" PARENT_SCOPE)
 endfunction()
 
+# Runs the game once more (e2e_run_game) with the program arguments after what added to
+# game_command for this run alone, its log in RUN_DIR/game-<name>.log and its text in
+# <name>_output; adds a failure unless the run's pass line holds passed (a pattern), saying that
+# the run did not <what>.
+function(e2e_run_again name passed what)
+  list(APPEND game_command ${ARGN})
+  e2e_run_game(${RUN_DIR}/game-${name}.log text)
+  if(NOT text MATCHES "LPRINT: e2e: passed[^\n]*${passed}")
+    string(APPEND failures "the run logged in ${RUN_DIR}/game-${name}.log did not ${what}\n")
+  endif()
+  set(${name}_output "${text}" PARENT_SCOPE)
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 set(failures "")
 set(log ${RUN_DIR}/game.log)
 # A case whose runs are not the usual one (a game that must fail to start, say) sets
@@ -97,8 +111,9 @@ if(NOT case_runs_itself)
   endif()
 endif()
 # A case may check what the game left behind (files in the user folder) in a check.cmake of
-# its own, which sees ${writable} and ${output}, adds to ${failures}, and may run the game again
-# with e2e_run_game.
+# its own, which sees ${writable} and ${output}, adds to ${failures}, may run the game again
+# with e2e_run_game or e2e_run_again and scan logs with LogChecks.cmake's functions.
+include(${CMAKE_CURRENT_LIST_DIR}/LogChecks.cmake)
 if(EXISTS ${CASE_DIR}/check.cmake)
   include(${CASE_DIR}/check.cmake)
 endif()

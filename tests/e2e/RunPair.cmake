@@ -80,6 +80,8 @@ foreach(role ${roles})
     string(APPEND failures "the ${role}'s tick_cucumber raised an error: ${CMAKE_MATCH_0}\n")
   endif()
 endforeach()
+# The case's check.cmake may scan the logs with LogChecks.cmake's functions.
+include(${CMAKE_CURRENT_LIST_DIR}/LogChecks.cmake)
 if(EXISTS ${CASE_DIR}/check.cmake)
   include(${CASE_DIR}/check.cmake)
 endif()

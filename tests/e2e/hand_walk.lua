@@ -22,6 +22,67 @@ function handWalk.click(menu, item, row)
 		row ~= nil and (' row ' .. row) or '', handWalk.stackText()))
 	e2e.click(r.x + math.floor(r.w / 2), r.y + math.floor(r.h / 2))
 end
+-- What a player answers on each panel of character creation, by the panel's name: a list of actions,
+-- each a click on an item ({ menu, item }, a list's row with row), a text typed ({ text }) or a
+-- check ({ check }). A row of the panel's list and its Done (the gender, female unless
+-- settings.female is false; the first race, kit and alignment and hated race; the class whose id
+-- is settings.class, the fighter's when nil), the portrait, abilities, skills, colours and voices
+-- as offered, four proficiency points by a click on a row and one on its plus (then
+-- settings.proficiencies, when given, as a check), the name typed, the main panel's Accept once it
+-- is offered (else its first button), and on the difficulty panel the button settings.difficulty
+-- (no answer there when nil).
+handWalk.FIGHTER, handWalk.FEMALE, handWalk.MALE = 2, 2, 1
+function handWalk.creationPanels(name, settings)
+	settings = settings or {}
+	-- The row of a creation list whose record has that id (chargen's own table, read).
+	local function rowOf(field, id)
+		return tonumber(Vantorix_LuaValue("(function() for i, r in ipairs(chargen." .. field .. ") do if r.id == " ..
+			id .. " then return i end end end)()"))
+	end
+	local function row(menu, list, n) return { menu = menu, item = list, row = n } end
+	local function press(menu, item) return { menu = menu, item = item } end
+	local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
+	local gender = settings.female == false and handWalk.MALE or handWalk.FEMALE
+	local panels = {
+		CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', gender)) end,
+		CHARGEN_PORTRAIT = function() return { press('CHARGEN_PORTRAIT', 'CHARGEN_PORTRAIT_DONE') } end,
+		CHARGEN_RACE = function() return pick('CHARGEN_RACE', 1) end,
+		CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', settings.class or handWalk.FIGHTER)) end,
+		CHARGEN_KIT = function() return pick('CHARGEN_KIT', 1) end,
+		CHARGEN_ALIGNMENT = function() return pick('CHARGEN_ALIGNMENT', 1) end,
+		CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
+		CHARGEN_SKILLS = function() return { press('CHARGEN_SKILLS', 'CHARGEN_SKILLS_DONE') } end,
+		CHARGEN_PROFICIENCIES = function()
+			local actions = {}
+			for _, n in ipairs({ 1, 1, 2, 2 }) do
+				actions[#actions + 1] = row('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n)
+				actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_PLUS')
+			end
+			if settings.proficiencies ~= nil then actions[#actions + 1] = { check = settings.proficiencies } end
+			actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_DONE')
+			return actions
+		end,
+		CHARGEN_HATEDRACE = function() return pick('CHARGEN_HATEDRACE', 1) end,
+		CHARACTER_COLOR = function() return { press('CHARACTER_COLOR', 'CHARACTER_COLOR_DONE') } end,
+		CHARGEN_CUSTOMSOUNDS = function() return { press('CHARGEN_CUSTOMSOUNDS', 'CHARGEN_CUSTOMSOUNDS_DONE') } end,
+		CHARACTER_SOUND = function() return { press('CHARACTER_SOUND', 'CHARACTER_SOUND_DONE') } end,
+		CHARGEN_NAME = function()
+			return { press('CHARGEN_NAME', 'charNameEditArea'), { text = name },
+				press('CHARGEN_NAME', 'CHARGEN_NAME_DONE') }
+		end,
+		-- The main panel: Accept once it is offered, else its button opens the step it waits for.
+		CHARGEN = function()
+			if handWalk.clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then
+				return { press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') }
+			end
+			return { press('CHARGEN', 'CHARGEN_GENDER_BUTTON') }
+		end,
+	}
+	if settings.difficulty ~= nil then
+		panels.CHARGEN_DIFFICULTY = function() return { press('CHARGEN_DIFFICULTY', settings.difficulty) } end
+	end
+	return panels
+end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
 function handWalk.partyInVillage()

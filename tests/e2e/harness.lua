@@ -134,3 +134,103 @@ function e2e.run(step, ending)
 		Vantorix_ShutdownGame()
 	end
 end
+
+-- Whether the world screen is the active one with its action bar and portraits shown.
+function e2e.worldShown()
+	return Vantorix_IsMenuOnStack('WORLD_ACTIONBAR') == 1 and Vantorix_IsMenuOnStack('PORTRAITS') == 1 and
+		Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
+end
+
+-- A step of e2e.steps that starts a new game of the sample campaign in its village through the
+-- hook (a case's preparation, not a player's part); done once the village's hero has joined the
+-- party, ready() holds (when given) and more than 60 frames have passed.
+function e2e.villageStep(name, ready)
+	return { name = name, frames = 400,
+		start = function()
+			e2e.check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
+			e2e.check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load')
+		end,
+		done = function(frames)
+			return (Vantorix_GlobalVariable('HeroJoined') or 0) == 1 and Vantorix_CreatureHitPoints('Hero') ~= nil and
+				(ready == nil or ready()) and frames > 60
+		end }
+end
+
+-- The step function of a case made of actions done one after the other (each { what, input, ready,
+-- repeats, repeated }): an action's input() is posted once, and from its settle-th frame on
+-- (settings.settle, 2 by default) the case waits until its ready() holds, failing after
+-- settings.limit frames (300 by default). An action with repeats posts its input again whenever 8
+-- frames passed without ready, and fails at the repeats-th answer. An action with repeated asks
+-- ready() first and posts its input again every settle frames until it holds (there may be nothing
+-- to do), failing after 60 inputs. Once every action is done, finish(frame) answers as a step does
+-- (nil to go on, the pass's text). settings.context, when given, says what the game shows for a
+-- failure's text; settings.trace prints each action done with its frame; settings.posting(a, again)
+-- runs before each input. The first four frames are left to the start-up.
+function e2e.actions(actions, finish, settings)
+	settings = settings or {}
+	local limit, settle = settings.limit or 300, settings.settle or 2
+	local function context() return settings.context ~= nil and ' (' .. settings.context() .. ')' or '' end
+	local current, posted, waited, repeated = 1, false, 0, 0
+	local function post(a, again)
+		if settings.posting ~= nil then settings.posting(a, again) end
+		a.input()
+		posted, waited = true, 0
+	end
+	return function(frame)
+		if frame < 5 then return nil end
+		local a = actions[current]
+		if a == nil then return finish(frame) end
+		if a.repeated and (not posted or waited >= settle) then
+			if a.ready() then
+				if settings.trace then print(string.format('e2e: "%s" at frame %d', a.what, frame)) end
+				current, posted, repeated = current + 1, false, 0
+				return nil
+			end
+			a.count = (a.count or 0) + 1
+			e2e.check(a.count <= 60, a.what .. ': still not done after 60 tries')
+			post(a, true)
+			return nil
+		end
+		if not posted then
+			post(a, false)
+			return nil
+		end
+		waited = waited + 1
+		if waited >= settle and a.ready() then
+			if settings.trace then print(string.format('e2e: "%s" at frame %d', a.what, frame)) end
+			current, posted, repeated = current + 1, false, 0
+			return nil
+		end
+		-- An action that goes through several panels answers the next one once the last answer has
+		-- settled.
+		if a.repeats ~= nil and waited >= 8 then
+			repeated = repeated + 1
+			e2e.check(repeated < a.repeats, a.what .. ': still not done after ' .. repeated .. ' answers' .. context())
+			posted = false
+			return nil
+		end
+		e2e.check(waited < limit, a.what .. ': nothing came of it in ' .. limit .. ' frames' .. context())
+		return nil
+	end
+end
+
+-- A step of e2e.steps that holds key down until where() (the view's place, a number) has stood
+-- still for ten frames, then lets the key go and hands the place to stopped(place), which checks
+-- it and prints it.
+function e2e.holdKeyStep(name, limit, key, where, stopped)
+	local last, still
+	return { name = name, frames = limit,
+		start = function()
+			e2e.check(Vantorix_PostKeyEvent('press', key), 'the ' .. key .. ' press was not queued')
+			last, still = where(), 0
+		end,
+		done = function()
+			local now = where()
+			still = now == last and still + 1 or 0
+			last = now
+			if still < 10 then return false end
+			e2e.check(Vantorix_PostKeyEvent('release', key), 'the ' .. key .. ' release was not queued')
+			stopped(now)
+			return true
+		end }
+end

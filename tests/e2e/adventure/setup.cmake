@@ -1,8 +1,5 @@
-# Included by RunCase.cmake before the adventure case runs. It plays thousands of frames of
-# three full-window areas; Mesa's threaded rasteriser draws them in a fraction of the plain one's
-# time. The plain one is the default for the sake of the leak check at exit, which the end-to-end
-# cases do not run.
-set(ENV{GALLIUM_DRIVER} llvmpipe)
+# Included by RunCase.cmake before the adventure case runs, which plays thousands of frames of
+# three full-window areas.
 # The view is held to the area, without the black space past its edges, so that each area's
 # screenshot shows its ground.
 list(APPEND case_arguments --set "Graphics" "Show Black Space" 0)

@@ -7,11 +7,7 @@ if(NOT first_options MATCHES "SetPrivateProfileString\\(\"Graphics\", \"Show Bla
 endif()
 # The game runs again in the same user folder: it starts with the setting off, and the switch
 # turns it on again, which the next options file keeps.
-list(APPEND game_command --set "Black Space" Part on)
-e2e_run_game(${RUN_DIR}/game-on.log on_output)
-if(NOT on_output MATCHES "e2e: passed[^\n]*black space on")
-  string(APPEND failures "the second run did not switch black space on (log: ${RUN_DIR}/game-on.log)\n")
-endif()
+e2e_run_again(on "black space on" "switch black space on" --set "Black Space" Part on)
 file(READ ${options_file} second_options)
 if(NOT second_options MATCHES "SetPrivateProfileString\\(\"Graphics\", \"Show Black Space\", \"1\"\\)")
   string(APPEND failures "the second run's choice (on) is not in the options file:\n${second_options}\n")

@@ -13,16 +13,12 @@
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
-local HERO = 'Hero'
 -- A point of the village's square, in view whichever way the view scrolls here.
 local SQUARE = {x = 500, y = 300}
 
 local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
-local function global(name) return Vantorix_GlobalVariable(name) or 0 end
 local function value(expression) return Vantorix_LuaValue(expression) end
-local function worldShown()
-	return on('WORLD_ACTIONBAR') and on('PORTRAITS') and value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
-end
+local worldShown = e2e.worldShown
 local function clickItem(name)
 	local x, y, w, h = Vantorix_ItemRect(name)
 	check(x ~= nil, 'no item ' .. name .. ' is shown')
@@ -42,41 +38,19 @@ local before = part == 'off'
 -- Holds the up arrow key until the view has stood still for ten frames; the view then rests
 -- above the area's top (in the black space) while the setting is on, at the top while it is off.
 local function scrollUp(black)
-	local pressed, top, still
-	return { name = 'the up key scrolls the view ' .. (black and 'into the black space' or 'to the area\'s top'),
-		frames = 400,
-		start = function()
-			check(Vantorix_PostKeyEvent('press', 'Up'), 'the Up press was not queued')
-			pressed, top, still = true, viewTop(), 0
-		end,
-		done = function()
-			local now = viewTop()
-			still = now == top and still + 1 or 0
-			top = now
-			if still < 10 then return false end
-			if pressed then
-				check(Vantorix_PostKeyEvent('release', 'Up'), 'the Up release was not queued')
-				pressed = false
-			end
+	return e2e.holdKeyStep('the up key scrolls the view ' .. (black and 'into the black space' or 'to the area\'s top'),
+		400, 'Up', viewTop, function(now)
 			if black then
 				check(now < 0, string.format('with black space the view stopped at %d, not above the area', now))
 			else
 				check(now == 0, string.format('without black space the view stopped at %d, not at the area\'s top', now))
 			end
 			print(string.format('e2e: Up stopped the view at %d', now))
-			return true
-		end }
+		end)
 end
 
 local steps = {
-	{ name = 'a new game in the village, the hero in the party', frames = 400,
-		start = function()
-			check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
-			check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load')
-		end,
-		done = function(frames)
-			return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and worldShown() and frames > 60
-		end },
+	e2e.villageStep('a new game in the village, the hero in the party', e2e.worldShown),
 	scrollUp(before),
 	{ name = 'Escape opens the escape menu', frames = 60,
 		start = function() e2e.key('Escape') end,

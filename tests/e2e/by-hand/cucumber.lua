@@ -37,14 +37,6 @@ local stack, top, shown = handWalk.stack, handWalk.top, handWalk.shown
 local clickable, click = handWalk.clickable, handWalk.click
 local function value(expression) return Vantorix_LuaValue(expression) end
 
--- The row of a creation list whose record has that id (chargen's own table, read).
-local function rowOf(field, id)
-	return tonumber(value("(function() for i, r in ipairs(chargen." .. field .. ") do if r.id == " .. id ..
-		" then return i end end end)()"))
-end
-
-local FIGHTER = 2
-local FEMALE = 2
 local NAME = 'Wren'
 -- The elder's line that hands over his key, as the conversation showed it: nil if he never said it.
 local function elderKeyLine()
@@ -54,47 +46,14 @@ local function elderKeyLine()
 	end
 	return nil
 end
--- What a player does on each panel of the creation: a list of actions, one a frame or two apart,
--- each a click on an item (a list's row with row) or a text typed.
-local function row(menu, list, n) return { menu = menu, item = list, row = n } end
-local function press(menu, item) return { menu = menu, item = item } end
-local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
-local panels = {
-	CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', FEMALE)) end,
-	CHARGEN_PORTRAIT = function() return { press('CHARGEN_PORTRAIT', 'CHARGEN_PORTRAIT_DONE') } end,
-	CHARGEN_RACE = function() return pick('CHARGEN_RACE', 1) end,
-	CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', FIGHTER)) end,
-	CHARGEN_KIT = function() return pick('CHARGEN_KIT', 1) end,
-	CHARGEN_ALIGNMENT = function() return pick('CHARGEN_ALIGNMENT', 1) end,
-	CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
-	CHARGEN_SKILLS = function() return { press('CHARGEN_SKILLS', 'CHARGEN_SKILLS_DONE') } end,
-	CHARGEN_PROFICIENCIES = function()
-		local actions = {}
-		for _, n in ipairs({ 1, 1, 2, 2 }) do
-			actions[#actions + 1] = row('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n)
-			actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_PLUS')
-		end
-		actions[#actions + 1] = { check = function()
-			check(tonumber(value('chargen.extraProficiencySlots')) == 0, 'points are left after four clicks of the '
-				.. 'plus: ' .. tostring(value('chargen.extraProficiencySlots')))
-		end }
-		actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_DONE')
-		return actions
+-- What a player does on each panel of the creation (handWalk.creationPanels): the female fighter
+-- Wren, with no proficiency point left after the four clicks of the plus, on the second difficulty.
+local panels = handWalk.creationPanels(NAME, {
+	proficiencies = function()
+		check(tonumber(value('chargen.extraProficiencySlots')) == 0, 'points are left after four clicks of the '
+			.. 'plus: ' .. tostring(value('chargen.extraProficiencySlots')))
 	end,
-	CHARGEN_HATEDRACE = function() return pick('CHARGEN_HATEDRACE', 1) end,
-	CHARACTER_COLOR = function() return { press('CHARACTER_COLOR', 'CHARACTER_COLOR_DONE') } end,
-	CHARGEN_CUSTOMSOUNDS = function() return { press('CHARGEN_CUSTOMSOUNDS', 'CHARGEN_CUSTOMSOUNDS_DONE') } end,
-	CHARACTER_SOUND = function() return { press('CHARACTER_SOUND', 'CHARACTER_SOUND_DONE') } end,
-	CHARGEN_NAME = function()
-		return { press('CHARGEN_NAME', 'charNameEditArea'), { text = NAME }, press('CHARGEN_NAME', 'CHARGEN_NAME_DONE') }
-	end,
-	CHARGEN_DIFFICULTY = function() return { press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_2') } end,
-	-- The main panel: Accept once it is offered, else its button opens the step it waits for.
-	CHARGEN = function()
-		if clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then return { press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') } end
-		return { press('CHARGEN', 'CHARGEN_GENDER_BUTTON') }
-	end,
-}
+	difficulty = 'CHARGEN_DIFFICULTY_2' })
 
 local function act(action)
 	if action.check ~= nil then

@@ -389,75 +389,45 @@ escapeKeeps('CHARGEN_DIFFICULTY')
 act('a difficulty', function() clickItem('CHARGEN_DIFFICULTY_3') end,
 	function() return value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' and Vantorix_VisibleArea() == 'VILLAGE' end)
 
-local current, posted, waited = 1, false, 0
-local LIMIT = 300
--- The input posted in one frame reaches the menus in the next: no answer is read before that.
-local SETTLE = 2
-
 local arrivedAt = nil
-e2e.run(function(frame)
-	if frame < 5 then return nil end
-	local a = actions[current]
-	if a == nil then
-		local member = Vantorix_Party().portraits[1]
-		check(member ~= nil, 'the party is empty')
-		local hp = Vantorix_CreatureStat(member.id, 1)
-		local thac0 = Vantorix_CreatureStat(member.id, 7)
-		-- A first level is never rolled: the fighter's die (1d10, HPFIGHT) gives its sides, and her
-		-- constitution its warrior's bonus for one level (HPCONBon, by score).
-		local con = Vantorix_CreatureStat(member.id, 41)
-		local conBonus = tonumber((Vantorix_RuleCell('HPCONBon', 0, con - 1)))
-		check(conBonus ~= nil, 'the constitution table has no warrior\'s bonus for ' .. tostring(con))
-		check(conBonus < 0, 'the fighter\'s lowered constitution ' .. con .. ' takes no hit points away')
-		check(hp == 10 + conBonus, string.format('the fighter of constitution %d has %s hit points, not %d', con,
-			tostring(hp), 10 + conBonus))
-		local base = tonumber((Vantorix_RuleCell('THAC0', 0, 1)))
-		local bonus = tonumber((Vantorix_RuleCell('clasTHAC', 1, 0)))
-		check(base == 20 and thac0 == base + bonus, 'the fighter\'s THAC0 is ' .. tostring(thac0) .. ', not ' ..
-			tostring(base) .. ' + ' .. tostring(bonus))
-		local sides, rolls = tonumber((Vantorix_RuleCell('StrtGold', 0, 1))), tonumber((Vantorix_RuleCell('StrtGold', 1, 1)))
-		local modifier, multiplier = tonumber((Vantorix_RuleCell('StrtGold', 2, 1))), tonumber((Vantorix_RuleCell('StrtGold', 3, 1)))
-		local gold = Vantorix_PartyGold()
-		check(gold ~= nil and gold >= rolls * (modifier + 1) * multiplier and gold <= rolls * (modifier + sides) * multiplier,
-			'the party has ' .. tostring(gold) .. ' gold')
-		-- Her arrival tells the party's gold once, in the gold feedback's form.
-		local goldLines = {}
-		for _, line in ipairs(Vantorix_MessageLog() or {}) do
-			if line:find('Gold', 1, true) then goldLines[#goldLines + 1] = line end
-		end
-		check(#goldLines <= 1, 'the arrival logged the gold ' .. #goldLines .. ' times: ' .. table.concat(goldLines, ' | '))
-		arrivedAt = arrivedAt or frame
-		if #goldLines == 0 then
-			check(frame - arrivedAt < 100, 'the arrival logged no gold line')
-			return nil
-		end
-		check(goldLines[1] == 'Gold gained: ' .. gold, 'the arrival logged "' .. goldLines[1] .. '"')
-		return string.format('a mage, a cleric and a ranger made and a fighter accepted by clicks alone: %d hit points ' ..
-			'at constitution %d, THAC0 %d, %d gold', hp, con, thac0, gold)
+-- The input posted in one frame reaches the menus in the next: e2e.actions reads no answer before
+-- that (it settles for two frames).
+e2e.run(e2e.actions(actions, function(frame)
+	local member = Vantorix_Party().portraits[1]
+	check(member ~= nil, 'the party is empty')
+	local hp = Vantorix_CreatureStat(member.id, 1)
+	local thac0 = Vantorix_CreatureStat(member.id, 7)
+	-- A first level is never rolled: the fighter's die (1d10, HPFIGHT) gives its sides, and her
+	-- constitution its warrior's bonus for one level (HPCONBon, by score).
+	local con = Vantorix_CreatureStat(member.id, 41)
+	local conBonus = tonumber((Vantorix_RuleCell('HPCONBon', 0, con - 1)))
+	check(conBonus ~= nil, 'the constitution table has no warrior\'s bonus for ' .. tostring(con))
+	check(conBonus < 0, 'the fighter\'s lowered constitution ' .. con .. ' takes no hit points away')
+	check(hp == 10 + conBonus, string.format('the fighter of constitution %d has %s hit points, not %d', con,
+		tostring(hp), 10 + conBonus))
+	local base = tonumber((Vantorix_RuleCell('THAC0', 0, 1)))
+	local bonus = tonumber((Vantorix_RuleCell('clasTHAC', 1, 0)))
+	check(base == 20 and thac0 == base + bonus, 'the fighter\'s THAC0 is ' .. tostring(thac0) .. ', not ' ..
+		tostring(base) .. ' + ' .. tostring(bonus))
+	local sides, rolls = tonumber((Vantorix_RuleCell('StrtGold', 0, 1))), tonumber((Vantorix_RuleCell('StrtGold', 1, 1)))
+	local modifier, multiplier = tonumber((Vantorix_RuleCell('StrtGold', 2, 1))), tonumber((Vantorix_RuleCell('StrtGold', 3, 1)))
+	local gold = Vantorix_PartyGold()
+	check(gold ~= nil and gold >= rolls * (modifier + 1) * multiplier and gold <= rolls * (modifier + sides) * multiplier,
+		'the party has ' .. tostring(gold) .. ' gold')
+	-- Her arrival tells the party's gold once, in the gold feedback's form.
+	local goldLines = {}
+	for _, line in ipairs(Vantorix_MessageLog() or {}) do
+		if line:find('Gold', 1, true) then goldLines[#goldLines + 1] = line end
 	end
-	if a.repeated and (not posted or waited >= SETTLE) then
-		if a.ready() then
-			current, posted = current + 1, false
-			return nil
-		end
-		if TRACE then print('chargen-clicks: again ' .. a.what .. ' (' .. state() .. ')') end
-		a.count = (a.count or 0) + 1
-		check(a.count <= 60, a.what .. ': still not done after 60 tries')
-		a.input()
-		posted, waited = true, 0
+	check(#goldLines <= 1, 'the arrival logged the gold ' .. #goldLines .. ' times: ' .. table.concat(goldLines, ' | '))
+	arrivedAt = arrivedAt or frame
+	if #goldLines == 0 then
+		check(frame - arrivedAt < 100, 'the arrival logged no gold line')
 		return nil
 	end
-	if not posted then
-		if TRACE then print('chargen-clicks: ' .. a.what .. ' (' .. state() .. ')') end
-		a.input()
-		posted, waited = true, 0
-		return nil
-	end
-	waited = waited + 1
-	if waited >= SETTLE and a.ready() then
-		current, posted = current + 1, false
-		return nil
-	end
-	check(waited < LIMIT, a.what .. ': nothing came of it in ' .. LIMIT .. ' frames (' .. state() .. ')')
-	return nil
-end)
+	check(goldLines[1] == 'Gold gained: ' .. gold, 'the arrival logged "' .. goldLines[1] .. '"')
+	return string.format('a mage, a cleric and a ranger made and a fighter accepted by clicks alone: %d hit points ' ..
+		'at constitution %d, THAC0 %d, %d gold', hp, con, thac0, gold)
+end, { context = state, posting = function(a, again)
+	if TRACE then print('chargen-clicks: ' .. (again and 'again ' or '') .. a.what .. ' (' .. state() .. ')') end
+end }))

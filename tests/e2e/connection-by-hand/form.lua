@@ -23,5 +23,15 @@ function formRun(now)
 	nextAt = now + 8
 	return false
 end
+-- The steps of a game with the first steps both games share put before them: the start menu's
+-- Multiplayer, once it can be clicked, opens the address form of the direct connection.
+function formAddressSteps(steps)
+	table.insert(steps, 1, { name = 'the address form', frames = 300,
+		start = function() handWalk.click('START', 'START_MULTIPLAYER_BUTTON') end,
+		done = function() return handWalk.shown('CONNECTION_IP') end })
+	table.insert(steps, 1, { name = 'the start menu', frames = 600,
+		done = function() return handWalk.clickable('START', 'START_MULTIPLAYER_BUTTON') ~= nil end })
+	return steps
+end
 -- The information popup's text as the screen set it (a string-table number or a text).
 function popupText() return Vantorix_LuaValue('TEXT_popup_info') end

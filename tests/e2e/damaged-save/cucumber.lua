@@ -33,15 +33,7 @@ end
 local part = options ~= nil and options['Damaged Save'] ~= nil and options['Damaged Save']['Part'] or 'make'
 
 local makeSteps = {
-	{ name = 'a new game in the village', frames = 400,
-		start = function()
-			check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
-			check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load')
-		end,
-		done = function(frames)
-			return (Vantorix_GlobalVariable('HeroJoined') or 0) == 1 and Vantorix_CreatureHitPoints('Hero') ~= nil and
-				frames > 60
-		end },
+	e2e.villageStep('a new game in the village'),
 	{ name = 'the village saved', frames = 10,
 		done = function()
 			check(Vantorix_SaveGame(SAVE) == true, 'the game was not saved')

@@ -285,34 +285,7 @@ else
 	actions, finish = firstRun()
 end
 
-local current, posted, waited, repeated = 1, false, 0, 0
-local LIMIT = 600
-local SETTLE = 3
-
-e2e.run(function(frame)
-	if frame < 5 then return nil end
-	local a = actions[current]
-	if a == nil then return finish() end
-	if not posted then
-		a.input()
-		posted, waited = true, 0
-		return nil
-	end
-	waited = waited + 1
-	if waited >= SETTLE and a.ready() then
-		print(string.format('e2e: "%s" at frame %d', a.what, frame))
-		current, posted, repeated = current + 1, false, 0
-		return nil
-	end
-	-- A step that goes through several panels answers the next one once the last answer has settled.
-	if a.repeats ~= nil and waited >= 8 then
-		repeated = repeated + 1
-		check(repeated < a.repeats, a.what .. ': still not done after ' .. repeated .. ' answers (menus: '
-			.. handWalk.stackText() .. ')')
-		posted = false
-		return nil
-	end
-	check(waited < LIMIT, string.format('%s: nothing came of it in %d frames (menus: %s; area %s, party %s)', a.what,
-		LIMIT, handWalk.stackText(), tostring(Vantorix_VisibleArea()), partyNames()))
-	return nil
-end)
+e2e.run(e2e.actions(actions, finish, { limit = 600, settle = 3, trace = true, context = function()
+	return string.format('menus: %s; area %s, party %s', handWalk.stackText(), tostring(Vantorix_VisibleArea()),
+		partyNames())
+end }))

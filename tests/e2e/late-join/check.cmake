@@ -1,40 +1,23 @@
 # After the three games ended: the host's log shows the join and the arbitration; the client's network log its version check passed, the host's game fetched, the
 # start and the kick; the third game's network log the version mismatch.
-foreach(wanted "late-join host: the client joined the game under way"
-        "late-join host: a fight starts in the hall"
-        "late-join host: the fight is on, the session takes joins"
-        "late-join host: the client joined during the fight"
-        "late-join host: the fight is over and the lobby opened for arbitration"
-        "late-join host: the client is in the game, party 0:Hall Fighter 1:Hall Mage")
-  string(FIND "${host_output}" "${wanted}" at)
-  if(at EQUAL -1)
-    string(APPEND failures "the host's log lacks \"${wanted}\"\n")
-  endif()
-endforeach()
-set(client_network_log "${client_writable}/network.log")
-if(EXISTS ${client_network_log})
-  file(READ ${client_network_log} client_network)
+e2e_log_holds("${host_output}" "the host's log"
+  "late-join host: the client joined the game under way"
+  "late-join host: a fight starts in the hall"
+  "late-join host: the fight is on, the session takes joins"
+  "late-join host: the client joined during the fight"
+  "late-join host: the fight is over and the lobby opened for arbitration"
+  "late-join host: the client is in the game, party 0:Hall Fighter 1:Hall Mage")
+e2e_network_log(client client_network)
+if(DEFINED client_network)
   message("---- client network.log:\n${client_network}")
-  foreach(wanted "Waiting for resource KORVAN.gam (1)" "Got resource" "Start synchronized" "Kicked")
-    string(FIND "${client_network}" "${wanted}" at)
-    if(at EQUAL -1)
-      string(APPEND failures "the client's network log lacks \"${wanted}\"\n")
-    endif()
-  endforeach()
+  e2e_log_holds("${client_network}" "the client's network log" "Waiting for resource KORVAN.gam (1)" "Got resource"
+    "Start synchronized" "Kicked")
   string(FIND "${client_network}" "mismatch" at)
   if(NOT at EQUAL -1)
     string(APPEND failures "the client's version check failed\n")
   endif()
-else()
-  string(APPEND failures "the client wrote no network log\n")
 endif()
-set(third_network_log "${third_writable}/network.log")
-if(EXISTS ${third_network_log})
-  file(READ ${third_network_log} third_network)
-  string(FIND "${third_network}" "Version mismatch" at)
-  if(at EQUAL -1)
-    string(APPEND failures "the third game's network log lacks \"Version mismatch\"\n")
-  endif()
-else()
-  string(APPEND failures "the third game wrote no network log\n")
+e2e_network_log(third third_network)
+if(DEFINED third_network)
+  e2e_log_holds("${third_network}" "the third game's network log" "Version mismatch")
 endif()

@@ -2,9 +2,6 @@
 # either game holds the session password or the relay user's password, the same parties, the
 # figures); and the network logs show the room the host opened and the client's join of it.
 include(${CASE_DIR}/../TwoPlayersCheck.cmake)
-if(NOT client_network.log MATCHES "Joined XMPP room")
-  string(APPEND failures "the client's network log does not show the join of the room\n")
-endif()
-if(NOT host_network.log MATCHES "Creating XMPP room")
-  string(APPEND failures "the host's network log does not show the room it opened\n")
-endif()
+# The client joined the room, which the host opened.
+e2e_log_holds("${client_network.log}" "the client's network log" "Joined XMPP room")
+e2e_log_holds("${host_network.log}" "the host's network log" "Creating XMPP room")

@@ -1,12 +1,8 @@
 # Included by RunCase.cmake after the menus case has run: the sample's menu text read without
 # a complaint, and the two options the case changed through Lua saved in the options file.
-foreach(complaint "Invalid token in menu" "Menu attribute does not compile" "Error loading menu"
-                  "with inline lua" "Menu nested too deeply" "Too many menus" "ATTEMPT TO PUSH")
-  string(FIND "${output}" "${complaint}" at)
-  if(NOT at EQUAL -1)
-    string(APPEND failures "the game logged \"${complaint}\" while reading the sample's menus\n")
-  endif()
-endforeach()
+e2e_log_free_of("${output}" " while reading the sample's menus" "Invalid token in menu"
+  "Menu attribute does not compile" "Error loading menu" "with inline lua" "Menu nested too deeply" "Too many menus"
+  "ATTEMPT TO PUSH")
 if(EXISTS ${options_file})
   file(READ ${options_file} saved)
   if(NOT saved MATCHES "SetPrivateProfileString\\(\"Program Options\", \"Tooltips\", \"50\"\\)")

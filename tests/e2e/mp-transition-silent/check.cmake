@@ -2,23 +2,14 @@
 # client's player removed for the failed transition (ten seconds before the time-out, before the
 # kick for the missing signal could come) and the journey completed; the client's log shows the
 # announcement dropped and no part of the journey carried out.
-set(host_log "${host_writable}/network.log")
-set(client_log "${client_writable}/network.log")
-if(NOT EXISTS ${host_log} OR NOT EXISTS ${client_log})
-  string(APPEND failures "a game wrote no network log\n")
+e2e_network_log(host host_network)
+e2e_network_log(client client_network)
+if(NOT DEFINED host_network OR NOT DEFINED client_network)
   return()
 endif()
-file(READ ${host_log} host_network)
-file(READ ${client_log} client_network)
-set(last -1)
-foreach(line "Starting area transition (name)..." "Waiting for client area transition (name) signal(s)..."
-    "Removing player 2, failed area transition (name)" "Area transition (name) complete (host)")
-  string(FIND "${host_network}" "${line}" at)
-  if(at EQUAL -1 OR NOT at GREATER last)
-    string(APPEND failures "the host's network log lacks \"${line}\" in its place of the journey\n")
-  endif()
-  set(last ${at})
-endforeach()
+e2e_log_in_order("${host_network}" "the host's network log" "the journey" "Starting area transition (name)..."
+  "Waiting for client area transition (name) signal(s)..." "Removing player 2, failed area transition (name)"
+  "Area transition (name) complete (host)")
 string(FIND "${host_network}" "didn't respond to signal" silent)
 if(NOT silent EQUAL -1)
   string(APPEND failures "the host kicked the client at the time-out, not ten seconds before it\n")

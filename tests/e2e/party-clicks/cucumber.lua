@@ -37,30 +37,10 @@ local actions = {
 	end },
 }
 
-local current, posted, waited = 1, false, 0
-local LIMIT = 300
-local SETTLE = 2
-
-e2e.run(function(frame)
-	if frame < 5 then return nil end
-	local a = actions[current]
-	if a == nil then
-		local party = Vantorix_Party().portraits
-		check(#party == 2, 'the party has ' .. #party .. ' members, not the premade two')
-		local names = {}
-		for _, member in ipairs(party) do names[#names + 1] = tostring(member.name) end
-		return 'the premade party (' .. table.concat(names, ', ') .. ') started in VILLAGE by clicks alone'
-	end
-	if not posted then
-		a.input()
-		posted, waited = true, 0
-		return nil
-	end
-	waited = waited + 1
-	if waited >= SETTLE and a.ready() then
-		current, posted = current + 1, false
-		return nil
-	end
-	check(waited < LIMIT, a.what .. ': nothing came of it in ' .. LIMIT .. ' frames')
-	return nil
-end)
+e2e.run(e2e.actions(actions, function()
+	local party = Vantorix_Party().portraits
+	check(#party == 2, 'the party has ' .. #party .. ' members, not the premade two')
+	local names = {}
+	for _, member in ipairs(party) do names[#names + 1] = tostring(member.name) end
+	return 'the premade party (' .. table.concat(names, ', ') .. ') started in VILLAGE by clicks alone'
+end))

@@ -6,8 +6,5 @@
 set(sound_mix ${RUN_DIR}/mix.wav)
 file(REMOVE ${sound_mix})
 set(ENV{QU_TEST_MIX_FILE} ${sound_mix})
-# The village fills the window; Mesa's threaded rasteriser draws it in a fraction of the plain
-# one's time, as for the adventure case.
-set(ENV{GALLIUM_DRIVER} llvmpipe)
 # The start menu's song plays at the music's full volume until the case turns the music off.
 file(APPEND "${writable}/Korvan.lua" "SetPrivateProfileString(\"Program Options\", \"Volume Music\", \"100\")\n")

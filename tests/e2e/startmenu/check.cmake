@@ -16,10 +16,5 @@ set(screenshot "${writable}/ScrnShot/Korvn000.png")
 if(NOT EXISTS ${screenshot})
   string(APPEND failures "no screenshot at ${screenshot}\n")
 endif()
-foreach(complaint "Invalid token in menu" "Menu attribute does not compile" "Error loading menu"
-                  "with inline lua" "ATTEMPT TO PUSH" "stack traceback")
-  string(FIND "${output}" "${complaint}" at)
-  if(NOT at EQUAL -1)
-    string(APPEND failures "the game logged \"${complaint}\"\n")
-  endif()
-endforeach()
+e2e_log_free_of("${output}" "" "Invalid token in menu" "Menu attribute does not compile" "Error loading menu"
+  "with inline lua" "ATTEMPT TO PUSH" "stack traceback")

@@ -33,6 +33,48 @@ function together.typeInto(menu, item, variable, text)
 	}
 end
 
+-- A step that clicks the item once its menu shows it to be clicked; before, when given, runs just
+-- before the click.
+function together.clickStep(name, limit, menu, item, before)
+	return { name = name, frames = limit,
+		done = function()
+			if not (shown(menu) and clickable(menu, item)) then return false end
+			if before ~= nil then before() end
+			click(menu, item)
+			return true
+		end }
+end
+
+-- A step that fills in a form as a player does once ready() says it is up: each field of fields
+-- ({ item, variable, text }) typed into (together.typeInto), then the button pressed.
+function together.formStep(name, limit, ready, menu, fields, button)
+	local form = nil
+	return { name = name, frames = limit,
+		done = function(frames)
+			if form == nil then
+				if not ready() then return false end
+				local actions = {}
+				for _, field in ipairs(fields) do
+					for _, action in ipairs(together.typeInto(menu, field[1], field[2], field[3])) do
+						actions[#actions + 1] = action
+					end
+				end
+				actions[#actions + 1] = { menu = menu, item = button }
+				form = together.queue(actions)
+			end
+			return form(frames)
+		end }
+end
+
+-- A step that types the text into an edit field (typeInto: the click, the keys that empty what the
+-- field held, the text, the check of what it holds).
+function together.typeStep(name, menu, item, variable, text)
+	local queue = nil
+	return { name = name, frames = 120,
+		start = function() queue = together.queue(together.typeInto(menu, item, variable, text)) end,
+		done = function(frames) return queue(frames) end }
+end
+
 -- One action of a queue: a click on an item (a list's row with row), keys, typed text, or a check.
 function together.act(action)
 	if action.check ~= nil then
@@ -67,48 +109,11 @@ function together.queue(actions)
 end
 
 -- The creation of a character named name, panel by panel as a player answers them (the one-player
--- by-hand case's answers): a row of the panel's list and its Done, the name typed, the main
--- panel's Accept; class is the class id whose row is clicked (the fighter's when nil). Answers a
--- step function that is true once the creation has left its screen.
-local FIGHTER, FEMALE, MALE = 2, 2, 1
+-- by-hand case's answers, handWalk.creationPanels); female says the gender, class is the class id
+-- whose row is clicked (the fighter's when nil). Answers a step function that is true once the
+-- creation has left its screen.
 function together.creation(name, female, class)
-	local function rowOf(field, id)
-		return tonumber(together.value("(function() for i, r in ipairs(chargen." .. field .. ") do if r.id == " .. id ..
-			" then return i end end end)()"))
-	end
-	local function row(menu, list, n) return { menu = menu, item = list, row = n } end
-	local function press(menu, item) return { menu = menu, item = item } end
-	local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
-	local panels = {
-		CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', female and FEMALE or MALE)) end,
-		CHARGEN_PORTRAIT = function() return { press('CHARGEN_PORTRAIT', 'CHARGEN_PORTRAIT_DONE') } end,
-		CHARGEN_RACE = function() return pick('CHARGEN_RACE', 1) end,
-		CHARGEN_CLASS = function() return pick('CHARGEN_CLASS', rowOf('class', class or FIGHTER)) end,
-		CHARGEN_KIT = function() return pick('CHARGEN_KIT', 1) end,
-		CHARGEN_ALIGNMENT = function() return pick('CHARGEN_ALIGNMENT', 1) end,
-		CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
-		CHARGEN_SKILLS = function() return { press('CHARGEN_SKILLS', 'CHARGEN_SKILLS_DONE') } end,
-		CHARGEN_PROFICIENCIES = function()
-			local actions = {}
-			for _, n in ipairs({ 1, 1, 2, 2 }) do
-				actions[#actions + 1] = row('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n)
-				actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_PLUS')
-			end
-			actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_DONE')
-			return actions
-		end,
-		CHARGEN_HATEDRACE = function() return pick('CHARGEN_HATEDRACE', 1) end,
-		CHARACTER_COLOR = function() return { press('CHARACTER_COLOR', 'CHARACTER_COLOR_DONE') } end,
-		CHARGEN_CUSTOMSOUNDS = function() return { press('CHARGEN_CUSTOMSOUNDS', 'CHARGEN_CUSTOMSOUNDS_DONE') } end,
-		CHARACTER_SOUND = function() return { press('CHARACTER_SOUND', 'CHARACTER_SOUND_DONE') } end,
-		CHARGEN_NAME = function()
-			return { press('CHARGEN_NAME', 'charNameEditArea'), { text = name }, press('CHARGEN_NAME', 'CHARGEN_NAME_DONE') }
-		end,
-		CHARGEN = function()
-			if clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then return { press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') } end
-			return { press('CHARGEN', 'CHARGEN_GENDER_BUTTON') }
-		end,
-	}
+	local panels = handWalk.creationPanels(name, { female = female and true or false, class = class })
 	local queue, nextAt, lastTop, sameTop, started = {}, 0, nil, 0, false
 	return function(frames)
 		if not together.active('createCharScreen') then return started end

@@ -8,11 +8,7 @@ endif()
 file(REMOVE_RECURSE ${home})
 file(MAKE_DIRECTORY ${writable})
 file(COPY ${HOME_SEED} DESTINATION ${writable})
-list(APPEND game_command --set "World By Hand" Part map)
-e2e_run_game(${RUN_DIR}/game-map.log map_output)
-if(NOT map_output MATCHES "e2e: passed[^\n]*world map")
-  string(APPEND failures "the second run did not open the world map (log: ${RUN_DIR}/game-map.log)\n")
-endif()
+e2e_run_again(map "world map" "open the world map" --set "World By Hand" Part map)
 # Its Alt+Returns switched the window to full screen, back, and to full screen again on the start
 # screen (the case read the window's state after each): the options file keeps the last.
 file(READ "${writable}/Korvan.lua" map_options)

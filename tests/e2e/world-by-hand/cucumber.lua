@@ -37,7 +37,6 @@ local ROAD = {x = 760, y = 248}
 -- The action bar's height, by which the view may pass the area's foot.
 local ACTION_BAR = 60
 
-local function global(name) return Vantorix_GlobalVariable(name) or 0 end
 local function woodsFlags()
 	for _, area in ipairs(Vantorix_WorldMap().areas) do
 		if area.name == 'WOODS' then return area.flags end
@@ -86,9 +85,7 @@ local function shownText(name)
 	return text or ''
 end
 
-local function worldShown()
-	return on('WORLD_ACTIONBAR') and on('PORTRAITS') and Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
-end
+local worldShown = e2e.worldShown
 
 -- The store's rows as its panel shows them: the texts of the rows of that prefix.
 local function rows(prefix)
@@ -114,14 +111,7 @@ local traderClicks, traderClickedAt = 0, nil
 local clickedRoad, clickedEdgeAgain = false, false
 
 local steps = {
-	{ name = 'a new game in the village, the hero in the party', frames = 400,
-		start = function()
-			check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
-			check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load')
-		end,
-		done = function(frames)
-			return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and worldShown() and frames > 60
-		end },
+	e2e.villageStep('a new game in the village, the hero in the party', e2e.worldShown),
 	-- The portrait is the party's: down the left edge while the world is shown.
 	{ name = 'Ctrl and a click on the hero\'s portrait leave him out of the selection', frames = 60,
 		start = function()
@@ -315,40 +305,30 @@ end
 -- A step that holds the arrow key until the view has stood still for ten frames, and checks that
 -- it stands inside the area (down to the action bar's height past the foot).
 local function scrollStep(key)
-	local pressed, top, still
-	return { name = 'the ' .. key .. ' key scrolls the view to the area\'s edge', frames = 300,
-		start = function()
-			check(Vantorix_PostKeyEvent('press', key), 'the ' .. key .. ' press was not queued')
-			pressed, top, still = true, viewTop(), 0
-		end,
-		done = function()
-			local now = viewTop()
-			still = now == top and still + 1 or 0
-			top = now
-			if still < 10 then return false end
-			if pressed then
-				check(Vantorix_PostKeyEvent('release', key), 'the ' .. key .. ' release was not queued')
-				pressed = false
-			end
-			check(now >= 0 and now <= ACTION_BAR, string.format('the view stopped at %d, past the area\'s edge', now))
-			print(string.format('e2e: %s stopped the view at %d', key, now))
-			return true
-		end }
+	return e2e.holdKeyStep('the ' .. key .. ' key scrolls the view to the area\'s edge', 300, key, viewTop, function(now)
+		check(now >= 0 and now <= ACTION_BAR, string.format('the view stopped at %d, past the area\'s edge', now))
+		print(string.format('e2e: %s stopped the view at %d', key, now))
+	end)
 end
 
 -- Alt+Return switches between full screen and a window (the window's own flag, as the options
--- read it, says which it is now): the world keeps its bars and its message log.
-local function altReturn(what, fullScreen)
-	return { name = 'Alt+Return to ' .. what .. ' keeps the world\'s bars and log', frames = 60,
+-- read it, says which it is now, fullScreen '1' or '0'), after which shows() holds.
+local function altReturnStep(name, fullScreen, shows)
+	return { name = name, frames = 60,
 		start = function()
 			check(Vantorix_PostKeyEvent('press', 'Left Alt'), 'the Alt press was not queued')
 			e2e.key('Return')
 			check(Vantorix_PostKeyEvent('release', 'Left Alt'), 'the Alt release was not queued')
 		end,
 		done = function(frames, since)
-			return frames - since > 10 and Vantorix_LuaValue('Vantorix_GetOption(9, 6)') == fullScreen and worldShown()
-				and Vantorix_ItemRect('WORLD_MESSAGE_LOG') ~= nil
+			return frames - since > 10 and Vantorix_LuaValue('Vantorix_GetOption(9, 6)') == fullScreen and shows()
 		end }
+end
+-- In the world, which keeps its bars and its message log.
+local function altReturn(what, fullScreen)
+	return altReturnStep('Alt+Return to ' .. what .. ' keeps the world\'s bars and log', fullScreen, function()
+		return worldShown() and Vantorix_ItemRect('WORLD_MESSAGE_LOG') ~= nil
+	end)
 end
 
 -- The second run (check.cmake): a new game, and the road's east end straight away.
@@ -436,16 +416,9 @@ local mapSteps = {
 		start = function() clickItem('ESC_MENU_QUIT_BUTTON') end,
 		done = function() return on('START') and not on('ESC_MENU') and not on('WORLD_ACTIONBAR') end },
 	-- On the start screen Alt+Return switches to full screen again, and its quit menu takes clicks.
-	{ name = 'Alt+Return on the start screen switches to full screen', frames = 60,
-		start = function()
-			check(Vantorix_PostKeyEvent('press', 'Left Alt'), 'the Alt press was not queued')
-			e2e.key('Return')
-			check(Vantorix_PostKeyEvent('release', 'Left Alt'), 'the Alt release was not queued')
-		end,
-		done = function(frames, since)
-			return frames - since > 10 and Vantorix_LuaValue('Vantorix_GetOption(9, 6)') == '1' and on('START')
-				and Vantorix_ItemRect('START_QUIT_BUTTON') ~= nil
-		end },
+	altReturnStep('Alt+Return on the start screen switches to full screen', '1', function()
+		return on('START') and Vantorix_ItemRect('START_QUIT_BUTTON') ~= nil
+	end),
 	-- The quit menu is the start screen's overlay (its onopen counts its showings); its Cancel puts
 	-- the overlay before it back, after which the start screen takes clicks again.
 	{ name = 'after Alt+Return the start screen\'s Quit opens the quit menu', frames = 60,

@@ -3,6 +3,3 @@
 # adventure case, "Show Black Space" is off, so that the view stops at the area's edge.
 list(APPEND case_arguments --set "Program Options" "Random Seed" 20261230)
 list(APPEND case_arguments --set "Graphics" "Show Black Space" 0)
-# It plays full-window areas: Mesa's threaded rasteriser draws them in a fraction of the plain
-# one's time.
-set(ENV{GALLIUM_DRIVER} llvmpipe)

@@ -28,11 +28,7 @@ end
 local tries = 0
 local connectAt = nil
 
-e2e.run(handWalk.steps({
-	{ name = 'the start menu', frames = 600,
-		done = function() return handWalk.clickable('START', 'START_MULTIPLAYER_BUTTON') ~= nil end },
-	{ name = 'the address form', frames = 300, start = function() click('START', 'START_MULTIPLAYER_BUTTON') end,
-		done = function() return shown('CONNECTION_IP') end },
+e2e.run(handWalk.steps(formAddressSteps({
 	{ name = 'the wrong password refused', frames = 3000,
 		done = function(now)
 			if shown('POPUP_INFO') then
@@ -104,4 +100,4 @@ e2e.run(handWalk.steps({
 		end },
 	-- Long enough for the host to see bob listed before this game leaves.
 	{ name = 'stayed', frames = 400, done = function(now, since) return now - since > 150 end },
-}, function() return 'refused with a wrong password, told the port was in use, joined with the right password' end))
+}), function() return 'refused with a wrong password, told the port was in use, joined with the right password' end))

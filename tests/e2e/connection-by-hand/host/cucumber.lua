@@ -18,11 +18,7 @@ local function listed(name)
 end
 local joined = false
 
-e2e.run(handWalk.steps({
-	{ name = 'the start menu', frames = 600,
-		done = function() return handWalk.clickable('START', 'START_MULTIPLAYER_BUTTON') ~= nil end },
-	{ name = 'the address form', frames = 300, start = function() click('START', 'START_MULTIPLAYER_BUTTON') end,
-		done = function() return shown('CONNECTION_IP') end },
+e2e.run(handWalk.steps(formAddressSteps({
 	{ name = 'the session form', frames = 60, start = function() click('CONNECTION_IP', 'CONNECTION_IP_HOST_BUTTON') end,
 		done = function() return shown('CONNECTION_CREATE') end },
 	{ name = 'typed', frames = 200,
@@ -40,4 +36,4 @@ e2e.run(handWalk.steps({
 		end },
 	{ name = 'the client joined', frames = 4000, done = function() joined = listed('bob') return joined end },
 	{ name = 'the client left', frames = 2000, done = function() return not listed('bob') end },
-}, function() return 'hosted with a password from the menus; the client joined and left' end))
+}), function() return 'hosted with a password from the menus; the client joined and left' end))

@@ -26,14 +26,8 @@ local function hostsRow()
 	return nil
 end
 
--- A step that types the text into an edit field (together.typeInto: the click, the keys that empty
--- what the field held from the join before, the text, the check of what it holds).
-local function typeStep(name, menu, item, variable, text)
-	local queue = nil
-	return { name = name, frames = 120,
-		start = function() queue = together.queue(together.typeInto(menu, item, variable, text)) end,
-		done = function(frames) return queue(frames) end }
-end
+-- Each field typed into is emptied first of what it held from the join before (together.typeStep).
+local typeStep = together.typeStep
 
 -- The join of the host's room from the connection screen, the lobby signed on: the game list, the
 -- room's row, the name, Join, the password, OK.
@@ -81,15 +75,7 @@ local function joinSteps()
 end
 
 local steps = {
-	{ name = 'Multiplayer', frames = 600,
-		start = function() end,
-		done = function()
-			if shown('START') and clickable('START', 'START_MULTIPLAYER_BUTTON') then
-				click('START', 'START_MULTIPLAYER_BUTTON')
-				return true
-			end
-			return false
-		end },
+	together.clickStep('Multiplayer', 600, 'START', 'START_MULTIPLAYER_BUTTON'),
 	{ name = 'the lobby signed on', frames = 1500,
 		start = function() end,
 		done = function()

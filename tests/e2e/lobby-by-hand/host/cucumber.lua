@@ -12,7 +12,7 @@ dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')
 dofile(contentPath .. '../../two-by-hand/together.lua')
 dofile(contentPath .. '../../two_players.lua')
-local check, shown, click, clickable = e2e.check, handWalk.shown, handWalk.click, handWalk.clickable
+local check, shown, click = e2e.check, handWalk.shown, handWalk.click
 
 local function players()
 	local names = {}
@@ -24,33 +24,10 @@ local function listed(name)
 	return false
 end
 
-local typing, sawWait = nil, false
--- A step that clicks a field and types into it on the next frame.
-local function typeInto(menu, item, text)
-	return { name = 'type into ' .. item, frames = 60,
-		start = function() click(menu, item) typing = text end,
-		done = function()
-			if typing ~= nil then
-				check(Vantorix_PostTextEvent(typing), 'the text was not queued')
-				typing = nil
-				return false
-			end
-			return (Vantorix_LuaValue(({ CONNECTION_SESSION_NAME_EDIT = 'connectionSessionNameEdit',
-				CONNECTION_SESSION_PASSWORD_EDIT = 'connectionSessionPasswordEdit',
-				CONNECTION_CREATE_PLAYER_EDIT = 'connectionPlayerNameEdit' })[item]) or '') == text
-		end }
-end
+local sawWait = false
 
 e2e.run(handWalk.steps({
-	{ name = 'Multiplayer', frames = 600,
-		start = function() end,
-		done = function()
-			if shown('START') and clickable('START', 'START_MULTIPLAYER_BUTTON') then
-				click('START', 'START_MULTIPLAYER_BUTTON')
-				return true
-			end
-			return false
-		end },
+	together.clickStep('Multiplayer', 600, 'START', 'START_MULTIPLAYER_BUTTON'),
 	{ name = 'the lobby signed on', frames = 1500,
 		start = function() end,
 		done = function()
@@ -66,18 +43,12 @@ e2e.run(handWalk.steps({
 	{ name = 'Host a game', frames = 60,
 		start = function() click('CONNECTION', 'CONNECTION_HOST_BUTTON') end,
 		done = function() return shown('CONNECTION_CREATE') end },
-	typeInto('CONNECTION_CREATE', 'CONNECTION_SESSION_NAME_EDIT', SESSION_NAME),
-	typeInto('CONNECTION_CREATE', 'CONNECTION_CREATE_PLAYER_EDIT', HOST_NAME),
-	{ name = 'the password typed', frames = 60,
-		start = function() click('CONNECTION_CREATE', 'CONNECTION_SESSION_PASSWORD_EDIT') typing = SESSION_PASSWORD end,
-		done = function()
-			if typing ~= nil then
-				check(Vantorix_PostTextEvent(typing), 'the password was not queued')
-				typing = nil
-				return false
-			end
-			return connectionSessionPasswordEdit == SESSION_PASSWORD
-		end },
+	together.typeStep('the session name typed', 'CONNECTION_CREATE', 'CONNECTION_SESSION_NAME_EDIT',
+		'connectionSessionNameEdit', SESSION_NAME),
+	together.typeStep('the player name typed', 'CONNECTION_CREATE', 'CONNECTION_CREATE_PLAYER_EDIT',
+		'connectionPlayerNameEdit', HOST_NAME),
+	together.typeStep('the password typed', 'CONNECTION_CREATE', 'CONNECTION_SESSION_PASSWORD_EDIT',
+		'connectionSessionPasswordEdit', SESSION_PASSWORD),
 	{ name = 'New game opens the party lobby', frames = 900,
 		start = function() click('CONNECTION_CREATE', 'CONNECTION_NEW_GAME_BUTTON') end,
 		done = function()

@@ -10,33 +10,14 @@ dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')
 dofile(contentPath .. '../together.lua')
 dofile(contentPath .. '../../two_players.lua')
-local shown, click, clickable = handWalk.shown, handWalk.click, handWalk.clickable
-
-local form = nil
+local shown = handWalk.shown
 
 e2e.run(handWalk.steps({
-	{ name = 'Multiplayer', frames = 3000,
-		done = function()
-			if not clickable('START', 'START_MULTIPLAYER_BUTTON') then return false end
-			click('START', 'START_MULTIPLAYER_BUTTON')
-			return true
-		end },
-	{ name = 'the address form typed and Connect', frames = 3000,
-		done = function(frames)
-			if form == nil then
-				if shown('CONNECTION_WAITING_FOR_PROVIDER') or not shown('CONNECTION_IP') then return false end
-				local actions = {}
-				for _, typed in ipairs({
-					together.typeInto('CONNECTION_IP', 'CONNECTION_ADDRESS_EDIT', 'connectionAddressEdit',
-						'127.0.0.1:' .. e2e.pairPort(47630)),
-					together.typeInto('CONNECTION_IP', 'CONNECTION_IP_PASSWORD_EDIT', 'connectionPasswordPasswordEdit',
-						SESSION_PASSWORD),
-					together.typeInto('CONNECTION_IP', 'CONNECTION_IP_PLAYER_EDIT', 'connectionPlayerNameEdit', 'bob'),
-					{ { menu = 'CONNECTION_IP', item = 'CONNECTION_CONNECT_BUTTON' } } }) do
-					for _, action in ipairs(typed) do actions[#actions + 1] = action end
-				end
-				form = together.queue(actions)
-			end
-			return form(frames)
-		end },
+	together.clickStep('Multiplayer', 3000, 'START', 'START_MULTIPLAYER_BUTTON'),
+	together.formStep('the address form typed and Connect', 3000,
+		function() return not shown('CONNECTION_WAITING_FOR_PROVIDER') and shown('CONNECTION_IP') end, 'CONNECTION_IP', {
+			{ 'CONNECTION_ADDRESS_EDIT', 'connectionAddressEdit', '127.0.0.1:' .. e2e.pairPort(47630) },
+			{ 'CONNECTION_IP_PASSWORD_EDIT', 'connectionPasswordPasswordEdit', SESSION_PASSWORD },
+			{ 'CONNECTION_IP_PLAYER_EDIT', 'connectionPlayerNameEdit', 'bob' },
+		}, 'CONNECTION_CONNECT_BUTTON'),
 }, twoPlayers.client('alice', 'bob')))

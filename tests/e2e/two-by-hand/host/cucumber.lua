@@ -12,17 +12,11 @@ dofile(contentPath .. '../together.lua')
 dofile(contentPath .. '../../two_players.lua')
 local shown, click, clickable = handWalk.shown, handWalk.click, handWalk.clickable
 
-local form = nil
-
 e2e.run(handWalk.steps({
-	{ name = 'Multiplayer', frames = 3000,
-		done = function()
-			if not clickable('START', 'START_MULTIPLAYER_BUTTON') then return false end
-			-- Where this run's host listens (the port RunPair.cmake chose for the pair).
-			Vantorix_NetSessionPort(e2e.pairPort(47630))
-			click('START', 'START_MULTIPLAYER_BUTTON')
-			return true
-		end },
+	together.clickStep('Multiplayer', 3000, 'START', 'START_MULTIPLAYER_BUTTON', function()
+		-- Where this run's host listens (the port RunPair.cmake chose for the pair).
+		Vantorix_NetSessionPort(e2e.pairPort(47630))
+	end),
 	{ name = 'Host', frames = 3000,
 		done = function()
 			if shown('CONNECTION_WAITING_FOR_PROVIDER') or not clickable('CONNECTION_IP', 'CONNECTION_IP_HOST_BUTTON') then
@@ -31,21 +25,10 @@ e2e.run(handWalk.steps({
 			click('CONNECTION_IP', 'CONNECTION_IP_HOST_BUTTON')
 			return true
 		end },
-	{ name = 'the host\'s form typed and New game', frames = 3000,
-		done = function(frames)
-			if form == nil then
-				if not shown('CONNECTION_CREATE') then return false end
-				local actions = {}
-				for _, typed in ipairs({
-					together.typeInto('CONNECTION_CREATE', 'CONNECTION_SESSION_NAME_EDIT', 'connectionSessionNameEdit', 'SAMPLE'),
-					together.typeInto('CONNECTION_CREATE', 'CONNECTION_SESSION_PASSWORD_EDIT', 'connectionSessionPasswordEdit',
-						SESSION_PASSWORD),
-					together.typeInto('CONNECTION_CREATE', 'CONNECTION_CREATE_PLAYER_EDIT', 'connectionPlayerNameEdit', 'alice'),
-					{ { menu = 'CONNECTION_CREATE', item = 'CONNECTION_NEW_GAME_BUTTON' } } }) do
-					for _, action in ipairs(typed) do actions[#actions + 1] = action end
-				end
-				form = together.queue(actions)
-			end
-			return form(frames)
-		end },
+	together.formStep('the host\'s form typed and New game', 3000, function() return shown('CONNECTION_CREATE') end,
+		'CONNECTION_CREATE', {
+			{ 'CONNECTION_SESSION_NAME_EDIT', 'connectionSessionNameEdit', 'SAMPLE' },
+			{ 'CONNECTION_SESSION_PASSWORD_EDIT', 'connectionSessionPasswordEdit', SESSION_PASSWORD },
+			{ 'CONNECTION_CREATE_PLAYER_EDIT', 'connectionPlayerNameEdit', 'alice' },
+		}, 'CONNECTION_NEW_GAME_BUTTON'),
 }, twoPlayers.host('alice', 'bob')))
