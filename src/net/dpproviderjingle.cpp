@@ -20,6 +20,8 @@ DPProviderJingle::DPProviderJingle(CNetContext* context, const CLobbySettings& s
 }
 
 DPProviderJingle::~DPProviderJingle() {
+    // The network thread's end signs out: nothing is left to tell of a join.
+    m_bJoinAnswered = true;
     m_xmpp.UnInit();
     for (DP_Event* event : m_events) {
         delete event->packet;
@@ -53,6 +55,7 @@ void DPProviderJingle::Connect(int session, const char*) {
     std::string jid, password;
     if (L == nullptr || !netSessionString(L, session, "jid", jid)) return;
     netSessionString(L, session, "password", password);
+    m_bJoinAnswered = false;
     m_bJoining = true;
     m_session = session;
     m_xmpp.JoinRoom(jid, m_nickname, password);
@@ -90,6 +93,7 @@ size_t DPProviderJingle::QueuedEvents() {
 }
 
 void DPProviderJingle::QueueRefusal(uint16_t type) {
+    if (m_bJoining.load()) m_bJoinAnswered = true;
     const unsigned char bytes[2] = {static_cast<unsigned char>(type), static_cast<unsigned char>(type >> 8)};
     QueueEvent(DPWrapper::CreatePacketEvent(nullptr, 1, bytes, 2, 0));
 }
@@ -98,6 +102,7 @@ DPPeerJingle* DPProviderJingle::AddPeer(std::shared_ptr<CTunnelStream> stream, c
     CTunnelStream* key = stream.get();
     auto peer = std::make_unique<DPPeerJingle>(std::move(stream), jid);
     DPPeerJingle* made = peer.get();
+    if (m_bJoining.load()) m_bJoinAnswered = true;
     std::lock_guard<std::mutex> guard(m_lock);
     m_made.push_back(std::move(peer));
     m_peersByStream[key] = made;
@@ -191,7 +196,15 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     return more;
 }
 
+void DPProviderJingle::OnLobbyLost() {
+    if (!m_bJoining.load() || m_bJoinAnswered.exchange(true)) return;
+    DPWrapper::NetworkLog("Connection to host failed: the connection to the lobby server was lost");
+    QueueRefusal(9);
+}
+
 void DPProviderJingle::Close() {
+    // A close asked for by the session layer is no failure of the join.
+    m_bJoinAnswered = true;
     if (!m_xmpp.Started() || m_xmpp.IsClosed()) {
         m_bConnected = false;
         m_xmpp.UnInit();
