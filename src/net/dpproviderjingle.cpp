@@ -133,6 +133,10 @@ void DPProviderJingle::TakeReceived(DPPeerJingle* peer) {
 void DPProviderJingle::DisconnectPeer(DPPeerJingle* peer) {
     if (peer == nullptr) return;
     std::lock_guard<std::mutex> guard(m_lock);
+    DisconnectPeerLocked(peer);
+}
+
+void DPProviderJingle::DisconnectPeerLocked(DPPeerJingle* peer) {
     // The stream closed after these arrived; once the peer is out of the stream table the pump
     // would no longer look at its queues.
     TakeReceived(peer);
@@ -162,11 +166,18 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const uint32_t now = m_context->Ticks();
+        std::vector<DPPeerJingle*> ended;
         for (auto& entry : m_peersByStream) {
             TakeReceived(entry.second);
             if (entry.second->DropIfCloseOverdue(now))
                 DPWrapper::NetworkLog("A peer that took nothing for %u ms after its disconnect was closed",
                                       DPPeerJingle::CLOSE_FLUSH_LIMIT);
+            if (entry.second->RemoteEndOverdue(now)) ended.push_back(entry.second);
+        }
+        // Closed by the other side, whose stream has had its time to bring the rest.
+        for (DPPeerJingle* peer : ended) {
+            DisconnectPeerLocked(peer);
+            DPWrapper::NetworkLog("Peer disconnected %u ms after its close notice", DPPeerJingle::REMOTE_END_LIMIT);
         }
         if (!m_events.empty()) {
             DP_Event* front = m_events.front();

@@ -81,6 +81,8 @@ class DPProviderJingle : public IDPProvider {
     void QueueEvent(DP_Event* event);
     // With m_lock held: the peer's received packets, control ones first, as events.
     void TakeReceived(DPPeerJingle* peer);
+    // With m_lock held: DisconnectPeer's work.
+    void DisconnectPeerLocked(DPPeerJingle* peer);
 
     XmppHandler m_xmpp;
     CNetContext* m_context;

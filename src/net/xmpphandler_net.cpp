@@ -385,6 +385,13 @@ bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle
         return true;
     }
     if (info.action == "session-terminate") {
+        // An open tunnel: the notice can overtake the last bytes sent through it (a relay is
+        // slower than the chat server), so it is read on until its stream ends or the peer's
+        // bound has passed.
+        if (DPPeerJingle* peer = m_provider != nullptr ? m_provider->GetPeer(tunnel.get()) : nullptr) {
+            peer->NoteRemoteEnd();
+            return true;
+        }
         OnTunnelFailed(tunnel.get(), "the host ended the tunnel");
         return true;
     }

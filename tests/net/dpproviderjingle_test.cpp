@@ -596,3 +596,68 @@ TEST(DPProviderJingle, TheLobbysConnectionEndingFailsAnUnansweredJoinOnce) {
         EXPECT_EQ(log.find("pw"), std::string::npos) << "the room's password stays out of the log";
     }
 }
+
+namespace {
+
+// One frame of the tunnel's stream: length, channel, three reserved bytes, the payload.
+std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload, uint8_t channel) {
+    std::vector<uint8_t> frame = {
+        static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8), 0, 0, channel, 0, 0, 0};
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return frame;
+}
+
+} // namespace
+
+// The host's close notice comes over the chat server and can overtake the last bytes it sent
+// through the tunnel (a relay is slower): what the stream still delivers is read and comes
+// ahead of the host's disconnect, which follows when the stream ends or, at the latest, when
+// the bound has passed.
+TEST(DPProviderJingle, TheLastBytesOvertakenByTheHostsCloseNoticeAreStillRead) {
+    const std::vector<uint8_t> reason = {0xFF, 'K', 'R', 'e', 'a', 's', 'o', 'n'};
+    for (const bool streamEnds : {false, true}) {
+        SCOPED_TRACE(streamEnds ? "the stream ends" : "the stream stays silent");
+        JoinerAwaitingTheHost joiner;
+        joiner.context.m_step = 0;
+        XmppHandler& xmpp = joiner.provider->Xmpp();
+        CNiceTunnel* tunnel = xmpp.FindTunnel("r@muc/host");
+        ASSERT_NE(tunnel, nullptr);
+        xmpp.OnStreamEvent(tunnel, XmppHandler::STREAM_OPEN, nullptr, 0);
+        DPPeerJingle* host = joiner.provider->GetPeer("r@muc/host");
+        ASSERT_NE(host, nullptr);
+        std::vector<DP_Event> events = joiner.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DP_Event::CONNECT);
+        OfflineProvider::Free(events);
+
+        EXPECT_TRUE(joiner.Jingle("r@muc/host", "action='session-terminate' sid='unsent'/>"));
+        const std::vector<uint8_t> frame = Frame(reason, 0);
+        xmpp.OnStreamEvent(tunnel, XmppHandler::STREAM_READ, frame.data(), frame.size());
+        events = joiner.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DP_Event::PACKET);
+        EXPECT_EQ(events[0].peer, host);
+        ASSERT_NE(events[0].packet, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(events[0].packet->data, events[0].packet->data + events[0].packet->size),
+                  reason);
+        OfflineProvider::Free(events);
+
+        if (streamEnds) {
+            xmpp.OnStreamEvent(tunnel, XmppHandler::STREAM_CLOSE, nullptr, 0);
+        } else {
+            joiner.context.m_now += DPPeerJingle::REMOTE_END_LIMIT - 1;
+            events = joiner.Events();
+            EXPECT_TRUE(events.empty()) << "the bound has not passed";
+            OfflineProvider::Free(events);
+            joiner.context.m_now += 1;
+        }
+        events = joiner.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DP_Event::DISCONNECT);
+        EXPECT_EQ(events[0].peer, host);
+        OfflineProvider::Free(events);
+        events = joiner.Events();
+        EXPECT_TRUE(events.empty()) << "one disconnect";
+        OfflineProvider::Free(events);
+    }
+}
