@@ -289,6 +289,10 @@ void CNetwork::NoteHostGone() {
         m_nSessionEndCause = m_dpWrapper.HostLeft() ? SESSION_END_HOST_QUIT : SESSION_END_HOST_LOST;
 }
 
+void CNetwork::NoteOwnLeave() {
+    if (m_bSessionOpen && !m_bHosting && m_nSessionEndCause == SESSION_END_NONE) m_nSessionEndCause = SESSION_END_LEFT;
+}
+
 void CNetwork::OnOpenSession() {
     NetworkLog("Opening Session");
     m_nSessionEndCause = SESSION_END_NONE;

@@ -186,14 +186,18 @@ class CNetwork {
     CString m_sLocalPlayerName;
     int32_t m_nTotalPlayers;
     // Why a client's session ended, for the screen that says so (which sets it back to none):
-    // the host ended it (it removed its own player first) or its connection was lost. Kept
-    // through the close; a new session starts with none.
+    // the host ended it (it removed its own player first), its connection was lost, or the
+    // player left on its own. Kept through the close; a new session starts with none.
     static constexpr int32_t SESSION_END_NONE = 0;
     static constexpr int32_t SESSION_END_HOST_LOST = 1;
     static constexpr int32_t SESSION_END_HOST_QUIT = 2;
+    static constexpr int32_t SESSION_END_LEFT = 3;
     int32_t m_nSessionEndCause = SESSION_END_NONE;
     // On a client: the host is gone; the cause is noted unless one is already.
     void NoteHostGone();
+    // On a client in a session: its player leaves on its own (the lobby's Leave, quitting the
+    // game); the cause is noted unless one is already.
+    void NoteOwnLeave();
     CString m_psPlayerName[MAX_PLAYERS];
     int32_t m_pPlayerID[MAX_PLAYERS];
     uint8_t m_pbPlayerVisible[MAX_PLAYERS];

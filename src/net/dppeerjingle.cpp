@@ -108,6 +108,16 @@ bool DPPeerJingle::DropIfCloseOverdue(uint32_t now) {
     return true;
 }
 
+bool DPPeerJingle::RemoteEndOverdue(uint32_t now) {
+    if (!m_remoteEnded.load()) return false;
+    if (!m_remoteEndSeen) {
+        m_remoteEndSeen = true;
+        m_remoteEndSeenAt = now;
+        return false;
+    }
+    return now - m_remoteEndSeenAt >= REMOTE_END_LIMIT;
+}
+
 void DPPeerJingle::DropStream() {
     SDL_AtomicLock(&m_streamLock);
     std::shared_ptr<CTunnelStream> stream = std::move(m_stream);

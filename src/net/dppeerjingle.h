@@ -66,6 +66,14 @@ class DPPeerJingle : public IDPPeer {
     // out). True when it dropped the stream.
     bool DropIfCloseOverdue(uint32_t now);
     static constexpr uint32_t CLOSE_FLUSH_LIMIT = 5000;
+    // Network thread: the other side's close notice came over the chat server. What it wrote
+    // before the notice may still be on its way through the tunnel, so the stream is read on.
+    void NoteRemoteEnd() { m_remoteEnded.store(true); }
+    // Main thread, once a pump with the clock's ticks: true once REMOTE_END_LIMIT ms have passed
+    // since the first call that saw the close notice; the provider then disconnects the peer
+    // (sooner when the stream ends first).
+    bool RemoteEndOverdue(uint32_t now);
+    static constexpr uint32_t REMOTE_END_LIMIT = 2000;
     // "jingle", cut to the buffer and terminated.
     int GetAddress(char* buffer, unsigned long length) override;
     void Connect(const char*) override {}
@@ -125,6 +133,10 @@ class DPPeerJingle : public IDPPeer {
     // Main thread: when DropIfCloseOverdue first saw the close waiting; unset while none waits.
     bool m_closeSeen = false;
     uint32_t m_closeSeenAt = 0;
+    // Set on the network thread by the close notice; the main thread stamps its first sight.
+    std::atomic<bool> m_remoteEnded{false};
+    bool m_remoteEndSeen = false;
+    uint32_t m_remoteEndSeenAt = 0;
     DP_Packet* m_receiving = nullptr;
     uint8_t m_receivingChannel = 0;
     uint8_t m_header[FRAME_HEADER_SIZE] = {};

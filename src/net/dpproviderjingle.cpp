@@ -20,6 +20,8 @@ DPProviderJingle::DPProviderJingle(CNetContext* context, const CLobbySettings& s
 }
 
 DPProviderJingle::~DPProviderJingle() {
+    // The network thread's end signs out: nothing is left to tell of a join.
+    m_bJoinAnswered = true;
     m_xmpp.UnInit();
     for (DP_Event* event : m_events) {
         delete event->packet;
@@ -53,6 +55,7 @@ void DPProviderJingle::Connect(int session, const char*) {
     std::string jid, password;
     if (L == nullptr || !netSessionString(L, session, "jid", jid)) return;
     netSessionString(L, session, "password", password);
+    m_bJoinAnswered = false;
     m_bJoining = true;
     m_session = session;
     m_xmpp.JoinRoom(jid, m_nickname, password);
@@ -90,6 +93,7 @@ size_t DPProviderJingle::QueuedEvents() {
 }
 
 void DPProviderJingle::QueueRefusal(uint16_t type) {
+    if (m_bJoining.load()) m_bJoinAnswered = true;
     const unsigned char bytes[2] = {static_cast<unsigned char>(type), static_cast<unsigned char>(type >> 8)};
     QueueEvent(DPWrapper::CreatePacketEvent(nullptr, 1, bytes, 2, 0));
 }
@@ -98,6 +102,7 @@ DPPeerJingle* DPProviderJingle::AddPeer(std::shared_ptr<CTunnelStream> stream, c
     CTunnelStream* key = stream.get();
     auto peer = std::make_unique<DPPeerJingle>(std::move(stream), jid);
     DPPeerJingle* made = peer.get();
+    if (m_bJoining.load()) m_bJoinAnswered = true;
     std::lock_guard<std::mutex> guard(m_lock);
     m_made.push_back(std::move(peer));
     m_peersByStream[key] = made;
@@ -128,6 +133,10 @@ void DPProviderJingle::TakeReceived(DPPeerJingle* peer) {
 void DPProviderJingle::DisconnectPeer(DPPeerJingle* peer) {
     if (peer == nullptr) return;
     std::lock_guard<std::mutex> guard(m_lock);
+    DisconnectPeerLocked(peer);
+}
+
+void DPProviderJingle::DisconnectPeerLocked(DPPeerJingle* peer) {
     // The stream closed after these arrived; once the peer is out of the stream table the pump
     // would no longer look at its queues.
     TakeReceived(peer);
@@ -157,11 +166,18 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const uint32_t now = m_context->Ticks();
+        std::vector<DPPeerJingle*> ended;
         for (auto& entry : m_peersByStream) {
             TakeReceived(entry.second);
             if (entry.second->DropIfCloseOverdue(now))
                 DPWrapper::NetworkLog("A peer that took nothing for %u ms after its disconnect was closed",
                                       DPPeerJingle::CLOSE_FLUSH_LIMIT);
+            if (entry.second->RemoteEndOverdue(now)) ended.push_back(entry.second);
+        }
+        // Closed by the other side, whose stream has had its time to bring the rest.
+        for (DPPeerJingle* peer : ended) {
+            DisconnectPeerLocked(peer);
+            DPWrapper::NetworkLog("Peer disconnected %u ms after its close notice", DPPeerJingle::REMOTE_END_LIMIT);
         }
         if (!m_events.empty()) {
             DP_Event* front = m_events.front();
@@ -191,7 +207,15 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     return more;
 }
 
+void DPProviderJingle::OnLobbyLost() {
+    if (!m_bJoining.load() || m_bJoinAnswered.exchange(true)) return;
+    DPWrapper::NetworkLog("Connection to host failed: the connection to the lobby server was lost");
+    QueueRefusal(9);
+}
+
 void DPProviderJingle::Close() {
+    // A close asked for by the session layer is no failure of the join.
+    m_bJoinAnswered = true;
     if (!m_xmpp.Started() || m_xmpp.IsClosed()) {
         m_bConnected = false;
         m_xmpp.UnInit();

@@ -63,13 +63,17 @@ class DPProviderJingle : public IDPProvider {
     void OnInvalidPassword() { QueueRefusal(7); }
     void OnRoomFull() { QueueRefusal(8); }
     void OnJoinError() { QueueRefusal(9); }
+    // Any thread: the lobby's connection ended. A join still waiting for its tunnel to the host
+    // can no longer be answered: it fails as a join error (refusal 9), once, with one network
+    // log line. A join that was answered (refused or connected) or given up is left alone.
+    void OnLobbyLost();
     void SetConnected(bool connected) { m_bConnected = connected; }
     void SetBackendConnected() { m_bBackendConnected = true; }
 
     std::string Version();
     const std::string& Nickname() const { return m_nickname; }
     int Session() const { return m_session; }
-    bool Joining() const { return m_bJoining; }
+    bool Joining() const { return m_bJoining.load(); }
     size_t QueuedEvents();
     XmppHandler& Xmpp() { return m_xmpp; }
 
@@ -77,6 +81,8 @@ class DPProviderJingle : public IDPProvider {
     void QueueEvent(DP_Event* event);
     // With m_lock held: the peer's received packets, control ones first, as events.
     void TakeReceived(DPPeerJingle* peer);
+    // With m_lock held: DisconnectPeer's work.
+    void DisconnectPeerLocked(DPPeerJingle* peer);
 
     XmppHandler m_xmpp;
     CNetContext* m_context;
@@ -89,7 +95,10 @@ class DPProviderJingle : public IDPProvider {
     std::string m_nickname;
     std::string m_version;
     std::atomic<bool> m_bConnected{false};
-    bool m_bJoining = false;
+    std::atomic<bool> m_bJoining{false};
+    // The join has its answer (a refusal, the host's peer) or was given up by Close: the loss of
+    // the lobby no longer fails it.
+    std::atomic<bool> m_bJoinAnswered{false};
     std::atomic<bool> m_bBackendConnected{false};
     uint32_t m_nextRefresh = 0;
 };

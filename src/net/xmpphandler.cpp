@@ -532,6 +532,8 @@ void XmppHandler::OnStateChange(int state) {
     case STATE_CLOSED:
         if (m_provider != nullptr) m_provider->SetConnected(false);
         DPWrapper::NetworkLog("Signed out of XMPP");
+        EndUnopenedTunnels();
+        if (m_provider != nullptr) m_provider->OnLobbyLost();
         break;
     default:
         break;

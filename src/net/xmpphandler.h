@@ -200,6 +200,9 @@ class XmppHandler {
     // tunnel to the host to open, so one of ours that closes unopened fails the join: a
     // network log line with the reason and refusal 9 for the session layer.
     void OnTunnelFailed(CNiceTunnel* tunnel, const char* reason);
+    // The lobby's connection ended: our tunnels that have not opened are closed without a word
+    // (their signalling is gone with it); the provider fails the join they were for, once.
+    void EndUnopenedTunnels();
     // An error answer from `from` to the Jingle request sent with `requestId`: that tunnel fails.
     void OnJingleError(const std::string& from, const std::string& requestId);
     // The first tunnel to the JID, or none (any thread; for the tests, which drive handlers).

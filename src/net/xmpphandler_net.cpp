@@ -385,6 +385,13 @@ bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle
         return true;
     }
     if (info.action == "session-terminate") {
+        // An open tunnel: the notice can overtake the last bytes sent through it (a relay is
+        // slower than the chat server), so it is read on until its stream ends or the peer's
+        // bound has passed.
+        if (DPPeerJingle* peer = m_provider != nullptr ? m_provider->GetPeer(tunnel.get()) : nullptr) {
+            peer->NoteRemoteEnd();
+            return true;
+        }
         OnTunnelFailed(tunnel.get(), "the host ended the tunnel");
         return true;
     }
@@ -460,6 +467,27 @@ void XmppHandler::OnTunnelFailed(CNiceTunnel* stream, const char* reason) {
     }
     if (tunnel->Failure() == nullptr) tunnel->SetFailure(reason);
     OnStreamEvent(stream, STREAM_CLOSE, nullptr, 0);
+}
+
+void XmppHandler::EndUnopenedTunnels() {
+    std::vector<std::shared_ptr<CNiceTunnel>> unopened;
+    {
+        std::lock_guard<std::mutex> guard(m_tunnelLock);
+        for (auto it = m_tunnels.begin(); it != m_tunnels.end();) {
+            const std::shared_ptr<CNiceTunnel>& tunnel = it->second;
+            if (!tunnel->Controlling() || tunnel->Opened()) {
+                ++it;
+                continue;
+            }
+            unopened.push_back(tunnel);
+            m_tunnelsBySid.erase(TunnelKey(tunnel->Jid(), tunnel->Sid()));
+            m_leftover.erase(it->first);
+            it = m_tunnels.erase(it);
+        }
+    }
+    // Out of the tables first, so that a late event of one finds nothing to report.
+    for (const auto& tunnel : unopened)
+        tunnel->Close();
 }
 
 void XmppHandler::OnJingleError(const std::string& from, const std::string& requestId) {

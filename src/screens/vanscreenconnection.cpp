@@ -633,7 +633,26 @@ CString CScreenConnection::TakeSessionEndCause() {
     return text;
 }
 
+bool CScreenConnection::TakeOwnLeave() {
+    const CKorvanMessage* layer = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr;
+    CNetwork* network = ConnectionNetwork();
+    // A reason the message layer kept (a kick that came first, say) is still told.
+    if (network == nullptr || network->m_nSessionEndCause != CNetwork::SESSION_END_LEFT ||
+        (layer != nullptr && layer->m_bSessionEndReason != 0))
+        return false;
+    network->m_nSessionEndCause = CNetwork::SESSION_END_NONE;
+    return true;
+}
+
 void CScreenConnection::ShowSessionTerminatedMessage(bool show) {
+    // A player that left on its own is told nothing: it is where it asked to be.
+    if (TakeOwnLeave()) {
+        m_bShowSessionTerminated = false;
+        m_sSessionTerminatedText.Empty();
+        SDL_Log("Session left by the player");
+        SetPointerVisible(true);
+        return;
+    }
     // A kick or the host's end is said in so many words.
     const CString cause = TakeSessionEndCause();
     if (!cause.IsEmpty()) {

@@ -74,7 +74,8 @@ class CScreenConnection : public CKorvanEngine {
     // before a number and a sign are taken, as a scanf of "%d.%d.%d.%d" takes them).
     static bool IsValidAddress(const char* text);
 
-    // Why the last session ended: with a reason kept by the message layer TEXT_popup_info is
+    // Why the last session ended; nothing when the player left on its own. With a reason kept
+    // by the message layer TEXT_popup_info is
     // 15729873 minus the reason (1..4; no text for any other) with both version tokens set;
     // otherwise, when show is set, 15729826. "POPUP_INFO" is pushed; the pointer is shown.
     // m_sSessionTerminatedText keeps the logged form of the reason.
@@ -87,6 +88,9 @@ class CScreenConnection : public CKorvanEngine {
     // What ended a client's last session when it was a kick, the host ending it or the host's
     // connection lost: its text (empty for any other end), the kept reason and cause cleared.
     static CString TakeSessionEndCause();
+    // Whether a client's last session ended by its own leave, with no reason kept by the
+    // message layer; the cause is cleared then.
+    static bool TakeOwnLeave();
 
     // -- Hosting and joining.
     // The session tables emptied, the pointer hidden once for the search, the player and

@@ -30,6 +30,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // Leaves the session, giving the reason (logged, kept in m_sLogoutReason): the host first
     // kicks every player slot, then the start screen is selected and the session closed.
     void Logout(const char* reason);
+    // The player's own Leave (the button, or its confirmation): on a client the session's end
+    // is noted as the player's own, which the connection screen does not report; then Logout.
+    void LeaveOnOwn(const char* reason);
     // Prepares the lobby before it is selected; mode is kept in m_nStartMode (the left
     // panel passes 2, a lost host 0). Mode 1 notes the allow-input flag.
     void StartMultiPlayer(int mode);

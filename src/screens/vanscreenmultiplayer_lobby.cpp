@@ -682,7 +682,12 @@ void CScreenMultiPlayer::OnLogoutButtonClick() {
         PushError(4, STRREF_CONFIRM_LOGOUT, "MP_ERRORTWO");
         return;
     }
-    Logout("Logout clicked");
+    LeaveOnOwn("Logout clicked");
+}
+
+void CScreenMultiPlayer::LeaveOnOwn(const char* reason) {
+    if (CNetwork* network = Network()) network->NoteOwnLeave();
+    Logout(reason);
 }
 
 void CScreenMultiPlayer::Logout(const char* reason) {

@@ -127,6 +127,8 @@ void CScreenOptions::QuitGame() {
         SelectEngine(start);
     }
     if (InSession()) {
+        // A client that quits leaves the others playing: its own end, not the game's.
+        g_pKorvanQuorin->m_cNetwork.NoteOwnLeave();
         if (CScreenConnection* connection = g_pKorvanQuorin->GetEngineConnection()) {
             g_pKorvanQuorin->GetActiveEngine()->SelectEngine(connection);
             connection->ShowSessionTerminatedMessage(true);

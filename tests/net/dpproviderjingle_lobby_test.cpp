@@ -441,3 +441,35 @@ TEST(LobbyTransport, AJoinerWhoseRelayRefusesItsAllocationFailsTheJoinAndSaysWhy
     for (const std::string& secret : {servers.RelayPassword(), session.settings.relayPassword})
         EXPECT_EQ((log + home.ReadJingleLog()).find(secret), std::string::npos) << "a log shows " << secret;
 }
+
+// The lobby server goes away while a joiner waits in a room for its host: the join ends as a
+// join error, with one line that names neither the room nor the server.
+TEST(LobbyTransport, AJoinStillWaitingForItsHostFailsOnceWhenTheLobbyServerStops) {
+    if (!CLobbyServers::HaveProsody()) GTEST_SKIP() << "prosody is not installed (/usr/bin/prosody)";
+    const char* const LINE = "Connection to host failed: the connection to the lobby server was lost";
+    CLobbyHome home;
+    CLobbyServers servers;
+    ASSERT_TRUE(servers.StartProsody());
+    CLobbyNode joiner(Settings(servers));
+    ASSERT_TRUE(Await("the sign-on", [&] { return joiner.provider->IsBackendConnected(); }));
+    // A room nobody hosts: the joiner gets in and waits for an owner that never comes.
+    joiner.context.Run("mp_sessions[1] = {jid = 'nobody-hosts@conference.localhost', password = 'pw'}\n"
+                       "mp_sessions_jid['nobody-hosts@conference.localhost'] = 1");
+    joiner.wrapper.InitializeConnection(1, VERSION, 0);
+    EXPECT_EQ(joiner.wrapper.Open(1, 1, "joiner"), DPWrapper::DP_CONNECTING);
+    ASSERT_TRUE(Await("the joiner in the room", [&] { return joiner.provider->IsConnected(); }));
+    EXPECT_EQ(joiner.wrapper.Open(1, 1, "joiner"), DPWrapper::DP_CONNECTING) << "no host to answer";
+    servers.StopProsody();
+    int result = DPWrapper::DP_CONNECTING;
+    ASSERT_TRUE(Await("the join's end", [&] {
+        return (result = joiner.wrapper.Open(1, 1, "joiner")) != DPWrapper::DP_CONNECTING;
+    })) << home.ReadLog();
+    EXPECT_EQ(result, DPWrapper::DP_JOIN_FAILED);
+    EXPECT_EQ(joiner.wrapper.State(), DPWrapper::STATE_JOIN_ERROR);
+    const std::string log = home.ReadLog();
+    const size_t first = log.find(LINE);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(LINE, first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("pw"), std::string::npos);
+    joiner.wrapper.Close();
+}

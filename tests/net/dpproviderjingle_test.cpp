@@ -521,3 +521,143 @@ TEST(DPProviderJingle, AJoinWhoseTunnelFailsEndsInTheSessionLayerAsAJoinError) {
     EXPECT_EQ(wrapper.State(), DPWrapper::STATE_JOIN_ERROR);
     wrapper.Close();
 }
+
+// The lobby's connection ends while a join waits for its answer: the join fails once as a join
+// error, whatever stage it was in; an answered, opened or given-up join, or none, is left alone.
+TEST(DPProviderJingle, TheLobbysConnectionEndingFailsAnUnansweredJoinOnce) {
+    const char* const LINE = "Connection to host failed: the connection to the lobby server was lost";
+    const struct {
+        const char* way;
+        bool awaitingTheHost; // else a provider that has only been made
+        std::function<void(OfflineProvider&)> before;
+        int refusal; // the one refusal handed out in all, 0 none
+        bool failedByTheLoss;
+    } cases[] = {
+        {"the room not yet joined", false,
+         [](OfflineProvider& p) {
+             p.context.Run("mp_sessions[1] = {jid = 'r@muc', password = 'pw'}\nmp_sessions_jid['r@muc'] = 1");
+             p.provider->Connect(1, "");
+         },
+         DPWrapper::PKT_JOIN_ERROR, true},
+        {"the tunnel to the host not yet open", true, [](OfflineProvider&) {}, DPWrapper::PKT_JOIN_ERROR, true},
+        {"the tunnel already failed", true,
+         [](OfflineProvider& p) {
+             p.provider->Xmpp().OnTunnelFailed(p.provider->Xmpp().FindTunnel("r@muc/host"),
+                                               "the connection checks failed");
+         },
+         DPWrapper::PKT_JOIN_ERROR, false},
+        {"the room refused the password", true,
+         [](OfflineProvider& p) {
+             p.Presence("<presence from='r@muc/" + p.provider->Nickname() +
+                        "' type='error'><error code='401'/></presence>");
+         },
+         7, false},
+        {"the host's peer connected", true,
+         [](OfflineProvider& p) { p.provider->AddPeer(std::make_shared<CNullStream>(), "r@muc/host"); }, 0, false},
+        {"the session layer closed the provider", true, [](OfflineProvider& p) { p.provider->Close(); }, 0, false},
+        {"no join", false, [](OfflineProvider&) {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::unique_ptr<JoinerAwaitingTheHost> joiner;
+        std::unique_ptr<OfflineProvider> plain;
+        if (c.awaitingTheHost)
+            joiner = std::make_unique<JoinerAwaitingTheHost>();
+        else
+            plain = std::make_unique<OfflineProvider>();
+        OfflineProvider& p = joiner ? *joiner : *plain;
+        c.before(p);
+        // Twice: a second end of the connection tells nothing more.
+        p.provider->Xmpp().OnStateChange(XmppHandler::STATE_CLOSED);
+        p.provider->Xmpp().OnStateChange(XmppHandler::STATE_CLOSED);
+        if (c.failedByTheLoss) {
+            EXPECT_EQ(p.provider->Xmpp().TunnelCount(), 0u) << "the waiting tunnel is closed";
+            // A late answer for it reports nothing.
+            p.provider->Xmpp().OnJingleError("r@muc/host", "unsent");
+        }
+        std::vector<DP_Event> events = p.Events();
+        std::vector<int> refusals;
+        for (const DP_Event& event : events)
+            if (event.kind == DP_Event::PACKET && event.peer == nullptr) {
+                ASSERT_EQ(event.packet->size, 2u);
+                EXPECT_EQ(event.packet->data[1], 0);
+                refusals.push_back(event.packet->data[0]);
+            }
+        OfflineProvider::Free(events);
+        EXPECT_EQ(refusals, c.refusal != 0 ? std::vector<int>{c.refusal} : std::vector<int>{});
+        const std::string log = p.home.ReadLog();
+        const size_t first = log.find(LINE);
+        EXPECT_EQ(first != std::string::npos, c.failedByTheLoss) << log;
+        if (first != std::string::npos) {
+            EXPECT_EQ(log.find(LINE, first + 1), std::string::npos) << "one line\n" << log;
+            const std::string line = log.substr(first, log.find('\n', first) - first);
+            EXPECT_EQ(line.find('@'), std::string::npos) << line;
+        }
+        EXPECT_EQ(log.find("pw"), std::string::npos) << "the room's password stays out of the log";
+    }
+}
+
+namespace {
+
+// One frame of the tunnel's stream: length, channel, three reserved bytes, the payload.
+std::vector<uint8_t> Frame(const std::vector<uint8_t>& payload, uint8_t channel) {
+    std::vector<uint8_t> frame = {
+        static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8), 0, 0, channel, 0, 0, 0};
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return frame;
+}
+
+} // namespace
+
+// The host's close notice comes over the chat server and can overtake the last bytes it sent
+// through the tunnel (a relay is slower): what the stream still delivers is read and comes
+// ahead of the host's disconnect, which follows when the stream ends or, at the latest, when
+// the bound has passed.
+TEST(DPProviderJingle, TheLastBytesOvertakenByTheHostsCloseNoticeAreStillRead) {
+    const std::vector<uint8_t> reason = {0xFF, 'K', 'R', 'e', 'a', 's', 'o', 'n'};
+    for (const bool streamEnds : {false, true}) {
+        SCOPED_TRACE(streamEnds ? "the stream ends" : "the stream stays silent");
+        JoinerAwaitingTheHost joiner;
+        joiner.context.m_step = 0;
+        XmppHandler& xmpp = joiner.provider->Xmpp();
+        CNiceTunnel* tunnel = xmpp.FindTunnel("r@muc/host");
+        ASSERT_NE(tunnel, nullptr);
+        xmpp.OnStreamEvent(tunnel, XmppHandler::STREAM_OPEN, nullptr, 0);
+        DPPeerJingle* host = joiner.provider->GetPeer("r@muc/host");
+        ASSERT_NE(host, nullptr);
+        std::vector<DP_Event> events = joiner.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DP_Event::CONNECT);
+        OfflineProvider::Free(events);
+
+        EXPECT_TRUE(joiner.Jingle("r@muc/host", "action='session-terminate' sid='unsent'/>"));
+        const std::vector<uint8_t> frame = Frame(reason, 0);
+        xmpp.OnStreamEvent(tunnel, XmppHandler::STREAM_READ, frame.data(), frame.size());
+        events = joiner.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DP_Event::PACKET);
+        EXPECT_EQ(events[0].peer, host);
+        ASSERT_NE(events[0].packet, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(events[0].packet->data, events[0].packet->data + events[0].packet->size),
+                  reason);
+        OfflineProvider::Free(events);
+
+        if (streamEnds) {
+            xmpp.OnStreamEvent(tunnel, XmppHandler::STREAM_CLOSE, nullptr, 0);
+        } else {
+            joiner.context.m_now += DPPeerJingle::REMOTE_END_LIMIT - 1;
+            events = joiner.Events();
+            EXPECT_TRUE(events.empty()) << "the bound has not passed";
+            OfflineProvider::Free(events);
+            joiner.context.m_now += 1;
+        }
+        events = joiner.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DP_Event::DISCONNECT);
+        EXPECT_EQ(events[0].peer, host);
+        OfflineProvider::Free(events);
+        events = joiner.Events();
+        EXPECT_TRUE(events.empty()) << "one disconnect";
+        OfflineProvider::Free(events);
+    }
+}
