@@ -334,8 +334,10 @@ void CNetwork::OnCloseSession() {
     if (m_bSessionOpen || m_bConnectionInitialized) {
         NetworkLog("Closing Session XMPP: %d, Game: %d", m_bConnectionInitialized, m_bSessionOpen);
         m_pContext->OnSessionClose();
-        if (m_bPlayerCreated && m_dpWrapper.DestroyPlayer(m_idLocalPlayer) == 1) m_bPlayerCreated = 0;
+        // What the windows still hold goes out before the player's removal: after it, the others
+        // would take it for a player that never joined.
         FlushAndShutDownSlots();
+        if (m_bPlayerCreated && m_dpWrapper.DestroyPlayer(m_idLocalPlayer) == 1) m_bPlayerCreated = 0;
         m_nTotalPlayers = 0;
         m_dpWrapper.CloseSession();
         m_bConnectionInitialized = m_bServiceProvidersEnumerated = m_bSessionSelected = m_bSessionNameToMake = 0;

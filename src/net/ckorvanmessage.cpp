@@ -212,6 +212,9 @@ bool CKorvanMessage::ObjectControlSuggestion(int32_t playerId, int32_t objectId)
     const CNetwork& network = g_pQuorin->m_cNetwork;
     if (playerId == network.m_idLocalPlayer) return ObjectControlRequest(objectId);
     if (object->m_remotePlayerID == playerId) return false;
+    // An object that has no identity yet (a party character whose game has not placed it) names
+    // nothing another machine could find: its player asks for it when its own game has loaded.
+    if (object->m_remotePlayerID == 0 || object->m_remoteObjectID < 0) return false;
     const int slot = network.FindPlayerLocationByID(playerId, 0);
     if (slot == -1) return false;
     CString player;

@@ -312,8 +312,9 @@ class CKorvanMessage {
     bool ObjectControlRequest(int32_t objectId);
     // Host: proposes that the player take control of the object. For the host's own player it is
     // ObjectControlRequest; false for an object that does not resolve, one the player controls
-    // already or a player without a slot; otherwise the object's controlling player and id go to
-    // that player. True when queued or requested.
+    // already, one without its identity yet (controller 0 or id -1) or a player without a slot;
+    // otherwise the object's controlling player and id go to that player. True when queued or
+    // requested.
     bool ObjectControlSuggestion(int32_t playerId, int32_t objectId);
     // A suggestion arrived (message: header first, then the two 32-bit values): taken only from
     // the host and only for an object the control table knows, which is then requested; any other

@@ -103,6 +103,25 @@ bool NamesUnknownPair(const CMessage& message, const uint8_t* bytes, uint32_t le
     return game != nullptr && !game->m_remoteObjectArray.Find(player, remote, local);
 }
 
+// On the host, a SEND message for an object whose control the host has just given to the
+// message's own sender: the sender could not know yet and sent it to the old controller. It goes
+// back to the sender after the news of the change, which the sender then has applied when the
+// message comes. True when the message was taken (and belongs to the handler now). A message about
+// anyone else's object is not passed on: the host would lend it its own name.
+bool ReturnToNewController(CMessage* message) {
+    if (!HeldSessionOpen() || !g_pQuorin->IsHosting() || g_pKorvanQuorin == nullptr ||
+        message->GetCommType() != CMessage::SEND)
+        return false;
+    CGameObject* object = nullptr;
+    if (message->m_targetId == -1 ||
+        CGameObjectArray::GetShare(message->m_targetId, &object) != CGameObjectArray::SUCCESS ||
+        object->m_remotePlayerID != message->m_senderPlayerId)
+        return false;
+    g_pKorvanQuorin->m_cKorvanMessage.ObjectControl();
+    g_pKorvanQuorin->m_cMessageHandler.Send(message);
+    return true;
+}
+
 void RefuseUnknown(uint8_t subtype, int32_t senderPlayerId) {
     netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
                senderPlayerId);
@@ -289,6 +308,8 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
     } else if (CMessageHandler::MayRunFrom(*received, received->m_senderPlayerId)) {
         received->Run();
         ran = 1;
+    } else if (ReturnToNewController(received)) {
+        received = nullptr;
     } else if (!IsConversationSubtype(subtype)) {
         // (A conversation message's refusal has logged why.)
         netRefused("Game-state message %u from player %d refused: it is not that player's to send here", subtype,

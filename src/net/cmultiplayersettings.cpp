@@ -336,6 +336,10 @@ void CMultiplayerSettings::SetCharacterControlledByPlayer(int characterSlot, int
     if (!SessionOpen() || characterSlot < 0 || characterSlot >= MAX_CHARACTERS) return;
     CNetwork& network = g_pQuorin->m_cNetwork;
     if (!HostOfSession()) {
+        // The host takes a change of controller only from a leader: a client that is none (one
+        // that just made the character of its own slot) has nothing to ask.
+        const int local = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
+        if (local == -1 || GetPermission(local, CGamePermission::LEADER) == 0) return;
         CString name;
         if (playerSlot >= 0 && playerSlot < MAX_PLAYERS) network.GetPlayerName(playerSlot, name);
         if (g_pKorvanQuorin != nullptr)

@@ -102,7 +102,8 @@ class CMultiplayerSettings {
     // list; the settings go out when it changed and announce is 1.
     void SetPlayerReady(int playerId, uint8_t ready, int announce);
     // Host: the character passes to the player of the slot (not while it is being created, nor to
-    // a slot without a visible player).
+    // a slot without a visible player). Client: asks the host for it when the local player is a
+    // leader, and sends nothing otherwise.
     void SetCharacterControlledByPlayer(int characterSlot, int playerSlot, uint8_t announce, uint8_t update);
     // In a session: the character slot is ready (non-zero) or not; the host with announce sends
     // the settings, a client asks the host.

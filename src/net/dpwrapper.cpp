@@ -196,6 +196,7 @@ void DPWrapper::ForgetPeers() {
         player->peer = nullptr;
     m_serverPeer = nullptr;
     m_pending.clear();
+    m_departed.clear();
     m_peerKeys.clear();
     m_budgetKeys.clear();
 }
@@ -229,6 +230,14 @@ void DPWrapper::ForgetPending(IDPPeer* peer) {
     m_pending.erase(
         std::remove_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.peer == peer; }),
         m_pending.end());
+}
+
+bool DPWrapper::JustDeparted(IDPPeer* peer, int32_t id) const {
+    if (peer == nullptr) return false;
+    const uint32_t now = m_context->Ticks();
+    return std::any_of(m_departed.begin(), m_departed.end(), [&](const Departed& d) {
+        return d.peer == peer && d.id == id && !Passed(now, d.since, DEPARTED_GRACE_MS);
+    });
 }
 
 void DPWrapper::ForgetKeys(IDPPeer* peer) {
@@ -377,6 +386,7 @@ void DPWrapper::Close() {
         m_provider = nullptr;
     }
     m_pending.clear();
+    m_departed.clear();
     m_peerKeys.clear();
     m_budgetKeys.clear();
     m_providerId = DP_PROVIDER_NONE;
@@ -774,6 +784,8 @@ void DPWrapper::HandlePacket(DP_Event& event) {
                 dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(), "a player may remove only itself");
                 break;
             }
+            if (m_departed.size() >= DEPARTED_MAX) m_departed.erase(m_departed.begin());
+            m_departed.push_back(Departed{event.peer, id, m_context->Ticks()});
         } else if (const DP_Player* removed = GetPlayer(id); removed != nullptr && (removed->flags & 1) != 0) {
             // The host's own player goes only when the host ends the session: its connection
             // closing next is no loss.
@@ -805,6 +817,10 @@ void DPWrapper::HandleGamePacket(DP_Event& event) {
     if (m_bIsHost) {
         // The host's own record has no peer: a packet without one speaks for nobody.
         const DP_Player* sender = event.peer != nullptr ? GetPlayer(event.peer) : nullptr;
+        if (sender == nullptr && JustDeparted(event.peer, from)) {
+            delete packet;
+            return;
+        }
         if (sender == nullptr || sender->id != from) {
             const std::string what = "a game packet claiming player " + std::to_string(from);
             dppeerlog::Refused(what.c_str(), PeerKey(event.peer).c_str(),

@@ -210,6 +210,18 @@ class DPWrapper {
         IDPPeer* peer;
         uint32_t since;
     };
+    // A client that removed its own player: the last game packets it sent may come after the
+    // removal (the lobby's tunnels hand control packets on first, and its connection may be
+    // reported lost before them) and are dropped without a refusal for a few seconds. The peer is
+    // only compared, never used: one that is gone may leave its entry until the grace has passed.
+    struct Departed {
+        IDPPeer* peer;
+        int32_t id;
+        uint32_t since;
+    };
+    static constexpr uint32_t DEPARTED_GRACE_MS = 5000;
+    static constexpr size_t DEPARTED_MAX = 16;
+    bool JustDeparted(IDPPeer* peer, int32_t id) const;
 
     CNetContext* m_context;
     std::vector<DP_Player*> m_players;
@@ -227,6 +239,7 @@ class DPWrapper {
     int32_t m_localPlayerId;
     DPPeerLimits m_limits;
     std::vector<Pending> m_pending;
+    std::vector<Departed> m_departed;
     std::map<std::string, Guesses> m_guesses;
     std::map<IDPPeer*, std::string> m_peerKeys;
     std::map<IDPPeer*, std::string> m_budgetKeys;

@@ -45,16 +45,4 @@ two_players_same_party("woods party" "in the woods")
 two_players_figure(Start VILLAGE)
 two_players_figure(Travel WOODS)
 
-# Neither game turned away an honest message of the other: a client announcing a creature of the
-# host's that entered an area on its side, a trigger one machine raised on the other's creature, a
-# message about an object the receiver had not made yet (its area still loading, read as not whole
-# by the classes that read their object strictly), and the host's own notice of the kicked
-# player's departure.
-foreach(role host client)
-  string(REGEX MATCHALL
-    "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|refused: [0-9]+ bytes that are not its whole form|Chat line from slot -1 refused)[^\n]*"
-    refusals "${${role}_output}\n${${role}_network.log}")
-  foreach(line IN LISTS refusals)
-    string(APPEND failures "the ${role} refused an honest message: ${line}\n")
-  endforeach()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/HonestRefusals.cmake)

@@ -505,3 +505,32 @@ TEST(Network, AClientReadsItsHostsLastMessageThatCameInThePumpThatLostTheHost) {
     client.ThreadLoop();
     EXPECT_EQ(client.m_bSessionOpen, 0) << "the session outlived its host";
 }
+
+// A client that leaves hands what its windows still hold to the transport before it tells the
+// host its player is gone: the host, which forgets the player on that notice, would take
+// anything after it for a player that never joined.
+TEST(Network, ALeavingClientsLastMessagesGoBeforeItsRemoval) {
+    CTestNetContext context;
+    CNetwork network{&context};
+    CRecordingPeer host;
+    DPWrapper* wrapper = network.GetDirectPlayInterface();
+    wrapper->SetProvider(DP_PROVIDER_ENET, new CConnectedProvider);
+    wrapper->AddPlayer(1, "alice", "", 1, &host);
+    wrapper->AddPlayer(2, "bob", "", 0, nullptr);
+    network.m_idLocalPlayer = 2;
+    network.m_bSessionOpen = 1;
+    network.m_bPlayerCreated = 1;
+    network.AddPlayerToList(1, "alice", 1, 1);
+    network.AddPlayerToList(2, "bob", 0, 1);
+    ASSERT_TRUE(network.SendSpecificMessage("alice", CNetwork::SEND_GUARANTEED, 'A', 7, "bye", 3));
+    network.CloseSession(1);
+    int message = -1, removal = -1;
+    for (size_t i = 0; i < host.m_sent.size(); ++i) {
+        if (host.m_channels[i] == 0 && message == -1) message = static_cast<int>(i);
+        if (host.m_channels[i] == 1 && host.TypeAt(i) == DPWrapper::PKT_PLAYER_REMOVED && removal == -1)
+            removal = static_cast<int>(i);
+    }
+    ASSERT_NE(message, -1) << "the queued message never left";
+    ASSERT_NE(removal, -1) << "the host was never told";
+    EXPECT_LT(message, removal);
+}

@@ -312,6 +312,36 @@ TEST_F(ObjectMessages, AControlRequestIsTakenOnlyForTheSendersOwnPlayer) {
     EXPECT_EQ(m_game->m_remoteObjectArray.GetControlChangeCount(), 1);
 }
 
+// The host gives a character to its player as soon as its game has loaded, when the character
+// may have no identity yet: a suggestion would name nothing the player could find, so none goes;
+// once the character has its identity the suggestion goes.
+TEST_F(ObjectMessages, TheHostSuggestsControlOnlyOfAnObjectWithItsIdentity) {
+    OpenSession(true);
+    CGameSprite* character = Creature(CPoint(3, 3));
+    const int32_t player = character->m_remotePlayerID;
+    const int32_t remote = character->m_remoteObjectID;
+    ASSERT_NE(player, 0);
+    ASSERT_GE(remote, 0);
+    const auto suggestions = [this] {
+        int count = 0;
+        for (const CSentMessage& out : SentMessages())
+            count += out.m_data.size() == 11 && out.m_data[1] == 'O' && out.m_data[2] == 's' ? 1 : 0;
+        return count;
+    };
+    ClearSentMessages();
+    for (const auto& identity : {std::pair<int32_t, int32_t>{0, -1}, {0, remote}, {player, -1}}) {
+        character->m_remotePlayerID = identity.first;
+        character->m_remoteObjectID = identity.second;
+        EXPECT_FALSE(Layer().ObjectControlSuggestion(CLIENT_PLAYER, character->m_id))
+            << identity.first << " " << identity.second;
+    }
+    EXPECT_EQ(suggestions(), 0);
+    character->m_remotePlayerID = player;
+    character->m_remoteObjectID = remote;
+    EXPECT_TRUE(Layer().ObjectControlSuggestion(CLIENT_PLAYER, character->m_id));
+    EXPECT_EQ(suggestions(), 1);
+}
+
 TEST_F(ObjectMessages, DeletingAnObjectTheHostControlsOnlyQueuesIt) {
     OpenSession(true);
     CGameSprite* own = Creature(CPoint(3, 3));

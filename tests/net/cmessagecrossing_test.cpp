@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "SessionKit.h"
 #include "creature/objcreature.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
@@ -174,6 +175,56 @@ TEST_F(CrossingMessages, AClientsTriggerForTheHostsCreatureIsAppliedThere) {
     ASSERT_EQ(pending(), before + 1);
     EXPECT_EQ(m_creature->m_pendingTriggers.GetTail()->m_triggerId, CAITrigger::BECAMEVISIBLE);
     EXPECT_FALSE(log.HasPart("refused"));
+}
+
+// The host has just given the creature to the client, and the client, not told yet, sent a
+// trigger for it to the host: the host sends it back after the news of the change, so the client
+// has taken the creature over when the trigger comes. A SEND message about a creature that a third
+// machine controls is refused as ever and passed on to nobody.
+TEST_F(CrossingMessages, AMessageForACreatureJustGivenToItsSenderGoesBackAfterTheNews) {
+    BecomeMachineOf(CLIENT_PLAYER);
+    ClearSentMessages();
+    m_app->m_cMessageHandler.AddMessage(
+        new CMessageSetTrigger(CAITrigger(CAITrigger::BECAMEVISIBLE, 0), m_creature->m_id, m_creature->m_id), 0);
+    DropMessages();
+    const std::vector<CSentMessage> sent = Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageSetTrigger::MSG_SUBTYPE);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t> wire = sent[0].m_data;
+
+    BecomeMachineOf(HOST_PLAYER);
+    m_app->m_cNetwork.m_bHosting = 1;
+    ASSERT_EQ(m_game->m_remoteObjectArray.ChangeControl(HOST_PLAYER, REMOTE_ID, CLIENT_PLAYER, 0x777, 0), 1);
+    ASSERT_EQ(m_creature->m_remotePlayerID, CLIENT_PLAYER);
+    const auto pending = [this] { return m_creature->m_pendingTriggers.GetCount(); };
+    const auto before = pending();
+    ClearSentMessages();
+    CLogCapture log;
+    EXPECT_EQ(Received(wire, CLIENT_SLOT), 0);
+    EXPECT_EQ(pending(), before) << "not run where the creature is no longer controlled";
+    EXPECT_FALSE(log.HasPart("refused"));
+    int news = -1, back = -1;
+    const std::vector<CSentMessage> out = SentMessages();
+    for (size_t i = 0; i < out.size(); ++i) {
+        const std::vector<uint8_t>& data = out[i].m_data;
+        if (data.size() < 3) continue;
+        if (data[1] == CKorvanMessage::MSG_TYPE_OBJECT && data[2] == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL)
+            news = static_cast<int>(i);
+        if (data[1] == CMessage::MSG_TYPE_CMESSAGE && data[2] == CMessageSetTrigger::MSG_SUBTYPE) {
+            back = static_cast<int>(i);
+            EXPECT_EQ(out[i].m_sPlayer, CString("client"));
+        }
+    }
+    ASSERT_NE(back, -1) << "the trigger was lost";
+    ASSERT_NE(news, -1) << "the change of control never went";
+    EXPECT_LT(news, back);
+
+    ASSERT_EQ(m_game->m_remoteObjectArray.ChangeControl(CLIENT_PLAYER, 0x777, THIRD_PLAYER, 0x888, 0), 1);
+    ClearSentMessages();
+    log.Clear();
+    EXPECT_EQ(Received(wire, CLIENT_SLOT), 0);
+    EXPECT_TRUE(log.HasPart("Game-state message 52 from player 9 refused: it is not that player's to send here"));
+    EXPECT_TRUE(Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageSetTrigger::MSG_SUBTYPE).empty());
+    EXPECT_EQ(pending(), before);
 }
 
 // Only the low byte of the forced-pick value travels; a received value is that byte.

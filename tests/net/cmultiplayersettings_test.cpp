@@ -154,6 +154,27 @@ TEST_F(MultiplayerSettings, ACharacterOfADepartedPlayerIsGivenToTheHostsSlot) {
     EXPECT_NE(network.FindPlayerLocationByID(HOST_PLAYER, 0), 0);
 }
 
+// The host takes a change of a character's controller only from a leader, so a client that is
+// none (one that has just made the character of its own slot) asks for nothing; a leader asks.
+TEST_F(MultiplayerSettings, AClientAsksForACharactersControllerOnlyAsALeader) {
+    OpenSession(false);
+    CNetwork& network = m_app->m_cNetwork;
+    const int own = network.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    ASSERT_NE(own, -1);
+    ClearSentMessages();
+    Settings().SetCharacterControlledByPlayer(1, own, 1, 0);
+    EXPECT_TRUE(SentMessages().empty()) << "the host would refuse it";
+
+    Settings().m_playerPermissions[own].SetSinglePermission(CGamePermission::LEADER, 1);
+    Settings().SetCharacterControlledByPlayer(1, own, 1, 0);
+    const std::vector<CSentMessage>& sent = SentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_STREQ(sent[0].m_sPlayer, "host");
+    ASSERT_EQ(sent[0].m_data.size(), 13u);
+    EXPECT_EQ(sent[0].m_data[1], 'M');
+    EXPECT_EQ(sent[0].m_data[2], 'c');
+}
+
 // The difficulty goes from the host to the clients: a change on the host sends every client the
 // settings block, whose difficulty field the client takes as its own level and multiplier, and
 // tells the players with a line; a client's change is its own until the next block.

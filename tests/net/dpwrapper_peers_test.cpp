@@ -370,6 +370,42 @@ TEST(DPWrapperPeers, RefusalsShareOneFormAndADepartureLeavesNoSpuriousLine) {
     EXPECT_EQ(home.Count("Ignored"), 0);
 }
 
+// A client that leaves sends its removal and its last game packets; the lobby's tunnel hands the
+// removal on first. Those packets are dropped without a refusal for a few seconds; one claiming
+// another player, or its own player long after, is refused as ever, and none is delivered.
+TEST(DPWrapperPeers, ALeaversLastGamePacketsAfterItsRemovalAreDroppedQuietly) {
+    CPeersHome home;
+    GuardedHost host;
+    CAddressedPeer b("10.0.1.2");
+    host.Connect(&b);
+    host.Packet(&b, 1, Info(DPWrapper::PKT_JOIN_REQUEST, 1, "g", "pw"));
+    ASSERT_NE(host.wrapper.GetPlayer(2), nullptr);
+    const auto game = [](int32_t from) {
+        std::vector<unsigned char> bytes(12, 0);
+        std::memcpy(&bytes[0], &from, 4);
+        bytes[4] = 1;
+        bytes[8] = 0xFF;
+        return bytes;
+    };
+    host.context.m_now = 20000;
+    host.Packet(&b, 1, {DPWrapper::PKT_PLAYER_REMOVED, 0, 2, 0, 0, 0});
+    ASSERT_EQ(host.wrapper.GetPlayer(2), nullptr);
+    CLogCapture log;
+    host.Packet(&b, 0, game(2));
+    host.Packet(&b, 0, game(2));
+    EXPECT_FALSE(log.HasPart("refused")) << home.Log();
+    host.Packet(&b, 0, game(3));
+    EXPECT_EQ(home.Count("A game packet claiming player 3 from 10.0.1.2 refused: it has not joined"), 1);
+    host.context.m_now = 20000 + 60000;
+    host.Packet(&b, 0, game(2));
+    EXPECT_EQ(home.Count("A game packet claiming player 2 from 10.0.1.2 refused: it has not joined"), 1);
+    int from = 0, to = 0;
+    unsigned char buffer[64];
+    unsigned length = sizeof buffer;
+    host.wrapper.Receive(&from, &to, 0, buffer, &length);
+    EXPECT_EQ(length, 0u) << "nothing of the departed player is delivered";
+}
+
 TEST(DPWrapperPeers, NamesFromPeersAreMadeUniqueAndReachTheLogEscaped) {
     CPeersHome home;
     GuardedHost host;
