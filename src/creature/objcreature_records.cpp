@@ -173,7 +173,9 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
             const bool lies =
                 (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
             AddToArea(area, position, 0, lies ? LIST_BACK : LIST_FRONT);
-            if ((record->m_flags & CSavedGamePartyCreature::FLAG_SELECTED) != 0) m_bSelected = 1;
+            // Selected as the session selects: into the group that takes the orders and that the
+            // action bar shows, not only drawn with the selection circle.
+            if ((record->m_flags & CSavedGamePartyCreature::FLAG_SELECTED) != 0) Select();
         } else {
             m_pos = position;
         }

@@ -52,8 +52,10 @@ std::vector<CScreenInventory::CEncumbranceGlyph> CScreenInventory::LayoutEncumbr
     }
     glyphs.push_back({font, UNIT_SIGN, CPoint(x, position.y + MARGIN)});
 
-    // The limit, right-aligned at the bottom right; the unit sign's size of the weight's font.
-    const CSize unit = FrameSize(digits, UNIT_SIGN);
+    // The limit, right-aligned at the bottom right; the unit sign's size of the weight's font. A
+    // font without the sign keeps the row as high as its digits, not on the item's bottom edge.
+    CSize unit = FrameSize(digits, UNIT_SIGN);
+    if (unit.cy == 0) unit.cy = FrameSize(digits, 0).cy;
     CVidCell normal(FONT_NORMAL);
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(limit));
     int right = static_cast<int>(position.x + width - MARGIN - unit.cx);
@@ -77,6 +79,9 @@ void CScreenInventory::RenderEncumbrance(CPoint position, CRect rect) {
     for (const CEncumbranceGlyph& glyph :
          LayoutEncumbrance(shown->GetCarriedWeight(), shown->GetMaxEncumbrance(), filled, total, position, rect)) {
         cell.SetResRef(glyph.m_resource);
+        // A frame past the font's sequence (a font without the unit sign) is left out: the
+        // frame player would wrap it round to a digit.
+        if (glyph.m_frame >= cell.GetSequenceLength(0)) continue;
         cell.SequenceSet(0);
         cell.FrameSet(glyph.m_frame);
         CPoint centre;

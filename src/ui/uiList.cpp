@@ -383,8 +383,13 @@ void uiDrawListRows(uiItem* item, const SDL_Rect& rect, const SDL_Rect& clip, in
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, 16)) return;
     if (item->edit.var != nullptr) {
+        // The variable is the selection: a menu that sets it to nil has cleared it, and the row
+        // clicked before must not stay drawn selected. Anything but a number or nil leaves it.
         lua_getglobal(L, item->edit.var);
-        item->list.selectedRow = lua_type(L, -1) == LUA_TNUMBER ? quLuaToInt32(L, -1) : item->list.selectedRow;
+        if (lua_type(L, -1) == LUA_TNUMBER)
+            item->list.selectedRow = quLuaToInt32(L, -1);
+        else if (lua_isnil(L, -1))
+            item->list.selectedRow = 0;
         lua_pop(L, 1);
     }
     if (!PushListTable(L, item)) return;

@@ -135,6 +135,27 @@ TEST_F(CreatureRecords, ThePartyRecordPlacesTheCreatureWhereItStood) {
     EXPECT_EQ(written.m_record.m_strongestKillName, 0xFFFFFFFFu);
 }
 
+TEST_F(CreatureRecords, ASelectedMemberIsReadBackIntoTheGroupThatTakesOrders) {
+    CGameSprite* creature = FromImage();
+    Member(creature);
+    Place(creature, CPoint(320, 240));
+    creature->Select();
+    SSavedGamePartyCreatureReferenceWrapper written;
+    creature->Marshal(written, 0);
+    ASSERT_NE(written.m_record.m_flags & CSavedGamePartyCreature::FLAG_SELECTED, 0);
+    creature->Unselect();
+    ASSERT_EQ(m_game->m_group.GetCount(), 0);
+
+    auto* read = new CGameSprite(written.m_data.data(), static_cast<int>(written.m_data.size()), 0, 0xFFFFFFFF, 0, 0,
+                                 0x7FFFFFFF, CPoint(-1, -1), 0, 0);
+    m_game->m_lstGlobalCreatures.AddTail(read->m_id);
+    read->Unmarshal(&written.m_record, 1, 0);
+    EXPECT_EQ(read->m_bSelected, 1);
+    // A loaded game answers a click on the ground with the selection it was saved with.
+    EXPECT_EQ(m_game->m_group.GetCount(), 1);
+    EXPECT_TRUE(m_game->m_group.InList(read->m_id));
+}
+
 TEST_F(CreatureRecords, APartyRecordFromASaveIsReadWithinItsBounds) {
     CGameSprite* creature = FromImage();
     CSavedGamePartyCreature record{};

@@ -64,14 +64,14 @@ class InventoryDrawing : public CCastTest {
         frame.pixels.assign(static_cast<size_t>(width * height), 1);
         return frame;
     }
-    // Digits 3 wide and 5 high, the unit sign 2 x 5.
-    static void ServeFont(const char* name, uint32_t colour) {
+    // Digits 3 wide and 5 high, the unit sign 2 x 5 (a font without it ends at the digit 9).
+    static void ServeFont(const char* name, uint32_t colour, bool unitSign = true) {
         CBamWriter font;
         CPaletteColours palette(256, 0);
         palette[1] = colour;
         font.SetPalette(palette);
         std::vector<uint16_t> frames;
-        for (int frame = 0; frame <= 10; ++frame)
+        for (int frame = 0; frame <= (unitSign ? 10 : 9); ++frame)
             frames.push_back(font.AddFrame(Solid(frame == 10 ? 2 : 3, 5)));
         font.AddCycle(frames);
         Serve(name, BAM, Bytes(font.Build()));
@@ -122,6 +122,21 @@ TEST_F(InventoryDrawing, TheWeightsDigitsTakeTheColourOfTheLoadAndTheLimitStaysP
         EXPECT_EQ(At(frame, 2, 12), 0u);
         EXPECT_EQ(At(frame, 61, 35), 0u);
     }
+}
+
+TEST_F(InventoryDrawing, AFontWithoutTheUnitSignDrawsNoDigitInItsPlaceAndKeepsTheLimitInside) {
+    ServeFont("NUMBER", PLAIN, false);
+    Carry(80);
+    const std::vector<uint32_t> frame = Draw();
+    // "80" at 6..11, rows 12..16; where the sign would follow, nothing (no digit wrapped round).
+    EXPECT_EQ(At(frame, 6, 12), PLAIN);
+    EXPECT_EQ(At(frame, 10, 12), PLAIN);
+    EXPECT_EQ(At(frame, 13, 12), 0u);
+    // The limit "100" stands as high as its digits above the bottom edge (rows 33..37) and ends
+    // 2 inside the right edge, whole.
+    EXPECT_EQ(At(frame, 57, 33), PLAIN);
+    EXPECT_EQ(At(frame, 57, 37), PLAIN);
+    EXPECT_EQ(At(frame, 50, 35), PLAIN);
 }
 
 TEST_F(InventoryDrawing, WithoutItsCharacterTheReadoutDrawsNothing) {

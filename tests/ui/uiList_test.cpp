@@ -125,6 +125,25 @@ TEST_F(MenuList, AClickSelectsTheRowAndPublishesItThroughTheVariable) {
     EXPECT_EQ(Global("cellNumber"), "2") << "the second column";
 }
 
+TEST_F(MenuList, AVariableSetToNilLeavesNoRowDrawnSelected) {
+    uiItem* list = MakeList();
+    ASSERT_NE(list, nullptr);
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 50, 140));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 50, 140));
+    ASSERT_EQ(list->list.selectedRow, 2);
+    // A panel opened again with nothing picked clears the variable: the next drawing shows no
+    // row selected, as the player's pick is to be made anew.
+    Run("chosen = nil");
+    Walk(list);
+    EXPECT_EQ(list->list.selectedRow, 0);
+    Run("chosen = 3");
+    Walk(list);
+    EXPECT_EQ(list->list.selectedRow, 3);
+    Run("chosen = 'three'");
+    Walk(list);
+    EXPECT_EQ(list->list.selectedRow, 3) << "a variable that holds no row changes nothing";
+}
+
 TEST_F(MenuList, TheScrollBarsArrowsAndThumbScroll) {
     uiItem* list = MakeList();
     ASSERT_NE(list, nullptr);

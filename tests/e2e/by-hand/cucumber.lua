@@ -27,7 +27,8 @@
 -- thanks open is closed by its Done. Escape opens the escape menu, its Save the
 -- save screen, whose Save writes the game; Escape and the escape menu's Quit lead to the start
 -- screen. The case prints where she stood when the game was saved; check.cmake starts the game
--- again (the part "continue"), whose Continue on the start screen must bring her back there.
+-- again (the part "continue"), whose Continue on the start screen must bring her back there,
+-- selected as she was saved.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -229,7 +230,12 @@ local function continueGame(frames)
 	local first = party.portraits[1]
 	check(x ~= nil and math.abs(first.x - tonumber(x)) <= 16 and math.abs(first.y - tonumber(y)) <= 12,
 		string.format('%s stands at %d, %d, not where she was saved (%s)', NAME, first.x, first.y, wanted))
-	return string.format('Continue brought %s back to the village at %d, %d, where she was saved', NAME, first.x, first.y)
+	-- The party was saved with somebody selected: the continued game takes a click on the ground
+	-- and shows the action bar without the player selecting anew.
+	local selected = #(Vantorix_Selection() or {})
+	check(selected > 0, 'nobody is selected in the continued game: a click on the ground orders nobody')
+	return string.format('Continue brought %s back to the village at %d, %d, where she was saved, with %d selected', NAME,
+		first.x, first.y, selected)
 end
 
 local section = options ~= nil and options['By Hand'] or nil

@@ -13,14 +13,17 @@
 -- world, its Save button the save screen, whose Save writes a save and brings the world back;
 -- Escape again, and the menu's Return, resume the world. The trader is clicked, his line
 -- continued, and the store opens showing the party's gold and each row's name and price: the
--- potions are sold, arrows bought with the gold. Escape again: the escape menu's Options opens the
+-- potions are sold, arrows bought with the gold. (The inventory, record, area map and spell book
+-- keys open their screens, and Escape on each brings the world back with its bars.) Escape
+-- again: the escape menu's Options opens the
 -- game-play options and their Back leaves the menu; its Load ends the game for the list of saves,
 -- whose Cancel leads to the start screen. The second run ("World By Hand" Part map,
 -- check.cmake): a click on the road's east end opens the world map, where the woods have come
 -- into sight, and its Cancel brings the village back, where the party takes orders again: a
 -- click on the road walks the hero there. The arrow keys scroll the view, which stops at the
 -- area's edge; with the view moved, a click on the road's end opens the map again, and after its
--- Cancel a click on the trader walks the hero to him and opens his store. After Alt+Return the
+-- Cancel a click on the trader walks the hero to him and opens his store, whose trade panel
+-- Escape closes and a second Escape leaves. After Alt+Return the
 -- world keeps its bars and log and the escape menu its clicks, and so after a second Alt+Return
 -- back to a window; the escape menu's Quit leads to the start screen, where Alt+Return switches to
 -- full screen again and the quit menu takes its clicks.
@@ -276,6 +279,31 @@ local more = {
 	{ name = 'the store left, the world comes back', frames = 120,
 		start = function() clickItem('STORE_DONE') end,
 		done = function() return worldShown() and not on('STORE_CHOOSER') end },
+	-- The screens the world's keys open close again with Escape, as a player expects: the world
+	-- comes back with its bars, not the screen without its menu (the book's key opens whichever
+	-- book the hero has).
+}
+local function escapeSteps(key, menus)
+	local function shown()
+		for _, menu in ipairs(menus) do
+			if on(menu) then return menu end
+		end
+		return nil
+	end
+	return {
+		{ name = 'the ' .. key .. ' key opens ' .. menus[1], frames = 90,
+			start = function() e2e.key(key) end,
+			done = function() return shown() ~= nil and not worldShown() end },
+		{ name = 'Escape on ' .. menus[1] .. ' brings the world back with its bars', frames = 90,
+			start = function() e2e.key('Escape') end,
+			done = function() return shown() == nil and worldShown() end },
+	}
+end
+for _, screen in ipairs({ { 'i', { 'INVENTORY' } }, { 'r', { 'CHARACTER' } }, { 'm', { 'AREA_MAP' } },
+	{ 'w', { 'MAGE', 'PRIEST' } }, { 'b', { 'PRIEST', 'MAGE' } } }) do
+	for _, step in ipairs(escapeSteps(screen[1], screen[2])) do more[#more + 1] = step end
+end
+for _, step in ipairs({
 	-- The escape menu's other buttons: the options and back, then Load, which ends the game for
 	-- the list of saves, whose Cancel leads to the start screen.
 	{ name = 'Escape opens the escape menu once more', frames = 60,
@@ -293,7 +321,7 @@ local more = {
 	{ name = 'the load screen\'s Cancel leads to the start screen', frames = 120,
 		start = function() clickItem('LOAD_CANCEL_BUTTON') end,
 		done = function() return on('START') and not on('LOAD') end },
-}
+}) do more[#more + 1] = step end
 for _, step in ipairs(more) do steps[#steps + 1] = step end
 
 -- The view's top in the area (zoom 1), read from where an area point shows.
@@ -396,8 +424,15 @@ local mapSteps = {
 	{ name = 'the map\'s Cancel brings the village back again', frames = 120,
 		start = function() clickItem('WORLD_MAP_CANCEL_BUTTON') end,
 		done = function() return worldShown() and Vantorix_VisibleArea() == 'VILLAGE' end },
-	-- From the road's end a click on the trader walks the hero to him and opens his store.
-	steps[15], steps[16], steps[19],
+	-- From the road's end a click on the trader walks the hero to him and opens his store; Escape
+	-- closes its trade panel and Escape again leaves it, as its Done does.
+	steps[15], steps[16],
+	{ name = 'Escape closes the store\'s trade panel', frames = 60,
+		start = function() e2e.key('Escape') end,
+		done = function() return not on('STORE_BUYSELL') and on('STORE_CHOOSER') end },
+	{ name = 'Escape again leaves the store, the world comes back', frames = 120,
+		start = function() e2e.key('Escape') end,
+		done = function() return worldShown() and not on('STORE_CHOOSER') end },
 	-- Alt+Return switches the window to full screen: the world keeps its bars and the menus their
 	-- clicks.
 	altReturn('full screen', '1'),
