@@ -431,7 +431,9 @@ TEST_F(FamiliarBlock, AnUpgradeWithoutItsCreatureFileKeepsTheOldFamiliar) {
 
 TEST_F(FamiliarBlock, InAMultiplayerGameTheSummonersPlayerIsOfferedAFamiliarThisMachineHolds) {
     OpenSession(true);
+    // The host's familiar carries the identity the host's object table gives what it makes.
     m_familiar->m_remotePlayerID = HOST_PLAYER;
+    m_familiar->m_remoteObjectID = m_familiar->m_id;
     m_summoner->m_remotePlayerID = CLIENT_PLAYER;
     m_game->m_multiplayerSettings.m_characterControllers[0] = CLIENT_PLAYER;
     CGameEffect* block = Effect(CGameEffectFamiliarBlock::OPCODE, 0, 0);
