@@ -39,6 +39,21 @@ class CrossingMessages : public CSessionKitTest {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
     }
 
+    // The client's machine sees the host's creature become visible: the one trigger message it
+    // sends, which goes to the host.
+    std::vector<uint8_t> ClientsTriggerForTheCreature() {
+        BecomeMachineOf(CLIENT_PLAYER);
+        ClearSentMessages();
+        m_app->m_cMessageHandler.AddMessage(
+            new CMessageSetTrigger(CAITrigger(CAITrigger::BECAMEVISIBLE, 0), m_creature->m_id, m_creature->m_id), 0);
+        DropMessages();
+        const std::vector<CSentMessage> sent = Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageSetTrigger::MSG_SUBTYPE);
+        EXPECT_EQ(sent.size(), 1u);
+        if (sent.empty()) return {};
+        EXPECT_EQ(sent[0].m_sPlayer, CString("host"));
+        return sent[0].m_data;
+    }
+
     CGameSprite* m_creature = nullptr;
 };
 
@@ -153,15 +168,8 @@ TEST_F(CrossingMessages, EachArrivesWholeAndChangesTheOtherMachinesCreature) {
 // to its creature; the wire names the target only, so the target's controller being the host is
 // no reason to refuse it. A machine that does not control the target still turns it away.
 TEST_F(CrossingMessages, AClientsTriggerForTheHostsCreatureIsAppliedThere) {
-    BecomeMachineOf(CLIENT_PLAYER);
-    ClearSentMessages();
-    m_app->m_cMessageHandler.AddMessage(
-        new CMessageSetTrigger(CAITrigger(CAITrigger::BECAMEVISIBLE, 0), m_creature->m_id, m_creature->m_id), 0);
-    DropMessages();
-    const std::vector<CSentMessage> sent = Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageSetTrigger::MSG_SUBTYPE);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].m_sPlayer, CString("host"));
-    const std::vector<uint8_t> wire = sent[0].m_data;
+    const std::vector<uint8_t> wire = ClientsTriggerForTheCreature();
+    ASSERT_FALSE(wire.empty());
     const auto pending = [this] { return m_creature->m_pendingTriggers.GetCount(); };
 
     BecomeMachineOf(THIRD_PLAYER);
@@ -182,14 +190,8 @@ TEST_F(CrossingMessages, AClientsTriggerForTheHostsCreatureIsAppliedThere) {
 // has taken the creature over when the trigger comes. A SEND message about a creature that a third
 // machine controls is refused as ever and passed on to nobody.
 TEST_F(CrossingMessages, AMessageForACreatureJustGivenToItsSenderGoesBackAfterTheNews) {
-    BecomeMachineOf(CLIENT_PLAYER);
-    ClearSentMessages();
-    m_app->m_cMessageHandler.AddMessage(
-        new CMessageSetTrigger(CAITrigger(CAITrigger::BECAMEVISIBLE, 0), m_creature->m_id, m_creature->m_id), 0);
-    DropMessages();
-    const std::vector<CSentMessage> sent = Sent(CMessage::MSG_TYPE_CMESSAGE, CMessageSetTrigger::MSG_SUBTYPE);
-    ASSERT_EQ(sent.size(), 1u);
-    const std::vector<uint8_t> wire = sent[0].m_data;
+    const std::vector<uint8_t> wire = ClientsTriggerForTheCreature();
+    ASSERT_FALSE(wire.empty());
 
     BecomeMachineOf(HOST_PLAYER);
     m_app->m_cNetwork.m_bHosting = 1;

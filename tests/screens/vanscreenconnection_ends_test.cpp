@@ -29,10 +29,7 @@ class SessionEnds : public CUiTest {
   protected:
     void SetUp() override {
         CUiTest::SetUp();
-        std::string text;
-        for (const char* menu : MENUS)
-            text += MenuDefinition(menu);
-        ASSERT_TRUE(Load(text));
+        ASSERT_TRUE(Load(MenuDefinitions(MENUS)));
         m_app.m_pObjectCursor = new CVanCursor;
         m_app.m_pObjectGame = new CVanGame;
         m_app.m_pEngineStart = new CScreenStart;

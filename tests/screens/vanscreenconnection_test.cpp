@@ -47,10 +47,7 @@ class ConnectionScreen : public CUiTest {
   protected:
     void SetUp() override {
         CUiTest::SetUp();
-        std::string text;
-        for (const char* menu : MENUS)
-            text += MenuDefinition(menu);
-        ASSERT_TRUE(Load(text));
+        ASSERT_TRUE(Load(MenuDefinitions(MENUS)));
         m_app.m_pObjectCursor = new CVanCursor;
         m_app.m_pObjectGame = new CVanGame;
         m_app.m_pEngineStart = new CScreenStart;
@@ -249,10 +246,7 @@ TEST_F(ConnectionScreen, TheSessionEndPopupShowsTheReasonWithBothVersions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         uiResetForTests();
-        std::string text;
-        for (const char* menu : MENUS)
-            text += MenuDefinition(menu);
-        ASSERT_TRUE(Load(text));
+        ASSERT_TRUE(Load(MenuDefinitions(MENUS)));
         layer.m_bSessionEndReason = 1;
         layer.m_nSessionEndReason = c.reason;
         layer.m_sSessionEndRemote = "v2.7.3";

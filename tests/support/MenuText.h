@@ -12,3 +12,11 @@ inline std::string MenuDefinition(const std::string& name, const std::string& ex
            " '\"\n  onclose \"closed = (closed or '') .. '" + name + " '\"\n  " + extra +
            "\n  label { area 0 0 10 10 }\n}\n";
 }
+
+// The menus named in names, one after the other, each as MenuDefinition makes it.
+template <typename Names> std::string MenuDefinitions(const Names& names) {
+    std::string text;
+    for (const auto& name : names)
+        text += MenuDefinition(name);
+    return text;
+}
