@@ -336,7 +336,7 @@ local function create(classId)
 			return onStack('CHARGEN_NAME') and step() == 17 and value('createCharScreen:IsChargenComplete()') == 'false'
 				and shownText('CHARGEN_NAME_SHOWN') == '' and value('charNameEdit') == ''
 		end)
-		act('focus the name field again', function() clickItem('charNameEditArea') end, function() return true end)
+		-- The panel opened again gives its field the keys: the name is typed without a click.
 		act('type the name again', function() check(Vantorix_PostTextEvent(name), 'the name was not queued') end,
 			function() return value('charNameEdit') == name end)
 		act('Done on the name panel again', function() clickItem('CHARGEN_NAME_DONE') end,
