@@ -386,6 +386,11 @@ again()
 create(2)
 clickTo('CHARGEN_ACCEPT_BUTTON', 'CHARGEN_DIFFICULTY')
 escapeKeeps('CHARGEN_DIFFICULTY')
+-- The question has a way back to the finished character, which can still be accepted.
+act('Cancel on the difficulty', function() clickItem('CHARGEN_DIFFICULTY_BACK') end, function()
+	return not onStack('CHARGEN_DIFFICULTY') and onStack('CHARGEN') and value('createCharScreen:IsChargenComplete()') == 'true'
+end)
+clickTo('CHARGEN_ACCEPT_BUTTON', 'CHARGEN_DIFFICULTY')
 act('a difficulty', function() clickItem('CHARGEN_DIFFICULTY_3') end,
 	function() return value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' and Vantorix_VisibleArea() == 'VILLAGE' end)
 
