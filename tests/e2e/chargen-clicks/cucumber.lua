@@ -358,6 +358,14 @@ act('the start screen\'s labels', function() end, function()
 	end
 	local party = shownText('START_PARTY_BUTTON')
 	check(party ~= nil and party ~= '' and not rawKey(party), 'the premade party\'s button reads ' .. tostring(party))
+	-- Quit is the last of the list, below every other button shown.
+	local quit = Vantorix_MenuItemRect('START', 'START_QUIT_BUTTON')
+	check(quit ~= nil and quit.shown, 'the start screen shows no Quit')
+	for _, button in ipairs({'START_NEW_GAME_BUTTON', 'START_LOAD_BUTTON', 'START_OPTIONS_BUTTON', 'START_MULTIPLAYER_BUTTON',
+		'START_PARTY_BUTTON', 'START_IMPORT_BUTTON'}) do
+		local r = Vantorix_MenuItemRect('START', button)
+		check(r == nil or not r.shown or r.y + r.h <= quit.y, button .. ' lies below Quit')
+	end
 	-- No save yet: no Continue to offer.
 	local continue = Vantorix_MenuItemRect('START', 'START_CONTINUE_BUTTON')
 	check(continue == nil or not continue.shown, 'the start screen offers Continue without a save')

@@ -16,7 +16,7 @@ local check = e2e.check
 -- Where the sample's menu text (sample/resources/UI.menu) puts things on the 1024 x 768
 -- interface. OPTIONS (480 x 360) and QuitMenu (400 x 200) are centred.
 local OPTIONS_BUTTON = {x = 512, y = 382}
-local QUIT_BUTTON = {x = 512, y = 442}
+local QUIT_BUTTON = {x = 512, y = 586}
 local OPTIONS_ORIGIN = {x = 272, y = 204}
 local TOGGLE = {x = OPTIONS_ORIGIN.x + 408, y = OPTIONS_ORIGIN.y + 205}
 -- The tooltip slider's track starts at 240 and is 220 wide with 40 steps; step 2 is centred
