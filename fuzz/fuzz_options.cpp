@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "LimitedLua.h"
+#include "TempHome.h"
 #include "app/Quorin.h"
 #include "core/QuIni.h"
 
@@ -25,11 +26,11 @@ void NoteStatus(void*, int, SDL_LogPriority, const char* message) {
     if (std::strncmp(message, "status: 1", 9) == 0) s_failed = true;
 }
 
-// The options file in a user folder of this process's own, below a temporary HOME.
+// The options file in a user folder of this process's own, below a temporary HOME that goes
+// with the process.
 std::string PrepareOptionsFile() {
-    char root[] = "/tmp/fuzz_options.XXXXXX";
-    if (mkdtemp(root) == nullptr) std::abort();
-    setenv("HOME", root, 1);
+    const std::string root = fuzzhome::Home("fuzz_options").string();
+    setenv("HOME", root.c_str(), 1);
     const std::string folder = std::string(root) + "/.local/share/" + static_cast<const char*>(CQuorin::m_sGameName);
     std::string path;
     for (const char* part : {"/.local", "/.local/share", ""}) {
