@@ -174,10 +174,15 @@ StringBlock* BlockOf(CStringData* data) {
     return reinterpret_cast<StringBlock*>(unit - offset);
 }
 
-void BlockFree(CStringData* data) {
-    StringBlock* block = BlockOf(data);
-    if (--block->live == 0 && !block->open) std::free(block);
+// Takes freed units off a block's count; the block goes once none is left and its scope has
+// closed it.
+void FreeUnits(StringBlock* block, size_t units) {
+    if (block == nullptr) return;
+    block->live -= units;
+    if (block->live == 0 && !block->open) std::free(block);
 }
+
+void BlockFree(CStringData* data) { FreeUnits(BlockOf(data), 1); }
 
 } // namespace
 
@@ -240,13 +245,6 @@ inline CStringData* BlockText(const char* text, int length) {
 // A string made as the constructor makes it, out of line for the reason given at CopyText.
 [[gnu::noinline]] void ConstructText(CString& target, const char* text, int length) {
     new (&target) CString(text, length);
-}
-
-// Takes freed units off a block's count at once.
-void FreeUnits(StringBlock* block, size_t units) {
-    if (block == nullptr) return;
-    block->live -= units;
-    if (block->live == 0 && !block->open) std::free(block);
 }
 
 } // namespace
