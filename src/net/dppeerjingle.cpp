@@ -91,31 +91,20 @@ void DPPeerJingle::Drop() {
 
 bool DPPeerJingle::DropIfCloseOverdue(uint32_t now) {
     if (!m_closeWhenWritten.load()) {
-        m_closeSeen = false;
+        m_closeSight = {};
         return false;
     }
-    if (!m_closeSeen) {
-        m_closeSeen = true;
-        m_closeSeenAt = now;
-        return false;
-    }
-    if (now - m_closeSeenAt < CLOSE_FLUSH_LIMIT) return false;
+    if (!m_closeSight.Passed(now, CLOSE_FLUSH_LIMIT)) return false;
     // The write path may post its own close at the same moment: the close is only asked for once
     // by whoever takes the flag.
     if (!m_closeWhenWritten.exchange(false)) return false;
-    m_closeSeen = false;
+    m_closeSight = {};
     Drop();
     return true;
 }
 
 bool DPPeerJingle::RemoteEndOverdue(uint32_t now) {
-    if (!m_remoteEnded.load()) return false;
-    if (!m_remoteEndSeen) {
-        m_remoteEndSeen = true;
-        m_remoteEndSeenAt = now;
-        return false;
-    }
-    return now - m_remoteEndSeenAt >= REMOTE_END_LIMIT;
+    return m_remoteEnded.load() && m_remoteEndSight.Passed(now, REMOTE_END_LIMIT);
 }
 
 void DPPeerJingle::DropStream() {

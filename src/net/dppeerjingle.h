@@ -128,15 +128,27 @@ class DPPeerJingle : public IDPPeer {
     SDL_SpinLock m_incomingControlLock = 0;
     SDL_SpinLock m_incomingGameLock = 0;
     SDL_SpinLock m_streamLock = 0;
+    // Main thread: the ticks of the first pump that saw a wait, and whether limit ms have passed
+    // since.
+    struct CFirstSight {
+        bool seen = false;
+        uint32_t at = 0;
+        bool Passed(uint32_t now, uint32_t limit) {
+            if (!seen) {
+                seen = true;
+                at = now;
+                return false;
+            }
+            return now - at >= limit;
+        }
+    };
     // Set by Disconnect (main thread), taken by the write path that posts the close.
     std::atomic<bool> m_closeWhenWritten{false};
-    // Main thread: when DropIfCloseOverdue first saw the close waiting; unset while none waits.
-    bool m_closeSeen = false;
-    uint32_t m_closeSeenAt = 0;
+    // When DropIfCloseOverdue first saw the close waiting; reset while none waits.
+    CFirstSight m_closeSight;
     // Set on the network thread by the close notice; the main thread stamps its first sight.
     std::atomic<bool> m_remoteEnded{false};
-    bool m_remoteEndSeen = false;
-    uint32_t m_remoteEndSeenAt = 0;
+    CFirstSight m_remoteEndSight;
     DP_Packet* m_receiving = nullptr;
     uint8_t m_receivingChannel = 0;
     uint8_t m_header[FRAME_HEADER_SIZE] = {};
