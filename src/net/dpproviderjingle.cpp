@@ -207,10 +207,14 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     return more;
 }
 
+void DPProviderJingle::FailJoin(const char* reason) {
+    DPWrapper::NetworkLog("Connection to host failed: %s", reason);
+    QueueRefusal(9);
+}
+
 void DPProviderJingle::OnLobbyLost() {
     if (!m_bJoining.load() || m_bJoinAnswered.exchange(true)) return;
-    DPWrapper::NetworkLog("Connection to host failed: the connection to the lobby server was lost");
-    QueueRefusal(9);
+    FailJoin("the connection to the lobby server was lost");
 }
 
 void DPProviderJingle::Close() {

@@ -62,7 +62,9 @@ class DPProviderJingle : public IDPProvider {
     void QueueRefusal(uint16_t type);
     void OnInvalidPassword() { QueueRefusal(7); }
     void OnRoomFull() { QueueRefusal(8); }
-    void OnJoinError() { QueueRefusal(9); }
+    // Any thread: the join cannot reach the host (its tunnel could not start or ended before it
+    // opened): one network log line "Connection to host failed: <reason>" and refusal 9.
+    void FailJoin(const char* reason);
     // Any thread: the lobby's connection ended. A join still waiting for its tunnel to the host
     // can no longer be answered: it fails as a join error (refusal 9), once, with one network
     // log line. A join that was answered (refused or connected) or given up is left alone.

@@ -328,10 +328,7 @@ void XmppHandler::OpenTunnel(const std::string& jid) {
     if (!tunnel->Start(m_context, m_settings)) {
         DPWrapper::NetworkLog("Could not start a tunnel");
         // Without a tunnel the join would wait for the host for ever.
-        if (m_provider != nullptr) {
-            DPWrapper::NetworkLog("Connection to host failed: the tunnel could not be started");
-            m_provider->OnJoinError();
-        }
+        if (m_provider != nullptr) m_provider->FailJoin("the tunnel could not be started");
         return;
     }
     std::lock_guard<std::mutex> guard(m_tunnelLock);
@@ -430,10 +427,8 @@ void XmppHandler::OnStreamEvent(CNiceTunnel* stream, int events, const uint8_t* 
         // Our tunnel to the host never opened, so no peer will ever disconnect: the join fails
         // here, once, as the tunnel has just left the table.
         if (peer == nullptr && tunnel->Controlling() && !tunnel->Opened() && m_provider != nullptr) {
-            const char* reason =
-                tunnel->Failure() != nullptr ? tunnel->Failure() : "the tunnel closed before it opened";
-            DPWrapper::NetworkLog("Connection to host failed: %s", reason);
-            m_provider->OnJoinError();
+            m_provider->FailJoin(tunnel->Failure() != nullptr ? tunnel->Failure()
+                                                              : "the tunnel closed before it opened");
         }
         return;
     }
