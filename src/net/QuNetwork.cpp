@@ -694,7 +694,7 @@ unsigned char* CNetwork::FetchMessage(int& slot, int& localSlot, unsigned& size)
     int from = 0, to = 0;
     unsigned length = 0;
     unsigned char* message = nullptr;
-    int found = -1;
+    int found = SYSTEM_SENDER_SLOT;
     CNetworkWindow& system = m_pSlidingWindow[SYSTEM_WINDOW];
     if (system.m_bInitialized && system.CheckIncomingQueue()) {
         message = system.RemoveFromIncomingQueue(from, to, length);

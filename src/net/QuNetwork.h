@@ -34,6 +34,9 @@ class CNetwork {
     // The host slot value that means "no host".
     static constexpr int32_t NO_HOST = -1;
     static constexpr int SYSTEM_WINDOW = 6;
+    // The sender slot FetchMessage reports for a message of the system window (a notice this
+    // machine's network object made).
+    static constexpr int SYSTEM_SENDER_SLOT = -1;
     static constexpr int32_t NOTICE_SENDER = -2;
 
     enum : int {

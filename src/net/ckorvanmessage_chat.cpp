@@ -23,8 +23,6 @@ using namespace KorvanWire;
 
 // The longest name part or text a chat line carries (each has a one-byte length).
 constexpr int CHAT_PART_MAX = 255;
-// The sender slot the pump reports for the system window's notices.
-constexpr int SYSTEM_SLOT = -1;
 
 CNetwork& FlowNet() { return g_pQuorin->m_cNetwork; }
 
@@ -166,7 +164,7 @@ bool CKorvanMessage::OnChatMessage(int senderSlot, const uint8_t* message, uint3
     }
     // The line is shown under the name of the slot it came from, whatever name it carries: a
     // private line names the sender and this player.
-    if (senderSlot == SYSTEM_SLOT) {
+    if (senderSlot == CNetwork::SYSTEM_SENDER_SLOT) {
         // A departure notice: the leaving player's name and the leave text, made here.
         m_cChatBuffer.AddMessage(parts[0], parts[1]);
         return true;
