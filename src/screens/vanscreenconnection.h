@@ -75,9 +75,9 @@ class CScreenConnection : public CKorvanEngine {
     static bool IsValidAddress(const char* text);
 
     // Why the last session ended; nothing when the player left on its own. With a reason kept
-    // by the message layer TEXT_popup_info is
-    // 15729873 minus the reason (1..4; no text for any other) with both version tokens set;
-    // otherwise, when show is set, 15729826. "POPUP_INFO" is pushed; the pointer is shown.
+    // by the message layer TEXT_popup_info is 15729873 minus the reason (1..4; no text for any
+    // other) with both version tokens set; otherwise, when show is set, 15729826. "POPUP_INFO"
+    // is pushed; the pointer is shown.
     // m_sSessionTerminatedText keeps the logged form of the reason.
     void ShowSessionTerminatedMessage(bool show);
     // Becomes the active screen (from whichever screen is active) and shows the session's end
