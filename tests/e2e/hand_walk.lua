@@ -420,7 +420,7 @@ function handWalk.adventure(leader, shownName)
 		if talk:find('Talk', 1, true) and weapon:match('^F2 : %S') then return 'WORLD_ACTIONBAR_1' end
 		return nil
 	end
-	local LANTERN = 'LANTERN'
+	local LANTERN, LANTERN_NAME = 'LANTERN', 'Well-Lantern'
 	local FLAG_FOUND = 0x100
 	local bashAt, lanternRow, champion = nil, nil, nil
 	local goldBefore, potionsBefore, bought = nil, nil, false
@@ -604,12 +604,23 @@ function handWalk.adventure(leader, shownName)
 			function() return on('WORLD_CONTAINER') end),
 		{ name = 'the lantern taken from the chest\'s slot', frames = 300,
 			done = function(frames, since)
-				if carried(LANTERN) == 1 then return true end
+				if carried(LANTERN) == 1 then
+					-- The barrow's lines name their speakers as the player reads them (its wyrm casts
+					-- its sleep), and a line's text follows its speaker with one blank.
+					for _, line in ipairs(Vantorix_MessageLog() or {}) do
+						local speaker = line:match('^([^:]*): ')
+						check(speaker == nil or (speaker:find('^%l+$') == nil and speaker:find('^[%u%d_]+$') == nil),
+							'the message log names a speaker as a resource: ' .. line)
+						check(line:find('^[^:]*:  ') == nil, 'a line of the message log begins with a blank: ' .. line)
+					end
+					return true
+				end
 				if lanternRow == nil and frames - since > 5 then
 					for slot = 0, 5 do
 						local text = handWalk.shownText('WORLD_CONTAINER_' .. slot)
-						-- The panel labels a slot with the item's resource name.
-						if text == LANTERN then lanternRow = slot end
+						-- The panel labels a slot with the item's name, as the player reads it.
+						check(text ~= LANTERN, 'the chest\'s panel labels a slot with the resource name ' .. LANTERN)
+						if text == LANTERN_NAME then lanternRow = slot end
 					end
 					check(lanternRow ~= nil, 'the chest\'s panel shows no lantern')
 					click('WORLD_CONTAINER', 'WORLD_CONTAINER_' .. lanternRow)
