@@ -477,6 +477,23 @@ function handWalk.adventure(leader, shownName)
 				end
 				return bought and Vantorix_PartyGold() < goldBefore and carried(POTION) == potionsBefore + 1
 			end },
+		-- The elder's key is not for sale: the party's list shows it greyed, and a click on it picks
+		-- nothing to sell.
+		{ name = 'the elder\'s key is shown but a click on it offers nothing to sell', frames = 120,
+			start = function()
+				local row = storeRow('STORE_GROUP_', 'Gate Key')
+				check(row ~= nil, 'the party offers no gate key: ' .. table.concat(storeRows('STORE_GROUP_'), ' | '))
+				local r = Vantorix_MenuItemRect('STORE_BUYSELL', 'STORE_GROUP_' .. row)
+				check(r ~= nil and r.shown and not r.clickable, 'the gate key\'s row takes a click')
+				e2e.click(r.x + math.floor(r.w / 2), r.y + math.floor(r.h / 2))
+			end,
+			done = function(frames, since)
+				if frames - since < 5 then return false end
+				check(clickable('STORE_BUYSELL', 'STORE_SELL') == nil, 'the store offers to buy the gate key')
+				check(handWalk.shownText('STORE_PAID') == 'To be paid: 0', 'the store would pay for the gate key: ' ..
+					tostring(handWalk.shownText('STORE_PAID')))
+				return true
+			end },
 		{ name = 'the store left, the village comes back', frames = 300,
 			start = function() click('STORE_CHOOSER', 'STORE_DONE') end,
 			done = function() return worldShown() and not on('STORE_BUYSELL') end },
