@@ -3,7 +3,8 @@
 // the state has a memory limit and an instruction limit that stop an endless or greedy chunk.
 // What the parser built is read back (the menus' names and every item's area) into a sink. The
 // same bytes then go through the check of the menus' engine calls, with one object of a bound
-// kind in the globals (a userdata whose metatable answers one name).
+// kind in the globals (a userdata whose metatable answers one name), and the check of the texts
+// that show a resource name.
 #include <SDL.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "LimitedLua.h"
 #include "app/QuorinLua.h"
 #include "ui/ui.h"
+#include "ui/uiAuditResourceNames.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
 
@@ -52,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lua_setglobal(L, "worldScreen");
         sum += static_cast<uint64_t>(uiAuditEngineCalls(reinterpret_cast<const char*>(data), static_cast<int>(size)));
     }
+    sum += static_cast<uint64_t>(
+        uiAuditResourceNames(reinterpret_cast<const char*>(data), static_cast<int>(size), "fuzz"));
     lua_settop(L, 0);
     for (int i = 0; i < menuCount; ++i) {
         if (menus[i].name != nullptr) sum += static_cast<unsigned char>(menus[i].name[0]);

@@ -284,7 +284,8 @@ void CGameSprite::FeedBack(uint32_t id, int value1, int value2, int value3, uint
         const CString label = FetchFeedbackString(id == FEEDBACK_SPELL ? TEXT_SPELL : TEXT_CASTING_SPELL);
         CString line = !label.IsEmpty() && value1 != 0 ? label : CString();
         const CString spell = FetchFeedbackString(ref);
-        if (!spell.IsEmpty()) line += " " + spell;
+        // The blank parts the label from the name; a line without the label begins with the name.
+        if (!spell.IsEmpty()) line += (line.IsEmpty() ? CString() : CString(" ")) + spell;
         if (line.IsEmpty()) return;
         if (!text.IsEmpty()) line += " : " + text;
         builtToAll(line, FEEDBACK_TEXT_COLOR, 0);

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include <SDL_keycode.h>
@@ -405,8 +405,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     CImportGame m_importGame;
     // -- End of portraits, voice, colours, name, biography and lists.
 
-    // ==== The creation screen's activation, a new creature's start and the main panel (vanscreencreatechar_main.cpp) ====
-    // Engine strings of the main panel's summary (row r of the engine string table is ENGINE_STRING_BASE + r).
+    // ==== The creation screen's activation, a new creature's start and the main panel (vanscreencreatechar_main.cpp)
+    // ==== Engine strings of the main panel's summary (row r of the engine string table is ENGINE_STRING_BASE + r).
     static constexpr uint32_t ENGINE_STRING_BASE = 0xF00000;
     static constexpr uint32_t SUMMARY_NOTHING_CHOSEN = ENGINE_STRING_BASE + 296;
     static constexpr uint32_t SUMMARY_NAME = ENGINE_STRING_BASE + 1116;
@@ -418,10 +418,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
                                                       ENGINE_STRING_BASE + 1244, ENGINE_STRING_BASE + 907};
     static constexpr uint32_t SUMMARY_THIEF_SKILLS = ENGINE_STRING_BASE + 1144;
     // Move silently, find traps, pick pockets, open locks, hide in shadows, detect illusion, set traps.
-    static constexpr uint32_t SUMMARY_SKILLS[7] = {ENGINE_STRING_BASE + 1114, ENGINE_STRING_BASE + 1003,
-                                                   ENGINE_STRING_BASE + 1134, ENGINE_STRING_BASE + 1132,
-                                                   ENGINE_STRING_BASE + 1019, ENGINE_STRING_BASE + 946,
-                                                   ENGINE_STRING_BASE + 1187};
+    static constexpr uint32_t SUMMARY_SKILLS[7] = {
+        ENGINE_STRING_BASE + 1114, ENGINE_STRING_BASE + 1003, ENGINE_STRING_BASE + 1134, ENGINE_STRING_BASE + 1132,
+        ENGINE_STRING_BASE + 1019, ENGINE_STRING_BASE + 946,  ENGINE_STRING_BASE + 1187};
     static constexpr uint32_t SUMMARY_HATED_RACE = ENGINE_STRING_BASE + 1017;
     static constexpr uint32_t SUMMARY_MAGE_SPELLS = ENGINE_STRING_BASE + 1077;
     static constexpr uint32_t SUMMARY_PRIEST_SPELLS = ENGINE_STRING_BASE + 1078;
@@ -643,7 +642,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // the protagonist's own abilities taken away.
     void CompleteCharacterWrapup(CGameSprite* sprite);
     // Finishes and places the character; difficulty -1 asks for one first ("CHARGEN_DIFFICULTY")
-    // in a single-player new game. Returns 0.
+    // in a single-player new game. A character made for a slot of the party screen stays in its slot
+    // and becomes the protagonist only for a party that has none. Returns 0.
     int AcceptCharacter(int difficulty);
     bool IsChargenComplete() const { return m_nCurrentStep > STEP_NAME; }
     // The abilities only the protagonist of the main story keeps.
@@ -883,4 +883,3 @@ int GetMageExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
 int GetBardExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
 int GetSorcExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
 int GetShamanExtraSpells(CScreenCreateChar* screen, CGameSprite* sprite);
-

@@ -113,6 +113,9 @@ void CScreenCreateChar::OnPrerollCancelButtonClick() {
     const int32_t state = m_nEngineState;
     switch (state) {
     case STATE_NEW_GAME:
+    // A game begun by the start screen's import goes as a new game does: there is no screen to
+    // stay on, and leaving must lead somewhere.
+    case STATE_IMPORT:
         CancelCreateChar();
         if (game != nullptr) game->DestroyGame(1, 0);
         SelectStart(game != nullptr && game->m_bMissionPack != 0 ? 3 : 1);

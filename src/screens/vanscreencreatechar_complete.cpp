@@ -7,10 +7,10 @@
 #include <lua.hpp>
 
 #include "animation/objanimation.h"
-#include "area/cgamearea.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "creature/objcreature.h"
@@ -44,7 +44,6 @@ constexpr unsigned char RACE_ELF_OTHER = 153;
 // The multiplayer status of a slot whose character is being made, and of one given back.
 constexpr uint8_t SLOT_STATUS_READY = 1;
 constexpr uint8_t SLOT_STATUS_FREE = 10;
-constexpr uint32_t CHARACTER_FLAG_PROTAGONIST_READY = 0x8;
 
 } // namespace
 
@@ -156,8 +155,8 @@ bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->m_cNetwork.m_bSes
 } // namespace
 
 uint16_t CScreenCreateChar::CharacterAnimationId(unsigned char classId, unsigned char race, unsigned char gender) {
-    return static_cast<uint16_t>(ANIMATION_CHARACTER | AnimationClassCode(classId) | (gender == GENDER_FEMALE ? ANIMATION_FEMALE : 0) |
-                                 RaceCode(race));
+    return static_cast<uint16_t>(ANIMATION_CHARACTER | AnimationClassCode(classId) |
+                                 (gender == GENDER_FEMALE ? ANIMATION_FEMALE : 0) | RaceCode(race));
 }
 
 void CScreenCreateChar::CompleteCharacterClass(CGameSprite* sprite) {
@@ -186,7 +185,9 @@ void CScreenCreateChar::CompleteCharacterClass(CGameSprite* sprite) {
         const int levels = book == CGameSprite::BOOK_MAGE ? MAGE_SPELL_LEVELS : PRIEST_SPELL_LEVELS;
         bool records = false;
         for (int level = 0; level < levels; ++level)
-            records = records || sprite->m_memorization[CGameSprite::SpellLevelIndex(book, static_cast<uint16_t>(level))] != nullptr;
+            records =
+                records ||
+                sprite->m_memorization[CGameSprite::SpellLevelIndex(book, static_cast<uint16_t>(level))] != nullptr;
         if (!records) continue;
         if (book == CGameSprite::BOOK_MAGE)
             sprite->UnmemorizeAllSpellsMage();
@@ -245,8 +246,8 @@ CString CScreenCreateChar::UpdateClass(CGameSprite* sprite) {
     type.GetActiveInactiveClasses(active, inactive);
     CString line;
     if (active == inactive) {
-        line.Format("%s\n",
-                    static_cast<const char*>(UpdateClassEntry(type, stats, kit, active, active, type.GetClass(), flags)));
+        line.Format("%s\n", static_cast<const char*>(
+                                UpdateClassEntry(type, stats, kit, active, active, type.GetClass(), flags)));
     } else {
         line.Format("%s %s\n",
                     static_cast<const char*>(UpdateClassEntry(type, stats, kit, active, inactive, active, flags)),
@@ -340,8 +341,8 @@ int CScreenCreateChar::AcceptCharacter(int difficulty) {
             uiPush("CHARGEN_DIFFICULTY");
             return 0;
         }
-        const bool importing = uiIsMenuOnStack("IMPORTPARTY") != 0 || m_nImportState == 1 || m_nImportState == 3 ||
-                               m_nImportState == 4;
+        const bool importing =
+            uiIsMenuOnStack("IMPORTPARTY") != 0 || m_nImportState == 1 || m_nImportState == 3 || m_nImportState == 4;
         if (!importing) {
             if (!arena && CQuorin::ENGINE_MODE != 2 && g_pKorvanQuorin != nullptr)
                 g_pKorvanQuorin->m_cMessageHandler.AddMessage(
@@ -399,9 +400,10 @@ int CScreenCreateChar::AcceptCharacter(int difficulty) {
         break;
     case STATE_PARTY_SLOT: {
         StopCreateChar();
-        CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
-        if (CGameSprite::FindByHandle(id) != nullptr &&
-            (protagonist == nullptr || (sprite->m_baseStats.m_flags & CHARACTER_FLAG_PROTAGONIST_READY) == 0))
+        // A party that has its protagonist keeps it first: the new character stays in the slot it
+        // was made for, and the party screen's rows close up to the first free one. Only a party
+        // without one takes the new character as its protagonist.
+        if (CGameSprite::FindByHandle(id) != nullptr && CGameSprite::FindByHandle(game->GetProtagonist()) == nullptr)
             game->MakeCharacterProtagonist(id);
         if (g_pKorvanQuorin != nullptr) Activate(g_pKorvanQuorin->GetEngineCreateParty());
         break;

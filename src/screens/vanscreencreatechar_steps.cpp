@@ -36,8 +36,8 @@ struct CInnateSkill {
     const char* name;
     unsigned char skill;
 };
-constexpr CInnateSkill INNATE_SKILLS[7] = {{"PICK_POCKETS", 0},  {"SET_TRAPS", 6},     {"OPEN_LOCKS", 1},
-                                           {"FIND_TRAPS", 2},    {"MOVE_SILENTLY", 3}, {"HIDE_IN_SHADOWS", 4},
+constexpr CInnateSkill INNATE_SKILLS[7] = {{"PICK_POCKETS", 0},   {"SET_TRAPS", 6},     {"OPEN_LOCKS", 1},
+                                           {"FIND_TRAPS", 2},     {"MOVE_SILENTLY", 3}, {"HIDE_IN_SHADOWS", 4},
                                            {"DETECT_ILLUSION", 5}};
 
 bool ExpansionStart() {
@@ -54,7 +54,8 @@ bool BitmapExists(const CString& name) { return !name.IsEmpty() && dimmResourceE
 // A resource name into a fixed eight-byte field of the creature file, cut to eight and padded with zeros.
 void SetNameField(uint8_t (&field)[8], const CString& name) {
     std::memset(field, 0, sizeof field);
-    std::memcpy(field, static_cast<const char*>(name), std::min<size_t>(sizeof field, static_cast<size_t>(name.GetLength())));
+    std::memcpy(field, static_cast<const char*>(name),
+                std::min<size_t>(sizeof field, static_cast<size_t>(name.GetLength())));
 }
 
 // The class-family tests of the step machine.
@@ -124,6 +125,12 @@ void CScreenCreateChar::OnMenuButtonClick() {
         uiPush("CHARACTER_COLOR");
         break;
     case STEP_NAME:
+        // An imported character comes with its name, which the field offers to keep; a new one is
+        // named afresh, not with the name the field held for the character before it.
+        if (m_bImported != 0)
+            ResetNamePanel(sprite);
+        else
+            SetLuaString("charNameEdit", CString());
         UpdateNamePanel(sprite);
         uiPush("CHARGEN_NAME");
         break;
@@ -172,8 +179,8 @@ void CScreenCreateChar::OpenSkillsStep(CGameSprite* sprite) {
     CRuleTables* rules = Rules();
     if (rules == nullptr) return;
     for (const CInnateSkill& skill : INNATE_SKILLS)
-        sprite->SetSkillValue(skill.skill,
-                              static_cast<unsigned char>(std::clamp(rules->GetInnateClassSkill(sprite, skill.name), 0, 255)));
+        sprite->SetSkillValue(skill.skill, static_cast<unsigned char>(
+                                               std::clamp(rules->GetInnateClassSkill(sprite, skill.name), 0, 255)));
     for (const CInnateSkill& skill : INNATE_SKILLS) {
         const double percentage = rules->GetThiefSkillPercentage(sprite, skill.name, 0) / 100.0;
         const auto scaled = static_cast<int64_t>(sprite->GetSkillValue(skill.skill, 0, 1) * percentage);
@@ -204,7 +211,7 @@ void CScreenCreateChar::OpenProficiencyStep(CGameSprite* sprite, bool skillsFirs
     ResetProficienciesPanel(sprite);
     UpdateProficienciesPanel(sprite, 0);
     uiPush(skillsFirst && CQuorin::ENGINE_MODE == 2 && m_nExtraSkillPoints != 0 ? "CHARGEN_SKILLS"
-                                                                              : "CHARGEN_PROFICIENCIES");
+                                                                                : "CHARGEN_PROFICIENCIES");
 }
 
 void CScreenCreateChar::OpenStartingLevelUp(CGameSprite* sprite) {

@@ -351,7 +351,8 @@ int Vantorix_SelectListItem(lua_State* L);
 // place in the menu) of the shown menu of that name (the overlay or the topmost on the stack) as a
 // table {x, y, w, h, shown, clickable} in interface pixels where the menus take its events; with
 // row, the rectangle of that row (1-based, as the list counts them) of a list item, its first cell
-// holding something. nil without such a menu, item or row. Vantorix_MenuStack(): the names on the
+// holding something, with the text that cell shows (field text, absent when it shows none). nil
+// without such a menu, item or row. Vantorix_MenuStack(): the names on the
 // menu stack from the bottom up, and the overlay menu's name (nil without one).
 int Vantorix_MenuItemRect(lua_State* L);
 int Vantorix_MenuStack(lua_State* L);

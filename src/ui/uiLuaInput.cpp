@@ -472,11 +472,15 @@ int Vantorix_MenuItemRect(lua_State* L) {
     int counter = 0;
     bool found = false;
     SDL_Rect cellRect{};
+    // What the cell shows, read while the walk has set the row's globals, as the row is drawn.
+    std::string text;
+    bool hasText = false;
     WalkRows(L, item, counter, firstTop, [&](int row, int index, long long top, int height) {
         if (row != wanted) return false;
         found = ForEachCell(item, left, index, top, height, [&](const uiColumn* column, const SDL_Rect& rect) {
             if (column->items == nullptr) return false;
             cellRect = rect;
+            hasText = uiItemText(column->items, text);
             return true;
         });
         return true;
@@ -486,6 +490,10 @@ int Vantorix_MenuItemRect(lua_State* L) {
         return 1;
     }
     PushRect(L, cellRect.x, cellRect.y, cellRect.w, cellRect.h, shown, clickable);
+    if (hasText) {
+        lua_pushlstring(L, text.data(), text.size());
+        lua_setfield(L, -2, "text");
+    }
     return 1;
 }
 

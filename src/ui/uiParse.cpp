@@ -23,6 +23,7 @@
 #include "core/QuResText.h"
 #include "core/QuUtil.h"
 #include "ui/ui.h"
+#include "ui/uiAuditResourceNames.h"
 #include "ui/uiMenu.h"
 
 CSound* g_tooltipSnd = nullptr;
@@ -2149,6 +2150,7 @@ bool LoadText(const char* text, int length, CRes* res) {
     initNameMap();
     initBounding();
     uiAuditMenuNames(kept, length, loadingFile.c_str());
+    uiAuditResourceNames(kept, length, loadingFile.c_str());
     loading = false;
     uiFreeRetiredLoads();
     return true;

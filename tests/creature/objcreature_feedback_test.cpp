@@ -376,7 +376,7 @@ TEST_F(Feedback, SpellLinesLeadWithTheLabelOnlyWhenAskedAndNeedSomeText) {
     Tell(CGameSprite::FEEDBACK_SPELL, 1, 0, 0, m_fireball, 0, "at Bob");
     Tell(CGameSprite::FEEDBACK_CASTING_SPELL, 1, 0, 0, 0xFFFFFFFF);
     Tell(CGameSprite::FEEDBACK_CASTING_SPELL, 0, 0, 0, 0xFFFFFFFF, 0, "nothing to say");
-    EXPECT_EQ(Shown(), (Lines{"Ann:  Fireball", "Ann: Spell Fireball : at Bob", "Ann: Casting"}));
+    EXPECT_EQ(Shown(), (Lines{"Ann: Fireball", "Ann: Spell Fireball : at Bob", "Ann: Casting"}));
 }
 
 TEST_F(Feedback, AnAttackLineNamesAPartySlotsMemberOrTheReference) {

@@ -420,7 +420,7 @@ function handWalk.adventure(leader, shownName)
 		if talk:find('Talk', 1, true) and weapon:match('^F2 : %S') then return 'WORLD_ACTIONBAR_1' end
 		return nil
 	end
-	local LANTERN = 'LANTERN'
+	local LANTERN, LANTERN_NAME = 'LANTERN', 'Well-Lantern'
 	local FLAG_FOUND = 0x100
 	local bashAt, lanternRow, champion = nil, nil, nil
 	local goldBefore, potionsBefore, bought = nil, nil, false
@@ -476,6 +476,23 @@ function handWalk.adventure(leader, shownName)
 					return false
 				end
 				return bought and Vantorix_PartyGold() < goldBefore and carried(POTION) == potionsBefore + 1
+			end },
+		-- The elder's key is not for sale: the party's list shows it greyed, and a click on it picks
+		-- nothing to sell.
+		{ name = 'the elder\'s key is shown but a click on it offers nothing to sell', frames = 120,
+			start = function()
+				local row = storeRow('STORE_GROUP_', 'Gate Key')
+				check(row ~= nil, 'the party offers no gate key: ' .. table.concat(storeRows('STORE_GROUP_'), ' | '))
+				local r = Vantorix_MenuItemRect('STORE_BUYSELL', 'STORE_GROUP_' .. row)
+				check(r ~= nil and r.shown and not r.clickable, 'the gate key\'s row takes a click')
+				e2e.click(r.x + math.floor(r.w / 2), r.y + math.floor(r.h / 2))
+			end,
+			done = function(frames, since)
+				if frames - since < 5 then return false end
+				check(clickable('STORE_BUYSELL', 'STORE_SELL') == nil, 'the store offers to buy the gate key')
+				check(handWalk.shownText('STORE_PAID') == 'To be paid: 0', 'the store would pay for the gate key: ' ..
+					tostring(handWalk.shownText('STORE_PAID')))
+				return true
 			end },
 		{ name = 'the store left, the village comes back', frames = 300,
 			start = function() click('STORE_CHOOSER', 'STORE_DONE') end,
@@ -604,12 +621,23 @@ function handWalk.adventure(leader, shownName)
 			function() return on('WORLD_CONTAINER') end),
 		{ name = 'the lantern taken from the chest\'s slot', frames = 300,
 			done = function(frames, since)
-				if carried(LANTERN) == 1 then return true end
+				if carried(LANTERN) == 1 then
+					-- The barrow's lines name their speakers as the player reads them (its wyrm casts
+					-- its sleep), and a line's text follows its speaker with one blank.
+					for _, line in ipairs(Vantorix_MessageLog() or {}) do
+						local speaker = line:match('^([^:]*): ')
+						check(speaker == nil or (speaker:find('^%l+$') == nil and speaker:find('^[%u%d_]+$') == nil),
+							'the message log names a speaker as a resource: ' .. line)
+						check(line:find('^[^:]*:  ') == nil, 'a line of the message log begins with a blank: ' .. line)
+					end
+					return true
+				end
 				if lanternRow == nil and frames - since > 5 then
 					for slot = 0, 5 do
 						local text = handWalk.shownText('WORLD_CONTAINER_' .. slot)
-						-- The panel labels a slot with the item's resource name.
-						if text == LANTERN then lanternRow = slot end
+						-- The panel labels a slot with the item's name, as the player reads it.
+						check(text ~= LANTERN, 'the chest\'s panel labels a slot with the resource name ' .. LANTERN)
+						if text == LANTERN_NAME then lanternRow = slot end
 					end
 					check(lanternRow ~= nil, 'the chest\'s panel shows no lantern')
 					click('WORLD_CONTAINER', 'WORLD_CONTAINER_' .. lanternRow)

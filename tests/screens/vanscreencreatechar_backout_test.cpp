@@ -204,6 +204,27 @@ TEST_F(CreationBackOut, CancellingTheImportListOfAnImportStartReturnsToTheStartS
     EXPECT_NE(m_screen->GetCreature(), nullptr);
 }
 
+// A game the start screen's import began has a way out of creation: the main panel's Cancel
+// starts the character again, and a second Cancel, before any choice, leads back to the start
+// screen with the game gone, as it does for a new game.
+TEST_F(CreationBackOut, TheMainCancelOfAnImportStartLeadsBackToTheStartScreen) {
+    Start(0, CScreenCreateChar::STATE_IMPORT);
+    const int32_t imported = m_screen->m_nSpriteId;
+    m_screen->m_nCurrentStep = STEP_COMPLETE;
+    m_screen->OnMainCancelButtonClick();
+    EXPECT_TRUE(Active(m_screen)) << "the first Cancel starts the character again";
+    EXPECT_EQ(m_screen->m_nEngineState, CScreenCreateChar::STATE_IMPORT);
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_GENDER);
+    const int32_t fresh = m_screen->m_nSpriteId;
+    EXPECT_NE(fresh, imported);
+    m_screen->OnMainCancelButtonClick();
+    EXPECT_TRUE(Active(m_start));
+    EXPECT_EQ(m_start->m_nEngineState, 1);
+    EXPECT_EQ(CGameSprite::FindByHandle(fresh), nullptr) << "the creature goes with the game";
+    EXPECT_EQ(m_screen->m_nEngineState, 0);
+    EXPECT_EQ(m_screen->m_nPartySlot, -1);
+}
+
 TEST_F(CreationBackOut, LeavingForTheStartScreenDropsTheCreatureAndEditingKeepsThePartyMember) {
     // A party member handed over for editing is the party's: dropping it only lets go of it.
     CGameSprite* member = Make<CGameSprite>();

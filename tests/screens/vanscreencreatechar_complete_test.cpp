@@ -37,8 +37,8 @@ TEST(CreateCharClass, TheAnimationIsTheClassRaceAndGenderCode) {
     const Case cases[] = {
         {T::C_FIGHTER, 7, 2, 0x6115}, // a female half-orc fighter
         {T::C_CLERIC, 1, 1, 0x6000},  // a male human cleric
-        {T::C_MONK, 1, 1, 0x6500},    {T::C_MONK, 4, 1, 0x6502},   {T::C_MAGE, 2, 2, 0x6211},
-        {T::C_SORCERER, 153, 1, 0x6201}, {T::C_BARD, 6, 1, 0x6304}, {T::C_MAGE_THIEF, 5, 2, 0x6313},
+        {T::C_MONK, 1, 1, 0x6500},          {T::C_MONK, 4, 1, 0x6502},   {T::C_MAGE, 2, 2, 0x6211},
+        {T::C_SORCERER, 153, 1, 0x6201},    {T::C_BARD, 6, 1, 0x6304},   {T::C_MAGE_THIEF, 5, 2, 0x6313},
         {T::C_CLERIC_RANGER, 3, 1, 0x6101}, {T::C_SHAMAN, 9, 1, 0x6000},
     };
     for (const Case& c : cases)
@@ -225,6 +225,35 @@ TEST_F(CreateCharComplete, AcceptingInANewGameAsksTheDifficultyFirstAndSlotZeroB
     EXPECT_EQ(m_screen.m_nEngineState, CScreenCreateChar::STATE_NEW_GAME);
 }
 
+// A character made for a slot of the party screen: in a party without a protagonist it becomes
+// the protagonist, first; beside one it keeps its slot (the party screen's rows close up to the
+// first free one), the protagonist first still.
+TEST_F(CreateCharComplete, APartySlotsCharacterKeepsItsSlotBesideTheProtagonist) {
+    ServeTables();
+    CVanGame& game = Game();
+    NewCharacter(T::C_FIGHTER, 2);
+    const int32_t first = m_screen.m_nSpriteId;
+    m_screen.m_nEngineState = CScreenCreateChar::STATE_PARTY_SLOT;
+    m_screen.AcceptCharacter(-1);
+    EXPECT_EQ(game.GetProtagonist(), first);
+    EXPECT_EQ(game.GetCharacterSlot(0), first);
+
+    for (const int slot : {4, 3}) {
+        NewCharacter(T::C_FIGHTER, slot);
+        const int32_t made = m_screen.m_nSpriteId;
+        m_screen.m_nEngineState = CScreenCreateChar::STATE_PARTY_SLOT;
+        m_screen.AcceptCharacter(-1);
+        EXPECT_EQ(game.GetProtagonist(), first) << "slot " << slot;
+        EXPECT_EQ(game.GetCharacterSlot(0), first) << "slot " << slot;
+        EXPECT_EQ(game.GetCharacterSlot(slot), made) << "slot " << slot;
+    }
+    game.UpdateCharacterSlots();
+    EXPECT_EQ(game.GetCharacterSlot(0), first);
+    EXPECT_NE(game.GetCharacterSlot(1), -1);
+    EXPECT_NE(game.GetCharacterSlot(2), -1);
+    EXPECT_EQ(game.GetCharacterSlot(3), -1) << "the rows close up to the first free one";
+}
+
 // The new game's character accepted with its difficulty: the world screen takes over, held
 // black until the start area fades it in.
 TEST_F(CreateCharComplete, AcceptingANewGamesCharacterEntersTheWorldHeldUntilItsFade) {
@@ -269,13 +298,13 @@ TEST_F(CreateCharComplete, TheClassLineNamesAFirstClassThatFellButNotTheNewOne) 
     const std::string ranger = std::to_string(Text("Ranger"));
     const std::string fallen = std::to_string(Text("Fallen ranger"));
     const std::string fallenCleric = std::to_string(Text("Fallen cleric"));
-    Serve2DA("CLASTEXT", C2DAWriter("0", {"CLASSID", "KITID", "NAME", "DESC", "UPPER", "BIO", "FALLEN", "BRIEF",
-                                          "NOTICE", "MIXED"})
-                             .Row("CLERIC", {"3", "16384", "0", "0", cleric, "0", "0", "0", "0", "0"})
-                             .Row("FALLEN_CLERIC", {"3", "16384", "0", "0", fallenCleric, "0", "1", "0", "0", "0"})
-                             .Row("RANGER", {"12", "16384", "0", "0", ranger, "0", "0", "0", "0", "0"})
-                             .Row("FALLEN_RANGER", {"12", "16384", "0", "0", fallen, "0", "1", "0", "0", "0"})
-                             .Text());
+    Serve2DA("CLASTEXT",
+             C2DAWriter("0", {"CLASSID", "KITID", "NAME", "DESC", "UPPER", "BIO", "FALLEN", "BRIEF", "NOTICE", "MIXED"})
+                 .Row("CLERIC", {"3", "16384", "0", "0", cleric, "0", "0", "0", "0", "0"})
+                 .Row("FALLEN_CLERIC", {"3", "16384", "0", "0", fallenCleric, "0", "1", "0", "0", "0"})
+                 .Row("RANGER", {"12", "16384", "0", "0", ranger, "0", "0", "0", "0", "0"})
+                 .Row("FALLEN_RANGER", {"12", "16384", "0", "0", fallen, "0", "1", "0", "0", "0"})
+                 .Text());
     ServeTables();
     // A ranger who became a cleric and fell as a ranger.
     CGameSprite& dual = NewCharacter(T::C_CLERIC_RANGER);

@@ -100,15 +100,14 @@ class CreateCharSteps : public CCharacterRulesTest {
                                  .Text());
         // The class columns stand where the rules look for them: the single classes, then fighter/mage (11),
         // fighter/cleric and fighter/thief (13).
-        Serve2DA("WeapProf", C2DAWriter("0", {"ID", "NAME", "DESC", "MAGE", "FIGHTER", "CLERIC", "THIEF", "BARD",
-                                              "PALADIN", "DRUID", "RANGER", "FIGHTER_MAGE", "FIGHTER_CLERIC",
-                                              "FIGHTER_THIEF", "FIGHTER_MAGE_THIEF"})
-                                 .Row("LONG_SWORD",
-                                      {"90", "0", "0", "0", "5", "0", "1", "0", "0", "0", "5", "0", "0", "2", "0"})
-                                 .Row("DAGGER", {"95", "0", "0", "1", "5", "0", "2", "0", "0", "0", "5", "2", "0", "2", "0"})
-                                 .Row("TWO_WEAPON",
-                                      {"114", "0", "0", "0", "2", "0", "0", "0", "0", "0", "3", "0", "0", "0", "0"})
-                                 .Text());
+        Serve2DA(
+            "WeapProf",
+            C2DAWriter("0", {"ID", "NAME", "DESC", "MAGE", "FIGHTER", "CLERIC", "THIEF", "BARD", "PALADIN", "DRUID",
+                             "RANGER", "FIGHTER_MAGE", "FIGHTER_CLERIC", "FIGHTER_THIEF", "FIGHTER_MAGE_THIEF"})
+                .Row("LONG_SWORD", {"90", "0", "0", "0", "5", "0", "1", "0", "0", "0", "5", "0", "0", "2", "0"})
+                .Row("DAGGER", {"95", "0", "0", "1", "5", "0", "2", "0", "0", "0", "5", "2", "0", "2", "0"})
+                .Row("TWO_WEAPON", {"114", "0", "0", "0", "2", "0", "0", "0", "0", "0", "3", "0", "0", "0", "0"})
+                .Text());
         C2DAWriter mage("0", {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         mage.Row("1", {"1"}).Row("2", {"2"}).Row("3", {"2", "1"});
         Serve2DA("MxSplWiz", mage.Text());
@@ -196,10 +195,10 @@ TEST_F(CreateCharSteps, AFirstLevelCharacterGetsTheFirstLevelSlotsAndStartPoints
         int points;
     };
     const Case cases[] = {
-        {T::C_FIGHTER, 1, 4, 5},   // FIRST_LEVEL slots, START_POINTS
-        {T::C_THIEF, 1, 2, 40},    {T::C_RANGER, 1, 3, 7},
-        {T::C_FIGHTER, 5, 5, 10},  // one slot for levels 1 to 5 at RATE 3; START_POINTS counted twice
-        {T::C_THIEF, 5, 3, 120},   // START_POINTS and four levels of LEVEL_POINTS
+        {T::C_FIGHTER, 1, 4, 5}, // FIRST_LEVEL slots, START_POINTS
+        {T::C_THIEF, 1, 2, 40},   {T::C_RANGER, 1, 3, 7},
+        {T::C_FIGHTER, 5, 5, 10}, // one slot for levels 1 to 5 at RATE 3; START_POINTS counted twice
+        {T::C_THIEF, 5, 3, 120},  // START_POINTS and four levels of LEVEL_POINTS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.classId) + "/" + std::to_string(c.level));
@@ -328,8 +327,7 @@ TEST_F(CreateCharSteps, EachClassFamilyWalksItsPanelsToTheAppearance) {
         {T::C_THIEF, 1, 0, ""},
         {T::C_RANGER, 1, 0, "CHARGEN_HATEDRACE "},
         // Every mage level with capacity is chosen, then the same levels are memorised.
-        {T::C_MAGE, 3, 0,
-         "CHARGEN_CHOOSE_SPELLS CHARGEN_CHOOSE_SPELLS CHARGEN_MEMORIZE_MAGE CHARGEN_MEMORIZE_MAGE "},
+        {T::C_MAGE, 3, 0, "CHARGEN_CHOOSE_SPELLS CHARGEN_CHOOSE_SPELLS CHARGEN_MEMORIZE_MAGE CHARGEN_MEMORIZE_MAGE "},
         {T::C_MAGE, 1, 0, "CHARGEN_CHOOSE_SPELLS CHARGEN_MEMORIZE_MAGE "},
         {T::C_CLERIC, 3, 0, "CHARGEN_MEMORIZE_PRIEST CHARGEN_MEMORIZE_PRIEST "},
         {T::C_CLERIC_MAGE, 3, 3,
@@ -397,6 +395,27 @@ TEST_F(CreateCharSteps, TheNameIsStoredTrimmedAndItsReferenceGoes) {
     EXPECT_EQ(sprite.m_baseStats.m_name, 0xFFFFFFFFu);
     EXPECT_EQ(std::string(sprite.GetName(0)), "Wren");
     EXPECT_TRUE(m_screen.IsChargenComplete());
+}
+
+// The name panel opens on the name an imported character came with, and empty for a new one,
+// whatever the field held for the character before.
+TEST_F(CreateCharSteps, TheNamePanelOffersAnImportedCharactersNameAndNoneForANewOne) {
+    ServeTables();
+    CGameSprite& sprite = Made(T::C_FIGHTER);
+    sprite.m_displayName = "Oswin";
+    sprite.m_baseStats.m_name = 0xFFFFFFFF;
+    for (const int32_t imported : {0, 1}) {
+        SCOPED_TRACE(imported);
+        ASSERT_EQ(luaL_dostring(g_lua, "charNameEdit = 'Maren'"), LUA_OK);
+        while (uiGetMenuStackCount() > 0)
+            uiPop(nullptr);
+        ClearOpened();
+        m_screen.m_bImported = imported;
+        m_screen.m_nCurrentStep = STEP_NAME;
+        m_screen.OnMenuButtonClick();
+        EXPECT_EQ(Opened(), "CHARGEN_NAME ");
+        EXPECT_EQ(Lua("charNameEdit"), imported != 0 ? "Oswin" : "");
+    }
 }
 
 TEST_F(CreateCharSteps, InEngineModeTwoTheFirstProficiencyDoneOnlySwapsTheSkillsMenu) {
@@ -589,9 +608,9 @@ TEST_F(CreateCharSteps, AMageBecomingAThiefForgetsNothingButMemorisesNothing) {
     m_screen.MakeDualClass(&sprite, T::C_THIEF);
     EXPECT_NE(sprite.GetKnownSpellIndexMage(CResRef("SPWI101"), 0), -1);
     for (int level = 0; level < CScreenCreateChar::MAGE_SPELL_LEVELS; ++level)
-        EXPECT_TRUE(sprite.m_memorizedSpells[CGameSprite::SpellLevelIndex(CGameSprite::BOOK_MAGE,
-                                                                          static_cast<uint16_t>(level))]
-                        .IsEmpty());
+        EXPECT_TRUE(
+            sprite.m_memorizedSpells[CGameSprite::SpellLevelIndex(CGameSprite::BOOK_MAGE, static_cast<uint16_t>(level))]
+                .IsEmpty());
 }
 
 TEST_F(CreateCharSteps, ProficienciesTheNewClassCannotTakeAreClearedBeforeTheSwap) {

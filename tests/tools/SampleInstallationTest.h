@@ -11,6 +11,7 @@
 #include "TextResources.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuTlkTbl.h"
+#include "rules/c2darray.h"
 
 class CSampleInstallationTest : public CDimmTest {
   protected:
@@ -30,6 +31,14 @@ class CSampleInstallationTest : public CDimmTest {
         STR_RES result;
         if (!m_strings.Fetch(reference, result, 0)) return missing;
         return std::string(static_cast<const char*>(result.szText), result.szText.GetLength());
+    }
+    // The installed text of an engine string (0xF00000 + row), through "ENGINEST" as the
+    // application maps it; empty for a row that names no string.
+    std::string EngineText(unsigned int engineString) {
+        C2DArray table;
+        table.Load(CResRef("ENGINEST"));
+        const int32_t reference = table.GetAtLong(CPoint(0, static_cast<int>(engineString - 0xF00000)));
+        return reference > 0 ? Text(static_cast<unsigned int>(reference)) : "";
     }
 
     std::unique_ptr<CTextResources> m_resources;

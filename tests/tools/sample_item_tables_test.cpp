@@ -14,8 +14,10 @@
 namespace {
 
 constexpr int TYPE_DIALOG = 1011;
-// The item file flag of an item with a dialogue of its own.
+// The item file flag of an item with a dialogue of its own, and of one the story needs, which
+// stores refuse.
 constexpr uint32_t FLAG_DIALOG = 0x800;
+constexpr uint32_t FLAG_CRITICAL = 0x1;
 // Slot kinds of the item-type table: the amulet's and a quick item's.
 constexpr int SLOT_AMULET = 0;
 constexpr int SLOT_QUICK_ITEM = 15;
@@ -63,4 +65,10 @@ TEST_F(SampleItemTables, TheSpeakingStoneHasADialogueAndAUseButtonLabel) {
     EXPECT_EQ(Text(static_cast<unsigned int>(std::strtoul(label, nullptr, 10))), "Listen");
     // An item without a row has no dialogue to start.
     EXPECT_EQ(rules.m_itemDialog.GetAt(CString("FILE"), CString("SW1H01")), rules.m_itemDialog.m_defaultValue);
+}
+
+TEST_F(SampleItemTables, TheQuestsKeyIsAnItemStoresRefuse) {
+    CItem key(CResRef("GATEKEY"), 0, 0, 0, 0, 0);
+    ASSERT_NE(key.GetGenericName(), 0u) << "no gate key in the installation";
+    EXPECT_NE(key.GetFlagsFile() & FLAG_CRITICAL, 0u);
 }

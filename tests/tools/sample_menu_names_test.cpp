@@ -136,6 +136,13 @@ TEST_F(SampleMenuNames, TheLoaderFindsEveryNameTheMenusUse) {
     EXPECT_EQ(missing, "");
 }
 
+TEST_F(SampleMenuNames, NoTextAPlayerReadsShowsAResourceName) {
+    std::string shown;
+    for (const std::string& line : m_loadLog)
+        if (line.find(" shows a resource name ") != std::string::npos) shown += line + "\n";
+    EXPECT_EQ(shown, "");
+}
+
 TEST_F(SampleMenuNames, EveryMenuTheEngineShowsByNameExists) {
     const auto files = Sources();
     const auto constants = Constants(files);

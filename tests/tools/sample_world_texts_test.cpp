@@ -12,18 +12,7 @@
 
 namespace {
 
-constexpr unsigned int ENGINE_STRINGS = 0xF00000;
-
-class SampleWorldTexts : public CSampleInstallationTest {
-  protected:
-    // The text of an engine string, through the installed "ENGINEST" as the application maps it.
-    std::string EngineText(unsigned int engineString) {
-        C2DArray table;
-        table.Load(CResRef("ENGINEST"));
-        const int32_t reference = table.GetAtLong(CPoint(0, static_cast<int>(engineString - ENGINE_STRINGS)));
-        return reference > 0 ? Text(static_cast<unsigned int>(reference)) : "";
-    }
-};
+class SampleWorldTexts : public CSampleInstallationTest {};
 
 } // namespace
 
@@ -56,4 +45,11 @@ TEST_F(SampleWorldTexts, EveryDamageTypeIsNamed) {
         EXPECT_FALSE(Text(static_cast<unsigned int>(reference)).empty());
     }
     EXPECT_EQ(Text(static_cast<unsigned int>(table.GetAtLong(CPoint(3, 2)))), "slashing");
+}
+
+TEST_F(SampleWorldTexts, TheSpellLinesAreLabelled) {
+    // A cast a player orders leads with "Casting", one that goes off with "Casts" (when the
+    // caster cast it from its book), before the spell's name.
+    EXPECT_EQ(EngineText(0xF00069), "Casting");
+    EXPECT_EQ(EngineText(0xF0006A), "Casts");
 }

@@ -98,6 +98,9 @@ TEST_F(WhereToClick, ARowIsWhereTheListTakesItsClick) {
     EXPECT_EQ(Global("picked"), "3");
     ClickMiddle("'M', 'L', 1");
     EXPECT_EQ(Global("picked"), "1");
+    // A row tells the text its cell shows, as it is drawn for that row.
+    Run("rowText = Vantorix_MenuItemRect('M', 'L', 3).text");
+    EXPECT_EQ(Global("rowText"), "Gamma");
     // The rows move up with the list's scrolling.
     uiLookupItem("L")->scroll.offset = -20;
     EXPECT_EQ(RectOf("'M', 'L', 3"), "280 310 199 20 true true");

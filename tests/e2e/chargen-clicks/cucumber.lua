@@ -153,8 +153,49 @@ end
 
 local NAMES = {[1] = 'Maren', [3] = 'Corwen', [12] = 'Rhos', [2] = 'Bryn'}
 
+-- The rows of a memorisation panel as the list draws them: each a spell's name and the copies
+-- memorised ("Mending  x0"), never the spell's resource name; the names read are kept in spells,
+-- for the summary to name them too.
+local function rowsNamed(panel, spells)
+	act('the rows of ' .. panel .. ' name their spells', function() end, function()
+		local list = panel .. '_LIST'
+		local x, _, _, _, menu = Vantorix_ItemRect(list)
+		check(x ~= nil, list .. ' is not on screen')
+		local rows = number('#chargen.choose_spell') or 0
+		check(rows > 0, panel .. ' lists no spell')
+		for row = 1, rows do
+			local r = Vantorix_MenuItemRect(menu, list, row)
+			local text = r ~= nil and r.text or nil
+			local key = value('chargen.choose_spell[' .. row .. '].key') or ''
+			local name = text ~= nil and text:match('^(.-)  x%d+$') or nil
+			check(name ~= nil and name:find('%a') ~= nil and text:find(key, 1, true) == nil,
+				string.format('%s row %d (the spell %s) reads %s', panel, row, key, tostring(text)))
+			spells[#spells + 1] = name
+		end
+		return true
+	end)
+end
+-- The voice panel's rows name the voices, never by their sets' resource names.
+local function voicesNamed()
+	act('the voice panel names its voices', function() end, function()
+		local x, _, _, _, menu = Vantorix_ItemRect('CHARGEN_CUSTOMSOUNDS_LIST')
+		check(x ~= nil, 'the voice list is not on screen')
+		local rows = number('#chargen.customSound') or 0
+		check(rows > 1, 'the voice panel offers ' .. rows .. ' voices')
+		for row = 1, rows do
+			local r = Vantorix_MenuItemRect(menu, 'CHARGEN_CUSTOMSOUNDS_LIST', row)
+			local text = r ~= nil and r.text or nil
+			local set = value('chargen.customSound[' .. row .. ']')
+			check(text ~= nil and text:find('%l') ~= nil and text:find(set, 1, true) == nil,
+				string.format('voice row %d (the set %s) reads %s', row, tostring(set), tostring(text)))
+		end
+		return true
+	end)
+end
+
 local function create(classId)
 	local name = NAMES[classId]
+	local spells = {}
 	openPanel('CHARGEN_GENDER_BUTTON', 'CHARGEN_GENDER')
 	pick('CHARGEN_GENDER_LIST', 'gender', classId == 3 and 2 or 1)
 	openPanel('CHARGEN_GENDER_DONE', 'CHARGEN_PORTRAIT')
@@ -266,6 +307,7 @@ local function create(classId)
 	clickTo('CHARGEN_PROFICIENCIES_DONE', after or 'CHARACTER_COLOR')
 	if after ~= nil then escapeKeeps(after) end
 	if classId == 1 then titled('CHARGEN_CHOOSE_SPELLS') elseif classId == 3 then titled('CHARGEN_MEMORIZE_PRIEST', true) end
+	if classId == 3 then rowsNamed('CHARGEN_MEMORIZE_PRIEST', spells) end
 	if classId == 1 then
 		repeated('learn the spells', function()
 			for index = 1, number('#chargen.choose_spell') do
@@ -280,6 +322,7 @@ local function create(classId)
 		end)
 		openPanel('CHARGEN_CHOOSE_SPELLS_DONE', 'CHARGEN_MEMORIZE_MAGE')
 		titled('CHARGEN_MEMORIZE_MAGE', true)
+		rowsNamed('CHARGEN_MEMORIZE_MAGE', spells)
 		spend('CHARGEN_MEMORIZE_MAGE', 'choose_spell', 'extraSpells', anySpell, 'CHARGEN_MEMORIZE_MAGE_LEFT',
 			'CHARGEN_SPELLS_LEFT')
 		clickTo('CHARGEN_MEMORIZE_MAGE_DONE', 'CHARACTER_COLOR')
@@ -304,6 +347,7 @@ local function create(classId)
 	clickTo('CHARGEN_APPEARANCE_BUTTON', 'CHARACTER_COLOR')
 	act('a colour', function() clickItem('CHARACTER_COLOR_MAJOR') end, function() return true end)
 	openPanel('CHARACTER_COLOR_DONE', 'CHARGEN_CUSTOMSOUNDS')
+	voicesNamed()
 	act('a voice', function() clickRow('CHARGEN_CUSTOMSOUNDS_LIST', 1) end,
 		function() return number('currentChargenCustomSound') == 1 end)
 	openPanel('CHARGEN_CUSTOMSOUNDS_DONE', 'CHARGEN_NAME')
@@ -316,6 +360,18 @@ local function create(classId)
 		local information = value('chargen.information') or ''
 		check(information:find(name, 1, true) ~= nil, 'the summary does not name ' .. name .. ': ' .. information)
 		check(information:find('Strength: ', 1, true) ~= nil, 'the summary lists no abilities')
+		-- Every line of the summary that gives a value has its label.
+		check(('\n' .. information):find('\n: ', 1, true) == nil, 'a line of the summary has no label: ' .. information)
+		-- The spells the memorisation rows named are the ones the summary names.
+		for _, spell in ipairs(spells) do
+			check(information:find('\n' .. spell .. '\n', 1, true) ~= nil,
+				'the summary does not name the spell ' .. spell .. ': ' .. information)
+		end
+		if classId == 12 then
+			local hated = value("chargenRowName('hatedRace', chargenRow_hatedRace)") or ''
+			check(hated ~= '' and information:find('Hated race: ' .. hated, 1, true) ~= nil,
+				'the summary does not give the hated race ' .. hated .. ' with its label: ' .. information)
+		end
 		-- The summary names the race, class and alignment as their lists named them.
 		for _, field in ipairs({'races', 'class', 'alignment'}) do
 			local chosen = value("chargenRowName('" .. field .. "', chargenRow_" .. field .. ")") or ''

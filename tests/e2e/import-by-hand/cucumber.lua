@@ -12,9 +12,12 @@
 --   creation's start, nothing accepted), and Tamsin picked becomes the character being made; Cancel
 --   ends the creation;
 -- - on the party screen Oswin's slot is emptied and its Create leads to creation, whose import from
---   the save brings Oswin back into that slot beside Tamsin; the party plays in the village;
+--   the save brings Oswin back into that slot below Tamsin, the name panel offering his name to keep;
+--   the party plays in the village;
 -- - the start screen's import refuses the torn save over its list, then takes the good save's whole
---   party, every member in its order, into a new game in the village.
+--   party into a new game: the difficulty's Cancel leads back to the creation, whose Cancel starts the
+--   character again and a second Cancel leads to the start screen; imported again, the party, every
+--   member in its order, goes into the village.
 -- check.cmake finds both saves unchanged.
 
 dofile(contentPath .. '../harness.lua')
@@ -36,11 +39,10 @@ local function partyNames()
 	return table.concat(names, ' ')
 end
 local function slotName(slot) return value('partyImport.character[' .. slot .. '].name') end
--- The two slots hold Tamsin and Oswin (the character a creation accepts for a slot may become the
--- protagonist, who stands first).
+-- The two slots hold Tamsin and Oswin, each in its row: the character a creation accepts for a
+-- slot stays in it, beside the protagonist, who stands first.
 local function bothOnThePartyScreen()
-	local first, second = slotName(1), slotName(2)
-	return (first == 'Tamsin' and second == 'Oswin') or (first == 'Oswin' and second == 'Tamsin')
+	return slotName(1) == 'Tamsin' and slotName(2) == 'Oswin'
 end
 -- The village's hero may join them there (his script's JoinParty); the two come from the save.
 local function bothInTheVillage()
@@ -122,19 +124,11 @@ local DONES = { CHARGEN_PORTRAIT = 'CHARGEN_PORTRAIT_DONE', CHARACTER_COLOR = 'C
 	CHARGEN_NAME = 'CHARGEN_NAME_DONE', CHARGEN_SKILLS = 'CHARGEN_SKILLS_DONE',
 	CHARGEN_PROFICIENCIES = 'CHARGEN_PROFICIENCIES_DONE', CHARGEN_HATEDRACE = 'CHARGEN_HATEDRACE_DONE' }
 local function finishCreation(name, ready)
-	local clickedName = false
 	local a = act('the creation finished panel by panel', function()
 		local top = handWalk.top()
-		-- The name field starts empty: the player types the name before Done.
-		if top == 'CHARGEN_NAME' and value('charNameEdit') ~= name then
-			check(value('charNameEdit') == '', 'the name field reads ' .. tostring(value('charNameEdit')))
-			if not clickedName then
-				click('CHARGEN_NAME', 'charNameEditArea')
-				clickedName = true
-			else
-				check(Vantorix_PostTextEvent(name), 'the name was not queued')
-			end
-			return
+		-- The name field offers the name the character came with: Done keeps it.
+		if top == 'CHARGEN_NAME' then
+			check(value('charNameEdit') == name, 'the name field reads ' .. tostring(value('charNameEdit')) .. ', not ' .. name)
 		end
 		if DONES[top] ~= nil then
 			click(top, DONES[top])
@@ -261,6 +255,17 @@ local function importRun()
 		return true
 	end))
 	append(actions, { press('POPUP_INFO', 'POPUP_INFO_OK_BUTTON', function() return not on('POPUP_INFO') and importList() end) })
+	append(actions, pickSave('Elders', function() return on('CHARGEN_DIFFICULTY') end))
+	append(actions, {
+		-- The difficulty's Cancel leads back to the creation the import began, whose Cancel starts
+		-- the character again, and a second Cancel gives the game up for the start screen.
+		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_BACK', function()
+			return not on('CHARGEN_DIFFICULTY') and on('CHARGEN')
+		end),
+		press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', function() return clickable('CHARGEN', 'CHARGEN_GENDER_BUTTON') ~= nil end),
+		press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', function() return on('START') and not on('CHARGEN') end),
+		press('START', 'START_IMPORT_BUTTON', importList),
+	})
 	append(actions, pickSave('Elders', function() return on('CHARGEN_DIFFICULTY') end))
 	append(actions, {
 		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_3', function()

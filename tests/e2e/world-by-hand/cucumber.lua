@@ -22,8 +22,8 @@
 -- into sight, and its Cancel brings the village back, where the party takes orders again: a
 -- click on the road walks the hero there. The arrow keys scroll the view, which stops at the
 -- area's edge; with the view moved, a click on the road's end opens the map again, and after its
--- Cancel a click on the trader walks the hero to him and opens his store, whose trade panel
--- Escape closes and a second Escape leaves. After Alt+Return the
+-- Cancel a click on the trader walks the hero to him and opens his store, which one Escape
+-- leaves, trade panel and all. After Alt+Return the
 -- world keeps its bars and log and the escape menu its clicks, and so after a second Alt+Return
 -- back to a window; the escape menu's Quit leads to the start screen, where Alt+Return switches to
 -- full screen again and the quit menu takes its clicks.
@@ -424,15 +424,19 @@ local mapSteps = {
 	{ name = 'the map\'s Cancel brings the village back again', frames = 120,
 		start = function() clickItem('WORLD_MAP_CANCEL_BUTTON') end,
 		done = function() return worldShown() and Vantorix_VisibleArea() == 'VILLAGE' end },
-	-- From the road's end a click on the trader walks the hero to him and opens his store; Escape
-	-- closes its trade panel and Escape again leaves it, as its Done does.
+	-- From the road's end a click on the trader walks the hero to him and opens his store; one
+	-- Escape leaves it, as its Done does, with its trade panel open: no frame of the store without
+	-- a panel is left behind.
 	steps[15], steps[16],
-	{ name = 'Escape closes the store\'s trade panel', frames = 60,
-		start = function() e2e.key('Escape') end,
-		done = function() return not on('STORE_BUYSELL') and on('STORE_CHOOSER') end },
-	{ name = 'Escape again leaves the store, the world comes back', frames = 120,
-		start = function() e2e.key('Escape') end,
-		done = function() return worldShown() and not on('STORE_CHOOSER') end },
+	{ name = 'one Escape leaves the store from its trade panel, the world comes back', frames = 120,
+		start = function()
+			check(on('STORE_BUYSELL'), 'the store opened without its trade panel')
+			e2e.key('Escape')
+		end,
+		done = function(frames, since)
+			check(not (on('STORE_CHOOSER') and not on('STORE_BUYSELL')), 'Escape left the store\'s frame without a panel')
+			return worldShown() and not on('STORE_CHOOSER') and not on('STORE_BUYSELL')
+		end },
 	-- Alt+Return switches the window to full screen: the world keeps its bars and the menus their
 	-- clicks.
 	altReturn('full screen', '1'),
