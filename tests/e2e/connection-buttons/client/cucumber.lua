@@ -11,8 +11,6 @@ local check, click, shown = e2e.check, handWalk.click, handWalk.shown
 local PORT = e2e.pairPort(47660)
 Vantorix_NetSessionPort(PORT)
 local CANNOT_CONNECT_TEXT = 15729510
-local connectAt = nil
-local tries = 0
 
 e2e.run(handWalk.steps(formAddressSteps({
 	{ name = 'the party lobby', frames = 4000,
@@ -21,24 +19,14 @@ e2e.run(handWalk.steps(formAddressSteps({
 			if shown('POPUP_INFO') then
 				check(tonumber(popupText()) == CANNOT_CONNECT_TEXT, 'the popup says ' .. tostring(popupText()))
 				click('POPUP_INFO', 'POPUP_INFO_OK_BUTTON')
-				connectAt = nil
+				formConnectAgain()
 				return false
 			end
-			if shown('CONNECTION_IP') and handWalk.top() == 'CONNECTION_IP' then
-				if connectAt == nil then
-					tries = tries + 1
-					check(tries < 40, 'the host was never reached')
-					formType('CONNECTION_IP', { { 'CONNECTION_ADDRESS_EDIT', '127.0.0.1' },
-						{ 'CONNECTION_PORT_EDIT', tostring(PORT) }, { 'CONNECTION_IP_PASSWORD_EDIT', '' },
-						{ 'CONNECTION_IP_PLAYER_EDIT', 'bob' } })
-					connectAt = now + 70
-				elseif formRun(now) and now >= connectAt then
-					if handWalk.clickable('CONNECTION_IP', 'CONNECTION_CONNECT_BUTTON') then
-						click('CONNECTION_IP', 'CONNECTION_CONNECT_BUTTON')
-						connectAt = now + 100000
-					end
-				end
-			end
+			formConnect(now, function()
+				formType('CONNECTION_IP', { { 'CONNECTION_ADDRESS_EDIT', '127.0.0.1' },
+					{ 'CONNECTION_PORT_EDIT', tostring(PORT) }, { 'CONNECTION_IP_PASSWORD_EDIT', '' },
+					{ 'CONNECTION_IP_PLAYER_EDIT', 'bob' } })
+			end)
 			return false
 		end },
 	{ name = 'the session named', frames = 300,

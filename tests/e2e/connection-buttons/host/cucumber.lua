@@ -14,10 +14,6 @@ local check, click, shown = e2e.check, handWalk.click, handWalk.shown
 
 Vantorix_NetSessionPort(e2e.pairPort(47660))
 
-local function listed(name)
-	local players, open = Vantorix_NetPlayers()
-	return open and players[2] == name
-end
 -- How many times the menu stands on the stack.
 local function count(menu)
 	local n = 0
@@ -33,7 +29,7 @@ local function buttonStep(name, button, opened, frames)
 	return { name = name, frames = frames or 60, start = function() click('CONNECTION', button) end, done = opened }
 end
 
-e2e.run(handWalk.steps(formAddressSteps({
+local steps = {
 	buttonStep('Lobby over the address form', 'CONNECTION_LOBBY_BUTTON', function()
 		check(not shown('CONNECTION_CREATE'), 'the click opened the session form: ' .. handWalk.stackText())
 		if shown('CONNECTION_WAITING_FOR_PROVIDER') then
@@ -70,21 +66,10 @@ e2e.run(handWalk.steps(formAddressSteps({
 	{ name = 'the address form again', frames = 300,
 		start = function() click('START', 'START_MULTIPLAYER_BUTTON') end,
 		done = function() return shown('CONNECTION_IP') end },
-	{ name = 'the session form', frames = 60, start = function() click('CONNECTION_IP', 'CONNECTION_IP_HOST_BUTTON') end,
-		done = function() return shown('CONNECTION_CREATE') end },
-	{ name = 'typed', frames = 200,
-		start = function()
-			formType('CONNECTION_CREATE', { { 'CONNECTION_SESSION_NAME_EDIT', SESSION_NAME },
-				{ 'CONNECTION_SESSION_PASSWORD_EDIT', '' }, { 'CONNECTION_CREATE_PLAYER_EDIT', 'alice' } })
-		end,
-		done = function(now) return formRun(now) end },
-	{ name = 'the typing through', frames = 30, done = function(now, since) return now - since > 8 end },
-	{ name = 'the party lobby', frames = 300,
-		start = function() click('CONNECTION_CREATE', 'CONNECTION_NEW_GAME_BUTTON') end,
-		done = function()
-			local _, open, hosting = Vantorix_NetPlayers()
-			return shown('MULTIPLAYER') and open and hosting
-		end },
-	{ name = 'the client joined', frames = 4000, done = function() return listed('bob') end },
-	{ name = 'the client left', frames = 2000, done = function() return not listed('bob') end },
-}), function() return 'every button of the connection screen did what it says; hosted "' .. SESSION_NAME .. '"' end))
+}
+formHostingSteps(steps, SESSION_NAME, '', 'alice')
+steps[#steps + 1] = { name = 'the client joined', frames = 4000, done = function() return formListed('bob') end }
+steps[#steps + 1] = { name = 'the client left', frames = 2000, done = function() return not formListed('bob') end }
+e2e.run(handWalk.steps(formAddressSteps(steps), function()
+	return 'every button of the connection screen did what it says; hosted "' .. SESSION_NAME .. '"'
+end))
