@@ -169,6 +169,8 @@ bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type
             break;
         }
         HandleBlockingMessages();
+        // A wait shorter than a frame (the usual one) draws nothing over the screen that asked.
+        if (waited < CAreaTransitionWait::WAIT_FRAME_MS) continue;
         CString notice;
         notice.Format("Waiting for the host to send %s (%d)", static_cast<const char*>(resourceText),
                       seconds - static_cast<int32_t>(waited / 1000u));
