@@ -110,7 +110,7 @@ CString CAreaTransitionWait::WaitingNotice() {
     return notice;
 }
 
-bool CAreaTransitionWait::DrawWaitingScreen() {
+bool CAreaTransitionWait::DrawWaitingScreen(const CString& fallback) {
     const uint32_t now = CQuorin::m_pfnGetTicks();
     if (g_waitFrameDrawn && now - g_lastWaitFrame < WAIT_FRAME_MS) return false;
     g_waitFrameDrawn = true;
@@ -122,7 +122,8 @@ bool CAreaTransitionWait::DrawWaitingScreen() {
     // The window stays answering while the wait holds the frame; its events wait in the queue.
     SDL_PumpEvents();
     DrawClear();
-    const CString notice = WaitingNotice();
+    CString notice = WaitingNotice();
+    if (notice.IsEmpty()) notice = fallback;
     if (!notice.IsEmpty()) {
         CVidFont& font = app.m_cPreloadFont;
         const int width = font.GetStringLength(notice, CVidMode::SCREENWIDTH);

@@ -64,10 +64,11 @@ class CAreaTransitionWait {
     // Whether a demand of that resource type belongs to an area transition.
     static bool TransitionResource(uint32_t type);
     // The frame of a pass while a wait owns it (the main loop does not draw meanwhile): at most
-    // once every WAIT_FRAME_MS the screen is cleared, shows WaitingNotice centred and is
-    // presented, and the loading screen's count of frames drawn goes up by one; without a
-    // window nothing is drawn but the count. True when a frame was due.
-    static bool DrawWaitingScreen();
+    // once every WAIT_FRAME_MS the screen is cleared, shows WaitingNotice (or, when that is
+    // empty, fallback) centred and is presented, and the loading screen's count of frames drawn
+    // goes up by one; without a window nothing is drawn but the count. True when a frame was
+    // due. Any wait of the program draws its frames here.
+    static bool DrawWaitingScreen(const CString& fallback = CString());
     // What a waiting machine shows: its own waiting text, else the first other player's it
     // waits on, else, while the time-out runs, the host's waiting text; with the seconds left
     // while the time-out runs ("... (42)"). Empty when nobody waits.

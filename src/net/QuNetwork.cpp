@@ -254,6 +254,10 @@ bool CNetwork::JoinSelectedSession(int& error) {
         error = ERROR_CONNECTING;
         return false;
     }
+    // The host's own name for it, when it gave one: a session joined by address was listed
+    // under the address.
+    if (result == DPWrapper::DP_OK && !m_dpWrapper.HostSessionName().empty())
+        m_sJoiningSessionName = m_dpWrapper.HostSessionName();
     m_sSessionNameToMake = CString(m_sJoiningSessionName.c_str(), static_cast<int>(m_sJoiningSessionName.size()));
     m_sJoiningSessionName.clear();
     m_bSessionNameToMake = 1;

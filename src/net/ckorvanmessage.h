@@ -71,6 +71,9 @@ class CKorvanMessage {
     static constexpr int32_t SESSION_END_DEATHMATCH = 4;
     // Set by the kick of this machine (no version texts).
     static constexpr int32_t SESSION_END_KICKED = 5;
+    // Set when the host did not send a resource this machine waited for in time; the remote
+    // text names it ("AR0100.are").
+    static constexpr int32_t SESSION_END_NO_RESOURCE = 6;
     uint8_t m_bSessionEndReason = 0;
     int32_t m_nSessionEndReason = 0;
     CString m_sSessionEndLocal;
@@ -275,6 +278,14 @@ class CKorvanMessage {
     // player slot: its slot and whole length (header included); null when there is none. The
     // caller releases it with CNetwork::DeleteCopyMessage.
     uint8_t* PollSpecificMessageType(uint8_t type, uint8_t subtype, int& senderSlot, uint32_t& length);
+    // The pump of every wait above (and of the waits built on them): the network once, then, on a
+    // client, the host's kick of this machine when it has come. A wait takes only the messages
+    // it serves, while the host's disconnection follows its kick at once: without this the kick
+    // would be left unread and the session end as a lost connection, its reason gone.
+    void PumpWhileWaiting();
+    // Client: the host's 'K','H' taken from its window and carried out (OnKickPlayerHoofedOut).
+    // True when there was one.
+    bool TakeHostKick();
     // The signals waiting in the queue (from the read index on).
     int SignalQueueCount() const;
     static constexpr int m_nSignalQueueSize = 24;
@@ -725,9 +736,14 @@ class CKorvanMessage {
     // with wait, then waits ("Waiting for resource %s.%s (%d)..." with the send flag) until the
     // host's reply is stored ("Got resource", true; tagged with the temporary override with
     // tempOverride) or the session ends ("Failed to get resource from host", false), serving the
-    // other machines' requests meanwhile. A reply the pump stored since the demand ends the
-    // wait at once. Without wait, true once the demand was sent.
+    // other machines' requests and drawing the wait's frames (CAreaTransitionWait) meanwhile.
+    // A reply the pump stored since the demand ends the wait at once. After the "Client
+    // Timeout" (m_nSignalSecondsToTimeout, by the network's clock) without the reply stored the
+    // session ends with SESSION_END_NO_RESOURCE. Without wait, true once the demand was sent.
     bool DemandResourceFromServer(const CString& name, uint32_t type, uint8_t send, uint8_t wait, uint8_t tempOverride);
+    // The session closed for want of the resource (its name and extension), logged with the
+    // seconds waited, its reason kept for the connection screen.
+    void EndSessionWithoutResource(const CString& resource, int32_t seconds);
     // Host: a client's demand (header first). Only from a player of the session, only for an
     // area, the override bundle, the game (refreshed first), a store (which the host then holds
     // for the client) or a world map, with a plain name; while the lobby starts the game only

@@ -17,9 +17,11 @@
 #include "core/QuDimm.h"
 #include "core/QuTlkTbl.h"
 #include "creature/cstore.h"
+#include "game/careatransitionwait.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/dppeerlog.h"
+#include "net/netcontext.h"
 #include "screens/vanscreenmultiplayer.h"
 
 namespace {
@@ -136,8 +138,14 @@ bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type
             found->m_bReplied = false;
     }
     if (wait != 1) return true;
-    network.NetworkLog("Waiting for resource %s.%s (%d)...", static_cast<const char*>(text),
-                       quTypeToExt(static_cast<int>(type)), send);
+    CString resourceText;
+    resourceText.Format("%s.%s", static_cast<const char*>(text), quTypeToExt(static_cast<int>(type)));
+    network.NetworkLog("Waiting for resource %s (%d)...", static_cast<const char*>(resourceText), send);
+    // The wait holds the frame: it is bounded like every other wait for another machine, and
+    // draws its own frames meanwhile, so that a host that never sends the bytes whole (a reply
+    // refused here is not sent again) leaves neither an endless wait nor a frozen window.
+    const int32_t seconds = m_nSignalSecondsToTimeout;
+    const uint32_t began = network.Context().Ticks();
     for (;;) {
         auto found = pending();
         // A reply the pump stored since the demand went out ends the wait at once.
@@ -155,10 +163,32 @@ bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type
             CNetwork::DeleteCopyMessage(reply);
             continue;
         }
+        const uint32_t waited = network.Context().Ticks() - began;
+        if (waited >= static_cast<uint32_t>(seconds) * 1000u) {
+            EndSessionWithoutResource(resourceText, seconds);
+            break;
+        }
         HandleBlockingMessages();
+        // A wait shorter than a frame (the usual one) draws nothing over the screen that asked.
+        if (waited < CAreaTransitionWait::WAIT_FRAME_MS) continue;
+        CString notice;
+        notice.Format("Waiting for the host to send %s (%d)", static_cast<const char*>(resourceText),
+                      seconds - static_cast<int32_t>(waited / 1000u));
+        CAreaTransitionWait::DrawWaitingScreen(notice);
     }
     network.NetworkLog("Failed to get resource from host");
     return false;
+}
+
+void CKorvanMessage::EndSessionWithoutResource(const CString& resource, int32_t seconds) {
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    network.NetworkLog("Resource %s did not come from the host within %d s", static_cast<const char*>(resource),
+                       seconds);
+    m_bSessionEndReason = 1;
+    m_nSessionEndReason = SESSION_END_NO_RESOURCE;
+    m_sSessionEndRemote = resource;
+    m_sSessionEndLocal.Empty();
+    network.CloseSession(1);
 }
 
 bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* message, uint32_t length) {
@@ -216,9 +246,9 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     const std::vector<uint8_t> reply = ReplyPayload(name, type, data.data(), static_cast<uint32_t>(data.size()));
     CString player;
     network.GetPlayerName(slot, player);
-    const bool sent = network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE,
-                                                  MSG_SUBTYPE_RESOURCE_REPLY, reply.data(),
-                                                  static_cast<uint32_t>(reply.size()));
+    const bool sent =
+        network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY,
+                                    reply.data(), static_cast<uint32_t>(reply.size()));
     if (sent) ++m_nResourceDemandsServed;
     return sent;
 }

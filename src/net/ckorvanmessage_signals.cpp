@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuIni.h"
@@ -23,6 +25,26 @@ constexpr int SLOTS = CNetwork::MAX_PLAYERS;
 CNetwork& Network() { return g_pQuorin->m_cNetwork; }
 
 } // namespace
+
+void CKorvanMessage::PumpWhileWaiting() {
+    Network().ThreadLoop();
+    TakeHostKick();
+}
+
+bool CKorvanMessage::TakeHostKick() {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    CNetwork& network = Network();
+    const CString host = HostName();
+    if (host.IsEmpty() || !network.PeekSpecificMessage(host, MSG_TYPE_KICK_PLAYER, MSG_SUBTYPE_KICK_PLAYER_HOOFED_OUT))
+        return false;
+    unsigned size = 0;
+    unsigned char* kick =
+        network.FetchSpecificMessage(host, MSG_TYPE_KICK_PLAYER, MSG_SUBTYPE_KICK_PLAYER_HOOFED_OUT, size);
+    if (kick == nullptr) return false;
+    CNetwork::DeleteCopyMessage(kick);
+    dppeerlog::Scope scope("player " + std::to_string(HostPlayerId()), &network.Context());
+    return OnKickPlayerHoofedOut(network.m_nHostSlot);
+}
 
 void CKorvanMessage::SetSignalDefaultSecondsToTimeout() {
     const int seconds = KVGetPrivateProfileNumber("Multiplayer", "Client Timeout", SIGNAL_SECONDSTOMPTIMEOUT);
@@ -118,7 +140,7 @@ void CKorvanMessage::TakeSignalOf(int slot) {
 
 uint8_t CKorvanMessage::NonBlockingWaitForSignal(uint8_t kind, uint8_t value) {
     if (!SessionOpen()) return 255;
-    Network().ThreadLoop();
+    PumpWhileWaiting();
     if (!SessionOpen()) return 255;
     const int missing = FirstUnsignalledSlot(kind, value);
     if (missing == -1) {
@@ -132,7 +154,7 @@ uint8_t CKorvanMessage::NonBlockingWaitForSignal(uint8_t kind, uint8_t value) {
 bool CKorvanMessage::WaitForSignal(uint8_t kind, uint8_t value) {
     if (!SessionOpen()) return false;
     for (;;) {
-        Network().ThreadLoop();
+        PumpWhileWaiting();
         const int missing = FirstUnsignalledSlot(kind, value);
         if (missing == -1) {
             if (!SessionOpen()) return false;
@@ -186,7 +208,7 @@ uint8_t* CKorvanMessage::PollSpecificMessageType(uint8_t type, uint8_t subtype, 
     length = 0;
     if (g_pQuorin == nullptr) return nullptr;
     CNetwork& network = Network();
-    network.ThreadLoop();
+    PumpWhileWaiting();
     for (int slot = 0; slot < SLOTS; ++slot) {
         if (network.GetRawPlayerID(slot) == 0) continue;
         CString name;
@@ -207,7 +229,7 @@ void CKorvanMessage::HandleBlockingMessages() {
     m_bInBlockingWait = 1;
     SDL_Delay(1);
     CNetwork& network = Network();
-    network.ThreadLoop();
+    PumpWhileWaiting();
     struct Served {
         uint8_t type, subtype;
     };

@@ -122,6 +122,13 @@ bool ReturnToNewController(CMessage* message) {
     return true;
 }
 
+// Whether the handle names an object that exists on this machine alone.
+bool KeptHere(int32_t handle) {
+    CGameObject* object = nullptr;
+    return handle != -1 && CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS &&
+           object->m_bLocalControlHold != 0;
+}
+
 void RefuseUnknown(uint8_t subtype, int32_t senderPlayerId) {
     netRefused("Game-state message %u from player %d refused: it names an object not known here", subtype,
                senderPlayerId);
@@ -237,7 +244,7 @@ int CMessageHandler::Send(CMessage* message) {
 int CMessageHandler::Broadcast(CMessage* message, uint8_t alsoHere, uint8_t forced) {
     bool exists = false;
     const bool here = ControlledHere(message->m_targetId, &exists);
-    const bool transmit = SessionOpen() && (forced || (exists && here));
+    const bool transmit = SessionOpen() && (forced || (exists && here)) && !KeptHere(message->m_targetId);
     if (transmit) {
         uint8_t* data = nullptr;
         uint32_t length = 0;

@@ -157,7 +157,8 @@ class CMessageHandler {
     // area's id or neither player can be found (-1), or when there is nothing to marshal (0).
     int Send(CMessage* message);
     // Sends to the other machines when a session is open and the target is controlled here (or
-    // forced), then queues the message here when alsoHere is 1 and deletes it otherwise. 0.
+    // forced) and does not exist on this machine alone (its m_bLocalControlHold), then queues
+    // the message here when alsoHere is 1 and deletes it otherwise. 0.
     int Broadcast(CMessage* message, uint8_t alsoHere, uint8_t forced);
     // Deletes every queued message without running it (a game is torn down).
     void ClearMessages();

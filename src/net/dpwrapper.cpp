@@ -354,6 +354,7 @@ int DPWrapper::Open(int session, unsigned flags, const char* text) {
     switch (m_state) {
     case STATE_IDLE:
         m_bHostLeft = 0;
+        m_hostSessionName.clear();
         m_provider->Connect(session, text != nullptr ? text : "");
         m_bIsHost = 0;
         m_state = STATE_CONNECTING;
@@ -396,6 +397,7 @@ void DPWrapper::Close() {
     m_bHostLeft = 0;
     m_bIsHost = 0;
     m_session = -1;
+    m_hostSessionName.clear();
     // The ids of the last session would make the next one drop the packets that reach this
     // machine before its new player exists.
     m_ownId = 0;
@@ -589,9 +591,13 @@ void DPWrapper::SendUpdatedSession(IDPPeer* peer) {
     double players = 0;
     netSessionNumber(m_context->Lua(), m_session, "players", players);
     const uint32_t count = players > 0 && players < 1e6 ? static_cast<uint32_t>(players) : 0;
+    // The session's name goes in the details' name field, which a client joined by address has
+    // no other way to learn (it listed the session under the address it typed).
+    std::string name;
+    if (!m_bIsHost || !netSessionString(m_context->Lua(), m_session, "name", name)) name.clear();
     auto sendTo = [&](IDPPeer* to) {
         SendAllPlayers(to, 0x200);
-        SendInfo(to, PKT_SESSION_DETAILS, 0, nullptr, nullptr, count);
+        SendInfo(to, PKT_SESSION_DETAILS, 0, name.c_str(), nullptr, count);
         SDL_Log("Send metadata packet\n");
     };
     if (peer != nullptr) {
@@ -713,6 +719,8 @@ void DPWrapper::HandlePacket(DP_Event& event) {
     case PKT_SESSION_DETAILS:
         if (m_serverPeer == nullptr && event.peer != nullptr) m_serverPeer = event.peer;
         netSessionSetNumber(m_context->Lua(), m_session, "players", static_cast<uint32_t>(GetI32(payload + 132)));
+        // A host that names nothing there leaves the name the session was listed under.
+        if (const std::string named = FieldText(payload + 4); !m_bIsHost && !named.empty()) m_hostSessionName = named;
         break;
     case PKT_JOIN_REQUEST:
         JoinCheck(event, payload);

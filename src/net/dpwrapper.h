@@ -157,6 +157,9 @@ class DPWrapper {
     // On a client: the host removed its own player (it ended the session), so a connection
     // lost after it was closed by the host, not lost.
     bool HostLeft() const { return m_bHostLeft != 0; }
+    // On a client: the session's name as its host's session details give it (at most 64 bytes,
+    // as sent); empty until they came, or when the host names none.
+    const std::string& HostSessionName() const { return m_hostSessionName; }
     size_t IncomingCount() const { return m_incoming.size(); }
     CNetContext& Context() const { return *m_context; }
 
@@ -234,6 +237,7 @@ class DPWrapper {
     // Open was called for the join: a connection completing now sends the join request.
     uint8_t m_bJoinAsked = 0;
     uint8_t m_bHostLeft = 0;
+    std::string m_hostSessionName;
     int32_t m_ownId;
     DP_ProviderID m_providerId;
     int32_t m_localPlayerId;

@@ -147,8 +147,11 @@ class CGameObject {
     int32_t m_remotePlayerID; // in a network game: the player or area that controls the object
     int32_t m_remoteObjectID; // the object's id on that machine
     uint8_t m_AISpeed;
-    uint8_t m_bLocalControlHold; // nothing sets it; state messages are not broadcast while set
-    uint8_t m_nUpdatePhase;      // creatures cycle 0, 1, 2
+    // Set on an object that exists on this machine alone (the creature of character creation,
+    // whose finished copy every other machine builds from its record): while it is set no
+    // message about the object is broadcast to the other machines, which could never find it.
+    uint8_t m_bLocalControlHold;
+    uint8_t m_nUpdatePhase; // creatures cycle 0, 1, 2
     // The object's current floating text (a CGameText's handle), -1 for none; a new line over
     // the object replaces it.
     int32_t m_nFloatingTextId = -1;

@@ -624,6 +624,12 @@ CString CScreenConnection::TakeSessionEndCause() {
         layer->m_nSessionEndReason == CKorvanMessage::SESSION_END_KICKED) {
         layer->m_bSessionEndReason = 0;
         text = "The host removed you from the game.";
+    } else if (layer != nullptr && layer->m_bSessionEndReason != 0 &&
+               layer->m_nSessionEndReason == CKorvanMessage::SESSION_END_NO_RESOURCE) {
+        layer->m_bSessionEndReason = 0;
+        // The name is the one this machine asked for, a plain resource name.
+        text.Format("The host did not send %s in time; the game was left.",
+                    static_cast<const char*>(layer->m_sSessionEndRemote));
     } else if (network != nullptr && network->m_nSessionEndCause == CNetwork::SESSION_END_HOST_QUIT) {
         text = "The host ended the game.";
     } else if (network != nullptr && network->m_nSessionEndCause == CNetwork::SESSION_END_HOST_LOST) {

@@ -85,8 +85,9 @@ class CScreenConnection : public CKorvanEngine {
     void SelectShowingSessionEnd(bool show);
     // The logged text of the end of the last session, which clears a kept reason.
     static CString TakeSessionEndText();
-    // What ended a client's last session when it was a kick, the host ending it or the host's
-    // connection lost: its text (empty for any other end), the kept reason and cause cleared.
+    // What ended a client's last session when it was a kick, a resource the host did not send
+    // in time, the host ending it or the host's connection lost: its text (empty for any other
+    // end), the kept reason and cause cleared.
     static CString TakeSessionEndCause();
     // Whether a client's last session ended by its own leave, with no reason kept by the
     // message layer; the cause is cleared then.

@@ -230,6 +230,9 @@ bool CScreenCreateChar::StartCreateChar(int slot, int engineState) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Character generation: no object slot for a new character");
         return false;
     }
+    // It exists here alone: the other machines of a session build their copy of the finished
+    // character from its record.
+    creature->m_bLocalControlHold = 1;
     creature->SetResRef(RESREF_CHARBASE);
     m_nSpriteId = creature->m_id;
     m_nPartySlot = slot;

@@ -188,6 +188,8 @@ void CScreenCreateChar::ImportCharacter(const CString& name) {
         m_nSpriteId = -1;
         return;
     }
+    // As a new creature, it exists here alone until the other machines build theirs from its record.
+    sprite->m_bLocalControlHold = 1;
     CAIObjectType type;
     type.Set(sprite->m_liveTypeAI);
     unsigned char active = 0, inactive = 0;

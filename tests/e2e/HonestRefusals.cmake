@@ -6,7 +6,8 @@
 # by the classes that read their object strictly), and the host's own notice of the kicked
 # player's departure; the host's suggestion of a character's control before its area loaded on
 # the client, a client's request for the controller of its own character, a message for an object
-# whose control was on its way to its sender, and a leaving client's last packets.
+# whose control was on its way to its sender, a leaving client's last packets, and what a
+# character creation said of the creature it was making (never known to the other game).
 foreach(role host client)
   string(REGEX MATCHALL
     "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|refused: [0-9]+ bytes that are not its whole form|Chat line from slot -1 refused|Control suggestion from player [0-9]+ refused|Message 'M','c' from player [0-9]+ refused|refused: it is not that player's to send here|A game packet claiming player [0-9]+ from [^ ]+ refused: it has not joined)[^\n]*"

@@ -18,6 +18,11 @@ local check, shown, click, clickable = e2e.check, handWalk.shown, handWalk.click
 twoPlayers.HOST_LINE = 'hi bob, I am alive in the village; zap quick map'
 twoPlayers.CLIENT_LINE = 'hello alice, Bram hears you'
 twoPlayers.LOBBY_LINE = 'bob here, thanks for the slot'
+-- The frames the host lingers in the lobby once both characters are ready, before Start: longer
+-- than a game keeps what it was told of an object it does not know yet (300 pumps), so anything
+-- the creations told the other game that it could not place meets the end of that wait while both
+-- are still in the lobby.
+twoPlayers.LINGER_FRAMES = 330
 
 -- A step function over named stages: stages[name](frames) answers nil to stay, a stage name to go
 -- on to, or { pass = text } once the road is done. A stage not in patient fails after 3000 frames.
@@ -185,8 +190,9 @@ function twoPlayers.host(host, client)
 	local queue, creation, walk = nil, together.creation('Wren', true, twoPlayers.CLASS.Wren), nil
 	local wren, bram, goal, settled, startedAt = nil, nil, {}, nil, nil
 	local travelAt, woods = nil, woodsWatch('host')
-	-- The frame the client's slot row was first looked for (it may show a frame late).
-	local rowSince = nil
+	-- The frame the client's slot row was first looked for (it may show a frame late), and the
+	-- frame the host began to linger.
+	local rowSince, lingerSince = nil, nil
 	return staged('lobby', {
 		['lobby'] = function()
 			local state = Vantorix_NetworkState()
@@ -243,6 +249,8 @@ function twoPlayers.host(host, client)
 			-- The client's Bram as the lobby's row shows him, with the class the client clicked.
 			rowSince = rowSince or frames
 			if not twoPlayers.otherRowShows(2, 'Bram', client, frames - rowSince > 120) then return nil end
+			lingerSince = lingerSince or frames
+			if frames - lingerSince < twoPlayers.LINGER_FRAMES then return nil end
 			click('MULTIPLAYER', 'MP_DONE_BUTTON')
 			startedAt = together.now()
 			print(string.format('e2e: Start clicked at %d ms (host)', startedAt))

@@ -196,6 +196,25 @@ TEST(Network, JoinErrorsAndTwoMachinesListEachOther) {
     delete[] message;
 }
 
+// A client that joins by address listed the session under that address: it takes the name its
+// host gives the session, and keeps the address from a host that names none.
+TEST(Network, AClientJoinedByAddressKnowsTheSessionByItsHostsName) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "a host that names its session" : "a host that names none");
+        CLoopbackKit kit(2);
+        ASSERT_TRUE(kit.Host("alice"));
+        if (!named) {
+            const std::string unnamed = "mp_sessions[" + std::to_string(kit[0].network.m_nSession) + "].name = ''";
+            kit[0].context.Run(unnamed.c_str());
+        }
+        ASSERT_TRUE(kit.JoinAndCreate(1, "bob"));
+        const std::string address = "127.0.0.1:" + std::to_string(kit.Port());
+        EXPECT_EQ(std::string(static_cast<const char*>(kit[1].network.m_sSessionNameToMake)),
+                  named ? "Test Game" : address);
+        EXPECT_EQ(std::string(static_cast<const char*>(kit[0].network.m_sSessionNameToMake)), "Test Game");
+    }
+}
+
 TEST(Network, KickingAClientTellsEveryoneAndKickingTheHostSlotCloses) {
     CLoopbackKit kit(2);
     ASSERT_TRUE(kit.Host("alice"));

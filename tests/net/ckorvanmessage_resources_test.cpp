@@ -13,6 +13,7 @@
 #include "core/QuTlkTbl.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
+#include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
 
 namespace {
@@ -295,4 +296,66 @@ TEST_F(ResourceTransfer, AClientWithoutTheHostsCopyLoadsNothingAndLeaves) {
     Open(false);
     ASSERT_NE(m_game->LoadArea("GONEAR", 0, 1, 0), nullptr) << "the kit's host sends its copy";
     EXPECT_TRUE(m_app->m_cNetwork.m_bSessionOpen);
+}
+
+namespace {
+
+uint32_t g_resourceClock = 0;
+uint32_t ResourceClock() { return g_resourceClock; }
+
+} // namespace
+
+// A faulty host whose one reply is refused here (it is not sent again): the wait keeps drawing
+// its frames while it waits, and at the "Client Timeout" by the network's clock the session ends
+// with the reason kept for the connection screen. A whole reply that came before then is taken.
+TEST_F(ResourceTransfer, AWaitForAResourceKeepsDrawingAndEndsTheSessionAtItsDeadline) {
+    const auto savedClock = CQuorin::m_pfnGetTicks;
+    CQuorin::m_pfnGetTicks = ResourceClock;
+    constexpr uint32_t START = 5000, STEP = 10, TIMEOUT_MS = 31000;
+    const std::vector<uint8_t> whole = Reply('R', "WORLD", 1015, {1, 2, 3});
+    std::vector<uint8_t> cut = whole;
+    cut.pop_back();
+    // (Outside the loop: the transport's pump may outlive a pass of it.)
+    bool sent = false;
+    int pumps = 0;
+    for (const bool lastMoment : {true, false}) {
+        SCOPED_TRACE(lastMoment ? "the whole reply just before the deadline" : "no whole reply");
+        g_resourceClock = START;
+        sent = false;
+        pumps = 0;
+        Open(false);
+        Layer().m_nSignalSecondsToTimeout = 31;
+        // Should the wait never end, the host's connection goes after many passes: a failure below.
+        m_provider->m_pumpsLeft = 40000;
+        const size_t logged = Log().size();
+        const uint32_t framesBefore = m_app->m_cCacheStatus.m_nRedrawCount;
+        m_provider->m_onPump = [&, lastMoment] {
+            g_resourceClock += STEP;
+            if (++pumps == 1) Receive(HOST_SLOT, cut);
+            if (lastMoment && !sent && g_resourceClock - START >= TIMEOUT_MS - STEP) {
+                Receive(HOST_SLOT, whole);
+                sent = true;
+            }
+        };
+        const bool got = Layer().DemandResourceFromServer("WORLD", 1015, 1, 1, 0);
+        const std::string log = Log().substr(logged);
+        const uint32_t frames = m_app->m_cCacheStatus.m_nRedrawCount - framesBefore;
+        EXPECT_GE(frames, TIMEOUT_MS / 1000) << "at least a frame for every second waited";
+        if (lastMoment) {
+            EXPECT_TRUE(got) << log;
+            EXPECT_EQ(Bytes("WORLD", 1015), (std::vector<uint8_t>{1, 2, 3}));
+            EXPECT_TRUE(m_app->m_cNetwork.m_bSessionOpen);
+            continue;
+        }
+        EXPECT_FALSE(got);
+        EXPECT_GE(g_resourceClock - START, TIMEOUT_MS) << "not before the deadline";
+        EXPECT_LT(g_resourceClock - START, TIMEOUT_MS + 1000) << "not long after it";
+        EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0);
+        EXPECT_NE(log.find("Resource WORLD.wmp did not come from the host within 31 s"), std::string::npos) << log;
+        EXPECT_NE(log.find("Failed to get resource from host"), std::string::npos) << log;
+        EXPECT_EQ(Layer().m_nSessionEndReason, CKorvanMessage::SESSION_END_NO_RESOURCE);
+        EXPECT_EQ(CScreenConnection::TakeSessionEndCause(),
+                  "The host did not send WORLD.wmp in time; the game was left.");
+    }
+    CQuorin::m_pfnGetTicks = savedClock;
 }

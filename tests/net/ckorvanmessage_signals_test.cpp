@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LogCapture.h"
 #include "SessionKit.h"
+#include "game/careatransitionwait.h"
+#include "net/dppeerlog.h"
+#include "screens/vanscreenconnection.h"
 #include "screens/vanscreenstart.h"
 
 namespace {
@@ -150,4 +155,47 @@ TEST_F(SignalWaits, AWaitingMachineServesOneRequestOfEachKindInOrder) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], Message('D', 'r', {CKorvanMessage::DIALOG_REFUSED}));
     EXPECT_EQ(m_game->m_multiplayerSettings.m_bDialogLocked, 0);
+}
+
+// The host kicks this client while one of its waits holds the frame (a save's, a rest's, a
+// resource's, an area transition's...): the kick comes just before the host's connection ends,
+// and every wait takes it, ends, and leaves the session ended as a kick with its reason, not as a
+// connection lost.
+TEST_F(SignalWaits, AKickEndsEveryWaitWithItsReason) {
+    const struct {
+        const char* wait;
+        std::function<void(CKorvanMessage&)> run;
+    } waits[] = {
+        {"a signal", [](CKorvanMessage& layer) { EXPECT_FALSE(layer.WaitForSignal('C', '1')); }},
+        {"passes for a signal",
+         [](CKorvanMessage& layer) {
+             for (int pass = 0; pass < 3; ++pass)
+                 EXPECT_NE(layer.NonBlockingWaitForSignal('C', '4'), 1);
+         }},
+        {"a save's or a rest's pass", [](CKorvanMessage& layer) { layer.HandleBlockingMessages(); }},
+        {"a resource",
+         [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandResourceFromServer("WORLD", 1015, 1, 1, 0)); }},
+        {"a character's record",
+         [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandCharacterSlot(0, 1, HOST_SLOT)); }},
+        {"the settings", [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandFullSettingsFromServer(1)); }},
+        {"an area transition's end",
+         [](CKorvanMessage&) { CAreaTransitionWait("map", CString("AR0100")).WaitForCompletion(); }},
+    };
+    for (const auto& c : waits) {
+        SCOPED_TRACE(c.wait);
+        Open(false);
+        // The host's lines are charged to its log budget, where earlier tests left theirs.
+        dppeerlog::Reset();
+        const size_t logged = Log().size();
+        Receive(HOST_SLOT, Message('K', 'H'));
+        // The host's connection is gone after the pump that brings the kick.
+        m_provider->m_pumpsLeft = 1;
+        c.run(Layer());
+        EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0);
+        EXPECT_EQ(Layer().m_bSessionEndReason, 1);
+        EXPECT_EQ(Layer().m_nSessionEndReason, CKorvanMessage::SESSION_END_KICKED);
+        const std::string log = Log().substr(logged);
+        EXPECT_NE(log.find("Kicked"), std::string::npos) << log;
+        EXPECT_EQ(CScreenConnection::TakeSessionEndCause(), "The host removed you from the game.");
+    }
 }

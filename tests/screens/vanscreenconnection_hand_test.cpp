@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -370,6 +371,55 @@ TEST_F(ConnectionByHand, AnyTextInTheAddressFormIsRefusedOrEndsInASessionOrAMess
         Run("connectionAddressEdit = nil connectionPortEdit = nil");
     }
     kit[0].network.CloseSession(1);
+}
+
+// Every button of the screen does what it says whichever of its forms is open, the address form
+// that comes up by itself included: none lies under a form, where the click would meet the
+// form's own button (once the address form's Host under the Lobby button).
+TEST_F(ConnectionByHand, EveryButtonOfTheScreenIsReachedWhicheverFormIsOpen) {
+    KVWritePrivateProfileString("Multiplayer", "Last Protocol Used", "2");
+    KVWritePrivateProfileString("Multiplayer", "Lobby Host", "lobby.invalid");
+    const auto formsGone = [] { return !Shown("CONNECTION_IP") && !Shown("CONNECTION_CREATE"); };
+    const struct {
+        const char* button;
+        std::function<bool()> opened;
+    } buttons[] = {
+        {"CONNECTION_HOST_BUTTON", [] { return Shown("CONNECTION_CREATE") && !Shown("CONNECTION_IP"); }},
+        {"CONNECTION_JOIN_BUTTON", [] { return Shown("CONNECTION_IP") && !Shown("CONNECTION_CREATE"); }},
+        {"CONNECTION_BACK_BUTTON",
+         [&] { return m_app.GetActiveEngine() == m_app.m_pEngineStart && formsGone() && !Shown("CONNECTION"); }},
+        {"CONNECTION_DIRECT_BUTTON",
+         [&] {
+             return Shown("CONNECTION_WAITING_FOR_PROVIDER") && formsGone() &&
+                    Screen().m_nWantedProvider == CNetwork::SERV_PROV_TCP_IP;
+         }},
+        {"CONNECTION_LOBBY_BUTTON",
+         [&] {
+             return Shown("CONNECTION_WAITING_FOR_PROVIDER") && formsGone() &&
+                    Screen().m_nWantedProvider == CNetwork::SERV_PROV_JINGLE;
+         }},
+    };
+    const struct {
+        const char* form;
+        const char* opening; // the address form's button that leads there, if any
+    } forms[] = {{"CONNECTION_IP", nullptr},
+                 {"CONNECTION_CREATE", "CONNECTION_IP_HOST_BUTTON"},
+                 {"", "CONNECTION_IP_CANCEL_BUTTON"}};
+    for (const auto& form : forms) {
+        for (const auto& c : buttons) {
+            SCOPED_TRACE(std::string(c.button) + " over " + (form.form[0] != 0 ? form.form : "no form"));
+            OpenAddressForm(nullptr);
+            if (form.opening != nullptr) ASSERT_TRUE(Click(form.opening));
+            ASSERT_TRUE(form.form[0] == 0 ? formsGone() : Shown(form.form)) << Stack();
+            ASSERT_TRUE(Click(c.button));
+            EXPECT_TRUE(c.opened()) << Stack();
+            Screen().StopConnectingToProvider();
+            for (const char* menu : {"CONNECTION_WAITING_FOR_PROVIDER", "CONNECTION_IP", "CONNECTION_CREATE"})
+                uiPop(menu);
+            m_app.SelectEngine(m_app.m_pEngineStart);
+        }
+    }
+    KVWritePrivateProfileString("Multiplayer", "Lobby Host", "");
 }
 
 } // namespace

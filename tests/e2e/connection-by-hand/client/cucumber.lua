@@ -20,13 +20,6 @@ local function fill(password)
 	formType('CONNECTION_IP', { { 'CONNECTION_ADDRESS_EDIT', '127.0.0.1' }, { 'CONNECTION_PORT_EDIT', tostring(PORT) },
 		{ 'CONNECTION_IP_PASSWORD_EDIT', password }, { 'CONNECTION_IP_PLAYER_EDIT', 'bob' } })
 end
--- The form's fields as the menus hold them, for a failure's text.
-function fieldsText()
-	return string.format('address %s, port %s', tostring(Vantorix_LuaValue('connectionAddressEdit')),
-		tostring(Vantorix_LuaValue('connectionPortEdit')))
-end
-local tries = 0
-local connectAt = nil
 
 e2e.run(handWalk.steps(formAddressSteps({
 	{ name = 'the wrong password refused', frames = 3000,
@@ -36,23 +29,10 @@ e2e.run(handWalk.steps(formAddressSteps({
 				if text == WRONG_PASSWORD_TEXT then return true end
 				check(text == CANNOT_CONNECT_TEXT, 'the popup says ' .. tostring(popupText()))
 				click('POPUP_INFO', 'POPUP_INFO_OK_BUTTON')
-				connectAt = nil
+				formConnectAgain()
 				return false
 			end
-			if shown('CONNECTION_IP') and handWalk.top() == 'CONNECTION_IP' then
-				if connectAt == nil then
-					tries = tries + 1
-					check(tries < 40, 'the host was never reached')
-					fill(WRONG_PASSWORD)
-					connectAt = now + 70
-				elseif formRun(now) and now >= connectAt then
-					check(now < connectAt + 60, 'the Connect button stays off: ' .. fieldsText())
-					if handWalk.clickable('CONNECTION_IP', 'CONNECTION_CONNECT_BUTTON') then
-						click('CONNECTION_IP', 'CONNECTION_CONNECT_BUTTON')
-						connectAt = now + 100000
-					end
-				end
-			end
+			formConnect(now, function() fill(WRONG_PASSWORD) end)
 			return false
 		end },
 	{ name = 'the popup closed', frames = 300, start = function() click('POPUP_INFO', 'POPUP_INFO_OK_BUTTON') end,
