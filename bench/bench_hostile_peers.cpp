@@ -174,6 +174,14 @@ struct CReconnectingIdlers {
         for (auto& machine : machines)
             machine->Service();
     }
+    // Each round of the kit services them and moves its clocks by a frame.
+    void RunWith(CLoopbackKit& kit) {
+        kit.m_eachRound = [this, &kit] {
+            Service();
+            kit[0].context.m_now += static_cast<uint32_t>(FRAME_MS);
+            kit[1].context.m_now += static_cast<uint32_t>(FRAME_MS);
+        };
+    }
     int Ended() const {
         int ended = 0;
         for (const auto& machine : machines)
@@ -203,11 +211,7 @@ void BM_HostFrameWhileIdleConnectionsReconnect(benchmark::State& state) {
         return;
     }
     CReconnectingIdlers idlers(attacked.Port());
-    attacked.m_eachRound = [&] {
-        idlers.Service();
-        attacked[0].context.m_now += static_cast<uint32_t>(FRAME_MS);
-        attacked[1].context.m_now += static_cast<uint32_t>(FRAME_MS);
-    };
+    idlers.RunWith(attacked);
     // Past two join deadlines: the first idle connections have been dropped and came back.
     attacked.PumpUntil([] { return false; }, 2 * 5000 / static_cast<int>(FRAME_MS));
     CNetwork& host = attacked[0].network;
@@ -239,11 +243,7 @@ void BM_JoinWhileIdleConnectionsReconnect(benchmark::State& state) {
         return;
     }
     CReconnectingIdlers idlers(attacked.Port());
-    attacked.m_eachRound = [&] {
-        idlers.Service();
-        attacked[0].context.m_now += static_cast<uint32_t>(FRAME_MS);
-        attacked[1].context.m_now += static_cast<uint32_t>(FRAME_MS);
-    };
+    idlers.RunWith(attacked);
     attacked.PumpUntil([] { return false; }, 100);
     CBenchRatio ratio;
     bool joined = true;

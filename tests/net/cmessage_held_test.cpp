@@ -24,10 +24,7 @@ class HeldMessages : public CSessionKitTest {
 
     void SetUp() override {
         CSessionKitTest::SetUp();
-        Open(true);
-        m_game->m_multiplayerSettings.InitializeSettings();
-        m_game->m_multiplayerSettings.SetPlayerReady(HOST_PLAYER, 1, 0);
-        dppeerlog::Reset();
+        OpenAsReadyHost();
         m_savedTicks = CQuorin::m_pfnGetTicks;
         s_ticks = 100000;
         CQuorin::m_pfnGetTicks = [] { return s_ticks; };
@@ -44,14 +41,6 @@ class HeldMessages : public CSessionKitTest {
                 payload.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
         }
         return Message(CMessage::MSG_TYPE_CMESSAGE, CMessageUpdateReaction::MSG_SUBTYPE, payload);
-    }
-    // A creature of the player that becomes known here as (player, remote).
-    CGameSprite* Known(int32_t player, int32_t remote) {
-        CGameSprite* creature = Make<CGameSprite>(CPoint(100, 100));
-        creature->m_remotePlayerID = player;
-        creature->m_remoteObjectID = remote;
-        m_game->m_remoteObjectArray.Add(player, remote, creature->m_id, 1);
-        return creature;
     }
     static int Count(const std::string& text, const std::string& part) {
         int count = 0;
@@ -80,7 +69,7 @@ TEST_F(HeldMessages, AFloodingSenderCannotHaveAnotherSendersWaitingMessagesRefus
     for (int i = 1; i <= 10; ++i)
         Receive(THIRD_SLOT, Reaction(THIRD_PLAYER, 7000, 100 + i));
     Pump();
-    CGameSprite* creature = Known(THIRD_PLAYER, 7000);
+    CGameSprite* creature = KnownCreature(THIRD_PLAYER, 7000);
     Pump();
     EXPECT_EQ(creature->m_reactionBase, 110) << "all ten ran, the last received last";
     const std::string written = Log().substr(before);
@@ -108,9 +97,9 @@ TEST_F(HeldMessages, ASenderAloneFillsTheListAndBesideAnotherKeepsAnEqualShare) 
     Pump();
     EXPECT_EQ(Count(Log().substr(before), RefusedFrom(THIRD_PLAYER)), 1) << "over an equal share";
     // The flood's oldest gave way: of its first half none waits any more, of its second half all.
-    CGameSprite* oldest = Known(CLIENT_PLAYER, 50000 + LIST / 2 - 1);
-    CGameSprite* kept = Known(CLIENT_PLAYER, 50000 + LIST / 2);
-    CGameSprite* third = Known(THIRD_PLAYER, 8000);
+    CGameSprite* oldest = KnownCreature(CLIENT_PLAYER, 50000 + LIST / 2 - 1);
+    CGameSprite* kept = KnownCreature(CLIENT_PLAYER, 50000 + LIST / 2);
+    CGameSprite* third = KnownCreature(THIRD_PLAYER, 8000);
     oldest->m_reactionBase = kept->m_reactionBase = third->m_reactionBase = 0;
     Pump();
     EXPECT_EQ(oldest->m_reactionBase, 0);
