@@ -13,6 +13,7 @@
 #include "HostilePeers.h"
 #include "LogCapture.h"
 #include "NetLoopback.h"
+#include "net/dppeerjingle.h"
 #include "net/dppeerlog.h"
 #include "net/dpwrapper.h"
 
@@ -26,6 +27,28 @@ void JoinRequest(GuardedHost& host, IDPPeer* peer, const char* password) {
 
 uint16_t LastAnswer(const CRecordingPeer& peer) {
     return peer.m_sent.empty() ? 0 : peer.TypeAt(peer.m_sent.size() - 1);
+}
+
+// A lobby tunnel that takes nothing and counts the closes asked of it.
+class CLobbyTunnel : public CTunnelStream {
+  public:
+    Result Write(const uint8_t*, size_t, size_t* written) override {
+        *written = 0;
+        return SR_BLOCK;
+    }
+    void PostWrite() override {}
+    void PostClose() override { ++m_closes; }
+    int m_closes = 0;
+};
+
+// The type of the last control packet queued for a lobby peer.
+uint16_t LastLobbyAnswer(DPPeerJingle& peer) {
+    uint16_t type = 0;
+    while (DP_Packet* packet = peer.GetFrontOutgoingControlPacket()) {
+        type = static_cast<uint16_t>(packet->data[0] | packet->data[1] << 8);
+        delete packet;
+    }
+    return type;
 }
 
 } // namespace
@@ -90,6 +113,32 @@ TEST(DPWrapperLimits, ALockoutHoldsForItsWholeTimeAcrossTheClocksWrap) {
     EXPECT_EQ(home.Count("A join request from 127.0.0.2 refused: turned away after too many wrong passwords"), 1);
     EXPECT_EQ(home.Log().find("guess-"), std::string::npos);
     EXPECT_FALSE(log.HasPart("guess-"));
+}
+
+// Every lobby peer has the address "jingle" (and says so on the wire): the host's limits tell
+// them apart by their JIDs, so a lobby guesser turned away keeps no other lobby player out.
+TEST(DPWrapperLimits, LobbyPeersAreCountedByTheirOwnJids) {
+    CPeersHome home;
+    GuardedHost host;
+    auto guesserTunnel = std::make_shared<CLobbyTunnel>(), playerTunnel = std::make_shared<CLobbyTunnel>();
+    DPPeerJingle guesser(guesserTunnel, "mallory@lobby/dpwrapper"), player(playerTunnel, "bob@lobby/dpwrapper");
+    char address[16] = {};
+    player.GetAddress(address, sizeof address);
+    EXPECT_STREQ(address, "jingle");
+    host.context.m_now = 5000;
+    host.Connect(&guesser);
+    JoinRequest(host, &guesser, "one");
+    JoinRequest(host, &guesser, "two");
+    host.context.m_now += 1001;
+    JoinRequest(host, &guesser, "three");
+    host.context.m_now += 2001;
+    JoinRequest(host, &guesser, "four");
+    ASSERT_EQ(home.Count("Turning away mallory@lobby/dpwrapper for 60 s"), 1);
+    EXPECT_EQ(guesserTunnel->m_closes, 1);
+    host.Connect(&player);
+    JoinRequest(host, &player, "pw");
+    EXPECT_EQ(LastLobbyAnswer(player), DPWrapper::PKT_JOIN_ACCEPTED);
+    EXPECT_EQ(playerTunnel->m_closes, 0);
 }
 
 // A few connections of one address may be joining at once: one more is dropped before it is told
