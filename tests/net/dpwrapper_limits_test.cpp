@@ -303,6 +303,9 @@ TEST(DPWrapperLimits, AnHonestJoinSucceedsWithinTwoSecondsWhileIdleConnectionsRe
         for (const auto& attacker : attackers)
             ended += attacker->m_ended;
         EXPECT_GE(ended, attack.addresses * limits.joiningPerAddress) << "the attack has come back";
+        // Each place of the host has one peer object, whatever came and went there.
+        const auto* provider = static_cast<const DPProviderEnet*>(host.Provider());
+        EXPECT_LE(provider->PeersMade(), static_cast<size_t>(kit[0].context.m_playerLimit + limits.spareConnections));
         for (int join = 0; join < 2; ++join) {
             SCOPED_TRACE(join);
             rounds = 0;
