@@ -264,14 +264,15 @@ TEST(DPWrapperLimits, SixtyReconnectingFloodsShareTheirAddresssLogBudget) {
 }
 
 // Honest joins over loopback while idle machines connect, idle and connect again: 5 connections
-// from one address, 20 from four and 100 from five, each connecting anew whenever the host ends
-// one (turned away as one too many of its address, or dropped at the join deadline). After the
-// attack has run past a join deadline, a player from 127.0.0.1 joins within 2 s of the host's
-// frames, and again later; the host keeps only a few connections of each attacker.
+// from one address, 20 from four, and 100 from one and from five, each connecting anew whenever
+// the host ends one (turned away as one too many of its address, or dropped at the join
+// deadline). After the attack has run past a join deadline, a player from 127.0.0.1 joins within
+// 2 s of the host's frames, and again later; the host keeps only a few connections of each
+// attacker.
 TEST(DPWrapperLimits, AnHonestJoinSucceedsWithinTwoSecondsWhileIdleConnectionsReconnect) {
     constexpr uint32_t FRAME_MS = 33;
     constexpr int ROUNDS_IN_TWO_SECONDS = 2000 / FRAME_MS;
-    const struct { int connections, addresses; } attacks[] = {{5, 1}, {20, 4}, {100, 5}};
+    const struct { int connections, addresses; } attacks[] = {{5, 1}, {20, 4}, {100, 1}, {100, 5}};
     for (const auto& attack : attacks) {
         SCOPED_TRACE(std::to_string(attack.connections) + " from " + std::to_string(attack.addresses));
         CPeersHome home;
