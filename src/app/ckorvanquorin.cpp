@@ -358,7 +358,7 @@ void CKorvanQuorin::Heartbeat() {
         }
         return;
     }
-    if (hostSlot >= SLOTS || now - network.m_nLastHeard[hostSlot] <= 15000) return;
+    if (hostSlot >= SLOTS || quTicksElapsed(now, network.m_nLastHeard[hostSlot]) <= 15000) return;
 
     if (m_pEngineMultiPlayer != nullptr) {
         m_pEngineMultiPlayer->Logout("No host heartbeat");

@@ -13,6 +13,7 @@
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuTicks.h"
 #include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -752,7 +753,7 @@ bool CScreenMultiPlayer::DownloadParty() {
             for (;;) {
                 const uint32_t now = CQuorin::m_pfnGetTicks();
                 // A clock that goes backwards ends the try too.
-                if (now < began || now - began > PARTY_DOWNLOAD_TRY_MS) break;
+                if (quTicksBefore(now, began) || quTicksElapsed(now, began) > PARTY_DOWNLOAD_TRY_MS) break;
                 if (g_pKorvanQuorin->m_pSoundMixer != nullptr) g_pKorvanQuorin->m_pSoundMixer->UpdateMusic();
                 layer.HandleBlockingMessages();
                 if (!SessionOpen()) break;
@@ -760,9 +761,9 @@ bool CScreenMultiPlayer::DownloadParty() {
                                                   CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY))
                     continue;
                 unsigned size = 0;
-                unsigned char* reply = network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
-                                                                     CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY,
-                                                                     size);
+                unsigned char* reply =
+                    network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
+                                                  CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY, size);
                 if (reply == nullptr) continue;
                 const int16_t replied =
                     size >= CNetwork::SPEC_MSG_HEADER_LENGTH + 2 ? static_cast<int16_t>(reply[3] | reply[4] << 8) : -1;
