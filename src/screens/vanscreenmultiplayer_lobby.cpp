@@ -761,9 +761,9 @@ bool CScreenMultiPlayer::DownloadParty() {
                                                   CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY))
                     continue;
                 unsigned size = 0;
-                unsigned char* reply =
-                    network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
-                                                  CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY, size);
+                unsigned char* reply = network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
+                                                                     CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY,
+                                                                     size);
                 if (reply == nullptr) continue;
                 const int16_t replied =
                     size >= CNetwork::SPEC_MSG_HEADER_LENGTH + 2 ? static_cast<int16_t>(reply[3] | reply[4] << 8) : -1;
