@@ -3,15 +3,20 @@
 // one-byte control packets and forged game packets, against the same pass while the five stay
 // silent, in one run (ratio_to_reference), and what the flood adds to a 33 ms frame (frame_ratio,
 // the goal within 1.2). Second: the time a real
-// player's join takes while five idle connections are held, against a join with none.
+// player's join takes while five idle connections are held, against a join with none. Third: the
+// host's network pass while 100 idle connections from five addresses connect, idle and connect
+// again (turned away as one too many of their address, or dropped at the join deadline), against
+// a quiet host's pass, and a real player's join meanwhile against one on the quiet host.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <enet/enet.h>
 
+#include <memory>
 #include <vector>
 
 #include "BenchRatio.h"
+#include "HostileMachine.h"
 #include "NetLoopback.h"
 #include "net/dppeerlog.h"
 #include "net/dpwrapper.h"
@@ -75,6 +80,14 @@ class CFlooders {
     std::vector<ENetPeer*> m_peers;
 };
 
+// The five connections from one address all stay (more than an address may have joining).
+void AllowFiveJoining(CLoopbackKit& kit) {
+    DPWrapper& wrapper = *kit[0].network.GetDirectPlayInterface();
+    DPPeerLimits limits = wrapper.Limits();
+    limits.joiningPerAddress = HOSTILE;
+    wrapper.SetLimits(limits);
+}
+
 void BM_HostFrameUnderFlood(benchmark::State& state) {
     SDL_LogSetOutputFunction(Quiet, nullptr);
     CLoopbackKit kit(2);
@@ -82,6 +95,7 @@ void BM_HostFrameUnderFlood(benchmark::State& state) {
         state.SkipWithError("the session could not be made");
         return;
     }
+    AllowFiveJoining(kit);
     CFlooders flooders(kit.Port());
     if (!kit.PumpUntil([&] {
             flooders.Service();
@@ -121,6 +135,7 @@ void BM_JoinWhileIdleConnectionsAreHeld(benchmark::State& state) {
         state.SkipWithError("the session could not be hosted");
         return;
     }
+    AllowFiveJoining(kit);
     CBenchRatio ratio;
     bool joined = true;
     auto join = [&] {
@@ -144,7 +159,111 @@ void BM_JoinWhileIdleConnectionsAreHeld(benchmark::State& state) {
     ratio.Report(state);
 }
 
+// Five attacker addresses of twenty connections each, every one connecting again whenever the
+// host ends it.
+struct CReconnectingIdlers {
+    explicit CReconnectingIdlers(int port) {
+        for (uint32_t a = 0; a < ADDRESSES; ++a) {
+            machines.push_back(std::make_unique<CHostileMachine>(PER_ADDRESS, 0x7F000002u + a));
+            machines.back()->m_reconnect = true;
+            for (size_t i = 0; machines.back()->Ok() && i < PER_ADDRESS; ++i)
+                machines.back()->Connect(port);
+        }
+    }
+    void Service() {
+        for (auto& machine : machines)
+            machine->Service();
+    }
+    // Each round of the kit services them and moves its clocks by a frame.
+    void RunWith(CLoopbackKit& kit) {
+        kit.m_eachRound = [this, &kit] {
+            Service();
+            kit[0].context.m_now += static_cast<uint32_t>(FRAME_MS);
+            kit[1].context.m_now += static_cast<uint32_t>(FRAME_MS);
+        };
+    }
+    int Ended() const {
+        int ended = 0;
+        for (const auto& machine : machines)
+            ended += machine->m_ended;
+        return ended;
+    }
+    static constexpr uint32_t ADDRESSES = 5;
+    static constexpr size_t PER_ADDRESS = 20;
+    std::vector<std::unique_ptr<CHostileMachine>> machines;
+};
+
+// A host with bob joined whose clock runs one frame a round, and the limits of a deadline that
+// comes round often.
+bool HostWithPlayer(CLoopbackKit& kit) {
+    if (!kit.Host("host") || !kit.JoinAndCreate(1, "bob")) return false;
+    DPPeerLimits limits = kit[0].network.GetDirectPlayInterface()->Limits();
+    limits.joinDeadlineMs = 5000;
+    kit[0].network.GetDirectPlayInterface()->SetLimits(limits);
+    return true;
+}
+
+void BM_HostFrameWhileIdleConnectionsReconnect(benchmark::State& state) {
+    SDL_LogSetOutputFunction(Quiet, nullptr);
+    CLoopbackKit quiet(2), attacked(2);
+    if (!HostWithPlayer(quiet) || !HostWithPlayer(attacked)) {
+        state.SkipWithError("the sessions could not be made");
+        return;
+    }
+    CReconnectingIdlers idlers(attacked.Port());
+    idlers.RunWith(attacked);
+    // Past two join deadlines: the first idle connections have been dropped and came back.
+    attacked.PumpUntil([] { return false; }, 2 * 5000 / static_cast<int>(FRAME_MS));
+    CNetwork& host = attacked[0].network;
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Reference([&] { quiet[0].network.ThreadLoop(); });
+        attacked.m_eachRound();
+        // What the attackers sent is on the host's socket before its frame begins.
+        SDL_Delay(0);
+        ratio.Measured([&] { host.ThreadLoop(); });
+        attacked[1].network.ThreadLoop();
+    }
+    DPWrapper& wrapper = *host.GetDirectPlayInterface();
+    if (idlers.Ended() == 0) state.SkipWithError("no idle connection came back");
+    if (wrapper.Players().size() != 2u) state.SkipWithError("the attack changed the session");
+    ratio.Report(state);
+    const double attackedMs = state.counters["ms"].value, quietMs = state.counters["reference_ms"].value;
+    state.counters["frame_ratio"] = (FRAME_MS + attackedMs - quietMs) / FRAME_MS;
+    state.counters["connections_ended"] = idlers.Ended();
+    state.counters["joining_held"] = static_cast<double>(wrapper.PendingCount());
+    state.counters["peer_objects"] = static_cast<double>(static_cast<DPProviderEnet*>(wrapper.Provider())->PeersMade());
+}
+
+void BM_JoinWhileIdleConnectionsReconnect(benchmark::State& state) {
+    SDL_LogSetOutputFunction(Quiet, nullptr);
+    CLoopbackKit quiet(2), attacked(2);
+    if (!quiet.Host("host") || !attacked.Host("host")) {
+        state.SkipWithError("the sessions could not be hosted");
+        return;
+    }
+    CReconnectingIdlers idlers(attacked.Port());
+    idlers.RunWith(attacked);
+    attacked.PumpUntil([] { return false; }, 100);
+    CBenchRatio ratio;
+    bool joined = true;
+    auto join = [&](CLoopbackKit& kit) {
+        joined = kit.JoinAndCreate(1, "bob") && joined;
+        kit.ResetJoin(1);
+        kit.PumpUntil([&] { return kit[0].network.GetDirectPlayInterface()->Players().size() == 1u; }, 2000);
+    };
+    for (auto _ : state) {
+        ratio.Reference([&] { join(quiet); });
+        ratio.Measured([&] { join(attacked); });
+    }
+    if (!joined) state.SkipWithError("a join failed");
+    if (idlers.Ended() == 0) state.SkipWithError("no idle connection came back");
+    ratio.Report(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_HostFrameUnderFlood)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_JoinWhileIdleConnectionsAreHeld)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HostFrameWhileIdleConnectionsReconnect)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_JoinWhileIdleConnectionsReconnect)->Unit(benchmark::kMillisecond)->Iterations(5);

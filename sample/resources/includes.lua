@@ -180,12 +180,15 @@ end
 -- The lobby's game list (the lobby transport fills mp_sessions with the rooms it finds and
 -- mp_sessions_jid with each room's index). clearSessionsBefore drops the rooms no listing
 -- renewed since the tick count `ticks` and keeps the two tables in step; connectionBuildGameList
--- rebuilds the list the connection screen shows: name, players, the password mark.
+-- rebuilds the list the connection screen shows: name, players, the password mark. Tick counts
+-- are 32 bits and wrap: a listing counts as at or after `ticks` when it lies less than 2^31 ms
+-- past it, across the wrap.
 function clearSessionsBefore(ticks)
 	if type(mp_sessions) ~= 'table' then return end
 	local kept = {}
 	for _, entry in ipairs(mp_sessions) do
-		if type(entry) == 'table' and (type(entry.updated_at) ~= 'number' or entry.updated_at >= ticks) then
+		if type(entry) == 'table' and (type(entry.updated_at) ~= 'number' or
+				(entry.updated_at - ticks) % 4294967296 < 2147483648) then
 			kept[#kept + 1] = entry
 		end
 	end

@@ -15,6 +15,7 @@
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuTicks.h"
 #include "core/QuUtil.h"
 
 namespace {
@@ -266,7 +267,7 @@ void CSteam::Update() {
     m_entryPoints.RunCallbacks();
     // A details request that never answers would hold the start-up forever: skip the item
     // as if its details had failed.
-    if (m_nDetailsReceived < m_nSubscribedItems && Now() - m_nDetailsRequested >= DETAILS_TIMEOUT_MS) {
+    if (m_nDetailsReceived < m_nSubscribedItems && quTicksElapsed(Now(), m_nDetailsRequested) >= DETAILS_TIMEOUT_MS) {
         SDL_Log("Workshop item %s: no details after %u ms, skipped",
                 ItemText(m_subscribedItems[m_nDetailsReceived]).c_str(), DETAILS_TIMEOUT_MS);
         m_detailsResult.Cancel();

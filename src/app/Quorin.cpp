@@ -40,9 +40,7 @@ CString ReadOptionText(const char* section, const char* key, const char* def) {
 
 } // namespace
 
-CQuorin::CQuorin(int argc, char** argv) : m_lEngines(10), m_pSoundMixer(nullptr), m_pFrameLog(nullptr) {
-    g_pQuorin = this;
-    m_bExitOnError = 0;
+CQuorin::CProgramArguments::CProgramArguments(int argc, char** argv) {
     for (int i = 1; argv != nullptr && i < argc; ++i) {
         const char* argument = argv[i];
         if (argument == nullptr) continue;
@@ -53,9 +51,15 @@ CQuorin::CQuorin(int argc, char** argv) : m_lEngines(10), m_pSoundMixer(nullptr)
             i += 3;
         } else if (SDL_strcasecmp(argument, "--exitonerror") == 0) {
             m_bExitOnError = 1;
-            CUtil::SetExitOnError(TRUE);
         }
     }
+}
+
+CQuorin::CQuorin(int argc, char** argv)
+    : m_programArguments(argc, argv), m_lEngines(10), m_pSoundMixer(nullptr), m_pFrameLog(nullptr) {
+    g_pQuorin = this;
+    m_bExitOnError = m_programArguments.m_bExitOnError;
+    if (m_bExitOnError != 0) CUtil::SetExitOnError(TRUE);
     InitializeVariables();
     m_pSoundMixer = new CSoundMixer();
     m_nMaxPlayers = 6;

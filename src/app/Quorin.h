@@ -50,10 +50,11 @@ uint32_t quEventTypeShowGameMessage();
 
 class CQuorin {
   public:
-    // Constructs the members, registers as g_pQuorin, then reads the program arguments after
-    // the program name: "--set" S K V (any letter case) writes option S/K = V, an incomplete
-    // "--set" at the end is ignored; "--exitonerror" (any case) sets m_bExitOnError and the
-    // assertion report's exit-on-error flag; anything else is skipped. Then the defaults
+    // Reads the program arguments after the program name before it builds any member (so the
+    // members read the options as the arguments left them): "--set" S K V (any letter case)
+    // writes option S/K = V, an incomplete "--set" at the end is ignored; "--exitonerror" (any
+    // case) sets m_bExitOnError and the assertion report's exit-on-error flag; anything else is
+    // skipped. Then the members, the registration as g_pQuorin, the defaults
     // (InitializeVariables) and a new sound mixer. Opens nothing: no window, no sound device.
     // A null argv counts as no arguments.
     explicit CQuorin(int argc = 0, char** argv = nullptr);
@@ -294,6 +295,13 @@ class CQuorin {
 
     // -- Fields ---------------------------------------------------------------------------
 
+    // The program arguments, read before any other member is built: a member that reads an
+    // option while it is built (the network object's limits) sees what "--set" gave this run.
+    struct CProgramArguments {
+        CProgramArguments(int argc, char** argv);
+        uint8_t m_bExitOnError = 0;
+    };
+    CProgramArguments m_programArguments;
     CPoint m_ptLButtonDown;
     uint32_t m_nLButtonFrames; // 16
     CPoint m_ptRButtonDown;

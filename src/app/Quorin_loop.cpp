@@ -12,6 +12,7 @@
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuTicks.h"
 #include "video/draw.h"
 
 namespace {
@@ -491,7 +492,7 @@ void CQuorin::AsynchronousUpdate(uint32_t, uint32_t, uint32_t, uint32_t, uint32_
     ++m_nMButtonFrames;
 
     const uint32_t now = m_pfnGetTicks();
-    if (now - m_nAsyncSecondStart > 1000) {
+    if (quTicksElapsed(now, m_nAsyncSecondStart) > 1000) {
         m_nAsyncPerSecond = m_nAsyncCount;
         m_nAsyncCount = 0;
         m_nAsyncSecondStart = now;
@@ -517,7 +518,7 @@ void CQuorin::SynchronousUpdate() {
 
     ++m_nSyncCount;
     const uint32_t now = m_pfnGetTicks();
-    if (now - m_nSyncSecondStart > 1000) {
+    if (quTicksElapsed(now, m_nSyncSecondStart) > 1000) {
         m_nSyncPerSecond = m_nSyncCount;
         m_nSyncCount = 0;
         m_nSyncSecondStart = now;

@@ -21,6 +21,7 @@
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
 #include "core/QuResWebm.h"
+#include "core/QuTicks.h"
 #include "game/vangame.h"
 #include "game/vangame_saves.h"
 #include "rules/c2darray.h"
@@ -324,15 +325,15 @@ void CKorvanQuorin::Heartbeat() {
     const uint32_t now = m_pfnGetTicks();
     constexpr int SLOTS = CMultiplayerSettings::MAX_PLAYERS;
 
-    // Elapsed time: `now - 5000` would wrap while the clock is below 5 seconds.
-    if (now - network.m_nLastHeartbeatSent > 5000) {
+    if (quTicksElapsed(now, network.m_nLastHeartbeatSent) > 5000) {
         m_cMessageHandler.AddMessage(new CMessageHeartbeat(), 0);
         network.m_nLastHeartbeatSent = now;
         int silence[SLOTS];
         for (int slot = 0; slot < SLOTS; ++slot) {
             const int id = network.GetRawPlayerID(slot);
-            silence[slot] =
-                id < 1 || id == network.m_idLocalPlayer ? 0 : static_cast<int>(now - network.m_nLastHeard[slot]);
+            silence[slot] = id < 1 || id == network.m_idLocalPlayer
+                                ? 0
+                                : static_cast<int>(quTicksElapsed(now, network.m_nLastHeard[slot]));
         }
         network.NetworkLog("Heartbeat [0: %d, 1: %d, 2: %d, 3: %d, 4: %d, 5: %d]", silence[0], silence[1], silence[2],
                            silence[3], silence[4], silence[5]);
@@ -348,8 +349,7 @@ void CKorvanQuorin::Heartbeat() {
     const int hostSlot = network.m_nHostSlot == CNetwork::NO_HOST ? 0 : network.m_nHostSlot;
     if (IsHosting()) {
         for (int slot = 0; slot < SLOTS; ++slot) {
-            // Elapsed time, so that the first 15 seconds of the run do not wrap the bound.
-            if (slot == hostSlot || now - network.m_nLastHeard[slot] <= 15000) continue;
+            if (slot == hostSlot || quTicksElapsed(now, network.m_nLastHeard[slot]) <= 15000) continue;
             CString name;
             network.GetPlayerName(slot, name);
             if (name.IsEmpty()) continue;
@@ -358,7 +358,7 @@ void CKorvanQuorin::Heartbeat() {
         }
         return;
     }
-    if (hostSlot >= SLOTS || now - network.m_nLastHeard[hostSlot] <= 15000) return;
+    if (hostSlot >= SLOTS || quTicksElapsed(now, network.m_nLastHeard[hostSlot]) <= 15000) return;
 
     if (m_pEngineMultiPlayer != nullptr) {
         m_pEngineMultiPlayer->Logout("No host heartbeat");

@@ -17,6 +17,7 @@
 #include "area/cgametrigger.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "core/QuTicks.h"
 #include "creature/objcreature.h"
 #include "fx/cprojectile.h"
 #include "fx/cprojectile_area.h"
@@ -142,14 +143,14 @@ void CGameArea::ProgressBarCallback(uint32_t bytes, uint8_t first) {
     if (g_pKorvanQuorin == nullptr) return;
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     bar.m_nActionProgress += static_cast<int32_t>(bytes);
-    if (now - m_lastProgressSend >= PROGRESS_SEND_MS) {
+    if (quTicksElapsed(now, m_lastProgressSend) >= PROGRESS_SEND_MS) {
         m_lastProgressSend = now;
         if (InMultiplayerSession())
             g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(
                 bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting, bar.m_nWaitingReason, bar.m_bTimeoutActive,
                 static_cast<uint32_t>(bar.m_nTimeoutCounter));
     }
-    if (now - m_lastMusicUpdate >= MUSIC_PUMP_MS) {
+    if (quTicksElapsed(now, m_lastMusicUpdate) >= MUSIC_PUMP_MS) {
         if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateMusic();
         m_lastMusicUpdate = now;
     }

@@ -418,7 +418,7 @@ class CVantorix {
 
     // Shared by all views; every constructor resets them.
     static uint8_t m_bRenderMessage;
-    static int64_t m_nMsgScrnEndTime; // SDL tick; -1 until removed
+    static int64_t m_nMsgScrnEndTime; // CQuorin::m_pfnGetTicks count, 32 bits; -1 until removed
     uint32_t m_rgbTimeOfDay = RGB_DAY_COLOR;
     uint32_t m_nLightningBrightness = 0;              // grey added during a flash
     uint32_t m_rgbLightningColor = RGB_DAY_RAINCOLOR; // of rain drops: white in a flash

@@ -12,6 +12,7 @@
 #include "area/vantorix.h"
 #include "audio/QuSound.h"
 #include "core/QuDimm.h"
+#include "core/QuTicks.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -33,7 +34,6 @@ constexpr uint32_t NO_TEXT = 0xFFFFFFFF;
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
 uint32_t Channel(uint32_t colour, int n) { return colour >> (8 * n) & 0xFF; }
 int32_t Random15() { return rand() & 0x7FFF; }
-
 
 // The world screen when it is the active engine, else null.
 CScreenWorld* ActiveWorld() {
@@ -254,7 +254,8 @@ void CVantorix::CallLightning(int x, int y) {
 }
 
 void CVantorix::UpdateMessageScreen() {
-    if (m_bRenderMessage != 0 && m_nMsgScrnEndTime != -1 && static_cast<int64_t>(SDL_GetTicks()) >= m_nMsgScrnEndTime)
+    if (m_bRenderMessage != 0 && m_nMsgScrnEndTime != -1 &&
+        quTicksReached(CQuorin::m_pfnGetTicks(), static_cast<uint32_t>(m_nMsgScrnEndTime)))
         RemoveMessageScreen();
 }
 
@@ -424,7 +425,11 @@ void CVantorix::SetMessageScreen(const CResRef& picture, uint32_t text, uint32_t
     if (picture.IsValid() && !dimmResourceExists(picture.GetResRefStr(), RESOURCE_TYPE_BITMAP))
         m_messagePicture = CResRef();
     m_nMessageText = text;
-    m_nMsgScrnEndTime = durationMs == NO_TEXT ? -1 : static_cast<int64_t>(SDL_GetTicks()) + durationMs;
+    // The end as a tick count, compared across the clock's wrap: a longer time is held at 2^31 - 1
+    // ms (some 24 days).
+    constexpr uint32_t LONGEST = 0x7FFFFFFF;
+    m_nMsgScrnEndTime =
+        durationMs == NO_TEXT ? -1 : static_cast<int64_t>(CQuorin::m_pfnGetTicks() + std::min(durationMs, LONGEST));
     m_bRenderMessage = 1;
 }
 

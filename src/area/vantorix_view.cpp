@@ -9,6 +9,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
+#include "core/QuTicks.h"
 #include "game/vangame.h"
 #include "ui/ui.h"
 #include "ui/uiMenu.h"
@@ -106,8 +107,9 @@ int32_t ScreenCoordinate(int64_t areaOffset, int32_t screenStart, int32_t screen
 CPoint CVantorix::WorldToScreen(const CPoint& point) const {
     const CRect& s = m_rectScreen;
     const CRect& v = m_rectViewPort;
-    return CPoint(ScreenCoordinate(static_cast<int64_t>(point.x) - m_ptCurrentPosition.x, s.left, s.Width(), v.Width()),
-                  ScreenCoordinate(static_cast<int64_t>(point.y) - m_ptCurrentPosition.y, s.top, s.Height(), v.Height()));
+    return CPoint(
+        ScreenCoordinate(static_cast<int64_t>(point.x) - m_ptCurrentPosition.x, s.left, s.Width(), v.Width()),
+        ScreenCoordinate(static_cast<int64_t>(point.y) - m_ptCurrentPosition.y, s.top, s.Height(), v.Height()));
 }
 
 int CVantorix::SetViewPort(const CRect& rect) {
@@ -201,8 +203,8 @@ void CVantorix::SetScrollDest(const CPoint& dest) {
 
 void CVantorix::Scroll(CPoint dest, int16_t speed) {
     const uint32_t now = Now();
-    uint32_t elapsed = now - m_nLastScrollTick;
-    if (now < m_nLastScrollTick || elapsed > SCROLL_MAX_ELAPSED) elapsed = SCROLL_MAX_ELAPSED;
+    uint32_t elapsed = quTicksElapsed(now, m_nLastScrollTick);
+    if (quTicksBefore(now, m_nLastScrollTick) || elapsed > SCROLL_MAX_ELAPSED) elapsed = SCROLL_MAX_ELAPSED;
     m_nLastScrollTick = now;
     m_bListenerDirty = true;
     const CPoint before = m_ptCurrentPosition;
@@ -277,8 +279,8 @@ void CVantorix::Scroll(CPoint dest, int16_t speed) {
 
 void CVantorix::AdjustViewPosition(uint8_t direction) {
     const uint32_t now = Now();
-    uint32_t elapsed = now - m_nLastScrollTick;
-    if (now < m_nLastScrollTick || elapsed > SCROLL_MAX_ELAPSED) elapsed = SCROLL_MAX_ELAPSED;
+    uint32_t elapsed = quTicksElapsed(now, m_nLastScrollTick);
+    if (quTicksBefore(now, m_nLastScrollTick) || elapsed > SCROLL_MAX_ELAPSED) elapsed = SCROLL_MAX_ELAPSED;
     m_nLastScrollTick = now;
     if (direction == 0 || direction == 9) return;
     m_ptScrollDest = CPoint(-1, -1);

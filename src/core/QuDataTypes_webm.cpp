@@ -1,5 +1,6 @@
 // The movie resource: in-memory reader, player life cycle, decoding and drawing.
 #include "core/QuResWebm.h"
+#include "core/QuTicks.h"
 
 #include <SDL.h>
 #include <libyuv/convert_from.h>
@@ -282,7 +283,7 @@ bool CResWebm::UpdateOnce(bool mayRestart) {
         m_nFrameWaitTime = 0;
     } else {
         const int64_t wait =
-            static_cast<int64_t>(timestamp / 1000000) + static_cast<int64_t>(m_nStartTicks) - static_cast<int64_t>(now);
+            static_cast<int64_t>(timestamp / 1000000) - static_cast<int64_t>(quTicksElapsed(now, m_nStartTicks));
         m_nFrameWaitTime = wait > 0 ? static_cast<int32_t>(std::min<int64_t>(wait, MAX_FRAME_WAIT)) : 0;
     }
     return uploaded;

@@ -13,6 +13,7 @@
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
+#include "core/QuTicks.h"
 #include "core/QuUtil.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
@@ -214,14 +215,14 @@ void CVanGame::ProgressBarCallback(uint32_t amount, uint8_t) {
     CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     bar.m_nActionProgress += static_cast<int32_t>(amount);
     const uint32_t now = SDL_GetTicks();
-    if (now - m_lastProgressNetworkTick >= PROGRESS_NETWORK_MS) {
+    if (quTicksElapsed(now, m_lastProgressNetworkTick) >= PROGRESS_NETWORK_MS) {
         m_lastProgressNetworkTick = now;
         if (g_pKorvanQuorin->IsMultiplayer())
             g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(
                 bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting, bar.m_nWaitingReason, bar.m_bTimeoutActive,
                 static_cast<uint32_t>(bar.m_nTimeoutCounter));
     }
-    if (now - m_lastProgressMusicTick >= PROGRESS_MUSIC_MS) {
+    if (quTicksElapsed(now, m_lastProgressMusicTick) >= PROGRESS_MUSIC_MS) {
         KeepMusicGoing();
         m_lastProgressMusicTick = now;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Quorin.h"
+#include "core/QuTicks.h"
 #include "net/netcontext.h"
 
 namespace {
@@ -147,7 +148,7 @@ bool CNetwork::WaitForServiceProviderConnection() {
     IDPProvider* provider = m_dpWrapper.Provider();
     if (provider == nullptr) return false;
     const uint32_t start = m_pContext->Ticks();
-    while (!provider->IsBackendConnected() && m_pContext->Ticks() - start < 5000) {
+    while (!provider->IsBackendConnected() && quTicksElapsed(m_pContext->Ticks(), start) < 5000) {
         m_dpWrapper.PumpEvents();
         provider = m_dpWrapper.Provider();
         if (provider == nullptr) return false;
@@ -827,7 +828,7 @@ uint32_t CNetwork::ThreadNextEvent() {
     uint32_t next = m_pContext->Ticks() + DEFAULT_THREAD_SLEEP;
     for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
         const CNetworkWindow& window = m_pSlidingWindow[slot];
-        if (window.m_bInitialized && window.m_nNextEvent < next) next = window.m_nNextEvent;
+        if (window.m_bInitialized && quTicksBefore(window.m_nNextEvent, next)) next = window.m_nNextEvent;
     }
     return next;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "net/cmessagedialog.h"
 #include "net/cmessagewire.h"
 #include "net/dppeerlog.h"
+#include "net/netcontext.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
@@ -67,11 +69,28 @@ int32_t FindObjectController(int32_t handle) {
 // describing them since it loaded the area itself. So a message may come first; it waits here
 // in the order it came and is handled once its object is known, or refused when it is not
 // known within HELD_PUMPS pumps.
+//
+// The list is shared, but no sender crowds another out: while it is full, the sender that holds
+// the most gives up its oldest message for one of a sender that holds fewer, and one of the
+// sender that holds the most is refused. Alone a sender may fill the whole list; beside others
+// it keeps at least an equal share.
 struct CHeldMessage {
     int m_senderSlot;
     int32_t m_senderPlayerId;
     std::vector<uint8_t> m_bytes;
     uint32_t m_pumps;
+};
+struct CHeldMessages {
+    std::deque<CHeldMessage> list;
+    std::map<int32_t, size_t> perSender;
+    void Add(CHeldMessage&& entry) {
+        ++perSender[entry.m_senderPlayerId];
+        list.push_back(std::move(entry));
+    }
+    void Clear() {
+        list.clear();
+        perSender.clear();
+    }
 };
 constexpr size_t HELD_MAX = 1024;
 // One received game-state message; with mayHold one that names an unknown object is kept to
@@ -81,9 +100,47 @@ void RetryHeldMessages(bool agePass);
 bool HeldSessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 constexpr uint32_t HELD_PUMPS = 300;
 
-std::deque<CHeldMessage>& HeldMessages() {
-    static std::deque<CHeldMessage> held;
+CHeldMessages& HeldMessages() {
+    static CHeldMessages held;
     return held;
+}
+
+// One line a window for each sender whose waiting messages went over its share; the rest of them
+// are refused in silence.
+void RefuseOverShare(uint8_t subtype, int32_t senderPlayerId) {
+    if (g_pQuorin == nullptr) return;
+    CNetContext& clock = g_pQuorin->m_cNetwork.Context();
+    const std::string key = "player " + std::to_string(senderPlayerId);
+    if (!dppeerlog::FirstInWindow("held messages", key, clock.Ticks())) return;
+    dppeerlog::Scope scope(key, &clock);
+    netRefused("Game-state message %u from player %d refused: it names an object not known here, and the messages "
+               "of that player waiting for theirs fill its share",
+               subtype, senderPlayerId);
+}
+
+// Room in the held list for a message of that sender: at once while there is some, else by the
+// oldest message of the sender that holds more than it (refused); false when it holds the most.
+bool MakeRoomFor(int32_t senderPlayerId) {
+    CHeldMessages& held = HeldMessages();
+    if (held.list.size() < HELD_MAX) return true;
+    int32_t fullest = 0;
+    size_t most = 0;
+    for (const auto& [sender, count] : held.perSender) {
+        if (count > most) {
+            most = count;
+            fullest = sender;
+        }
+    }
+    const auto own = held.perSender.find(senderPlayerId);
+    if (most <= (own != held.perSender.end() ? own->second : 0)) return false;
+    for (auto it = held.list.begin(); it != held.list.end(); ++it) {
+        if (it->m_senderPlayerId != fullest) continue;
+        RefuseOverShare(it->m_bytes[CNetwork::SPEC_MSG_SUBTYPE], fullest);
+        held.list.erase(it);
+        if (--held.perSender[fullest] == 0) held.perSender.erase(fullest);
+        return true;
+    }
+    return false;
 }
 
 // Whether a message its class would not read names, in its object header, a pair this machine
@@ -266,7 +323,7 @@ void CMessageHandler::ClearMessages() {
     while (!m_lQueue.IsEmpty())
         delete m_lQueue.RemoveHead();
     // What waited for objects of the game being torn down waits for nothing.
-    HeldMessages().clear();
+    HeldMessages().Clear();
 }
 
 bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId) {
@@ -296,8 +353,8 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
     if (subtype > CMessageHandler::LAST_RECEIVED_SUBTYPE) return 0;
     const int32_t sender = g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.GetRawPlayerID(senderSlot) : 0;
     const auto keep = [&] {
-        if (HeldMessages().size() >= HELD_MAX) return false;
-        HeldMessages().push_back(CHeldMessage{senderSlot, sender, std::vector<uint8_t>(message, message + length), 0});
+        if (!MakeRoomFor(sender)) return false;
+        HeldMessages().Add(CHeldMessage{senderSlot, sender, std::vector<uint8_t>(message, message + length), 0});
         return true;
     };
     CMessage* received = CMessageHandler::CreateMessage(subtype);
@@ -308,7 +365,10 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
         if (NamesUnknownPair(*received, message, length)) {
-            if (!mayHold || !keep()) RefuseUnknown(subtype, received->m_senderPlayerId);
+            if (!mayHold)
+                RefuseUnknown(subtype, received->m_senderPlayerId);
+            else if (!keep())
+                RefuseOverShare(subtype, received->m_senderPlayerId);
         } else
             netRefused("Game-state message %u from player %d refused: %u bytes that are not its whole form", subtype,
                        received->m_senderPlayerId, length);
@@ -327,11 +387,12 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
 }
 
 void RetryHeldMessages(bool agePass) {
-    std::deque<CHeldMessage>& held = HeldMessages();
-    if (held.empty()) return;
+    CHeldMessages& held = HeldMessages();
+    if (held.list.empty()) return;
     const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
     std::deque<CHeldMessage> waiting;
-    waiting.swap(held);
+    waiting.swap(held.list);
+    held.perSender.clear();
     for (CHeldMessage& entry : waiting) {
         if (!HeldSessionOpen() || network == nullptr ||
             network->GetRawPlayerID(entry.m_senderSlot) != entry.m_senderPlayerId)
@@ -347,7 +408,7 @@ void RetryHeldMessages(bool agePass) {
             !whole && NamesUnknownPair(*probe, entry.m_bytes.data(), static_cast<uint32_t>(entry.m_bytes.size()));
         delete probe;
         if (unknown && entry.m_pumps < HELD_PUMPS) {
-            held.push_back(std::move(entry));
+            held.Add(std::move(entry));
             continue;
         }
         dppeerlog::Scope scope("player " + std::to_string(entry.m_senderPlayerId), &g_pQuorin->m_cNetwork.Context());
@@ -371,7 +432,7 @@ void CMessageHandler::AsynchronousUpdate() {
     }
     if (g_pQuorin == nullptr) return;
     CNetwork& network = g_pQuorin->m_cNetwork;
-    if (!SessionOpen()) HeldMessages().clear();
+    if (!SessionOpen()) HeldMessages().Clear();
     // Objects this machine made known between pumps (an area it loaded) come before anything
     // received since.
     RetryHeldMessages(true);

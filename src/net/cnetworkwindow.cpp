@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/QuTicks.h"
 #include "net/QuNetwork.h"
 #include "net/netcontext.h"
 
@@ -24,9 +25,7 @@ int CNetworkWindow::SlotPlayerId() const {
 
 int CNetworkWindow::LocalPlayerId() const { return m_pNetwork != nullptr ? m_pNetwork->m_idLocalPlayer : 0; }
 
-uint32_t CNetworkWindow::Deadline(uint32_t now, uint32_t timeout) {
-    return now > 0xFFFFFFFFu - timeout ? 0xFFFFFFFFu : now + timeout;
-}
+uint32_t CNetworkWindow::Deadline(uint32_t now, uint32_t timeout) { return now + timeout; }
 
 void CNetworkWindow::ResetFrames() {
     m_nAckExpected = 0;
@@ -213,8 +212,8 @@ bool CNetworkWindow::FrameNumberBetween(unsigned short a, unsigned short b, unsi
 
 void CNetworkWindow::SetNoMessageTimeout() { m_nSendTimeout = Deadline(Now(), DEFAULT_SENDPACKET_TIMEOUT); }
 
-bool CNetworkWindow::GetNoMessageTimeout() const { return m_nSendTimeout < Now(); }
+bool CNetworkWindow::GetNoMessageTimeout() const { return quTicksBefore(m_nSendTimeout, Now()); }
 
 void CNetworkWindow::SetPlayerTimeout() { m_nPlayerTimeout = Deadline(Now(), DEFAULT_PLAYER_TIMEOUT); }
 
-bool CNetworkWindow::GetPlayerTimeout() const { return m_nPlayerTimeout < Now(); }
+bool CNetworkWindow::GetPlayerTimeout() const { return quTicksBefore(m_nPlayerTimeout, Now()); }

@@ -60,7 +60,8 @@ class CNetworkWindow {
     bool GetNoMessageTimeout() const;
     void SetPlayerTimeout();
     bool GetPlayerTimeout() const;
-    // now + timeout, held at 0xFFFFFFFF where the sum would pass it.
+    // now + timeout on the 32-bit clock, past its wrap where the sum would pass 0xFFFFFFFF: the
+    // timeouts compare it across the wrap (one held at 0xFFFFFFFF would pass early there).
     static uint32_t Deadline(uint32_t now, uint32_t timeout);
 
     int IncomingCount() const { return m_lIncomingQueue.GetCount(); }

@@ -123,6 +123,15 @@ int DPPeerJingle::GetAddress(char* buffer, unsigned long length) {
     return 1;
 }
 
+int DPPeerJingle::GetLimitAddress(char* buffer, unsigned long length) {
+    if (buffer == nullptr || length == 0) return 0;
+    if (m_jid.empty()) return GetAddress(buffer, length);
+    const size_t count = std::min<size_t>(length - 1, m_jid.size());
+    std::memcpy(buffer, m_jid.data(), count);
+    buffer[count] = '\0';
+    return 1;
+}
+
 void DPPeerJingle::PushIncomingPacket(DP_Packet* packet, int channel) {
     if (packet == nullptr) return;
     std::deque<DP_Packet*>& queue = channel != 0 ? m_incomingControl : m_incomingGame;
@@ -229,6 +238,7 @@ void DPPeerJingle::WriteQueued(CTunnelStream& stream, std::vector<uint8_t>& left
             delete packet;
         }
     }
-    if (leftover.empty() && !HasOutgoingControlPacket() && !HasOutgoingGamePacket() && m_closeWhenWritten.exchange(false))
+    if (leftover.empty() && !HasOutgoingControlPacket() && !HasOutgoingGamePacket() &&
+        m_closeWhenWritten.exchange(false))
         stream.PostClose();
 }

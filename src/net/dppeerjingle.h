@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/QuTicks.h"
 #include "net/dptransport.h"
 
 // The network thread's side of one tunnel's byte stream.
@@ -76,6 +77,9 @@ class DPPeerJingle : public IDPPeer {
     static constexpr uint32_t REMOTE_END_LIMIT = 2000;
     // "jingle", cut to the buffer and terminated.
     int GetAddress(char* buffer, unsigned long length) override;
+    // The peer's JID, cut to the buffer and terminated: every lobby peer has the one address,
+    // so the host's limits tell them apart by it (one machine's guesses never lock out another).
+    int GetLimitAddress(char* buffer, unsigned long length) override;
     void Connect(const char*) override {}
 
     // Network thread: a received packet (owned by the queue from here) or its bytes.
@@ -139,7 +143,7 @@ class DPPeerJingle : public IDPPeer {
                 at = now;
                 return false;
             }
-            return now - at >= limit;
+            return quTicksElapsed(now, at) >= limit;
         }
     };
     // Set by Disconnect (main thread), taken by the write path that posts the close.

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <utility>
 
+#include "core/QuTicks.h"
 #include "core/QuUtil.h"
 #include "net/dpwrapper.h"
 #include "net/netcontext.h"
@@ -20,11 +22,17 @@ struct Budget {
     uint32_t windowStart = 0;
     int lines = 0;
     int suppressed = 0;
+    // The clock the window runs on (null: SDL's).
+    CNetContext* clock = nullptr;
 };
 
 int s_lines = 100;
 uint32_t s_windowMs = 10000;
 std::map<std::string, Budget> s_budgets;
+// Budgets whose current window has dropped lines: ReportClosedWindows looks only while any has.
+size_t s_withSuppressed = 0;
+// When each limit last logged that it turned a machine away ("limit\nkey").
+std::map<std::string, uint32_t> s_noted;
 thread_local Scope* s_current = nullptr;
 thread_local bool s_bypass = false;
 thread_local uint64_t s_seen = 0;
@@ -103,37 +111,69 @@ bool Admit() {
     const uint32_t now = scope->m_clock != nullptr ? scope->m_clock->Ticks() : SDL_GetTicks();
     if (s_budgets.size() >= MAX_BUDGETS && s_budgets.find(scope->m_key) == s_budgets.end()) {
         for (auto it = s_budgets.begin(); it != s_budgets.end();) {
-            if (it->second.suppressed == 0 && now - it->second.windowStart >= s_windowMs)
+            if (it->second.suppressed == 0 && quTicksElapsed(now, it->second.windowStart) >= s_windowMs)
                 it = s_budgets.erase(it);
             else
                 ++it;
         }
     }
     auto found = s_budgets.find(scope->m_key);
-    if (found == s_budgets.end()) found = s_budgets.emplace(scope->m_key, Budget{now, 0, 0}).first;
+    if (found == s_budgets.end()) found = s_budgets.emplace(scope->m_key, Budget{now, 0, 0, scope->m_clock}).first;
     Budget& budget = found->second;
-    if (now - budget.windowStart >= s_windowMs) {
+    if (quTicksElapsed(now, budget.windowStart) >= s_windowMs) {
         const int dropped = budget.suppressed;
-        budget = Budget{now, 0, 0};
-        if (dropped > 0) ReportSuppressed(scope->m_key, dropped);
+        budget = Budget{now, 0, 0, scope->m_clock};
+        if (dropped > 0) {
+            --s_withSuppressed;
+            ReportSuppressed(scope->m_key, dropped);
+        }
     }
     if (budget.lines < s_lines) {
         ++budget.lines;
         return true;
     }
-    ++budget.suppressed;
+    if (budget.suppressed++ == 0) ++s_withSuppressed;
     return false;
 }
 
-void Forget(const std::string& key) {
-    auto found = s_budgets.find(key);
-    if (found == s_budgets.end()) return;
-    const int dropped = found->second.suppressed;
-    s_budgets.erase(found);
-    if (dropped > 0) ReportSuppressed(key, dropped);
+void ReportClosedWindows(CNetContext* clock) {
+    if (s_withSuppressed == 0) return;
+    const uint32_t now = clock != nullptr ? clock->Ticks() : SDL_GetTicks();
+    for (auto& entry : s_budgets) {
+        Budget& budget = entry.second;
+        if (budget.suppressed == 0 || budget.clock != clock || quTicksElapsed(now, budget.windowStart) < s_windowMs)
+            continue;
+        const int dropped = budget.suppressed;
+        // The window stays as it was, spent: the peer's next line opens a new one.
+        budget.suppressed = 0;
+        --s_withSuppressed;
+        ReportSuppressed(entry.first, dropped);
+    }
 }
 
-void Reset() { s_budgets.clear(); }
+bool FirstInWindow(const char* limit, const std::string& key, uint32_t now) {
+    const std::string name = std::string(limit != nullptr ? limit : "") + '\n' + key;
+    auto found = s_noted.find(name);
+    if (found != s_noted.end()) {
+        if (quTicksElapsed(now, found->second) < s_windowMs) return false;
+        found->second = now;
+        return true;
+    }
+    if (s_noted.size() >= MAX_BUDGETS) {
+        for (auto it = s_noted.begin(); it != s_noted.end();)
+            it = quTicksElapsed(now, it->second) >= s_windowMs ? s_noted.erase(it) : std::next(it);
+        // So many machines turned away within one window: one note makes room.
+        if (s_noted.size() >= MAX_BUDGETS) s_noted.erase(s_noted.begin());
+    }
+    s_noted.emplace(name, now);
+    return true;
+}
+
+void Reset() {
+    s_budgets.clear();
+    s_withSuppressed = 0;
+    s_noted.clear();
+}
 
 int Suppressed(const std::string& key) {
     int count = 0;

@@ -1,7 +1,8 @@
-// Log lines that a remote machine causes, counted per peer: while a scope for a peer lives, every
-// line written to the network log or the game's (SDL) log on this thread is charged to that peer,
-// and past its budget for the window the line is dropped. When a later window opens, or the peer
-// is forgotten, one line tells how many were dropped. A hostile peer can then not fill the disk
+// Log lines that a remote machine causes, counted per peer (its address, or its player): while a
+// scope for a peer lives, every line written to the network log or the game's (SDL) log on this
+// thread is charged to that peer, and past its budget for the window the line is dropped. When
+// the window has ended, one line tells how many were dropped. A budget outlives the peer's
+// connection, so connecting again does not renew it. A hostile peer can then not fill the disk
 // or drown the lines that matter, and a well-behaved peer never comes near the budget.
 //
 // Also the one place and form in which a packet or message from another machine is refused:
@@ -43,8 +44,12 @@ bool Admit();
 // Lines offered to either log on this thread so far, written or dropped: a caller sees whether
 // something in between said a word.
 uint64_t LinesSeen();
-// Writes the count of dropped lines of that peer, if any, and forgets its budget.
-void Forget(const std::string& key);
+// For every peer whose window on that clock has ended with lines dropped: the line with their
+// count. The pump calls it, so the count comes also when the peer says nothing more.
+void ReportClosedWindows(CNetContext* clock);
+// True the first time in a window that the limit named turns away the machine named by key:
+// the caller logs one line then, and turns it away in silence for the rest of the window.
+bool FirstInWindow(const char* limit, const std::string& key, uint32_t now);
 // Drops every budget without a line (a new session).
 void Reset();
 // How many lines of the peers whose names begin with key were dropped in their current windows

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +27,15 @@ DPPeerEnet::DPPeerEnet(ENetHost* host, ENetPeer* connection) : m_connection(conn
 DPPeerEnet::~DPPeerEnet() {
     for (DP_Packet* packet : m_receive)
         delete packet;
+}
+
+void DPPeerEnet::Rebind(ENetHost* host, ENetPeer* connection) {
+    for (DP_Packet* packet : m_receive)
+        delete packet;
+    m_receive.clear();
+    m_host = host;
+    m_connection = connection;
+    m_target = ENetAddress{};
 }
 
 void DPPeerEnet::Send(DP_Packet* packet, int channel) {
@@ -122,6 +132,21 @@ DPPeerEnet* DPProviderEnet::MakePeer(ENetPeer* connection) {
     return m_made.back().get();
 }
 
+DPPeerEnet* DPProviderEnet::PlacePeer(ENetPeer* connection) {
+    // ENet hands a place to a new connection only once the last one there has ended: reported
+    // as a disconnection (after which the session layer names the object no more) or reset at
+    // once by Drop (which the session layer itself did, forgetting the object).
+    const size_t place = static_cast<size_t>(connection - m_host->peers);
+    if (place >= m_host->peerCount) return MakePeer(connection);
+    if (m_places.size() <= place) m_places.resize(place + 1);
+    if (m_places[place] == nullptr) {
+        m_places[place] = std::make_unique<DPPeerEnet>(m_host, connection);
+    } else {
+        m_places[place]->Rebind(m_host, connection);
+    }
+    return m_places[place].get();
+}
+
 void DPProviderEnet::Connect(int session, const char* /*text*/) {
     std::string address;
     if (!netSessionString(m_context != nullptr ? m_context->Lua() : nullptr, session, "name", address)) return;
@@ -133,6 +158,11 @@ void DPProviderEnet::Connect(int session, const char* /*text*/) {
     }
     m_serverPeer = MakePeer(nullptr);
     m_serverPeer->Connect(address.c_str());
+}
+
+void DPProviderEnet::SetRoomForJoins(int spare, int joiningPerAddress) {
+    m_spareConnections = std::max(spare, 0);
+    m_joiningPerAddress = std::max(joiningPerAddress, 0);
 }
 
 bool DPProviderEnet::IsConnected() { return m_serverPeer != nullptr || m_host != nullptr; }
@@ -153,7 +183,13 @@ void DPProviderEnet::Listen(int session, const char* /*text*/) {
     ENetAddress address{};
     address.host = m_context != nullptr && m_context->LoopbackOnly() ? ENET_HOST_TO_NET_32(0x7F000001) : ENET_HOST_ANY;
     address.port = static_cast<enet_uint16>(portNumber);
-    m_host = enet_host_create(&address, static_cast<size_t>(peerCount), CHANNELS, 0, 0);
+    // Machines still joining take the spare places, so those that never join cannot hold the
+    // players' own.
+    const size_t places = std::min<size_t>(static_cast<size_t>(peerCount) + static_cast<size_t>(m_spareConnections),
+                                           ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    m_host = enet_host_create(&address, places, CHANNELS, 0, 0);
+    if (m_host != nullptr && m_joiningPerAddress > 0)
+        m_host->duplicatePeers = static_cast<size_t>(peerCount - 1 + m_joiningPerAddress);
     if (m_host == nullptr) {
         // Not listening: the same provider may still join a session later.
         SDL_Log("Cannot listen on port %d", portNumber);
@@ -180,7 +216,7 @@ bool DPProviderEnet::Pump(DP_Event& event) {
             m_peers[in.peer] = m_serverPeer;
             event.peer = m_serverPeer;
         } else if (m_bJoinAllowed) {
-            DPPeerEnet* peer = MakePeer(in.peer);
+            DPPeerEnet* peer = PlacePeer(in.peer);
             m_peers[in.peer] = peer;
             event.peer = peer;
         } else {
@@ -219,6 +255,9 @@ void DPProviderEnet::Close() {
     // connection completed), so none keeps a connection of the host about to go.
     for (auto& peer : m_made)
         peer->DisconnectNow();
+    for (auto& peer : m_places) {
+        if (peer != nullptr) peer->DisconnectNow();
+    }
     m_peers.clear();
     m_serverPeer = nullptr;
     if (m_host != nullptr) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/QuTicks.h"
 #include "core/QuUtil.h"
 #include "net/dpwrapper.h"
 #include "net/netcontext.h"
@@ -190,7 +191,9 @@ bool DPProviderJingle::Pump(DP_Event& event) {
     if (ShouldRefreshRooms()) {
         const uint32_t now = m_context->Ticks();
         m_xmpp.RefreshRooms();
+        // 0 would mean no refresh was ever due: a sum at the clock's wrap point waits a tick more.
         m_nextRefresh = now + REFRESH_INTERVAL;
+        if (m_nextRefresh == 0) m_nextRefresh = 1;
         // Signed, so that nothing is cleared in the first 15 seconds of the clock.
         const int64_t cutoff = static_cast<int64_t>(now) - static_cast<int64_t>(ROOM_LIFETIME);
         if (cutoff > 0) {
@@ -239,7 +242,7 @@ void DPProviderJingle::RequestSessionDetails(int session) {
 
 bool DPProviderJingle::ShouldRefreshRooms() {
     const uint32_t now = m_context->Ticks();
-    return m_nextRefresh > 0 && m_nextRefresh < now && m_session == -1 && !Version().empty();
+    return m_nextRefresh > 0 && quTicksBefore(m_nextRefresh, now) && m_session == -1 && !Version().empty();
 }
 
 namespace {

@@ -62,6 +62,10 @@ class IDPProvider {
     virtual void RequestSessionDetails(int session) = 0;
     virtual void AllowJoin(bool allow) = 0;
     virtual void SetVersion(const char* version) = 0;
+    // Room for machines still joining, given before Listen: places for connections beyond the
+    // players' own, and how many connections one address may hold beyond its players. A
+    // transport without a fixed number of places ignores it.
+    virtual void SetRoomForJoins(int /*spare*/, int /*joiningPerAddress*/) {}
     virtual bool IsBackendConnected() = 0;
     // Why the backend will not connect (one of the BACKEND_ reasons); BACKEND_OK while it is
     // connected or may still be.
@@ -91,6 +95,10 @@ class IDPPeer {
     virtual void Drop() { Disconnect(); }
     // The remote address as text, terminated, within length bytes.
     virtual int GetAddress(char* buffer, unsigned long length) = 0;
+    // The remote machine as the host's limits count it (wrong passwords, connections still
+    // joining, log lines), in the same form: its address, unless the transport gives every peer
+    // the same one.
+    virtual int GetLimitAddress(char* buffer, unsigned long length) { return GetAddress(buffer, length); }
     virtual ~IDPPeer() = default;
     virtual void Connect(const char* address) = 0;
 };

@@ -15,6 +15,7 @@
 
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuTicks.h"
 #include "core/QuUtil.h"
 #include "net/dppeerlog.h"
 #include "net/dpproviderenet.h"
@@ -74,26 +75,31 @@ std::string LogText(const char* text) {
     return std::string(static_cast<const char*>(shown));
 }
 
-// An option in seconds as milliseconds, within its bounds.
-uint32_t OptionMs(const char* key, int defaultSeconds, int least, int most) {
-    int seconds = KVGetPrivateProfileNumber("Multiplayer", key, defaultSeconds);
-    if (seconds < least || seconds > most) seconds = defaultSeconds;
-    return static_cast<uint32_t>(seconds) * 1000u;
+// A number of the options within its bounds; the default outside them.
+int OptionNumber(const char* key, int defaultValue, int least, int most) {
+    const int value = KVGetPrivateProfileNumber("Multiplayer", key, defaultValue);
+    return value >= least && value <= most ? value : defaultValue;
 }
 
-bool Passed(uint32_t now, uint32_t since, uint32_t span) { return now - since > span; }
+// An option in seconds as milliseconds, within its bounds.
+uint32_t OptionMs(const char* key, int defaultSeconds, int least, int most) {
+    return static_cast<uint32_t>(OptionNumber(key, defaultSeconds, least, most)) * 1000u;
+}
+
+// More than span ms since `since`.
+bool Passed(uint32_t now, uint32_t since, uint32_t span) { return quTicksElapsed(now, since) > span; }
 
 } // namespace
 
 DPPeerLimits DPPeerLimits::FromOptions() {
     DPPeerLimits limits;
     limits.joinDeadlineMs = OptionMs("Join Deadline", 30, 5, 3600);
-    int tries = KVGetPrivateProfileNumber("Multiplayer", "Password Tries", limits.passwordTries);
-    limits.passwordTries = tries >= 1 && tries <= 100 ? tries : limits.passwordTries;
+    limits.passwordTries = OptionNumber("Password Tries", limits.passwordTries, 1, 100);
     limits.passwordDelayMs = OptionMs("Password Delay", 2, 0, 600);
     limits.passwordLockoutMs = OptionMs("Password Lockout", 300, 0, 86400);
-    const int lines = KVGetPrivateProfileNumber("Multiplayer", "Peer Log Lines", limits.logLines);
-    limits.logLines = lines >= 0 && lines <= 100000 ? lines : limits.logLines;
+    limits.logLines = OptionNumber("Peer Log Lines", limits.logLines, 0, 100000);
+    limits.spareConnections = OptionNumber("Spare Connections", limits.spareConnections, 1, 1000);
+    limits.joiningPerAddress = OptionNumber("Joining Per Address", limits.joiningPerAddress, 1, 64);
     return limits;
 }
 
@@ -198,7 +204,6 @@ void DPWrapper::ForgetPeers() {
     m_pending.clear();
     m_departed.clear();
     m_peerKeys.clear();
-    m_budgetKeys.clear();
 }
 
 void DPWrapper::SetLimits(const DPPeerLimits& limits) {
@@ -210,19 +215,10 @@ std::string DPWrapper::PeerKey(IDPPeer* peer) {
     if (peer == nullptr) return "an unknown machine";
     auto found = m_peerKeys.find(peer);
     if (found != m_peerKeys.end()) return found->second;
-    char address[64] = {};
-    peer->GetAddress(address, sizeof address);
+    char address[128] = {};
+    peer->GetLimitAddress(address, sizeof address);
     std::string key = address[0] != 0 ? LogText(address) : std::string("a machine without an address");
     m_peerKeys[peer] = key;
-    return key;
-}
-
-std::string DPWrapper::BudgetKey(IDPPeer* peer) {
-    if (peer == nullptr) return "an unknown machine";
-    auto found = m_budgetKeys.find(peer);
-    if (found != m_budgetKeys.end()) return found->second;
-    std::string key = PeerKey(peer) + " #" + std::to_string(++m_connections);
-    m_budgetKeys[peer] = key;
     return key;
 }
 
@@ -240,20 +236,22 @@ bool DPWrapper::JustDeparted(IDPPeer* peer, int32_t id) const {
     });
 }
 
-void DPWrapper::ForgetKeys(IDPPeer* peer) {
-    m_peerKeys.erase(peer);
-    const auto budget = m_budgetKeys.find(peer);
-    if (budget != m_budgetKeys.end()) {
-        dppeerlog::Forget(budget->second);
-        m_budgetKeys.erase(budget);
-    }
-}
+// The address's log budget stays: a machine that connects again goes on with what is left of it.
+void DPWrapper::ForgetKeys(IDPPeer* peer) { m_peerKeys.erase(peer); }
 
 void DPWrapper::DropPeer(IDPPeer* peer) {
     if (peer == nullptr) return;
     ForgetPending(peer);
     ForgetKeys(peer);
     peer->Drop();
+}
+
+void DPWrapper::DropJoining(IDPPeer* peer) {
+    // One accepted that never made its player holds an id: it goes, and the others are told.
+    const DP_Player* player = GetPlayer(peer);
+    const int32_t id = player != nullptr ? player->id : 0;
+    DropPeer(peer);
+    if (player != nullptr) DestroyPlayer(id);
 }
 
 void DPWrapper::DropIdleConnections() {
@@ -266,12 +264,39 @@ void DPWrapper::DropIdleConnections() {
     for (IDPPeer* peer : late) {
         NetworkLog("Dropped the connection from %s: no join within %u s", PeerKey(peer).c_str(),
                    m_limits.joinDeadlineMs / 1000);
-        // One accepted that never made its player holds an id: it goes, and the others are told.
-        const DP_Player* player = GetPlayer(peer);
-        const int32_t id = player != nullptr ? player->id : 0;
-        DropPeer(peer);
-        if (player != nullptr) DestroyPlayer(id);
+        DropJoining(peer);
     }
+}
+
+size_t DPWrapper::JoiningFrom(const std::string& key) const {
+    return static_cast<size_t>(
+        std::count_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.key == key; }));
+}
+
+bool DPWrapper::KeepRoomForJoins(IDPPeer* arrived, uint32_t now) {
+    if (m_pending.size() <= static_cast<size_t>(m_limits.spareConnections)) return false;
+    // The address with the most (on a tie the one whose connection came first) gives up its
+    // oldest: a machine joining alone from its address goes last.
+    const Pending* oldest = nullptr;
+    size_t most = 0;
+    for (const Pending& pending : m_pending) {
+        const size_t count = JoiningFrom(pending.key);
+        if (count > most) {
+            most = count;
+            oldest = &pending;
+        }
+    }
+    if (oldest == nullptr) return false;
+    IDPPeer* peer = oldest->peer;
+    const std::string key = oldest->key;
+    if (dppeerlog::FirstInWindow("spare connections", key, now)) {
+        dppeerlog::Scope scope(key, m_context);
+        NetworkLog("Dropped the oldest connection from %s: the spare places are held by machines still joining, %zu of "
+                   "them from there",
+                   key.c_str(), most);
+    }
+    DropJoining(peer);
+    return peer == arrived;
 }
 
 std::string DPWrapper::UniqueName(const std::string& asked, const DP_Player* self) const {
@@ -333,7 +358,10 @@ int DPWrapper::InitializeConnection(int session, const char* version, unsigned f
 int DPWrapper::Open(int session, unsigned flags, const char* text) {
     m_session = session;
     if (flags & 2) {
-        if (m_provider != nullptr) m_provider->Listen(session, text != nullptr ? text : "");
+        if (m_provider != nullptr) {
+            m_provider->SetRoomForJoins(m_limits.spareConnections, m_limits.joiningPerAddress);
+            m_provider->Listen(session, text != nullptr ? text : "");
+        }
         m_bIsHost = 1;
         if (session < 0 || m_provider == nullptr) return DP_LOST;
         // The direct provider listens at once or not at all (its port taken): a session nobody
@@ -389,7 +417,6 @@ void DPWrapper::Close() {
     m_pending.clear();
     m_departed.clear();
     m_peerKeys.clear();
-    m_budgetKeys.clear();
     m_providerId = DP_PROVIDER_NONE;
     m_state = STATE_IDLE;
     m_serverPeer = nullptr;
@@ -638,7 +665,7 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
     const std::string key = PeerKey(event.peer);
     Guesses& guesses = m_guesses[key];
     const uint32_t now = m_context->Ticks();
-    if (guesses.locked && !Passed(now, guesses.lockedUntil, 0)) {
+    if (StillLocked(guesses, now)) {
         dppeerlog::Refused("a join request", key.c_str(), "turned away after too many wrong passwords");
         DropPeer(event.peer);
         return;
@@ -669,7 +696,7 @@ void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
                    guesses.failures);
         guesses = Guesses{};
         guesses.locked = m_limits.passwordLockoutMs > 0;
-        guesses.lockedUntil = now + m_limits.passwordLockoutMs;
+        guesses.lockedSince = now;
         OnRejectClientConnection(event);
         DropPeer(event.peer);
         return;
@@ -895,6 +922,7 @@ int DPWrapper::Receive(int* from, int* to, int /*unused*/, unsigned char* buffer
 bool DPWrapper::PumpEvents() {
     if (m_provider == nullptr || m_state == STATE_LOST) return false;
     DropIdleConnections();
+    dppeerlog::ReportClosedWindows(m_context);
     DP_Event event;
     const bool produced = m_provider->Pump(event);
     if (event.kind == DP_Event::NONE) {
@@ -906,8 +934,8 @@ bool DPWrapper::PumpEvents() {
 }
 
 void DPWrapper::HandleEvent(DP_Event& event) {
-    // What the peer's packets make the layers log is charged to that peer.
-    dppeerlog::Scope scope(BudgetKey(event.peer), m_context);
+    // What the peer's packets make the layers log is charged to its address.
+    dppeerlog::Scope scope(PeerKey(event.peer), m_context);
     switch (event.kind) {
     case DP_Event::CONNECT:
         if (m_bIsHost)
@@ -934,24 +962,43 @@ void DPWrapper::HandleEvent(DP_Event& event) {
     event.packet = nullptr;
 }
 
+bool DPWrapper::StillLocked(const Guesses& guesses, uint32_t now) const {
+    return guesses.locked && !Passed(now, guesses.lockedSince, m_limits.passwordLockoutMs);
+}
+
 void DPWrapper::OnIncomingClientConnection(DP_Event& event) {
     if (event.peer != nullptr) {
         const std::string key = PeerKey(event.peer);
         auto guesses = m_guesses.find(key);
         const uint32_t now = m_context->Ticks();
-        if (guesses != m_guesses.end() && guesses->second.locked && !Passed(now, guesses->second.lockedUntil, 0)) {
-            dppeerlog::Refused("a connection", key.c_str(), "turned away after too many wrong passwords");
+        // A place the provider hands on names a new machine, not one that left.
+        m_departed.erase(std::remove_if(m_departed.begin(), m_departed.end(),
+                                        [&](const Departed& d) { return d.peer == event.peer; }),
+                         m_departed.end());
+        if (guesses != m_guesses.end() && StillLocked(guesses->second, now)) {
+            if (dppeerlog::FirstInWindow("password lockout", key, now))
+                dppeerlog::Refused("a connection", key.c_str(), "turned away after too many wrong passwords");
             DropPeer(event.peer);
             return;
         }
         // Addresses whose guesses lie far back are forgotten, so the table stays small.
         for (auto it = m_guesses.begin(); it != m_guesses.end();) {
-            const bool stale = it->second.locked ? Passed(now, it->second.lockedUntil, 0)
+            const bool stale = it->second.locked ? !StillLocked(it->second, now)
                                                  : Passed(now, it->second.lastFailure,
                                                           m_limits.passwordLockoutMs + m_limits.passwordDelayMs);
             it = stale && it->first != key ? m_guesses.erase(it) : std::next(it);
         }
-        m_pending.push_back(Pending{event.peer, now});
+        const size_t joining = JoiningFrom(key);
+        if (joining >= static_cast<size_t>(m_limits.joiningPerAddress)) {
+            if (dppeerlog::FirstInWindow("joining per address", key, now)) {
+                const std::string why = std::to_string(joining) + " connections from there are joining already";
+                dppeerlog::Refused("a connection", key.c_str(), why.c_str());
+            }
+            DropPeer(event.peer);
+            return;
+        }
+        m_pending.push_back(Pending{event.peer, now, key});
+        if (KeepRoomForJoins(event.peer, now)) return;
     }
     SendUpdatedSession(event.peer);
 }
@@ -984,10 +1031,10 @@ void DPWrapper::OnClientConnectionComplete(DP_Event& event) {
         return;
     }
     if (m_state == STATE_CONNECTING && event.peer != nullptr && SendJoinRequest(event.peer)) m_state = STATE_JOIN_SENT;
-    const uint32_t deadline = m_context->Ticks() + JOIN_TIMEOUT;
+    const uint32_t began = m_context->Ticks();
     while (m_state != STATE_ACCEPTED && m_state != STATE_WRONG_PASSWORD && m_state != STATE_CONNECTING &&
            m_state != STATE_LOST) {
-        if (static_cast<int32_t>(m_context->Ticks() - deadline) > 0) {
+        if (Passed(m_context->Ticks(), began, JOIN_TIMEOUT)) {
             if (event.peer != nullptr) event.peer->Disconnect();
             break;
         }

@@ -39,15 +39,21 @@ struct DP_Player {
 // (section "Multiplayer"): how long a connection may stay without a player ("Join Deadline",
 // seconds), how many wrong passwords from one address are answered at once ("Password Tries"),
 // the wait after each further one, doubled each time ("Password Delay", seconds), and how long
-// the address is turned away once it reached twice the tries ("Password Lockout", seconds);
-// and how many log lines one peer may cause in ten seconds ("Peer Log Lines"), far more than a
-// joining or playing machine ever causes.
+// the address is turned away once it reached twice the tries ("Password Lockout", seconds); how
+// many log lines one address may cause in ten seconds ("Peer Log Lines"), far more than a
+// joining or playing machine ever causes; how many connections the host takes beyond the
+// players' places for machines still joining ("Spare Connections"), and how many of those one
+// address may hold at once ("Joining Per Address"): a further one from it is refused at once,
+// and when the spare places are all held the oldest connection of the address that holds the
+// most goes, so reconnecting idle machines never keep an honest player out.
 struct DPPeerLimits {
     uint32_t joinDeadlineMs = 30000;
     int passwordTries = 3;
     uint32_t passwordDelayMs = 2000;
     uint32_t passwordLockoutMs = 300000;
     int logLines = 100;
+    int spareConnections = 64;
+    int joiningPerAddress = 3;
     static constexpr uint32_t LOG_WINDOW_MS = 10000;
     static DPPeerLimits FromOptions();
 };
@@ -164,16 +170,16 @@ class DPWrapper {
     CNetContext& Context() const { return *m_context; }
 
     const DPPeerLimits& Limits() const { return m_limits; }
+    // The limits from here on; the spare connections count from the next hosted session.
     void SetLimits(const DPPeerLimits& limits);
     // Connections of the host whose player is not made yet (not joined, or joined and silent).
     size_t PendingCount() const { return m_pending.size(); }
     // Ends the connections that have not joined within the deadline (the host's pump does it).
     void DropIdleConnections();
-    // A peer as the log names it: its address.
+    // A peer as the log names it and the host's limits count it: its address (the peer's
+    // GetLimitAddress). Every connection from one address is charged to it, so reconnecting
+    // starts no budget afresh.
     std::string PeerKey(IDPPeer* peer);
-    // The name under which a peer's log lines are counted: its address and the number of its
-    // connection, so machines behind one address have a budget each.
-    std::string BudgetKey(IDPPeer* peer);
 
     static FILE* LOG_FILE;
     // The network log of this game, opened for writing from its start and locked while open:
@@ -199,19 +205,29 @@ class DPWrapper {
     void ForgetPending(IDPPeer* peer);
     void DropPeer(IDPPeer* peer);
     void ForgetKeys(IDPPeer* peer);
+    // Drops a connection that has not made its player, with its record if it was accepted.
+    void DropJoining(IDPPeer* peer);
+    // The connections still joining from that address.
+    size_t JoiningFrom(const std::string& key) const;
+    // While more connections are joining than there are spare places, the oldest of the address
+    // that holds the most goes; true when that was `arrived` itself.
+    bool KeepRoomForJoins(IDPPeer* arrived, uint32_t now);
     // A name no other record holds: the asked one, or it with the lowest free number behind.
     std::string UniqueName(const std::string& asked, const DP_Player* self) const;
 
-    // Wrong passwords of one address.
+    // Wrong passwords of one address; while locked it is turned away for the lockout counted
+    // from lockedSince.
     struct Guesses {
         int failures = 0;
         uint32_t lastFailure = 0;
-        uint32_t lockedUntil = 0;
+        uint32_t lockedSince = 0;
         bool locked = false;
     };
+    bool StillLocked(const Guesses& guesses, uint32_t now) const;
     struct Pending {
         IDPPeer* peer;
         uint32_t since;
+        std::string key;
     };
     // A client that removed its own player: the last game packets it sent may come after the
     // removal (the lobby's tunnels hand control packets on first, and its connection may be
@@ -246,7 +262,5 @@ class DPWrapper {
     std::vector<Departed> m_departed;
     std::map<std::string, Guesses> m_guesses;
     std::map<IDPPeer*, std::string> m_peerKeys;
-    std::map<IDPPeer*, std::string> m_budgetKeys;
-    unsigned m_connections = 0;
     static int s_instances;
 };

@@ -1,5 +1,6 @@
 // Dialogue resources loaded into states and replies, and the conversations run on them.
 #include "object/cgamedialog.h"
+#include "core/QuTicks.h"
 
 #include <cstdlib>
 #include <vector>
@@ -779,7 +780,7 @@ void CGameDialogSprite::AsynchronousUpdate() {
             world->EndDialog(0, 1);
         }
     }
-    if (m_scrollTime != 0 && CQuorin::m_pfnGetTicks() >= m_scrollTime) {
+    if (m_scrollTime != 0 && quTicksReached(CQuorin::m_pfnGetTicks(), m_scrollTime)) {
         m_scrollTime = 0;
         if (g_lua != nullptr) {
             lua_pushinteger(g_lua, 1);

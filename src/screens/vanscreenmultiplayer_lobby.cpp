@@ -13,6 +13,7 @@
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuTicks.h"
 #include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -752,7 +753,7 @@ bool CScreenMultiPlayer::DownloadParty() {
             for (;;) {
                 const uint32_t now = CQuorin::m_pfnGetTicks();
                 // A clock that goes backwards ends the try too.
-                if (now < began || now - began > PARTY_DOWNLOAD_TRY_MS) break;
+                if (quTicksBefore(now, began) || quTicksElapsed(now, began) > PARTY_DOWNLOAD_TRY_MS) break;
                 if (g_pKorvanQuorin->m_pSoundMixer != nullptr) g_pKorvanQuorin->m_pSoundMixer->UpdateMusic();
                 layer.HandleBlockingMessages();
                 if (!SessionOpen()) break;

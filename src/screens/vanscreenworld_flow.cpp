@@ -1,6 +1,7 @@
 // The world screen's share of the game flow between machines: whether the host is busy, what
 // the players asked for while it was, the world map opened for a player's travel, the movie and
 // the reform every machine takes part in, the pick-party panel and the forced transition.
+#include "core/QuTicks.h"
 #include "screens/vanscreenworld.h"
 
 #include <SDL.h>
@@ -54,8 +55,7 @@ void CScreenWorld::ShowRequestedTexts() {
 void CScreenWorld::PendingEventsStep() {
     if (g_pKorvanQuorin != nullptr && !g_pKorvanQuorin->IsMultiplayer()) ShowRequestedTexts();
     if (!FlowHost()) return;
-    if (m_forcedTransition.m_bPending != 0 &&
-        static_cast<int32_t>(CQuorin::m_pfnGetTicks() - m_forcedTransition.m_deadline) >= 0) {
+    if (m_forcedTransition.m_bPending != 0 && quTicksReached(CQuorin::m_pfnGetTicks(), m_forcedTransition.m_deadline)) {
         const CForcedTransition due = m_forcedTransition;
         m_forcedTransition.m_bPending = 0;
         m_forcedTransition.m_deadline = 0xFFFFFFFF;

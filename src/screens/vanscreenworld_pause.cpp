@@ -1,5 +1,6 @@
 // The world screen's pause: pausing and resuming, the host's announcements and flicker guards,
 // the hard pause of a session, and the automated speed options that follow the frame rate.
+#include "core/QuTicks.h"
 #include "screens/vanscreenworld.h"
 
 #include "app/ckorvanquorin.h"
@@ -95,11 +96,12 @@ int CScreenWorld::TogglePauseGame(uint8_t byPlayer, uint8_t announce, int player
             // Un-pausing waits a moment after a pause, and a pause a moment after a conversation,
             // so that a double press or a click meant for the dialogue does not flicker the game.
             if (m_bPaused != 0 && m_bDialogMenuActive == 0 && m_bDeathOpen == 0 && m_nLastPauseTime != NO_TIME &&
-                now - m_nLastPauseTime < UNPAUSE_GUARD_MS) {
+                quTicksElapsed(now, m_nLastPauseTime) < UNPAUSE_GUARD_MS) {
                 ShowPauseRefusal(PAUSE_TOO_SOON_TEXT, WHITE);
                 return 1;
             }
-            if (m_bPaused == 0 && m_nLastDialogEndTime != NO_TIME && now - m_nLastDialogEndTime < PAUSE_GUARD_MS) {
+            if (m_bPaused == 0 && m_nLastDialogEndTime != NO_TIME &&
+                quTicksElapsed(now, m_nLastDialogEndTime) < PAUSE_GUARD_MS) {
                 ShowPauseRefusal(PAUSE_TOO_SOON_TEXT, WHITE);
                 return 1;
             }
@@ -162,7 +164,7 @@ void CScreenWorld::CheckAutomatedSpeedOptions() {
         uint32_t below;
     };
     static constexpr CRule RULES[CGameOptions::AUTOMATED_THRESHOLDS] = {
-        {false, 0}, {true, 1}, {true, 1},  {false, 0}, {false, 0}, {true, 1},  {true, 1},
+        {false, 0}, {true, 1},  {true, 1}, {false, 0}, {false, 0}, {true, 1}, {true, 1},
         {false, 0}, {false, 0}, {true, 0}, {true, 0},  {true, 0},  {true, 1}, {false, 0},
     };
     for (int flag = 0; flag < CGameOptions::AUTOMATED_THRESHOLDS; ++flag)

@@ -1,6 +1,7 @@
 // The world screen's part in the end of things in a session: the host's delete-area poll,
 // which unloads the areas nobody uses on every machine at once, the close of the game
 // when the credits end it, and the hard pause that holds every machine during a save.
+#include "core/QuTicks.h"
 #include "screens/vanscreenworld.h"
 
 #include <SDL.h>
@@ -68,8 +69,7 @@ void CScreenWorld::DeleteAreaMultiplayer() {
         return;
     }
     // A client that missed the poll hears it again once its resend time has passed.
-    if (static_cast<int32_t>(CQuorin::m_pfnGetTicks() - layer.m_nDeleteAreaPollResend) >= 0)
-        layer.DeleteAreaStartPoll(name, 1);
+    if (quTicksReached(CQuorin::m_pfnGetTicks(), layer.m_nDeleteAreaPollResend)) layer.DeleteAreaStartPoll(name, 1);
 }
 
 bool CScreenWorld::EndCreditsStep() {
@@ -84,7 +84,7 @@ bool CScreenWorld::EndCreditsStep() {
         const uint32_t began = CQuorin::m_pfnGetTicks();
         const uint32_t limit = static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u;
         while (network.m_bSessionOpen != 0 && layer.CloseSessionBallotComplete() == 0) {
-            if (CQuorin::m_pfnGetTicks() - began >= limit) {
+            if (quTicksElapsed(CQuorin::m_pfnGetTicks(), began) >= limit) {
                 network.NetworkLog("Close session poll: not every client answered within the time-out");
                 break;
             }

@@ -31,6 +31,7 @@
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
+#include "net/dpwrapper.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenload.h"
 #include "screens/vanscreenmovies.h"
@@ -293,6 +294,32 @@ TEST_F(ApplicationTest, CommandLineSetsOptionsAndTheExitFlagInAnyLetterCase) {
         EXPECT_EQ(application.m_bExitOnError, c.exitOnError) << c.arguments[1];
         EXPECT_EQ(CUtil::GetExitOnError(), c.exitOnError) << c.arguments[1];
     }
+}
+
+// The network object is built with the application, before the body of its constructor runs:
+// the limits it reads from section "Multiplayer" then must already be what "--set" gave.
+TEST_F(ApplicationTest, MultiplayerLimitsGivenOnTheCommandLineApplyToThisRun) {
+    Run("options = {}");
+    std::vector<const char*> arguments = {"game"};
+    const char* const set[][2] = {{"Join Deadline", "7"},      {"Password Tries", "4"},  {"Password Delay", "5"},
+                                  {"Password Lockout", "9"},   {"Peer Log Lines", "11"}, {"Spare Connections", "12"},
+                                  {"Joining Per Address", "2"}};
+    for (const auto& option : set)
+        arguments.insert(arguments.end(), {"--set", "Multiplayer", option[0], option[1]});
+    std::vector<char*> argv;
+    for (const char* argument : arguments)
+        argv.push_back(const_cast<char*>(argument));
+    CQuorin application(static_cast<int>(argv.size()), argv.data());
+    DPWrapper& wrapper = *application.m_cNetwork.GetDirectPlayInterface();
+    const DPPeerLimits limits = wrapper.Limits();
+    wrapper.SetLimits(DPPeerLimits{});
+    EXPECT_EQ(limits.joinDeadlineMs, 7000u);
+    EXPECT_EQ(limits.passwordTries, 4);
+    EXPECT_EQ(limits.passwordDelayMs, 5000u);
+    EXPECT_EQ(limits.passwordLockoutMs, 9000u);
+    EXPECT_EQ(limits.logLines, 11);
+    EXPECT_EQ(limits.spareConnections, 12);
+    EXPECT_EQ(limits.joiningPerAddress, 2);
 }
 
 TEST_F(ApplicationTest, ASetOptionReachesTheVideoModeAndTheDefaultsFollowTheOptions) {

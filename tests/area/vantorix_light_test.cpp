@@ -302,6 +302,28 @@ TEST_F(ViewLight, SegmentPointsRunFromTheUpperEndInStepsOfTenWithBoundedJitter) 
     }
 }
 
+namespace {
+uint32_t s_lightTicks = 0;
+} // namespace
+
+// The message screen's time runs on the loop's clock and ends when it is up, also when it runs
+// over the clock's wrap.
+TEST_F(ViewLight, AMessageScreenOverTheClocksWrapEndsWhenItsTimeIsUp) {
+    uint32_t (*saved)() = CQuorin::m_pfnGetTicks;
+    CQuorin::m_pfnGetTicks = [] { return s_lightTicks; };
+    s_lightTicks = 0xFFFFFFFFu - 2000;
+    m_view->SetMessageScreen(1234, 5000);
+    for (const uint32_t after : {1u, 2500u, 4999u}) {
+        s_lightTicks = 0xFFFFFFFFu - 2000 + after;
+        m_view->AIUpdate();
+        EXPECT_EQ(CVantorix::m_bRenderMessage, 1) << after;
+    }
+    s_lightTicks = 0xFFFFFFFFu - 2000 + 5000;
+    m_view->AIUpdate();
+    EXPECT_EQ(CVantorix::m_bRenderMessage, 0);
+    CQuorin::m_pfnGetTicks = saved;
+}
+
 TEST_F(ViewLight, MessageScreenEndsAtItsTimeOrStaysUntilRemoved) {
     m_view->SetMessageScreen(1234, 5000);
     EXPECT_EQ(CVantorix::m_bRenderMessage, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
@@ -233,6 +234,22 @@ TEST_F(ViewGeometry, ATimedScrollMovesLevelOrDiagonallyByTheVerticalOffset) {
     view().Scroll(view().m_ptScrollDest, 4);
     EXPECT_EQ(view().m_ptCurrentPosition, CPoint(101, 101));
     EXPECT_EQ(view().m_ptScrollDest, CPoint(-1, -1));
+}
+
+// A step of a timed scroll moves by the time since the last one, also when the clock wrapped in
+// between: the same 20 ms step just before the wrap and across it.
+TEST_F(ViewGeometry, AScrollStepAcrossTheClocksWrapMovesByItsTimeAlone) {
+    std::vector<int64_t> moved;
+    for (const uint32_t last : {1000u, 0xFFFFFFFFu - 9}) {
+        view().SetViewPosition(100, 100, 1);
+        view().m_ptScrollDest = CPoint(900, 100);
+        g_clock = last;
+        view().m_nLastScrollTick = last;
+        view().Scroll(view().m_ptScrollDest, 4);
+        moved.push_back(view().m_nExactX - 100 * 10000);
+    }
+    EXPECT_GT(moved[0], 0);
+    EXPECT_EQ(moved[1], moved[0]);
 }
 
 // Past the left border the position is held at 0 while the destination stays where it was.

@@ -602,20 +602,22 @@ TEST_F(ResWebm, LoopingStartsAgainFromTheFirstPicture) {
     ExpectNear(FirstPixel(movie), {0, 0, 255, 255});
 }
 
+// Also when the movie runs over the wrap of the 32-bit clock.
 TEST_F(ResWebm, WaitTimeCountsFromTheFirstPacket) {
+    const uint32_t start = 0xFFFFFFFFu - 500;
     CWebmMoviePlan plan;
     plan.colours = {0xFF0000, 0x00FF00, 0x0000FF};
     plan.frameMs = 2500;
     CResWebm* movie = DemandMovie(plan);
     ASSERT_NE(movie, nullptr);
-    s_ticks = 5000;
+    s_ticks = start;
     ASSERT_TRUE(movie->Update());
     EXPECT_EQ(movie->GetFrameWaitTime(), 0);
-    EXPECT_EQ(movie->m_nStartTicks, 5000u);
-    s_ticks = 6000;
+    EXPECT_EQ(movie->m_nStartTicks, start);
+    s_ticks = start + 1000;
     ASSERT_TRUE(movie->Update());
     EXPECT_EQ(movie->GetFrameWaitTime(), 1500);
-    s_ticks = 20000;
+    s_ticks = start + 15000;
     ASSERT_TRUE(movie->Update());
     EXPECT_EQ(movie->GetFrameWaitTime(), 0) << "late pictures wait for nothing";
 }

@@ -62,14 +62,25 @@ TEST(NetworkWindow, FrameNumbersAndDeadlinesWrap) {
     } cases[] = {{65534, 1, 3, true}, {3, 3, 3, false}, {1, 1, 2, true}, {1, 2, 2, false}, {10, 5, 3, false}};
     for (const auto& c : cases)
         EXPECT_EQ(CNetworkWindow::FrameNumberBetween(c.a, c.b, c.c), c.between) << c.a << " " << c.b << " " << c.c;
-    EXPECT_EQ(CNetworkWindow::Deadline(0xFFFFFFFFu - 100, 25000), 0xFFFFFFFFu);
     EXPECT_EQ(CNetworkWindow::Deadline(1000, 25000), 26000u);
+    // Deadlines set just before the clock wraps lie after it and pass when their time has come,
+    // not before (a deadline held at the clock's end would pass at the wrap) nor never.
     SlotsFixture fixture(1, {{1, "me"}});
-    fixture.context.m_now = 0xFFFFFFFFu - 10;
     CNetworkWindow& window = fixture.network.m_pSlidingWindow[0];
+    const uint32_t set = 0xFFFFFFFFu - 10;
+    fixture.context.m_now = set;
     window.SetPlayerTimeout();
-    EXPECT_EQ(window.m_nPlayerTimeout, 0xFFFFFFFFu);
-    EXPECT_FALSE(window.GetPlayerTimeout());
+    window.SetNoMessageTimeout();
+    const struct {
+        uint32_t after;
+        bool player, send;
+    } times[] = {{0, false, false},  {11, false, false},   {200, false, false},
+                 {201, false, true}, {25000, false, true}, {25001, true, true}};
+    for (const auto& t : times) {
+        fixture.context.m_now = set + t.after;
+        EXPECT_EQ(window.GetPlayerTimeout(), t.player) << t.after;
+        EXPECT_EQ(window.GetNoMessageTimeout(), t.send) << t.after;
+    }
 }
 
 TEST(NetworkWindow, OwnSlotLoopsBackAndALeaverSavesOnlyImportantMessages) {

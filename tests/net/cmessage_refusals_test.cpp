@@ -17,10 +17,7 @@ class MessageRefusals : public CSessionKitTest {
   protected:
     void SetUp() override {
         CSessionKitTest::SetUp();
-        Open(true);
-        m_game->m_multiplayerSettings.InitializeSettings();
-        m_game->m_multiplayerSettings.SetPlayerReady(HOST_PLAYER, 1, 0);
-        dppeerlog::Reset();
+        OpenAsReadyHost();
     }
     static int Count(const std::string& text, const std::string& part) {
         int count = 0;

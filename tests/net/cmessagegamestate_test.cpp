@@ -40,17 +40,7 @@ class GameStateMessages : public CSessionKitTest {
   protected:
     // The message as it travels: the typed header, then what MarshalMessage wrote (the header
     // alone when it wrote nothing).
-    static std::vector<uint8_t> Wire(CMessage& message) {
-        return MessageWire(message);
-    }
-    // A creature the player controls, known to every machine as (player, remote).
-    CGameSprite* Creature(int32_t player, int32_t remote) {
-        CGameSprite* creature = Make<CGameSprite>(CPoint(100, 100));
-        creature->m_remotePlayerID = player;
-        creature->m_remoteObjectID = remote;
-        m_game->m_remoteObjectArray.Add(player, remote, creature->m_id, 1);
-        return creature;
-    }
+    static std::vector<uint8_t> Wire(CMessage& message) { return MessageWire(message); }
     // The message rebuilt from its wire as the pump rebuilds it, from the player in the slot:
     // null when it is refused.
     std::unique_ptr<CMessage> Read(const std::vector<uint8_t>& wire, int slot = HOST_SLOT) {
@@ -83,8 +73,8 @@ class GameStateMessages : public CSessionKitTest {
 
 TEST_F(GameStateMessages, EveryClassTravelsAtItsExactLengthAndReadsBackWhatWasWritten) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     CVariable variable;
     variable.SetName("QUESTWOLF");
     variable.m_intValue = 3;
@@ -177,7 +167,7 @@ TEST_F(GameStateMessages, EveryClassTravelsAtItsExactLengthAndReadsBackWhatWasWr
 
 TEST_F(GameStateMessages, NamesAndCountsMustFitTheBytesAndStandAsNames) {
     Open(false);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     const int32_t h = hero->m_id;
     CImmunitiesAIType two;
     two.Add(CAIObjectType(255, 2, 3, 4, 5, 1, 0x22));
@@ -221,8 +211,8 @@ TEST_F(GameStateMessages, NamesAndCountsMustFitTheBytesAndStandAsNames) {
 
 TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHeard) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
-    CGameSprite* hero = Creature(CLIENT_PLAYER, 0x102);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
+    CGameSprite* hero = KnownCreature(CLIENT_PLAYER, 0x102);
     const int32_t e = elder->m_id;
     CMessageSetNumTimesTalkedTo talked(4, e, e);
     CMessageSetSequence sequence(CGameSprite::SEQ_WALK, e, e);
@@ -249,7 +239,7 @@ TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHear
         if (c.wire == talkedWire) EXPECT_EQ(elder->m_nTimesTalkedTo, c.ran != 0 ? 4u : 0u) << c.name;
     }
     // The third machine leads a conversation with its creature: it speaks for the elder too.
-    CGameSprite* guest = Creature(THIRD_PLAYER, 0x103);
+    CGameSprite* guest = KnownCreature(THIRD_PLAYER, 0x103);
     World()->m_pDialog->m_initiator = guest->m_id;
     World()->m_pDialog->m_owner = e;
     World()->SetCurrentDialog(World()->m_pDialog.get(), -1);
@@ -260,8 +250,8 @@ TEST_F(GameStateMessages, OnlyTheControllerTheHostOrTheConversationsLeaderIsHear
 
 TEST_F(GameStateMessages, TheEndOfAConversationArrivesWithNoObjectAndStillEndsIt) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
-    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
+    CGameSprite* guest = KnownCreature(HOST_PLAYER, 0x103);
     World()->m_pDialog->m_initiator = guest->m_id;
     World()->m_pDialog->m_owner = elder->m_id;
     World()->SetCurrentDialog(World()->m_pDialog.get(), -1);
@@ -275,9 +265,9 @@ TEST_F(GameStateMessages, TheEndOfAConversationArrivesWithNoObjectAndStillEndsIt
 
 TEST_F(GameStateMessages, EnteringDialogueModeMakesRoomHoldsInputAndStopsTheClock) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
-    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
-    CGameSprite* mine = Creature(CLIENT_PLAYER, 0x104);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
+    CGameSprite* guest = KnownCreature(HOST_PLAYER, 0x103);
+    CGameSprite* mine = KnownCreature(CLIENT_PLAYER, 0x104);
     CMessageEnterDialogMode enter(guest->m_id, guest->m_id);
 
     // Nothing running here: a conversation held elsewhere holds this machine's input.
@@ -319,7 +309,7 @@ TEST_F(GameStateMessages, AConversationLedElsewhereOpensTheDialogueHereWithItsTo
     view.SetViewPort(CRect(0, 0, 640, 480));
     view.SetViewPosition(1000, 800, 1);
     Open(false);
-    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    CGameSprite* guest = KnownCreature(HOST_PLAYER, 0x103);
     guest->m_displayName = "Wren";
     m_app->m_cTlkTable.m_tokens[CString(CVanGame::TOKEN_GABBER)] = CString("old");
     m_area->m_nScrollState = 3;
@@ -363,8 +353,8 @@ TEST_F(GameStateMessages, AConversationLedElsewhereOpensTheDialogueHereWithItsTo
 
 TEST_F(GameStateMessages, ALoadedDialogueUsesTheOwnersConversationOrTheWorldScreens) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
-    CGameSprite* guest = Creature(HOST_PLAYER, 0x103);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
+    CGameSprite* guest = KnownCreature(HOST_PLAYER, 0x103);
     elder->m_dialog = CResRef("ELDER");
     CMessageLoadDialog other("STRANGE", elder->m_id, guest->m_id, guest->m_id);
     ASSERT_EQ(Received(Wire(other)), 1);
@@ -387,7 +377,7 @@ TEST_F(GameStateMessages, ALoadedDialogueUsesTheOwnersConversationOrTheWorldScre
 
 TEST_F(GameStateMessages, AWorldScreenSettingAboutAnUnknownObjectIsNotApplied) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
     const int32_t e = elder->m_id;
     struct Case {
         const char* name;
@@ -420,7 +410,7 @@ TEST_F(GameStateMessages, AWorldScreenSettingAboutAnUnknownObjectIsNotApplied) {
 
 TEST_F(GameStateMessages, AGlobalsChangeIsReportedAndItsCreationIsNot) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
     CMessageSetVariable add("GLOBAL", "WOLVES", 5, 1, elder->m_id, elder->m_id);
     const std::vector<uint8_t> wire = Wire(add);
     {
@@ -439,7 +429,7 @@ TEST_F(GameStateMessages, AGlobalsChangeIsReportedAndItsCreationIsNot) {
 
 TEST_F(GameStateMessages, AMoraleResetHoldsTheLevelAndACalmOneEndsThePanic) {
     Open(false);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     struct Case {
         int32_t failure;
         int32_t level;
@@ -468,7 +458,7 @@ TEST_F(GameStateMessages, AMoraleResetHoldsTheLevelAndACalmOneEndsThePanic) {
 
 TEST_F(GameStateMessages, AFamiliarTakesAWholeNewTypeOnlyWhenItIsGlobal) {
     Open(false);
-    CGameSprite* cat = Creature(HOST_PLAYER, 0x105);
+    CGameSprite* cat = KnownCreature(HOST_PLAYER, 0x105);
     cat->SetAIType(CAIObjectType(28, 2, 3, 4, 5, 1, 0x22), 1, 0);
     CMessageFamiliarAdd add(1, cat->m_id, cat->m_id);
     ASSERT_EQ(Received(Wire(add)), 1);
@@ -500,7 +490,7 @@ TEST_F(GameStateMessages, AFamiliarTakesAWholeNewTypeOnlyWhenItIsGlobal) {
 
 TEST_F(GameStateMessages, AForcedPositionMovesAWalkerThatStandsReadyAndKeepsItsJumpStatistic) {
     Open(false);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     hero->SetSequence(CGameSprite::SEQ_WALK);
     hero->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 0);
     CMessageForcePosition force(CPoint(400, 300), hero->m_id, hero->m_id);
@@ -533,7 +523,7 @@ TEST_F(GameStateMessages, SetActiveHidesAStaticByItsLowHalfOnly) {
 TEST_F(GameStateMessages, APartyMemberCountsOnceOnTheVisibilityMapAnd255ReadsOneAfterAnAdd) {
     Open(false);
     ExploreArea(false);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     m_game->m_characterPortraits[m_game->m_nCharacters++] = hero->m_id;
     CMessageVisibilityMapMove add(1, hero->m_id, hero->m_id);
     CMessageVisibilityMapMove remove(0, hero->m_id, hero->m_id);
@@ -567,7 +557,7 @@ TEST_F(GameStateMessages, APartyMemberCountsOnceOnTheVisibilityMapAnd255ReadsOne
 
 TEST_F(GameStateMessages, ASequenceRunsWhereTheCreatureIsControlledAndOwesItsUpdate) {
     Open(false);
-    CGameSprite* mine = Creature(CLIENT_PLAYER, 0x104);
+    CGameSprite* mine = KnownCreature(CLIENT_PLAYER, 0x104);
     mine->m_bSpriteUpdateOwed = 0;
     CMessageSetSequence sequence(CGameSprite::SEQ_WALK, mine->m_id, mine->m_id);
     ASSERT_EQ(Received(Wire(sequence)), 1);
@@ -604,12 +594,9 @@ TEST_F(GameStateMessages, AGroupSlotIsEmptiedOnlyInsideTheTableAndOnlyByTheHost)
         bool deleted;
     };
     const Case cases[] = {
-        {"the host empties slot 5", 5, HOST_SLOT, true},
-        {"the first slot", 0, HOST_SLOT, true},
-        {"the last slot", 99, HOST_SLOT, true},
-        {"a slot past the table", 100, HOST_SLOT, false},
-        {"a negative slot", -1, HOST_SLOT, false},
-        {"another player asks", 5, THIRD_SLOT, false},
+        {"the host empties slot 5", 5, HOST_SLOT, true}, {"the first slot", 0, HOST_SLOT, true},
+        {"the last slot", 99, HOST_SLOT, true},          {"a slot past the table", 100, HOST_SLOT, false},
+        {"a negative slot", -1, HOST_SLOT, false},       {"another player asks", 5, THIRD_SLOT, false},
     };
     CGameSave& save = m_game->m_cGameSave;
     for (const Case& c : cases) {
@@ -634,7 +621,7 @@ TEST_F(GameStateMessages, AGroupSlotIsEmptiedOnlyInsideTheTableAndOnlyByTheHost)
 
 TEST_F(GameStateMessages, AnInterruptionFlagReachesOnlyACreatureKnownHereFromItsController) {
     Open(false);
-    CGameSprite* elder = Creature(HOST_PLAYER, 0x101);
+    CGameSprite* elder = KnownCreature(HOST_PLAYER, 0x101);
     ASSERT_EQ(elder->m_dialogInterrupt, 1) << "a creature may be interrupted until told otherwise";
     CMessageAllowDialogInterrupt forbid(0, elder->m_id, elder->m_id);
     const std::vector<uint8_t> wire = Wire(forbid);
@@ -661,7 +648,7 @@ TEST_F(GameStateMessages, AnInterruptionFlagReachesOnlyACreatureKnownHereFromIts
 
 TEST_F(GameStateMessages, ImprisonmentTravelsAsAWholeValue) {
     Open(false);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     ASSERT_NE(hero->m_activeImprisonment, 0);
     const struct {
         int32_t value;
@@ -679,7 +666,7 @@ TEST_F(GameStateMessages, ImprisonmentTravelsAsAWholeValue) {
 
 TEST_F(GameStateMessages, AReceivedTimeStopNamesTheLocalCasterAndRedrawsTheVisibleArea) {
     Open(false);
-    CGameSprite* hero = Creature(HOST_PLAYER, 0x102);
+    CGameSprite* hero = KnownCreature(HOST_PLAYER, 0x102);
     CGameArea* visible = m_game->GetVisibleArea();
     ASSERT_NE(visible, nullptr);
     visible->m_cVantorix.m_bRefreshAll = 0;

@@ -354,6 +354,38 @@ TEST(DPProviderJingle, TheSamplesListFunctionsDropStaleRoomsAndMarkLockedOnes) {
     EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc']"), 2);
 }
 
+// The list refreshes every five seconds and drops what no refresh renewed for fifteen, also
+// across the wrap of the 32-bit clock: a refresh just before the wrap makes the next due five
+// seconds later (not at every pump until the wrap), and a room last listed before the wrap goes
+// once its time is up while one listed after it stays.
+TEST(DPProviderJingle, RoomsRefreshAndGoStaleAcrossTheClocksWrap) {
+    OfflineProvider lobby;
+    ASSERT_EQ(lobby.context.Run("dofile('" QU_SAMPLE_INCLUDES "')"), "");
+    lobby.provider->SetVersion("game-camp-v1.0.0");
+    DP_Event event;
+    // The clock walks to the wrap in steps a clock takes between two pumps (under 2^31 ms).
+    const uint32_t before = 0xFFFFFFFFu - 3000;
+    for (const uint32_t now : {0x70000000u, 0xE0000000u, before}) {
+        lobby.context.m_now = now;
+        ASSERT_TRUE(lobby.provider->ShouldRefreshRooms()) << now;
+        lobby.provider->Pump(event);
+    }
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-old@muc", "Old", 0});
+    lobby.context.m_now = before + 1;
+    EXPECT_FALSE(lobby.provider->ShouldRefreshRooms());
+    lobby.context.m_now = before + 5000;
+    EXPECT_FALSE(lobby.provider->ShouldRefreshRooms()) << "after the wrap, at its time";
+    lobby.context.m_now = before + 5001;
+    EXPECT_TRUE(lobby.provider->ShouldRefreshRooms());
+    lobby.context.m_now = before + 16000;
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-new@muc", "New", 0});
+    lobby.context.m_now = before + 20000;
+    lobby.provider->Pump(event);
+    EXPECT_EQ(lobby.context.Number("#mp_sessions"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-new@muc']"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc'] == nil and 1 or 0"), 1);
+}
+
 TEST(DPProviderJingle, WhatAPeerSentBeforeItsStreamClosedComesAheadOfItsDisconnect) {
     OfflineProvider lobby;
     auto stream = std::make_shared<CNullStream>();

@@ -21,117 +21,7 @@
 #include "net/dppeerlog.h"
 #include "net/dpwrapper.h"
 
-namespace peers_test {
-
-// A user folder for the network log, for the life of the object.
-class CPeersHome {
-  public:
-    CPeersHome() {
-        const char* home = getenv("HOME");
-        m_savedHome = home != nullptr ? home : "";
-        setenv("HOME", m_tree.Home().c_str(), 1);
-        CQuorin::m_sGameName = "PeersTest";
-        m_tree.MakeDir("home/.local/share/PeersTest");
-        dimmResetForTests();
-        dimmInitPathNames();
-        if (DPWrapper::LOG_FILE != nullptr) {
-            std::fclose(DPWrapper::LOG_FILE);
-            DPWrapper::LOG_FILE = nullptr;
-        }
-    }
-    ~CPeersHome() {
-        if (DPWrapper::LOG_FILE != nullptr) {
-            std::fclose(DPWrapper::LOG_FILE);
-            DPWrapper::LOG_FILE = nullptr;
-        }
-        dimmResetForTests();
-        setenv("HOME", m_savedHome.c_str(), 1);
-        CQuorin::m_sGameName.Empty();
-    }
-    std::string Log() { return m_tree.ReadFile("home/.local/share/PeersTest/network.log"); }
-    // Lines of the network log that contain the text.
-    int Count(const std::string& text) {
-        const std::string log = Log();
-        int count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
-        return count;
-    }
-
-  private:
-    CTestTree m_tree;
-    std::string m_savedHome;
-};
-
-// A recording peer at an address of its own.
-class CAddressedPeer : public CRecordingPeer {
-  public:
-    explicit CAddressedPeer(const char* address) : m_address(address) {}
-    int GetAddress(char* buffer, unsigned long length) override {
-        std::strncpy(buffer, m_address.c_str(), length);
-        buffer[length - 1] = 0;
-        return 1;
-    }
-    void Drop() override { ++m_drops; }
-    int m_drops = 0;
-
-  private:
-    std::string m_address;
-};
-
-std::vector<unsigned char> Info(uint16_t type, int32_t id, const std::string& first, const std::string& second) {
-    std::vector<unsigned char> bytes(138, 0);
-    bytes[0] = static_cast<unsigned char>(type);
-    bytes[1] = static_cast<unsigned char>(type >> 8);
-    std::memcpy(&bytes[2], &id, 4);
-    std::memcpy(&bytes[6], first.data(), std::min<size_t>(first.size(), 64));
-    std::memcpy(&bytes[70], second.data(), std::min<size_t>(second.size(), 64));
-    return bytes;
-}
-
-DPPeerLimits TestLimits() {
-    DPPeerLimits limits;
-    limits.joinDeadlineMs = 5000;
-    limits.passwordTries = 2;
-    limits.passwordDelayMs = 1000;
-    limits.passwordLockoutMs = 60000;
-    limits.logLines = 0;
-    return limits;
-}
-
-// A host with its own player (id 1) whose session asks for the password "pw".
-struct GuardedHost {
-    GuardedHost() : wrapper(&context) {
-        context.Run("mp_sessions[1] = {name = 'g', password = 'pw', flags = 2, players = 0}");
-        wrapper.Open(1, 2, "host");
-        int id = 0;
-        wrapper.CreatePlayer(&id, "host", nullptr, nullptr, 1);
-        wrapper.SetLimits(TestLimits());
-        dppeerlog::Reset();
-    }
-    ~GuardedHost() { wrapper.SetLimits(DPPeerLimits{}); }
-    void Connect(IDPPeer* peer) {
-        DP_Event event;
-        event.kind = DP_Event::CONNECT;
-        event.peer = peer;
-        wrapper.HandleEvent(event);
-    }
-    void Packet(IDPPeer* peer, uint8_t channel, const std::vector<unsigned char>& bytes) {
-        DP_Event event = PacketEvent(peer, channel, bytes);
-        wrapper.HandleEvent(event);
-    }
-    // The answer types the peer got since `from`.
-    static std::vector<uint16_t> Types(const CRecordingPeer& peer, size_t from = 0) {
-        std::vector<uint16_t> types;
-        for (size_t i = from; i < peer.m_sent.size(); ++i)
-            types.push_back(peer.TypeAt(i));
-        return types;
-    }
-    CTestNetContext context;
-    DPWrapper wrapper;
-};
-
-} // namespace peers_test
+#include "HostilePeers.h"
 
 using namespace peers_test;
 
@@ -329,8 +219,8 @@ TEST(DPWrapperPeers, LinesAPeerCausesAreCountedAgainstItsBudget) {
     // The next window opens with the count of what was dropped.
     host.context.m_now = 50000 + DPPeerLimits::LOG_WINDOW_MS;
     host.Packet(&flooder, 1, {1});
-    EXPECT_EQ(home.Count("Suppressed 995 log lines caused by 10.0.0.9 #"), 1);
-    EXPECT_TRUE(log.HasPart("Suppressed 995 log lines caused by 10.0.0.9 #"));
+    EXPECT_EQ(home.Count("Suppressed 995 log lines caused by 10.0.0.9\n"), 1);
+    EXPECT_TRUE(log.HasPart("Suppressed 995 log lines caused by 10.0.0.9"));
     // No budget: every line is written.
     DPPeerLimits open = TestLimits();
     open.logLines = 0;
@@ -473,6 +363,16 @@ TEST(DPWrapperPeers, TheBoundsComeFromTheOptionsWithinTheirRanges) {
         {"Peer Log Lines", "0", 0},
         {"Peer Log Lines", "100000", 100000},
         {"Peer Log Lines", "many", 100},
+        {"Spare Connections", nullptr, 64},
+        {"Spare Connections", "1", 1},
+        {"Spare Connections", "0", 64},
+        {"Spare Connections", "1000", 1000},
+        {"Spare Connections", "1001", 64},
+        {"Joining Per Address", nullptr, 3},
+        {"Joining Per Address", "1", 1},
+        {"Joining Per Address", "0", 3},
+        {"Joining Per Address", "64", 64},
+        {"Joining Per Address", "65", 3},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + (c.stored != nullptr ? c.stored : "absent"));
@@ -480,11 +380,13 @@ TEST(DPWrapperPeers, TheBoundsComeFromTheOptionsWithinTheirRanges) {
         if (c.stored != nullptr) KVWritePrivateProfileString("Multiplayer", c.key, c.stored);
         const DPPeerLimits limits = DPPeerLimits::FromOptions();
         const std::string key = c.key;
-        const uint32_t got = key == "Join Deadline"      ? limits.joinDeadlineMs
-                             : key == "Password Tries"   ? static_cast<uint32_t>(limits.passwordTries)
-                             : key == "Password Delay"   ? limits.passwordDelayMs
-                             : key == "Password Lockout" ? limits.passwordLockoutMs
-                                                         : static_cast<uint32_t>(limits.logLines);
+        const uint32_t got = key == "Join Deadline"         ? limits.joinDeadlineMs
+                             : key == "Password Tries"      ? static_cast<uint32_t>(limits.passwordTries)
+                             : key == "Password Delay"      ? limits.passwordDelayMs
+                             : key == "Password Lockout"    ? limits.passwordLockoutMs
+                             : key == "Spare Connections"   ? static_cast<uint32_t>(limits.spareConnections)
+                             : key == "Joining Per Address" ? static_cast<uint32_t>(limits.joiningPerAddress)
+                                                            : static_cast<uint32_t>(limits.logLines);
         EXPECT_EQ(got, c.expected);
     }
     luaL_dostring(g_lua, "options = {}");
@@ -493,63 +395,6 @@ TEST(DPWrapperPeers, TheBoundsComeFromTheOptionsWithinTheirRanges) {
         g_lua = nullptr;
     }
 }
-
-// ---- The hostile peer over the wire.
-
-namespace peers_test {
-
-// A raw ENet endpoint on 127.0.0.2 that speaks the transport's packets to the kit's host.
-class CHostileMachine {
-  public:
-    explicit CHostileMachine(size_t connections, uint32_t address = 0x7F000002) {
-        enet_initialize();
-        ENetAddress local{};
-        local.host = ENET_HOST_TO_NET_32(address);
-        local.port = 0;
-        m_host = enet_host_create(&local, connections, 2, 0, 0);
-    }
-    ~CHostileMachine() {
-        if (m_host != nullptr) enet_host_destroy(m_host);
-        enet_deinitialize();
-    }
-    bool Ok() const { return m_host != nullptr; }
-    ENetPeer* Connect(int port) {
-        ENetAddress to{};
-        to.host = ENET_HOST_TO_NET_32(0x7F000001);
-        to.port = static_cast<enet_uint16>(port);
-        ENetPeer* peer = enet_host_connect(m_host, &to, 2, 0);
-        m_peers.push_back(peer);
-        return peer;
-    }
-    void Send(ENetPeer* peer, uint8_t channel, const std::vector<unsigned char>& bytes, bool reliable = true) {
-        enet_peer_send(peer, channel,
-                       enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
-    }
-    // Services without waiting; keeps the control packets the host sent.
-    void Service() {
-        ENetEvent event;
-        while (enet_host_service(m_host, &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (event.channelID == 1 && event.packet->dataLength >= 2)
-                    m_answers.push_back(static_cast<uint16_t>(event.packet->data[0] | event.packet->data[1] << 8));
-                enet_packet_destroy(event.packet);
-            }
-        }
-    }
-    int Connected() const {
-        int count = 0;
-        for (const ENetPeer* peer : m_peers)
-            count += peer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
-        return count;
-    }
-    std::vector<uint16_t> m_answers;
-    std::vector<ENetPeer*> m_peers;
-
-  private:
-    ENetHost* m_host = nullptr;
-};
-
-} // namespace peers_test
 
 TEST(DPWrapperPeers, AHostileMachineCannotLockOutGuessOrFloodARealHost) {
     CPeersHome home;
@@ -568,14 +413,19 @@ TEST(DPWrapperPeers, AHostileMachineCannotLockOutGuessOrFloodARealHost) {
             },
             rounds);
     };
-    // Idle connections take every place of the host...
+    // Of six idle connections from one address, as many as may be joining at once are kept and
+    // the rest are turned away at once...
+    const int kept = TestLimits().joiningPerAddress;
     for (int i = 0; i < 6; ++i)
         hostile.Connect(kit.Port());
-    ASSERT_TRUE(pump([&] { return host.PendingCount() == 6 && hostile.Connected() == 6; }));
+    ASSERT_TRUE(pump([&] {
+        return host.PendingCount() == static_cast<size_t>(kept) && hostile.Connected() == kept &&
+               hostile.m_ended == 6 - kept;
+    }));
     // ...until their deadline passes: each is dropped, once, and its place is free.
     kit[0].context.m_now += TestLimits().joinDeadlineMs + 1;
     ASSERT_TRUE(pump([&] { return host.PendingCount() == 0 && hostile.Connected() == 0; }));
-    EXPECT_EQ(home.Count("Dropped the connection from 127.0.0.2: no join"), 6);
+    EXPECT_EQ(home.Count("Dropped the connection from 127.0.0.2: no join"), kept);
     // A real player joins while new idle connections come (from here on they may stay long).
     DPPeerLimits limits = TestLimits();
     limits.joinDeadlineMs = 3600000;

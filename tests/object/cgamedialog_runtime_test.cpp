@@ -369,6 +369,7 @@ TEST_F(Conversation, TheViewScrollsSmoothlyOnlyOverAShortWay) {
     m_app->m_pActiveEngine = nullptr;
 }
 
+// Also when the hundred milliseconds run over the wrap of the 32-bit clock.
 TEST_F(Conversation, TheChatBoxScrollsToItsEndAHundredMillisecondsAfterAChoice) {
     CQuorin::m_pfnGetTicks = FakeTicks;
     g_ticks = 5000;
@@ -376,14 +377,22 @@ TEST_F(Conversation, TheChatBoxScrollsToItsEndAHundredMillisecondsAfterAChoice) 
     writer.State(m_hello, "True()").TextReply(m_yes, 0);
     ServeDialog("BOB", writer.Build());
     ASSERT_EQ(Start(), 1);
-    Current()->SetUpdateScroll();
-    g_ticks = 5099;
-    Current()->AsynchronousUpdate();
-    EXPECT_EQ(LuaString("chatboxScrollToBottom"), "(nil)");
-    g_ticks = 5100;
-    Current()->AsynchronousUpdate();
-    EXPECT_EQ(LuaString("chatboxScrollToBottom"), "1");
-    EXPECT_EQ(Current()->m_scrollTime, 0u);
+    for (const uint32_t start : {5000u, 0xFFFFFFFFu - 40}) {
+        SCOPED_TRACE(start);
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, "chatboxScrollToBottom");
+        g_ticks = start;
+        Current()->SetUpdateScroll();
+        for (const uint32_t early : {10u, 99u}) {
+            g_ticks = start + early;
+            Current()->AsynchronousUpdate();
+            EXPECT_EQ(LuaString("chatboxScrollToBottom"), "(nil)") << early;
+        }
+        g_ticks = start + 100;
+        Current()->AsynchronousUpdate();
+        EXPECT_EQ(LuaString("chatboxScrollToBottom"), "1");
+        EXPECT_EQ(Current()->m_scrollTime, 0u);
+    }
 }
 
 TEST_F(Conversation, RumoursWalkTheValidStatesFromTheGivenIndex) {

@@ -314,6 +314,26 @@ TEST_F(LobbyPanel, APartyThatNeverComesLogsTheClientOut) {
     EXPECT_TRUE(Delivered(HOST_SLOT, 'M', 'y').empty()) << "not made ready";
 }
 
+// Each of the three tries lasts its whole time, also the one the clock's wrap runs through: the
+// download that never comes takes as long by the clock as one far from the wrap.
+TEST_F(LobbyPanel, ATryForThePartyLastsItsTimeAcrossTheClocksWrap) {
+    std::vector<uint32_t> took;
+    for (const uint32_t start : {1000u, 0xFFFFFFFFu - 2000}) {
+        SCOPED_TRACE(start);
+        Open(false, 2);
+        m_app->m_pActiveEngine = m_lobby;
+        Settings().m_bPlayerJustCreated = 1;
+        Settings().m_arbitrationLockStatus = 1;
+        const size_t asked = Delivered(HOST_SLOT, 'P', 'D').size();
+        g_clock = start;
+        EXPECT_FALSE(m_lobby->DownloadParty());
+        EXPECT_EQ(Delivered(HOST_SLOT, 'P', 'D').size() - asked, 3u);
+        took.push_back(g_clock - start);
+    }
+    EXPECT_GE(took[0], 3 * CScreenMultiPlayer::PARTY_DOWNLOAD_TRY_MS);
+    EXPECT_EQ(took[1], took[0]);
+}
+
 // The party held open during play turns the in-game lobby into the pre-game lobby.
 TEST_F(LobbyPanel, TheLockTakenInPlayOpensThePreGameLobby) {
     for (uint8_t lock : {0, 1}) {

@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,8 +177,10 @@ class CLoopbackKit {
         return address.port;
     }
 
-    // Every node's pump once.
+    // Every node's pump once, after the test's own step for the round (also in the rounds a
+    // waiting node pumps).
     void PumpAll() {
+        if (m_eachRound) m_eachRound();
         for (auto& node : m_nodes) {
             if (&node->context != m_waiting) node->network.ThreadLoop();
         }
@@ -259,6 +262,8 @@ class CLoopbackKit {
     }
 
     CTestNetContext* m_waiting = nullptr;
+    // What else moves with each round: other machines of the test, its clocks.
+    std::function<void()> m_eachRound;
 
   private:
     std::vector<std::unique_ptr<CNetNode>> m_nodes;

@@ -15,7 +15,9 @@
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "core/QuDimm.h"
+#include "creature/objcreature.h"
 #include "net/QuNetwork.h"
+#include "net/dppeerlog.h"
 #include "net/dpwrapper.h"
 
 // A transport that stays connected until a number of pumps has passed (never, by default).
@@ -83,6 +85,22 @@ class CSessionKitTest : public CWorldTest {
             wrapper->AddPlayer(THIRD_PLAYER, "third", "", 0, &m_peers[2]);
         }
         ClearSentMessages();
+    }
+    // The session with this machine the host, its player ready (so the pump takes every kind of
+    // message), and the peers' log budgets fresh.
+    void OpenAsReadyHost() {
+        Open(true);
+        m_game->m_multiplayerSettings.InitializeSettings();
+        m_game->m_multiplayerSettings.SetPlayerReady(HOST_PLAYER, 1, 0);
+        dppeerlog::Reset();
+    }
+    // A creature the player controls, known to every machine as (player, remote).
+    CGameSprite* KnownCreature(int32_t player, int32_t remote) {
+        CGameSprite* creature = Make<CGameSprite>(CPoint(100, 100));
+        creature->m_remotePlayerID = player;
+        creature->m_remoteObjectID = remote;
+        m_game->m_remoteObjectArray.Add(player, remote, creature->m_id, 1);
+        return creature;
     }
     // A message from the player in that slot, waiting in its window.
     void Receive(int slot, const std::vector<uint8_t>& message) {
@@ -174,7 +192,8 @@ class CSessionKitTest : public CWorldTest {
             } else if (m_hostArea) {
                 bytes = m_hostArea(demand.name);
             } else if (CRes* res = dimmGetResObject(CResRef(demand.name.c_str()), AREA_TYPE, false)) {
-                if (const auto* data = static_cast<const uint8_t*>(res->Demand())) bytes.assign(data, data + res->m_nSize);
+                if (const auto* data = static_cast<const uint8_t*>(res->Demand()))
+                    bytes.assign(data, data + res->m_nSize);
             }
             std::vector<uint8_t> reply = {0xFF, 'R', 'R', static_cast<uint8_t>(demand.name.size())};
             reply.insert(reply.end(), demand.name.begin(), demand.name.end());
