@@ -781,12 +781,7 @@ TEST_F(LuaRecord, TheBaseTHAC0IsReadFromTheBreakdownsBaseLine) {
     ring.equipping = {setting};
     ServeItemFile("RINGTH", ring);
     const auto timed = [&](int32_t opcode, int32_t param1, int32_t param2, uint8_t power) {
-        CGameEffectBase record{};
-        record.m_opcode = opcode;
-        record.m_param1 = param1;
-        record.m_param2 = param2;
-        record.m_power = power;
-        creature->m_timedEffects.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+        AddTimedEffect(creature, opcode, param1, param2, power);
     };
     const struct {
         const char* name;
