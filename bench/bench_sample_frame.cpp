@@ -10,16 +10,17 @@
 // party, its folk about their business.
 //
 // BM_SampleBusyAreaFrame: two seconds of the woods (after two to settle in) with the party, the area's own
-// creatures, 100 creatures more that fight (50 of the woods' wolves against 50 bandits made the
-// party's allies, each side running the sample's script ONSIGHT: they see each other, search their
-// paths to their foes and fight with their weapons, whose hits are real damage effects) and 500
-// doors whose script adds one to a variable of the area each pass. Argument 0: the
-// rain the woods' script starts; 1: the fog in its place.
+// creatures, a number of creatures more that fight (half of them the woods' wolves, half bandits made
+// the party's allies, each side running the sample's script ONSIGHT: they see each other, search their
+// paths to their foes and fight with their weapons, whose hits are real damage effects) and a number
+// of doors whose script adds one to a variable of the area each pass. The weather: 0 the rain the
+// woods' script starts, 1 the fog in its place, 2 a clear sky. The fog with 500 doors and 0, 100 and
+// 200 fighters shows how the frame grows with the creatures.
 //
 // Reported: the median, the 95th percentile and the slowest frame, each with its share of the
-// 33 ms frame, and the median of each part. The run fails unless every frame drew tiles, the doors'
-// scripts ran, the creatures moved and blows were struck (hit points lost), and the weather is the
-// one asked for.
+// 33 ms frame, the median of each part, and the renderer's flushes of a frame (median and most).
+// The run fails unless every frame drew tiles, the doors' scripts ran, the creatures moved and
+// blows were struck (hit points lost), and the weather is the one asked for.
 #include "BenchSampleInstallation.h"
 
 #include "app/QuWarp.h"
@@ -34,6 +35,7 @@
 #include "screens/vanscreenworld.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
+#include "video/drawgl.h"
 
 #include "ScriptBuilder.h"
 
@@ -52,8 +54,6 @@ namespace {
 constexpr double FRAME_MS = 1000.0 / 30.0;
 constexpr int SETTLING_FRAMES = 30;
 constexpr int MEASURED_FRAMES = 60; // two seconds of the game
-constexpr int DOORS = 500;
-constexpr int FIGHTERS_EACH = 50;
 constexpr uint8_t ALLY = 2;
 
 void NoDelay(uint32_t) {}
@@ -129,9 +129,11 @@ double Percentile(std::vector<double> values, double share) {
 bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGameArea& area) {
     std::vector<double> totals;
     std::vector<CFrameParts> frames;
+    std::vector<double> flushes;
     for (auto _ : state) {
         area.m_cVantorix.m_nTilesDrawn = 0;
         const CFrameParts parts = RunFrame(sample.Application());
+        flushes.push_back(DrawGetLastFrameFlushes_GL());
         state.SetIterationTime(parts.Total() / 1e3);
         if (area.m_cVantorix.m_nTilesDrawn == 0) {
             state.SkipWithError("a frame drew no tiles of the area");
@@ -147,6 +149,10 @@ bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGame
     state.counters["slowest_ms"] = slowest;
     state.counters["median_share_of_33ms"] = median / FRAME_MS;
     state.counters["p95_share_of_33ms"] = p95 / FRAME_MS;
+    // The renderer's flushes of a frame: one at its end, and one more each time the work surfaces
+    // or the command list fill up.
+    state.counters["flushes"] = Percentile(flushes, 0.5);
+    state.counters["flushes_most"] = *std::max_element(flushes.begin(), flushes.end());
     const std::pair<const char*, double CFrameParts::*> named[] = {
         {"path_ms", &CFrameParts::path},    {"logic_ms", &CFrameParts::logic}, {"world_draw_ms", &CFrameParts::world},
         {"ui_ms", &CFrameParts::interface}, {"flip_ms", &CFrameParts::flip},   {"rest_ms", &CFrameParts::rest}};
@@ -224,7 +230,8 @@ constexpr int RAIN = 0, FOG = 1, CLEAR = 2;
 
 void BM_SampleBusyAreaFrame(benchmark::State& state) {
     const int weather = static_cast<int>(state.range(0));
-    const bool crowd = state.range(1) != 0;
+    const int fightersEach = static_cast<int>(state.range(1)) / 2;
+    const int doors = static_cast<int>(state.range(2));
     CBenchSampleInstallation* sample = nullptr;
     CGameArea* woods = OpenAndEnter(state, sample, "WOODS", CPoint(60, 224));
     if (woods == nullptr) return;
@@ -232,16 +239,22 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     CScreenWorld* world = sample->Application().GetEngineWorld();
 
     std::vector<CGameSprite*> fighters;
-    if (crowd) {
+    if (fightersEach > 0) {
         // The fighters, west of the woods' wall and south of the snare by the road: bandits turned
-        // the party's allies in a band on the left, the woods' wolves in a band beside it.
-        const std::vector<CPoint> west = OpenPoints(*woods, CRect(40, 280, 200, 760), 28, FIGHTERS_EACH);
-        const std::vector<CPoint> east = OpenPoints(*woods, CRect(220, 280, 380, 760), 28, FIGHTERS_EACH);
-        if (east.size() < FIGHTERS_EACH || west.size() < FIGHTERS_EACH) {
+        // the party's allies in a band on the left, the woods' wolves in a band beside it, as far
+        // apart as the bands give room for.
+        std::vector<CPoint> west, east;
+        for (int step : {28, 24, 20}) {
+            west = OpenPoints(*woods, CRect(40, 280, 200, 760), step, static_cast<size_t>(fightersEach));
+            east = OpenPoints(*woods, CRect(220, 280, 380, 760), step, static_cast<size_t>(fightersEach));
+            if (west.size() >= static_cast<size_t>(fightersEach) && east.size() >= static_cast<size_t>(fightersEach))
+                break;
+        }
+        if (east.size() < static_cast<size_t>(fightersEach) || west.size() < static_cast<size_t>(fightersEach)) {
             state.SkipWithError("the woods have too little open ground for the fighters");
             return;
         }
-        for (int i = 0; i < FIGHTERS_EACH; ++i) {
+        for (int i = 0; i < fightersEach; ++i) {
             CGameSprite* wolf = CBenchSampleInstallation::PlaceCreature(*woods, "WOLF", east[i]);
             CGameSprite* bandit = CBenchSampleInstallation::PlaceCreature(*woods, "BANDIT", west[i]);
             if (wolf == nullptr || bandit == nullptr) {
@@ -254,18 +267,18 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
             fighters.push_back(wolf);
             fighters.push_back(bandit);
         }
-        // The doors: each pass of a door's script adds one to the area's variable DOORPASSES.
-        CAIAction count = ScriptAction(CAIAction::INCREMENTGLOBAL, 1);
-        count.m_string1 = "MYAREADoorPasses";
-        for (int i = 0; i < DOORS; ++i) {
-            auto* door = new CGameDoor();
-            CGameObjectArray::Add(&door->m_id, door, 0);
-            door->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT,
-                            CScriptBuilder().Block({ScriptTrigger(CAITrigger::AITRUE)}, {count}).Build("DOORPASS"));
-            door->AddToArea(woods, CPoint(20 + (i * 37) % 980, 20 + (i * 53) % 720), 0, CGameObject::LIST_FRONT);
-        }
-        woods->SortLists();
     }
+    // The doors: each pass of a door's script adds one to the area's variable DOORPASSES.
+    CAIAction count = ScriptAction(CAIAction::INCREMENTGLOBAL, 1);
+    count.m_string1 = "MYAREADoorPasses";
+    for (int i = 0; i < doors; ++i) {
+        auto* door = new CGameDoor();
+        CGameObjectArray::Add(&door->m_id, door, 0);
+        door->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT,
+                        CScriptBuilder().Block({ScriptTrigger(CAITrigger::AITRUE)}, {count}).Build("DOORPASS"));
+        door->AddToArea(woods, CPoint(20 + (i * 37) % 980, 20 + (i * 53) % 720), 0, CGameObject::LIST_FRONT);
+    }
+    woods->SortLists();
 
     std::map<int32_t, int> hitPoints;
     for (CGameSprite* fighter : fighters)
@@ -299,9 +312,16 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
         return;
     }
     static const char* const LABELS[] = {"rain", "fog", "clear sky"};
-    state.SetLabel(std::string(LABELS[weather]) + (crowd ? ", the crowd" : ", the woods alone") +
-                   ", against a frame of 33.3 ms");
-    if (!crowd) return;
+    state.SetLabel(std::string(LABELS[weather]) + ", " + std::to_string(2 * fightersEach) + " fighters, " +
+                   std::to_string(doors) + " doors, against a frame of 33.3 ms");
+    passes = woods->m_variables.FindKey("DOORPASSES");
+    const int32_t doorPasses = (passes != nullptr ? passes->m_intValue : 0) - passesBefore;
+    if (doorPasses < doors) {
+        state.SkipWithError("the doors' scripts did not run");
+        return;
+    }
+    if (doors > 0) state.counters["door_script_passes"] = doorPasses;
+    if (fighters.empty()) return;
     // The fighters that moved over the measured frames, and those hurt since they were placed.
     int moved = 0, hurt = 0;
     for (const auto& [id, was] : positions) {
@@ -311,28 +331,24 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
         if (fighter->m_pos != was) ++moved;
         if (fighter->m_baseStats.m_hitPoints < hitPoints[id]) ++hurt;
     }
-    passes = woods->m_variables.FindKey("DOORPASSES");
-    const int32_t doorPasses = (passes != nullptr ? passes->m_intValue : 0) - passesBefore;
-    if (doorPasses < DOORS) {
-        state.SkipWithError("the doors' scripts did not run");
-        return;
-    }
     if (moved == 0 || hurt == 0) {
         state.SkipWithError(moved == 0 ? "no fighter moved" : "no fighter was hurt");
         return;
     }
     state.counters["fighters_moved"] = moved;
     state.counters["fighters_hurt"] = hurt;
-    state.counters["door_script_passes"] = doorPasses;
 }
-// The whole busy frame in the rain and in the fog; then under a clear sky with and without the
-// crowd, so that the weather's, the fog's and the crowd's costs are the differences.
+// The whole busy frame in the rain and in the fog; in the fog with no fighters and with twice as
+// many; then under a clear sky with and without the crowd, so that the weather's, the fog's and
+// the crowd's costs are the differences.
 BENCHMARK(BM_SampleBusyAreaFrame)
-    ->Args({RAIN, 1})
-    ->Args({FOG, 1})
-    ->Args({CLEAR, 1})
-    ->Args({CLEAR, 0})
-    ->ArgNames({"weather", "crowd"})
+    ->Args({RAIN, 100, 500})
+    ->Args({FOG, 0, 500})
+    ->Args({FOG, 100, 500})
+    ->Args({FOG, 200, 500})
+    ->Args({CLEAR, 100, 500})
+    ->Args({CLEAR, 0, 0})
+    ->ArgNames({"weather", "fighters", "doors"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(MEASURED_FRAMES)
     ->UseManualTime();

@@ -1450,13 +1450,13 @@ class CGameSprite : public CGameAIBase {
                         const CRect& clip, int drawFrame);
     static constexpr int PORTRAIT_ICON_SIZE = 13;
     CVidBitmap m_portraitBitmap;
-    CVidCell m_stateMarkers; // "STATES", named when the portrait is drawn
-    uint8_t m_nPortraitHurtLevel = 0;  // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
+    CVidCell m_stateMarkers;          // "STATES", named when the portrait is drawn
+    uint8_t m_nPortraitHurtLevel = 0; // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
     static constexpr uint8_t PORTRAIT_HURT_LEVEL = 128;
     static constexpr uint8_t PORTRAIT_HURT_STEP = 5;
-    uint8_t m_bPortraitHighlight = 0;  // an item dragged over the portrait
+    uint8_t m_bPortraitHighlight = 0; // an item dragged over the portrait
     uint32_t m_portraitHighlightColor = 0;
-    uint8_t m_bPortraitInRange = 0;    // near enough to take a dragged item
+    uint8_t m_bPortraitInRange = 0; // near enough to take a dragged item
     // The colour of the creature's dot on the area map: the party's by morale, controller and
     // whether the active screen has it chosen; the enemy's; the neutral's. The picked character
     // blinks (BlinkColor of the update counter).
@@ -2400,7 +2400,7 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nDamageMessageCountdown = 0;
     int32_t m_nUnselectableCountdown = 0;
     int32_t m_unselectableFlags = 0;
-    int32_t m_bSetUpDone = 0;      // OneTimeSetUp ran for this object
+    int32_t m_bSetUpDone = 0; // OneTimeSetUp ran for this object
     // The creature may be stopped for a conversation: script action 179 sets it here and
     // CMessageAllowDialogInterrupt on the other machines; CanSpeak answers false while it is clear.
     uint8_t m_dialogInterrupt = 1;
@@ -3120,8 +3120,12 @@ class CGameSprite : public CGameAIBase {
     int GetCombatStyle(CItem* weapon, CItem* offhandWeapon);
 
     // -- The record screen's breakdown and the inventory's rating (objcreature_breakdown.cpp).
-    // The four detail texts (emptied first), each line a source of the value.
+    // The four detail texts (emptied first), each line a source of the value. The THAC0 text's
+    // base line is "<label>: <value>" with BREAKDOWN_BASE_THAC0, or with BREAKDOWN_ITEM_THAC0 under
+    // the name of an item that sets the THAC0.
     void GetStatBreakdown(CString& acText, CString& hpText, CString& thac0Text, CString& damageText);
+    static constexpr unsigned int BREAKDOWN_BASE_THAC0 = 15729476;
+    static constexpr unsigned int BREAKDOWN_ITEM_THAC0 = 15729916;
     // Adds weight x value to total (the weight is the "STATVAL" row of name) and appends the entry.
     static void AddStatToRating(CArray<StatRating, StatRating&>& list, float& total, const CString& name, float value);
     // The creature's rating: every statistic of the main block, then the damage range, the

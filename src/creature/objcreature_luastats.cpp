@@ -5,7 +5,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanengine.h"
@@ -71,10 +73,34 @@ void SetSplitDetails(lua_State* L, const CString& text) {
     cl::SetText(L, "detailsOffhand", text.Mid(at + 2));
 }
 
-// A cell of a rule table read as a decimal number (the table's default for a cell outside it).
-int RecordCell(const C2DArray& table, int column, int row) {
-    return table.GetAtLong(CPoint(column, row));
+// The base THAC0 of the breakdown's THAC0 text, as the text after the colon (and the blank after
+// it) of its base line. The base line is not always the first: an item that sets the THAC0 stands
+// above it with its name, and in off-hand mode the lines of blessings and blindness come first.
+// It is found by its label; without label texts the first line is taken.
+CString BaseThac0Text(const CString& breakdown) {
+    const CString labels[2] = {RecordText(CGameSprite::BREAKDOWN_BASE_THAC0) + ":",
+                               RecordText(CGameSprite::BREAKDOWN_ITEM_THAC0) + ":"};
+    CString line;
+    for (int start = 0; start <= breakdown.GetLength();) {
+        int end = breakdown.Find('\n', start);
+        if (end < 0) end = breakdown.GetLength();
+        const CString candidate = breakdown.Mid(start, end - start);
+        if (start == 0) line = candidate;
+        const bool labelled = std::any_of(std::begin(labels), std::end(labels), [&](const CString& label) {
+            return label.GetLength() > 1 && candidate.Left(label.GetLength()) == label;
+        });
+        if (labelled) {
+            line = candidate;
+            break;
+        }
+        start = end + 1;
+    }
+    const int colon = line.Find(':');
+    return colon >= 0 ? line.Mid(colon + 2) : line;
 }
+
+// A cell of a rule table read as a decimal number (the table's default for a cell outside it).
+int RecordCell(const C2DArray& table, int column, int row) { return table.GetAtLong(CPoint(column, row)); }
 
 uint32_t AlignmentReference(uint8_t code) {
     switch (code) {
@@ -181,11 +207,13 @@ void CGameSprite::UpdateLuaStats() {
     CItem* shield = m_equipment.m_items[CGameSpriteEquipment::SLOT_SHIELD];
     const bool offhand = shield != nullptr && shield->GetItemType() != ITEM_TYPE_SHIELD &&
                          shield->GetAbility(0) != nullptr && !DisableOffhand(shield->GetItemType());
-    // The bare fist names no weapon: the record shows a weapon's name only for one in hand.
-    CItem* weapon = m_equipment.m_selectedWeapon < CGameSpriteEquipment::SLOTS &&
-                            m_equipment.m_selectedWeapon != CGameSpriteEquipment::SLOT_FIST
-                        ? m_equipment.m_items[m_equipment.m_selectedWeapon]
-                        : nullptr;
+    // What the selected weapon slot holds, the bare fist included: it fights beside an off-hand
+    // weapon as any weapon does. The fist names no weapon, though: the record shows a weapon's
+    // name only for one in hand.
+    CItem* selected = m_equipment.m_selectedWeapon < CGameSpriteEquipment::SLOTS
+                          ? m_equipment.m_items[m_equipment.m_selectedWeapon]
+                          : nullptr;
+    CItem* weapon = m_equipment.m_selectedWeapon != CGameSpriteEquipment::SLOT_FIST ? selected : nullptr;
 
     lua_newtable(L);
     lua_pushinteger(L, m_id);
@@ -254,7 +282,8 @@ void CGameSprite::UpdateLuaStats() {
                                                className, this);
     cl::SetText(L, "class", className);
     cl::SetNumber(L, "race",
-              game != nullptr ? static_cast<int32_t>(game->m_ruleTables.GetRaceTextMixed(m_liveTypeAI.m_race)) : -1);
+                  game != nullptr ? static_cast<int32_t>(game->m_ruleTables.GetRaceTextMixed(m_liveTypeAI.m_race))
+                                  : -1);
     cl::SetReference(L, "alignment", AlignmentReference(m_liveTypeAI.m_alignment));
     cl::SetReference(L, "gender", GenderReference(m_liveTypeAI.m_gender));
     cl::SetReference(L, "gold", game != nullptr ? game->m_nPartyGold : 0);
@@ -270,9 +299,10 @@ void CGameSprite::UpdateLuaStats() {
         int32_t sequence = 0;
         PortraitIconPicture(icon, picture, sequence);
         const uint32_t description =
-            game != nullptr ? static_cast<uint32_t>(CRuleCell::Decimal(game->m_ruleTables.m_characterStateDescription.GetAt(
-                                  CString("DESCRIPTION"), RecordDecimal(icon))))
-                            : cl::NO_REFERENCE;
+            game != nullptr
+                ? static_cast<uint32_t>(CRuleCell::Decimal(game->m_ruleTables.m_characterStateDescription.GetAt(
+                      CString("DESCRIPTION"), RecordDecimal(icon))))
+                : cl::NO_REFERENCE;
         SetStatusEffect(L, RecordDecimal(icon), picture.GetResRefStr(), description, sequence);
     }
     lua_setfield(L, -2, "statusEffects");
@@ -315,7 +345,10 @@ void CGameSprite::UpdateLuaStats() {
             CItem item(favourite, 0, 0, 0, 0, 0);
             if (item.GetResRef().IsValid() && item.Demand()) {
                 const uint16_t type = item.GetItemType();
-                const uint32_t sentence = type == 14 ? 0xF004D8 : type == 31 ? 0xF004D9 : type == 5 ? 0xF004D6 : 0xF004D7;
+                const uint32_t sentence = type == 14   ? 0xF004D8
+                                          : type == 31 ? 0xF004D9
+                                          : type == 5  ? 0xF004D6
+                                                       : 0xF004D7;
                 RecordToken("WEAPONNAME", RecordText(item.GetGenericName()));
                 weaponSentence = RecordText(sentence);
             }
@@ -346,8 +379,8 @@ void CGameSprite::UpdateLuaStats() {
         const uint32_t activeState = active.GetGeneralState();
         if ((activeState & 0x2) != 0) adjustment += 2;
         if ((activeState & 0x10) != 0) {
-            const Item_ability_st* ability = weapon != nullptr ? weapon->GetAbility(m_equipment.m_selectedWeaponAbility)
-                                                               : nullptr;
+            const Item_ability_st* ability =
+                selected != nullptr ? selected->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
             if (ability == nullptr || CItemAbilityFields::Of(*ability).m_type != CItemAbilityFields::TYPE_RANGED)
                 adjustment += 4;
         }
@@ -355,22 +388,20 @@ void CGameSprite::UpdateLuaStats() {
     }();
     const int saveAdjustment = (active.GetGeneralState() & STATE_SAVE_PENALTY) != 0 ? -4 : 0;
     {
-        CString base = thac0Text;
-        const int line = base.Find('\n');
-        if (line >= 0) base = base.Left(line);
-        const int colon = base.Find(':');
-        if (colon >= 0) base = base.Mid(colon + 2);
+        const CString base = BaseThac0Text(thac0Text);
         const int baseValue = CRuleCell::Decimal(base);
         details += RecordText(0xF00478) + "\n";
         CString line2;
         line2.Format("%s: %d\n", static_cast<const char*>(RecordText(0xF00344)), baseValue);
         details += line2;
         SetLuaPro("baseTHAC0", 0xF00344, base, 0);
-        const int right = stats.GetAtOffset(D::OFFSET_THAC0) - stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - hitAdjustment;
-        const int left = stats.GetAtOffset(D::OFFSET_THAC0) - stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) - hitAdjustment;
+        const int right =
+            stats.GetAtOffset(D::OFFSET_THAC0) - stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - hitAdjustment;
+        const int left =
+            stats.GetAtOffset(D::OFFSET_THAC0) - stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) - hitAdjustment;
         const bool twoWeapons = shield != nullptr && shield->GetItemType() != ITEM_TYPE_SHIELD &&
                                 shield->GetAbility(m_equipment.m_selectedWeaponAbility) != nullptr &&
-                                weapon != nullptr && (weapon->GetFlagsFile() & WEAPON_FLAG_NO_OFFHAND_SPLIT) == 0;
+                                selected != nullptr && (selected->GetFlagsFile() & WEAPON_FLAG_NO_OFFHAND_SPLIT) == 0;
         CString text;
         if (twoWeapons) {
             text.Format("%s: %d\n", static_cast<const char*>(RecordText(15729853)), right);
@@ -398,7 +429,8 @@ void CGameSprite::UpdateLuaStats() {
             text.Format("%d", attacks < 6 ? 2 * attacks : 2 * attacks - 11);
         }
         CString line;
-        line.Format("%s: %s\n", static_cast<const char*>(UiString(L, "NUM_ATTACKS_LABEL")), static_cast<const char*>(text));
+        line.Format("%s: %s\n", static_cast<const char*>(UiString(L, "NUM_ATTACKS_LABEL")),
+                    static_cast<const char*>(text));
         details += line;
         SetLuaPro("numAttacks", 0xF00469, text, 0);
     }
@@ -416,8 +448,9 @@ void CGameSprite::UpdateLuaStats() {
                 if (CGameSprite* member = FindByHandle(game->GetCharacterSlot(slot)))
                     reputation = game->m_ruleTables.GetStartingReputation(member->m_liveTypeAI.m_alignment);
         }
-        CString text = game != nullptr ? RecordText(game->m_ruleTables.GetReputationDescription(static_cast<short>(reputation)))
-                                       : CString();
+        CString text = game != nullptr
+                           ? RecordText(game->m_ruleTables.GetReputationDescription(static_cast<short>(reputation)))
+                           : CString();
         CString number;
         number.Format(" (%d)", reputation);
         text += number;
@@ -472,7 +505,8 @@ void CGameSprite::UpdateLuaStats() {
         };
         if (usable(T::C_THIEF)) backstab();
         if (usable(T::C_RANGER) && game != nullptr) {
-            const CString hated = RecordText(game->m_ruleTables.GetRangerHatedRaceStrrefFromIds(m_baseStats.m_favoredEnemy));
+            const CString hated =
+                RecordText(game->m_ruleTables.GetRangerHatedRaceStrrefFromIds(m_baseStats.m_favoredEnemy));
             details += RecordText(0xF003F9) + ": " + hated + "\n";
             entry(0xF003F9, hated, 0);
             if ((kitMask & 0x10000) != 0) backstab();
@@ -570,9 +604,12 @@ void CGameSprite::UpdateLuaStats() {
         static const struct {
             const char* key;
             uint32_t label;
-        } MODS[] = {{"crushingACMod", 0xF00327}, {"missileACMod", 0xF00328}, {"piercingACMod", 0xF00329},
+        } MODS[] = {{"crushingACMod", 0xF00327},
+                    {"missileACMod", 0xF00328},
+                    {"piercingACMod", 0xF00329},
                     {"slashingACMod", 0xF0032A}};
-        if (acMods[0] != 0 || acMods[1] != 0 || acMods[2] != 0 || acMods[3] != 0) details += "\n" + RecordText(0xF00337) + "\n";
+        if (acMods[0] != 0 || acMods[1] != 0 || acMods[2] != 0 || acMods[3] != 0)
+            details += "\n" + RecordText(0xF00337) + "\n";
         for (int i = 0; i < 4; ++i) {
             if (acMods[i] == 0) continue;
             CString value;
@@ -599,7 +636,8 @@ void CGameSprite::UpdateLuaStats() {
         const int strExtra = stats.GetAtOffset(D::OFFSET_STREXTRA);
         const int dex = stats.GetAtOffset(D::OFFSET_DEX);
         auto strength = [&](int column) {
-            return RecordCell(rules.m_strengthModifiers, column, str) + RecordCell(rules.m_strengthExtraModifiers, column, strExtra);
+            return RecordCell(rules.m_strengthModifiers, column, str) +
+                   RecordCell(rules.m_strengthExtraModifiers, column, strExtra);
         };
         entry(0xF004C2, GetAbilityBonus(strength(0), 0xF004C2), true);
         entry(0xF003A8, GetAbilityBonus(strength(1), 0xF003A8), true);
@@ -661,7 +699,8 @@ void CGameSprite::UpdateLuaStats() {
             if (value == 0) continue;
             any = true;
             CString line;
-            line.Format("%s: %d\n", static_cast<const char*>(RecordText(static_cast<uint32_t>(GetResistanceString(id)))), value);
+            line.Format("%s: %d\n",
+                        static_cast<const char*>(RecordText(static_cast<uint32_t>(GetResistanceString(id)))), value);
             resistances += line;
         }
         if (!any) resistances = RecordText(0xF00486) + "\n";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 struct lua_State;
 
@@ -80,6 +81,31 @@ class IDPProvider {
         BACKEND_REFUSED = 6,         // the server refused the sign-on
         BACKEND_SIGNED_OUT = 7,      // the connection ended after the sign-on
     };
+    // How a BACKEND_ reason is told: the words of the network log's line and the interface's
+    // text key (getUiString) of the player's message.
+    struct CBackendFailureText {
+        int reason;
+        const char* log;
+        const char* key;
+    };
+    // The words of a reason; any reason not listed (BACKEND_OK among them) is told as the one of
+    // BACKEND_SIGNED_OUT, the connection having ended.
+    static const CBackendFailureText& BackendFailureText(int reason) {
+        static constexpr CBackendFailureText TEXTS[] = {
+            {BACKEND_NOT_CONFIGURED, "no lobby server is configured", "CONNECTION_LOBBY_NOT_CONFIGURED"},
+            {BACKEND_INVALID_ADDRESS, "the lobby server's address is not valid", "CONNECTION_LOBBY_INVALID"},
+            {BACKEND_UNREACHABLE, "the lobby server cannot be reached", "CONNECTION_LOBBY_UNREACHABLE"},
+            {BACKEND_NO_STARTTLS, "the lobby server offers no encrypted stream (STARTTLS)",
+             "CONNECTION_LOBBY_NO_STARTTLS"},
+            {BACKEND_BAD_CERTIFICATE, "the lobby server's certificate is not trusted",
+             "CONNECTION_LOBBY_BAD_CERTIFICATE"},
+            {BACKEND_REFUSED, "the lobby server refused the sign-on", "CONNECTION_LOBBY_REFUSED"},
+            {BACKEND_SIGNED_OUT, "the connection to the lobby server ended", "CONNECTION_LOBBY_SIGNED_OUT"},
+        };
+        for (const CBackendFailureText& text : TEXTS)
+            if (text.reason == reason) return text;
+        return TEXTS[std::size(TEXTS) - 1];
+    }
     virtual ~IDPProvider() = default;
 };
 

@@ -543,30 +543,7 @@ void XmppHandler::OnStateChange(int state) {
 void XmppHandler::SetSignOnFailure(int reason) {
     int none = IDPProvider::BACKEND_OK;
     if (reason == IDPProvider::BACKEND_OK || !m_signOnFailure.compare_exchange_strong(none, reason)) return;
-    const char* text = "";
-    switch (reason) {
-    case IDPProvider::BACKEND_NOT_CONFIGURED:
-        text = "no lobby server is configured";
-        break;
-    case IDPProvider::BACKEND_INVALID_ADDRESS:
-        text = "the lobby server's address is not valid";
-        break;
-    case IDPProvider::BACKEND_UNREACHABLE:
-        text = "the lobby server cannot be reached";
-        break;
-    case IDPProvider::BACKEND_NO_STARTTLS:
-        text = "the lobby server offers no encrypted stream (STARTTLS)";
-        break;
-    case IDPProvider::BACKEND_BAD_CERTIFICATE:
-        text = "the lobby server's certificate is not trusted";
-        break;
-    case IDPProvider::BACKEND_REFUSED:
-        text = "the lobby server refused the sign-on";
-        break;
-    default:
-        text = "the connection to the lobby server ended";
-        break;
-    }
+    const char* text = IDPProvider::BackendFailureText(reason).log;
     DPWrapper::NetworkLog("Lobby: %s (%s:%d)", text, m_settings.host.c_str(), m_settings.port);
 }
 

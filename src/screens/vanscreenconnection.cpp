@@ -374,24 +374,7 @@ CString CScreenConnection::LobbyAddress() {
     return address;
 }
 
-const char* CScreenConnection::ProviderFailureKey(int reason) {
-    switch (reason) {
-    case IDPProvider::BACKEND_NOT_CONFIGURED:
-        return "CONNECTION_LOBBY_NOT_CONFIGURED";
-    case IDPProvider::BACKEND_INVALID_ADDRESS:
-        return "CONNECTION_LOBBY_INVALID";
-    case IDPProvider::BACKEND_UNREACHABLE:
-        return "CONNECTION_LOBBY_UNREACHABLE";
-    case IDPProvider::BACKEND_NO_STARTTLS:
-        return "CONNECTION_LOBBY_NO_STARTTLS";
-    case IDPProvider::BACKEND_BAD_CERTIFICATE:
-        return "CONNECTION_LOBBY_BAD_CERTIFICATE";
-    case IDPProvider::BACKEND_REFUSED:
-        return "CONNECTION_LOBBY_REFUSED";
-    default:
-        return "CONNECTION_LOBBY_SIGNED_OUT";
-    }
-}
+const char* CScreenConnection::ProviderFailureKey(int reason) { return IDPProvider::BackendFailureText(reason).key; }
 
 void CScreenConnection::PublishProviderWait() {
     SetLuaInteger("connectionProviderWanted", m_nWantedProvider);

@@ -225,12 +225,7 @@ TEST_F(Breakdown, BlessShowsInDamageAndTHAC0ButNotAsTheOffHandDamage) {
 TEST_F(Breakdown, AidBlindnessAndATimedTHAC0AddTheirLines) {
     sprite->m_baseStats.m_thac0 = 18;
     const auto timed = [&](int32_t opcode, int32_t param1, int32_t param2, uint8_t power = 0) {
-        CGameEffectBase record{};
-        record.m_opcode = opcode;
-        record.m_param1 = param1;
-        record.m_param2 = param2;
-        record.m_power = power;
-        sprite->m_timedEffects.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+        AddTimedEffect(sprite, opcode, param1, param2, power);
     };
     timed(129, 2, 5);
     timed(74, 0, 0);

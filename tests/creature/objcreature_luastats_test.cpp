@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,10 +20,10 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
-#include "effect/ccontingencylist.h"
-#include "net/cmessagelooks.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "effect/ccontingencylist.h"
+#include "net/cmessagelooks.h"
 #include "screens/vanscreeninventory.h"
 #include "video/QuVidPal.h"
 
@@ -37,6 +39,31 @@ class LuaRecord : public CCastTest {
         CCastTest::ServeRuleTables();
         Serve2DA("NUMWSLOT", C2DAWriter("0", {"SLOTS"}).Row("MAGE", {"2"}).Text());
         Serve2DA("StatDesc", C2DAWriter("0", {"DESCRIPTION"}).Row("7", {"5012"}).Text());
+        // Which thief skills a class lists (a percentage above 0), the sneak attack and crippling
+        // strike at level 5, and the hated race of id 160.
+        Serve2DA("thiefscl", C2DAWriter("0", {"THIEF", "CLERIC"})
+                                 .Row("OPEN_LOCKS", {"100", "0"})
+                                 .Row("FIND_TRAPS", {"0", "0"})
+                                 .Row("PICK_POCKETS", {"50", "0"})
+                                 .Row("SET_TRAPS", {"100", "0"})
+                                 .Text());
+        Serve2DA("SneakAtt", C2DAWriter("0", {"5"}).Row("THIEF", {"2"}).Text());
+        Serve2DA("CrippStr", C2DAWriter("0", {"5"}).Row("THIEF", {"1"}).Text());
+        Serve2DA("HateRace",
+                 C2DAWriter("0", {"STRREF", "IDS"}).Row("GOBLIN", {std::to_string(HATED_NAME), "160"}).Text());
+        // The weapon proficiencies from row 8 up to the first fighting style, then the styles;
+        // rows 0 to 7 and the rows past the first style name no weapon of the record.
+        C2DAWriter proficiencies("0", {"ID", "NAME"});
+        for (int row = 0; row < 8; ++row)
+            proficiencies.Row(("ROW" + std::to_string(row)).c_str(),
+                              {row == 3 ? "92" : "0", std::to_string(PROFICIENCY_NAMES[0]).c_str()});
+        const std::pair<const char*, int> ids[] = {{"BASTARD", 89},    {"LONG", 90},      {"SHORT", 91},
+                                                   {"TWOHANDED", 111}, {"AXE", 93},       {"SHIELD", 112},
+                                                   {"SINGLE", 113},    {"TWOWEAPON", 114}};
+        for (size_t i = 0; i < std::size(ids); ++i)
+            proficiencies.Row(ids[i].first, {std::to_string(ids[i].second).c_str(),
+                                             std::to_string(PROFICIENCY_NAMES[i + 1]).c_str()});
+        Serve2DA("WeapProf", proficiencies.Text());
     }
     void SetUp() override {
         CCastTest::SetUp();
@@ -44,13 +71,50 @@ class LuaRecord : public CCastTest {
         std::copy(std::begin(CGameSprite::SKIN_COLORS), std::end(CGameSprite::SKIN_COLORS), m_skin);
         std::copy(std::begin(CGameSprite::CLOTH_COLORS), std::end(CGameSprite::CLOTH_COLORS), m_cloth);
         const std::map<uint32_t, const char*> labels = {
-            {0xF0047B, "Weapon slot"},    {0xF003F5, "Backpack"},   {0xF003AB, "DEAD"},
-            {0xF00486, "No resistances"}, {0xF00489, "Fire"},       {0xF003F4, "Ground"},
-            {0xF00344, "Base"},           {0xF004BB, "Right"},      {15729853, "Main"},
-            {0xF004BC, "Left"},           {0xF0049C, "Death"},      {0xF0049F, "Wands"},
-            {0xF0049D, "Polymorph"},      {0xF0049B, "Breath"},     {0xF0049E, "Spells"},
-            {0xF00337, "AC modifiers"},   {0xF00327, "Crushing"},   {0xF00328, "Missile"},
-            {0xF00487, "Cold"},           {0xF0048C, "Magic fire"}, {0xF004D6, "Best with <WEAPONNAME>"},
+            {0xF0047B, "Weapon slot"},
+            {0xF003F5, "Backpack"},
+            {0xF003AB, "DEAD"},
+            {0xF00486, "No resistances"},
+            {0xF00489, "Fire"},
+            {0xF003F4, "Ground"},
+            {0xF00344, "Base"},
+            {0xF004BB, "Right"},
+            {15729853, "Main"},
+            {0xF004BC, "Left"},
+            {0xF0049C, "Death"},
+            {0xF0049F, "Wands"},
+            {0xF0049D, "Polymorph"},
+            {0xF0049B, "Breath"},
+            {0xF0049E, "Spells"},
+            {0xF00337, "AC modifiers"},
+            {0xF00327, "Crushing"},
+            {0xF00328, "Missile"},
+            {0xF00487, "Cold"},
+            {0xF0048C, "Magic fire"},
+            {0xF004D6, "Best with <WEAPONNAME>"},
+            {0xF0046C, "Open locks"},
+            {0xF003EB, "Find traps"},
+            {0xF0046E, "Pick pockets"},
+            {0xF004A3, "Set traps"},
+            {0xF0033C, "Backstab"},
+            {0xF00325, "Sneak attack"},
+            {0xF003A6, "Crippling"},
+            {0xF003F9, "Hated race"},
+            {0xF004C8, "Turn undead"},
+            {0xF0043D, "Lay on hands"},
+            {0xF00331, "Script"},
+            {HATED_NAME, "Goblins"},
+            {15729916, "Item THAC0"},
+            {15729973, "Bless"},
+            {PROFICIENCY_NAMES[0], "Club"},
+            {PROFICIENCY_NAMES[1], "Bastard sword"},
+            {PROFICIENCY_NAMES[2], "Long sword"},
+            {PROFICIENCY_NAMES[3], "Short sword"},
+            {PROFICIENCY_NAMES[4], "Two-handed"},
+            {PROFICIENCY_NAMES[5], "Axe"},
+            {PROFICIENCY_NAMES[6], "Sword and shield"},
+            {PROFICIENCY_NAMES[7], "Single weapon"},
+            {PROFICIENCY_NAMES[8], "Two weapons"},
         };
         CTlkWriter tlk;
         tlk.AddText("");
@@ -92,8 +156,8 @@ class LuaRecord : public CCastTest {
     // Runs a Lua expression about the creature's entry (E) and gives its value as text.
     std::string Read(const std::string& expression) {
         const int top = lua_gettop(g_lua);
-        const std::string chunk = "local E = characters[" + std::to_string(creature->m_id) + "] return tostring(" +
-                                  expression + ")";
+        const std::string chunk =
+            "local E = characters[" + std::to_string(creature->m_id) + "] return tostring(" + expression + ")";
         std::string value = "(error)";
         if (luaL_dostring(g_lua, chunk.c_str()) == 0) {
             value = lua_tostring(g_lua, -1);
@@ -107,6 +171,32 @@ class LuaRecord : public CCastTest {
         const int top = lua_gettop(g_lua);
         creature->UpdateLuaStats();
         EXPECT_EQ(lua_gettop(g_lua), top) << "the stack is as it was";
+    }
+
+    // The hated race's name and the proficiency names: engine strings no label of the record uses.
+    static constexpr uint32_t HATED_NAME = 0xF00540;
+    static constexpr uint32_t PROFICIENCY_NAMES[9] = {0xF00541, 0xF00542, 0xF00543, 0xF00544, 0xF00545,
+                                                      0xF00546, 0xF00547, 0xF00548, 0xF00549};
+
+    // A statistic in the derived block and in the one the record reads while it is rebuilt.
+    void SetStat(short id, int value) {
+        creature->m_derivedStats.SetAtOffset(id, value);
+        creature->GetActiveStats().SetAtOffset(id, value);
+    }
+    void SetClass(uint8_t classId, uint32_t kit) {
+        for (CAIObjectType* type : {&creature->m_typeAI, &creature->m_liveTypeAI, &creature->m_startTypeAI})
+            type->m_class = classId;
+        creature->m_baseStats.SetKit(kit);
+    }
+    // The record's ordered entries of an array of "proficiencies": strRef, current and help of each.
+    std::vector<std::string> Entries(const std::string& array) {
+        const int count = std::stoi(Read("#E.proficiencies." + array));
+        std::vector<std::string> entries;
+        for (int i = 1; i <= count; ++i) {
+            const std::string at = "E.proficiencies." + array + "[" + std::to_string(i) + "]";
+            entries.push_back(Read(at + ".strRef") + " " + Read(at + ".current") + " " + Read(at + ".helpStrRef"));
+        }
+        return entries;
     }
 
     CGameSprite* creature = nullptr;
@@ -380,7 +470,8 @@ TEST_F(LuaRecord, StatisticsRecordsAndTheRecordText) {
         uint32_t state;
         const char* shown;
     };
-    for (const Attacks& a : {Attacks{7, 0, "3/2"}, Attacks{7, 0x8000, "3"}, Attacks{2, 0, "2"}, Attacks{2, 0x8000, "4"}}) {
+    for (const Attacks& a :
+         {Attacks{7, 0, "3/2"}, Attacks{7, 0x8000, "3"}, Attacks{2, 0, "2"}, Attacks{2, 0x8000, "4"}}) {
         creature->m_derivedStats.SetAtOffset(D::OFFSET_NUMBEROFATTACKS, a.code);
         creature->m_derivedStats.SetGeneralState(a.state);
         Rebuild();
@@ -500,6 +591,237 @@ TEST_F(LuaRecord, TheRecordsKeysTakeTheirReferencesTextsAndNumbersFromTheirTable
     EXPECT_EQ(Read("E.Stats.favspell.strRef"), "11949");
     EXPECT_EQ(Read("E.Stats.favweapon.current"), "Best with Sword");
     EXPECT_EQ(Read("E.Stats.favweapon.strRef"), "11950");
+}
+
+// The two-weapon lines: a weapon in each hand (the off-hand one no shield, with an ability at the
+// selected index, and the one in hand without 0x2000) gives the main-hand and left-hand lines and
+// "THAC0Left"; anything else the one right-hand line. The off-hand THAC0 ("offhand") and the
+// breakdown's off-hand part ("detailsOffhand") follow the off-hand item alone.
+TEST_F(LuaRecord, TheTwoWeaponLinesNeedAWeaponInEachHandThatMaySplit) {
+    CItemFile single;
+    single.type = 20;
+    single.flags = CGameSprite::ITEM_FLAG_SINGLE_WEAPON;
+    single.identifiedName = single.unidentifiedName = m_swordName;
+    single.abilities = {Melee(1, 8)};
+    ServeItemFile("SWSINGLE", single);
+    CItemFile twoAbilities = single;
+    twoAbilities.flags = 0;
+    twoAbilities.abilities = {Melee(1, 8), Melee(1, 6)};
+    ServeItemFile("SWTWO", twoAbilities);
+
+    constexpr int WEAPON = CGameSpriteEquipment::SLOT_WEAPON, FIST_SLOT = CGameSpriteEquipment::SLOT_FIST;
+    const struct {
+        const char* name;
+        const char* inHand;
+        int slot, ability;
+        const char* offHand;
+        bool twoWeapons, offhandUsable;
+    } cases[] = {
+        {"a sword in each hand", "LSWORD", WEAPON, 0, "LSWORD", true, true},
+        {"the bare fist and a sword in the off hand", FIST, FIST_SLOT, 0, "LSWORD", true, true},
+        {"a shield in the off hand", "LSWORD", WEAPON, 0, SHIELD, false, false},
+        {"nothing in the off hand", "LSWORD", WEAPON, 0, nullptr, false, false},
+        {"a weapon that is not split", "SWSINGLE", WEAPON, 0, "LSWORD", false, true},
+        {"no off-hand ability at the selected index", "SWTWO", WEAPON, 1, "LSWORD", false, true},
+    };
+    // R = THAC0 - the right-hand bonus - the hit bonus, L the same with the left-hand bonus.
+    SetStat(D::OFFSET_THAC0, 20);
+    SetStat(D::OFFSET_THAC0BONUSRIGHT, 2);
+    SetStat(D::OFFSET_THAC0BONUSLEFT, 5);
+    SetStat(D::OFFSET_HITBONUS, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Give(creature, c.slot, c.inHand);
+        Wield(creature, c.slot, c.ability);
+        delete creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_SHIELD];
+        creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_SHIELD] = nullptr;
+        if (c.offHand != nullptr) Give(creature, CGameSpriteEquipment::SLOT_SHIELD, c.offHand);
+        Rebuild();
+        const std::string details = Read("E.proficiencies.details");
+        EXPECT_EQ(Read("E.proficiencies.THAC0Right.current"), "17");
+        EXPECT_EQ(Read("E.proficiencies.THAC0Right.strRef"), std::to_string(15729853));
+        if (c.twoWeapons) {
+            EXPECT_EQ(Read("E.proficiencies.THAC0Left.current"), "14");
+            EXPECT_EQ(Read("E.proficiencies.THAC0Left.strRef"), std::to_string(0xF004BC));
+            EXPECT_NE(details.find("\nMain: 17\nLeft: 14\n"), std::string::npos) << details;
+            EXPECT_EQ(details.find("\nRight: "), std::string::npos) << details;
+        } else {
+            EXPECT_EQ(Read("E.proficiencies.THAC0Left"), "nil");
+            EXPECT_NE(details.find("\nRight: 17\n"), std::string::npos) << details;
+            EXPECT_EQ(details.find("\nLeft: "), std::string::npos) << details;
+        }
+        EXPECT_EQ(Read("E.THAC0.offhand ~= nil"), c.offhandUsable ? "true" : "false");
+        EXPECT_EQ(Read("E.THAC0.detailsOffhand ~= nil"), c.offhandUsable ? "true" : "false");
+        EXPECT_EQ(Read("E.THAC0.details:find('\\n\\n', 1, true) == nil"), "true") << "split at the blank line";
+    }
+}
+
+// The class skills: the thief skills a class lists (in their order, with their help), the
+// backstab multiplier or, under "3E Thief Sneak Attack", the sneak attack and crippling strike,
+// the ranger's hated race (and the backstab of a kit with 0x10000), the paladin's turning and
+// laying on of hands (none for kits with 0x10 or 0x20), the cleric's turning. The record's lines
+// stand between the reputation's and the script's.
+TEST_F(LuaRecord, TheClassSkillsListWhatTheClassAndKitGive) {
+    using T = CAIObjectType;
+    SetStat(D::OFFSET_LOCKPICKING, 45);
+    SetStat(D::OFFSET_TRAPS, 30);
+    SetStat(D::OFFSET_PICKPOCKET, 25);
+    SetStat(D::OFFSET_SETTRAPS, 20);
+    SetStat(D::OFFSET_BACKSTABDAMAGEMULTIPLIER, 3);
+    SetStat(D::OFFSET_TURNUNDEADLEVEL, 7);
+    SetStat(D::OFFSET_LAYONHANDSAMOUNT, 12);
+    creature->m_baseStats.m_favoredEnemy = 160;
+    const auto entry = [](uint32_t label, const char* current, uint32_t help = 0) {
+        return std::to_string(label) + " " + current + " " + std::to_string(help);
+    };
+    const struct {
+        const char* name;
+        uint8_t classId;
+        uint32_t kit;
+        bool sneakAttack;
+        std::vector<std::string> entries;
+        const char* lines;
+    } cases[] = {
+        {"thief",
+         T::C_THIEF,
+         0,
+         false,
+         {entry(0xF0046C, "45", 0xF001B9), entry(0xF0046E, "25", 0xF001BE), entry(0xF004A3, "20", 0xF001CA),
+          entry(0xF0033C, "3")},
+         "Open locks: 45\nPick pockets: 25\nSet traps: 20\nBackstab: x3\n"},
+        {"thief with sneak attacks",
+         T::C_THIEF,
+         0,
+         true,
+         {entry(0xF0046C, "45", 0xF001B9), entry(0xF0046E, "25", 0xF001BE), entry(0xF004A3, "20", 0xF001CA),
+          entry(0xF00325, " 2d6"), entry(0xF003A6, "1")},
+         "Open locks: 45\nPick pockets: 25\nSet traps: 20\nSneak attack: 2d6\nCrippling: 1\n"},
+        {"ranger", T::C_RANGER, 0, false, {entry(0xF003F9, "Goblins")}, "Hated race: Goblins\n"},
+        {"ranger of a kit that backstabs",
+         T::C_RANGER,
+         0x10000,
+         false,
+         {entry(0xF003F9, "Goblins"), entry(0xF0033C, "3")},
+         "Hated race: Goblins\nBackstab: x3\n"},
+        {"paladin",
+         T::C_PALADIN,
+         0,
+         false,
+         {entry(0xF004C8, "7"), entry(0xF0043D, "12")},
+         "Turn undead: 7\nLay on hands: 12\n"},
+        {"paladin of a kit with 0x10", T::C_PALADIN, 0x10, false, {entry(0xF004C8, "7")}, "Turn undead: 7\n"},
+        {"paladin of a kit with 0x20", T::C_PALADIN, 0x20, false, {entry(0xF004C8, "7")}, "Turn undead: 7\n"},
+        {"cleric", T::C_CLERIC, 0, false, {entry(0xF004C8, "7")}, "Turn undead: 7\n"},
+        {"mage", T::C_MAGE, 0, false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetClass(c.classId, c.kit);
+        m_game->m_options.m_b3EThiefSneakAttack = c.sneakAttack ? 1 : 0;
+        Rebuild();
+        EXPECT_EQ(Entries("class_skills"), c.entries);
+        const std::string details = Read("E.proficiencies.details");
+        const size_t at = details.find(std::string(c.lines) + "Script: <CHARACTER_SCRIPT_NONE>");
+        ASSERT_NE(at, std::string::npos) << details;
+        EXPECT_EQ(details.substr(at - 2, 2), ")\n") << "right after the reputation's line: " << details;
+    }
+    m_game->m_options.m_b3EThiefSneakAttack = 0;
+}
+
+// The weapon proficiency rows: from row 8 of "WeapProf" up to the first fighting style, each with
+// a level of 1 or more, as its name and one "+" a level; then the four fighting styles by id. Each
+// list is its labelled value and, when not empty, a paragraph of the record under its label.
+TEST_F(LuaRecord, TheProficiencyRowsAndFightingStylesShowTheLevelsHeld) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<short, int>> levels;
+        const char* weapons;
+        const char* styles;
+    } cases[] = {
+        {"weapons and styles",
+         {{89, 2}, {90, 0}, {91, 1}, {92, 3}, {93, 2}, {111, 1}, {112, 0}, {113, 3}, {114, 2}},
+         "Bastard sword ++\nShort sword +",
+         "Two-handed +\nSingle weapon +++\nTwo weapons ++"},
+        {"styles only", {{89, 0}, {91, 0}, {111, 0}, {113, 0}, {114, 1}}, "", "Two weapons +"},
+        {"none", {{114, 0}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [id, level] : c.levels)
+            SetStat(id, level);
+        Rebuild();
+        EXPECT_EQ(Read("E.proficiencies.weapons.current"), c.weapons);
+        EXPECT_EQ(Read("E.proficiencies.weapons.strRef"), "4294967295");
+        EXPECT_EQ(Read("E.proficiencies.fightingstyles.current"), c.styles);
+        EXPECT_EQ(Read("E.proficiencies.fightingstyles.strRef"), "4294967295");
+        const std::string details = Read("E.proficiencies.details");
+        for (const auto& [label, list] : {std::pair<std::string, std::string>{"<PROFICIENCIES_LABEL>", c.weapons},
+                                          {"<FIGHTING_STYLES_LABEL>", c.styles}}) {
+            if (list.empty())
+                EXPECT_EQ(details.find(label), std::string::npos) << details;
+            else
+                EXPECT_NE(details.find("\n" + label + "\n" + list + "\n"), std::string::npos) << details;
+        }
+    }
+}
+
+// The base THAC0: the value of the breakdown's base line ("Base" is the breakdown's own label
+// here), as the text after the colon and its blank and as the number the record's line shows;
+// also where an item sets the THAC0 (its name stands above the line) and where the off-hand's
+// blessing comes before it.
+TEST_F(LuaRecord, TheBaseTHAC0IsReadFromTheBreakdownsBaseLine) {
+    CItemFile ring;
+    ring.type = 10;
+    ring.identifiedName = ring.unidentifiedName = m_swordName;
+    CEffectBlock setting;
+    setting.opcode = 54;
+    setting.param1 = 8;
+    setting.param2 = 1;
+    setting.timing = CGameEffect::EFFECTTYPE_EQUIPED;
+    ring.equipping = {setting};
+    ServeItemFile("RINGTH", ring);
+    const auto timed = [&](int32_t opcode, int32_t param1, int32_t param2, uint8_t power) {
+        AddTimedEffect(creature, opcode, param1, param2, power);
+    };
+    const struct {
+        const char* name;
+        uint8_t fileThac0;
+        std::function<void()> setUp;
+        const char* text;
+        int value;
+    } cases[] = {
+        {"the file's", 19, [] {}, "19", 19},
+        {"a lower one of the file's", 3, [] {}, "3", 3},
+        {"set by an effect", 19, [&] { timed(54, -2, 1, 1); }, "-2", -2},
+        {"a share of the file's", 18, [&] { timed(54, 50, 2, 1); }, "9", 9},
+        {"set by a worn item", 19, [&] { Give(creature, 7, "RINGTH"); }, "8", 8},
+        {"with the off hand blessed", 19,
+         [&] {
+             Give(creature, CGameSpriteEquipment::SLOT_SHIELD, "LSWORD");
+             timed(130, 1, 0, 0);
+             creature->m_derivedStats.SetGeneralState(0x800000);
+         },
+         "19", 19},
+    };
+    Give(creature, CGameSpriteEquipment::SLOT_WEAPON, "LSWORD");
+    Wield(creature, CGameSpriteEquipment::SLOT_WEAPON);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (!creature->m_timedEffects.IsEmpty())
+            delete creature->m_timedEffects.RemoveHead();
+        for (int slot : {7, static_cast<int>(CGameSpriteEquipment::SLOT_SHIELD)}) {
+            delete creature->m_equipment.m_items[slot];
+            creature->m_equipment.m_items[slot] = nullptr;
+        }
+        creature->m_derivedStats.SetGeneralState(0);
+        creature->m_baseStats.m_thac0 = c.fileThac0;
+        c.setUp();
+        Rebuild();
+        EXPECT_EQ(Read("E.proficiencies.baseTHAC0.current"), c.text);
+        EXPECT_EQ(Read("E.proficiencies.baseTHAC0.strRef"), std::to_string(0xF00344));
+        const std::string details = Read("E.proficiencies.details");
+        EXPECT_NE(details.find("\nBase: " + std::to_string(c.value) + "\n"), std::string::npos) << details;
+    }
 }
 
 } // namespace

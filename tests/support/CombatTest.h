@@ -142,6 +142,16 @@ class CCombatTest : public CSpriteWorldTest {
         sprite->m_equipment.m_selectedWeapon = static_cast<uint8_t>(slot);
         sprite->m_equipment.m_selectedWeaponAbility = static_cast<uint8_t>(ability);
     }
+    // An effect of that opcode, parameters and power on the creature's timed list, made from its
+    // record as a loaded creature's are.
+    static void AddTimedEffect(CGameSprite* sprite, int32_t opcode, int32_t param1, int32_t param2, uint8_t power = 0) {
+        CGameEffectBase record{};
+        record.m_opcode = opcode;
+        record.m_param1 = param1;
+        record.m_param2 = param2;
+        record.m_power = power;
+        sprite->m_timedEffects.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+    }
     // A statistic of the file's block and the live statistics alike.
     static void Stat(CGameSprite* sprite, short id, int32_t value) {
         sprite->SetAtOffset(static_cast<uint32_t>(id), static_cast<uint32_t>(value), 0);

@@ -19,11 +19,11 @@ using drawtest::CDrawPipelineTest;
 using drawtest::Pipeline;
 using drawtest::SIZE;
 
-using drawtest::RED;
-using drawtest::GREEN;
-using drawtest::BLUE;
-using drawtest::WHITE;
 using drawtest::BLACK;
+using drawtest::BLUE;
+using drawtest::GREEN;
+using drawtest::RED;
+using drawtest::WHITE;
 
 std::vector<CDrawCommand_GL> Commands() {
     int count = 0;
@@ -576,6 +576,55 @@ TEST_F(DrawGLTextures, LockSurfacePacksRectanglesOnShelves) {
     EXPECT_TRUE(Commands().empty()) << "the full surface flushed the recorded clear";
     DrawGetSurfaceOrigin_GL(1, x, y);
     EXPECT_EQ(y, 0) << "a flush empties both surfaces";
+}
+
+// A frame's software-drawn pictures flush the renderer only when they have filled a work surface:
+// as many flushes as surfaces' worth of rectangles were reserved, whatever their sizes, their mix
+// and the surfaces they alternate between. Each rectangle is drawn from at once, as a picture is.
+TEST_F(DrawGLTextures, TheWorkSurfacesFlushInProportionToWhatIsReserved) {
+    struct CRequest {
+        int width, height;
+        DrawFilter filter;
+    };
+    // Rows of 1024 / w rectangles of w x h make a shelf; (1023 - 1) / h shelves fill a surface.
+    const auto repeat = [](std::vector<CRequest> pattern, size_t count) {
+        std::vector<CRequest> requests;
+        for (size_t i = 0; i < count; ++i)
+            requests.push_back(pattern[i % pattern.size()]);
+        return requests;
+    };
+    // The pictures of a busy frame: creatures' frames of 64 to 82 pixels and their smaller parts.
+    const std::vector<CRequest> creatures = {{64, 64, GL_LINEAR}, {70, 70, GL_LINEAR}, {82, 82, GL_LINEAR},
+                                             {64, 64, GL_LINEAR}, {34, 34, GL_LINEAR}, {70, 70, GL_LINEAR},
+                                             {34, 18, GL_LINEAR}, {82, 82, GL_LINEAR}};
+    const struct {
+        const char* name;
+        std::vector<CRequest> requests;
+        int flushes;
+    } cases[] = {
+        // 15 a shelf, 15 shelves: 225 fill a surface.
+        {"one surface's worth of 66 x 66", repeat({{66, 66, GL_LINEAR}}, 225), 0},
+        {"one more than a surface holds", repeat({{66, 66, GL_LINEAR}}, 226), 1},
+        {"three surfaces' worth and a little", repeat({{66, 66, GL_LINEAR}}, 3 * 225 + 10), 3},
+        // A busy frame's creatures: 160 come to about two thirds of a surface.
+        {"160 creatures", repeat(creatures, 160), 0},
+        {"640 creatures", repeat(creatures, 640), 3},
+        // Each surface fills on its own; the flush of a full one empties both.
+        {"the two surfaces in turn", repeat({{66, 66, GL_LINEAR}, {66, 66, GL_NEAREST}}, 2 * 225), 0},
+        {"the two surfaces in turn, past full", repeat({{66, 66, GL_LINEAR}, {66, 66, GL_NEAREST}}, 2 * 226), 1},
+        // Tall and wide pictures share no shelf badly: a 1024 x 500 block fills two shelves of a surface.
+        {"wide blocks", repeat({{1024, 500, GL_LINEAR}}, 6), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFlip();
+        for (const CRequest& request : c.requests) {
+            ASSERT_NE(DrawLockSurface(request.width, request.height, request.filter), nullptr);
+            Quad(0, 0, 8, 8, WHITE, 0, 0, request.width, request.height);
+        }
+        DrawFlip();
+        EXPECT_EQ(DrawGetLastFrameFlushes_GL(), c.flushes + 1) << "the flip's own flush and the full surfaces'";
+    }
 }
 
 TEST_F(DrawGLTextures, LockSurfaceRefusesRectanglesThatCanNeverFit) {
