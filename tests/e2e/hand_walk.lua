@@ -27,7 +27,7 @@ end
 -- check ({ check }). A row of the panel's list and its Done (the gender, female unless
 -- settings.female is false; the first race, kit and alignment and hated race; the class whose id
 -- is settings.class, the fighter's when nil), the portrait, abilities, skills, colours and voices
--- as offered, four proficiency points by a click on a row and one on its plus (then
+-- as offered, every proficiency point by a click on the row with the fewest below its most and one on its plus (then
 -- settings.proficiencies, when given, as a check), the name typed, the main panel's Accept once it
 -- is offered (else its first button), and on the difficulty panel the button settings.difficulty
 -- (no answer there when nil).
@@ -42,6 +42,18 @@ function handWalk.creationPanels(name, settings)
 	local function row(menu, list, n) return { menu = menu, item = list, row = n } end
 	local function press(menu, item) return { menu = menu, item = item } end
 	local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
+	-- A memorisation panel: a click on a row and one on its plus for every point left, then Done.
+	local function memorise(panel)
+		local actions = {}
+		local rows = tonumber(Vantorix_LuaValue('#chargen.choose_spell')) or 0
+		for point = 1, tonumber(Vantorix_LuaValue('chargen.extraSpells')) or 0 do
+			if rows == 0 then break end
+			actions[#actions + 1] = row(panel, panel .. '_LIST', (point - 1) % rows + 1)
+			actions[#actions + 1] = press(panel, panel .. '_PLUS')
+		end
+		actions[#actions + 1] = press(panel, panel .. '_DONE')
+		return actions
+	end
 	local gender = settings.female == false and handWalk.MALE or handWalk.FEMALE
 	local panels = {
 		CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', gender)) end,
@@ -53,9 +65,25 @@ function handWalk.creationPanels(name, settings)
 		CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
 		CHARGEN_SKILLS = function() return { press('CHARGEN_SKILLS', 'CHARGEN_SKILLS_DONE') } end,
 		CHARGEN_PROFICIENCIES = function()
+			-- Each point on the row with the fewest points of those below their most (the first of
+			-- them on a tie): a click on the row, one on its plus.
 			local actions = {}
-			for _, n in ipairs({ 1, 1, 2, 2 }) do
-				actions[#actions + 1] = row('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n)
+			local function firstOpenRow()
+				local best, fewest = nil, nil
+				for n = 1, tonumber(Vantorix_LuaValue('#chargen.proficiency')) or 0 do
+					local record = 'chargen.proficiency[' .. n .. ']'
+					local points = tonumber(Vantorix_LuaValue(record .. '.value'))
+					if points < tonumber(Vantorix_LuaValue(record .. '.max')) and (fewest == nil or points < fewest) then
+						best, fewest = n, points
+					end
+				end
+				return best
+			end
+			for _ = 1, tonumber(Vantorix_LuaValue('chargen.extraProficiencySlots')) or 0 do
+				actions[#actions + 1] = { check = function()
+					local n = firstOpenRow()
+					if n ~= nil then handWalk.click('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n) end
+				end }
 				actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_PLUS')
 			end
 			if settings.proficiencies ~= nil then actions[#actions + 1] = { check = settings.proficiencies } end
@@ -63,6 +91,22 @@ function handWalk.creationPanels(name, settings)
 			return actions
 		end,
 		CHARGEN_HATEDRACE = function() return pick('CHARGEN_HATEDRACE', 1) end,
+		-- A mage's spells to learn: the first rows not yet taken, as many as the panel lets her learn.
+		CHARGEN_CHOOSE_SPELLS = function()
+			local actions, left = {}, tonumber(Vantorix_LuaValue('chargen.extraSpells')) or 0
+			for index = 1, tonumber(Vantorix_LuaValue('#chargen.choose_spell')) or 0 do
+				if left <= 0 then break end
+				if Vantorix_LuaValue('chargen.choose_spell[' .. index .. '].enabled') ~= 'true' then
+					actions[#actions + 1] = row('CHARGEN_CHOOSE_SPELLS', 'CHARGEN_CHOOSE_SPELLS_LIST', index)
+					left = left - 1
+				end
+			end
+			actions[#actions + 1] = press('CHARGEN_CHOOSE_SPELLS', 'CHARGEN_CHOOSE_SPELLS_DONE')
+			return actions
+		end,
+		CHARGEN_MEMORIZE_MAGE = function() return memorise('CHARGEN_MEMORIZE_MAGE') end,
+		-- A priest's panel asks level by level: answered again while it stays.
+		CHARGEN_MEMORIZE_PRIEST = function() return memorise('CHARGEN_MEMORIZE_PRIEST') end,
 		CHARACTER_COLOR = function() return { press('CHARACTER_COLOR', 'CHARACTER_COLOR_DONE') } end,
 		CHARGEN_CUSTOMSOUNDS = function() return { press('CHARGEN_CUSTOMSOUNDS', 'CHARGEN_CUSTOMSOUNDS_DONE') } end,
 		CHARACTER_SOUND = function() return { press('CHARACTER_SOUND', 'CHARACTER_SOUND_DONE') } end,
@@ -201,6 +245,46 @@ function handWalk.travelTo(name, limit, arrived, travelled)
 		end }
 end
 
+-- A fight by clicks, as a newcomer fights: the party, selected as it arrives, is sent at the
+-- nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
+-- again whenever one falls or a while has passed, until none stands. The step fails as soon as the
+-- protagonist (leader, the creature's name; shownName in the failure) has fallen.
+function handWalk.fight(leader, shownName, title, foes)
+	local STATE_DEAD = 0x800
+	local target, at, count = nil, nil, nil
+	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
+		done = function(frames)
+			local standing = {}
+			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
+			end
+			check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
+				shownName .. ' fell to ' .. title)
+			if #standing == 0 then
+				print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
+					Vantorix_CreatureHitPoints(leader)))
+				return true
+			end
+			if at ~= nil and frames == at + 5 then
+				local x, y = Vantorix_ScreenPoint(target.x, target.y)
+				if x ~= nil then handWalk.clickAt(x, y) end
+			end
+			if at == nil or frames > at + 120 or #standing ~= count then
+				-- A player clicks the foe she sees: one out of sight (a beetle still buried) only once
+				-- none is in sight, where she last saw it.
+				local party = Vantorix_Party().portraits[1]
+				table.sort(standing, function(a, b)
+					if a.seen ~= b.seen then return a.seen == 1 end
+					return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
+				end)
+				target, at, count = standing[1], frames, #standing
+				local x, y = Vantorix_ScreenPoint(target.x, target.y)
+				if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+			end
+			return false
+		end }
+end
+
 -- The adventure from the village on, once the party stands there: the elder's quest, the
 -- journal, the shop's potion, the area map and the world map seen from it, the world map to the
 -- woods, the fights there, the gate, the barrow and its lantern, the way back, a rest, and the
@@ -298,42 +382,7 @@ function handWalk.adventure(leader, shownName)
 
 	local mapPoint, EDGE = handWalk.mapPoint, handWalk.EDGE
 	local POTION = 'POTHEAL'
-	local STATE_DEAD = 0x800
-	-- What attacks the party on sight in the woods (sample/areas/WOODS.are.txt).
-	-- A fight by clicks: the party, selected as it arrives, is sent at the nearest foe of those
-	-- script names standing by a click on it (the pointer rested there first), again whenever one
-	-- falls or a while has passed, until none stands.
-	local function fightStep(title, foes)
-		local target, at, count = nil, nil, nil
-		return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
-			done = function(frames)
-				local standing = {}
-				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
-					if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
-				end
-				check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
-					shownName .. ' fell to ' .. title)
-				if #standing == 0 then
-					print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
-						Vantorix_CreatureHitPoints(leader)))
-					return true
-				end
-				if at ~= nil and frames == at + 5 then
-					local x, y = Vantorix_ScreenPoint(target.x, target.y)
-					if x ~= nil then handWalk.clickAt(x, y) end
-				end
-				if at == nil or frames > at + 120 or #standing ~= count then
-					local party = Vantorix_Party().portraits[1]
-					table.sort(standing, function(a, b)
-						return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
-					end)
-					target, at, count = standing[1], frames, #standing
-					local x, y = Vantorix_ScreenPoint(target.x, target.y)
-					if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
-				end
-				return false
-			end }
-	end
+	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	-- A click on a named object of the area (a door, a container, a region) where it is drawn.
 	local function objectPoint(name)
 		return function()
