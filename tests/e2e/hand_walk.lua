@@ -285,6 +285,63 @@ function handWalk.fight(leader, shownName, title, foes)
 		end }
 end
 
+-- The step on the open world map (at most limit frames) that picks the area by a click on its
+-- picture, as a player clicks a place she sees, not on the mark in its middle: the frame kept, a
+-- point of the picture (a pixel isPicture(r, g, b) accepts, unlike the parchment around it) 14 to
+-- 22 pixels from the area's place on the map, clear of the mark; then Travel, which the click must
+-- have offered. Done once arrived().
+function handWalk.travelByPicture(name, limit, isPicture, arrived)
+	local keptAt, pickedAt, point, travelled = nil, nil, nil, false
+	local function place()
+		local map = Vantorix_WorldMapAreas()
+		local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
+		if map == nil or item == nil or not map.shown then return nil end
+		for _, area in ipairs(map.areas) do
+			if area.name == name then
+				return item.x + area.position.x - map.view.x, item.y + area.position.y - map.view.y
+			end
+		end
+		return nil
+	end
+	return { name = name .. ' picked by a click on its picture on the world map, and Travel', frames = limit,
+		start = function() keptAt, pickedAt, point, travelled = nil, nil, nil, false end,
+		done = function(frames, since)
+			if frames - since < 5 then return false end
+			if keptAt == nil then
+				Vantorix_CaptureFrame()
+				keptAt = frames
+				return false
+			end
+			if pickedAt == nil then
+				if frames < keptAt + 2 then return false end
+				local x, y = place()
+				check(x ~= nil, 'the world map does not show ' .. name)
+				for _, distance in ipairs({ 14, 18, 22 }) do
+					for _, d in ipairs({ { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 }, { 0, -1 }, { -1, 0 }, { 1, 0 } }) do
+						local px, py = x + d[1] * distance, y + d[2] * distance
+						local r, g, b = Vantorix_ReadPixel(px, py)
+						if point == nil and r ~= nil and isPicture(r, g, b) then point = { x = px, y = py } end
+					end
+				end
+				check(point ~= nil, 'no picture of ' .. name .. ' is drawn around its place at ' .. x .. ', ' .. y)
+				handWalk.clickAt(point.x, point.y)
+				pickedAt = frames
+				return false
+			end
+			if not travelled then
+				if not handWalk.clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then
+					check(frames < pickedAt + 30, string.format('a click on the picture of %s at %d, %d leaves Travel grey',
+						name, point.x, point.y))
+					return false
+				end
+				handWalk.click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
+				travelled = true
+				return false
+			end
+			return arrived()
+		end }
+end
+
 -- The adventure from the village on, once the party stands there: the elder's quest, the
 -- journal, the shop's potion, the area map and the world map seen from it, the world map to the
 -- woods, the fights there, the gate, the barrow and its lantern, the way back, a rest, and the

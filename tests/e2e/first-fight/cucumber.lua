@@ -2,11 +2,11 @@
 -- character made in creation by clicks (the class by the run's seed: fighter, mage, cleric or
 -- ranger), on Normal difficulty, with the village's hero, who joins her there. The case acts only
 -- through posted input at places read from the screen: the creation's panels, the view scrolled by
--- the arrow keys to the road's east end, a click there, the woods picked on the world map and
--- Travel; in the woods the party, selected as it arrives, is sent at the nearest foe by a click on
--- it until none stands. The run passes when every foe lies dead and the protagonist lives, and
--- fails with "fell to the woods' first foes" when she does not; check.cmake starts the game once a
--- seed and counts.
+-- the arrow keys to the road's east end, a click there, the woods picked by a click on their
+-- picture on the world map (not on the mark in its middle) and Travel; in the woods the party,
+-- selected as it arrives, is sent at the nearest foe in sight by a click on it until none stands.
+-- The run passes when every foe lies dead and the protagonist lives, and fails with "fell to the
+-- woods' first foes" when she does not; check.cmake starts the game once a seed and counts.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -95,7 +95,9 @@ local function play(frames)
 		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
 			function() return Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
-		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
+		-- The woods are picked where their trees are drawn, greener than the parchment around them.
+		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
+			function() return partyIn('WOODS') end),
 		handWalk.fight(leader, NAME, 'the woods\' first foes', { Wolf = true, WoodsBeetle = true }),
 	}, fought)
 	phase = 'walk'
