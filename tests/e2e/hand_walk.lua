@@ -632,6 +632,23 @@ function handWalk.adventure(leader, shownName)
 		fightStep('the scout', { Scout = true }),
 		-- The cave's mouth at the path's east end leads into the barrow.
 		scrollTo('the cave\'s mouth', 'ToBarrow'),
+		-- The way in is where the cave's dark mouth is drawn, not on the ground beside it.
+		{ name = 'the cave\'s way in is drawn as its dark mouth', frames = 30,
+			start = function() Vantorix_CaptureFrame() end,
+			done = function(frames, since)
+				if frames < since + 2 then return false end
+				local x, y = objectPoint('ToBarrow')()
+				check(x ~= nil, 'the cave\'s way in is not in view')
+				local dark, seen = 0, {}
+				for _, d in ipairs({ { 0, 0 }, { -6, 0 }, { 6, 0 }, { 0, -6 }, { 0, 6 } }) do
+					local r, g, b = Vantorix_ReadPixel(x + d[1], y + d[2])
+					if r ~= nil and r < 70 and g < 70 and b < 70 then dark = dark + 1 end
+					seen[#seen + 1] = string.format('(%s, %s, %s)', tostring(r), tostring(g), tostring(b))
+				end
+				check(dark >= 3, string.format('the way in at %d, %d is drawn as %s, not as the dark mouth', x, y,
+					table.concat(seen, ' ')))
+				return true
+			end },
 		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
 			function() return partyIn('BARROW') end),
 		-- The barrow's guards strike hard and its mage throws a fireball that a wounded newcomer would
