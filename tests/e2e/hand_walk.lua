@@ -127,6 +127,46 @@ function handWalk.creationPanels(name, settings)
 	end
 	return panels
 end
+-- The creation answered panel by panel as a player answers it (panels: handWalk.creationPanels):
+-- a queue of actions, refilled from the panel on top whenever it runs dry, one action every two
+-- frames; a panel answered the same way many times over without leaving is stuck. Gives the step
+-- function, asked each frame from the frame New game was clicked, which answers true once the
+-- creation has ended in the village, and the list of the panels answered so far.
+function handWalk.creation(panels)
+	local queue, nextAt, lastTop, sameTop, handled = {}, 0, nil, 0, {}
+	local function act(action)
+		if action.check ~= nil then
+			action.check()
+		elseif action.text ~= nil then
+			check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
+		else
+			handWalk.click(action.menu, action.item, action.row)
+		end
+	end
+	return function(frames)
+		if not handWalk.shown('CHARGEN') and Vantorix_VisibleArea() == 'VILLAGE' then return true end
+		if nextAt == 0 then nextAt = frames + 2 end
+		if frames < nextAt then return false end
+		if #queue == 0 then
+			local name = handWalk.top()
+			local answer = name ~= nil and panels[name] or nil
+			if answer == nil then
+				-- Between screens (the creation ending, the village loading) nothing is on top to answer.
+				check(name == nil or not handWalk.shown('CHARGEN'), 'no answer for the panel ' .. tostring(name))
+				return false
+			end
+			sameTop = name == lastTop and sameTop + 1 or 0
+			check(sameTop < 4, string.format('%s was answered %d times over and stays (menus: %s)', name, sameTop,
+				handWalk.stackText()))
+			lastTop = name
+			handled[#handled + 1] = name
+			queue = answer()
+		end
+		act(table.remove(queue, 1))
+		nextAt = frames + 2
+		return false
+	end, handled
+end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
 function handWalk.partyInVillage()

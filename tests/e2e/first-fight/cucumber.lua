@@ -12,7 +12,7 @@ dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
 dofile(contentPath .. '../hand_walk.lua')
-local stack, top, shown = handWalk.stack, handWalk.top, handWalk.shown
+local stack, shown = handWalk.stack, handWalk.shown
 local clickable, click = handWalk.clickable, handWalk.click
 
 -- The seed names the class, so that twenty seeds in a row make each class five times.
@@ -30,7 +30,7 @@ local function partyIn(area)
 	return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
 end
 
-local queue, nextAt, lastTop, sameTop = {}, 0, nil, 0
+local create = handWalk.creation(panels)
 local phase, walk = 'start', nil
 local leader, hpBefore = nil, nil
 
@@ -48,37 +48,12 @@ local function play(frames)
 		check(seed ~= nil, 'the game names no random seed')
 		if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') then
 			click('START', 'START_NEW_GAME_BUTTON')
-			phase, nextAt = 'create', frames + 2
+			phase = 'create'
 		end
 		return nil
 	end
 	if phase == 'create' then
-		if not shown('CHARGEN') and Vantorix_VisibleArea() == 'VILLAGE' then
-			phase = 'village'
-			return nil
-		end
-		if frames < nextAt then return nil end
-		if #queue == 0 then
-			local name = top()
-			local answer = name ~= nil and panels[name] or nil
-			if answer == nil then
-				check(name == nil or not shown('CHARGEN'), 'no answer for the panel ' .. tostring(name))
-				return nil
-			end
-			sameTop = name == lastTop and sameTop + 1 or 0
-			check(sameTop < 4, string.format('%s was answered %d times over and stays', name, sameTop))
-			lastTop = name
-			queue = answer()
-		end
-		local action = table.remove(queue, 1)
-		if action.check ~= nil then
-			action.check()
-		elseif action.text ~= nil then
-			check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
-		else
-			click(action.menu, action.item, action.row)
-		end
-		nextAt = frames + 2
+		if create(frames) then phase = 'village' end
 		return nil
 	end
 	-- The village: the new character leads, and the hero has joined her.
