@@ -285,8 +285,8 @@ function handWalk.travelTo(name, limit, arrived, travelled)
 		end }
 end
 
--- A fight by clicks, as a newcomer fights: the party, selected as it arrives, is sent at the
--- nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
+-- A fight by clicks, as a newcomer fights: the members selected (the party, as it arrives) are
+-- sent at the nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
 -- again whenever one falls or a while has passed, until none stands. The step fails as soon as the
 -- protagonist (leader, the creature's name; shownName in the failure) has fallen.
 function handWalk.fight(leader, shownName, title, foes)
@@ -656,8 +656,8 @@ function handWalk.adventure(leader, shownName)
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		-- The wolves and the beetle by the path attack on sight, and would follow the party home.
-		fightStep('the wolves and the beetle', { Wolf = true, WoodsBeetle = true }),
+		-- The wolves by the path attack on sight, and would follow the party home.
+		fightStep('the wolves', { Wolf = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
 		{ name = 'the gate is shut and locked', frames = 1,
 			done = function()
@@ -668,8 +668,9 @@ function handWalk.adventure(leader, shownName)
 		handWalk.pointAndClick('a click on the gate opens it with the elder\'s key', 1500,
 			objectPoint('Gate'),
 			function() return (Vantorix_DoorState('Gate')) == true end),
-		-- The scout on the path beyond sees the party through the open gate and shoots.
-		fightStep('the scout', { Scout = true }),
+		-- Beyond the open gate the buried beetle rises, and the scout on the path sees the party
+		-- and shoots.
+		fightStep('the beetle and the scout', { WoodsBeetle = true, Scout = true }),
 		-- The cave's mouth at the path's east end leads into the barrow.
 		scrollTo('the cave\'s mouth', 'ToBarrow'),
 		-- The way in is where the cave's dark mouth is drawn, not on the ground beside it.

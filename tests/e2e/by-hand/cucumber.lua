@@ -15,8 +15,8 @@
 -- row and Buy; the journal key shows the quest open and Close closes it; the area map key opens the
 -- village's map, whose World map button shows the world map for viewing and whose Done comes back;
 -- a click on the road's east end opens the world map, where the woods' place is clicked and Travel
--- takes the party there. The wolves and the beetle are fought by clicks on them, the gate opened by
--- a click with the elder's key, the scout beyond it fought, the cave's mouth clicked; in the barrow
+-- takes the party there. The wolves are fought by clicks on them, the gate opened by a click with
+-- the elder's key, the beetle and the scout beyond it fought, the cave's mouth clicked; in the barrow
 -- the guard and the bandits fought, the party's strongest member sent on alone by his portrait key,
 -- the hidden door found on a walk to the wall and opened by a click, the mage fought, the chest's
 -- lock broken by the weapon button and a click on the chest, the chest opened and the lantern taken

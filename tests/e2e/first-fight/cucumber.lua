@@ -3,8 +3,9 @@
 -- ranger), on Normal difficulty, with the village's hero, who joins her there. The case acts only
 -- through posted input at places read from the screen: the creation's panels, the view scrolled by
 -- the arrow keys to the road's east end, a click there, the woods picked by a click on their
--- picture on the world map (not on the mark in its middle) and Travel; in the woods the party,
--- selected as it arrives, is sent at the nearest foe in sight by a click on it until none stands.
+-- picture on the world map (not on the mark in its middle) and Travel; in the woods a click on her
+-- portrait selects her alone, and she is sent at the nearest foe in sight by a click on it until
+-- none stands: the hero fights beside her only as the party's AI has him.
 -- The run passes when every foe lies dead and the protagonist lives, and fails with "fell to the
 -- woods' first foes" when she does not; check.cmake starts the game once a seed and counts.
 
@@ -73,7 +74,15 @@ local function play(frames)
 		-- The woods are picked where their trees are drawn, greener than the parchment around them.
 		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
 			function() return partyIn('WOODS') end),
-		handWalk.fight(leader, NAME, 'the woods\' first foes', { Wolf = true, WoodsBeetle = true }),
+		-- She orders herself alone, as a newcomer does who leaves the hero to the party's AI: a click
+		-- on her portrait selects her alone; the hero joins the fight only as his script has him.
+		{ name = 'a click on her portrait selects her alone', frames = 60,
+			start = function() click('PORTRAITS', 'PORTRAIT_0') end,
+			done = function()
+				local selected = Vantorix_Selection() or {}
+				return #selected == 1 and selected[1] == 0
+			end },
+		handWalk.fight(leader, NAME, 'the woods\' first foes', { Wolf = true }),
 	}, fought)
 	phase = 'walk'
 	return nil
