@@ -78,8 +78,9 @@ int Vantorix_WorldMapShown(lua_State* L) {
 // Vantorix_WorldMapAreas() -> nil without a world map, else a table: shown (the world-map
 // screen is prepared), travel (it was opened for travel), selected (area index from 1, or nil),
 // marker {x, y} (map pixels), view {x, y} (the view origin), and areas, one per area of map 0
-// in order: name, flags, label (the text drawn under the icon), rect {x, y, w, h} (the hit
-// rectangle in map pixels) and time (ticks of the journey there, nil when out of reach).
+// in order: name, flags, label (the text drawn under the icon), position {x, y} (the area's place
+// on the map, where its icon's centre stands), rect {x, y, w, h} (the hit rectangle in map
+// pixels) and time (ticks of the journey there, nil when out of reach).
 int Vantorix_WorldMapAreas(lua_State* L) {
     CKorvanQuorin* app = g_pKorvanQuorin;
     CScreenWorldMap* screen = app != nullptr ? app->GetEngineWorldMap() : nullptr;
@@ -120,6 +121,7 @@ int Vantorix_WorldMapAreas(lua_State* L) {
         lua_setfield(L, -2, "flags");
         lua_pushstring(L, screen->AreaLabel(i, area->m_caption, area->m_flags));
         lua_setfield(L, -2, "label");
+        pushPoint("position", map.GetAreaPosition(0, i));
         if (i < screen->m_areaHitRects.size()) {
             const CRect& rect = screen->m_areaHitRects[i];
             lua_newtable(L);

@@ -558,6 +558,23 @@ class CGameArea {
     // The same in the area resource of that name, loaded or not; 0 for a missing or damaged
     // resource. Reads only entrance records that lie wholly inside the image.
     static int GetEntryPointFromFile(const CResRef& area, const CString& name, CPoint& point, int16_t& orientation);
+    // An entrance's name and point.
+    struct SEntryPlace {
+        CString name;
+        CPoint point;
+    };
+    // One line for each entrance that puts an arriving party under the world screen's interface:
+    // the view of port's size centred on it and held to an area of that size with those margins,
+    // its place on the screen lies on (or within a member's reach of) an item of the portraits'
+    // or the action bar's menu as the menus are loaded now. The line names the area file, the
+    // entrance and the item.
+    static std::vector<CString> EntrancesUnderInterface(const CString& file, const std::vector<SEntryPlace>& entrances,
+                                                        CSize areaSize, const CVantorix::SViewMargins& margins,
+                                                        CSize port);
+    // Logs those lines for this area's entrances at the interface's size, as a party arrives.
+    void LogEntrancesUnderInterface() const;
+    // The name of an entrance record, up to its first zero.
+    static CString EntranceName(const CAreaFileCharacterEntryPoint& entrance);
     // The same in an image held in memory.
     static int GetEntryPointFromImage(const uint8_t* data, size_t size, const CString& name, CPoint& point,
                                       int16_t& orientation);

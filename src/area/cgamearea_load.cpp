@@ -296,6 +296,8 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
         image.Record(CAreaFileSection::ENTRANCES, i, *entrance);
         m_entryPoints.AddTail(entrance);
     }
+    // A modder's area (or menu) that hides an arriving party under the interface says so.
+    LogEntrancesUnderInterface();
     // The player's map notes; their texts are kept by the string override table.
     const uint32_t notes = image.Count(CAreaFileSection::NOTES);
     for (uint32_t i = 0; i < notes; ++i) {

@@ -166,6 +166,21 @@ class CVantorix {
     // action bar's height at the bottom while it shows. A changed position blocks edge scrolling
     // of the area.
     void FitViewPosition(int32_t& x, int32_t& y, const CRect& viewport);
+    // The edges a view may pass: the side bars' widths (left, right), the bars along the foot
+    // (bottom), and half the viewport each way while black space shows (x, y).
+    struct SViewMargins {
+        int32_t left = 0, right = 0, bottom = 0, x = 0, y = 0;
+    };
+    // The margins FitViewPosition holds a view of that viewport to: by the menus shown now, or,
+    // arriving, by the world screen's bars as a party arriving in the area meets them.
+    SViewMargins ViewMargins(const CRect& viewport, bool arriving) const;
+    // A view position held to an area: where it stands, whether x went to the far end (or the
+    // middle of a narrow area), whether y was held at all and whether at the far end.
+    struct SFittedView {
+        CPoint position;
+        bool xToEnd = false, yToEnd = false, yHeld = false;
+    };
+    static SFittedView FitView(int32_t x, int32_t y, CSize port, CSize area, const SViewMargins& margins);
     // A pending scroll to dest, kept inside the area while "Show Black Space" is off.
     void SetScrollDest(const CPoint& dest);
     // One scroll step toward dest: speed 0 jumps, a negative speed closes 1 / -speed of the

@@ -126,58 +126,81 @@ int CVantorix::SetViewPort(const CRect& rect) {
     return m_bWEDBound ? 1 : 0;
 }
 
+CVantorix::SViewMargins CVantorix::ViewMargins(const CRect& viewport, bool arriving) const {
+    SViewMargins margins;
+    const bool black = ShowBlackSpace();
+    margins.x = black ? viewport.Width() / 2 : 0;
+    margins.y = black ? viewport.Height() / 2 : 0;
+
+    // The sidebars cover part of the viewport: the view may pass the area's edge by their width.
+    // A party arriving meets the world's bars as the world screen shows them.
+    const float zoom = m_fZoom;
+    auto shows = [arriving](const char* menu) {
+        return arriving ? findMenu(menu, 0, 0) != nullptr || MenuShows(menu) : MenuShows(menu);
+    };
+    auto sidebar = [&](const char* menu, const char* item) {
+        float extra = static_cast<float>(margins.x);
+        if (shows(menu)) extra += zoom * static_cast<float>(ItemArea(item).w);
+        return static_cast<int32_t>(extra);
+    };
+    margins.left = sidebar("LEFT_SIDEBAR", "leftSidebarBackground");
+    margins.right = sidebar("RIGHT_SIDEBAR", "rightSidebarBackground");
+
+    if (arriving || MenuShows("WORLD_ACTIONBAR")) {
+        float base = static_cast<float>(static_cast<int32_t>(ACTIONBAR_HEIGHT * m_fZoom));
+        if (!arriving && uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) base *= 2.0f;
+        // The dialogue panel or the message log stands on the action bar.
+        if (!arriving && uiIsMenuOnStack(CString("WORLD_DIALOG")) != 0)
+            margins.bottom =
+                static_cast<int32_t>(m_fZoom * static_cast<float>(ItemArea("worldDialogBackground").h) + base);
+        else if (!arriving && uiIsMenuOnStack(CString("WORLD_MESSAGES")) != 0)
+            margins.bottom = static_cast<int32_t>(m_fZoom * static_cast<float>(ItemArea("messagesRect").h) + base);
+        else
+            margins.bottom = static_cast<int32_t>(base);
+    }
+    margins.bottom = std::max(margins.bottom, margins.y);
+    return margins;
+}
+
+CVantorix::SFittedView CVantorix::FitView(int32_t x, int32_t y, CSize port, CSize area, const SViewMargins& margins) {
+    SFittedView fitted{CPoint(x, y), false, false};
+    if (area.cx <= 0 || area.cy <= 0) return fitted;
+    if (x < -margins.left) x = -margins.left;
+    const int32_t maxX = margins.right + area.cx - port.cx;
+    if ((x >= 0 && x > maxX) || (x < 0 && 2 * x > maxX)) {
+        // An area narrower than the viewport is centred: the arithmetic shift rounds down.
+        x = x >= 0 ? maxX : maxX >> 1;
+        fitted.xToEnd = true;
+    }
+    bool yChanged = false;
+    if (y < -margins.y) {
+        y = -margins.y;
+        yChanged = true;
+    }
+    const int32_t maxY = margins.bottom + area.cy - port.cy;
+    if ((y >= 0 && y > maxY) || (y < 0 && 2 * y > maxY)) {
+        y = y >= 0 ? maxY : maxY >> 1;
+        fitted.yToEnd = true;
+    }
+    fitted.yHeld = yChanged || fitted.yToEnd;
+    fitted.position = CPoint(x, y);
+    return fitted;
+}
+
 void CVantorix::FitViewPosition(int32_t& x, int32_t& y, const CRect& viewport) {
     // Until a layout gives the area its size there is nothing to hold the view to.
     if (m_areaSize.cx <= 0 || m_areaSize.cy <= 0) return;
     const int32_t inX = x, inY = y;
-    const int32_t w = viewport.Width();
-    const int32_t h = viewport.Height();
-    const bool black = ShowBlackSpace();
-    const int32_t marginX = black ? w / 2 : 0;
-    const int32_t marginY = black ? h / 2 : 0;
-
-    // The sidebars cover part of the viewport: the view may pass the area's edge by their width.
-    const float zoom = m_fZoom;
-    auto sidebar = [zoom, marginX](const char* menu, const char* item) {
-        float extra = static_cast<float>(marginX);
-        if (MenuShows(menu)) extra += zoom * static_cast<float>(ItemArea(item).w);
-        return static_cast<int32_t>(extra);
-    };
-    const int32_t leftExtra = sidebar("LEFT_SIDEBAR", "leftSidebarBackground");
-    const int32_t rightExtra = sidebar("RIGHT_SIDEBAR", "rightSidebarBackground");
-    if (x < -leftExtra) x = -leftExtra;
-    const int32_t maxX = rightExtra + m_areaSize.cx - w;
-    if ((x >= 0 && x > maxX) || (x < 0 && 2 * x > maxX)) {
-        // An area narrower than the viewport is centred: the arithmetic shift rounds down.
-        x = x >= 0 ? maxX : maxX >> 1;
+    const SFittedView fitted =
+        FitView(x, y, CSize(viewport.Width(), viewport.Height()), m_areaSize, ViewMargins(viewport, false));
+    x = fitted.position.x;
+    y = fitted.position.y;
+    if (fitted.xToEnd) {
         m_nExactX = static_cast<int64_t>(x) * EXACT;
         if (m_ptScrollDest.x != -1) m_ptScrollDest.x = x;
     }
-
-    int32_t bottomExtra = 0;
-    if (MenuShows("WORLD_ACTIONBAR")) {
-        float base = static_cast<float>(static_cast<int32_t>(ACTIONBAR_HEIGHT * m_fZoom));
-        if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) base *= 2.0f;
-        // The dialogue panel or the message log stands on the action bar.
-        if (uiIsMenuOnStack(CString("WORLD_DIALOG")) != 0)
-            bottomExtra =
-                static_cast<int32_t>(m_fZoom * static_cast<float>(ItemArea("worldDialogBackground").h) + base);
-        else if (uiIsMenuOnStack(CString("WORLD_MESSAGES")) != 0)
-            bottomExtra = static_cast<int32_t>(m_fZoom * static_cast<float>(ItemArea("messagesRect").h) + base);
-        else
-            bottomExtra = static_cast<int32_t>(base);
-    }
-    bottomExtra = std::max(bottomExtra, marginY);
-    if (y < -marginY) {
-        y = -marginY;
-        m_nExactY = static_cast<int64_t>(y) * EXACT;
-    }
-    const int32_t maxY = bottomExtra + m_areaSize.cy - h;
-    if ((y >= 0 && y > maxY) || (y < 0 && 2 * y > maxY)) {
-        y = y >= 0 ? maxY : maxY >> 1;
-        m_nExactY = static_cast<int64_t>(y) * EXACT;
-        if (m_ptScrollDest.y != -1) m_ptScrollDest.y = y;
-    }
+    if (fitted.yHeld) m_nExactY = static_cast<int64_t>(y) * EXACT;
+    if (fitted.yToEnd && m_ptScrollDest.y != -1) m_ptScrollDest.y = y;
     if ((x != inX || y != inY) && m_pArea != nullptr) m_pArea->m_nScrollState = 9;
 }
 

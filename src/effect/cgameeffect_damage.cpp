@@ -559,6 +559,9 @@ void CGameEffectDamage::DisplayDamageAmount(CGameSprite* victim, int resisted) {
             strings.m_tokens.SetAt("DAMAGER", sourceName);
             if (!sourceName.IsEmpty()) {
                 message = resisted > 0 ? STRREF_RESISTED : resisted == 0 ? STRREF_NOT_RESISTED : STRREF_VULNERABLE;
+                // The whole line tells what the attacker did, so the log shows it after the
+                // attacker's name, as it does the harmless blow's below.
+                speaker = sourceName;
                 strings.m_tokens.SetAt("DAMAGEE", victimName);
                 strings.m_tokens.SetAt("AMOUNT", Number(amount));
                 strings.m_tokens.SetAt("RESISTED", Number(std::abs(static_cast<int64_t>(resisted))));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "AreaWriter.h"
@@ -19,6 +21,8 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 
 namespace {
 
@@ -475,6 +479,35 @@ TEST_F(AreaFiles, EntrancesAreFoundByNameInTheAreaAndInItsFile) {
     CPoint point;
     int16_t orientation = 0;
     EXPECT_EQ(CGameArea::GetEntryPointFromFile("MISSING", "North", point, orientation), 0);
+}
+
+// A modder's area (or menu) whose entrance would put an arriving party under the interface
+// says so as it loads: one line for that entrance, naming the area file and the entrance, and
+// none for the entrance in the open.
+TEST_F(AreaFiles, AnEntranceUnderTheInterfaceIsLoggedWithItsAreaAsTheAreaLoads) {
+    const std::string menus = "menu\n{\n  name 'PORTRAITS'\n  button\n  {\n    area 8 8 54 84\n    name 'PORTRAIT_0'\n"
+                              "  }\n}\n";
+    ASSERT_TRUE(uiLoadMenuText(menus.data(), static_cast<int>(menus.size())));
+    ServeLayout(LAYOUT, 24, 16);
+    CAreaWriter writer = Writer();
+    for (const auto& [name, x, y] : {std::tuple{"West", 40, 60}, {"Middle", 700, 500}}) {
+        CAreaFileCharacterEntryPoint entrance{};
+        CAreaFileCodec::WriteName(name, entrance.m_name);
+        entrance.m_posX = static_cast<uint16_t>(x);
+        entrance.m_posY = static_cast<uint16_t>(y);
+        writer.Entrance(entrance);
+    }
+    std::vector<uint8_t> image = writer.Build();
+    CLogCapture log;
+    ASSERT_EQ(Load(image), 1);
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Lines())
+        if (line.find("when the party arrives") != std::string::npos) lines.push_back(line);
+    uiResetForTests();
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? std::string("no line") : lines.back());
+    EXPECT_NE(lines[0].find(".ARE: the entrance West at 40, 60 stands under PORTRAIT_0 of the menu PORTRAITS"),
+              std::string::npos)
+        << lines[0];
 }
 
 // A section that points past the image is empty; everything inside still loads.

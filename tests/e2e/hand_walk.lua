@@ -27,7 +27,7 @@ end
 -- check ({ check }). A row of the panel's list and its Done (the gender, female unless
 -- settings.female is false; the first race, kit and alignment and hated race; the class whose id
 -- is settings.class, the fighter's when nil), the portrait, abilities, skills, colours and voices
--- as offered, four proficiency points by a click on a row and one on its plus (then
+-- as offered, every proficiency point by a click on the row with the fewest below its most and one on its plus (then
 -- settings.proficiencies, when given, as a check), the name typed, the main panel's Accept once it
 -- is offered (else its first button), and on the difficulty panel the button settings.difficulty
 -- (no answer there when nil).
@@ -42,6 +42,18 @@ function handWalk.creationPanels(name, settings)
 	local function row(menu, list, n) return { menu = menu, item = list, row = n } end
 	local function press(menu, item) return { menu = menu, item = item } end
 	local function pick(menu, n) return { row(menu, menu .. '_LIST', n), press(menu, menu .. '_DONE') } end
+	-- A memorisation panel: a click on a row and one on its plus for every point left, then Done.
+	local function memorise(panel)
+		local actions = {}
+		local rows = tonumber(Vantorix_LuaValue('#chargen.choose_spell')) or 0
+		for point = 1, tonumber(Vantorix_LuaValue('chargen.extraSpells')) or 0 do
+			if rows == 0 then break end
+			actions[#actions + 1] = row(panel, panel .. '_LIST', (point - 1) % rows + 1)
+			actions[#actions + 1] = press(panel, panel .. '_PLUS')
+		end
+		actions[#actions + 1] = press(panel, panel .. '_DONE')
+		return actions
+	end
 	local gender = settings.female == false and handWalk.MALE or handWalk.FEMALE
 	local panels = {
 		CHARGEN_GENDER = function() return pick('CHARGEN_GENDER', rowOf('gender', gender)) end,
@@ -53,9 +65,25 @@ function handWalk.creationPanels(name, settings)
 		CHARGEN_ABILITIES = function() return { press('CHARGEN_ABILITIES', 'CHARGEN_ABILITIES_DONE') } end,
 		CHARGEN_SKILLS = function() return { press('CHARGEN_SKILLS', 'CHARGEN_SKILLS_DONE') } end,
 		CHARGEN_PROFICIENCIES = function()
+			-- Each point on the row with the fewest points of those below their most (the first of
+			-- them on a tie): a click on the row, one on its plus.
 			local actions = {}
-			for _, n in ipairs({ 1, 1, 2, 2 }) do
-				actions[#actions + 1] = row('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n)
+			local function firstOpenRow()
+				local best, fewest = nil, nil
+				for n = 1, tonumber(Vantorix_LuaValue('#chargen.proficiency')) or 0 do
+					local record = 'chargen.proficiency[' .. n .. ']'
+					local points = tonumber(Vantorix_LuaValue(record .. '.value'))
+					if points < tonumber(Vantorix_LuaValue(record .. '.max')) and (fewest == nil or points < fewest) then
+						best, fewest = n, points
+					end
+				end
+				return best
+			end
+			for _ = 1, tonumber(Vantorix_LuaValue('chargen.extraProficiencySlots')) or 0 do
+				actions[#actions + 1] = { check = function()
+					local n = firstOpenRow()
+					if n ~= nil then handWalk.click('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', n) end
+				end }
 				actions[#actions + 1] = press('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_PLUS')
 			end
 			if settings.proficiencies ~= nil then actions[#actions + 1] = { check = settings.proficiencies } end
@@ -63,6 +91,22 @@ function handWalk.creationPanels(name, settings)
 			return actions
 		end,
 		CHARGEN_HATEDRACE = function() return pick('CHARGEN_HATEDRACE', 1) end,
+		-- A mage's spells to learn: the first rows not yet taken, as many as the panel lets her learn.
+		CHARGEN_CHOOSE_SPELLS = function()
+			local actions, left = {}, tonumber(Vantorix_LuaValue('chargen.extraSpells')) or 0
+			for index = 1, tonumber(Vantorix_LuaValue('#chargen.choose_spell')) or 0 do
+				if left <= 0 then break end
+				if Vantorix_LuaValue('chargen.choose_spell[' .. index .. '].enabled') ~= 'true' then
+					actions[#actions + 1] = row('CHARGEN_CHOOSE_SPELLS', 'CHARGEN_CHOOSE_SPELLS_LIST', index)
+					left = left - 1
+				end
+			end
+			actions[#actions + 1] = press('CHARGEN_CHOOSE_SPELLS', 'CHARGEN_CHOOSE_SPELLS_DONE')
+			return actions
+		end,
+		CHARGEN_MEMORIZE_MAGE = function() return memorise('CHARGEN_MEMORIZE_MAGE') end,
+		-- A priest's panel asks level by level: answered again while it stays.
+		CHARGEN_MEMORIZE_PRIEST = function() return memorise('CHARGEN_MEMORIZE_PRIEST') end,
 		CHARACTER_COLOR = function() return { press('CHARACTER_COLOR', 'CHARACTER_COLOR_DONE') } end,
 		CHARGEN_CUSTOMSOUNDS = function() return { press('CHARGEN_CUSTOMSOUNDS', 'CHARGEN_CUSTOMSOUNDS_DONE') } end,
 		CHARACTER_SOUND = function() return { press('CHARACTER_SOUND', 'CHARACTER_SOUND_DONE') } end,
@@ -82,6 +126,46 @@ function handWalk.creationPanels(name, settings)
 		panels.CHARGEN_DIFFICULTY = function() return { press('CHARGEN_DIFFICULTY', settings.difficulty) } end
 	end
 	return panels
+end
+-- The creation answered panel by panel as a player answers it (panels: handWalk.creationPanels):
+-- a queue of actions, refilled from the panel on top whenever it runs dry, one action every two
+-- frames; a panel answered the same way many times over without leaving is stuck. Gives the step
+-- function, asked each frame from the frame New game was clicked, which answers true once the
+-- creation has ended in the village, and the list of the panels answered so far.
+function handWalk.creation(panels)
+	local queue, nextAt, lastTop, sameTop, handled = {}, 0, nil, 0, {}
+	local function act(action)
+		if action.check ~= nil then
+			action.check()
+		elseif action.text ~= nil then
+			check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
+		else
+			handWalk.click(action.menu, action.item, action.row)
+		end
+	end
+	return function(frames)
+		if not handWalk.shown('CHARGEN') and Vantorix_VisibleArea() == 'VILLAGE' then return true end
+		if nextAt == 0 then nextAt = frames + 2 end
+		if frames < nextAt then return false end
+		if #queue == 0 then
+			local name = handWalk.top()
+			local answer = name ~= nil and panels[name] or nil
+			if answer == nil then
+				-- Between screens (the creation ending, the village loading) nothing is on top to answer.
+				check(name == nil or not handWalk.shown('CHARGEN'), 'no answer for the panel ' .. tostring(name))
+				return false
+			end
+			sameTop = name == lastTop and sameTop + 1 or 0
+			check(sameTop < 4, string.format('%s was answered %d times over and stays (menus: %s)', name, sameTop,
+				handWalk.stackText()))
+			lastTop = name
+			handled[#handled + 1] = name
+			queue = answer()
+		end
+		act(table.remove(queue, 1))
+		nextAt = frames + 2
+		return false
+	end, handled
 end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
@@ -201,6 +285,103 @@ function handWalk.travelTo(name, limit, arrived, travelled)
 		end }
 end
 
+-- A fight by clicks, as a newcomer fights: the members selected (the party, as it arrives) are
+-- sent at the nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
+-- again whenever one falls or a while has passed, until none stands. The step fails as soon as the
+-- protagonist (leader, the creature's name; shownName in the failure) has fallen.
+function handWalk.fight(leader, shownName, title, foes)
+	local STATE_DEAD = 0x800
+	local target, at, count = nil, nil, nil
+	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
+		done = function(frames)
+			local standing = {}
+			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
+			end
+			check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
+				shownName .. ' fell to ' .. title)
+			if #standing == 0 then
+				print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
+					Vantorix_CreatureHitPoints(leader)))
+				return true
+			end
+			if at ~= nil and frames == at + 5 then
+				local x, y = Vantorix_ScreenPoint(target.x, target.y)
+				if x ~= nil then handWalk.clickAt(x, y) end
+			end
+			if at == nil or frames > at + 120 or #standing ~= count then
+				-- A player clicks the foe she sees: one out of sight (a beetle still buried) only once
+				-- none is in sight, where she last saw it.
+				local party = Vantorix_Party().portraits[1]
+				table.sort(standing, function(a, b)
+					if a.seen ~= b.seen then return a.seen == 1 end
+					return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
+				end)
+				target, at, count = standing[1], frames, #standing
+				local x, y = Vantorix_ScreenPoint(target.x, target.y)
+				if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+			end
+			return false
+		end }
+end
+
+-- The step on the open world map (at most limit frames) that picks the area by a click on its
+-- picture, as a player clicks a place she sees, not on the mark in its middle: the frame kept, a
+-- point of the picture (a pixel isPicture(r, g, b) accepts, unlike the parchment around it) 14 to
+-- 22 pixels from the area's place on the map, clear of the mark; then Travel, which the click must
+-- have offered. Done once arrived().
+function handWalk.travelByPicture(name, limit, isPicture, arrived)
+	local keptAt, pickedAt, point, travelled = nil, nil, nil, false
+	local function place()
+		local map = Vantorix_WorldMapAreas()
+		local item = Vantorix_MenuItemRect('WORLD_MAP', 'WORLD_MAP_MAP')
+		if map == nil or item == nil or not map.shown then return nil end
+		for _, area in ipairs(map.areas) do
+			if area.name == name then
+				return item.x + area.position.x - map.view.x, item.y + area.position.y - map.view.y
+			end
+		end
+		return nil
+	end
+	return { name = name .. ' picked by a click on its picture on the world map, and Travel', frames = limit,
+		start = function() keptAt, pickedAt, point, travelled = nil, nil, nil, false end,
+		done = function(frames, since)
+			if frames - since < 5 then return false end
+			if keptAt == nil then
+				Vantorix_CaptureFrame()
+				keptAt = frames
+				return false
+			end
+			if pickedAt == nil then
+				if frames < keptAt + 2 then return false end
+				local x, y = place()
+				check(x ~= nil, 'the world map does not show ' .. name)
+				for _, distance in ipairs({ 14, 18, 22 }) do
+					for _, d in ipairs({ { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 }, { 0, -1 }, { -1, 0 }, { 1, 0 } }) do
+						local px, py = x + d[1] * distance, y + d[2] * distance
+						local r, g, b = Vantorix_ReadPixel(px, py)
+						if point == nil and r ~= nil and isPicture(r, g, b) then point = { x = px, y = py } end
+					end
+				end
+				check(point ~= nil, 'no picture of ' .. name .. ' is drawn around its place at ' .. x .. ', ' .. y)
+				handWalk.clickAt(point.x, point.y)
+				pickedAt = frames
+				return false
+			end
+			if not travelled then
+				if not handWalk.clickable('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON') then
+					check(frames < pickedAt + 30, string.format('a click on the picture of %s at %d, %d leaves Travel grey',
+						name, point.x, point.y))
+					return false
+				end
+				handWalk.click('WORLD_MAP', 'WORLD_MAP_TRAVEL_BUTTON')
+				travelled = true
+				return false
+			end
+			return arrived()
+		end }
+end
+
 -- The adventure from the village on, once the party stands there: the elder's quest, the
 -- journal, the shop's potion, the area map and the world map seen from it, the world map to the
 -- woods, the fights there, the gate, the barrow and its lantern, the way back, a rest, and the
@@ -298,42 +479,7 @@ function handWalk.adventure(leader, shownName)
 
 	local mapPoint, EDGE = handWalk.mapPoint, handWalk.EDGE
 	local POTION = 'POTHEAL'
-	local STATE_DEAD = 0x800
-	-- What attacks the party on sight in the woods (sample/areas/WOODS.are.txt).
-	-- A fight by clicks: the party, selected as it arrives, is sent at the nearest foe of those
-	-- script names standing by a click on it (the pointer rested there first), again whenever one
-	-- falls or a while has passed, until none stands.
-	local function fightStep(title, foes)
-		local target, at, count = nil, nil, nil
-		return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
-			done = function(frames)
-				local standing = {}
-				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
-					if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
-				end
-				check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
-					shownName .. ' fell to ' .. title)
-				if #standing == 0 then
-					print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
-						Vantorix_CreatureHitPoints(leader)))
-					return true
-				end
-				if at ~= nil and frames == at + 5 then
-					local x, y = Vantorix_ScreenPoint(target.x, target.y)
-					if x ~= nil then handWalk.clickAt(x, y) end
-				end
-				if at == nil or frames > at + 120 or #standing ~= count then
-					local party = Vantorix_Party().portraits[1]
-					table.sort(standing, function(a, b)
-						return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
-					end)
-					target, at, count = standing[1], frames, #standing
-					local x, y = Vantorix_ScreenPoint(target.x, target.y)
-					if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
-				end
-				return false
-			end }
-	end
+	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	-- A click on a named object of the area (a door, a container, a region) where it is drawn.
 	local function objectPoint(name)
 		return function()
@@ -527,8 +673,8 @@ function handWalk.adventure(leader, shownName)
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		-- The wolves and the beetle by the path attack on sight, and would follow the party home.
-		fightStep('the wolves and the beetle', { Wolf = true, WoodsBeetle = true }),
+		-- The wolves by the path attack on sight, and would follow the party home.
+		fightStep('the wolves', { Wolf = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
 		{ name = 'the gate is shut and locked', frames = 1,
 			done = function()
@@ -539,10 +685,28 @@ function handWalk.adventure(leader, shownName)
 		handWalk.pointAndClick('a click on the gate opens it with the elder\'s key', 1500,
 			objectPoint('Gate'),
 			function() return (Vantorix_DoorState('Gate')) == true end),
-		-- The scout on the path beyond sees the party through the open gate and shoots.
-		fightStep('the scout', { Scout = true }),
+		-- Beyond the open gate the buried beetle rises, and the scout on the path sees the party
+		-- and shoots.
+		fightStep('the beetle and the scout', { WoodsBeetle = true, Scout = true }),
 		-- The cave's mouth at the path's east end leads into the barrow.
 		scrollTo('the cave\'s mouth', 'ToBarrow'),
+		-- The way in is where the cave's dark mouth is drawn, not on the ground beside it.
+		{ name = 'the cave\'s way in is drawn as its dark mouth', frames = 30,
+			start = function() Vantorix_CaptureFrame() end,
+			done = function(frames, since)
+				if frames < since + 2 then return false end
+				local x, y = objectPoint('ToBarrow')()
+				check(x ~= nil, 'the cave\'s way in is not in view')
+				local dark, seen = 0, {}
+				for _, d in ipairs({ { 0, 0 }, { -6, 0 }, { 6, 0 }, { 0, -6 }, { 0, 6 } }) do
+					local r, g, b = Vantorix_ReadPixel(x + d[1], y + d[2])
+					if r ~= nil and r < 70 and g < 70 and b < 70 then dark = dark + 1 end
+					seen[#seen + 1] = string.format('(%s, %s, %s)', tostring(r), tostring(g), tostring(b))
+				end
+				check(dark >= 3, string.format('the way in at %d, %d is drawn as %s, not as the dark mouth', x, y,
+					table.concat(seen, ' ')))
+				return true
+			end },
 		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
 			function() return partyIn('BARROW') end),
 		-- The barrow's guards strike hard and its mage throws a fireball that a wounded newcomer would

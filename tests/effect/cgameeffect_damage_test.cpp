@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect/cgameeffect_combat.h"
@@ -391,6 +392,19 @@ TEST_F(DamageLines, TheLineFollowsTheSignOfTheResistedPart) {
     Hurt(Make(4, Damage::TYPE_FIRE, 0, source->m_id));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Wizard hit Orc for 10 (10 resisted)", "Wizard hit Orc for 4 fire",
                                                  "Wizard hit Orc for 6 of 4"}));
+}
+
+// The log shows each line after its speaker's name: a blow's whole line is the attacker's, while
+// the plain form stays the victim's own.
+TEST_F(DamageLines, AWholeLineIsSpokenByTheAttackerAndThePlainFormByTheVictim) {
+    DropMessages();
+    Hurt(Make(4, Damage::TYPE_FIRE, 0, source->m_id));
+    Hurt(Make(6, Damage::TYPE_FIRE));
+    std::vector<std::pair<std::string, std::string>> spoken;
+    for (CMessageDisplayText* message : Queued<CMessageDisplayText>())
+        spoken.emplace_back(std::string(message->m_name), std::string(message->m_text));
+    EXPECT_EQ(spoken, (std::vector<std::pair<std::string, std::string>>{{"Wizard", "Wizard hit Orc for 4 fire"},
+                                                                        {"Orc", "Damage (6)"}}));
 }
 
 TEST_F(DamageLines, WithoutANamedSourceTheLineIsThePlainForm) {

@@ -2044,7 +2044,7 @@ local steps = {
 			return false
 		end },
 	{ name = 'the wolves die', frames = 3000,
-		done = fight('SPRITE_IS_DEADWolf', 3), report = creatures },
+		done = fight('SPRITE_IS_DEADWolf', 2), report = creatures },
 	{ name = 'the wolves growled and died aloud', frames = 60,
 		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
 	bloodSteps[1],

@@ -15,8 +15,8 @@
 -- row and Buy; the journal key shows the quest open and Close closes it; the area map key opens the
 -- village's map, whose World map button shows the world map for viewing and whose Done comes back;
 -- a click on the road's east end opens the world map, where the woods' place is clicked and Travel
--- takes the party there. The wolves and the beetle are fought by clicks on them, the gate opened by
--- a click with the elder's key, the scout beyond it fought, the cave's mouth clicked; in the barrow
+-- takes the party there. The wolves are fought by clicks on them, the gate opened by a click with
+-- the elder's key, the beetle and the scout beyond it fought, the cave's mouth clicked; in the barrow
 -- the guard and the bandits fought, the party's strongest member sent on alone by his portrait key,
 -- the hidden door found on a walk to the wall and opened by a click, the mage fought, the chest's
 -- lock broken by the weapon button and a click on the chest, the chest opened and the lantern taken
@@ -56,19 +56,8 @@ local panels = handWalk.creationPanels(NAME, {
 	end,
 	difficulty = 'CHARGEN_DIFFICULTY_2' })
 
-local function act(action)
-	if action.check ~= nil then
-		action.check()
-	elseif action.text ~= nil then
-		check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
-	else
-		click(action.menu, action.item, action.row)
-	end
-end
-
--- The creation as a queue of actions, refilled from the panel on top whenever it runs dry; a
--- panel answered the same way many times over without leaving is stuck.
-local queue, nextAt, handled, lastTop, sameTop = {}, 0, {}, nil, 0
+-- The creation answered panel by panel, and the panels answered.
+local create, handled = handWalk.creation(panels)
 local createdAt, since, savedAt = nil, nil, nil
 local phase = 'start'
 
@@ -90,36 +79,17 @@ local function newGame(frames)
 	if phase == 'start' then
 		if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') then
 			click('START', 'START_NEW_GAME_BUTTON')
-			phase, nextAt = 'create', frames + 2
+			phase = 'create'
 			print(string.format('e2e: New game clicked at frame %d', frames))
 		end
 		return nil
 	end
 	if phase == 'create' then
-		if not shown('CHARGEN') and Vantorix_VisibleArea() == 'VILLAGE' then
+		if create(frames) then
 			phase, createdAt = 'village', frames
 			print(string.format('e2e: the creation ended in the village at frame %d after %s', frames,
 				table.concat(handled, ' ')))
-			return nil
 		end
-		if frames < nextAt then return nil end
-		if #queue == 0 then
-			local name = top()
-			local answer = name ~= nil and panels[name] or nil
-			if answer == nil then
-				-- Between screens (the creation ending, the village loading) nothing is on top to answer.
-				check(name == nil or not shown('CHARGEN'), 'no answer for the panel ' .. tostring(name))
-				return nil
-			end
-			sameTop = name == lastTop and sameTop + 1 or 0
-			check(sameTop < 4, string.format('%s was answered %d times over and stays (menus: %s)', name, sameTop,
-				table.concat(stack(), ' ')))
-			lastTop = name
-			handled[#handled + 1] = name
-			queue = answer()
-		end
-		act(table.remove(queue, 1))
-		nextAt = frames + 2
 		return nil
 	end
 	-- The village: the fighter made by the clicks leads the party.

@@ -1,11 +1,11 @@
 -- What the games of the transition cases share: the hall's party (the fighter in character slot
 -- 0, the host's; the mage in slot 1, handed to the client's player), the hall's travel region
 -- "ToWoods" (the party must gather at it) and the arrival at the woods' entrance "FromVillage"
--- (60, 224, facing 4), where the party comes in a 2 x 3 formation round the entrance's cell.
+-- (150, 224, facing 4), where the party comes in a 2 x 3 formation round the entrance's cell.
 party = {
 	WOODS = 'WOODS',
 	REGION = 'ToWoods',
-	ENTRANCE = {x = 60, y = 224, facing = 4},
+	ENTRANCE = {x = 150, y = 224, facing = 4},
 	NAMES = {[0] = 'HallFighter', [1] = 'HallMage'},
 	AREA_TRANSITION = 1,
 	IN_WORLD = 5,

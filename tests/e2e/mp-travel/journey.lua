@@ -13,7 +13,7 @@ journey = {
 	-- Each leg: who picks, the edge the map opens by, the destination and its entrance.
 	LEGS = {
 		{picker = 'host', edge = 4, area = 'VILLAGE', entrance = {x = 980, y = 248}},
-		{picker = 'client', edge = 12, area = 'WOODS', entrance = {x = 60, y = 224}},
+		{picker = 'client', edge = 12, area = 'WOODS', entrance = {x = 150, y = 224}},
 	},
 }
 

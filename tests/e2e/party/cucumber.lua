@@ -10,7 +10,7 @@
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
-local ENTRANCE = {x = 60, y = 224}
+local ENTRANCE = {x = 150, y = 224}
 local NEAR = 120
 
 local function party() return Vantorix_Party() end
