@@ -88,6 +88,27 @@ void ApplyRemovals(CList<int32_t, int32_t>& list,
     }
 }
 
+// Sorts the entries stably by the key: neighbours are exchanged while the entries are nearly in
+// order (as a front list is between two resorts, whose objects moved a little), and a merge
+// sort takes over once that would cost more than a few passes, so a burst of objects that moved
+// anywhere costs n log n. Both keep equal keys in their order, so the result is the same.
+template <class ENTRY, class KEY> void SortStably(ENTRY* first, int count, KEY key) {
+    long budget = 4L * count + 16;
+    for (int i = 1; i < count; ++i) {
+        const ENTRY entry = first[i];
+        int at = i;
+        while (at > 0 && key(entry) < key(first[at - 1]) && budget-- > 0) {
+            first[at] = first[at - 1];
+            --at;
+        }
+        first[at] = entry;
+        if (budget <= 0) {
+            std::stable_sort(first, first + count, [&key](const ENTRY& a, const ENTRY& b) { return key(a) < key(b); });
+            return;
+        }
+    }
+}
+
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
 
 CSoundMixer* Mixer() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr; }
@@ -294,9 +315,7 @@ void CGameArea::SortLists() {
         m_nSortBufferSize = capacity;
         m_pSortBuffer = new CSortEntry[static_cast<size_t>(capacity)];
     }
-    const auto byY = [](const CSortEntry& a, const CSortEntry& b) {
-        return a.m_pObject->m_pos.y < b.m_pObject->m_pos.y;
-    };
+    const auto y = [](const CSortEntry& entry) { return entry.m_pObject->m_pos.y; };
     // The run ascends by y and, among equal y, the later addition stands first: the additions
     // taken newest first and sorted stably by y.
     int run = 0;
@@ -306,7 +325,7 @@ void CGameArea::SortLists() {
         if (!StandsIn(object, this)) continue;
         m_pSortBuffer[run++] = CSortEntry{id, object};
     }
-    std::stable_sort(m_pSortBuffer, m_pSortBuffer + run, byY);
+    SortStably(m_pSortBuffer, run, y);
 
     MergeBack();
     MergeBeforeTail(m_lVertSortFlight, m_lVertSortFlightAdd, m_lVertSortFlightRemove);
@@ -315,9 +334,8 @@ void CGameArea::SortLists() {
     ApplyRemovals(m_lVertSortFront, m_lVertSortFrontRemove);
     if (!resort) return;
 
-    // The remaining front objects after the run, sorted stably by y (the order an exchange sort
-    // of neighbours would give, in n log n however far the objects moved), then the two runs
-    // merged into the list's own nodes.
+    // The remaining front objects after the run, sorted stably by y, then the two runs merged
+    // into the list's own nodes.
     int count = run;
     POSITION pos = m_lVertSortFront.GetHeadPosition();
     while (pos != nullptr) {
@@ -332,7 +350,7 @@ void CGameArea::SortLists() {
     }
     CSortEntry* existing = m_pSortBuffer + run;
     const int existingCount = count - run;
-    std::stable_sort(existing, existing + existingCount, byY);
+    SortStably(existing, existingCount, y);
     for (int i = 0; i < run; ++i)
         m_lVertSortFront.AddTail(-1);
     // At each step the smaller y goes first; on equal y the addition stands before the object
