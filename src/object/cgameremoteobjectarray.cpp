@@ -141,13 +141,17 @@ void CGameRemoteObjectArray::Unlink(CNode* node) {
 }
 
 void CGameRemoteObjectArray::FreeEntries() {
-    for (CNode*& head : m_buckets) {
-        while (head != nullptr) {
-            CNode* older = head->m_pBucketOlder;
-            delete head;
-            head = older;
+    // Every entry is in the chain of its local handle: an empty table costs nothing however
+    // many buckets it has (the object table empties it whenever a game is torn down).
+    if (m_locals.empty()) return;
+    for (const auto& [local, first] : m_locals) {
+        for (CNode* node = first; node != nullptr;) {
+            CNode* next = node->m_pNextOfLocal;
+            delete node;
+            node = next;
         }
     }
+    std::fill(m_buckets.begin(), m_buckets.end(), nullptr);
     m_pairs.clear();
     m_locals.clear();
 }
