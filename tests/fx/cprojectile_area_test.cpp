@@ -64,6 +64,16 @@ class AreaProjectiles : public CActionTest {
         file.explosionEffect = 255;
         return file;
     }
+    // A fan of that many rays, width degrees apart, each 120 pixels long, whose explosion
+    // projectiles fly.
+    static CProjectileFile Fan(uint16_t rays, uint16_t width) {
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_CONE | (static_cast<uint32_t>(rays) << 16);
+        file.coneWidth = width;
+        file.triggerRadius = 120;
+        file.explosionProjectile = FLYING_NUMBER;
+        return file;
+    }
     static CProjectileArea* Make(const CProjectileFile& file, CGameAIBase* caster = nullptr) {
         Serve("AREAPRO", file);
         CProjectile* projectile = CProjectile::DecodeProjectile(AREA_NUMBER, caster);
@@ -735,13 +745,9 @@ TEST_F(AreaProjectiles, APassFiresAtMostOneRayPerDegreeAndSaysSoOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rays);
         CLogCapture log;
-        CProjectileFile file = Burst();
-        file.areaFlags = CProjectileArea::AREA_CONE | (static_cast<uint32_t>(c.rays) << 16);
-        file.coneWidth = 1;
-        file.triggerRadius = 120;
+        CProjectileFile file = Fan(c.rays, 1);
         file.repetitions = 2;
         file.frequency = 0;
-        file.explosionProjectile = FLYING_NUMBER;
         CProjectileArea* fan = Make(file, caster);
         ASSERT_NE(nullptr, fan);
         EXPECT_EQ(c.rays, fan->m_rayCount);
@@ -788,12 +794,8 @@ TEST_F(AreaProjectiles, APassFiresAtMostOneRayPerDegreeAndSaysSoOnce) {
 
 TEST_F(AreaProjectiles, RaysFanOutFromTheirRotationEachTriggerRadiusLong) {
     CGameSprite* caster = Stander(CPoint(200, 500));
-    CProjectileFile file = Burst();
-    file.areaFlags = CProjectileArea::AREA_CONE | (3u << 16);
-    file.coneWidth = 20;
+    CProjectileFile file = Fan(3, 20);
     file.rayRotation = 90;
-    file.triggerRadius = 120;
-    file.explosionProjectile = FLYING_NUMBER;
     CProjectileArea* fan = Make(file, caster);
     ASSERT_NE(nullptr, fan);
     fan->Fire(m_area, caster->m_id, -1, CPoint(400, 500), 0, 0);
