@@ -11,6 +11,7 @@
 #include "area/cgametrigger.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/caigroup.h"
 #include "creature/cgamechunk.h"
 #include "creature/objcreature.h"
@@ -640,7 +641,7 @@ uint16_t CProjectileArea::RaysFired() {
     if (!m_bRayBoundLogged) {
         m_bRayBoundLogged = true;
         SDL_Log("Projectile %s: %u rays, only the first %u are fired",
-                static_cast<const char*>(m_resRef.GetResRefStr()), static_cast<unsigned>(m_rayCount),
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())), static_cast<unsigned>(m_rayCount),
                 static_cast<unsigned>(MAX_RAYS));
     }
     return MAX_RAYS;
