@@ -2,7 +2,9 @@
 // each moved a little since the last update (the resort of every fifth tick), without and with
 // queued additions (five objects leave and five arrive per update, their removals and insertions
 // applied in the same merge). The reference sorts the same 300 y values in a plain array with
-// std::sort.
+// std::sort. A burst: 2,000 or 20,000 objects arrive in one update (one projectile per ray of a
+// wide fan, a crowd made at once) and have all moved anywhere by the next resort; both merges
+// against sorting as many values twice, a ratio that must stay about the same at both counts.
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
@@ -25,7 +27,7 @@ constexpr int ARRIVALS = 5;
 
 class CSortWorld {
   public:
-    CSortWorld() {
+    explicit CSortWorld(int count = OBJECTS) {
         m_app.m_pObjectGame = new CVanGame();
         m_game = m_app.m_pObjectGame;
         m_game->m_worldTimer.m_active = 1;
@@ -34,7 +36,7 @@ class CSortWorld {
         m_game->m_gameAreas[0] = m_area;
         m_game->m_visibleArea = 0;
         srand(1);
-        for (int i = 0; i < OBJECTS; ++i)
+        for (int i = 0; i < count; ++i)
             m_objects.push_back(Place());
         m_area->SortLists();
     }
@@ -67,7 +69,7 @@ class CSortWorld {
     }
     // The front list holds every object, by increasing y.
     bool Sorted() const {
-        if (m_area->m_lVertSortFront.GetCount() != OBJECTS) return false;
+        if (m_area->m_lVertSortFront.GetCount() != static_cast<int>(m_objects.size())) return false;
         int last = -1 << 30;
         POSITION pos = m_area->m_lVertSortFront.GetHeadPosition();
         while (pos != nullptr) {
@@ -123,6 +125,43 @@ void SortLists(benchmark::State& state, bool additions) {
     state.SetItemsProcessed(state.iterations() * OBJECTS);
 }
 
+void SortBurst(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    CSortWorld world(count);
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (CGameObject* object : world.m_objects)
+            object->RemoveFromArea();
+        world.m_area->SortLists();
+        for (CGameObject* object : world.m_objects)
+            object->AddToArea(world.m_area, CPoint(rand() % 4000, rand() % 3000), 0, CGameObject::LIST_FRONT);
+        std::vector<int> heights = world.Heights();
+        state.ResumeTiming();
+        ratio.Measured([&] {
+            world.m_area->SortLists();
+            for (CGameObject* object : world.m_objects)
+                object->m_pos.y = rand() % 3000;
+            world.m_game->m_worldTimer.m_gameTime += CGameArea::RESORT_PERIOD;
+            world.m_area->SortLists();
+        });
+        ratio.Reference([&] {
+            std::vector<int> copy = heights;
+            std::sort(copy.begin(), copy.end());
+            for (int& height : copy)
+                height = rand() % 3000;
+            std::sort(copy.begin(), copy.end());
+            benchmark::DoNotOptimize(copy.data());
+        });
+    }
+    if (!world.Sorted()) {
+        state.SkipWithError("the front list lost objects or its order");
+        return;
+    }
+    ratio.Report(state, "ratio_to_std_sort");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
 static void BM_SortListsMoving(benchmark::State& state) { SortLists(state, false); }
@@ -130,3 +169,6 @@ BENCHMARK(BM_SortListsMoving)->Unit(benchmark::kMicrosecond);
 
 static void BM_SortListsMovingWithArrivals(benchmark::State& state) { SortLists(state, true); }
 BENCHMARK(BM_SortListsMovingWithArrivals)->Unit(benchmark::kMicrosecond);
+
+static void BM_SortListsBurst(benchmark::State& state) { SortBurst(state); }
+BENCHMARK(BM_SortListsBurst)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,9 @@
 // 500 and 2,000 scriptable objects (each running its script pass on one update in 16), as a
 // share of the 33 ms frame. The idle variant's objects have no scripts: its update must not
 // allocate. The host's handing-over of the 2,000 objects of a freshly loaded area, against
-// finding each object by scanning the table as a reference.
+// finding each object by scanning the table as a reference. The control table's deletion and
+// lookup of one object among 2,000 (2,002 buckets, two entries each, as a host keeps them),
+// against the same work on a plain hash map of handles.
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -268,3 +271,50 @@ static void BM_ChangeControlOnLoadArea(benchmark::State& state) {
     CGameObjectArray::Clean();
 }
 BENCHMARK(BM_ChangeControlOnLoadArea)->Unit(benchmark::kMillisecond);
+
+// Each object going as the object table lets it go (its entries deleted) and coming back (its
+// two entries added), with a lookup of its pair, over 2,000 objects of slots 2001 to 4000.
+static void BM_RemoteTableDeleteAndFind(benchmark::State& state) {
+    constexpr int OBJECTS = 2000;
+    constexpr int32_t PLAYER = 7;
+    constexpr int32_t FIRST_SLOT = 2001;
+    CGameRemoteObjectArray table(CGameRemoteObjectArray::DEFAULT_BUCKETS);
+    std::unordered_map<int32_t, int32_t> plain;
+    std::vector<int32_t> handles;
+    for (int i = 0; i < OBJECTS; ++i) {
+        const int32_t handle = ((FIRST_SLOT + i) << 16) | (2000 + i);
+        handles.push_back(handle);
+        table.Add(0, handle, handle, 0);
+        table.Add(PLAYER, handle, handle, 0);
+        plain[handle] = handle;
+    }
+    CBenchRatio ratio;
+    long found = 0;
+    long plainFound = 0;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            for (const int32_t handle : handles) {
+                table.Delete(handle);
+                table.Add(0, handle, handle, 0);
+                table.Add(PLAYER, handle, handle, 0);
+                int local = -1;
+                found += table.Find(PLAYER, handle, local) && local == handle ? 1 : 0;
+            }
+        });
+        ratio.Reference([&] {
+            for (const int32_t handle : handles) {
+                plain.erase(handle);
+                plain[handle] = handle;
+                plainFound += plain.count(handle) != 0 ? 1 : 0;
+            }
+        });
+    }
+    if (found != static_cast<long>(state.iterations()) * OBJECTS || plainFound == 0 ||
+        table.GetBucketCount() != FIRST_SLOT + OBJECTS) {
+        state.SkipWithError("an object was not found again after it came back");
+        return;
+    }
+    ratio.Report(state, "ratio_to_hash_map");
+    state.SetItemsProcessed(state.iterations() * OBJECTS);
+}
+BENCHMARK(BM_RemoteTableDeleteAndFind)->Unit(benchmark::kMillisecond);

@@ -11,9 +11,9 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cnetworkwindow.h"
-#include "game/vangame.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 
@@ -109,8 +109,10 @@ inline std::vector<uint8_t> Aimed(const uint8_t* data, size_t size, size_t at, b
 }
 
 // Takes away what an input left in the world: the queued messages (with the items they carry),
-// every object in the area's lists (a dead creature's pile among them) and then every object in
-// the table, whose counters start again. The world is as CreatureWorld made it.
+// every object in the area's lists (a dead creature's pile among them), every object in the
+// table, whose counters start again, and what was sent to the other machines meanwhile (the
+// arrival and departure of a creature among it), so that libFuzzer can check each input for
+// leaks. The world is as CreatureWorld made it.
 inline void Drain(CGameArea* area) {
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     area->SortLists();
@@ -135,6 +137,7 @@ inline void Drain(CGameArea* area) {
     game->m_moveListDelayed.ClearAll();
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
+    EmptyWindows();
 }
 
 } // namespace fuzzworld

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         creature->ProcessEffectList(1);
     }
     game->m_remoteObjectArray.Delete(id);
-    // The messages the effect queued and the objects it made go with the input, so leaks show
-    // input by input.
+    // The messages the effect queued, the objects it made and what the creature's arrival and
+    // departure sent to the host go with the input, so leaks show input by input.
     fuzzworld::Drain(area);
     return 0;
 }

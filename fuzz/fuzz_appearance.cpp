@@ -44,7 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
     g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Delete(id);
     fuzzworld::Drain(area);
-    // What the input sent goes with it, so libFuzzer can check each input for leaks.
-    fuzzworld::EmptyWindows();
     return 0;
 }

@@ -1,9 +1,10 @@
 // Character generation's rule tables from bytes: the input, split at each byte 0x1E, is the text of the race, class,
 // class/race restriction, kit table, kit list, alignment, hated race, the four ability tables, the weapon proficiency
 // and the per-race-and-class kit table in turn (holes, hex and decimal cells, kit table rows past the kit list,
-// negative minimums). A fighter of the first race listed goes through every panel reset and publication, one roll of
-// its abilities, a kit pick, the proficiency list with a plus and a minus, and the level-up step's list; a scripted
-// draw source from the input's last bytes keeps the rolls reproducible and the roll's bound keeps the time bounded.
+// negative minimums). A character of the first race listed goes through every panel reset and publication, one roll
+// of its abilities, a kit pick, the proficiency list with a plus and a minus, and the level-up step's list; its class
+// is a fighter, or the one (1 to 21) the first byte after the tables' records chooses. A scripted draw source from
+// the input's last bytes keeps the rolls reproducible and the roll's bound keeps the time bounded.
 #include <lua.hpp>
 
 #include <cstddef>
@@ -38,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CScreenCreateChar* screen = new CScreenCreateChar();
     CRuleTables& rules = game->m_ruleTables;
     const std::initializer_list<C2DArray*> tables = {
-        &rules.m_raceText,        &rules.m_classText,       &rules.m_classRaceRestrictions, &rules.m_kitTable,
-        &rules.m_kitList,         &rules.m_alignment,       &rules.m_rangerHatedRace,       &rules.m_abilityRaceReq,
-        &rules.m_abilityRaceAdj,  &rules.m_abilityClassReq, &rules.m_abilityClassMod,       &rules.m_weaponProficiencies,
+        &rules.m_raceText,       &rules.m_classText,       &rules.m_classRaceRestrictions, &rules.m_kitTable,
+        &rules.m_kitList,        &rules.m_alignment,       &rules.m_rangerHatedRace,       &rules.m_abilityRaceReq,
+        &rules.m_abilityRaceAdj, &rules.m_abilityClassReq, &rules.m_abilityClassMod,       &rules.m_weaponProficiencies,
         &screen->m_kitTable};
-    LoadTextTables(data, size, tables);
+    const size_t rest = LoadTextTables(data, size, tables);
+    constexpr uint8_t CLASSES = CAIObjectType::C_SHAMAN;
+    const uint8_t classId = rest < size ? static_cast<uint8_t>(1 + data[rest] % CLASSES) : CAIObjectType::C_FIGHTER;
     g_draws = data + (size > 16 ? size - 16 : 0);
     g_drawCount = size > 16 ? 16 : size;
     g_nextDraw = 0;
@@ -60,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rules.m_raceText.m_rowCount > 0
             ? static_cast<uint8_t>(CRuleCell::Decimal(rules.m_raceText.GetAtPoint(CPoint(0, 0))))
             : 1;
-    sprite->m_startTypeAI.m_class = 2;
+    sprite->m_startTypeAI.m_class = classId;
     sprite->m_liveTypeAI.Set(sprite->m_startTypeAI);
     screen->m_nSpriteId = handle;
     // The kit table stays as the input gave it: its name is the one the kit table cell names.
-    screen->m_kitTableName = CResRef(rules.m_kitTable.GetAt(
-        rules.GetRaceString(sprite->m_startTypeAI.m_race), rules.GetClassString(2, CScreenCreateChar::KIT_TRUE_CLASS)));
+    screen->m_kitTableName =
+        CResRef(rules.m_kitTable.GetAt(rules.GetRaceString(sprite->m_startTypeAI.m_race),
+                                       rules.GetClassString(classId, CScreenCreateChar::KIT_TRUE_CLASS)));
 
     screen->ResetGenderPanel(sprite);
     screen->ResetAlignmentPanel(sprite);
@@ -74,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen->UpdateRacePanel(sprite);
     screen->UpdateClassPanel(sprite);
     screen->m_nCurrentStep = STEP_CLASS;
-    screen->OnClassSelectButtonClick(2);
+    screen->OnClassSelectButtonClick(classId);
     screen->UpdateKitPanel(sprite);
     screen->OnKitSelectButtonClick(size > 0 ? data[0] : 1);
     screen->m_nCurrentStep = STEP_SKILLS;

@@ -4,7 +4,9 @@
 // body from another machine, which names no creature known here. Both lists are then replayed on
 // a creature whose animation records every colour call. Last, the two parts go as a well-formed
 // colour-update body naming that creature under another machine's id: it is read whole (the
-// same numbers of entries) and run on the creature.
+// same numbers of entries) and run on the creature, which by then has the animation of the id
+// the last byte (its family) and the first make, so that the lists reach that family's own
+// colour ranges and effects.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -96,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (update.m_colorRanges.GetCount() != static_cast<int>(split / 2) ||
         update.m_colorEffects.GetCount() != static_cast<int>((size - 1 - split) / 12))
         __builtin_trap();
+    const auto id = static_cast<uint16_t>(data[size - 1] << 8 | data[0]);
+    if (CGameAnimationType* drawn = CGameAnimationType::SetAnimationType(id, creature->m_baseStats.m_colors, 0)) {
+        delete creature->m_animation;
+        creature->m_animation = drawn;
+        ranges.Apply(creature);
+        effects.Apply(creature);
+    }
     update.Run();
     game->m_remoteObjectArray.Delete(creature->m_id);
 

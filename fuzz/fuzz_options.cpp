@@ -59,5 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string copy((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     if (s_failed && size > 0 && (!hasCopy || copy != bytes)) std::abort();
     if (!s_failed && hasCopy) std::abort();
+    // What the file made in the Lua state goes with the input, so libFuzzer can check each
+    // input for leaks.
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzworld::ResetSession();
     CGameSprite* creature = fuzzworld::HostCreature(area);
     const int32_t id = creature->m_id;
-    const std::vector<uint8_t> bytes = fuzzworld::Aimed(data + 1, size - 1, CNetwork::SPEC_MSG_HEADER_LENGTH,
-                                                        (data[0] & 1) != 0);
+    const std::vector<uint8_t> bytes =
+        fuzzworld::Aimed(data + 1, size - 1, CNetwork::SPEC_MSG_HEADER_LENGTH, (data[0] & 1) != 0);
     const auto length = static_cast<uint32_t>(bytes.size());
     CMessageDisplayText line("", "", 0, 0, -1, 0, 0, 5, 5);
     const bool read = line.UnmarshalMessage(bytes.data(), length);
@@ -67,7 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
     g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Delete(id);
     fuzzworld::Drain(area);
-    // What the input sent goes with it, so libFuzzer can check each input for leaks.
-    fuzzworld::EmptyWindows();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "app/QuorinLua.h"
@@ -65,21 +66,45 @@ bool IsContainer(CGameObject* object) {
 void ApplyRemovals(CList<int32_t, int32_t>& list,
                    CList<CGameArea::CVertRemoval, const CGameArea::CVertRemoval&>& removals) {
     if (removals.IsEmpty()) return;
-    std::vector<CGameArea::CVertRemoval> pending;
+    // Looked up by node, so that many removals at once (a burst of short-lived objects) cost one
+    // walk of the list and not one walk per removal.
+    std::unordered_multimap<POSITION, int32_t> pending;
     pending.reserve(static_cast<size_t>(removals.GetCount()));
-    while (!removals.IsEmpty())
-        pending.push_back(removals.RemoveHead());
+    while (!removals.IsEmpty()) {
+        const CGameArea::CVertRemoval removal = removals.RemoveHead();
+        pending.emplace(removal.m_position, removal.m_id);
+    }
     POSITION pos = list.GetHeadPosition();
     while (pos != nullptr && !pending.empty()) {
         const POSITION node = pos;
         const int32_t id = list.GetNext(pos);
-        for (size_t i = 0; i < pending.size(); ++i) {
-            if (pending[i].m_position != node || pending[i].m_id != id) continue;
+        const auto [first, last] = pending.equal_range(node);
+        if (first == last) continue;
+        if (std::any_of(first, last, [id](const auto& removal) { return removal.second == id; })) {
             list.RemoveAt(node);
             // Every other removal of the same node is stale now.
-            std::erase_if(pending,
-                          [node](const CGameArea::CVertRemoval& removal) { return removal.m_position == node; });
-            break;
+            pending.erase(first, last);
+        }
+    }
+}
+
+// Sorts the entries stably by the key: neighbours are exchanged while the entries are nearly in
+// order (as a front list is between two resorts, whose objects moved a little), and a merge
+// sort takes over once that would cost more than a few passes, so a burst of objects that moved
+// anywhere costs n log n. Both keep equal keys in their order, so the result is the same.
+template <class ENTRY, class KEY> void SortStably(ENTRY* first, int count, KEY key) {
+    long budget = 4L * count + 16;
+    for (int i = 1; i < count; ++i) {
+        const ENTRY entry = first[i];
+        int at = i;
+        while (at > 0 && key(entry) < key(first[at - 1]) && budget-- > 0) {
+            first[at] = first[at - 1];
+            --at;
+        }
+        first[at] = entry;
+        if (budget <= 0) {
+            std::stable_sort(first, first + count, [&key](const ENTRY& a, const ENTRY& b) { return key(a) < key(b); });
+            return;
         }
     }
 }
@@ -290,19 +315,17 @@ void CGameArea::SortLists() {
         m_nSortBufferSize = capacity;
         m_pSortBuffer = new CSortEntry[static_cast<size_t>(capacity)];
     }
+    const auto y = [](const CSortEntry& entry) { return entry.m_pObject->m_pos.y; };
+    // The run ascends by y and, among equal y, the later addition stands first: the additions
+    // taken newest first and sorted stably by y.
     int run = 0;
     while (!m_lVertSortFrontAdd.IsEmpty()) {
-        const int32_t id = m_lVertSortFrontAdd.RemoveHead();
+        const int32_t id = m_lVertSortFrontAdd.RemoveTail();
         CGameObject* object = Find(id);
         if (!StandsIn(object, this)) continue;
-        int at = 0;
-        while (at < run && m_pSortBuffer[at].m_pObject->m_pos.y < object->m_pos.y)
-            ++at;
-        for (int i = run; i > at; --i)
-            m_pSortBuffer[i] = m_pSortBuffer[i - 1];
-        m_pSortBuffer[at] = CSortEntry{id, object};
-        ++run;
+        m_pSortBuffer[run++] = CSortEntry{id, object};
     }
+    SortStably(m_pSortBuffer, run, y);
 
     MergeBack();
     MergeBeforeTail(m_lVertSortFlight, m_lVertSortFlightAdd, m_lVertSortFlightRemove);
@@ -311,9 +334,8 @@ void CGameArea::SortLists() {
     ApplyRemovals(m_lVertSortFront, m_lVertSortFrontRemove);
     if (!resort) return;
 
-    // The remaining front objects after the run, sorted by y with a stable exchange sort (the
-    // list is nearly sorted already), then the two runs merged into the list's own nodes, so a
-    // resort without additions allocates nothing.
+    // The remaining front objects after the run, sorted stably by y, then the two runs merged
+    // into the list's own nodes.
     int count = run;
     POSITION pos = m_lVertSortFront.GetHeadPosition();
     while (pos != nullptr) {
@@ -328,17 +350,7 @@ void CGameArea::SortLists() {
     }
     CSortEntry* existing = m_pSortBuffer + run;
     const int existingCount = count - run;
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int i = 0; i + 1 < existingCount; ++i) {
-            if (existing[i + 1].m_pObject->m_pos.y < existing[i].m_pObject->m_pos.y) {
-                const CSortEntry earlier = existing[i];
-                existing[i] = existing[i + 1];
-                existing[i + 1] = earlier;
-                swapped = true;
-            }
-        }
-    }
+    SortStably(existing, existingCount, y);
     for (int i = 0; i < run; ++i)
         m_lVertSortFront.AddTail(-1);
     // At each step the smaller y goes first; on equal y the addition stands before the object

@@ -232,6 +232,7 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     advance(step);
 
     m_iniSpawn.ClearINI();
+    m_iniSpawn.m_sName = baseName;
     m_iniSpawn.Load(baseName);
     BuildSpawnFile();
 

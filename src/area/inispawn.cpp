@@ -9,6 +9,7 @@
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuUtil.h"
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -115,7 +116,6 @@ const CString* NameAt(const CStringList& list, int index) {
     POSITION pos = list.FindIndex(index);
     return pos != nullptr ? &list.GetAt(pos) : nullptr;
 }
-
 
 // The variable record of a reference, through the area's script object.
 CVariable* FindVariable(CGameArea* area, const CString& scope, const CString& name) {
@@ -616,6 +616,11 @@ bool CSpawn::MakeCreature(CGameArea* area) {
 }
 
 int CSpawn::ExecuteSpawn(CGameArea* area) {
+    CSpawnRun run{CSpawnFile::MAX_CREATURES_PER_RUN};
+    return ExecuteSpawn(area, run);
+}
+
+int CSpawn::ExecuteSpawn(CGameArea* area, CSpawnRun& run) {
     if (area == nullptr || m_bValid == 0) return 0;
     if (m_pSpecVar != nullptr && m_pSpecVar->GetValue(area) == 0) return 0;
     int threshold = m_specQty;
@@ -645,6 +650,11 @@ int CSpawn::ExecuteSpawn(CGameArea* area) {
     if ((m_flags & FLAG_DONT_SPAWN) != 0) return 0;
     m_sequentialCounter = 0;
     if (toMake <= 0) return 0;
+    if (toMake > run.m_left) {
+        toMake = run.m_left;
+        run.m_bCut = true;
+    }
+    run.m_left -= toMake;
 
     int made = 0;
     for (int i = 0; i < toMake; ++i) {
@@ -658,6 +668,7 @@ int CSpawn::ExecuteSpawn(CGameArea* area) {
 // -- An event --
 
 CSpawnList::CSpawnList(CMemINI* ini, const CString& section) : CTypedPtrList(10), m_sectionName(section) {
+    if (ini != nullptr) m_fileName = ini->m_sName;
     CMemINISection* events = ini != nullptr ? ini->GetSection(section) : nullptr;
     if (events == nullptr) return;
     CString text;
@@ -712,10 +723,10 @@ bool CSpawnList::IsEligible(CGameArea* area) const {
     return true;
 }
 
-int CSpawnList::RunAll(CGameArea* area) {
+int CSpawnList::RunAll(CGameArea* area, CSpawnRun& run) {
     int sum = 0;
     for (POSITION pos = GetHeadPosition(); pos != nullptr;)
-        sum += GetNext(pos)->ExecuteSpawn(area);
+        sum += GetNext(pos)->ExecuteSpawn(area, run);
     return sum;
 }
 
@@ -730,12 +741,16 @@ int CSpawnList::Execute(CGameArea* area, int force) {
         return 0;
     }
     m_lastRun = now;
-    return RunAll(area);
+    CSpawnRun run{CSpawnFile::MAX_CREATURES_PER_RUN};
+    const int sum = RunAll(area, run);
+    CSpawnFile::NoteCut(run, m_bBoundLogged, m_fileName, m_sectionName);
+    return sum;
 }
 
 // -- The file --
 
 CSpawnFile::CSpawnFile(CMemINI* ini) : CTypedPtrList(10) {
+    if (ini != nullptr) m_name = ini->m_sName;
     CMemINISection* main = ini != nullptr ? ini->GetSection(MainSectionKey) : nullptr;
     if (main == nullptr) return;
     CString text;
@@ -787,6 +802,7 @@ int CSpawnFile::Execute(CGameArea* area) {
     if (!MaySpawn()) return 0;
     const uint32_t now = WorldTime();
     int sum = 0;
+    CSpawnRun run{MAX_CREATURES_PER_RUN};
     for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
         CSpawnList* event = GetNext(pos);
         if (!event->IsEligible(area)) continue;
@@ -797,25 +813,33 @@ int CSpawnFile::Execute(CGameArea* area) {
         }
         if (now - event->m_lastRun < event->m_interval) continue;
         event->m_lastRun = now;
-        sum += event->RunAll(area);
+        sum += event->RunAll(area, run);
     }
+    NoteCut(run, m_bBoundLogged, m_name, CString());
     return sum;
 }
 
-namespace {
-
-int RunSingle(CSpawnList* event, CGameArea* area) {
-    if (!CSpawnFile::MaySpawn() || event == nullptr || !event->IsEligible(area)) return 0;
+int CSpawnFile::RunSingle(CSpawnList* event, CGameArea* area) {
+    if (!MaySpawn() || event == nullptr || !event->IsEligible(area)) return 0;
     event->m_bStarted = 1;
-    event->m_lastRun = CSpawnFile::WorldTime();
-    return event->RunAll(area);
+    event->m_lastRun = WorldTime();
+    CSpawnRun run{MAX_CREATURES_PER_RUN};
+    const int sum = event->RunAll(area, run);
+    NoteCut(run, m_bBoundLogged, m_name, CString());
+    return sum;
 }
-
-} // namespace
 
 int CSpawnFile::EnterSpawn(CGameArea* area) { return RunSingle(m_pEnterEvent, area); }
 
 int CSpawnFile::ExitSpawn(CGameArea* area) { return RunSingle(m_pExitEvent, area); }
+
+void CSpawnFile::NoteCut(const CSpawnRun& run, bool& logged, const CString& fileName, const CString& eventName) {
+    if (!run.m_bCut || logged) return;
+    logged = true;
+    SDL_Log("Spawn file %s%s%s: one run makes at most %d creatures; the rest of the run is left out",
+            static_cast<const char*>(quTextForLog(fileName)), eventName.IsEmpty() ? "" : ", event ",
+            static_cast<const char*>(quTextForLog(eventName)), static_cast<int>(MAX_CREATURES_PER_RUN));
+}
 
 uint32_t CSpawnFile::ParseHours(const CString& value) {
     CString text = value;

@@ -97,6 +97,14 @@ class CSpawnPointArray : public CTypedPtrArray<CPtrArray, CSpawnPoint*> {
     int32_t m_defaultFacing = 0;
 };
 
+// What one run of the spawn file (one tick's timed events, the enter event or the exit event)
+// may still make: every creature a run tries to make counts, made or not.
+struct CSpawnRun {
+    int32_t m_left;
+    // A section wanted more creatures than were left.
+    bool m_bCut = false;
+};
+
 // One creature section.
 class CSpawn {
   public:
@@ -203,7 +211,9 @@ class CSpawn {
     static int GetINIKey(const CMemINISection* section, const CString& key, int& out);
 
     // One run: the number of creatures made, 0 when nothing was to be done, -1 when no spawn
-    // point could be chosen.
+    // point could be chosen. It tries to make at most run.m_left creatures (and takes them off);
+    // a section that wanted more sets run.m_bCut. Without a run: a run of its own.
+    int ExecuteSpawn(CGameArea* area, CSpawnRun& run);
     int ExecuteSpawn(CGameArea* area);
     // Sets the current point: 1 when chosen, 0 when every point was refused (the current point
     // then stays). viewport and out are not used: the view comes from the area.
@@ -277,13 +287,18 @@ class CSpawnList : public CTypedPtrList<CPtrList, CSpawn*> {
     // Whether the event may run now: it has creature sections, its control variable (when it
     // has one) is not 0, and its hour mask (when it has one) allows the current hour.
     bool IsEligible(CGameArea* area) const;
-    // Runs every creature section; the sum of their results.
-    int RunAll(CGameArea* area);
+    // Runs every creature section within what the run has left; the sum of their results.
+    int RunAll(CGameArea* area, CSpawnRun& run);
     // The event on its own: a first eligible call starts the clock and goes on only when forced;
-    // later calls go on when forced or when the interval has elapsed. The sum of the results.
+    // later calls go on when forced or when the interval has elapsed. The sum of the results. It
+    // is a run of its own (CSpawnFile::MAX_CREATURES_PER_RUN, logged once per event).
     int Execute(CGameArea* area, int force);
 
     CString m_sectionName;
+    // The name of the file the event was read from (the INI's m_sName), for the log.
+    CString m_fileName;
+    // The run bound has been logged for this event on its own.
+    bool m_bBoundLogged = false;
     int32_t m_bStarted = 0;
     uint32_t m_lastRun = 0;
     int32_t m_bHasHourMask = 0;
@@ -300,8 +315,14 @@ class CSpawnFile : public CTypedPtrList<CPtrList, CSpawnList*> {
     static const char* const ExitEventKey;
     // The separator of a variable reference's scope and name.
     static const char* const ScopeStr;
+    // The most creatures one run of the file tries to make. The counts a file gives are any
+    // 32-bit numbers and every creature takes an entry of the object table, so a file could
+    // otherwise fill the table in one run; the rest of such a run is left out, logged once per
+    // spawn file with its name.
+    static constexpr int32_t MAX_CREATURES_PER_RUN = 100;
 
-    // Reads the spawn file from the INI (which may be null or empty: an empty spawn file).
+    // Reads the spawn file from the INI (which may be null or empty: an empty spawn file). Its
+    // name for the log is the INI's m_sName.
     explicit CSpawnFile(CMemINI* ini);
     ~CSpawnFile() override;
     CSpawnFile(const CSpawnFile&) = delete;
@@ -324,6 +345,9 @@ class CSpawnFile : public CTypedPtrList<CPtrList, CSpawnList*> {
 
     CSpawnList* m_pExitEvent = nullptr;
     CSpawnList* m_pEnterEvent = nullptr;
+    CString m_name;
+    // The run bound has been logged for this file.
+    bool m_bBoundLogged = false;
 
     // The 24-hour mask of an hour string (see the top of this header); bit h allows hour h.
     static uint32_t ParseHours(const CString& value);
@@ -333,4 +357,11 @@ class CSpawnFile : public CTypedPtrList<CPtrList, CSpawnList*> {
     static uint32_t WorldTime();
     // Whether this machine may spawn: not a multiplayer client.
     static bool MaySpawn();
+    // Logs, the first time a run of that file or event was cut short, that it was; logged is
+    // the owner's flag.
+    static void NoteCut(const CSpawnRun& run, bool& logged, const CString& fileName, const CString& eventName);
+
+  private:
+    // The enter or exit event as one run.
+    int RunSingle(CSpawnList* event, CGameArea* area);
 };

@@ -141,7 +141,7 @@ class CMemINI : public CTypedPtrList<CPtrList, void*> {
     // what Get does. Null when the key is not found.
     CMemINIValue* GetFast(const CString& section, const CString& key);
 
-    CString m_sName;                   // not used by Load
+    CString m_sName;                   // the name its owner gives it, for logs; Load leaves it
     CMemINISection* m_pCurrentSection; // null when none
 
   private:

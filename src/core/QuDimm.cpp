@@ -75,7 +75,7 @@ int quExtToType(const char* ext) {
 // ---------------------------------------------------------------------------------------
 // State
 
-CTypedPtrArray<CPtrArray, CRes*> resources;
+CResourceTable resources;
 biff_t* g_biffs = nullptr;
 int numBiffs = 0;
 int g_missingBiff = -1;
@@ -454,13 +454,17 @@ void dimmReleaseResObject(CRes* /*res*/) {}
 // ---------------------------------------------------------------------------------------
 // Reset between tests
 
-void dimmResetForTests() {
-    for (int i = 0; i < resources.GetSize(); ++i) {
-        CRes* res = resources[i];
+void CResourceTable::FreeAll() {
+    for (int i = 0; i < GetSize(); ++i) {
+        CRes* res = GetAt(i);
         dimmDump(res);
         delete res;
     }
-    resources.SetSize(0);
+    SetSize(0);
+}
+
+void dimmResetForTests() {
+    resources.FreeAll();
     CResBlock::FreeAll();
 
     for (int i = 0; i < numBiffs; ++i) {

@@ -62,8 +62,16 @@ struct Mod_t {
 // ---------------------------------------------------------------------------------------
 // Globals
 
-// The table: every resource object, sorted by CompareCResByTypeThenName.
-extern CTypedPtrArray<CPtrArray, CRes*> resources;
+// The table: every resource object, sorted by CompareCResByTypeThenName. It owns them: what it
+// still holds when it goes, at the end of the program, goes with it (a resource served from
+// memory, such as one a client stored from its host, may have no other holder).
+class CResourceTable : public CTypedPtrArray<CPtrArray, CRes*> {
+  public:
+    ~CResourceTable() override { FreeAll(); }
+    // Releases every object, its data first, and empties the table.
+    void FreeAll();
+};
+extern CResourceTable resources;
 // The archive list, numBiffs records from malloc/realloc.
 extern biff_t* g_biffs;
 extern int numBiffs;

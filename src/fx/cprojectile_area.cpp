@@ -11,6 +11,7 @@
 #include "area/cgametrigger.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "core/QuUtil.h"
 #include "creature/caigroup.h"
 #include "creature/cgamechunk.h"
 #include "creature/objcreature.h"
@@ -120,8 +121,8 @@ CProjectileArea::CProjectileArea(const uint8_t* data, size_t size, CGameAIBase* 
 
     // Repetitions by the caster's level (the priest level wins), else the resource's count.
     m_repetitions = 0;
-    auto* creature = caster != nullptr && caster->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(caster)
-                                                                                 : nullptr;
+    auto* creature =
+        caster != nullptr && caster->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(caster) : nullptr;
     if (creature != nullptr) {
         const CDerivedStats& stats = creature->GetActiveStats();
         const uint8_t classId = creature->m_typeAI.GetClass();
@@ -163,11 +164,11 @@ CProjectileArea::CProjectileArea(const uint8_t* data, size_t size, CGameAIBase* 
         const uint8_t e = caster->GetAIType()->m_enemyAlly;
         uint8_t side;
         if ((flags & AREA_OWN_SIDE) != 0)
-            side = e <= CAIObjectType::EA_GOODCUTOFF  ? CAIObjectType::EA_GOODCUTOFF
+            side = e <= CAIObjectType::EA_GOODCUTOFF   ? CAIObjectType::EA_GOODCUTOFF
                    : e >= CAIObjectType::EA_EVILCUTOFF ? CAIObjectType::EA_EVILCUTOFF
                                                        : CAIObjectType::EA_NEUTRAL;
         else
-            side = e <= CAIObjectType::EA_GOODCUTOFF  ? CAIObjectType::EA_EVILCUTOFF
+            side = e <= CAIObjectType::EA_GOODCUTOFF   ? CAIObjectType::EA_EVILCUTOFF
                    : e >= CAIObjectType::EA_EVILCUTOFF ? CAIObjectType::EA_GOODCUTOFF
                                                        : CAIObjectType::EA_NOTNEUTRAL;
         m_targetType.m_enemyAlly = side;
@@ -196,8 +197,8 @@ CProjectileArea* CProjectileArea::CreateObject(CGameArea* area, const CAreaFileP
     reader.Seek(KIND_OFFSET);
     if (reader.U16() != KIND_AREA) return nullptr;
     if (size < AREA_PART_SIZE) {
-        SDL_Log("Trap %s left out: %u bytes hold no whole area projectile", static_cast<const char*>(name.GetResRefStr()),
-                static_cast<unsigned>(size));
+        SDL_Log("Trap %s left out: %u bytes hold no whole area projectile",
+                static_cast<const char*>(name.GetResRefStr()), static_cast<unsigned>(size));
         return nullptr;
     }
     CByteReader flagsReader(bytes, size);
@@ -609,7 +610,8 @@ int CProjectileArea::RayAreaEffect() {
     const CPoint start = m_pos;
     CGameArea* area = m_pArea;
     if (area == nullptr) return 1;
-    for (int i = 0; i < m_rayCount; ++i) {
+    const int rays = RaysFired();
+    for (int i = 0; i < rays; ++i) {
         int angle = m_rayRotation;
         if (i > 0) {
             const int step = (i - 1) / 2 + 1;
@@ -632,6 +634,17 @@ int CProjectileArea::RayAreaEffect() {
                 static_cast<int16_t>(m_sparkleColor));
     }
     return 1;
+}
+
+uint16_t CProjectileArea::RaysFired() {
+    if (m_rayCount <= MAX_RAYS) return m_rayCount;
+    if (!m_bRayBoundLogged) {
+        m_bRayBoundLogged = true;
+        SDL_Log("Projectile %s: %u rays, only the first %u are fired",
+                static_cast<const char*>(quTextForLog(m_resRef.GetResRefStr())), static_cast<unsigned>(m_rayCount),
+                static_cast<unsigned>(MAX_RAYS));
+    }
+    return MAX_RAYS;
 }
 
 void CProjectileArea::Explode() {
@@ -681,16 +694,17 @@ void CProjectileArea::Explode() {
             const int32_t from = Resolve(m_targetId) != nullptr ? m_targetId : m_id;
             p->Fire(area, from, -1, next, m_posZ, static_cast<int16_t>(m_sparkleColor));
         } else {
-            p->Fire(area, m_sourceId, m_targetId, m_targetPoint, SECONDARY_HEIGHT, static_cast<int16_t>(m_sparkleColor));
+            p->Fire(area, m_sourceId, m_targetId, m_targetPoint, SECONDARY_HEIGHT,
+                    static_cast<int16_t>(m_sparkleColor));
         }
     }
     if (m_explosionEffect != 255 && m_explosionRadius != 0) {
         uint8_t colours[CGameFireball3d::COLOUR_COUNT];
         std::fill(std::begin(colours), std::end(colours), m_explosionColor);
-        auto* fireball = new CGameFireball3d(
-            m_explosionEffect, m_projectileType, colours, m_explosionRadius, static_cast<uint8_t>(m_speed & 0xFF),
-            CGameTemporal::COLLISION_DESTROY, m_behaviourFlags, static_cast<int16_t>(m_frequency * m_repetitions),
-            m_bCone, m_coneWidth, m_targetPoint);
+        auto* fireball = new CGameFireball3d(m_explosionEffect, m_projectileType, colours, m_explosionRadius,
+                                             static_cast<uint8_t>(m_speed & 0xFF), CGameTemporal::COLLISION_DESTROY,
+                                             m_behaviourFlags, static_cast<int16_t>(m_frequency * m_repetitions),
+                                             m_bCone, m_coneWidth, m_targetPoint);
         if (m_bVefExplosion == 0 && m_explosionAnimation.IsValid())
             fireball->SetSpriteSplashVidCell(m_explosionAnimation, (m_areaFlagsEx & AREA_EX_SPLASH_PALETTE) != 0);
         if (m_areaSound.IsValid()) fireball->SetSndExplosion(m_areaSound);
@@ -757,7 +771,8 @@ void CProjectileArea::GetPreview(CGameArea* area) {
     if ((m_extendedFlags & EXTENDED_RECTANGLE) != 0) {
         view.AddAOERectangle(m_pos, m_explosionRadius, m_triggerRadius, main);
     } else if (m_rayCount != 0) {
-        for (int i = 1; i <= m_rayCount; ++i) {
+        const int rays = RaysFired();
+        for (int i = 1; i <= rays; ++i) {
             CPoint offset(m_triggerRadius, m_triggerRadius);
             CAIGroup::RotateOffsets(&offset, 1, static_cast<int16_t>(i * m_coneWidth));
             view.AddAOELine(m_pos, offset, main);

@@ -62,6 +62,11 @@ class CProjectileArea : public CProjectileBAM {
     static bool IsSnare(uint16_t projectileType);
     // The charges of the level-limited pool by average level 0..8.
     static const int32_t DeathSpellHardcodedValues[9];
+    // The most rays one pass fires (and its preview draws): one per degree of a full circle. The
+    // count a resource gives is 16 bits and each ray is a projectile of its own, so a larger
+    // count would fill the object table in one pass; it is kept as read (and written back) and
+    // logged once per projectile with the resource's name.
+    static constexpr uint16_t MAX_RAYS = 360;
 
     // From a projectile resource of size bytes (at least AREA_PART_SIZE; a shorter one reads
     // zeros past its end), for the caster (null: none) and the resource's name.
@@ -92,8 +97,10 @@ class CProjectileArea : public CProjectileBAM {
     CAIObjectType GetTargetType() const override { return m_targetType; }
     void SetTargetType(const CAIObjectType& type) override { m_targetType = type; }
     // The area-of-effect shapes on the area's view: circle (with a trap's trigger ring), cone,
-    // rays or rectangle, coloured by the target type's allegiance.
+    // rays (at most MAX_RAYS) or rectangle, coloured by the target type's allegiance.
     void GetPreview(CGameArea* area) override;
+    // The rays a pass fires: the count read, at most MAX_RAYS.
+    uint16_t RaysFired();
 
     // One search-and-fire pass: mode 0 the explosion, 1 the entry check between explosions.
     // Nonzero when the pass counts as an explosion.
@@ -151,6 +158,8 @@ class CProjectileArea : public CProjectileBAM {
     uint16_t m_rayRotation = 0;
 
   private:
+    // The ray bound has been logged for this projectile.
+    bool m_bRayBoundLogged = false;
     // The projectile whose flight is being started; its destructor clears it.
     static CProjectileArea* s_firing;
     // Whether the protection checks pass the creature over.

@@ -12,6 +12,7 @@ int16_t CGameObjectArray::m_maxArrayIndex = CGameObjectArray::FIRST_ORDINARY;
 int16_t CGameObjectArray::m_nextObjectId = CGameObjectArray::FIRST_ORDINARY;
 int16_t CGameObjectArray::m_temporalNextId = 0;
 int16_t CGameObjectArray::m_deletedListHead = -1;
+int16_t CGameObjectArray::m_nTemporalInUse = 0;
 
 namespace {
 
@@ -97,10 +98,16 @@ uint8_t CGameObjectArray::Add(int* handle, CGameObject* object, int exempt) {
         exempt == 0) {
         int passed = 0;
         int32_t slot = m_temporalNextId;
-        for (int probe = 0; probe < FIRST_ORDINARY; ++probe, ++slot) {
-            if (slot >= FIRST_ORDINARY) slot = 0;
-            if (m_pArray[slot].m_serial == -1) break;
-            ++passed;
+        if (m_nTemporalInUse >= FIRST_ORDINARY) {
+            // A burst of short-lived objects (one projectile per ray) holds every temporal slot
+            // for a while: each of its objects would probe all of them.
+            passed = FIRST_ORDINARY;
+        } else {
+            for (int probe = 0; probe < FIRST_ORDINARY; ++probe, ++slot) {
+                if (slot >= FIRST_ORDINARY) slot = 0;
+                if (m_pArray[slot].m_serial == -1) break;
+                ++passed;
+            }
         }
         if (passed < FIRST_ORDINARY) {
             if (passed > 0)
@@ -109,6 +116,7 @@ uint8_t CGameObjectArray::Add(int* handle, CGameObject* object, int exempt) {
             const int16_t serial = static_cast<int16_t>(slot);
             *handle = MakeHandle(slot, serial);
             m_pArray[slot] = CEntry{serial, object};
+            ++m_nTemporalInUse;
             m_temporalNextId = static_cast<int16_t>(slot + 1);
             Identify(object, *handle);
             RegisterRemote(object, *handle);
@@ -158,6 +166,7 @@ uint8_t CGameObjectArray::Delete(int handle) {
         g_pKorvanQuorin->m_cKorvanMessage.ObjectDeleteRequest(handle);
     const int32_t slot = SlotOf(handle);
     m_pArray[slot] = CEntry{};
+    if (slot < FIRST_ORDINARY) --m_nTemporalInUse;
     if (slot >= FIRST_ORDINARY && next > CRITICAL_SERIAL) m_deletedListHead = static_cast<int16_t>(slot);
     if (CGameRemoteObjectArray* remote = RemoteObjects()) remote->Delete(handle);
     return SUCCESS;
@@ -187,6 +196,7 @@ void CGameObjectArray::DestroyAll() {
         // The entry is freed before its object goes, so a destructor that looks handles up
         // finds it gone.
         m_pArray[slot] = CEntry{};
+        if (entry.m_serial != -1 && slot < FIRST_ORDINARY) --m_nTemporalInUse;
         if (entry.m_serial != -1 && entry.m_pObject != nullptr) delete entry.m_pObject;
         m_maxArrayIndex = static_cast<int16_t>(slot - 1);
     }

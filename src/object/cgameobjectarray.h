@@ -76,5 +76,8 @@ class CGameObjectArray {
     static int16_t m_deletedListHead; // one freed ordinary slot waiting to be reused; -1 none
 
   private:
+    // Temporal slots (below FIRST_ORDINARY) that hold an object: with all of them taken, a
+    // temporal Add knows the search would pass every one without probing them.
+    static int16_t m_nTemporalInUse;
     static void DestroyAll();
 };

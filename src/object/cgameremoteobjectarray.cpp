@@ -64,13 +64,26 @@ std::vector<int32_t> SlotsBySerial(int16_t first, int16_t next) {
 } // namespace
 
 CGameRemoteObjectArray::CGameRemoteObjectArray(int32_t buckets)
-    : m_buckets(static_cast<size_t>(std::max<int32_t>(buckets, 1))), m_nChangedAreas(0) {}
+    : m_buckets(static_cast<size_t>(std::max<int32_t>(buckets, 1)), nullptr), m_nChangedAreas(0) {}
+
+CGameRemoteObjectArray::~CGameRemoteObjectArray() { FreeEntries(); }
 
 int CGameRemoteObjectArray::Add(int player, int remoteId, int local, uint8_t applyToObject) {
     if (remoteId < 0) return 0;
     const int32_t bucket = BucketOf(remoteId);
-    if (bucket >= GetBucketCount()) m_buckets.resize(static_cast<size_t>(bucket) + 1);
-    m_buckets[static_cast<size_t>(bucket)].push_front(CEntry{player, remoteId, local});
+    if (bucket >= GetBucketCount()) m_buckets.resize(static_cast<size_t>(bucket) + 1, nullptr);
+    auto* node = new CNode{CEntry{player, remoteId, local}};
+    CNode*& head = m_buckets[static_cast<size_t>(bucket)];
+    node->m_pBucketOlder = head;
+    if (head != nullptr) head->m_pBucketNewer = node;
+    head = node;
+    CNode*& newest = m_pairs[PairKey(player, remoteId)];
+    node->m_pPairOlder = newest;
+    if (newest != nullptr) newest->m_pPairNewer = node;
+    newest = node;
+    CNode*& ofLocal = m_locals[local];
+    node->m_pNextOfLocal = ofLocal;
+    ofLocal = node;
     if (applyToObject != 1) return 1;
 
     CGameObject* object = Live(local);
@@ -91,20 +104,56 @@ int CGameRemoteObjectArray::Add(int player, int remoteId, int local, uint8_t app
 
 bool CGameRemoteObjectArray::Find(int player, int remoteId, int& local) const {
     if (remoteId < 0) return false;
-    const int32_t bucket = BucketOf(remoteId);
-    if (bucket >= GetBucketCount()) return false;
-    for (const CEntry& entry : m_buckets[static_cast<size_t>(bucket)]) {
-        if (entry.m_remotePlayerId == player && entry.m_remoteObjectId == remoteId) {
-            local = entry.m_localId;
-            return true;
-        }
-    }
-    return false;
+    const auto found = m_pairs.find(PairKey(player, remoteId));
+    if (found == m_pairs.end()) return false;
+    local = found->second->m_entry.m_localId;
+    return true;
 }
 
 void CGameRemoteObjectArray::Delete(int local) {
-    for (std::forward_list<CEntry>& bucket : m_buckets)
-        bucket.remove_if([local](const CEntry& entry) { return entry.m_localId == local; });
+    const auto found = m_locals.find(local);
+    if (found == m_locals.end()) return;
+    for (CNode* node = found->second; node != nullptr;) {
+        CNode* next = node->m_pNextOfLocal;
+        Unlink(node);
+        delete node;
+        node = next;
+    }
+    m_locals.erase(found);
+}
+
+void CGameRemoteObjectArray::Unlink(CNode* node) {
+    if (node->m_pBucketOlder != nullptr) node->m_pBucketOlder->m_pBucketNewer = node->m_pBucketNewer;
+    if (node->m_pBucketNewer != nullptr)
+        node->m_pBucketNewer->m_pBucketOlder = node->m_pBucketOlder;
+    else
+        m_buckets[static_cast<size_t>(BucketOf(node->m_entry.m_remoteObjectId))] = node->m_pBucketOlder;
+    if (node->m_pPairOlder != nullptr) node->m_pPairOlder->m_pPairNewer = node->m_pPairNewer;
+    if (node->m_pPairNewer != nullptr) {
+        node->m_pPairNewer->m_pPairOlder = node->m_pPairOlder;
+    } else {
+        const uint64_t key = PairKey(node->m_entry.m_remotePlayerId, node->m_entry.m_remoteObjectId);
+        if (node->m_pPairOlder != nullptr)
+            m_pairs[key] = node->m_pPairOlder;
+        else
+            m_pairs.erase(key);
+    }
+}
+
+void CGameRemoteObjectArray::FreeEntries() {
+    // Every entry is in the chain of its local handle: an empty table costs nothing however
+    // many buckets it has (the object table empties it whenever a game is torn down).
+    if (m_locals.empty()) return;
+    for (const auto& [local, first] : m_locals) {
+        for (CNode* node = first; node != nullptr;) {
+            CNode* next = node->m_pNextOfLocal;
+            delete node;
+            node = next;
+        }
+    }
+    std::fill(m_buckets.begin(), m_buckets.end(), nullptr);
+    m_pairs.clear();
+    m_locals.clear();
 }
 
 int CGameRemoteObjectArray::ChangeControl(int oldPlayer, int oldId, int newPlayer, int newId, uint8_t toHost) {
@@ -124,9 +173,9 @@ int CGameRemoteObjectArray::InitiateControl(int player, int remoteId, int local)
 void CGameRemoteObjectArray::RemovePlayer(int player) {
     // ChangeControl adds entries while the buckets are walked: the handles are collected first.
     std::vector<int32_t> handles;
-    for (const std::forward_list<CEntry>& bucket : m_buckets)
-        for (const CEntry& entry : bucket)
-            if (entry.m_remotePlayerId == player) handles.push_back(entry.m_localId);
+    ForEach([&handles, player](const CEntry& entry) {
+        if (entry.m_remotePlayerId == player) handles.push_back(entry.m_localId);
+    });
     for (int32_t handle : handles) {
         CGameObject* object = Live(handle);
         if (object == nullptr || object->m_remotePlayerID != player) continue;
@@ -176,10 +225,10 @@ bool CGameRemoteObjectArray::ChangeControlOnLoadedGame() {
     // On a client the objects its areas made while the game loaded go to the host as well: the
     // host took them over when the same areas loaded there, in the same order.
     std::vector<int32_t> handles;
-    for (const std::forward_list<CEntry>& bucket : m_buckets)
-        for (const CEntry& entry : bucket)
-            if (entry.m_remotePlayerId == 0 || (!Hosting() && entry.m_remotePlayerId < 0))
-                handles.push_back(entry.m_localId);
+    ForEach([&handles](const CEntry& entry) {
+        if (entry.m_remotePlayerId == 0 || (!Hosting() && entry.m_remotePlayerId < 0))
+            handles.push_back(entry.m_localId);
+    });
     for (int32_t handle : handles) {
         CGameObject* object = Live(handle);
         if (object == nullptr) continue;
@@ -331,8 +380,7 @@ bool CGameRemoteObjectArray::MarshalDeletions(uint8_t** data, uint32_t* size) {
 }
 
 void CGameRemoteObjectArray::Clean() {
-    for (std::forward_list<CEntry>& bucket : m_buckets)
-        bucket.clear();
+    FreeEntries();
     m_controlChanges.clear();
     m_deletions.clear();
     m_nChangedAreas = 0;

@@ -15,7 +15,7 @@
 #pragma once
 
 #include <cstdint>
-#include <forward_list>
+#include <unordered_map>
 #include <vector>
 
 #include "core/QuUtil.h"
@@ -60,6 +60,7 @@ class CGameRemoteObjectArray {
 
     // That many empty buckets (at least one); empty queues, no changed area.
     explicit CGameRemoteObjectArray(int32_t buckets);
+    ~CGameRemoteObjectArray();
     CGameRemoteObjectArray(const CGameRemoteObjectArray&) = delete;
     CGameRemoteObjectArray& operator=(const CGameRemoteObjectArray&) = delete;
 
@@ -72,9 +73,11 @@ class CGameRemoteObjectArray {
     // (the entry is added all the same).
     int Add(int player, int remoteId, int local, uint8_t applyToObject);
     // The local handle of the newest entry of the pair; false when there is none, also for a
-    // negative remote id.
+    // negative remote id. Constant time.
     bool Find(int player, int remoteId, int& local) const;
-    // Removes every entry, in every bucket, whose local handle is local.
+    // Removes every entry, in every bucket, whose local handle is local; an older entry of the
+    // same pair shows again. Constant time for each entry removed, however many buckets there
+    // are (the object table calls it for every object it lets go).
     void Delete(int local);
     // Moves the object of the pair (oldPlayer, oldId) to the new controller: to this machine
     // when toHost is 1 (as (local player, handle)), otherwise to (newPlayer, newId). The host
@@ -124,11 +127,38 @@ class CGameRemoteObjectArray {
     const CChangedArea& GetChangedArea(int index) const { return m_changedAreas[index]; }
 
   private:
-    static int32_t BucketOf(int remoteId) { return (static_cast<uint32_t>(remoteId) >> 16) & 0x7FFF; }
+    // One entry, in three chains: its bucket's (newest first: the walks over the whole table
+    // go bucket by bucket in that order), its pair's (newest first: Find takes the head) and
+    // its local handle's (Delete takes the whole chain).
+    struct CNode {
+        CEntry m_entry;
+        CNode* m_pBucketNewer = nullptr;
+        CNode* m_pBucketOlder = nullptr;
+        CNode* m_pPairNewer = nullptr;
+        CNode* m_pPairOlder = nullptr;
+        CNode* m_pNextOfLocal = nullptr;
+    };
 
-    std::vector<std::forward_list<CEntry>> m_buckets; // newest entry first in each
-    std::vector<CControlChange> m_controlChanges;     // in arrival order
-    std::vector<CDeletion> m_deletions;               // in arrival order
+    static int32_t BucketOf(int remoteId) { return (static_cast<uint32_t>(remoteId) >> 16) & 0x7FFF; }
+    static uint64_t PairKey(int player, int remoteId) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(player)) << 32 | static_cast<uint32_t>(remoteId);
+    }
+    // Calls visit(entry) for every entry, bucket by bucket, newest first within a bucket.
+    template <class VISIT> void ForEach(VISIT visit) const {
+        for (const CNode* head : m_buckets)
+            for (const CNode* node = head; node != nullptr; node = node->m_pBucketOlder)
+                visit(node->m_entry);
+    }
+    // Unlinks the node from its bucket and pair chains (not from its local handle's).
+    void Unlink(CNode* node);
+    // Frees every entry; the buckets stay, empty.
+    void FreeEntries();
+
+    std::vector<CNode*> m_buckets;                // the newest entry of each bucket
+    std::unordered_map<uint64_t, CNode*> m_pairs; // the newest entry of each pair
+    std::unordered_map<int32_t, CNode*> m_locals; // the entries of each local handle
+    std::vector<CControlChange> m_controlChanges; // in arrival order
+    std::vector<CDeletion> m_deletions;           // in arrival order
     int32_t m_nChangedAreas;
     CChangedArea m_changedAreas[MAX_AREAS_CHANGED];
 };

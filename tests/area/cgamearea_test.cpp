@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "MusicWriters.h"
@@ -76,6 +78,62 @@ TEST_F(Area, FrontAdditionsAreMergedByY) {
     CGameObject* e = Queue<CGameSprite>(CPoint(0, 10));
     m_area->SortLists();
     EXPECT_EQ(Ids(m_area->m_lVertSortFront), (std::vector<int32_t>{e->m_id, b->m_id, d->m_id, c->m_id, a->m_id}));
+    ExpectPositionsMatch(m_area->m_lVertSortFront);
+}
+
+// Hundreds of objects at a few heights, all of them moved, some leaving and more arriving in
+// one update: the list takes the order the rules give one pair at a time (the objects there
+// stably by y, the arrivals by y with the later first, an arrival before an equal object there).
+TEST_F(Area, ManyObjectsMovedLeavingAndArrivingAtOnceKeepTheMergeOrder) {
+    uint32_t seed = 12345;
+    const auto draw = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    const auto y = [](int32_t id) {
+        CGameObject* object = nullptr;
+        CGameObjectArray::GetShare(id, &object);
+        return object->m_pos.y;
+    };
+    const auto byY = [&y](int32_t a, int32_t b) { return y(a) < y(b); };
+    // The merge of the arrivals (in the order they were queued) into the objects there (in list
+    // order), as the rules give it.
+    const auto expected = [&](std::vector<int32_t> there, std::vector<int32_t> arrivals) {
+        std::stable_sort(there.begin(), there.end(), byY);
+        std::reverse(arrivals.begin(), arrivals.end());
+        std::stable_sort(arrivals.begin(), arrivals.end(), byY);
+        std::vector<int32_t> merged;
+        std::merge(arrivals.begin(), arrivals.end(), there.begin(), there.end(), std::back_inserter(merged), byY);
+        return merged;
+    };
+    const auto arrive = [&](int count) {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(Queue<CGameSprite>(CPoint(draw(600), draw(16)))->m_id);
+        return ids;
+    };
+
+    std::vector<int32_t> first = arrive(300);
+    m_area->SortLists();
+    ASSERT_EQ(Ids(m_area->m_lVertSortFront), expected({}, first));
+
+    std::vector<int32_t> there;
+    int left = 0;
+    for (const int32_t id : Ids(m_area->m_lVertSortFront)) {
+        CGameObject* object = nullptr;
+        ASSERT_EQ(CGameObjectArray::GetShare(id, &object), CGameObjectArray::SUCCESS);
+        object->m_pos.y = draw(16);
+        if (draw(6) == 0) {
+            object->RemoveFromArea();
+            ++left;
+        } else {
+            there.push_back(id);
+        }
+    }
+    ASSERT_GT(left, 20);
+    const std::vector<int32_t> second = arrive(120);
+    m_area->SortLists();
+    EXPECT_EQ(Ids(m_area->m_lVertSortFront), expected(there, second));
     ExpectPositionsMatch(m_area->m_lVertSortFront);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "LogCapture.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "object/cgameaigame.h"
@@ -466,4 +467,60 @@ TEST_F(SpawnRun, TheAreaBuildsItsSpawnFileAndRunsTheEnterEvent) {
     EXPECT_EQ(m_area->EnterSpawn(), 0); // not while a saved game loads
     m_game->m_bInLoadGame = 0;
     EXPECT_EQ(m_area->ExitSpawn(), 0); // no exit event
+}
+
+// Counts read from a file are any 32-bit numbers: one run of the file (the enter event, the exit
+// event, one tick's timed events together) tries to make at most MAX_CREATURES_PER_RUN
+// creatures, and the first run cut short says so, with the file's name.
+TEST_F(SpawnRun, ARunMakesAtMostTheBoundAndTheFirstCutIsLoggedWithTheFileName) {
+    constexpr int32_t BOUND = CSpawnFile::MAX_CREATURES_PER_RUN;
+    const auto cuts = [](const CLogCapture& log) {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
+            return line.find("Spawn file ARBOUND") != std::string::npos &&
+                   line.find("at most " + std::to_string(BOUND)) != std::string::npos;
+        });
+    };
+    struct Case {
+        const char* what;
+        std::string lines;
+        int made;
+        long logged;
+    } cases[] = {
+        {"the last count allowed", "create_qty=" + std::to_string(BOUND) + "\n", BOUND, 0},
+        {"the first count refused", "create_qty=" + std::to_string(BOUND + 1) + "\n", BOUND, 1},
+        {"a shortfall of two billion", "", BOUND, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogCapture log;
+        m_ini = Ini("[spawn_main]\nenter=ev\n[ev]\ncritters=c\n[c]\nspec=[0.0.0.0.77]\ncre_file=SPAWNC\n"
+                    "ai_specifics=77\nignore_can_see=1\nspec_qty=2000000000\nspawn_point=[100.100]\n" +
+                    c.lines);
+        m_ini->m_sName = "ARBOUND";
+        m_file = std::make_unique<CSpawnFile>(m_ini.get());
+        EXPECT_EQ(m_file->EnterSpawn(m_area), c.made);
+        EXPECT_EQ(m_file->EnterSpawn(m_area), c.made) << "every run has the whole bound";
+        EXPECT_EQ(cuts(log), c.logged) << "once per file";
+        EXPECT_EQ(Spawned().size(), static_cast<size_t>(2 * c.made));
+        for (CGameSprite* creature : m_made)
+            creature->RemoveFromArea();
+        m_made.clear();
+        m_area->SortLists();
+    }
+
+    // The sections of one run share the bound, whatever event they belong to; the next tick's
+    // run has the whole bound again.
+    CLogCapture log;
+    m_ini = Ini("[spawn_main]\nevents=t1,t2\n[t1]\ncritters=c\ninterval=15\n[t2]\ncritters=c\ninterval=15\n[c]\n"
+                "spec=[0.0.0.0.77]\ncre_file=SPAWNC\nai_specifics=77\nignore_can_see=1\nspec_qty=100000\n"
+                "create_qty=60\nspawn_point=[100.100]\n");
+    m_ini->m_sName = "ARBOUND";
+    m_file = std::make_unique<CSpawnFile>(m_ini.get());
+    EXPECT_EQ(m_file->Execute(m_area), 0); // the clocks start
+    m_game->m_worldTimer.m_gameTime += 15;
+    EXPECT_EQ(m_file->Execute(m_area), BOUND);
+    m_game->m_worldTimer.m_gameTime += 15;
+    EXPECT_EQ(m_file->Execute(m_area), BOUND);
+    EXPECT_EQ(Spawned().size(), static_cast<size_t>(2 * BOUND));
+    EXPECT_EQ(cuts(log), 1);
 }

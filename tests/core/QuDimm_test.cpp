@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
+
+#include "core/QuDataTypes.h"
+#include "core/QuDimmPrivate.h"
 
 namespace {
 
@@ -63,4 +67,27 @@ TEST(QuTypeTable, ExtensionsAreJudgedByTheirFirstFourCharacters) {
     for (const auto& c : cases)
         EXPECT_EQ(quExtToType(c.ext), c.type) << '"' << c.ext << '"';
     EXPECT_EQ(quExtToType(nullptr), 0);
+}
+
+// The table owns what it holds: a resource served from memory with no other holder (as one a
+// client stores from its host) goes, with its bytes, when the table goes at the end of the
+// program. (The sanitizer build would report the bytes as well.)
+TEST(ResourceTable, WhatItStillHoldsGoesWithIt) {
+    struct CCounted : CRes {
+        explicit CCounted(int& destroyed) : m_destroyed(destroyed) {}
+        ~CCounted() override { ++m_destroyed; }
+        int& m_destroyed;
+    };
+    int destroyed = 0;
+    {
+        CResourceTable table;
+        for (int i = 0; i < 3; ++i) {
+            auto* res = new CCounted(destroyed);
+            res->m_pData = std::malloc(16);
+            res->m_nSize = 16;
+            res->m_bMalloced = 1;
+            table.Add(res);
+        }
+    }
+    EXPECT_EQ(destroyed, 3);
 }

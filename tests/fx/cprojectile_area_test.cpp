@@ -33,8 +33,7 @@ class AreaProjectiles : public CActionTest {
   protected:
     void ServeRuleTables() override {
         CActionTest::ServeRuleTables();
-        ServeIds("PROJECTL",
-                 CIdsWriter().Entry(AREA_NUMBER - 1, "AREAPRO").Entry(FLYING_NUMBER - 1, "FLYPRO").Text());
+        ServeIds("PROJECTL", CIdsWriter().Entry(AREA_NUMBER - 1, "AREAPRO").Entry(FLYING_NUMBER - 1, "FLYPRO").Text());
         // Protection rows: 1 hit points at least the value, 2 hit points at most the value.
         Serve2DA("SPLPROT", C2DAWriter("0", {"STAT", "VALUE", "RELATION"})
                                 .Row("0", {"0", "0", "1"})
@@ -63,6 +62,16 @@ class AreaProjectiles : public CActionTest {
         file.repetitions = 1;
         file.explosionProjectile = INERT_NUMBER;
         file.explosionEffect = 255;
+        return file;
+    }
+    // A fan of that many rays, width degrees apart, each 120 pixels long, whose explosion
+    // projectiles fly.
+    static CProjectileFile Fan(uint16_t rays, uint16_t width) {
+        CProjectileFile file = Burst();
+        file.areaFlags = CProjectileArea::AREA_CONE | (static_cast<uint32_t>(rays) << 16);
+        file.coneWidth = width;
+        file.triggerRadius = 120;
+        file.explosionProjectile = FLYING_NUMBER;
         return file;
     }
     static CProjectileArea* Make(const CProjectileFile& file, CGameAIBase* caster = nullptr) {
@@ -236,8 +245,8 @@ TEST_F(AreaProjectiles, ReadingTakesLevelsConeWidthsPoolsAndSides) {
         bool own;
         uint8_t target;
     };
-    const SideCase sides[] = {{2, true, 30},    {30, true, 30},    {128, true, 128},  {200, true, 200},
-                              {255, true, 200}, {2, false, 200},   {30, false, 200},  {31, false, 198},
+    const SideCase sides[] = {{2, true, 30},     {30, true, 30},   {128, true, 128}, {200, true, 200},
+                              {255, true, 200},  {2, false, 200},  {30, false, 200}, {31, false, 198},
                               {199, false, 198}, {200, false, 30}, {255, false, 30}};
     for (const SideCase& c : sides) {
         CGameSprite* caster = MakeCreature(CPoint(60, 60), c.caster);
@@ -282,8 +291,8 @@ TEST_F(AreaProjectiles, ADelayedStartWaitsItsFrequencyAndTheEntryChecksTakeOnlyN
         CGameSprite* newcomer = Stander(CPoint(360, 400));
         newcomer->m_posLastStep = CPoint(600, 400); // it has just stepped in from far away
         CProjectileFile file = Burst();
-        file.areaFlags = CProjectileArea::AREA_START_DELAYED |
-                         (noEffectBetween ? CProjectileArea::AREA_NO_EFFECT_BETWEEN : 0);
+        file.areaFlags =
+            CProjectileArea::AREA_START_DELAYED | (noEffectBetween ? CProjectileArea::AREA_NO_EFFECT_BETWEEN : 0);
         file.frequency = 30;
         file.repetitions = 2;
         file.triggerRadius = 100;
@@ -348,9 +357,8 @@ TEST_F(AreaProjectiles, ACone90TakesThirtyDegreesOffAndA300ConeLeavesOutOnlyTheB
         double degrees;
         bool hit;
     };
-    const Case cases[] = {{90, 0, true},     {90, 30, true},    {90, -30, true},  {90, 60, false},
-                          {90, -60, false},  {300, 90, true},   {300, 140, true}, {300, 170, false},
-                          {300, -170, false}, {300, 180, false}};
+    const Case cases[] = {{90, 0, true},   {90, 30, true},   {90, -30, true},   {90, 60, false},    {90, -60, false},
+                          {300, 90, true}, {300, 140, true}, {300, 170, false}, {300, -170, false}, {300, 180, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.degrees));
         CGameSprite* caster = Stander(CPoint(400, 400));
@@ -479,8 +487,8 @@ TEST_F(AreaProjectiles, TheProtectionChecksPassCreaturesOverByTheirBits) {
         CGameSprite* caster = Stander(CPoint(50, 900));
         std::vector<CGameSprite*> creatures;
         for (int i = 0; i < 3; ++i)
-            creatures.push_back(Stander(CPoint(400, 910 + 10 * i), CAIObjectType::EA_NEUTRAL,
-                                        static_cast<int16_t>(5 + 10 * i)));
+            creatures.push_back(
+                Stander(CPoint(400, 910 + 10 * i), CAIObjectType::EA_NEUTRAL, static_cast<int16_t>(5 + 10 * i)));
         CProjectileFile file = Burst();
         file.areaFlags = CProjectileArea::AREA_IGNORE_SIGHT;
         file.extended = c.extended;
@@ -668,12 +676,27 @@ TEST_F(AreaProjectiles, ThePreviewShowsTheShapeInTheTargetSidesColours) {
     };
     const Case cases[] = {
         {"enemies' circle", 0, 0, 0, 201, {CVantorix::AOE_CIRCLE}, {0x0000FF}},
-        {"neutral trap with its ring", CProjectileArea::AREA_TRAP, 0, 0, 128,
-         {CVantorix::AOE_CIRCLE, CVantorix::AOE_CIRCLE}, {0xFF0000, 0xFF00FF}},
-        {"friends' trap with its ring", CProjectileArea::AREA_TRAP, 0, 0, 29,
-         {CVantorix::AOE_CIRCLE, CVantorix::AOE_CIRCLE}, {0x00FF00, 0x00FFFF}},
+        {"neutral trap with its ring",
+         CProjectileArea::AREA_TRAP,
+         0,
+         0,
+         128,
+         {CVantorix::AOE_CIRCLE, CVantorix::AOE_CIRCLE},
+         {0xFF0000, 0xFF00FF}},
+        {"friends' trap with its ring",
+         CProjectileArea::AREA_TRAP,
+         0,
+         0,
+         29,
+         {CVantorix::AOE_CIRCLE, CVantorix::AOE_CIRCLE},
+         {0x00FF00, 0x00FFFF}},
         {"cone", CProjectileArea::AREA_CONE, 0, 0, 128, {CVantorix::AOE_CONE}, {0xFF0000}},
-        {"three rays", 0, 0, 3, 128, {CVantorix::AOE_LINE, CVantorix::AOE_LINE, CVantorix::AOE_LINE},
+        {"three rays",
+         0,
+         0,
+         3,
+         128,
+         {CVantorix::AOE_LINE, CVantorix::AOE_LINE, CVantorix::AOE_LINE},
          {0xFF0000, 0xFF0000, 0xFF0000}},
         {"rectangle", 0, CProjectileArea::EXTENDED_RECTANGLE, 0, 200, {CVantorix::AOE_RECTANGLE}, {0xFF0000}},
     };
@@ -705,14 +728,74 @@ TEST_F(AreaProjectiles, ThePreviewShowsTheShapeInTheTargetSidesColours) {
     m_area->m_cVantorix.ClearAOE();
 }
 
+// The ray count is 16 bits and every ray a projectile of its own: a pass fires at most one ray
+// per degree of a circle (so does the preview draw), and says so once per projectile, naming
+// its resource. The count itself is kept as read.
+TEST_F(AreaProjectiles, APassFiresAtMostOneRayPerDegreeAndSaysSoOnce) {
+    struct Case {
+        uint16_t rays;
+        int fired;
+        long logged;
+    } cases[] = {
+        {CProjectileArea::MAX_RAYS, CProjectileArea::MAX_RAYS, 0},
+        {CProjectileArea::MAX_RAYS + 1, CProjectileArea::MAX_RAYS, 1},
+        {65535, CProjectileArea::MAX_RAYS, 1},
+    };
+    CGameSprite* caster = Stander(CPoint(200, 500));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rays);
+        CLogCapture log;
+        CProjectileFile file = Fan(c.rays, 1);
+        file.repetitions = 2;
+        file.frequency = 0;
+        CProjectileArea* fan = Make(file, caster);
+        ASSERT_NE(nullptr, fan);
+        EXPECT_EQ(c.rays, fan->m_rayCount);
+        fan->Fire(m_area, caster->m_id, -1, CPoint(400, 500), 0, 0);
+        m_area->SortLists();
+        const int32_t fanId = fan->m_id;
+        fan->AIUpdate(); // two bursts, one per update
+        fan->AIUpdate();
+        m_area->SortLists();
+        int fired = 0;
+        std::vector<CGameObject*> rays;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) !=
+                    CGameObjectArray::SUCCESS ||
+                object->m_id == fanId || dynamic_cast<CProjectileBAM*>(object) == nullptr)
+                continue;
+            ++fired;
+            rays.push_back(object);
+        }
+        EXPECT_EQ(2 * c.fired, fired);
+        const auto said = [&log, &c] {
+            const std::string line = "Projectile AREAPRO: " + std::to_string(c.rays) + " rays";
+            return std::count_if(log.Lines().begin(), log.Lines().end(),
+                                 [&line](const std::string& text) { return text.find(line) == 0; });
+        };
+        EXPECT_EQ(c.logged, said());
+
+        CProjectileArea* shown = Make(file, caster);
+        ASSERT_NE(nullptr, shown);
+        m_area->m_cVantorix.ClearAOE();
+        shown->GetPreview(m_area);
+        shown->GetPreview(m_area);
+        EXPECT_EQ(2 * c.fired, m_area->m_cVantorix.m_lAOEEntries.GetCount());
+        EXPECT_EQ(2 * c.logged, said()) << "once more, for the second projectile";
+        m_area->m_cVantorix.ClearAOE();
+        shown->m_pArea = nullptr;
+        delete shown;
+        for (CGameObject* ray : rays)
+            ray->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
 TEST_F(AreaProjectiles, RaysFanOutFromTheirRotationEachTriggerRadiusLong) {
     CGameSprite* caster = Stander(CPoint(200, 500));
-    CProjectileFile file = Burst();
-    file.areaFlags = CProjectileArea::AREA_CONE | (3u << 16);
-    file.coneWidth = 20;
+    CProjectileFile file = Fan(3, 20);
     file.rayRotation = 90;
-    file.triggerRadius = 120;
-    file.explosionProjectile = FLYING_NUMBER;
     CProjectileArea* fan = Make(file, caster);
     ASSERT_NE(nullptr, fan);
     fan->Fire(m_area, caster->m_id, -1, CPoint(400, 500), 0, 0);

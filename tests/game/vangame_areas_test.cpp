@@ -15,6 +15,7 @@
 #include "WorldTest.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "area/inispawn.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -123,6 +124,8 @@ TEST_F(SessionAreas, ANewlyLoadedAreaRunsItsEnterSpawn) {
     ASSERT_EQ(slot, 1);
     CGameArea* area = m_game->m_gameAreas[1];
     EXPECT_EQ(Spawned(area), std::vector<CPoint>{CPoint(40, 30)});
+    ASSERT_NE(area->m_pSpawnFile, nullptr);
+    EXPECT_STREQ(area->m_pSpawnFile->m_name, "SESSWD"); // the name its log lines give
     EXPECT_EQ(LoadSlot("ARSESS"), 1);
     EXPECT_EQ(Spawned(area).size(), 1u);
 

@@ -194,6 +194,28 @@ TEST_F(ObjectTable, AFullTemporalRangeFallsBackToTheOrdinaryRule) {
         EXPECT_EQ(Lookup(Handle(slot, slot)), CGameObjectArray::SUCCESS) << "the temporal objects keep their slots";
 }
 
+// A temporal slot freed in a full range, or by Clean, is found again by the next search.
+TEST_F(ObjectTable, AFreedTemporalSlotOfAFullRangeIsFoundAgain) {
+    CGameObjectArray::m_nextObjectId = 15001;
+    for (int slot = 0; slot < CGameObjectArray::FIRST_ORDINARY; ++slot)
+        ASSERT_EQ(Add(CGameObject::TYPE_TEMPORAL), Handle(slot, slot));
+    EXPECT_EQ(Add(CGameObject::TYPE_TEMPORAL), Handle(2001, 15001));
+    CGameObject* freed = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(Handle(700, 700), &freed), CGameObjectArray::SUCCESS);
+    ASSERT_EQ(CGameObjectArray::Delete(Handle(700, 700)), CGameObjectArray::SUCCESS);
+    delete freed;
+    CLogCapture log;
+    CGameObjectArray::m_temporalNextId = 0;
+    EXPECT_EQ(Add(CGameObject::TYPE_TEMPORAL), Handle(700, 700));
+    EXPECT_TRUE(
+        log.Has("In order to find this temporal ID, we had to search 700 entries...  We found a temporal ID: 700"));
+    EXPECT_EQ(Add(CGameObject::TYPE_TEMPORAL), Handle(2002, 15002)) << "full again";
+
+    CGameObjectArray::Clean();
+    CGameObjectArray::m_nextObjectId = 15001;
+    EXPECT_EQ(Add(CGameObject::TYPE_TEMPORAL), Handle(0, 0)) << "Clean frees every temporal slot";
+}
+
 TEST_F(ObjectTable, AFullTableOrAnExhaustedSerialReportsFailure) {
     CLogCapture log;
     CGameObjectArray::m_maxArrayIndex = CGameObjectArray::SIZE - 1;

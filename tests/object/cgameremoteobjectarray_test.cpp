@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +51,48 @@ TEST(CGameRemoteObjectArrayTest, FindGivesTheNewestEntryOfAPair) {
     table.Delete(222);
     ASSERT_TRUE(table.Find(3, IdInSlot(5), local));
     EXPECT_EQ(local, 111);
+}
+
+// Random adds and deletes over a few players, slots and handles, with repeated pairs and
+// handles: every lookup answers as a plain list of all entries, newest first, would.
+TEST(CGameRemoteObjectArrayTest, LookupsAfterAddsAndDeletesAnswerAsAPlainListWould) {
+    CGameRemoteObjectArray table(100);
+    std::vector<CGameRemoteObjectArray::CEntry> plain; // newest first
+    uint32_t seed = 99;
+    const auto draw = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    const int players[] = {0, 3, 4, -1};
+    const auto pair = [&](int& player, int& remote) {
+        player = players[draw(4)];
+        remote = IdInSlot(draw(3) * 1000 + draw(2), static_cast<int16_t>(draw(3)));
+    };
+    for (int step = 0; step < 4000; ++step) {
+        int player = 0;
+        int remote = 0;
+        pair(player, remote);
+        const int local = 500 + draw(40);
+        if (draw(3) != 0) {
+            ASSERT_EQ(table.Add(player, remote, local, 0), 1);
+            plain.insert(plain.begin(), CGameRemoteObjectArray::CEntry{player, remote, local});
+        } else {
+            table.Delete(local);
+            std::erase_if(plain, [local](const auto& entry) { return entry.m_localId == local; });
+        }
+        pair(player, remote);
+        int found = -7;
+        const auto newest = std::find_if(plain.begin(), plain.end(), [&](const auto& entry) {
+            return entry.m_remotePlayerId == player && entry.m_remoteObjectId == remote;
+        });
+        ASSERT_EQ(table.Find(player, remote, found), newest != plain.end()) << "step " << step;
+        EXPECT_EQ(found, newest != plain.end() ? newest->m_localId : -7) << "step " << step;
+    }
+    EXPECT_EQ(table.GetBucketCount(), 2002);
+    table.Clean();
+    int found = -7;
+    EXPECT_FALSE(table.Find(players[1], IdInSlot(0), found));
+    EXPECT_EQ(table.GetBucketCount(), 2002) << "the buckets stay";
 }
 
 TEST(CGameRemoteObjectArrayTest, BucketsGrowToTheSlotOfANewId) {
