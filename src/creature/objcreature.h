@@ -1094,6 +1094,10 @@ class CGameSprite : public CGameAIBase {
     CSound m_sndReady;                          // the looping ready sound
     CSound m_sndDeath;                          // the death cry of the animation
 
+    // Its share of the area's party count was given back (it left the visibility map as a
+    // member: a death, or the area left) and nothing has counted it since.
+    uint8_t m_bPartyShareGiven = 0;
+
     // The party's sight of the creature: when a living viewer of the area's visibility map in
     // the area has a line of sight to it within its visual range (or it is a living viewer or
     // flies itself, or is under the dither effect), the visibility countdown becomes
@@ -1450,13 +1454,13 @@ class CGameSprite : public CGameAIBase {
                         const CRect& clip, int drawFrame);
     static constexpr int PORTRAIT_ICON_SIZE = 13;
     CVidBitmap m_portraitBitmap;
-    CVidCell m_stateMarkers; // "STATES", named when the portrait is drawn
-    uint8_t m_nPortraitHurtLevel = 0;  // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
+    CVidCell m_stateMarkers;          // "STATES", named when the portrait is drawn
+    uint8_t m_nPortraitHurtLevel = 0; // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
     static constexpr uint8_t PORTRAIT_HURT_LEVEL = 128;
     static constexpr uint8_t PORTRAIT_HURT_STEP = 5;
-    uint8_t m_bPortraitHighlight = 0;  // an item dragged over the portrait
+    uint8_t m_bPortraitHighlight = 0; // an item dragged over the portrait
     uint32_t m_portraitHighlightColor = 0;
-    uint8_t m_bPortraitInRange = 0;    // near enough to take a dragged item
+    uint8_t m_bPortraitInRange = 0; // near enough to take a dragged item
     // The colour of the creature's dot on the area map: the party's by morale, controller and
     // whether the active screen has it chosen; the enemy's; the neutral's. The picked character
     // blinks (BlinkColor of the update counter).
@@ -2400,7 +2404,7 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nDamageMessageCountdown = 0;
     int32_t m_nUnselectableCountdown = 0;
     int32_t m_unselectableFlags = 0;
-    int32_t m_bSetUpDone = 0;      // OneTimeSetUp ran for this object
+    int32_t m_bSetUpDone = 0; // OneTimeSetUp ran for this object
     // The creature may be stopped for a conversation: script action 179 sets it here and
     // CMessageAllowDialogInterrupt on the other machines; CanSpeak answers false while it is clear.
     uint8_t m_dialogInterrupt = 1;
@@ -2804,6 +2808,13 @@ class CGameSprite : public CGameAIBase {
     // Puts the creature on its area's visibility map (a party member counting in the area's
     // party) or takes it off; nothing when it already is where it should be or has no area.
     void MoveOnVisibilityMap(bool onMap);
+    // The area's count of the party members in it: a member entering or coming onto the
+    // visibility map takes a share; leaving gives it back once. A member who died in the area
+    // gave its share back as it left the map, and a leave of the party after that (a member
+    // slain beyond raising is sent away) takes nothing more: the count of the living members who
+    // stay, which keeps the area loaded and shown, is kept.
+    void TakePartyShare(CGameArea* area);
+    void GivePartyShareBack(CGameArea* area);
     // What every rebuild writes into the turning, backstab and lay-on-hands statistics: a
     // paladin turns at two levels below its first, anyone else at its priest level; the
     // backstab multiplier by class, level and kit; a paladin's healing by its warrior level.
