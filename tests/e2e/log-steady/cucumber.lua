@@ -1,11 +1,11 @@
 -- The message log keeps one size of its font whatever its lines are, through the save screen too.
 -- After a new game's village (prepared through the hook, as world-by-hand's is), the case acts by
--- posted input alone: Space four times (four short lines, the pauses and the resumes), a talk with the elder
--- clicked and answered (his long lines, which wrap), and Escape, the escape menu's Save, a name
--- typed and the save screen's Save (its short line). After each the log is read back in a kept
--- frame: the pitch of its text lines (the step between the tops of successive lines of ink) must be
--- the same each time. A log that shrank its font until the lines fit drew the elder's lines
--- smaller than the others, and grew again after the save.
+-- posted input alone: Space four times (four short lines, the pauses and the resumes), a talk with
+-- the elder clicked and answered (his long lines, which wrap), and Escape, the escape menu's Save,
+-- a name typed and the save screen's Save (its short line); the save screen stands in the middle.
+-- After each the log is read back in a kept frame: the pitch of its text lines (the step between
+-- the tops of successive lines of ink) must be the same each time. A log that shrank its font until
+-- the lines fit drew the elder's lines smaller than the others, and grew again after the save.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -90,7 +90,12 @@ local steps = {
 	-- closes the message and goes back to the game, and asks again a while later.
 	{ name = 'Escape and the escape menu\'s Save open the save screen', frames = 1200,
 		done = function(frames)
-			if on('SAVE') then return clickable('SAVE', 'SAVE_NAME_EDIT') ~= nil end
+			if on('SAVE') then
+				-- The save screen stands in the middle of the interface.
+				local x, _, w = Vantorix_ItemRect('SAVE_LIST')
+				check(x ~= nil and math.abs(x + w / 2 - 512) <= 1, 'the save screen\'s list is drawn at ' .. tostring(x))
+				return clickable('SAVE', 'SAVE_NAME_EDIT') ~= nil
+			end
 			if frames < nextClick then return false end
 			nextClick = frames + 10
 			if on('POPUP_INFO') then
