@@ -2810,9 +2810,10 @@ class CGameSprite : public CGameAIBase {
     void MoveOnVisibilityMap(bool onMap);
     // The area's count of the party members in it: a member entering or coming onto the
     // visibility map takes a share; leaving gives it back once. A member who died in the area
-    // gave its share back as it left the map, and a leave of the party after that (a member
-    // slain beyond raising is sent away) takes nothing more: the count of the living members who
-    // stay, which keeps the area loaded and shown, is kept.
+    // gave its share back as its death took it off the map (a dead viewer stays listed there);
+    // neither its body leaving the area (burnt away) nor a leave of the party after that (one slain
+    // beyond raising is sent away) takes anything more: the count of the living members who stay,
+    // which keeps the area loaded and shown, is kept.
     void TakePartyShare(CGameArea* area);
     void GivePartyShareBack(CGameArea* area);
     // What every rebuild writes into the turning, backstab and lay-on-hands statistics: a

@@ -129,6 +129,21 @@ TEST_F(DeathEffect, AMemberSlainBeyondRaisingLeavesItsAreasPartyCountOnce) {
     EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1);
 }
 
+// A member whose body burns away after its death leaves the area as a dead viewer of its map: its
+// share went with its death and its leaving takes nothing more.
+TEST_F(DeathEffect, ABodyThatBurnsAwayTakesNothingMoreFromItsAreasPartyCount) {
+    CGameSprite* protagonist = Fighter(CPoint(4, 4), 2);
+    for (CGameSprite* member : {protagonist, victim}) {
+        Member(member);
+        member->MoveOnVisibilityMap(true);
+    }
+    ASSERT_EQ(static_cast<int>(m_area->m_nPartyCount), 2);
+    Kill(victim, Death::KIND_BURNING);
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1);
+    victim->RemoveFromArea();
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1) << "the protagonist, who lives";
+}
+
 TEST_F(DeathEffect, WithoutGoreADisintegrationKeepsTheBodyButEndsForGood) {
     m_game->m_options.m_gore = 0;
     Kill(victim, Death::KIND_DISINTEGRATED);
