@@ -82,3 +82,29 @@ function creationByHand.driver(made, finished, stop, limit)
 		return false
 	end
 end
+
+-- The steps of a case for e2e.steps (asked from their first frame: e2e.steps(steps, passed, nil,
+-- true)) and how to add one: step(name, frames, run) asks run(frames) every frame until it
+-- answers true, within frames; elapsed() tells which frame of the current step this is, from 1.
+function creationByHand.counted()
+	local steps, since = {}, 0
+	local function step(name, frames, run)
+		steps[#steps + 1] = { name = name, frames = frames, done = function(now, started)
+			since = now - started + 1
+			return run(now)
+		end }
+	end
+	return steps, step, function() return since end
+end
+
+-- The step that clicks the start screen's button (again every 20 frames) until the menu it opens
+-- shows.
+function creationByHand.fromStart(step, elapsed, button, menu)
+	step('the start screen\'s ' .. button .. ' opens ' .. menu, 300, function()
+		if handWalk.shown(menu) then return true end
+		if handWalk.shown('START') and handWalk.clickable('START', button) and elapsed() % 20 == 1 then
+			handWalk.click('START', button)
+		end
+		return false
+	end)
+end

@@ -24,35 +24,22 @@ local CLICKS = 3
 local function pixels()
 	local x, y, w, h = Vantorix_ItemRect(FIGURE)
 	check(x ~= nil, 'the colour panel shows no figure')
-	local read = {}
-	for py = y, y + h - 1 do
-		for px = x, x + w - 1 do
-			local r, g, b = Vantorix_ReadPixel(px, py)
-			read[#read + 1] = { r or -1, g or -1, b or -1 }
-		end
-	end
-	return read
+	return e2e.pixels({ left = x, top = y, right = x + w - 1, bottom = y + h - 1 })
 end
 local function differs(a, b) return math.abs(a[1] - b[1]) + math.abs(a[2] - b[2]) + math.abs(a[3] - b[3]) > 24 end
 local function colours() return Vantorix_LuaValue('(function() local e = characters and characters[id] if e == nil or e.colors == nil then return "" end return string.format("%s %s %s %s", tostring(e.colors.major), tostring(e.colors.minor), tostring(e.colors.skin), tostring(e.colors.hair)) end)()') end
 
 local made = { name = "Tilde", class = FIGHTER, female = true }
-local steps, current, since, report = {}, 1, 0, {}
-local function step(name, frames, run) steps[#steps + 1] = { name = name, frames = frames, run = run } end
+local steps, step, elapsed = creationByHand.counted()
+local report = {}
 
-step('New game opens creation', 300, function()
-	if shown('CHARGEN') then return true end
-	if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') and since % 20 == 1 then
-		click('START', 'START_NEW_GAME_BUTTON')
-	end
-	return false
-end)
+creationByHand.fromStart(step, elapsed, 'START_NEW_GAME_BUTTON', 'CHARGEN')
 step('the creation answered up to the colour panel', 1500,
-	creationByHand.driver(made, function() return shown('CHARACTER_COLOR') and since > 10 end, { CHARACTER_COLOR = true }))
+	creationByHand.driver(made, function() return shown('CHARACTER_COLOR') and elapsed() > 10 end, { CHARACTER_COLOR = true }))
 -- The figure on the panel: the rectangle's pixels unlike its corner, the panel's background.
 local before = nil
 step('the colour panel draws her figure', 10, function()
-	if since == 1 then Vantorix_CaptureFrame() return false end
+	if elapsed() == 1 then Vantorix_CaptureFrame() return false end
 	before = pixels()
 	local background, covered = before[1], 0
 	for _, p in ipairs(before) do
@@ -64,16 +51,15 @@ step('the colour panel draws her figure', 10, function()
 	return true
 end)
 for _, button in ipairs(BUTTONS) do
-	local clicks, was = 0, nil
+	local clicks, was, clickedAt = 0, nil, nil
 	step(button .. ' changes her figure', 40 * CLICKS, function()
-		if since == 1 then
-			was = colours()
-			clicks = clicks + 1
+		if clickedAt == nil then
+			was, clicks, clickedAt = colours(), clicks + 1, elapsed()
 			click('CHARACTER_COLOR', button)
 			return false
 		end
-		if since == 15 then Vantorix_CaptureFrame() return false end
-		if since < 16 then return false end
+		if elapsed() == clickedAt + 14 then Vantorix_CaptureFrame() return false end
+		if elapsed() < clickedAt + 15 then return false end
 		local now = pixels()
 		local changed = 0
 		for i, p in ipairs(now) do
@@ -86,20 +72,11 @@ for _, button in ipairs(BUTTONS) do
 		end
 		check(clicks < CLICKS, string.format('%s clicked %d times changed %d of the figure\'s pixels (colours %s, then %s)',
 			button, clicks, changed, tostring(was), tostring(colours())))
-		since = 0
+		clickedAt = nil
 		return false
 	end)
 end
 
-e2e.run(function(frames)
-	local s = steps[current]
-	if s == nil then return 'creation\'s colour panel drew the figure, and each button changed it: ' .. table.concat(report, ', ') end
-	since = since + 1
-	check(since <= s.frames, string.format('"%s" did not happen in %d frames (menus: %s)', s.name, s.frames,
-		handWalk.stackText()))
-	if s.run(frames) then
-		print(string.format('e2e: step "%s" at frame %d', s.name, frames))
-		current, since = current + 1, 0
-	end
-	return nil
-end)
+e2e.run(e2e.steps(steps, function()
+	return 'creation\'s colour panel drew the figure, and each button changed it: ' .. table.concat(report, ', ')
+end, nil, true))

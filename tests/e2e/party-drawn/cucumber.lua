@@ -59,8 +59,7 @@ end
 local function slotName(slot) return value('partyImport.character[' .. slot .. '] and partyImport.character[' .. slot .. '].name or ""') or '' end
 
 -- What the case does, step by step; each step's run is asked every frame until it answers true.
-local steps, current, since = {}, 1, 0
-local function step(name, frames, run) steps[#steps + 1] = { name = name, frames = frames, run = run } end
+local steps, step, elapsed = creationByHand.counted()
 
 -- The creation of one character from its slot's Create button, answered panel by panel until the
 -- party screen shows it in a slot.
@@ -75,7 +74,7 @@ local function create(made)
 		if shown('CHARGEN') then return true end
 		local slot = freeSlot()
 		check(slot ~= nil, 'the party screen has no free slot for ' .. made.name)
-		if clickable('IMPORTPARTY', 'IMPORTPARTY_SLOT_' .. (slot - 1)) and since % 20 == 1 then
+		if clickable('IMPORTPARTY', 'IMPORTPARTY_SLOT_' .. (slot - 1)) and elapsed() % 20 == 1 then
 			click('IMPORTPARTY', 'IMPORTPARTY_SLOT_' .. (slot - 1))
 		end
 		return false
@@ -96,16 +95,6 @@ local function window(x, y, halfWidth)
 	if sx == nil then return nil end
 	return { left = sx - halfWidth, right = sx + halfWidth, top = sy - WINDOW_TOP, bottom = sy - WINDOW_BOTTOM }
 end
-local function grab(rect)
-	local pixels = {}
-	for y = rect.top, rect.bottom do
-		for x = rect.left, rect.right do
-			local r, g, b = Vantorix_ReadPixel(x, y)
-			pixels[#pixels + 1] = { r or -1, g or -1, b or -1 }
-		end
-	end
-	return pixels
-end
 
 local places, kept, report = nil, nil, {}
 local function village(index)
@@ -113,25 +102,25 @@ local function village(index)
 	local size = (party.premade and 2 or 0) + #party.made + 1
 	step('the village shows the party of ' .. size, 900, function()
 		if shown('CHARGEN_DIFFICULTY') then
-			if since % 10 == 5 and clickable('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_2') then
+			if elapsed() % 10 == 5 and clickable('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_2') then
 				click('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_2')
 			end
 			return false
 		end
 		local shownParty = handWalk.partyInVillage()
-		return shownParty ~= nil and #shownParty.portraits == size and e2e.worldShown() and since > 60
+		return shownParty ~= nil and #shownParty.portraits == size and e2e.worldShown() and elapsed() > 60
 	end)
 	-- The party walks into its formation on the road (the select-all key and a click on the ground),
 	-- where its members stand apart, and stands still there.
 	local still, last = 0, nil
 	step('the select-all key and a click on the road line the party up', 900, function()
-		if since == 1 then
+		if elapsed() == 1 then
 			e2e.key('0')
 			check(Vantorix_PostMouseEvent('move', screenPoint(FORMED)), 'the move was not queued')
 		end
 		-- The pointer rests there first, so that the area finds what is under it.
-		if since == 8 then handWalk.clickAt(screenPoint(FORMED)) end
-		if since < 12 then return false end
+		if elapsed() == 8 then handWalk.clickAt(screenPoint(FORMED)) end
+		if elapsed() < 12 then return false end
 		local now = {}
 		for _, member in ipairs(Vantorix_Party().portraits) do now[#now + 1] = member.x .. ',' .. member.y end
 		local text = table.concat(now, ' ')
@@ -165,18 +154,18 @@ local function village(index)
 			Vantorix_CaptureFrame()
 			return false
 		end
-		for _, place in ipairs(places) do place.before = grab(window(place.x, place.y, place.half)) end
+		for _, place in ipairs(places) do place.before = e2e.pixels(window(place.x, place.y, place.half)) end
 		return true
 	end)
 	step('the select-all key and a click south of the square send the party away', 900, function()
-		if since == 1 then
+		if elapsed() == 1 then
 			e2e.key('0')
 			check(Vantorix_PostMouseEvent('move', screenPoint(AWAY)), 'the move was not queued')
 		end
 		-- The pointer rests there first, so that the area finds what is under it (the member who
 		-- stands where it clicked last would take the click).
-		if since == 8 then handWalk.clickAt(screenPoint(AWAY)) end
-		if since < 12 then return false end
+		if elapsed() == 8 then handWalk.clickAt(screenPoint(AWAY)) end
+		if elapsed() < 12 then return false end
 		-- No member's body may stand over a window read, its own or another's.
 		for _, member in ipairs(Vantorix_Party().portraits) do
 			for _, place in ipairs(places) do
@@ -194,7 +183,7 @@ local function village(index)
 			return false
 		end
 		for _, place in ipairs(places) do
-			local after = grab(window(place.x, place.y, place.half))
+			local after = e2e.pixels(window(place.x, place.y, place.half))
 			local changed = 0
 			for i, before in ipairs(place.before) do
 				local now = after[i]
@@ -215,18 +204,12 @@ end
 
 local function party(index)
 	local spec = PARTIES[index]
-	step('the party screen', 300, function()
-		if shown('IMPORTPARTY') then return true end
-		if shown('START') and clickable('START', 'START_PARTY_BUTTON') and since % 20 == 1 then
-			click('START', 'START_PARTY_BUTTON')
-		end
-		return false
-	end)
+	creationByHand.fromStart(step, elapsed, 'START_PARTY_BUTTON', 'IMPORTPARTY')
 	-- A party screen opened again may show the party made before: its slots are emptied first.
 	step('the party screen\'s slots are free', 200, function()
 		for n = 1, 6 do
 			if slotName(n) ~= '' then
-				if since % 10 == 1 then click('IMPORTPARTY', 'IMPORTPARTY_SLOT_' .. (n - 1)) end
+				if elapsed() % 10 == 1 then click('IMPORTPARTY', 'IMPORTPARTY_SLOT_' .. (n - 1)) end
 				return false
 			end
 		end
@@ -235,14 +218,14 @@ local function party(index)
 	if spec.premade then
 		step('the premade party', 120, function()
 			if slotName(1) == 'Tamsin' and slotName(2) == 'Oswin' then return true end
-			if since % 20 == 1 then click('IMPORTPARTY', 'IMPORTPARTY_PREMADE') end
+			if elapsed() % 20 == 1 then click('IMPORTPARTY', 'IMPORTPARTY_PREMADE') end
 			return false
 		end)
 	end
 	for _, made in ipairs(spec.made) do create(made) end
 	step('Done on the party screen', 120, function()
 		if shown('CHARGEN_DIFFICULTY') or not shown('IMPORTPARTY') then return true end
-		if since % 20 == 1 and clickable('IMPORTPARTY', 'IMPORTPARTY_DONE') then click('IMPORTPARTY', 'IMPORTPARTY_DONE') end
+		if elapsed() % 20 == 1 and clickable('IMPORTPARTY', 'IMPORTPARTY_DONE') then click('IMPORTPARTY', 'IMPORTPARTY_DONE') end
 		return false
 	end)
 	village(index)
@@ -252,25 +235,14 @@ party(1)
 step('Escape and Quit lead to the start screen', 300, function()
 	if shown('START') then return true end
 	if shown('ESC_MENU') then
-		if clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') and since % 10 == 5 then click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') end
-	elseif since % 30 == 1 then
+		if clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') and elapsed() % 10 == 5 then click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') end
+	elseif elapsed() % 30 == 1 then
 		e2e.key('Escape')
 	end
 	return false
 end)
 party(2)
 
-e2e.run(function(frames)
-	local s = steps[current]
-	if s == nil then
-		return 'every member of both parties showed a body where it stood (pixels changed: ' .. table.concat(report, ', ') .. ')'
-	end
-	since = since + 1
-	check(since <= s.frames, string.format('"%s" did not happen in %d frames (menus: %s)', s.name, s.frames,
-		handWalk.stackText()))
-	if s.run(frames) then
-		print(string.format('e2e: step "%s" at frame %d', s.name, frames))
-		current, since = current + 1, 0
-	end
-	return nil
-end)
+e2e.run(e2e.steps(steps, function()
+	return 'every member of both parties showed a body where it stood (pixels changed: ' .. table.concat(report, ', ') .. ')'
+end, nil, true))
