@@ -65,6 +65,8 @@ styles = {
 	step = { color = '8', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
 	-- Several lines from the top, as the creation's summary of the choices made.
 	summary = { color = '6', font = 'NORMAL', point = 14, useFontZoom = 1, halign = 'left', valign = 'top', pad = { 8, 8, 8, 8 } },
+	-- The message log: one size, from the top, moved up by its scroll (world.lua, messageLogScroll).
+	log = { color = '6', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'left', valign = 'top', pad = { 8, 4, 8, 4 } },
 }
 
 -- The journal screen's side of the journal. The game tells it of every entry it adds, changes

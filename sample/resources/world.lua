@@ -68,7 +68,10 @@ function textflashText()
 	return type(last) == 'string' and last or ''
 end
 
--- The message log (menu WORLD_ACTIONBAR) shows the last lines of worldMessageBoxText that fit.
+-- The message log (menu WORLD_ACTIONBAR) shows the last lines of worldMessageBoxText, in one
+-- size of its font whatever they are: the log scrolls (messageLogScroll) so that its newest line
+-- stands at its foot and the lines above it leave at its top. A text shrunk to fit the log would
+-- change its size with the lines shown, smaller under long wrapped lines than under short ones.
 MESSAGE_LOG_LINES = 6
 function messageLogText()
 	local text = type(worldMessageBoxText) == 'string' and worldMessageBoxText or ''
@@ -76,4 +79,10 @@ function messageLogText()
 	for line in string.gmatch(text, '[^\n]+') do lines[#lines + 1] = line end
 	local first = math.max(1, #lines - MESSAGE_LOG_LINES + 1)
 	return table.concat(lines, '\n', first, #lines)
+end
+-- The offset of the log's text (the log's item height, and the text's height as last drawn): a
+-- text taller than the log moves up by what it overhangs, the log's padding (styles.log) kept.
+function messageLogScroll(offset, height, contentHeight)
+	local pad = styles.log.pad
+	return math.min(0, height - pad[2] - pad[4] - contentHeight)
 end

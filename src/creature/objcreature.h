@@ -1094,6 +1094,10 @@ class CGameSprite : public CGameAIBase {
     CSound m_sndReady;                          // the looping ready sound
     CSound m_sndDeath;                          // the death cry of the animation
 
+    // Its share of the area's party count was given back (it left the visibility map as a
+    // member: a death, or the area left) and nothing has counted it since.
+    uint8_t m_bPartyShareGiven = 0;
+
     // The party's sight of the creature: when a living viewer of the area's visibility map in
     // the area has a line of sight to it within its visual range (or it is a living viewer or
     // flies itself, or is under the dither effect), the visibility countdown becomes
@@ -2804,6 +2808,14 @@ class CGameSprite : public CGameAIBase {
     // Puts the creature on its area's visibility map (a party member counting in the area's
     // party) or takes it off; nothing when it already is where it should be or has no area.
     void MoveOnVisibilityMap(bool onMap);
+    // The area's count of the party members in it: a member entering or coming onto the
+    // visibility map takes a share; leaving gives it back once. A member who died in the area
+    // gave its share back as its death took it off the map (a dead viewer stays listed there);
+    // neither its body leaving the area (burnt away) nor a leave of the party after that (one slain
+    // beyond raising is sent away) takes anything more: the count of the living members who stay,
+    // which keeps the area loaded and shown, is kept.
+    void TakePartyShare(CGameArea* area);
+    void GivePartyShareBack(CGameArea* area);
     // What every rebuild writes into the turning, backstab and lay-on-hands statistics: a
     // paladin turns at two levels below its first, anyone else at its priest level; the
     // backstab multiplier by class, level and kit; a paladin's healing by its warrior level.

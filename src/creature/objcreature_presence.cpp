@@ -153,7 +153,7 @@ void CGameSprite::EnterAsPartyMember(const CPoint& point) {
             m_pArea->m_visibility.AddCharacter(m_posVisibility, m_id, GetVisibleTerrainTable(), m_visualRange,
                                                m_visibilityData);
         }
-        m_pArea->IncrPartyCount();
+        TakePartyShare(m_pArea);
         if (game->m_worldMap.EnterArea(0, m_pArea->m_resRef) != 0) {
             game->m_currentWorldMapArea = m_pArea->m_resRef;
             game->m_nCurrentWorldMapLink = -1;
@@ -230,7 +230,19 @@ void CGameSprite::LeaveSight(CGameArea* area) {
         area->m_visibility.RemoveCharacter(m_posVisibility, m_id, GetVisibleTerrainTable(), m_visualRange,
                                            m_visibilityData, 1);
     const CVanGame* game = Game();
-    if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) area->DecrPartyCount();
+    if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) GivePartyShareBack(area);
+}
+
+void CGameSprite::TakePartyShare(CGameArea* area) {
+    if (area == nullptr) return;
+    area->IncrPartyCount();
+    m_bPartyShareGiven = 0;
+}
+
+void CGameSprite::GivePartyShareBack(CGameArea* area) {
+    if (area == nullptr || m_bPartyShareGiven != 0) return;
+    area->DecrPartyCount();
+    m_bPartyShareGiven = 1;
 }
 
 void CGameSprite::DropInfravisionShare(CGameArea* area) {

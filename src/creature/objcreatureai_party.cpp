@@ -224,7 +224,7 @@ int16_t CGameSprite::LeaveParty() {
     if (game->RemoveCharacterFromParty(m_id, fromOverflow, 1)) {
         if (!fromOverflow && m_pArea != nullptr) {
             Post(new CMessageVisibilityMapMove(0, m_id, m_id));
-            m_pArea->DecrPartyCount();
+            GivePartyShareBack(m_pArea);
         }
         if (m_startTypeAI.m_enemyAlly == CAIObjectType::EA_ARENAPC) {
             SetAllegiance(*this, CAIObjectType::EA_ENEMY);

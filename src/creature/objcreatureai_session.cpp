@@ -167,7 +167,7 @@ void CGameSprite::MoveOnVisibilityMap(bool onMap) {
     m_posVisibility = m_pos;
     m_pArea->m_visibility.AddCharacter(m_posVisibility, m_id, GetVisibleTerrainTable(), m_visualRange,
                                        m_visibilityData);
-    if (IsPartyMember()) m_pArea->IncrPartyCount();
+    if (IsPartyMember()) TakePartyShare(m_pArea);
 }
 
 int16_t CGameSprite::GetTurnUndeadLevel() const {

@@ -392,7 +392,7 @@ bool CVanGame::UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], i
         if (creature == nullptr || !RemoveCharacterFromParty(old, wasOverflow, 1)) return false;
         if (!wasOverflow) {
             if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(0, old, old));
-            if (creature->m_pArea != nullptr) creature->m_pArea->DecrPartyCount();
+            creature->GivePartyShareBack(creature->m_pArea);
         }
         MakeNonMember(*creature);
         if (host) {
@@ -407,7 +407,7 @@ bool CVanGame::UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], i
         CGameSprite* creature = CGameSprite::FindByHandle(now);
         if (creature == nullptr || !AddCharacterToParty(now, -1)) return false;
         if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(1, now, now));
-        if (creature->m_pArea != nullptr) creature->m_pArea->IncrPartyCount();
+        creature->TakePartyShare(creature->m_pArea);
         MakeMember(*creature);
         if (host) {
             m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);

@@ -203,13 +203,17 @@ void CScreenCreateChar::CompleteCharacterClass(CGameSprite* sprite) {
     base.m_lore = static_cast<uint8_t>(std::clamp(rules->GetBaseLore(type, now), 0, 255));
     rules->GetDefaultColours(sprite);
 
-    const uint16_t animation = CharacterAnimationId(classId, type.m_race, type.m_gender);
+    // The class chosen on the class panel is the start identity's; the reprocess above made it the
+    // live one's. The figure and the spell exclusion follow that class, not the one the creature
+    // had before (none on the way through creation: every figure would be a cleric's).
+    const unsigned char completed = type.GetClass();
+    const uint16_t animation = CharacterAnimationId(completed, type.m_race, type.m_gender);
     delete sprite->m_animation.m_animation;
     sprite->m_animation = CGameAnimationType::SetAnimationType(animation, base.m_colors, 0);
     base.m_animationType = animation;
 
     CString text;
-    m_nSpellExclusionMask = rules->GetClassStringLower(classId, kit, base.m_flags, text, sprite);
+    m_nSpellExclusionMask = rules->GetClassStringLower(completed, kit, base.m_flags, text, sprite);
     if (m_nSpellExclusionMask != static_cast<uint32_t>(sprite->GetKitMask()) && kit == KIT_TRUE_CLASS)
         base.SetKit(m_nSpellExclusionMask);
     if (m_bImported == 0) ResetAbilities(sprite, 1);

@@ -135,6 +135,19 @@ function e2e.run(step, ending)
 	end
 end
 
+-- The pixels of the kept frame (Vantorix_CaptureFrame) in the rectangle {left, top, right,
+-- bottom} (all inclusive), row by row, each {r, g, b}; -1 for a point outside the frame.
+function e2e.pixels(rect)
+	local pixels = {}
+	for y = rect.top, rect.bottom do
+		for x = rect.left, rect.right do
+			local r, g, b = Vantorix_ReadPixel(x, y)
+			pixels[#pixels + 1] = { r or -1, g or -1, b or -1 }
+		end
+	end
+	return pixels
+end
+
 -- Whether the world screen is the active one with its action bar and portraits shown.
 function e2e.worldShown()
 	return Vantorix_IsMenuOnStack('WORLD_ACTIONBAR') == 1 and Vantorix_IsMenuOnStack('PORTRAITS') == 1 and

@@ -1,7 +1,8 @@
 // Death (opcode 13) and the kill bookkeeping: a second death, the kinds a party member may die
 // by, game over for the protagonist, statues and their shattering, the death counters and the
-// area counters; the instant kills by filter and by hit points; the death message of the other
-// machines and the sender checks of the messages a death sends.
+// area counters, the area's party count a member slain for good leaves; the instant kills by
+// filter and by hit points; the death message of the other machines and the sender checks of
+// the messages a death sends.
 #include "CombatTest.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,55 @@ TEST_F(DeathEffect, APartyMemberIsChunkedForGoodOnlyWhereTheDifficultyAllowsIt) 
     EXPECT_EQ(easier->m_baseStats.m_hitPoints, 0) << "a normal death";
     EXPECT_EQ(Local(easier, Death::KICKED_OUT), INT32_MIN);
     EXPECT_FALSE(LeavesParty(easier));
+}
+
+// A member slain beyond raising gives its share of its area's party count back once: as its death
+// takes it off the visibility map, and not again when it is then sent from the party. Given back
+// twice, a fireball that slays two of three left the living protagonist's area counting nobody,
+// and the world unloaded it from under him: nobody to select, nothing to order.
+TEST_F(DeathEffect, AMemberSlainBeyondRaisingLeavesItsAreasPartyCountOnce) {
+    CGameSprite* protagonist = Fighter(CPoint(4, 4), 2);
+    CGameSprite* second = Fighter(CPoint(6, 6), 2);
+    for (CGameSprite* member : {protagonist, victim, second}) {
+        Member(member);
+        member->MoveOnVisibilityMap(true);
+        Stat(member, CDerivedStats::OFFSET_MAXHITPOINTS, 40);
+        member->m_baseStats.m_hitPoints = 30;
+    }
+    ASSERT_EQ(static_cast<int>(m_area->m_nPartyCount), 3);
+    int living = 3;
+    for (CGameSprite* slain : {victim, second}) {
+        Kill(slain, Death::KIND_CHUNKED);
+        ASSERT_TRUE(LeavesParty(slain));
+        EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), --living) << "the slain member's share went with its death";
+        EXPECT_EQ(slain->LeaveParty(), CGameAIBase::ACTION_DONE);
+        Pump();
+        EXPECT_EQ(m_game->GetCharacterPortraitNum(slain->m_id), -1);
+    }
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1) << "the protagonist, who lives";
+    // A member who leaves alive takes its share with it.
+    CGameSprite* joiner = Fighter(CPoint(8, 8), 2);
+    Member(joiner);
+    joiner->MoveOnVisibilityMap(true);
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 2);
+    EXPECT_EQ(joiner->LeaveParty(), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1);
+}
+
+// A member whose body burns away after its death leaves the area as a dead viewer of its map: its
+// share went with its death and its leaving takes nothing more.
+TEST_F(DeathEffect, ABodyThatBurnsAwayTakesNothingMoreFromItsAreasPartyCount) {
+    CGameSprite* protagonist = Fighter(CPoint(4, 4), 2);
+    for (CGameSprite* member : {protagonist, victim}) {
+        Member(member);
+        member->MoveOnVisibilityMap(true);
+    }
+    ASSERT_EQ(static_cast<int>(m_area->m_nPartyCount), 2);
+    Kill(victim, Death::KIND_BURNING);
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1);
+    victim->RemoveFromArea();
+    EXPECT_EQ(static_cast<int>(m_area->m_nPartyCount), 1) << "the protagonist, who lives";
 }
 
 TEST_F(DeathEffect, WithoutGoreADisintegrationKeepsTheBodyButEndsForGood) {

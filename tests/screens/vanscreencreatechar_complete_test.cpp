@@ -134,6 +134,32 @@ TEST_F(CreateCharComplete, CompletingTheClassGivesFirstLevelTheAnimationAndANewR
     }
 }
 
+// The class panel writes the chosen class into the start identity only; completing the class
+// makes it the live one's and gives the figure of that class. Drawn from the class the creature had
+// before (none, on the way through creation), every new mage, ranger or thief was a cleric's figure.
+TEST_F(CreateCharComplete, TheFigureIsTheClassChosenOnThePanel) {
+    ServeTables();
+    const struct {
+        unsigned char classId;
+        uint16_t animation;
+    } cases[] = {{T::C_MAGE, 0x6210}, {T::C_RANGER, 0x6110}, {T::C_FIGHTER, 0x6110}, {T::C_CLERIC, 0x6010}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.classId));
+        CGameSprite& sprite = NewCharacter(T::C_FIGHTER);
+        sprite.m_startTypeAI.m_gender = 2;
+        sprite.m_startTypeAI.m_class = 0;
+        sprite.m_liveTypeAI = sprite.m_startTypeAI;
+        m_screen.m_nCurrentStep = STEP_CLASS;
+        m_screen.OnClassSelectButtonClick(c.classId);
+        ASSERT_EQ(sprite.m_liveTypeAI.m_class, 0) << "the panel's choice is the start identity's";
+        m_screen.CompleteCharacterClass(&sprite);
+        EXPECT_EQ(sprite.m_liveTypeAI.m_class, c.classId);
+        EXPECT_EQ(sprite.m_baseStats.m_animationType, c.animation);
+        ASSERT_NE(sprite.m_animation.m_animation, nullptr);
+        EXPECT_EQ(sprite.m_animation.m_animation->m_animationID, c.animation);
+    }
+}
+
 TEST_F(CreateCharComplete, TheWrapUpRollsHitPointsForARolledCharacterOnlyAndSetsItsReputationAndStrength) {
     ServeTables();
     struct Case {

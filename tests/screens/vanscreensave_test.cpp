@@ -1,12 +1,13 @@
 // The load, save and options screens over save folders in a temporary user folder: the save list
 // the menus see (gameSaves), the folder names a save gets, replacing a save, refused names,
 // loading (listed names only, a vanished or damaged save), the saves kept in the platform's cloud,
-// and the escape menu's pause, hotkeys, refusals and quit.
+// the escape menu's pause, hotkeys, refusals and quit, and the sample's centred menus in the middle.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "screens/vanscreenworld.h"
 #include "ui/cluaconsole.h"
 #include "ui/ui.h"
+#include "ui/uiEditor.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
@@ -680,4 +682,39 @@ TEST_F(FrontEndCloudSaves, TheSamplesCloudWaitClosesOnceTheSavesAreIn) {
     EXPECT_FALSE(Shown(CScreenLoad::CLOUD_WAIT_MENU));
     EXPECT_EQ(ListedNames(), "Village");
     ForgetScreenGlobals();
+}
+
+// The sample's centred menus, the save screen among them, are drawn around the middle of the
+// interface: a centred menu is as large as its items reach from its own corner, so a menu laid
+// out at the interface's places of its items (the save screen's first form, from 262, 30) was
+// drawn shifted right and down by half those places.
+TEST_F(FrontEndSaves, TheSamplesCentredMenusAreDrawnAroundTheMiddle) {
+    ASSERT_TRUE(LoadSampleMenus());
+    const SDL_Rect screen = {0, 0, 1024, 768};
+    int centred = 0;
+    bool save = false;
+    for (int i = 0; i < menuCount; ++i) {
+        uiMenu* menu = &menus[i];
+        const bool across = menu->align.horizontal == 2, down = menu->align.vertical == 2;
+        if (!across && !down) continue;
+        SDL_Rect placed{};
+        alignWindow(menu, placed, &screen);
+        long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+        for (const uiItem* item = menu->items; item != nullptr; item = item->next) {
+            if (item->area.w <= 0 || item->area.h <= 0) continue;
+            left = std::min<long long>(left, placed.x + item->area.x);
+            top = std::min<long long>(top, placed.y + item->area.y);
+            right = std::max<long long>(right, placed.x + item->area.x + item->area.w);
+            bottom = std::max<long long>(bottom, placed.y + item->area.y + item->area.h);
+        }
+        if (left == LLONG_MAX) continue;
+        ++centred;
+        save = save || std::string(menu->name) == "SAVE";
+        if (across)
+            EXPECT_LE(std::llabs(left + right - screen.w), 1) << menu->name << " spans " << left << " to " << right;
+        if (down)
+            EXPECT_LE(std::llabs(top + bottom - screen.h), 1) << menu->name << " spans " << top << " to " << bottom;
+    }
+    EXPECT_TRUE(save) << "the sample has no centred save screen";
+    EXPECT_GT(centred, 10);
 }

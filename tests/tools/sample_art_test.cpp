@@ -1,7 +1,7 @@
 // The sample's drawn creature pictures: the colour gradients of MPALETTE.txt, the [art] section
 // left out of the installed descriptions, bad [art] sections refused, and every sample animation
-// finding a bound file and a cycle with frames for every sequence and facing; a portrait drawn
-// from its description.
+// finding a bound file and a cycle with frames for every sequence and facing; the paper dolls'
+// inventory pictures and the ones two dolls share; a portrait drawn from its description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTree.h"
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationankheg.h"
@@ -521,11 +522,35 @@ TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
     std::set<std::string> names;
     for (const CArtFile& file : *files)
         names.insert(file.name);
-    for (const char* name : {"TSMB1G1", "TSMB1CA", "TSMB1A1", "TSMB1A9", "TSMB1SS", "TSMC2G1", "TSMC2A5", "TSMS1G1",
-                             "TSMS1A2", "TSMS1SA", "TSMH1G1", "TSMH1CA", "TSMH1A7"})
+    for (const char* name :
+         {"TSMB1G1", "TSMB1CA", "TSMB1A1", "TSMB1A9", "TSMB1SS", "TSMC2G1", "TSMC2A5", "TSMS1G1", "TSMS1A2", "TSMS1SA",
+          "TSMH1G1", "TSMH1CA", "TSMH1A7", "TSMC1INV", "TSMC2INV", "TPMS1INV", "TPMH1INV"})
         EXPECT_EQ(names.count(name), 1u) << name;
     EXPECT_EQ(names.count("TSMB2G1"), 0u) << "the highest level has the specific letter";
     EXPECT_EQ(names.count("TSMS1CA"), 0u) << "a weapon has no casting file";
+    EXPECT_EQ(names.count("TSMB1INV"), 0u) << "the inventory's body has the specific letter at every level";
+    // The inventory's picture: the figure's upper half in frame 0 and its lower half in frame 2,
+    // as wide and together as high as the paper doll's rectangle, each frame's corner its centre.
+    for (const CArtFile& file : *files) {
+        if (file.name != "TSMC1INV") continue;
+        Keep(file.name, 1000, std::string(file.bytes.begin(), file.bytes.end()));
+        CVidCell cell{CResRef("TSMC1INV")};
+        cell.SequenceSet(0);
+        ASSERT_EQ(cell.GetSequenceLength(0), 3);
+        for (uint16_t frame : {0, 2}) {
+            cell.FrameSet(frame);
+            CSize size;
+            CPoint centre;
+            ASSERT_TRUE(cell.GetCurrentFrameSize(size) && cell.GetCurrentCenterPoint(centre));
+            EXPECT_EQ(size.cx, 128);
+            EXPECT_EQ(size.cy, 80);
+            EXPECT_EQ(centre, CPoint(0, 0));
+        }
+        cell.FrameSet(1);
+        CSize gap;
+        ASSERT_TRUE(cell.GetCurrentFrameSize(gap));
+        EXPECT_EQ(gap, CSize(1, 1)) << "nothing between the halves";
+    }
     // A layer of an unknown piece and a prefix too short for its letter are refused.
     error.clear();
     EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TSMB\nheight_code=TSM\n[art]\nfigure=humanoid\n"
@@ -536,6 +561,34 @@ TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
     EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TS\nheight_code=TSM\n[art]\nfigure=humanoid\n", "5000.ini",
                                    *gradients, error)
                      .has_value());
+}
+
+// Paper dolls of one height share the inventory's pictures of their layers (the second letter of
+// the height code is not in the name): a picture two descriptions draw the same is made once, one
+// they draw otherwise is refused with both descriptions named.
+TEST_F(SampleArt, InventoryLayersTwoPaperDollsShareAreMadeOnceOrRefused) {
+    // The inventory's pictures are drawn at one size whatever the figure's: a blade of another
+    // colour range is another picture.
+    const auto doll = [](const char* resref, const char* height, int size, int blade) {
+        return std::string("[character]\nresref=") + resref + "\nheight_code=" + height +
+               "\n[art]\nfigure=humanoid\nsize=" + std::to_string(size) + "\nblade=" + std::to_string(blade) +
+               "\nlayer_S1=blade\n";
+    };
+    CTestTree same;
+    same.WriteFile("animations/5000.ini", doll("TAMB", "HAM", 20, 0));
+    same.WriteFile("animations/6003.ini", doll("TBMB", "HBM", 30, 0));
+    std::vector<CArtResource> art;
+    std::string error;
+    ASSERT_TRUE(CollectSampleArt(same.Root(), Representative(), art, error)) << error;
+    EXPECT_EQ(std::count_if(art.begin(), art.end(), [](const CArtResource& r) { return r.name == "HPMS1INV"; }), 1);
+    CTestTree differ;
+    differ.WriteFile("animations/5000.ini", doll("TAMB", "HAM", 20, 0));
+    differ.WriteFile("animations/6003.ini", doll("TCMB", "HCM", 30, 5));
+    art.clear();
+    EXPECT_FALSE(CollectSampleArt(differ.Root(), Representative(), art, error));
+    EXPECT_NE(error.find("HPMS1INV"), std::string::npos) << error;
+    EXPECT_NE(error.find("5000.ini"), std::string::npos) << error;
+    EXPECT_NE(error.find("6003.ini"), std::string::npos) << error;
 }
 
 // A portrait description becomes a 24-bit bitmap of its size: the background in the corners,

@@ -142,6 +142,9 @@ struct CArt {
     // (the legs under a skirt of the body's colour).
     CPart armor, blade, bow, disc, cap;
     bool robe = false;
+    // A person's hair, over the top of the head, when the description gives it.
+    CPart hair;
+    bool hasHair = false;
     // The burrowing monster's mound of earth.
     CPart ground;
     // False for the older paper doll, whose shadow is a file of its own.
@@ -306,6 +309,8 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame, P
         }
     }
     canvas.Ellipse(headX, headY, headR, headR, headColour);
+    if (art.hasHair && art.figure == Figure::HUMANOID)
+        canvas.Ellipse(headX, headY - headR * 0.55, headR * 1.05, headR * 0.5, art.hair.Entry(5));
     // Eye and nose towards the facing; facing away, the head hides them.
     if (dy > -0.9) {
         const double eyeR = std::max(1.0, s * 0.035);
@@ -391,9 +396,54 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// The inventory's picture of a paper doll, which the inventory, record and creation screens draw
+// into a rectangle of DOLL_WIDTH by DOLL_HEIGHT: the figure standing south at INVENTORY_SIZE, its
+// upper half in frame 0 and its lower half in frame 2 of one cycle (drawn DOLL_HEIGHT / 2 lower),
+// frame 1 empty; each frame's corner is its centre. A piece other than the body is drawn alone,
+// where the figure holds or wears it.
+constexpr int DOLL_WIDTH = 128;
+constexpr int DOLL_HEIGHT = 160;
+constexpr int INVENTORY_SIZE = 80;
+constexpr const char* INVENTORY_SUFFIX = "INV";
+
+std::vector<unsigned char> BuildInventoryFile(const CArt& art, const CPaletteColours& palette, Piece piece, int level) {
+    CArt large = art;
+    large.size = INVENTORY_SIZE;
+    const CCanvas canvas = DrawFrame(large, 0, Pose::STAND, 0.0, 0, piece, level);
+    const int left = large.size - DOLL_WIDTH / 2;
+    CBamWriter writer(TRANSPARENT_ENTRY);
+    writer.SetPalette(palette);
+    std::vector<uint16_t> cycle;
+    for (int half = 0; half < 2; ++half) {
+        CBamFrame frame;
+        frame.width = static_cast<uint16_t>(DOLL_WIDTH);
+        frame.height = static_cast<uint16_t>(DOLL_HEIGHT / 2);
+        frame.pixels.assign(static_cast<size_t>(DOLL_WIDTH) * (DOLL_HEIGHT / 2), TRANSPARENT_ENTRY);
+        for (int y = 0; y < DOLL_HEIGHT / 2; ++y)
+            for (int x = 0; x < DOLL_WIDTH; ++x) {
+                const int cx = left + x, cy = half * (DOLL_HEIGHT / 2) + y;
+                if (cx >= 0 && cy >= 0 && cx < canvas.width && cy < canvas.height)
+                    frame.pixels[static_cast<size_t>(y) * DOLL_WIDTH + x] =
+                        canvas.pixels[static_cast<size_t>(cy) * canvas.width + cx];
+            }
+        cycle.push_back(writer.AddFrame(frame));
+        if (half == 0) {
+            CBamFrame empty;
+            empty.width = 1;
+            empty.height = 1;
+            empty.pixels.assign(1, TRANSPARENT_ENTRY);
+            cycle.push_back(writer.AddFrame(empty));
+        }
+    }
+    writer.AddCycle(cycle);
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
 // The paper doll's files: the body at each armour level (the prefix's fourth letter the base
 // letter below the highest level, the specific one at it) and each [art] layer_<code>=<piece>
-// under the height code (the helmet's under its own), all in the body's pose.
+// under the height code (the helmet's under its own), all in the body's pose; and the inventory's
+// picture of the body at each level and of each layer.
 bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::map<std::string, std::string>& doll,
                   const std::map<std::string, std::string>& keys, std::vector<CArtFile>& files, std::string& problem) {
     const auto value = [&](const char* key, const std::string& fallback) {
@@ -431,6 +481,15 @@ bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::ma
         for (const char* slot : DOLL_ATTACKS)
             files.push_back({prefix + slot, bytes});
     };
+    // The inventory's pictures: the body under the paper-doll prefix with the specific letter at
+    // every level, a layer under the height code with 'P' for its second letter.
+    const std::string paperdoll = Upper(value("resref_paperdoll", resref));
+    if (paperdoll.size() != 4) {
+        problem = "needs a [character] resref_paperdoll of 4 letters";
+        return false;
+    }
+    std::string inventoryHeight = height;
+    inventoryHeight[1] = 'P';
     for (int level = 1; level <= levels; ++level) {
         const std::string prefix = resref.substr(0, 3) + (level == levels ? specific : base) + std::to_string(level);
         files.push_back(
@@ -438,6 +497,8 @@ bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::ma
         files.push_back(
             {prefix + "CA", BuildFile(art, palette, DOLL_CA_POSES, caFrames, DOLL_CA_GROUPS, Piece::BODY, level)});
         attacks(prefix, BuildFile(art, palette, DOLL_ATTACK_POSES, attackFrames, 1, Piece::BODY, level));
+        files.push_back({paperdoll.substr(0, 3) + specific + std::to_string(level) + INVENTORY_SUFFIX,
+                         BuildInventoryFile(art, palette, Piece::BODY, level)});
     }
     for (const auto& [key, shape] : keys) {
         if (key.rfind("layer_", 0) != 0) continue;
@@ -457,6 +518,7 @@ bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::ma
         }
         const std::string prefix = (piece == Piece::CAP ? helmetHeight : height) + code;
         files.push_back({prefix + "G1", BuildFile(art, palette, DOLL_G1_POSES, g1Frames, DOLL_G1_GROUPS, piece)});
+        files.push_back({inventoryHeight + code + INVENTORY_SUFFIX, BuildInventoryFile(art, palette, piece, 1)});
         if (piece == Piece::CAP)
             files.push_back({prefix + "CA", BuildFile(art, palette, DOLL_CA_POSES, caFrames, DOLL_CA_GROUPS, piece)});
         attacks(prefix, BuildFile(art, palette, DOLL_ATTACK_POSES, attackFrames, 1, piece));
@@ -1179,6 +1241,8 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         if (!ReadPart(keys, name, art, *part, problem)) return fail(problem);
     art.armor = art.body;
     if (keys.count("armor") != 0 && !ReadPart(keys, "armor", art, art.armor, problem)) return fail(problem);
+    art.hasHair = keys.count("hair") != 0;
+    if (art.hasHair && !ReadPart(keys, "hair", art, art.hair, problem)) return fail(problem);
     if (const auto robe = keys.find("robe"); robe != keys.end()) {
         int value = 0;
         if (!ParseNumber(robe->second, 0, 1, value)) return fail("robe is 0 or 1");
@@ -1205,7 +1269,7 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         // binding.
         const std::string& key = entry.first;
         static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye",    "nose", "armor",
-                                            "blade",  "bow",  "disc", "cap",  "robe", "ground", "omit"};
+                                            "blade",  "bow",  "disc", "cap",  "robe", "ground", "omit", "hair"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
                            key.rfind("gradient", 0) == 0 || key.rfind("frames_", 0) == 0 || key.rfind("layer_", 0) == 0;
@@ -1323,8 +1387,20 @@ bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uin
         }
         std::optional<std::vector<CArtFile>> art = BuildAnimationArt(description, path.string(), *gradients, error);
         if (!art) return false;
-        for (CArtFile& picture : *art)
+        for (CArtFile& picture : *art) {
+            // Paper dolls of one height share their inventory layers: a picture drawn the same
+            // twice is kept once, one drawn otherwise under a taken name is a mistake.
+            const auto same = std::find_if(out.begin(), out.end(), [&](const CArtResource& made) {
+                return made.type == 1000 && made.name == picture.name;
+            });
+            if (same != out.end()) {
+                if (same->bytes == picture.bytes) continue;
+                error = path.string() + " and " + same->path.string() + " draw the picture " + picture.name +
+                        " differently";
+                return false;
+            }
             out.push_back(CArtResource{picture.name, 1000, std::move(picture.bytes), path});
+        }
     }
     return true;
 }

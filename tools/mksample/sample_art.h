@@ -37,6 +37,7 @@ struct CArtFile {
 //   size=<16 to 96>                    the figure's length in pixels
 //   body, head, legs, eye, nose=<part> a colour range 0-6 (drawn in that range's palette
 //                                      entries), or a fixed colour #RRGGBB
+//   hair=<part>                        a person's hair over the top of the head (none without)
 //   gradient<R>=<0 to 255>             the gradient row the file's own palette shows for range R
 //                                      (default R)
 //   frames_<sequence>=<1 to 32>        frames of a group's cycles (default 4): walk, ready,

@@ -262,12 +262,24 @@ local function create(classId)
 		pool = number('chargen.extraAbilityPoints')
 		return true
 	end)
-	-- Minus on the chosen strength gives a point to the pool, plus takes it back: the label follows.
-	act('minus on strength', function() clickItem('CHARGEN_ABILITIES_MINUS') end, function()
+	-- Minus on the chosen ability gives a point to the pool, plus takes it back: the label follows.
+	-- The dice may roll strength at the least the class and race allow, which minus leaves: then
+	-- the next ability is chosen and tried, until one gives its point.
+	local tried, pressed = 1, false
+	repeated('minus on an ability above its least', function()
+		if pressed then
+			tried, pressed = tried + 1, false
+			check(tried <= 6, 'no ability gives a point to the pool')
+			clickRow('CHARGEN_ABILITIES_LIST', tried)
+			return
+		end
+		pressed = number('chargenRow_ability') == tried
+		if pressed then clickItem('CHARGEN_ABILITIES_MINUS') end
+	end, function()
 		return number('chargen.extraAbilityPoints') == pool + 1
 			and countShown('CHARGEN_ABILITIES_POINTS', 'CHARGEN_POINTS_LEFT', 'extraAbilityPoints')
 	end)
-	act('plus on strength', function() clickItem('CHARGEN_ABILITIES_PLUS') end, function()
+	act('plus on that ability', function() clickItem('CHARGEN_ABILITIES_PLUS') end, function()
 		return number('chargen.extraAbilityPoints') == pool
 			and countShown('CHARGEN_ABILITIES_POINTS', 'CHARGEN_POINTS_LEFT', 'extraAbilityPoints')
 	end)

@@ -62,12 +62,7 @@ end
 -- The pixels of the rectangle in the kept frame, row by row.
 local function grab(rect)
 	local pixels = {}
-	for y = rect.top, rect.bottom do
-		for x = rect.left, rect.right do
-			local r, g, b = Vantorix_ReadPixel(x, y)
-			pixels[#pixels + 1] = string.format('%d,%d,%d', r or -1, g or -1, b or -1)
-		end
-	end
+	for _, pixel in ipairs(e2e.pixels(rect)) do pixels[#pixels + 1] = table.concat(pixel, ',') end
 	return pixels
 end
 
