@@ -49,16 +49,6 @@ function creationByHand.answerer(made)
 	return function(panel) return own[panel] or fixed[panel] end
 end
 
--- Posts one action of an answer: a click on an item or a list row, a text typed, or a check.
-function creationByHand.act(action)
-	if action.check ~= nil then
-		action.check()
-	elseif action.text ~= nil then
-		check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
-	else
-		handWalk.click(action.menu, action.item, action.row)
-	end
-end
 
 -- A step function for the creation: every few frames it posts the next action of the panel on
 -- top (asking the panel anew once its last answer is posted), until finished() holds; true then.
@@ -78,7 +68,7 @@ function creationByHand.driver(made, finished, stop, limit)
 			check(handled < (limit or 80), made.name .. ': the creation is still answering ' .. tostring(top))
 			queue = respond()
 		end
-		creationByHand.act(table.remove(queue, 1))
+		handWalk.act(table.remove(queue, 1))
 		return false
 	end
 end

@@ -127,6 +127,17 @@ function handWalk.creationPanels(name, settings)
 	end
 	return panels
 end
+-- Posts one action of a panel's answer: a check run, a text typed, or a click on an item or a
+-- list row.
+function handWalk.act(action)
+	if action.check ~= nil then
+		action.check()
+	elseif action.text ~= nil then
+		check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
+	else
+		handWalk.click(action.menu, action.item, action.row)
+	end
+end
 -- The creation answered panel by panel as a player answers it (panels: handWalk.creationPanels):
 -- a queue of actions, refilled from the panel on top whenever it runs dry, one action every two
 -- frames; a panel answered the same way many times over without leaving is stuck. Gives the step
@@ -134,15 +145,7 @@ end
 -- creation has ended in the village, and the list of the panels answered so far.
 function handWalk.creation(panels)
 	local queue, nextAt, lastTop, sameTop, handled = {}, 0, nil, 0, {}
-	local function act(action)
-		if action.check ~= nil then
-			action.check()
-		elseif action.text ~= nil then
-			check(Vantorix_PostTextEvent(action.text), 'the text ' .. action.text .. ' was not queued')
-		else
-			handWalk.click(action.menu, action.item, action.row)
-		end
-	end
+	local act = handWalk.act
 	return function(frames)
 		if not handWalk.shown('CHARGEN') and Vantorix_VisibleArea() == 'VILLAGE' then return true end
 		if nextAt == 0 then nextAt = frames + 2 end
