@@ -15,12 +15,15 @@
 // paths to their foes and fight with their weapons, whose hits are real damage effects) and a number
 // of doors whose script adds one to a variable of the area each pass. The weather: 0 the rain the
 // woods' script starts, 1 the fog in its place, 2 a clear sky. The fog with 500 doors and 0, 100 and
-// 200 fighters shows how the frame grows with the creatures.
+// 200 fighters shows how the frame grows with the creatures. A number of the fighters may burn: their
+// flames start as a fire hit's do and start again whenever they go out, so that they burn in every
+// frame.
 //
 // Reported: the median, the 95th percentile and the slowest frame, each with its share of the
-// 33 ms frame, the median of each part, and the renderer's flushes of a frame (median and most).
-// The run fails unless every frame drew tiles, the doors' scripts ran, the creatures moved and
-// blows were struck (hit points lost), and the weather is the one asked for.
+// 33 ms frame, the median of each part, the renderer's flushes of a frame (median and most) and the
+// fighters burning in a frame (median). The run fails unless every frame drew tiles, the doors'
+// scripts ran, the creatures moved and blows were struck (hit points lost), the fighters asked to
+// burn did, and the weather is the one asked for.
 #include "BenchSampleInstallation.h"
 
 #include "app/QuWarp.h"
@@ -44,6 +47,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -125,12 +129,14 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 // Times the measured frames and reports them; false (the benchmark marked) when a frame drew no
-// tiles.
-bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGameArea& area) {
+// tiles. beforeFrame, when given, runs untimed before each frame.
+bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGameArea& area,
+                const std::function<void()>& beforeFrame = {}) {
     std::vector<double> totals;
     std::vector<CFrameParts> frames;
     std::vector<double> flushes;
     for (auto _ : state) {
+        if (beforeFrame) beforeFrame();
         area.m_cVantorix.m_nTilesDrawn = 0;
         const CFrameParts parts = RunFrame(sample.Application());
         flushes.push_back(DrawGetLastFrameFlushes_GL());
@@ -228,10 +234,14 @@ std::vector<CPoint> OpenPoints(CGameArea& area, const CRect& within, int step, s
 // The weather of the busy frame's variants.
 constexpr int RAIN = 0, FOG = 1, CLEAR = 2;
 
+// The flames of a fire hit of 10 points (the damage's sprite effect, its extra frames three a point).
+constexpr uint8_t FIRE_HIT_EXTRA = 30;
+
 void BM_SampleBusyAreaFrame(benchmark::State& state) {
     const int weather = static_cast<int>(state.range(0));
     const int fightersEach = static_cast<int>(state.range(1)) / 2;
     const int doors = static_cast<int>(state.range(2));
+    const int burning = static_cast<int>(state.range(3));
     CBenchSampleInstallation* sample = nullptr;
     CGameArea* woods = OpenAndEnter(state, sample, "WOODS", CPoint(60, 224));
     if (woods == nullptr) return;
@@ -283,10 +293,34 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     std::map<int32_t, int> hitPoints;
     for (CGameSprite* fighter : fighters)
         hitPoints[fighter->m_id] = fighter->m_baseStats.m_hitPoints;
+    // The burning fighters (every fourth, wolves and bandits alike) that still stand: their flames
+    // start again once they are out. The ids are looked up each time, as the dead may be gone.
+    std::vector<int32_t> burners;
+    for (size_t i = 0; i < fighters.size() && burners.size() < static_cast<size_t>(burning); i += 4)
+        burners.push_back(fighters[i]->m_id);
+    if (burners.size() < static_cast<size_t>(burning)) {
+        state.SkipWithError("too few fighters to burn");
+        return;
+    }
+    std::vector<double> burningFrames;
+    const auto keepBurning = [&] {
+        int on = 0;
+        for (int32_t id : burners) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS || object == nullptr) continue;
+            auto* fighter = static_cast<CGameSprite*>(object);
+            if (fighter->m_baseStats.m_hitPoints <= 0) continue;
+            if (fighter->m_bEffectOn == 0)
+                fighter->StartSpriteEffect(CGameSprite::EFFECT_FLAMES, CGameSprite::INTENSITY_LOW, FIRE_HIT_EXTRA);
+            if (fighter->m_bEffectOn != 0) ++on;
+        }
+        burningFrames.push_back(on);
+    };
     // The woods' script starts the rain on its first pass; the fog takes its place, or the sky
     // clears, when asked. The sides see each other and close in over the settling frames, so the
     // fight is on when the measured ones begin.
     for (int frame = 0; frame < 2 * SETTLING_FRAMES; ++frame) {
+        if (!burners.empty()) keepBurning();
         RunFrame(sample->Application());
         if (frame == SETTLING_FRAMES && weather != RAIN)
             world->m_weather.SetCurrentWeather(woods, game.m_worldTimer.m_gameTime,
@@ -305,15 +339,25 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     CVariable* passes = woods->m_variables.FindKey("DOORPASSES");
     const int32_t passesBefore = passes != nullptr ? passes->m_intValue : 0;
 
-    if (!TimeFrames(state, *sample, *woods)) return;
+    burningFrames.clear();
+    if (!TimeFrames(state, *sample, *woods, burners.empty() ? std::function<void()>() : keepBurning)) return;
 
     if (world->m_weather.m_nWeatherType != kind) {
         state.SkipWithError("the weather changed over the measured frames");
         return;
     }
     static const char* const LABELS[] = {"rain", "fog", "clear sky"};
-    state.SetLabel(std::string(LABELS[weather]) + ", " + std::to_string(2 * fightersEach) + " fighters, " +
+    state.SetLabel(std::string(LABELS[weather]) + ", " + std::to_string(2 * fightersEach) + " fighters" +
+                   (burning > 0 ? " (" + std::to_string(burning) + " burning)" : std::string()) + ", " +
                    std::to_string(doors) + " doors, against a frame of 33.3 ms");
+    if (burning > 0) {
+        const double median = Percentile(burningFrames, 0.5);
+        if (median < burning / 2.0) {
+            state.SkipWithError("the fighters asked to burn did not burn");
+            return;
+        }
+        state.counters["burning"] = median;
+    }
     passes = woods->m_variables.FindKey("DOORPASSES");
     const int32_t doorPasses = (passes != nullptr ? passes->m_intValue : 0) - passesBefore;
     if (doorPasses < doors) {
@@ -338,17 +382,18 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     state.counters["fighters_moved"] = moved;
     state.counters["fighters_hurt"] = hurt;
 }
-// The whole busy frame in the rain and in the fog; in the fog with no fighters and with twice as
-// many; then under a clear sky with and without the crowd, so that the weather's, the fog's and
-// the crowd's costs are the differences.
+// The whole busy frame in the rain and in the fog; in the fog with no fighters, with twice as many
+// and with a quarter of them burning; then under a clear sky with and without the crowd, so that
+// the weather's, the fog's, the fire's and the crowd's costs are the differences.
 BENCHMARK(BM_SampleBusyAreaFrame)
-    ->Args({RAIN, 100, 500})
-    ->Args({FOG, 0, 500})
-    ->Args({FOG, 100, 500})
-    ->Args({FOG, 200, 500})
-    ->Args({CLEAR, 100, 500})
-    ->Args({CLEAR, 0, 0})
-    ->ArgNames({"weather", "fighters", "doors"})
+    ->Args({RAIN, 100, 500, 0})
+    ->Args({FOG, 0, 500, 0})
+    ->Args({FOG, 100, 500, 0})
+    ->Args({FOG, 200, 500, 0})
+    ->Args({FOG, 100, 500, 25})
+    ->Args({CLEAR, 100, 500, 0})
+    ->Args({CLEAR, 0, 0, 0})
+    ->ArgNames({"weather", "fighters", "doors", "burning"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(MEASURED_FRAMES)
     ->UseManualTime();

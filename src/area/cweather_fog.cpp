@@ -30,6 +30,18 @@ CPoint JetCell(const CPoint& point) {
     return CPoint((point.x - CFog::ORIGIN_X) / CFog::CELL, (point.y - CFog::ORIGIN_Y) / CFog::CELL);
 }
 
+// Where a cell starting at from lies along one axis of a clip span [low, high]: over it, in the
+// cell's width before it or after it, or farther off.
+enum class CellPlace { AWAY, INSIDE, BEFORE, AFTER };
+
+CellPlace PlaceCell(int from, int low, int high) {
+    const int to = from + CFog::CELL;
+    if (low <= to && from <= high) return CellPlace::INSIDE;
+    if (to < low && low < to + CFog::CELL) return CellPlace::BEFORE;
+    if (high < from && from < high + CFog::CELL) return CellPlace::AFTER;
+    return CellPlace::AWAY;
+}
+
 } // namespace
 
 uint32_t CFog::MergeColors(uint32_t inner, uint32_t outer, uint32_t weight) {
@@ -251,6 +263,27 @@ void CFog::Render(CVidMode*, const CPoint& viewPosition, const CRect& clip, uint
         if (m_alpha > FADE_STEP) m_alpha -= FADE_STEP;
         if (m_alpha < FADE_STEP) m_alpha = 0;
     }
+    // Calls texel(i, j, written) for each cell near the clip rectangle: written is false for one in
+    // the left or top margin, whose texel is transparent.
+    const auto forEachNearCell = [&](const auto& texel) {
+        for (int j = 2; j <= N + 1; ++j) {
+            const CellPlace row = PlaceCell(CELL * (j - 1) - (viewPosition.y - ORIGIN_Y), clip.top, clip.bottom);
+            if (row == CellPlace::AWAY) continue;
+            for (int i = 2; i <= N + 1; ++i) {
+                const CellPlace column = PlaceCell(CELL * (i - 1) - (viewPosition.x - ORIGIN_X), clip.left, clip.right);
+                if (column == CellPlace::AWAY) continue;
+                texel(i, j, column != CellPlace::BEFORE && row != CellPlace::BEFORE);
+            }
+        }
+    };
+    // A fog with no density near the view would draw a quad of transparent texels (and every
+    // other texel is cleared): a full screen of blending that changes no pixel, not drawn.
+    bool shown = false;
+    forEachNearCell([&](int i, int j, bool written) {
+        if (written && TexelAlpha(m_display[Index(i, j)], m_alpha, factor) > 0) shown = true;
+    });
+    if (!shown) return;
+
     DrawPushState();
     const uint32_t previous = DrawColor(0xFFFFFFFFu);
     DrawDisable(GL_TEXTURE_2D);
@@ -270,29 +303,15 @@ void CFog::Render(CVidMode*, const CPoint& viewPosition, const CRect& clip, uint
     const auto channel = [colour](uint32_t merged, int shift) {
         return (((merged >> shift & 0xFF) * (colour >> shift & 0xFF)) >> 8) << shift;
     };
-    for (int j = 2; j <= N + 1; ++j) {
-        const int y0 = CELL * (j - 1) - (viewPosition.y - ORIGIN_Y);
-        const int y1 = y0 + CELL;
-        const bool insideY = clip.top <= y1 && y0 <= clip.bottom;
-        const bool topMargin = y1 < clip.top && clip.top < y1 + CELL;
-        const bool bottomMargin = clip.bottom < y0 && y0 < clip.bottom + CELL;
-        if (!insideY && !topMargin && !bottomMargin) continue;
-        for (int i = 2; i <= N + 1; ++i) {
-            const int x0 = CELL * (i - 1) - (viewPosition.x - ORIGIN_X);
-            const int x1 = x0 + CELL;
-            const bool insideX = clip.left <= x1 && x0 <= clip.right;
-            const bool leftMargin = x1 < clip.left && clip.left < x1 + CELL;
-            const bool rightMargin = clip.right < x0 && x0 < clip.right + CELL;
-            if (!insideX && !leftMargin && !rightMargin) continue;
-            uint32_t texel = 0;
-            if (!leftMargin && !topMargin) {
-                const int a = TexelAlpha(m_display[Index(i, j)], m_alpha, factor);
-                const uint32_t merged = MergeColors(m_innerColour, m_outerColour, static_cast<uint32_t>(a));
-                texel = static_cast<uint32_t>(a) << 24 | channel(merged, 0) | channel(merged, 8) | channel(merged, 16);
-            }
-            surface[static_cast<ptrdiff_t>(j) * pitch + i] = texel;
+    forEachNearCell([&](int i, int j, bool written) {
+        uint32_t texel = 0;
+        if (written) {
+            const int a = TexelAlpha(m_display[Index(i, j)], m_alpha, factor);
+            const uint32_t merged = MergeColors(m_innerColour, m_outerColour, static_cast<uint32_t>(a));
+            texel = static_cast<uint32_t>(a) << 24 | channel(merged, 0) | channel(merged, 8) | channel(merged, 16);
         }
-    }
+        surface[static_cast<ptrdiff_t>(j) * pitch + i] = texel;
+    });
     const int left = ORIGIN_X - viewPosition.x;
     const int top = ORIGIN_Y - viewPosition.y;
     const int right = CELL * (N + 1) + ORIGIN_X - viewPosition.x;

@@ -18,6 +18,13 @@ uint32_t Pack(const CVisibilityMap::TILE_CODE& code) {
            static_cast<uint32_t>(code.bottomLeft) << 16 | static_cast<uint32_t>(code.bottomRight) << 24;
 }
 
+// The current draw colour: setting one hands back the one before.
+uint32_t CurrentColour() {
+    const uint32_t colour = DrawColor(0);
+    DrawColor(colour);
+    return colour;
+}
+
 CResTileSet* Lookup(const CResRef& name) {
     if (!name.IsValid()) return nullptr;
     auto* set = dynamic_cast<CResTileSet*>(dimmGetResObject(name, RESOURCE_TYPE_TIS, false));
@@ -248,6 +255,7 @@ int CVanTileSet::Render(int tile, int stencil, const CRect& clip, int x, int y, 
                 if (ready(slot->m_nTexture) == 0) return 0;
                 record.m_bUpToDate = true;
                 record.m_nCode = packed;
+                record.m_bOpaque = drawer.m_bOpaque;
             }
             texture = slot->m_nTexture;
         }
@@ -255,7 +263,8 @@ int CVanTileSet::Render(int tile, int stencil, const CRect& clip, int x, int y, 
     if (texture == -1 && ready(-1) == 0) return 0;
     // The vertex colour is the view's light; only its alpha changes for a see-through tile.
     if (whole) DrawAlpha(WATER_ALPHA << 24);
-    const int drawn = drawer.RenderTexture(texture, clip, x, y, flags & (FLAG_GREY | FLAG_STENCIL));
+    const bool opaque = texture != -1 && record.m_bOpaque && (CurrentColour() >> 24) == 0xFF;
+    const int drawn = drawer.RenderTexture(texture, clip, x, y, flags & (FLAG_GREY | FLAG_STENCIL), opaque);
     if (whole) DrawAlpha(0xFF000000u);
     return drawn;
 }

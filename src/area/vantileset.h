@@ -122,7 +122,9 @@ class CVanTileSet {
 
     // Draws tile at (x, y) unless its square lies wholly outside clip (then 1). stencil is a tile
     // of this set whose transparent pixels let the overlays below show (-1 none). variant 2 or 4
-    // draws the alternate images. 0 for a bad tile, an unusable tile set or a failed draw.
+    // draws the alternate images. 0 for a bad tile, an unusable tile set or a failed draw. A tile
+    // in a slot of its own whose texture has no see-through texel is drawn without blending while
+    // the current draw colour is opaque.
     int Render(int tile, int stencil, const CRect& clip, int x, int y, const CVisibilityMap::TILE_CODE& code,
                uint32_t flags, uint8_t variant);
 
@@ -134,6 +136,7 @@ class CVanTileSet {
         int32_t m_nSlot = -1;
         uint32_t m_nCode = 0;
         bool m_bUpToDate = false;
+        bool m_bOpaque = false; // the slot's texture, when up to date, has no see-through texel
     };
     void Release();
     bool Valid(int tile) const { return tile >= 0 && static_cast<size_t>(tile) < m_tiles.size(); }

@@ -333,38 +333,61 @@ void CGameSprite::RenderSpriteEffect(CVidMode* /*mode*/, int keepRect, int dithe
     if (surface.right <= 0 || surface.bottom <= 0) return;
     const uint32_t flags = mirrored | m_particleFlags | surfaceFlags;
     const CPoint at(feet.x, feet.y + raise);
-    bool locked = false;
-    for (int row = 0; row < m_particleRows; ++row) {
-        const uint16_t* codes = m_pParticleCodes.get() + row * columns;
-        const CPoint* offsets = m_pParticleOffsets.get() + row * columns;
-        for (int i = 0; i < columns && codes[i] != EMPTY_CODE; ++i) {
-            m_vcParticle.SequenceSet(static_cast<uint16_t>(codes[i] >> 8));
-            m_vcParticle.FrameSet(static_cast<uint16_t>(codes[i] & 0xFF));
-            if (!m_vcParticle.GetCurrentCenterPoint(centre) || !m_vcParticle.GetCurrentFrameSize(size)) continue;
-            int32_t x = reference.x - centre.x + offsets[i].x;
-            if (mirrored != 0) x = surface.right - x;
-            const int32_t y = reference.y - centre.y + offsets[i].y - raise;
-            // Only a particle well inside the surface, its whole frame on it, is drawn.
-            if (x < size.cx / 4 || x > surface.right - size.cx / 4 || y < size.cy / 4 ||
-                y > surface.bottom - size.cy / 4)
-                continue;
-            if (x - centre.x < 0 || x - centre.x + size.cx > surface.right || y - centre.y < 0 ||
-                y - centre.y + size.cy > surface.bottom)
-                continue;
-            if (!locked) {
-                if (!view.FXPrep(surface, flags, at, reference) || !view.FXLock(surface, flags)) return;
-                locked = true;
+    // Calls draw(x, y) for each particle of the grid that is drawn, its cell set to the particle's
+    // frame and (x, y) the frame's centre on the surface: only a particle well inside the
+    // surface, its whole frame on it, is drawn.
+    const auto forEachDrawn = [&](const auto& draw) {
+        for (int row = 0; row < m_particleRows; ++row) {
+            const uint16_t* codes = m_pParticleCodes.get() + row * columns;
+            const CPoint* offsets = m_pParticleOffsets.get() + row * columns;
+            for (int i = 0; i < columns && codes[i] != EMPTY_CODE; ++i) {
+                m_vcParticle.SequenceSet(static_cast<uint16_t>(codes[i] >> 8));
+                m_vcParticle.FrameSet(static_cast<uint16_t>(codes[i] & 0xFF));
+                if (!m_vcParticle.GetCurrentCenterPoint(centre) || !m_vcParticle.GetCurrentFrameSize(size)) continue;
+                int32_t x = reference.x - centre.x + offsets[i].x;
+                if (mirrored != 0) x = surface.right - x;
+                const int32_t y = reference.y - centre.y + offsets[i].y - raise;
+                if (x < size.cx / 4 || x > surface.right - size.cx / 4 || y < size.cy / 4 ||
+                    y > surface.bottom - size.cy / 4)
+                    continue;
+                if (x - centre.x < 0 || x - centre.x + size.cx > surface.right || y - centre.y < 0 ||
+                    y - centre.y + size.cy > surface.bottom)
+                    continue;
+                draw(x, y);
             }
-            view.FXRender(&m_vcParticle, x, y, flags, 0);
         }
-    }
-    // Nothing drawn: the surface is not blitted.
-    if (!locked) return;
-    const CRect frame(at.x - reference.x, at.y - reference.y, at.x - reference.x + surface.right,
-                      at.y - reference.y + surface.bottom);
+    };
+    // What the particles cover of the surface; nothing drawn: the surface is not blitted.
+    CRect covered(surface.right, surface.bottom, 0, 0);
+    forEachDrawn([&](int32_t x, int32_t y) {
+        covered.left = std::min(covered.left, x - centre.x);
+        covered.top = std::min(covered.top, y - centre.y);
+        covered.right = std::max(covered.right, x - centre.x + size.cx);
+        covered.bottom = std::max(covered.bottom, y - centre.y + size.cy);
+    });
+    if (covered.right <= covered.left || covered.bottom <= covered.top) return;
+    // Only that part of the surface is reserved and blitted, with the transparent texel round it
+    // that the whole surface had there, where a zoomed blit's filter reaches: a surface as tall as
+    // the spread gives, for every burning creature, would fill the renderer's work surfaces a few
+    // creatures at a time, and its rows below the virtual screen's height (the composition's clip,
+    // in surface coordinates) lost the flames near the feet on a screen less tall than it. Each
+    // pixel lands where it would have on the whole surface.
+    const CRect part(std::max(0, covered.left - 1), std::max(0, covered.top - 1),
+                     std::min(surface.right, covered.right + 1), std::min(surface.bottom, covered.bottom + 1));
+    CRect rect(0, 0, part.Width(), part.Height());
+    const CPoint hot(reference.x - part.left, reference.y - part.top);
+    if (!view.FXPrep(rect, flags, at, hot) || !view.FXLock(rect, flags)) return;
+    forEachDrawn([&](int32_t x, int32_t y) { view.FXRender(&m_vcParticle, x - part.left, y - part.top, flags, 0); });
+    // The walls are cut from where the part stands in the area; a mirrored surface's columns (or
+    // rows) count from its other edge.
+    const int32_t left =
+        at.x - reference.x + ((flags & CVantorix::MIRROR_FX) != 0 ? surface.right - part.right : part.left);
+    const int32_t top =
+        at.y - reference.y + ((flags & CVantorix::MIRROR_FX_UPDOWN) != 0 ? surface.bottom - part.bottom : part.top);
+    const CRect frame(left, top, left + part.Width(), top + part.Height());
     view.FXRenderClippingPolys(at.x, at.y, 0, reference, frame, static_cast<uint8_t>(dither), flags);
     view.FXUnlock(flags, nullptr, CPoint(0, 0));
-    view.FXBltFrom(surface, at.x, at.y, reference.x, reference.y, flags);
+    view.FXBltFrom(rect, at.x, at.y, hot.x, hot.y, flags);
 }
 
 void CGameSprite::AddVVC(const CResRef& name) {

@@ -14,6 +14,14 @@ namespace {
 
 bool IsEmpty(const CRect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
+// Every pixel of a built tile has alpha 0xFF (the top byte in both upload orders).
+bool AllOpaque(const uint32_t* pixels) {
+    uint32_t all = 0xFF000000u;
+    for (int i = 0; i < CVidTile::SIZE * CVidTile::SIZE; ++i)
+        all &= pixels[i];
+    return all == 0xFF000000u;
+}
+
 DrawTone ToneOf(uint32_t flags) {
     if (flags & BLT_GREY) return TONE_GREYSCALE;
     if (flags & BLT_SEPIA) return TONE_SEPIA;
@@ -92,6 +100,7 @@ const uint8_t* CVidTile::PreparePalette(uint32_t flags, uint32_t alpha) {
 }
 
 int CVidTile::ReadyTexture(int slot, uint32_t flags, uint32_t alpha) {
+    m_bOpaque = false;
     const uint8_t* pixels = PreparePalette(flags, alpha);
     if (pixels == nullptr) return 0;
     DrawEnable(GL_TEXTURE_2D);
@@ -104,12 +113,14 @@ int CVidTile::ReadyTexture(int slot, uint32_t flags, uint32_t alpha) {
     } else {
         DrawBindTexture(slot);
         BltTile8To32(CVidSurface{m_pPixels, SIZE * 4, SIZE, SIZE}, pixels, bytes, size, 0, flags);
+        m_bOpaque = AllOpaque(m_pPixels);
         ::TexImage(SIZE, SIZE, m_pPixels, false);
     }
     return 1;
 }
 
 int CVidTile::ReadyTexture(int slot, CResTile* stencil, uint32_t flags, uint32_t alpha) {
+    m_bOpaque = false;
     if (stencil == nullptr || stencil->m_pTileSet == nullptr) return 0;
     CResTileSet* stencilSet = stencil->m_pTileSet;
     if (stencilSet->Demand() == nullptr || stencilSet->GetTileSize() < static_cast<int>(CResTileSet::PALETTE_TILE_SIZE))
@@ -130,12 +141,13 @@ int CVidTile::ReadyTexture(int slot, CResTile* stencil, uint32_t flags, uint32_t
         DrawBindTexture(slot);
         BltStencilTile8To32_3d(CVidSurface{m_pPixels, SIZE * 4, SIZE, SIZE}, pixels, stencilPixels, bytes, size, 0,
                                alpha, flags);
+        m_bOpaque = AllOpaque(m_pPixels);
         ::TexImage(SIZE, SIZE, m_pPixels, false);
     }
     return 1;
 }
 
-int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags) {
+int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags, bool opaque) {
     if (m_pTile == nullptr || m_pTile->m_pTileSet == nullptr) return 0;
     CResTileSet* set = m_pTile->m_pTileSet;
     if (set->Demand() == nullptr) return 0;
@@ -155,6 +167,9 @@ int CVidTile::RenderTexture(int slot, const CRect&, int x, int y, uint32_t flags
         DrawBindTexture(slot);
     }
     DrawPushState();
+    // Blending an opaque square in an opaque colour gives its own pixels: the rasteriser need
+    // not read the frame under it.
+    if (opaque) DrawDisable(GL_BLEND);
     if (g_pQuorin != nullptr && g_pQuorin->m_bSmoothTiles) {
         DrawColorTone(TONE_SEAM);
     } else {

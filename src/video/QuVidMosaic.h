@@ -53,8 +53,9 @@ class CVidTile : public CVidImage {
 
     // Builds the tile's texture: its palette realised with the affects, flags +
     // BLT_TILE_PALETTE and alpha; slot -1 decodes into a fresh work-surface rectangle,
-    // any other slot is filled with TexImage. 1 when built; 0 without a tile, when the
-    // tileset cannot be demanded or holds page tiles.
+    // any other slot is filled with TexImage (and m_bOpaque tells whether every pixel built
+    // is opaque). 1 when built; 0 without a tile, when the tileset cannot be demanded or holds
+    // page tiles.
     int ReadyTexture(int slot, uint32_t flags, uint32_t alpha);
     // The same combined with a stencil tile: where the stencil's index is 0 the alpha is
     // at most alpha. Both must be palette tiles (else 0); only this tile's palette is used.
@@ -62,12 +63,16 @@ class CVidTile : public CVidImage {
     // Draws the tile's 64 x 64 square at (x, y). Slot 0: flat black; -1: the texture
     // already selected (a work-surface rectangle); other slots are bound. A page tile's
     // texture coordinates start at its place in the page. The rectangle is not used. 0
-    // when there is no tile or its tileset cannot be demanded, else 1.
-    int RenderTexture(int slot, const CRect& unused, int x, int y, uint32_t flags);
+    // when there is no tile or its tileset cannot be demanded, else 1. opaque: the caller
+    // knows every texel of the slot's texture to be opaque (m_bOpaque of its ReadyTexture) and
+    // draws in an opaque colour; the square is then drawn without blending, which gives the
+    // pixels blending by source alpha gives (a texture of its own is sampled only within it).
+    int RenderTexture(int slot, const CRect& unused, int x, int y, uint32_t flags, bool opaque = false);
     // Tiles are drawn only as textures: 0.
     int Render(int, int, const CRect&, uint32_t) { return 0; }
 
     uint32_t m_dwFlags = 0; // the flags of the last ReadyTexture
+    bool m_bOpaque = false; // every pixel the last ReadyTexture built into a slot has alpha 0xFF
 
   private:
     // The tile's palette realised into rgbTempPal; null pixels when the tile is unusable.

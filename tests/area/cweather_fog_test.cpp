@@ -16,6 +16,7 @@
 #include "net/ckorvanmessage.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
+#include "video/drawgl.h"
 
 namespace {
 
@@ -364,6 +365,42 @@ TEST_F(WeatherFogDraw, AFadingFogLosesAlphaEveryFrameAndAnAreaWithoutWeatherDraw
     DrawClear();
     m_fog.Render(&m_mode, CPoint(1000, 1000), clip, 0xFFFFFF);
     EXPECT_EQ(At(Frame(), 32, 32), 0u);
+}
+
+// The fog's quad is drawn only when a texel it stretches over the view holds some fog: with no
+// density in the cells near the view (those far off, and one in the left margin, whose texel is
+// written transparent, do not count) nothing is drawn, not even a quad of transparent texels; a
+// dense cell in view, or in the right margin whose texel the filter draws into the view's edge,
+// draws it. The view at (1000, 1000) shows cells 18 and 19 across and 25 and 26 down.
+TEST_F(WeatherFogDraw, OnlyAFogWithDensityNearTheViewDrawsItsQuad) {
+    const CRect clip(0, 0, SIZE, SIZE);
+    std::vector<uint32_t> frame;
+    const auto drawsQuad = [&](const std::vector<CPoint>& dense) {
+        Fill(0);
+        for (const CPoint& cell : dense)
+            m_fog.m_display[static_cast<size_t>(CFog::Index(cell.x, cell.y))] = 1000;
+        DrawClear();
+        int before = 0, after = 0;
+        DrawGetCommands_GL(before);
+        m_fog.Render(&m_mode, CPoint(1000, 1000), clip, 0xFFFFFF);
+        DrawGetCommands_GL(after);
+        frame = Frame();
+        return after > before;
+    };
+    const auto lit = [&] {
+        int count = 0;
+        for (uint32_t pixel : frame)
+            count += (pixel & 0xFFFFFF) != 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_FALSE(drawsQuad({})) << "no density anywhere";
+    EXPECT_FALSE(drawsQuad({{40, 40}, {2, 2}, {N + 1, N + 1}})) << "density far from the view";
+    EXPECT_FALSE(drawsQuad({{17, 26}, {18, 24}})) << "density in the left and top margins";
+    EXPECT_EQ(lit(), 0);
+    EXPECT_TRUE(drawsQuad({{20, 26}})) << "density in the right margin";
+    EXPECT_TRUE(drawsQuad({{18, 27}})) << "density in the bottom margin";
+    EXPECT_TRUE(drawsQuad({{18, 26}}));
+    EXPECT_NE(At(frame, 20, 20), 0u) << "the dense cell in view shows";
 }
 
 // The weather's post-render member draws the fog it runs over the view it is given.

@@ -18,6 +18,7 @@
 #include "screens/vanscreenworld.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
+#include "video/drawgl.h"
 
 namespace {
 
@@ -462,4 +463,50 @@ TEST_F(ViewDraw, NearestNeighbourScalingKeepsTileEdgesHard) {
     EXPECT_EQ(At(nearest, 64, 20), BLUE);
     EXPECT_NE(At(linear, 63, 20), RED) << "the edge pixels mix both halves";
     EXPECT_EQ(At(linear, 20, 20), RED);
+}
+
+// Base tiles whose textures in their slots have no see-through texel are drawn without blending,
+// and the frame is the one the same tiles drawn with blending through work surfaces show (a pool
+// without slots); a tile drawn half transparent over an overlay, as translucent water is, keeps
+// blending. (Zoomed, a work surface's neighbours reach the filter: the tile drawing's own test
+// compares the two ways on one texture.)
+TEST_F(ViewDraw, OpaqueTilesInSlotsDrawWithoutBlendingAndTheFrameStaysTheSame) {
+    std::vector<uint8_t> pixels(4096);
+    for (int i = 0; i < 4096; ++i)
+        pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(1 + (i % 64) / 16 + (i / 64 / 32) * 4);
+    const CImageBytes bytes = WriteTisPaletteTiles({MakeTisPaletteTile(
+        {0, 0xFF0000, 0x0000FF, 0x00A000, 0xFFFF00, 0x808080, 0xFF00FF, 0x00FFFF, 0x402010}, pixels)});
+    Serve("STRIPES", 1003, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CWedLayout file;
+    file.overlays = {CWedLayer{3, 3, "STRIPES", 0, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0}}};
+    const auto frame = [&](int slots, bool& blended) {
+        m_area->m_cVantorix.FreeWED();
+        m_pool.AttachSurfaces(slots);
+        CVantorix& view = Bind(file);
+        view.SetViewPosition(10, 20, 1);
+        DrawClear();
+        EXPECT_EQ(view.Render(nullptr, 0), CVantorix::RENDER_OK);
+        int count = 0;
+        const CDrawCommand_GL* commands = DrawGetCommands_GL(count);
+        blended = false;
+        for (int n = 0; n < count; ++n)
+            if (commands[n].count > 0 && (commands[n].state & DRAWSTATE_BLEND) != 0) blended = true;
+        return ReadFrame(SIZE);
+    };
+    bool slotsBlended = true, surfacesBlended = false;
+    const std::vector<uint32_t> inSlots = frame(CVRamPool::DEFAULT_SLOTS, slotsBlended);
+    const std::vector<uint32_t> inSurfaces = frame(0, surfacesBlended);
+    EXPECT_FALSE(slotsBlended);
+    EXPECT_TRUE(surfacesBlended);
+    EXPECT_TRUE(inSlots == inSurfaces) << "the frames differ";
+    EXPECT_NE(At(inSlots, 20, 20), At(inSlots, 40, 20)) << "the stripes show";
+
+    // Water over an overlay: half transparent, blended.
+    ServeTiles("WATER", {WHITE});
+    file.overlays = {CWedLayer{1, 1, "STRIPES", 0, {CWedEntry{0, 1, -1, 2}}, {0}}, CWedLayer{1, 1, "WATER"}};
+    CQuorin::ENGINE_MODE = 1;
+    bool blended = false;
+    frame(CVRamPool::DEFAULT_SLOTS, blended);
+    CQuorin::ENGINE_MODE = 0;
+    EXPECT_TRUE(blended);
 }

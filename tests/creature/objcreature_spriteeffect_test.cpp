@@ -3,6 +3,7 @@
 // sound, attached effect animations and their holder messages, and shattering into pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "ImageWriters.h"
 #include "SoundWriters.h"
 #include "TestAnimation.h"
+#include "WedWalls.h"
 #include "WorldTest.h"
 #include "area/cgamearea.h"
 #include "creature/cgamechunk.h"
@@ -24,6 +26,7 @@
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
 #include "video/draw.h"
+#include "video/drawgl.h"
 
 namespace {
 
@@ -379,6 +382,14 @@ class SpriteEffectDraw : public SpriteEffects {
         const CImageBytes bytes = bam.Build();
         Serve(name, SPRITE_TYPE_BAM, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
+    // The gradients: row `row` runs from bright to dark red, every other row is a dim grey.
+    static void ServeGradients(int row) {
+        CBmpImage gradients{12, row + 1, 24, {}, {}, 0};
+        for (int y = 0; y <= row; ++y)
+            for (int x = 0; x < 12; ++x)
+                gradients.pixels.push_back(y == row ? static_cast<uint32_t>(255 - 20 * x) << 16 | 0x1010u : 0x303030u);
+        ServeImage(CVanGame::RANGE_GRADIENTS, CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(gradients));
+    }
     std::vector<uint32_t> Drawn() {
         DrawClear();
         creature->RenderSpriteEffect(&m_mode, 0, 0);
@@ -402,14 +413,8 @@ class SpriteEffectDraw : public SpriteEffects {
 } // namespace
 
 TEST_F(SpriteEffectDraw, ABloodGushShowsAtTheFeetMirroredWithTheBodyAndNothingWhenOff) {
-    // The gradients: the body's blood colour row runs from bright to dark red, every other row
-    // is a dim grey.
-    const uint8_t blood = creature->m_animation.GetColorBlood();
-    CBmpImage gradients{12, blood + 1, 24, {}, {}, 0};
-    for (int y = 0; y <= blood; ++y)
-        for (int x = 0; x < 12; ++x)
-            gradients.pixels.push_back(y == blood ? static_cast<uint32_t>(255 - 20 * x) << 16 | 0x1010u : 0x303030u);
-    ServeImage(CVanGame::RANGE_GRADIENTS, CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(gradients));
+    // The body's blood colour row runs from bright to dark red.
+    ServeGradients(creature->m_animation.GetColorBlood());
     ServeHalves("BLOODS", 1, 4, 4, 11);
     creature->AddBlood(0, 0, CBlood::GUSH_LOW);
     ASSERT_GT(creature->m_bEffectOn, 0);
@@ -483,6 +488,137 @@ TEST_F(SpriteEffectDraw, SparksStrikeHalfwayUpAndTheirParticlesSitOnTheBodyInsid
     creature->m_pParticleCodes[0] = 0xFFFF;
     body->m_mirroring = false;
     EXPECT_EQ(Lit(Drawn()), 0);
+}
+
+namespace {
+
+// The gradient row of the flames' colours.
+constexpr int FIRE_GRADIENT = 67;
+
+// Flames with their impact played out and the particles of the grid placed by hand, one a row: at
+// each offset from the feet (a particle whose frame leaves the surface is left out). The surface
+// is as tall as the effect surface, its bottom at the body's.
+void PlaceFlames(CGameSprite& creature, const std::vector<CPoint>& offsets) {
+    creature.StartSpriteEffect(CGameSprite::EFFECT_FLAMES, CGameSprite::INTENSITY_HIGH, 0);
+    while (!creature.m_vcImpact.IsEndOfSequence())
+        creature.m_vcImpact.FrameAdvance();
+    const int columns = creature.m_particleColumnsBase + creature.m_particleColumnsRandom - 1;
+    ASSERT_EQ(columns, 1);
+    ASSERT_GE(creature.m_particleRows, offsets.size());
+    for (size_t row = 0; row < offsets.size(); ++row) {
+        creature.m_pParticleCodes[row] = 0x0000;
+        creature.m_pParticleOffsets[row] = offsets[row];
+    }
+}
+
+} // namespace
+
+// Each flame particle shows as its 8 x 8 frame whose top-left is the feet + its offset - 8, bright
+// half left (right when the body is mirrored, the picture turned round in its place on this
+// symmetric body), nothing else lit; the walls in front of the creature cut their pixels out,
+// a small wall through its mask and a large one filled straight into the surface.
+TEST_F(SpriteEffectDraw, FlameParticlesSitOnTheBodyTurnRoundWithItAndAreCutByWalls) {
+    ServeGradients(FIRE_GRADIENT);
+    ServeHalves("SPFIRIMP", 1, 2, 4, 11);
+    ServeHalves("SPBURN", 1, 4, 4, 11);
+    const CRect smallWall(60, 70, 72, 80), largeWall(0, 0, 40, 100);
+    ASSERT_TRUE(BindWallLayout(*m_area,
+                               {{{{smallWall.left, smallWall.top},
+                                  {smallWall.right, smallWall.top},
+                                  {smallWall.right, smallWall.bottom},
+                                  {smallWall.left, smallWall.bottom}}},
+                                {{{largeWall.left, largeWall.top},
+                                  {largeWall.right, largeWall.top},
+                                  {largeWall.right, largeWall.bottom},
+                                  {largeWall.left, largeWall.bottom}}}},
+                               "FLAMEWD"));
+    ASSERT_GT(largeWall.Width() * largeWall.Height(), CVantorix::MAX_RASTERIZED_AREA)
+        << "the large wall is filled, not masked";
+    // The last particle's frame would pass the surface's right edge (and its left one mirrored).
+    const std::vector<CPoint> offsets = {{-20, -60}, {12, -30}, {0, 0}, {31, -10}};
+    ASSERT_NO_FATAL_FAILURE(PlaceFlames(*creature, offsets));
+    // A pixel of a wall as the walls cut it: the small one's right and bottom edges are left
+    // standing, the large one's are cut.
+    const auto walled = [&](int x, int y) {
+        return (x >= smallWall.left && x < smallWall.right && y >= smallWall.top && y < smallWall.bottom) ||
+               (x >= largeWall.left && x <= largeWall.right && y >= largeWall.top && y <= largeWall.bottom);
+    };
+    // The particles are composed in surface coordinates clipped to the virtual screen: a screen
+    // less tall than the effect surface must not cut the flames near the feet.
+    const uint16_t screenWidth = CVidMode::SCREENWIDTH, screenHeight = CVidMode::SCREENHEIGHT;
+    for (const CSize screen : {CSize(1024, 768), CSize(640, 480)})
+        for (bool mirroring : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (mirroring ? "mirrored" : "as it is") << " on a screen " << screen.cy << " tall");
+            CVidMode::SCREENWIDTH = static_cast<uint16_t>(screen.cx);
+            CVidMode::SCREENHEIGHT = static_cast<uint16_t>(screen.cy);
+            body->m_mirroring = mirroring;
+            const std::vector<uint32_t> frame = Drawn();
+            CVidMode::SCREENWIDTH = screenWidth;
+            CVidMode::SCREENHEIGHT = screenHeight;
+            std::vector<bool> expected(SIZE * SIZE, false);
+            for (size_t n = 0; n + 1 < offsets.size(); ++n) {
+                const CPoint corner(FEET_X + offsets[n].x - 8, FEET_Y + offsets[n].y - 8);
+                for (int y = corner.y; y < corner.y + 8; ++y)
+                    for (int x = corner.x; x < corner.x + 8; ++x) {
+                        if (walled(x, y)) continue;
+                        expected[static_cast<size_t>(y * SIZE + x)] = true;
+                        // Each lit pixel is as bright as its half of the picture says.
+                        const bool brightHalf = (x < corner.x + 4) != mirroring;
+                        const int across = brightHalf ? x + (mirroring ? -4 : 4) : x + (mirroring ? 4 : -4);
+                        if (!walled(across, y)) {
+                            EXPECT_EQ(Red(frame, x, y) > Red(frame, across, y), brightHalf)
+                                << "particle " << n << " at " << x << "," << y;
+                        }
+                    }
+            }
+            int wrong = 0;
+            for (int y = 0; y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x)
+                    if (((FramePixel(frame, SIZE, x, y) & 0xFFFFFF) != 0) !=
+                        expected[static_cast<size_t>(y * SIZE + x)])
+                        ++wrong;
+            EXPECT_EQ(wrong, 0) << "pixels lit where no particle shows, or dark where one does";
+            // Both walls did cut something.
+            EXPECT_EQ(Red(frame, 69, 75), 0u);
+            EXPECT_GT(Red(frame, 73, 75), 0u);
+            EXPECT_EQ(Red(frame, 38, 45), 0u);
+            EXPECT_GT(Red(frame, 42, 45), 0u);
+        }
+}
+
+// Burning and frozen creatures reserve work-surface room for what their effects draw: a hundred
+// of them in one frame, each with a few flames or its frost's impact, fill no work surface and the
+// frame flushes only at its flip.
+TEST_F(SpriteEffectDraw, AHundredBurningAndFrozenCreaturesDrawInOneFlush) {
+    ServeGradients(FIRE_GRADIENT);
+    ServeHalves("SPFIRIMP", 1, 2, 4, 11);
+    ServeHalves("SPBURN", 1, 4, 4, 11);
+    std::vector<CGameSprite*> creatures;
+    for (int n = 0; n < 100; ++n) {
+        CGameSprite* other = Make<CGameSprite>(CPoint(20 + n % 10 * 10, 30 + n / 10 * 9));
+        delete other->m_animation.m_animation;
+        other->m_animation = new CBodyAnimation(60, 90);
+        if (n % 2 == 0) {
+            ASSERT_NO_FATAL_FAILURE(PlaceFlames(*other, {{-10, -50}, {4, -20}, {0, -5}}));
+        } else {
+            other->StartSpriteEffect(CGameSprite::EFFECT_COLD, CGameSprite::INTENSITY_LOW, 0);
+            ASSERT_FALSE(other->m_vcImpact.IsEndOfSequence());
+        }
+        creatures.push_back(other);
+    }
+    DrawFlip();
+    DrawClear();
+    for (CGameSprite* other : creatures)
+        other->RenderSpriteEffect(&m_mode, 0, 0);
+    // Every creature's picture is still waiting to be drawn: one quad each at least.
+    int count = 0, vertices = 0;
+    const CDrawCommand_GL* commands = DrawGetCommands_GL(count);
+    for (int n = 0; n < count; ++n)
+        vertices += std::max(commands[n].count, 0);
+    EXPECT_GE(vertices, 100 * 6);
+    DrawFlip();
+    EXPECT_EQ(DrawGetLastFrameFlushes_GL(), 1) << "the flip's own flush, none for a full work surface";
 }
 
 // Each protective cover switched on draws its own picture round the creature as the creature is

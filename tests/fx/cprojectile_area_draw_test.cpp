@@ -60,25 +60,10 @@ class AreaSpellDrawing : public CWorldTest {
         m_window.Close();
         CWorldTest::TearDown();
     }
-    // A tile layout of 20 x 16 tiles holding the walls, all in the first wall-group cell.
+    // A tile layout holding the walls, all in the first wall-group cell, of a name of its own.
     void BindWalls(const std::vector<CWedWall>& walls) {
-        CWedLayout file;
-        file.overlays = {CWedLayer{20, 16}};
-        std::vector<uint16_t> numbers;
-        for (size_t i = 0; i < walls.size(); ++i)
-            numbers.push_back(static_cast<uint16_t>(i));
-        AddWalls(file, walls, {numbers, {}, {}, {}, {}, {}});
-        // A layout of its own name each time: a served name keeps its first bytes.
-        m_layouts.push_back(WriteWedLayout(file).bytes);
-        const std::vector<unsigned char>& bytes = m_layouts.back();
-        const std::string name = "FIREWD" + std::to_string(m_layouts.size());
-        Serve(name.c_str(), CGameArea::RESOURCE_TYPE_WED,
-              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        auto* wed =
-            dynamic_cast<CResWED*>(dimmGetResObject(CResRef(name.c_str()), CGameArea::RESOURCE_TYPE_WED, false));
-        ASSERT_NE(wed, nullptr);
-        ASSERT_NE(m_area->m_cVantorix.AttachWED(wed, 0, CVantorix::MODE_DAY), 0);
-        m_area->m_pResWED = wed;
+        const std::string name = "FIREWD" + std::to_string(++m_layouts);
+        ASSERT_TRUE(BindWallLayout(*m_area, walls, name.c_str()));
     }
     // The view shows the area's top-left corner one to one.
     void ShowCorner(bool seen) {
@@ -106,7 +91,7 @@ class AreaSpellDrawing : public CWorldTest {
 
     CFixedPipelineWindow m_window;
     CVidMode m_mode{SIZE, SIZE, false, false};
-    std::vector<std::vector<unsigned char>> m_layouts;
+    int m_layouts = 0;
 };
 
 } // namespace

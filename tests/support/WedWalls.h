@@ -1,13 +1,18 @@
 // Wall polygons for a tile layout written by WriteWedLayout: each wall's outline and flags become
 // a polygon record with its vertices (the box from the outline), and each wall-group cell of the
-// grid lists the polygon numbers given for it.
+// grid lists the polygon numbers given for it. BindWallLayout serves such a layout and binds it
+// to an area's view.
 #pragma once
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "GameDataWriters.h"
+#include "TextResources.h"
+#include "area/cgamearea.h"
+#include "core/QuResGame.h"
 #include "core/base.h"
 
 struct CWedWall {
@@ -47,4 +52,23 @@ inline void AddWalls(CWedLayout& layout, const std::vector<CWedWall>& walls,
                                        static_cast<uint16_t>(group.size()));
         layout.polygonList.insert(layout.polygonList.end(), group.begin(), group.end());
     }
+}
+
+// Serves, under the name (a served name keeps its first bytes: one name a layout), a layout of
+// 20 x 16 tiles holding the walls, all of them in the first wall-group cell, and binds it to the
+// area and its view. False when it cannot be bound.
+inline bool BindWallLayout(CGameArea& area, const std::vector<CWedWall>& walls, const char* name) {
+    CWedLayout file;
+    file.overlays = {CWedLayer{20, 16}};
+    std::vector<uint16_t> numbers;
+    for (size_t i = 0; i < walls.size(); ++i)
+        numbers.push_back(static_cast<uint16_t>(i));
+    AddWalls(file, walls, {numbers, {}, {}, {}, {}, {}});
+    const std::vector<unsigned char> bytes = WriteWedLayout(file).bytes;
+    CTextResources::Serve(name, CGameArea::RESOURCE_TYPE_WED,
+                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef(name), CGameArea::RESOURCE_TYPE_WED, false));
+    if (wed == nullptr || area.m_cVantorix.AttachWED(wed, 0, CVantorix::MODE_DAY) == 0) return false;
+    area.m_pResWED = wed;
+    return true;
 }

@@ -9,22 +9,23 @@
 
 #include "ImageDrawFixture.h"
 #include "video/draw.h"
+#include "video/drawgl.h"
 
 namespace {
 
-using imagedraw::CImageDrawTest;
+using drawtest::BLACK;
+using drawtest::BLUE;
+using drawtest::GREEN;
 using drawtest::GREY;
+using drawtest::RED;
+using drawtest::WHITE;
+using imagedraw::CImageDrawTest;
 using imagedraw::Near;
 using imagedraw::TYPE_BMP;
 using imagedraw::TYPE_MOS;
 using imagedraw::TYPE_PNG;
 using imagedraw::TYPE_PVRZ;
 using imagedraw::TYPE_TIS;
-using drawtest::BLACK;
-using drawtest::BLUE;
-using drawtest::GREEN;
-using drawtest::RED;
-using drawtest::WHITE;
 
 using drawtest::SCREEN;
 
@@ -416,6 +417,66 @@ TEST_F(VidTileDraw, AStencilWithAlpha0MakesItsIndex0PixelsTransparent) {
     EXPECT_EQ(At(screen, 40, 31), GREY);
     EXPECT_EQ(At(screen, 0, 32), RED);
     EXPECT_EQ(At(screen, 40, 32), BLUE);
+}
+
+// An area tile with no see-through texel, drawn in an opaque colour from a texture of its own, is
+// drawn without blending when its caller says so: the same pixels as blended by source alpha over
+// a background, with the game's shaders, plain or seam-smoothed, toned or not, one to one and
+// zoomed (the linear filter reaching the tile's edges). A tile a stencil makes see-through, or one
+// built in a work surface, is not taken as opaque.
+class VidTileOpaque : public VidTileDraw {
+  protected:
+    drawtest::Pipeline PipelineToUse() const override { return drawtest::Pipeline::SampleShaders; }
+};
+
+TEST_F(VidTileOpaque, AnOpaqueTileDrawsTheSamePixelsWithoutBlending) {
+    const int slot = DrawGenTexture(GL_LINEAR, false, WRAP_CLAMP, false);
+    CVidTile tile(&m_tile);
+    ASSERT_EQ(tile.ReadyTexture(slot, 0, 255), 1);
+    EXPECT_TRUE(tile.m_bOpaque);
+    const auto draw = [&](bool opaque, uint32_t flags, bool zoomed, bool& blended) {
+        Background();
+        if (zoomed) {
+            DrawScissor(0, 0, drawtest::SIZE, drawtest::SIZE);
+            DrawBeginScaled(0, 0, 41, 41, 0, 0, drawtest::SIZE, drawtest::SIZE);
+        }
+        DrawEnable(GL_BLEND);
+        DrawBlendFunc(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+        DrawColor(0xFFC08040u); // an opaque light
+        EXPECT_EQ(tile.RenderTexture(slot, CRect(), 3, 5, flags, opaque), 1);
+        if (zoomed) DrawEndScaled();
+        int count = 0;
+        const CDrawCommand_GL* commands = DrawGetCommands_GL(count);
+        blended = count > 0 && (commands[count - 1].state & DRAWSTATE_BLEND) != 0;
+        return ReadFrame();
+    };
+    for (const bool smooth : {false, true})
+        for (const uint32_t flags : {0u, static_cast<uint32_t>(BLT_GREY)})
+            for (const bool zoomed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (smooth ? "seam-smoothed" : "plain") << (flags != 0 ? ", grey" : "")
+                                                << (zoomed ? ", zoomed" : ""));
+                m_application.m_bSmoothTiles = smooth ? 1 : 0;
+                bool blendedByAlpha = false, blendedOpaque = true;
+                const std::vector<uint32_t> byAlpha = draw(false, flags, zoomed, blendedByAlpha);
+                const std::vector<uint32_t> opaque = draw(true, flags, zoomed, blendedOpaque);
+                EXPECT_TRUE(blendedByAlpha);
+                EXPECT_FALSE(blendedOpaque);
+                EXPECT_TRUE(byAlpha == opaque) << "the two ways draw different pixels";
+                EXPECT_NE(At(opaque, 20, 20), GREY);
+                EXPECT_NE(At(opaque, 10, 20), At(opaque, 60, 20)) << "both halves show";
+                EXPECT_EQ(At(opaque, 1, 1), GREY) << "the background round the tile";
+            }
+    m_application.m_bSmoothTiles = 0;
+
+    CVidTile surface(&m_tile);
+    ASSERT_EQ(surface.ReadyTexture(-1, 0, 255), 1);
+    EXPECT_FALSE(surface.m_bOpaque) << "decoded into a work surface, whose neighbours a filter may reach";
+    CVidTile stencilled(&m_tile);
+    ASSERT_EQ(stencilled.ReadyTexture(slot, &m_stencil, 0, 0), 1);
+    EXPECT_FALSE(stencilled.m_bOpaque);
+    CVidTile translucent(&m_tile);
+    ASSERT_EQ(translucent.ReadyTexture(slot, BLT_ALPHA | BLT_KEEP_ALPHA, 128), 1);
+    EXPECT_FALSE(translucent.m_bOpaque) << "built at half alpha";
 }
 
 TEST_F(VidTileDraw, SlotZeroDrawsFlatBlackAndKeepsTheDrawColour) {
