@@ -170,6 +170,43 @@ function handWalk.creation(panels)
 		return false
 	end, handled
 end
+-- A newcomer's new game on the run's dice, as the seeded fight cases play it: the start screen's
+-- New game, the creation answered by clicks (handWalk.creation) for a level-1 character named name
+-- of the class the seed names (fighter, mage, cleric, ranger in turn, so that twenty seeds in a row
+-- make each class five times), on Normal difficulty, until she leads the party in the village with
+-- the hero beside her. Gives the seed, the class ({ id, name }) and the step function, asked each
+-- frame from the start, which answers the party table (Vantorix_Party) once she and the hero stand
+-- in the village, nil before.
+function handWalk.newcomer(name)
+	local CLASSES = { [0] = { id = 2, name = 'fighter' }, [1] = { id = 1, name = 'mage' }, [2] = { id = 3, name = 'cleric' },
+		[3] = { id = 12, name = 'ranger' } }
+	local seed = Vantorix_RandomSeed()
+	local class = CLASSES[(seed or 0) % 4]
+	local create = handWalk.creation(handWalk.creationPanels(name, { class = class.id, difficulty = 'CHARGEN_DIFFICULTY_3' }))
+	local phase = 'start'
+	return seed, class, function(frames)
+		check(frames < 2400, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
+			handWalk.stackText()))
+		if phase == 'start' then
+			check(seed ~= nil, 'the game names no random seed')
+			if handWalk.shown('START') and handWalk.clickable('START', 'START_NEW_GAME_BUTTON') then
+				handWalk.click('START', 'START_NEW_GAME_BUTTON')
+				phase = 'create'
+			end
+			return nil
+		end
+		if phase == 'create' then
+			if create(frames) then phase = 'village' end
+			return nil
+		end
+		-- The village: the new character leads, and the hero has joined her.
+		local party = handWalk.partyInVillage()
+		if party == nil or #party.portraits < 2 then return nil end
+		check(tonumber(Vantorix_GlobalVariable('GameDifficulty')) == 3, 'the difficulty is '
+			.. tostring(Vantorix_GlobalVariable('GameDifficulty')) .. ', not Normal')
+		return party
+	end
+end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
 function handWalk.partyInVillage()

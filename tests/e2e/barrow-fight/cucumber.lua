@@ -15,16 +15,8 @@ dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
 dofile(contentPath .. '../hand_walk.lua')
-local stack, shown = handWalk.stack, handWalk.shown
-local clickable, click = handWalk.clickable, handWalk.click
-
--- The seed names the class, so that twenty seeds in a row make each class five times.
-local CLASSES = { [0] = { id = 2, name = 'fighter' }, [1] = { id = 1, name = 'mage' }, [2] = { id = 3, name = 'cleric' },
-	[3] = { id = 12, name = 'ranger' } }
-local seed = Vantorix_RandomSeed()
-local class = CLASSES[(seed or 0) % 4]
 local NAME = 'Tessa'
-local panels = handWalk.creationPanels(NAME, { class = class.id, difficulty = 'CHARGEN_DIFFICULTY_3' })
+local seed, class, arrive = handWalk.newcomer(NAME)
 -- The barrow's way in from the woods (sample/areas/BARROW.are.txt: its entrance FromWoods).
 local ARRIVAL = '[100.220]'
 -- The weapon creation gives each of the four classes (sample/resources/STWEAPON.2da).
@@ -40,8 +32,7 @@ local function partyIn(area)
 	return true
 end
 
-local create = handWalk.creation(panels)
-local phase, walk, sentAt = 'start', nil, nil
+local phase, walk, sentAt = 'village', nil, nil
 local leader, hpBefore = nil, nil
 
 local function fought(frames)
@@ -51,28 +42,11 @@ end
 
 local function play(frames)
 	if phase == 'walk' then return walk(frames) end
-	check(frames < 2400, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
-		table.concat(stack(), ' ')))
-	if phase == 'start' then
-		check(seed ~= nil, 'the game names no random seed')
-		if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') then
-			click('START', 'START_NEW_GAME_BUTTON')
-			phase = 'create'
-		end
-		return nil
-	end
-	if phase == 'create' then
-		if create(frames) then phase = 'village' end
-		return nil
-	end
 	if phase == 'village' then
-		-- The village: the new character leads, and the hero has joined her.
-		local party = handWalk.partyInVillage()
-		if party == nil or #party.portraits < 2 then return nil end
+		local party = arrive(frames)
+		if party == nil then return nil end
 		leader = party.portraits[1].name
 		hpBefore = Vantorix_CreatureHitPoints(leader)
-		check(tonumber(Vantorix_GlobalVariable('GameDifficulty')) == 3, 'the difficulty is '
-			.. tostring(Vantorix_GlobalVariable('GameDifficulty')) .. ', not Normal')
 		-- Creation armed her with her class's start weapon: bare hands would give every foe a free blow.
 		local armed = false
 		for _, item in pairs(Vantorix_CreatureItems(leader) or {}) do
