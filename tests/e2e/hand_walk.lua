@@ -860,9 +860,16 @@ function handWalk.adventure(leader, shownName)
 				end
 				return false
 			end },
+		-- Every living member: one the fights killed (the dice may fell a companion) cannot be selected.
 		{ name = 'the select-all key selects the whole party again', frames = 60,
 			start = function() e2e.key('0') end,
-			done = function() return #(Vantorix_Selection() or {}) == #Vantorix_Party().portraits end },
+			done = function()
+				local living = 0
+				for _, member in ipairs(Vantorix_Party().portraits) do
+					if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
+				end
+				return living > 0 and #(Vantorix_Selection() or {}) == living
+			end },
 		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
 		-- slot takes it.
 		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
