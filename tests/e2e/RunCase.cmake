@@ -94,6 +94,36 @@ function(e2e_run_again name passed what)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# Runs the game once for each seed after the arguments, "Random Seed" set to it, and counts the
+# runs won. A run whose one failure is its failed line matching lost (a fight lost on those dice,
+# as a player may lose one) counts as lost; any other failure of a run is the case's. Prints
+# "e2e: <what> on <won> of <runs> seeds (lost on: ...)" and fails the case when fewer than least
+# were won.
+function(e2e_run_seeds what lost least)
+  set(won 0)
+  set(lost_on "")
+  set(base_command ${game_command})
+  foreach(seed ${ARGN})
+    set(game_command ${base_command} --set "Program Options" "Random Seed" ${seed})
+    set(before "${failures}")
+    set(failures "")
+    e2e_run_game(${RUN_DIR}/game-${seed}.log text)
+    if(failures STREQUAL "")
+      math(EXPR won "${won} + 1")
+    elseif(failures MATCHES "^the case failed: [^\n]*${lost}\n$")
+      list(APPEND lost_on ${seed})
+      set(failures "")
+    endif()
+    set(failures "${before}${failures}")
+  endforeach()
+  list(LENGTH ARGN runs)
+  message("e2e: ${what} on ${won} of ${runs} seeds (lost on: ${lost_on})")
+  if(won LESS least)
+    string(APPEND failures "${what} on ${won} of ${runs} seeds, fewer than ${least} (lost on: ${lost_on})\n")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 set(failures "")
 set(log ${RUN_DIR}/game.log)
 # A case whose runs are not the usual one (a game that must fail to start, say) sets

@@ -170,6 +170,43 @@ function handWalk.creation(panels)
 		return false
 	end, handled
 end
+-- A newcomer's new game on the run's dice, as the seeded fight cases play it: the start screen's
+-- New game, the creation answered by clicks (handWalk.creation) for a level-1 character named name
+-- of the class the seed names (fighter, mage, cleric, ranger in turn, so that twenty seeds in a row
+-- make each class five times), on Normal difficulty, until she leads the party in the village with
+-- the hero beside her. Gives the seed, the class ({ id, name }) and the step function, asked each
+-- frame from the start, which answers the party table (Vantorix_Party) once she and the hero stand
+-- in the village, nil before.
+function handWalk.newcomer(name)
+	local CLASSES = { [0] = { id = 2, name = 'fighter' }, [1] = { id = 1, name = 'mage' }, [2] = { id = 3, name = 'cleric' },
+		[3] = { id = 12, name = 'ranger' } }
+	local seed = Vantorix_RandomSeed()
+	local class = CLASSES[(seed or 0) % 4]
+	local create = handWalk.creation(handWalk.creationPanels(name, { class = class.id, difficulty = 'CHARGEN_DIFFICULTY_3' }))
+	local phase = 'start'
+	return seed, class, function(frames)
+		check(frames < 2400, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
+			handWalk.stackText()))
+		if phase == 'start' then
+			check(seed ~= nil, 'the game names no random seed')
+			if handWalk.shown('START') and handWalk.clickable('START', 'START_NEW_GAME_BUTTON') then
+				handWalk.click('START', 'START_NEW_GAME_BUTTON')
+				phase = 'create'
+			end
+			return nil
+		end
+		if phase == 'create' then
+			if create(frames) then phase = 'village' end
+			return nil
+		end
+		-- The village: the new character leads, and the hero has joined her.
+		local party = handWalk.partyInVillage()
+		if party == nil or #party.portraits < 2 then return nil end
+		check(tonumber(Vantorix_GlobalVariable('GameDifficulty')) == 3, 'the difficulty is '
+			.. tostring(Vantorix_GlobalVariable('GameDifficulty')) .. ', not Normal')
+		return party
+	end
+end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
 function handWalk.partyInVillage()
@@ -301,8 +338,15 @@ function handWalk.fight(leader, shownName, title, foes)
 			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
 				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
 			end
-			check(Vantorix_CreatureHitPoints(leader) ~= nil and Vantorix_CreatureHitPoints(leader) > 0,
-				shownName .. ' fell to ' .. title)
+			if Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0 then
+				-- How the fight went, for whoever reads the failure: the log's lines and where each stood.
+				for _, line in ipairs(Vantorix_MessageLog() or {}) do print('e2e:   log: ' .. line) end
+				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+					print(string.format('e2e:   %s at %d, %d: %d hit points, state %x, action %d on %d', c.name, c.x, c.y,
+						c.hp, c.state, c.action, c.actionTarget))
+				end
+				check(false, shownName .. ' fell to ' .. title)
+			end
 			if #standing == 0 then
 				print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
 					Vantorix_CreatureHitPoints(leader)))
@@ -383,6 +427,107 @@ function handWalk.travelByPicture(name, limit, isPicture, arrived)
 			end
 			return arrived()
 		end }
+end
+
+-- A click on a named object of the area (a door, a container, a region) where it is drawn.
+function handWalk.objectPoint(name)
+	return function()
+		local x, y, shown = Vantorix_ObjectScreenPoint(name)
+		if not shown then return nil end
+		return x, y
+	end
+end
+-- The arrow keys held, as a player scrolls the view, until the named object (a creature, a
+-- door, a container, a region) stands well inside it, or the view stops at the area's edge.
+function handWalk.scrollTo(title, name)
+	local held, last, still, released = {}, nil, 0, false
+	local function release()
+		for _, key in ipairs(held) do check(Vantorix_PostKeyEvent('release', key), 'the release was not queued') end
+		held = {}
+	end
+	return { name = 'the arrow keys scroll the view to ' .. title, frames = 900,
+		done = function()
+			local x, y, shown = Vantorix_ObjectScreenPoint(name)
+			check(x ~= nil, title .. ' is not in this area')
+			-- Once the keys are up the view may glide on a little: the step waits until it rests.
+			if released then
+				local moved = last.x ~= x or last.y ~= y
+				still = moved and 0 or still + 1
+				last = { x = x, y = y }
+				return still >= 3
+			end
+			local wanted = {}
+			if x < 150 then wanted[#wanted + 1] = 'Left' elseif x > 870 then wanted[#wanted + 1] = 'Right' end
+			if y < 100 then wanted[#wanted + 1] = 'Up' elseif y > 520 then wanted[#wanted + 1] = 'Down' end
+			if #held == 0 then
+				if #wanted == 0 then return true end
+				for _, key in ipairs(wanted) do check(Vantorix_PostKeyEvent('press', key), 'the press was not queued') end
+				held, last, still = wanted, nil, 0
+				return false
+			end
+			local moved = last == nil or last.x ~= x or last.y ~= y
+			still = moved and 0 or still + 1
+			last = { x = x, y = y }
+			if #wanted == 0 or still >= 10 then
+				release()
+				check(shown, title .. ' stays out of view at the area\'s edge')
+				released, still = true, 0
+			end
+			return false
+		end }
+end
+
+-- The lists of steps one after the other, as one list.
+function handWalk.joined(...)
+	local all = {}
+	for _, steps in ipairs({ ... }) do
+		for _, step in ipairs(steps) do all[#all + 1] = step end
+	end
+	return all
+end
+
+-- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
+-- the protagonist's creature name, shownName the name the failures give her): its guards strike
+-- hard and its mage throws a fireball that a wounded newcomer would not live through, so the
+-- party's strongest member goes on alone (his portrait's key selects him) and the others wait by
+-- the way in; he is sent at the skeleton guard and the two bandits of the entrance hall, walks to
+-- the hall's east wall, where he notices the hidden door, opens it by a click, and fights the
+-- bandit mage of the inner chamber.
+function handWalk.barrowFights(leader, shownName)
+	local FLAG_FOUND = 0x100
+	local champion = nil
+	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
+	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
+	return {
+		{ name = 'the portrait key of the party\'s strongest member selects him alone', frames = 60,
+			start = function()
+				local best, most = nil, -1
+				for index, member in ipairs(Vantorix_Party().portraits) do
+					local hp = Vantorix_CreatureHitPoints(member.name) or 0
+					if hp > most then best, most = index, hp end
+				end
+				champion = best
+				e2e.key(tostring(best))
+			end,
+			done = function()
+				local selected = Vantorix_Selection() or {}
+				return #selected == 1 and selected[1] == champion - 1
+			end },
+		-- The skeleton guard and the two bandits of the entrance hall come at the party.
+		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
+		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
+		scrollTo('the hall\'s east wall', 'Hidden'),
+		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
+			function() return Vantorix_ScreenPoint(240, 160) end,
+			function()
+				local _, _, flags = Vantorix_DoorState('Hidden')
+				return flags ~= nil and bit32.band(flags, FLAG_FOUND) ~= 0
+			end),
+		handWalk.pointAndClick('a click on the found door opens it', 900, objectPoint('Hidden'),
+			function() return (Vantorix_DoorState('Hidden')) == true end),
+		-- The bandit mage of the inner chamber.
+		fightStep('the bandit mage', { BanditMage = true }),
+	}
 end
 
 -- The adventure from the village on, once the party stands there: the elder's quest, the
@@ -483,60 +628,25 @@ function handWalk.adventure(leader, shownName)
 	local mapPoint, EDGE = handWalk.mapPoint, handWalk.EDGE
 	local POTION = 'POTHEAL'
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
-	-- A click on a named object of the area (a door, a container, a region) where it is drawn.
-	local function objectPoint(name)
-		return function()
-			local x, y, shown = Vantorix_ObjectScreenPoint(name)
-			if not shown then return nil end
-			return x, y
-		end
-	end
-	-- The arrow keys held, as a player scrolls the view, until the named object (a creature, a
-	-- door, a container, a region) stands well inside it, or the view stops at the area's edge.
-	local function scrollTo(title, name)
-		local held, last, still, released = {}, nil, 0, false
-		local function release()
-			for _, key in ipairs(held) do check(Vantorix_PostKeyEvent('release', key), 'the release was not queued') end
-			held = {}
-		end
-		return { name = 'the arrow keys scroll the view to ' .. title, frames = 900,
-			done = function()
-				local x, y, shown = Vantorix_ObjectScreenPoint(name)
-				check(x ~= nil, title .. ' is not in this area')
-				-- Once the keys are up the view may glide on a little: the step waits until it rests.
-				if released then
-					local moved = last.x ~= x or last.y ~= y
-					still = moved and 0 or still + 1
-					last = { x = x, y = y }
-					return still >= 3
-				end
-				local wanted = {}
-				if x < 150 then wanted[#wanted + 1] = 'Left' elseif x > 870 then wanted[#wanted + 1] = 'Right' end
-				if y < 100 then wanted[#wanted + 1] = 'Up' elseif y > 520 then wanted[#wanted + 1] = 'Down' end
-				if #held == 0 then
-					if #wanted == 0 then return true end
-					for _, key in ipairs(wanted) do check(Vantorix_PostKeyEvent('press', key), 'the press was not queued') end
-					held, last, still = wanted, nil, 0
-					return false
-				end
-				local moved = last == nil or last.x ~= x or last.y ~= y
-				still = moved and 0 or still + 1
-				last = { x = x, y = y }
-				if #wanted == 0 or still >= 10 then
-					release()
-					check(shown, title .. ' stays out of view at the area\'s edge')
-					released, still = true, 0
-				end
-				return false
-			end }
-	end
-	-- The rest key rests the party eight hours in that area: the clock moves on and the leader's
-	-- wounds heal. A dream on the way shows on the chapter screen, which its Done closes.
+	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
+	-- The rest key rests the party eight hours in that area: the clock moves on, every member the
+	-- fights left wounded heals, and nobody loses a hit point. Which members are wounded is the
+	-- dice's affair (a member the foes never touched has nothing to heal), so the step reads the
+	-- whole party before the rest and names those it checks. A dream on the way shows on the
+	-- chapter screen, which its Done closes.
 	local function restStep(area)
-		local from, hp, dream = nil, nil, false
-		return { name = 'the rest key rests the party in the ' .. area .. ' and heals ' .. shownName, frames = 900,
+		local from, before, dream = nil, nil, false
+		local function party()
+			local members = {}
+			for _, member in ipairs(Vantorix_Party().portraits) do
+				members[#members + 1] = { name = member.name, hp = Vantorix_CreatureHitPoints(member.name),
+					most = Vantorix_CreatureStat(member.name, 1) }
+			end
+			return members
+		end
+		return { name = 'the rest key rests the party in the ' .. area .. ' and heals its wounded', frames = 900,
 			start = function()
-				from, hp = Vantorix_WorldTime(), Vantorix_CreatureHitPoints(leader)
+				from, before = Vantorix_WorldTime(), party()
 				e2e.key('Z')
 			end,
 			done = function(frames)
@@ -549,10 +659,22 @@ function handWalk.adventure(leader, shownName)
 					return false
 				end
 				if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn(area) then return false end
-				local now = Vantorix_CreatureHitPoints(leader)
-				check(now > hp, string.format('%s has %d hit points after the rest, %d before', shownName, now, hp))
-				print(string.format('e2e: the rest in the %s took %d ticks, %s healed from %d to %d hit points%s', area,
-					Vantorix_WorldTime() - from, shownName, hp, now, dream and ', a dream closed' or ''))
+				local healed = {}
+				for _, member in ipairs(before) do
+					local now = Vantorix_CreatureHitPoints(member.name)
+					local label = member.name == leader and shownName or member.name
+					check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
+						label, tostring(now), member.hp))
+					-- A rest does not raise the fallen: only the living wounded must heal.
+					if member.hp > 0 and member.hp < member.most then
+						check(now > member.hp, string.format('%s has %d hit points after the rest, %d of %d before', label,
+							now, member.hp, member.most))
+						healed[#healed + 1] = string.format('%s from %d to %d', label, member.hp, now)
+					end
+				end
+				print(string.format('e2e: the rest in the %s took %d ticks and healed %s%s', area,
+					Vantorix_WorldTime() - from, #healed > 0 and table.concat(healed, ', ') or 'nobody (nobody was wounded)',
+					dream and ', a dream closed' or ''))
 				return true
 			end }
 	end
@@ -570,14 +692,13 @@ function handWalk.adventure(leader, shownName)
 		return nil
 	end
 	local LANTERN, LANTERN_NAME = 'LANTERN', 'Well-Lantern'
-	local FLAG_FOUND = 0x100
-	local bashAt, lanternRow, champion = nil, nil, nil
+	local bashAt, lanternRow = nil, nil
 	local goldBefore, potionsBefore, bought = nil, nil, false
 	local elderTalk, traderTalk = converse({ ['ELDERD 0'] = 'I will bring it back' }), converse({})
 	local lanternTalk, chapterShown = converse({ ['ELDERD 2'] = 'Here it is' }), false
 	-- The village's square, where the party began (sample/areas/VILLAGE.are.txt), in sight of the elder.
 	local SQUARE = { x = 400, y = 248 }
-	return {
+	return handWalk.joined({
 		handWalk.pointAndClick('a click on the elder starts his conversation', 600,
 			function() return Vantorix_ScreenPoint('Elder') end, function() return on('WORLD_DIALOG') end),
 		{ name = 'her reply takes the elder\'s quest and his key', frames = 900,
@@ -712,37 +833,7 @@ function handWalk.adventure(leader, shownName)
 			end },
 		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
 			function() return partyIn('BARROW') end),
-		-- The barrow's guards strike hard and its mage throws a fireball that a wounded newcomer would
-		-- not live through: the party's strongest member goes on alone (his portrait's key selects
-		-- him), and the others wait by the way in.
-		{ name = 'the portrait key of the party\'s strongest member selects him alone', frames = 60,
-			start = function()
-				local best, most = nil, -1
-				for index, member in ipairs(Vantorix_Party().portraits) do
-					local hp = Vantorix_CreatureHitPoints(member.name) or 0
-					if hp > most then best, most = index, hp end
-				end
-				champion = best
-				e2e.key(tostring(best))
-			end,
-			done = function()
-				local selected = Vantorix_Selection() or {}
-				return #selected == 1 and selected[1] == champion - 1
-			end },
-		-- The skeleton guard and the two bandits of the entrance hall come at the party.
-		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
-		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
-		scrollTo('the hall\'s east wall', 'Hidden'),
-		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
-			function() return Vantorix_ScreenPoint(240, 160) end,
-			function()
-				local _, _, flags = Vantorix_DoorState('Hidden')
-				return flags ~= nil and bit32.band(flags, FLAG_FOUND) ~= 0
-			end),
-		handWalk.pointAndClick('a click on the found door opens it', 900, objectPoint('Hidden'),
-			function() return (Vantorix_DoorState('Hidden')) == true end),
-		-- The bandit mage of the inner chamber.
-		fightStep('the bandit mage', { BanditMage = true }),
+	}, handWalk.barrowFights(leader, shownName), {
 		-- The lantern's chest is locked: the strongest member's weapon button on the action bar (its
 		-- attack), then a click on the chest, strikes at its lock, again every few seconds until it
 		-- breaks.
@@ -769,9 +860,16 @@ function handWalk.adventure(leader, shownName)
 				end
 				return false
 			end },
+		-- Every living member: one the fights killed (the dice may fell a companion) cannot be selected.
 		{ name = 'the select-all key selects the whole party again', frames = 60,
 			start = function() e2e.key('0') end,
-			done = function() return #(Vantorix_Selection() or {}) == #Vantorix_Party().portraits end },
+			done = function()
+				local living = 0
+				for _, member in ipairs(Vantorix_Party().portraits) do
+					if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
+				end
+				return living > 0 and #(Vantorix_Selection() or {}) == living
+			end },
 		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
 		-- slot takes it.
 		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
@@ -854,5 +952,5 @@ function handWalk.adventure(leader, shownName)
 				end
 				return chapterShown and Vantorix_ChapterText() == '' and partyIn('VILLAGE')
 			end },
-	}
-	end
+	})
+end

@@ -177,3 +177,17 @@ TEST_F(SampleClassRules, EveryClassStartsWithGold) {
         }
     }
 }
+
+// Creation puts a weapon of the sample's own in every new character's hand: without one she meets
+// the woods bare-handed, and every foe's blow at one who cannot strike back is a free one (+4 to hit
+// and to damage).
+TEST_F(SampleClassRules, EveryClassStartsWithAnInstalledWeapon) {
+    const CRuleTables rules;
+    for (const ClassCase& c : CLASSES) {
+        SCOPED_TRACE(c.key);
+        const CString weapon = rules.GetStartWeapon(c.classId).GetResRefStr();
+        ASSERT_FALSE(weapon.IsEmpty());
+        EXPECT_NE(weapon, CString("*"));
+        EXPECT_TRUE(dimmResourceExists(static_cast<const char*>(weapon), 1005)) << static_cast<const char*>(weapon);
+    }
+}

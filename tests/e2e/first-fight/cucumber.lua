@@ -10,19 +10,10 @@
 -- woods' first foes" when she does not; check.cmake starts the game once a seed and counts.
 
 dofile(contentPath .. '../harness.lua')
-local check = e2e.check
-
 dofile(contentPath .. '../hand_walk.lua')
-local stack, shown = handWalk.stack, handWalk.shown
-local clickable, click = handWalk.clickable, handWalk.click
-
--- The seed names the class, so that twenty seeds in a row make each class five times.
-local CLASSES = { [0] = { id = 2, name = 'fighter' }, [1] = { id = 1, name = 'mage' }, [2] = { id = 3, name = 'cleric' },
-	[3] = { id = 12, name = 'ranger' } }
-local seed = Vantorix_RandomSeed()
-local class = CLASSES[(seed or 0) % 4]
+local click = handWalk.click
 local NAME = 'Tessa'
-local panels = handWalk.creationPanels(NAME, { class = class.id, difficulty = 'CHARGEN_DIFFICULTY_3' })
+local seed, class, arrive = handWalk.newcomer(NAME)
 
 local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
 local function partyIn(area)
@@ -31,9 +22,7 @@ local function partyIn(area)
 	return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
 end
 
-local create = handWalk.creation(panels)
-local phase, walk = 'start', nil
-local leader, hpBefore = nil, nil
+local walk, leader, hpBefore = nil, nil, nil
 
 local function fought(frames)
 	local hp = Vantorix_CreatureHitPoints(leader)
@@ -42,28 +31,11 @@ local function fought(frames)
 end
 
 local function play(frames)
-	if phase == 'walk' then return walk(frames) end
-	check(frames < 2400, string.format('still in the %s phase after %d frames (menus: %s)', phase, frames,
-		table.concat(stack(), ' ')))
-	if phase == 'start' then
-		check(seed ~= nil, 'the game names no random seed')
-		if shown('START') and clickable('START', 'START_NEW_GAME_BUTTON') then
-			click('START', 'START_NEW_GAME_BUTTON')
-			phase = 'create'
-		end
-		return nil
-	end
-	if phase == 'create' then
-		if create(frames) then phase = 'village' end
-		return nil
-	end
-	-- The village: the new character leads, and the hero has joined her.
-	local party = handWalk.partyInVillage()
-	if party == nil or #party.portraits < 2 then return nil end
+	if walk ~= nil then return walk(frames) end
+	local party = arrive(frames)
+	if party == nil then return nil end
 	leader = party.portraits[1].name
 	hpBefore = Vantorix_CreatureHitPoints(leader)
-	check(tonumber(Vantorix_GlobalVariable('GameDifficulty')) == 3, 'the difficulty is '
-		.. tostring(Vantorix_GlobalVariable('GameDifficulty')) .. ', not Normal')
 	print(string.format('e2e: the %s %s (seed %d) and the hero stand in the village, she with %d hit points',
 		class.name, NAME, seed, hpBefore))
 	walk = handWalk.steps({
@@ -84,7 +56,6 @@ local function play(frames)
 			end },
 		handWalk.fight(leader, NAME, 'the woods\' first foes', { Wolf = true }),
 	}, fought)
-	phase = 'walk'
 	return nil
 end
 

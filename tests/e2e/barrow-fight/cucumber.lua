@@ -1,0 +1,76 @@
+-- The barrow's fights as a newcomer meets them, on dice the case does not fix: a level-1
+-- character made in creation by clicks (the class by the run's seed: fighter, mage, cleric or
+-- ranger), on Normal difficulty, with the village's hero, who joins her there. The creation is
+-- played by posted input at places read from the screen; then the hook arranges what the road
+-- through the woods would (the party sent from the village to the barrow's way in, as the cave's
+-- mouth takes it there), and from the party's arrival on the case acts only through posted input,
+-- as the by-hand walks play the barrow (handWalk.barrowFights): the portrait key of the party's
+-- strongest member selects him alone, and he is sent by clicks at the skeleton guard and the two
+-- bandits until none stands; a walk to the hall's east wall finds the hidden door, a click opens
+-- it, and he is sent at the bandit mage. The newcomer fights only as the party's AI has her.
+-- The run passes when the mage lies dead and the protagonist lives, and fails with "fell to" the
+-- fight's foes when she does not; check.cmake starts the game once a seed and counts.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
+dofile(contentPath .. '../hand_walk.lua')
+local NAME = 'Tessa'
+local seed, class, arrive = handWalk.newcomer(NAME)
+-- The barrow's way in from the woods (sample/areas/BARROW.are.txt: its entrance FromWoods).
+local ARRIVAL = '[100.220]'
+-- The weapon creation gives each of the four classes (sample/resources/STWEAPON.2da).
+local START_WEAPON = 'SWORDS'
+
+local function partyIn(area)
+	if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
+	local party = Vantorix_Party()
+	if party == nil or #party.portraits == 0 then return false end
+	for _, member in ipairs(party.portraits) do
+		if member.area ~= area then return false end
+	end
+	return true
+end
+
+local phase, walk, sentAt = 'village', nil, nil
+local leader, hpBefore = nil, nil
+
+local function fought(frames)
+	return string.format('the %s %s (seed %d) won the barrow\'s fights with %d of %d hit points left at frame %d',
+		class.name, NAME, seed, Vantorix_CreatureHitPoints(leader), hpBefore, frames)
+end
+
+local function play(frames)
+	if phase == 'walk' then return walk(frames) end
+	if phase == 'village' then
+		local party = arrive(frames)
+		if party == nil then return nil end
+		leader = party.portraits[1].name
+		hpBefore = Vantorix_CreatureHitPoints(leader)
+		-- Creation armed her with her class's start weapon: bare hands would give every foe a free blow.
+		local armed = false
+		for _, item in pairs(Vantorix_CreatureItems(leader) or {}) do
+			if item == START_WEAPON then armed = true end
+		end
+		check(armed, 'the new ' .. class.name .. ' carries no ' .. START_WEAPON)
+		-- The road through the woods, arranged: every member leaves for the barrow's way in.
+		for _, member in ipairs(party.portraits) do
+			check(Vantorix_CreatureAction(member.name, 'LeaveAreaLUA("BARROW","",' .. ARRIVAL .. ',4)', true) == true,
+				member.name .. ' was not sent to the barrow')
+		end
+		print(string.format('e2e: the %s %s (seed %d) and the hero leave the village for the barrow, she with %d hit points',
+			class.name, NAME, seed, hpBefore))
+		phase, sentAt = 'travel', frames
+		return nil
+	end
+	if phase == 'travel' then
+		check(frames < sentAt + 600, 'the party did not arrive in the barrow (it shows ' ..
+			tostring(Vantorix_VisibleArea()) .. ')')
+		if not partyIn('BARROW') then return nil end
+		walk = handWalk.steps(handWalk.barrowFights(leader, NAME), fought)
+		phase = 'walk'
+		return nil
+	end
+end
+
+e2e.run(play)
