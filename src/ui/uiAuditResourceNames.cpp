@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/uiLuaWords.h"
+
 namespace {
 
 // The fields of the tables the engine publishes for the menus that hold a resource name, and the
@@ -23,9 +25,6 @@ constexpr const char* NAME_ARRAYS[] = {"customSound", "custom_portrait"};
 constexpr const char* PASSING_FUNCTIONS[] = {"string.format", "tostring",   "string.upper",
                                              "string.lower",  "string.sub", "string.rep"};
 constexpr const char* PASSING_METHODS[] = {"format", "upper", "lower", "sub", "rep", "gsub"};
-constexpr const char* LUA_KEYWORDS[] = {"and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
-                                        "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
-                                        "repeat",   "return", "then", "true", "until",  "while"};
 // Binary operators whose result is no text (comparisons and arithmetic).
 constexpr const char* NON_TEXT_OPERATORS[] = {"==", "~=", "<", ">", "<=", ">=", "+", "-",  "*",
                                               "/",  "//", "%", "^", "&",  "|",  "~", "<<", ">>"};
@@ -34,9 +33,6 @@ template <size_t N> bool OneOf(std::string_view word, const char* const (&list)[
     return std::find_if(std::begin(list), std::end(list), [word](const char* entry) { return word == entry; }) !=
            std::end(list);
 }
-
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 struct Token {
     enum Kind { NAME, NUMBER, STRING, SYMBOL, END };
@@ -102,8 +98,8 @@ void LexLua(std::string_view text, int line, std::vector<Token>& tokens) {
         }
         const int startLine = line;
         const size_t start = i;
-        if (IsNameStart(c)) {
-            while (i < text.size() && IsNameChar(text[i]))
+        if (uiLuaIsNameStart(c)) {
+            while (i < text.size() && uiLuaIsNameChar(text[i]))
                 ++i;
             tokens.push_back({Token::NAME, std::string(text.substr(start, i - start)), startLine});
             continue;
@@ -111,7 +107,7 @@ void LexLua(std::string_view text, int line, std::vector<Token>& tokens) {
         if (std::isdigit(static_cast<unsigned char>(c)) != 0 ||
             (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0)) {
             while (i < text.size() &&
-                   (IsNameChar(text[i]) || text[i] == '.' ||
+                   (uiLuaIsNameChar(text[i]) || text[i] == '.' ||
                     ((text[i] == '+' || text[i] == '-') &&
                      (text[i - 1] == 'e' || text[i - 1] == 'E' || text[i - 1] == 'p' || text[i - 1] == 'P'))))
                 ++i;
@@ -185,7 +181,7 @@ class CShownNames {
     const Token& At(size_t i) const { return i < m_tokens.size() ? m_tokens[i] : m_tokens.back(); }
     bool Symbol(size_t i, const char* text) const { return At(i).kind == Token::SYMBOL && At(i).text == text; }
     bool Word(size_t i, const char* text) const { return At(i).kind == Token::NAME && At(i).text == text; }
-    bool Variable(size_t i) const { return At(i).kind == Token::NAME && !OneOf(At(i).text, LUA_KEYWORDS); }
+    bool Variable(size_t i) const { return At(i).kind == Token::NAME && !uiLuaIsKeyword(At(i).text); }
     bool Ended(size_t i) const { return i >= m_tokens.size() || At(i).kind == Token::END; }
     // The token after i, or i itself at a chunk's END, so that nothing reads into the next chunk.
     size_t Past(size_t i) const { return Ended(i) ? i : i + 1; }

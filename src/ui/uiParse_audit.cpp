@@ -15,12 +15,11 @@
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
+#include "ui/uiLuaWords.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParsePrivate.h"
 
 namespace {
-
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 // Lua: (global, name) -> true when the global's bound object answers name, false when it does not,
 // nil when the global holds no bound object (a userdata with a metatable).
@@ -46,18 +45,18 @@ int uiAuditEngineCalls(const char* text, int length) {
     int checked = 0;
     int unbound = 0;
     for (int i = 0; i < length;) {
-        if (!IsNameChar(text[i]) || std::isdigit(static_cast<unsigned char>(text[i])) != 0 ||
-            (i > 0 && IsNameChar(text[i - 1]))) {
+        if (!uiLuaIsNameChar(text[i]) || std::isdigit(static_cast<unsigned char>(text[i])) != 0 ||
+            (i > 0 && uiLuaIsNameChar(text[i - 1]))) {
             ++i;
             continue;
         }
         const int objectStart = i;
-        while (i < length && IsNameChar(text[i]))
+        while (i < length && uiLuaIsNameChar(text[i]))
             ++i;
         if (i >= length || text[i] != ':') continue;
         const int nameStart = i + 1;
         int nameEnd = nameStart;
-        while (nameEnd < length && IsNameChar(text[nameEnd]))
+        while (nameEnd < length && uiLuaIsNameChar(text[nameEnd]))
             ++nameEnd;
         int open = nameEnd;
         while (open < length && (text[open] == ' ' || text[open] == '\t'))
@@ -86,14 +85,6 @@ int uiAuditEngineCalls(const char* text, int length) {
 }
 
 namespace {
-
-bool IsLuaKeyword(const std::string& word) {
-    static const char* const KEYWORDS[] = {"and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
-                                           "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
-                                           "repeat",   "return", "then", "true", "until",  "while"};
-    return std::find_if(std::begin(KEYWORDS), std::end(KEYWORDS),
-                        [&word](const char* keyword) { return word == keyword; }) != std::end(KEYWORDS);
-}
 
 // The text without its comments: from "--" outside a quoted string to the line's end, as the
 // menu language and Lua both read them. Lines keep their places.
@@ -162,13 +153,13 @@ int uiAuditMenuNames(const char* text, int length, const char* file) {
     std::vector<std::string> own;
     auto word = [&source](size_t& i) {
         const size_t start = i;
-        while (i < source.size() && IsNameChar(source[i]))
+        while (i < source.size() && uiLuaIsNameChar(source[i]))
             ++i;
         return source.substr(start, i - start);
     };
     for (size_t at = source.find("local"); at != std::string::npos; at = source.find("local", at + 1)) {
         size_t i = at + 5;
-        if (at > 0 && IsNameChar(source[at - 1])) continue;
+        if (at > 0 && uiLuaIsNameChar(source[at - 1])) continue;
         while (i < source.size() && source[i] == ' ')
             ++i;
         std::string name = word(i);
@@ -184,7 +175,7 @@ int uiAuditMenuNames(const char* text, int length, const char* file) {
         const size_t close = open != std::string::npos ? source.find(')', open) : std::string::npos;
         if (close == std::string::npos) break;
         for (size_t i = open + 1; i < close;) {
-            if (IsNameChar(source[i]))
+            if (uiLuaIsNameChar(source[i]))
                 own.push_back(word(i));
             else
                 ++i;
@@ -195,14 +186,14 @@ int uiAuditMenuNames(const char* text, int length, const char* file) {
     for (const char* test : {" == nil", " ~= nil", "==nil", "~=nil"}) {
         for (size_t at = source.find(test); at != std::string::npos; at = source.find(test, at + 1)) {
             size_t start = at;
-            while (start > 0 && IsNameChar(source[start - 1]))
+            while (start > 0 && uiLuaIsNameChar(source[start - 1]))
                 --start;
             if (start < at) own.push_back(source.substr(start, at - start));
         }
     }
     const int top = lua_gettop(L);
     for (size_t i = 0; i < source.size();) {
-        if (!IsNameChar(source[i]) || std::isdigit(static_cast<unsigned char>(source[i])) != 0) {
+        if (!uiLuaIsNameChar(source[i]) || std::isdigit(static_cast<unsigned char>(source[i])) != 0) {
             ++i;
             continue;
         }
@@ -218,7 +209,7 @@ int uiAuditMenuNames(const char* text, int length, const char* file) {
         if (previous == '.' || previous == ':') continue;
         // "function name(": a definition, not a call.
         if (before >= 8 && source.compare(before - 8, 8, "function") == 0) continue;
-        if (IsLuaKeyword(name) || std::find(own.begin(), own.end(), name) != own.end()) continue;
+        if (uiLuaIsKeyword(name) || std::find(own.begin(), own.end(), name) != own.end()) continue;
         lua_getglobal(L, name.c_str());
         const bool callable = lua_isfunction(L, -1) || lua_istable(L, -1) || lua_isuserdata(L, -1);
         lua_settop(L, top);
@@ -235,7 +226,7 @@ int uiAuditMenuNames(const char* text, int length, const char* file) {
     const std::string translate = "getUiString(";
     for (size_t at = translates ? source.find(translate) : std::string::npos; at != std::string::npos;
          at = source.find(translate, at + 1)) {
-        if (at > 0 && (IsNameChar(source[at - 1]) || source[at - 1] == '.' || source[at - 1] == ':')) continue;
+        if (at > 0 && (uiLuaIsNameChar(source[at - 1]) || source[at - 1] == '.' || source[at - 1] == ':')) continue;
         size_t open = at + translate.size();
         while (open < source.size() && (source[open] == ' ' || source[open] == '\t'))
             ++open;
