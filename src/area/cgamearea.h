@@ -573,8 +573,6 @@ class CGameArea {
                                                         CSize port);
     // Logs those lines for this area's entrances at the interface's size, as a party arrives.
     void LogEntrancesUnderInterface() const;
-    // The name of an entrance record, up to its first zero.
-    static CString EntranceName(const CAreaFileCharacterEntryPoint& entrance);
     // The same in an image held in memory.
     static int GetEntryPointFromImage(const uint8_t* data, size_t size, const CString& name, CPoint& point,
                                       int16_t& orientation);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "area/careafilecodec.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
 #include "core/QuUtil.h"
@@ -66,18 +67,11 @@ void CGameArea::LogEntrancesUnderInterface() const {
     POSITION pos = m_entryPoints.GetHeadPosition();
     while (pos != nullptr) {
         const CAreaFileCharacterEntryPoint* entrance = m_entryPoints.GetNext(pos);
-        entrances.push_back({EntranceName(*entrance), CPoint(entrance->m_posX, entrance->m_posY)});
+        entrances.push_back({CAreaFileCodec::ReadName(entrance->m_name), CPoint(entrance->m_posX, entrance->m_posY)});
     }
     const CRect port(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
     for (const CString& line :
          EntrancesUnderInterface(m_resRef.GetResRefStr(), entrances, m_cVantorix.m_areaSize,
                                  m_cVantorix.ViewMargins(port, true), CSize(port.Width(), port.Height())))
         SDL_Log("%s", static_cast<const char*>(line));
-}
-
-CString CGameArea::EntranceName(const CAreaFileCharacterEntryPoint& entrance) {
-    size_t length = 0;
-    while (length < sizeof entrance.m_name && entrance.m_name[length] != '\0')
-        ++length;
-    return CString(entrance.m_name, static_cast<int>(length));
 }

@@ -55,7 +55,7 @@ class SampleEntrances : public CUiTest {
         for (uint32_t i = 0; i < image.Count(CAreaFileSection::ENTRANCES); ++i) {
             CAreaFileCharacterEntryPoint entrance{};
             if (!image.Record(CAreaFileSection::ENTRANCES, i, entrance)) break;
-            entrances.push_back({CGameArea::EntranceName(entrance), CPoint(entrance.m_posX, entrance.m_posY)});
+            entrances.push_back({CAreaFileCodec::ReadName(entrance.m_name), CPoint(entrance.m_posX, entrance.m_posY)});
         }
         // The area's size: its layout's first overlay (at the offset the layout's header gives at
         // byte 16), in tiles of 64 pixels.
