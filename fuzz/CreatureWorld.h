@@ -110,9 +110,10 @@ inline std::vector<uint8_t> Aimed(const uint8_t* data, size_t size, size_t at, b
 
 // Takes away what an input left in the world: the queued messages (with the items they carry),
 // every object in the area's lists (a dead creature's pile among them), every object in the
-// table, whose counters start again, and what was sent to the other machines meanwhile (the
-// arrival and departure of a creature among it), so that libFuzzer can check each input for
-// leaks. The world is as CreatureWorld made it.
+// table, whose counters start again, the items that left the world (a dying creature's drops,
+// spent charges: the game frees them at the end of each frame) and what was sent to the other
+// machines meanwhile (the arrival and departure of a creature among it), so that libFuzzer can
+// check each input for leaks. The world is as CreatureWorld made it.
 inline void Drain(CGameArea* area) {
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     area->SortLists();
@@ -137,6 +138,7 @@ inline void Drain(CGameArea* area) {
     game->m_moveListDelayed.ClearAll();
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
+    game->DestroyDisposableItems();
     EmptyWindows();
 }
 

@@ -53,6 +53,7 @@
 #include "screens/vanscreenwizspell.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
+#include "ui/cluacheats.h"
 #include "ui/cluaconsole.h"
 #include "ui/korvanlua.h"
 #include "ui/ui.h"
@@ -323,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const BoundRegistration& r : tolua_KorvanLUA_registrations())
         if (r.kind == BoundRegistration::FUNCTION && !LeftOut(r)) functions.push_back(&r);
 
-    for (int call = 0; call < 48 && !bytes.Remaining() == 0; ++call) {
+    for (int call = 0; call < 48 && bytes.Remaining() != 0; ++call) {
         const BoundRegistration& r = *functions[bytes.U16() % functions.size()];
         const int top = lua_gettop(L);
         lua_getglobal(L, r.owner);
@@ -379,5 +380,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uiResetForTests();
     lua_close(L);
     g_lua = nullptr;
+    // The console and cheat objects the state made live on past it; no state names them now.
+    FreeBoundInstances<CLUAConsole>();
+    FreeBoundInstances<CLUACheats>();
     return 0;
 }

@@ -95,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game->m_namedCreatures.ClearAll();
         game->m_lstGlobalCreatures.RemoveAll();
     }
+    // What the character's effects and its rest queued, and the items that left it, go with the
+    // input, so that each input is checked for leaks.
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    game->DestroyDisposableItems();
     dimmResetForTests();
     return 0;
 }

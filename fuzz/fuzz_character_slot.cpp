@@ -15,7 +15,7 @@
 
 namespace {
 
-// The party of two, made once: their ids stay in the first two character slots.
+// The party of two, made for each input: their ids in the first two character slots.
 void Party(CGameArea* area) {
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     for (int slot = 0; slot < 2; ++slot) {
@@ -79,5 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzworld::ReceiveFrom(sender, message);
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
     fuzzworld::RestoreSession(true);
+    // A record builds a creature in place of a slot's and an empty slot lets its member go, who
+    // stay in the world: they and the party go with the input, so that each is checked for leaks.
+    fuzzworld::Drain(area);
+    for (int slot = 0; slot < 2; ++slot)
+        game->ClearCharacterSlot(slot);
     return 0;
 }

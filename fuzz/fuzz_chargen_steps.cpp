@@ -43,10 +43,10 @@ void LoadTables(CRuleTables& rules) {
     const struct {
         C2DArray* table;
         const char* text;
-    } tables[] = {{&rules.m_proficiencySlots, PROFS},         {&rules.m_proficiencySlotsMax, PROFS_MAX},
-                  {&rules.m_thiefskills, THIEF_SKILLS},       {&rules.m_weaponProficiencies, WEAPON_PROFICIENCIES},
-                  {&rules.m_maxSpellsMage, MAGE_SLOTS},       {&rules.m_maxSpellsPriest, PRIEST_SLOTS},
-                  {&rules.m_experienceLevels, EXPERIENCE},    {&rules.m_numSpells, SPELL_COUNTS}};
+    } tables[] = {{&rules.m_proficiencySlots, PROFS},      {&rules.m_proficiencySlotsMax, PROFS_MAX},
+                  {&rules.m_thiefskills, THIEF_SKILLS},    {&rules.m_weaponProficiencies, WEAPON_PROFICIENCIES},
+                  {&rules.m_maxSpellsMage, MAGE_SLOTS},    {&rules.m_maxSpellsPriest, PRIEST_SLOTS},
+                  {&rules.m_experienceLevels, EXPERIENCE}, {&rules.m_numSpells, SPELL_COUNTS}};
     for (const auto& entry : tables)
         entry.table->LoadText(entry.text, std::strlen(entry.text));
 }
@@ -187,7 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen->m_nSpriteId = -1;
     CGameObjectArray::Delete(handle);
     delete sprite;
-    // What the steps published goes with the input.
+    // What the steps published, the messages the character's effects and rest queued and the
+    // items that left it go with the input.
     worldscreenlua::ForgetPublished("chargen");
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    worldscreenlua::Game()->DestroyDisposableItems();
     return 0;
 }

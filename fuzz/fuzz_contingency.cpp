@@ -383,11 +383,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (CGameSprite* sprite : made)
         if (CGameSprite::FindByHandle(sprite == made[0] ? self : other) == sprite && sprite->m_pArea != nullptr)
             sprite->RemoveFromArea();
-    area->SortLists();
-    game->m_moveList.ClearAll();
-    game->m_moveListDelayed.ClearAll();
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    CGameObjectArray::Clean();
+    // What else the input left in the world (messages, moves, the items that left it) and the
+    // tables the book published into Lua go with it: each input frees what it allocated.
+    fuzzworld::Drain(area);
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     dimmResetForTests();
     return 0;
 }

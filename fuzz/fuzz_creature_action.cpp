@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "CreatureWorld.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafile.h"
 #include "area/cgamearea.h"
@@ -514,8 +515,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
         CGameObjectArray::Clean();
         RunThief(area, reader);
-        g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-        CGameObjectArray::Clean();
     }
+    // What the input left (a dead creature's pile, the items that left the world, the messages)
+    // goes with it, so that each input is checked for leaks.
+    fuzzworld::Drain(area);
     return 0;
 }

@@ -100,5 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (C2DArray* table : tables)
         table->LoadText("", 0);
     worldscreenlua::ForgetPublished("chargen");
+    // A creature the statistics kill posts its death's messages and drops what it held.
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    game->DestroyDisposableItems();
     return 0;
 }

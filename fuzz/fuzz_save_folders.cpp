@@ -140,9 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Listing put crash leftovers right (".tmp" and ".bak" folders) and touched nothing else.
     for (const std::string& folder : folders) {
         const bool leftover = folder.size() >= 4 && (folder.compare(folder.size() - 4, 4, ".tmp") == 0 ||
-                                                    folder.compare(folder.size() - 4, 4, ".bak") == 0);
+                                                     folder.compare(folder.size() - 4, 4, ".bak") == 0);
         if (!leftover && !fs::exists(root / folder)) std::abort();
     }
     dimmResetForTests();
+    // The lists the screens published into Lua are garbage now: collected here, each input frees
+    // what it allocated and the leak check stays on.
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

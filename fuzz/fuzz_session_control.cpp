@@ -82,5 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     layer.m_nSynchRequester = CKorvanMessage::NO_SYNCH_REQUESTER;
     layer.m_bSessionEndReason = 0;
+    // The chat lines a departure notice added go with the input.
+    layer.m_cChatBuffer.ClearMessages();
     return 0;
 }

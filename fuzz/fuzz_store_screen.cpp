@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lua.hpp>
@@ -297,5 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keeper->RemoveFromArea();
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
+    // The chunks run above and the tables the screen published are garbage now: collected here,
+    // each input frees what it allocated and the leak check stays on.
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

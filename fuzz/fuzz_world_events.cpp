@@ -155,5 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.m_bMiddleDrag = world.m_bMiddleDragMoved = 0;
     world.m_bShiftKeyDown = world.m_bCtrlKeyDown = 0;
     uiSetHidden(false);
+    // The messages the keys sent (a cut scene broken) go with the input.
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     return 0;
 }

@@ -20,11 +20,21 @@ int tolua_KorvanLUA_open(lua_State* L);
 // constants and variable. The table is static and lives for the whole run.
 std::span<const BoundRegistration> tolua_KorvanLUA_registrations();
 
-// A fresh object of a stateless command class (the console, the cheats) for Lua's "new": it lives
-// until the program ends (Lua never deletes a bound object); each call gives another address.
-template <class T>
-T* NewBoundInstance() {
+// The objects of a stateless command class (the console, the cheats) made for Lua's "new".
+template <class T> std::vector<std::unique_ptr<T>>& BoundInstances() {
     static std::vector<std::unique_ptr<T>> instances;
+    return instances;
+}
+
+// A fresh object of such a class for Lua's "new": it lives until the program ends (Lua never
+// deletes a bound object) or FreeBoundInstances; each call gives another address.
+template <class T> T* NewBoundInstance() {
+    std::vector<std::unique_ptr<T>>& instances = BoundInstances<T>();
     instances.push_back(std::make_unique<T>());
     return instances.back().get();
 }
+
+// Frees every object NewBoundInstance made for the class: only once no Lua state that could
+// still name one is open (a program that closes its Lua state and opens another, each input of
+// a fuzz target).
+template <class T> void FreeBoundInstances() { BoundInstances<T>().clear(); }
