@@ -111,9 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     creature->RemoveFromArea();
     area->SortLists();
     // The creature and what it queued go with the input, as in the effect harness.
-    game->m_moveList.ClearAll();
-    game->m_moveListDelayed.ClearAll();
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    CGameObjectArray::Clean();
+    fuzzworld::Drain(area);
     return 0;
 }

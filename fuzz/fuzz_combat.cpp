@@ -185,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (CGameSprite* sprite : {attacker, defender})
         sprite->RemoveFromArea();
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    CGameObjectArray::Clean();
+    // What else the fight left (a dead creature's pile and drops, broken weapons, messages) goes too.
+    fuzzworld::Drain(area);
     dimmResetForTests();
     return 0;
 }

@@ -367,12 +367,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameObject* leftStatic = nullptr;
     if (CGameObjectArray::GetShare(staticId, &leftStatic, false) == 0 && leftStatic == animation)
         animation->RemoveFromArea();
-    area->SortLists();
-    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
-    game->m_moveList.ClearAll();
-    game->m_moveListDelayed.ClearAll();
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    CGameObjectArray::Clean();
+    // What else the effects left (a dead creature's pile and drops, moves, messages) goes too.
+    fuzzworld::Drain(area);
     dimmResetForTests();
     return 0;
 }

@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sink(resolved.m_useCount1 + resolved.GetResRef().IsValid());
     }
     sprite->RemoveFromArea();
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    CGameObjectArray::Clean();
+    // What else the item's use left (spent or dropped items, messages) goes too.
+    fuzzworld::Drain(area);
     dimmResetForTests();
     return 0;
 }
