@@ -566,6 +566,14 @@ int CGameSprite::CheckIfUsedUp(int16_t slot, int16_t ability) {
     const int16_t launcherSlot = GetLauncherSlot(selected, m_equipment.m_selectedWeaponAbility);
     CItem* launcher = launcherSlot >= 0 ? m_equipment.m_items[launcherSlot] : nullptr;
     const CResRef name = item->GetResRef();
+    // Unequipping may end the creature (the item kept it alive), whose death drops what it
+    // carried into its pile, this item among them: the item is then the pile's (or, with no room
+    // there, the session's disposable items'), no longer the slot's to free.
+    const auto consume = [&] {
+        if (m_equipment.m_items[slot] != item) return;
+        delete item;
+        m_equipment.m_items[slot] = nullptr;
+    };
     const auto replaceSelected = [&](const CResRef& consumed) {
         if (slot != selected) return false;
         if (launcher != nullptr)
@@ -585,8 +593,7 @@ int CGameSprite::CheckIfUsedUp(int16_t slot, int16_t ability) {
             SelectWeaponAbility(static_cast<uint8_t>(SLOT_FIST), 0, 0, 1);
         else
             Unequip(slot, 0);
-        delete item;
-        m_equipment.m_items[slot] = nullptr;
+        consume();
         replaceSelected(name);
         UpdateToolbar(CVanButtonArray::STATE_WEAPON_CONFIGURE);
         UpdateToolbar(255);
@@ -608,8 +615,7 @@ int CGameSprite::CheckIfUsedUp(int16_t slot, int16_t ability) {
             m_equipment.m_selectedWeapon = static_cast<uint8_t>(SLOT_FIST);
             m_equipment.m_selectedWeaponAbility = 0;
         }
-        delete item;
-        m_equipment.m_items[slot] = nullptr;
+        consume();
         if (replaceSelected(name) && launcher == nullptr) {
             UnequipAll(0);
             EquipAll(0);
@@ -625,8 +631,7 @@ int CGameSprite::CheckIfUsedUp(int16_t slot, int16_t ability) {
             item->SetResRef(usedUp, 1);
             reported = usedUp.GetResRefStr();
         } else {
-            delete item;
-            m_equipment.m_items[slot] = nullptr;
+            consume();
         }
         replaceSelected(name);
         break;
