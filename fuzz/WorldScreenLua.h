@@ -49,4 +49,12 @@ inline void ForgetPublished(const char* table) {
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
+// Takes away what the game would at the end of a frame: the messages the input queued (a dying
+// creature's among them) and the items that left the world, so that each input frees what it
+// allocated.
+inline void ForgetFrame() {
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    Game()->DestroyDisposableItems();
+}
+
 } // namespace worldscreenlua

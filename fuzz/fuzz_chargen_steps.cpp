@@ -190,7 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the steps published, the messages the character's effects and rest queued and the
     // items that left it go with the input.
     worldscreenlua::ForgetPublished("chargen");
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    worldscreenlua::Game()->DestroyDisposableItems();
+    worldscreenlua::ForgetFrame();
     return 0;
 }

@@ -110,5 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (C2DArray* table : tables)
         table->LoadText("", 0);
     worldscreenlua::ForgetPublished("chargen");
+    // A character the tables' numbers kill posts its death's messages.
+    worldscreenlua::ForgetFrame();
     return 0;
 }

@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table->LoadText("", 0);
     worldscreenlua::ForgetPublished("chargen");
     // A creature the statistics kill posts its death's messages and drops what it held.
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    game->DestroyDisposableItems();
+    worldscreenlua::ForgetFrame();
     return 0;
 }
