@@ -146,8 +146,10 @@ void CScreenCreateChar::ImportParty() {
         break;
     case STATE_IMPORT:
         if (party != nullptr) {
+            // Another save picked here takes the place of the party an earlier pick brought.
+            party->EmptyParty();
             party->ImportFromSave(m_importGame);
-            party->OnDoneButtonClick();
+            party->MakeStartingParty();
         }
         break;
     default:
@@ -156,6 +158,14 @@ void CScreenCreateChar::ImportParty() {
     game->UpdateCharacterSlots();
     game->SetupCharacters(0);
     if (game->m_bCampaignActive != 0) game->MoveToCampaign(game->m_sCurrentCampaign);
+    if (m_nEngineState != STATE_IMPORT) return;
+    // The protagonist waits on the main panel, complete, for the player's Accept, which asks the difficulty as a new
+    // game's Accept does; Back stops short of its abilities, which are the save's.
+    m_bImported = 1;
+    ShowCompleteCharacter(game->GetProtagonist(), STATE_IMPORT);
+    if (GetCreature() != nullptr) return;
+    SDL_Log("Character generation: no character of the saved game joined the party");
+    if (StartCreateChar(0, STATE_IMPORT)) UpdateMainPanel(GetCreature());
 }
 
 void CScreenCreateChar::ImportCharacter(const CString& name) {
