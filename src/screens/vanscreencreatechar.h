@@ -799,9 +799,12 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // Replaces the creature by the named character of the import source (m_nImportState 2: the
     // loaded saved game, else the character files) and fits it to the campaign: experience
     // clamped, older versions stripped of proficiencies and thief skills, the import options
-    // applied. A character that does not import leaves no creature (logged); the old one is
-    // dropped all the same, as the import's undo (skill reset) needs it gone.
-    void ImportCharacter(const CString& name);
+    // applied. A character that does not import (a character file damaged or cut short, a creature
+    // of another game, a name the source lacks) is refused: false, the creature in hand kept, and
+    // the player told why (ShowImportRefusal).
+    bool ImportCharacter(const CString& name);
+    // The refusal of an import, as the log has it, over the screen: TEXT_popup_info, "POPUP_INFO".
+    static void ShowImportRefusal(const CString& text);
     // Lua: entry index of the pregenerated list (m_characterFiles); an index outside the list
     // changes nothing (logged).
     void OnPrerollCharacterPick(int index);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CharacterFolderTest.h"
+#include "CreatureWriter.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
@@ -24,6 +25,7 @@
 #include "core/QuTlkTbl.h"
 #include "core/list_s.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/ccharacterfileheader.h"
 #include "game/vangame.h"
 
@@ -164,6 +166,48 @@ TEST_F(CharacterFiles, AnExportedCharacterComesBackWithItsNameQuickSlotsAndBiogr
         ASSERT_NE(guest, nullptr);
         EXPECT_EQ(guest->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY], c.kept) << std::hex << c.reference;
     }
+}
+
+// A character file's creature comes back with every field the file carries: the creature the import makes writes
+// its file's bytes again (but the instance, each creature's own handle), every statistics byte its own.
+TEST_F(CharacterFiles, AnImportedCharacterKeepsEveryFieldOfItsFile) {
+    CCreatureWriter writer;
+    writer.DistinctStatistics();
+    CCreatureFileHeader& stats = writer.m_header.m_stats;
+    stats.m_effectVersion = 1;
+    stats.m_generalState = 0;
+    // The two fields the import sets itself: the name (the file's own, as text) and the biography (none here).
+    stats.m_name = 0xFFFFFFFF;
+    stats.m_speech[CVanGame::SPEECH_BIOGRAPHY] = 1234;
+    std::memset(stats.m_portraitLarge, 0, sizeof stats.m_portraitLarge);
+    writer.m_header.m_identity.m_race = 1;
+    writer.m_header.m_identity.m_class = 2;
+    writer.m_header.m_identity.m_gender = 2;
+    std::memcpy(writer.m_header.m_identity.m_scriptName, "Ardan", 5);
+    writer.Known("SPWI101", 0, 1).Memorized(0, 1, {"SPWI101"});
+    // A character file keeps the lasting effects only (an export writes no others).
+    writer.m_effects.push_back(CreatureEffect(233, CGameEffect::EFFECTTYPE_MORETHANPERMANENT));
+    const std::vector<uint8_t> creature = writer.Build();
+    CCharacterFileHeader header;
+    std::memcpy(header.m_signature, "CHR V2.0", 8);
+    std::memcpy(header.m_name, "Ardan", 5);
+    WriteCharacter("WHOLE", header.Write(creature.data(), static_cast<uint32_t>(creature.size())));
+
+    uint8_t version = 0;
+    CGameSprite* back = Imported("WHOLE", 1, version);
+    ASSERT_NE(back, nullptr);
+    uint8_t* data = nullptr;
+    int size = 0;
+    uint16_t facing = 0;
+    back->Marshal(&data, &size, &facing, 0);
+    std::vector<uint8_t> written(data, data + size);
+    delete[] data;
+    ASSERT_EQ(written.size(), creature.size());
+    for (size_t at = 0x27C; at < 0x280; ++at)
+        written[at] = creature[at];
+    for (size_t at = 0; at < creature.size(); ++at)
+        ASSERT_EQ(written[at], creature[at]) << "byte 0x" << std::hex << at;
+    EXPECT_EQ(back->GetName(0), CString("Ardan"));
 }
 
 TEST_F(CharacterFiles, AFileWhoseLengthsDoNotAddUpIsRefused) {

@@ -231,20 +231,59 @@ TEST_F(CreationImport, AStatisticsOnlyImportStripsGoldItemsSkillsAndExtraClasses
     EXPECT_EQ(CScreenCreateChar::ImportOptions(), 7) << "outside a session every option holds";
 }
 
-TEST_F(CreationImport, AFileThatDoesNotImportLeavesNoCreatureAndALoggedReason) {
+// A character file that does not import is refused on screen and in the log, and the creature being made stays: a
+// file damaged or cut short, one whose creature is cut short or of another game, a name that is no character's.
+TEST_F(CreationImport, AFileThatDoesNotImportIsRefusedOnScreenAndTheCreatureInHandStays) {
+    const auto file = [](const char* name, std::vector<uint8_t> creature) {
+        CCharacterFileHeader header;
+        std::memcpy(header.m_signature, "CHR V2.0", 8);
+        std::memcpy(header.m_name, name, std::strlen(name));
+        return header.Write(creature.data(), static_cast<uint32_t>(creature.size()));
+    };
+    std::vector<uint8_t> whole = file("CUT", Fighter(500).Build());
+    WriteCharacter("CUT", std::vector<uint8_t>(whole.begin(), whole.end() - 7));
+    CCreatureWriter items = Fighter(500);
+    items.Item(0, CreatureItem("SW1H01"));
+    std::vector<uint8_t> creature = items.Build();
+    creature.resize(creature.size() - 4); // the last item record cut, the lengths kept in step
+    WriteCharacter("ITEMSCUT", file("ITEMSCUT", creature));
+    CCreatureWriter other = Fighter(500);
+    std::memcpy(other.m_header.m_signature, "CRE V9.9", 8);
+    WriteCharacter("OTHER", file("OTHER", other.Build()));
     WriteCharacter("BROKEN", std::string("CHR V2.0 but nothing after it"));
-    const int32_t before = m_hero->m_id;
-    CLogCapture log;
-    m_screen->ImportCharacter("BROKEN");
-    EXPECT_EQ(m_screen->m_nSpriteId, -1);
-    EXPECT_EQ(CGameSprite::FindByHandle(before), nullptr) << "the creature being made was dropped first";
-    EXPECT_TRUE(log.HasPart("\"BROKEN\" is refused"));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"CUT", "is cut short"},    {"ITEMSCUT", "is cut short"}, {"OTHER", "is of another game"},
+        {"BROKEN", "is cut short"}, {"NOSUCH", "is not there"},   {"../../etc/passwd", "is no character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(luaL_dostring(g_lua, "TEXT_popup_info = nil"), LUA_OK);
+        m_screen->m_nImportState = 0;
+        m_screen->m_nCurrentStep = STEP_RACE;
+        CLogCapture log;
+        EXPECT_FALSE(m_screen->ImportCharacter(c.name));
+        ASSERT_EQ(m_screen->GetCreature(), m_hero) << "the creature being made stays";
+        EXPECT_EQ(m_screen->m_nCurrentStep, STEP_RACE);
+        const std::string told = std::string("The character \"") + c.name + "\" cannot be imported: it " + c.why + ".";
+        EXPECT_EQ(Global("TEXT_popup_info"), told);
+        EXPECT_TRUE(log.HasPart(told));
+    }
+    EXPECT_EQ(m_hero->m_displayName, CString("Ardan"));
     // A signature the character files never carry is refused the same way.
     Character("ELEVEN", "CHR V1.1", Fighter(500));
-    m_screen->ImportCharacter("ELEVEN");
-    EXPECT_EQ(m_screen->m_nSpriteId, -1);
-    m_screen->ImportCharacter("../../etc/passwd");
-    EXPECT_EQ(m_screen->m_nSpriteId, -1) << "a name that is no character name reads nothing";
+    EXPECT_FALSE(m_screen->ImportCharacter("ELEVEN"));
+    EXPECT_EQ(m_screen->GetCreature(), m_hero);
+    // The import list's Done on a refused row keeps the list for another choice.
+    m_screen->m_characterFiles = {CString("CUT")};
+    m_screen->m_nCharacterListSelection = 0;
+    m_screen->m_nCurrentStep = STEP_IMPORT;
+    m_screen->OnImportDone(m_hero);
+    EXPECT_EQ(m_screen->GetCreature(), m_hero);
+    EXPECT_EQ(m_screen->m_characterFiles.size(), 1u);
+    EXPECT_EQ(m_screen->m_nCharacterListSelection, 0);
 }
 
 TEST_F(CreationImport, AnOldLargePortraitTakesItsMediumFormWhenThatBitmapExists) {
@@ -561,6 +600,10 @@ TEST_F(ScreensImport, AListedSaveIsNeverDeletedFromTheImportList) {
 }
 
 TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
+    std::vector<uint8_t> cut = Fighter(500).Build();
+    cut.resize(cut.size() / 2);
+    CCreatureWriter other = Fighter(500);
+    std::memcpy(other.m_header.m_signature, "CRE V9.0", 8);
     const struct {
         const char* folder;
         std::vector<uint8_t> file;
@@ -570,6 +613,11 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
         {"000000003-Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
         {"000000004-Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
         {"000000005-Gone", {}, "it cannot be opened"},
+        {"000000006-Short",
+         SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, Fighter(500).Build()}, {"BODO", "*BODO", 0, cut}}),
+         "it is damaged: its character \"BODO\" is cut short."},
+        {"000000007-Other", SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, other.Build()}}),
+         "it holds \"ANNA\", a character of another game."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
