@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CharacterFolderTest.h"
+#include "CreatureImage.h"
 #include "CreatureWriter.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
@@ -196,17 +197,7 @@ TEST_F(CharacterFiles, AnImportedCharacterKeepsEveryFieldOfItsFile) {
     uint8_t version = 0;
     CGameSprite* back = Imported("WHOLE", 1, version);
     ASSERT_NE(back, nullptr);
-    uint8_t* data = nullptr;
-    int size = 0;
-    uint16_t facing = 0;
-    back->Marshal(&data, &size, &facing, 0);
-    std::vector<uint8_t> written(data, data + size);
-    delete[] data;
-    ASSERT_EQ(written.size(), creature.size());
-    for (size_t at = 0x27C; at < 0x280; ++at)
-        written[at] = creature[at];
-    for (size_t at = 0; at < creature.size(); ++at)
-        ASSERT_EQ(written[at], creature[at]) << "byte 0x" << std::hex << at;
+    EXPECT_TRUE(SameImageButInstance(WrittenImage(*back, 0), creature));
     EXPECT_EQ(back->GetName(0), CString("Ardan"));
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../app/fake_steam/FakeSteamLibrary.h"
+#include "CreatureImage.h"
 #include "CreatureWriter.h"
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
@@ -667,17 +668,7 @@ TEST_F(SaveFolders, ACharacterOfASaveOfTodayImportsWithEveryFieldItsFileCarries)
     const std::vector<uint8_t>& saved = import.m_image.m_party[0].m_image;
     CGameSprite* imported = CGameSprite::FindByHandle(import.GetCharacterAtIndex(0));
     ASSERT_NE(imported, nullptr);
-    uint8_t* data = nullptr;
-    int size = 0;
-    uint16_t facing = 0;
-    imported->Marshal(&data, &size, &facing, 1);
-    std::vector<uint8_t> written(data, data + size);
-    delete[] data;
-    ASSERT_EQ(written.size(), saved.size());
-    for (size_t at = 0x27C; at < 0x280; ++at)
-        written[at] = saved[at];
-    for (size_t at = 0; at < saved.size(); ++at)
-        ASSERT_EQ(written[at], saved[at]) << "byte 0x" << std::hex << at;
+    EXPECT_TRUE(SameImageButInstance(WrittenImage(*imported, 1), saved));
     EXPECT_EQ(imported->m_baseStats.m_STR, 17);
     EXPECT_EQ(imported->m_liveTypeAI.m_gender, 2);
     int potions = 0;
