@@ -567,8 +567,8 @@ int CGameSprite::CheckIfUsedUp(int16_t slot, int16_t ability) {
     CItem* launcher = launcherSlot >= 0 ? m_equipment.m_items[launcherSlot] : nullptr;
     const CResRef name = item->GetResRef();
     // Unequipping may end the creature (the item kept it alive), whose death drops what it
-    // carried into its pile, this item among them: the item is then the pile's (or, with no room
-    // there, the session's disposable items'), no longer the slot's to free.
+    // carried, this item among them: the pile receives it through a message and the item itself
+    // goes to the session's disposable items, no longer the slot's to free.
     const auto consume = [&] {
         if (m_equipment.m_items[slot] != item) return;
         delete item;

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "area/cgamecontainer.h"
+#include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessagetext.h"
 
@@ -187,6 +193,83 @@ TEST_F(Weapons, UsedUpAmmunitionVanishesAndTheNextIsTaken) {
     EXPECT_EQ(Unusable()[0], CString(ARROWS));
     EXPECT_EQ(sprite->CheckIfUsedUp(SLOT_AMMO + 2, 0), 1) << "an empty slot is reported";
     EXPECT_EQ(sprite->CheckIfUsedUp(60, 0), 1) << "and a slot outside the equipment";
+}
+
+// A blade whose Strength keeps its wielder alive (the wielder's own is 0): when it is used up,
+// unequipping it kills the wielder, whose death drops the blade: the ground pile gets it through
+// a message and the session's disposable items own it until the frame's end, so the slot must
+// not free it as well.
+TEST_F(Weapons, AWeaponUsedUpByTheDeathItsUnequipCausesIsLeftToThePile) {
+    CEffectBlock strength;
+    strength.opcode = 44; // Strength up by the first parameter
+    strength.param1 = 12;
+    strength.timing = 2; // while equipped
+    CItemAbility spent = Melee(1, 6);
+    spent.charges = 1;
+    const struct Case {
+        const char* name;
+        std::vector<CItemAbility> abilities; // none: the wielder's ability 0 has no record
+        uint16_t depletion;                  // of the one ability
+    } cases[] = {
+        {"no ability record", {}, 0},
+        {"vanishes", {spent}, CItemAbilityFields::DEPLETION_VANISH},
+        {"used up without a used-up item", {spent}, CItemAbilityFields::DEPLETION_USED_UP_ITEM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItemFile blade;
+        blade.type = 20;
+        blade.flags = 0x4; // droppable
+        blade.abilities = c.abilities;
+        if (!blade.abilities.empty()) blade.abilities[0].depletion = c.depletion;
+        blade.equipping = {strength};
+        ServeItemFile("BLAD01", blade);
+        CGameSprite* sprite = Fighter(CPoint(5 + 4 * static_cast<int>(&c - cases), 5));
+        CCreatureFileHeader& file = sprite->m_baseStats;
+        file.m_DEX = file.m_CON = file.m_INT = file.m_WIS = file.m_CHR = 10;
+        file.m_STR = 0;
+        file.m_maxHitPointsBase = file.m_hitPoints = 10;
+        CItem* item = Give(sprite, SLOT_WEAPON + 1, "BLAD01", 0);
+        if (c.abilities.empty()) {
+            // Nothing to select it by: wielded as the creature's file left it.
+            Wield(sprite, SLOT_WEAPON + 1);
+            item->Equip(*sprite, SLOT_WEAPON + 1, 0);
+        } else {
+            ASSERT_EQ(sprite->SelectWeaponAbility(SLOT_WEAPON + 1, 0, 0, 1), 1);
+        }
+        sprite->ProcessEffectList(1);
+        ASSERT_EQ(sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STR), 12) << "the blade's Strength";
+        const auto dead = [sprite] {
+            return (sprite->m_derivedStats.GetGeneralState() & CGameSprite::STATE_DEAD) != 0;
+        };
+        ASSERT_FALSE(dead());
+
+        // Paused (an item used from the inventory screen), an unequip runs the effects at once.
+        m_game->m_worldTimer.m_active = 0;
+        EXPECT_EQ(sprite->CheckIfUsedUp(SLOT_WEAPON + 1, 0), 1);
+        m_game->m_worldTimer.m_active = 1;
+        EXPECT_TRUE(dead()) << "the blade's Strength went with it";
+        EXPECT_EQ(sprite->m_equipment.m_items[SLOT_WEAPON + 1], nullptr);
+        // The blade is whole among the disposable items (a freed one would be read here, and
+        // freed again at the frame's end), and the pile holds it once the messages ran.
+        const auto& disposable = m_game->GetDisposableItems();
+        const auto held = std::find_if(disposable.begin(), disposable.end(),
+                                       [item](const std::unique_ptr<CItem>& entry) { return entry.get() == item; });
+        ASSERT_NE(held, disposable.end());
+        EXPECT_EQ(item->GetResRef(), CResRef("BLAD01"));
+        RunMessages();
+        CGameContainer* pile = nullptr;
+        ASSERT_EQ(CGameObjectArray::GetShare(m_game->GetGroundPile(sprite->m_id),
+                                             reinterpret_cast<CGameObject**>(&pile), false),
+                  CGameObjectArray::SUCCESS);
+        // With the sword the creature carried beside it.
+        std::vector<CResRef> piled;
+        for (int16_t slot = 0; slot < pile->GetItemCount(); ++slot)
+            piled.push_back(pile->GetItem(slot)->GetResRef());
+        EXPECT_EQ(std::count(piled.begin(), piled.end(), CResRef("BLAD01")), 1);
+        EXPECT_EQ(std::count(piled.begin(), piled.end(), CResRef(SWORD)), 1);
+        m_game->DestroyDisposableItems();
+    }
 }
 
 TEST_F(Weapons, DroppingTheBowOfTheSelectedQuiverFallsBackToTheFist) {
