@@ -6,9 +6,10 @@
 // effect for the target and one for the caster, launches a ground bolt, then runs 120 ticks and
 // frames. The built-in kinds' animations are served with a frame height from the bytes. No read
 // may pass the bytes; an area projectile (kind 3) also explodes among creatures of each side
-// standing about the target and shows its preview every tick; a projectile that ends frees
-// itself, and the rest are freed with the area at the end (the sanitizers see any use after free
-// or leak). Bounded time: 120 ticks.
+// standing about the target, and the first few show their preview every tick; projectiles whose
+// data makes ever more projectiles stop at the bound on projectiles in flight; a projectile that
+// ends frees itself, and the rest are freed with the area at the end (the sanitizers see any use
+// after free or leak; the count in flight is back at 0). Bounded time: 120 ticks.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,9 +31,11 @@ namespace {
 constexpr int PROJECTILE_TYPE = 1021;
 constexpr uint16_t NUMBER = 4;
 constexpr int TICKS = 120;
+// The area projectiles that show their preview each tick (the view shows the one under the cursor).
+constexpr int PREVIEWS = 4;
 // The built-in numbers of the kinds that do not simply fly.
-constexpr uint16_t BUILT_IN[] = {22,  25,  26,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,
-                                 81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  97,  143, 144, 145, 189, 191};
+constexpr uint16_t BUILT_IN[] = {22, 25, 26, 68, 69, 70, 71, 72, 73, 74, 75, 76,  77,  78,  79,  80, 81,
+                                 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 97, 143, 144, 145, 189, 191};
 constexpr const char* ANIMATIONS[] = {"spscoric", "SPBRNHND", "COLRSPRY", "SPMAGMIS",
                                       "SPLightB", "SPBOOM",   "ACOWG1",   "SPFIREBL"};
 
@@ -128,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     area->SortLists();
     volatile int32_t sink = 0;
     for (int tick = 0; tick < TICKS; ++tick) {
+        int previews = 0;
         for (CList<int32_t, int32_t>* list :
              {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
             for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
@@ -136,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (auto* projectile = dynamic_cast<CProjectile*>(object)) {
                     sink = sink + projectile->m_pos.x + projectile->m_posZ;
                     projectile->Render(area, nullptr);
-                    if (auto* burst = dynamic_cast<CProjectileArea*>(projectile)) {
+                    auto* burst = dynamic_cast<CProjectileArea*>(projectile);
+                    if (burst != nullptr && previews < PREVIEWS) {
+                        ++previews;
                         burst->GetPreview(area);
                         area->m_cVantorix.ClearAOE();
                     }
@@ -146,9 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         area->SortLists();
         ++g_pKorvanQuorin->m_pObjectGame->m_worldTimer.m_gameTime;
+        if (projectile_kinds::InFlight() > projectile_kinds::MAX_IN_FLIGHT) __builtin_trap();
     }
     // Everything left leaves the area (a projectile or a sparkle cluster frees itself), then the
     // object table frees the rest.
     fuzzworld::Drain(area);
+    if (projectile_kinds::InFlight() != 0) __builtin_trap();
     return 0;
 }

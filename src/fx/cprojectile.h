@@ -210,6 +210,8 @@ class CProjectile : public CGameObject {
     CResRef m_resRef1;
     CResRef m_resRef2;
     int32_t m_bSkipExplosionTargets = 0;
+    // Counted among the projectiles in flight (projectile_kinds::Register) until destroyed.
+    bool m_bInFlight = false;
 
   protected:
     // Sends the effect in its own add-effect message to the object.
@@ -331,4 +333,3 @@ class CProjectileBAM : public CProjectile {
     // turned to the next step.
     void Rebound();
 };
-

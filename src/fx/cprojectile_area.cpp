@@ -17,6 +17,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "fx/cgamefireball3d.h"
+#include "fx/cprojectile_kinds.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
@@ -215,10 +216,7 @@ CProjectileArea* CProjectileArea::CreateObject(CGameArea* area, const CAreaFileP
     if (record->m_missileIndex != 0) projectile->m_projectileType = static_cast<uint16_t>(record->m_missileIndex - 1);
     projectile->m_bArmed = 1;
     if (projectile->m_bShowArmed == 0) projectile->m_bVisible = 0;
-    if (CGameObjectArray::Add(&projectile->m_id, projectile, 0) != CGameObjectArray::SUCCESS) {
-        delete projectile;
-        return nullptr;
-    }
+    if (!projectile_kinds::Register(projectile, area)) return nullptr;
     projectile->m_targetPoint = CPoint(record->m_posX, record->m_posY);
     projectile->AddToArea(area, CPoint(record->m_posX, record->m_posY), record->m_posZ, projectile->m_renderList);
     projectile->m_exactX = projectile->m_pos.x << EXACT_SHIFT;
@@ -612,6 +610,9 @@ int CProjectileArea::RayAreaEffect() {
     if (area == nullptr) return 1;
     const int rays = RaysFired();
     for (int i = 0; i < rays; ++i) {
+        // Each pass fires its rays anew: with the game's projectiles at their bound, the rest of
+        // the fan is not made at all.
+        if (!projectile_kinds::Room(static_cast<uint16_t>(m_explosionProjectile + 1))) break;
         int angle = m_rayRotation;
         if (i > 0) {
             const int step = (i - 1) / 2 + 1;

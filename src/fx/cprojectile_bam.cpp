@@ -13,6 +13,7 @@
 #include "creature/cgamechunk.h"
 #include "creature/objcreature.h"
 #include "fx/cprojectile.h"
+#include "fx/cprojectile_kinds.h"
 #include "fx/csparkle.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
@@ -243,10 +244,7 @@ void CProjectileBAM::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, c
         m_startDistance = 1;
         m_heightDrop = m_heightDropApplied = 0;
     }
-    if (CGameObjectArray::Add(&m_id, this, 0) != CGameObjectArray::SUCCESS) {
-        delete this;
-        return;
-    }
+    if (!projectile_kinds::Register(this, area)) return;
     AddToArea(area, start, h, m_renderList);
     if (!m_travelEffect.IsEmpty()) {
         CPoint at = start;

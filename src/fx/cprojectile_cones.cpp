@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
 #include "creature/objcreature.h"
@@ -16,6 +18,9 @@ namespace {
 // The watched projectile of the innermost FireWatch, and whether it was destroyed.
 const void* g_watchedProjectile = nullptr;
 bool g_watchedGone = false;
+// The projectiles in flight, and whether the latest refusal at the bound was logged.
+int32_t g_inFlight = 0;
+bool g_boundLogged = false;
 
 // Extended bit 31: the ray's band takes the effects that return to the caster too.
 constexpr uint32_t EXTENDED_BAND_OWN_EFFECTS = 0x80000000u;
@@ -103,16 +108,36 @@ bool projectile_kinds::TimeStopped(int32_t id) {
     return game != nullptr && game->m_nTimeStop > 0 && game->m_timeStopCasterId != id;
 }
 
+int32_t projectile_kinds::InFlight() { return g_inFlight; }
+
+bool projectile_kinds::Room(uint16_t number) {
+    if (g_inFlight < MAX_IN_FLIGHT) return true;
+    if (!g_boundLogged) {
+        g_boundLogged = true;
+        SDL_Log("Projectile %u not fired: %d projectiles are in flight already", static_cast<unsigned>(number),
+                static_cast<int>(g_inFlight));
+    }
+    return false;
+}
+
 bool projectile_kinds::Register(CProjectile* projectile, CGameArea* area) {
-    if (area != nullptr && CGameObjectArray::Add(&projectile->m_id, projectile, 0) == CGameObjectArray::SUCCESS)
+    if (area != nullptr && Room(static_cast<uint16_t>(projectile->m_projectileType + 1)) &&
+        CGameObjectArray::Add(&projectile->m_id, projectile, 0) == CGameObjectArray::SUCCESS) {
+        projectile->m_bInFlight = true;
+        ++g_inFlight;
         return true;
+    }
     projectile->m_id = -1;
     delete projectile;
     return false;
 }
 
-void projectile_kinds::Destroyed(const void* object) {
-    if (object == g_watchedProjectile) g_watchedGone = true;
+void projectile_kinds::Destroyed(const CProjectile* projectile) {
+    if (projectile->m_bInFlight) {
+        --g_inFlight;
+        if (g_inFlight <= MAX_IN_FLIGHT / 2) g_boundLogged = false;
+    }
+    if (projectile == g_watchedProjectile) g_watchedGone = true;
 }
 
 projectile_kinds::FireWatch::FireWatch(const void* object)
@@ -238,9 +263,9 @@ bool CProjectileNewScorcher::itsVertexOffsetsReady = false;
 
 void CProjectileNewScorcher::InitVertexOffsets() {
     if (itsVertexOffsetsReady) return;
-    static constexpr int32_t OFFSETS[16][2] = {{-20, 0},  {25, 8},    {19, 14},   {10, 18},   {0, 20},   {-10, 18},
-                                               {-19, 14}, {-25, 8},   {-27, 0},   {-25, -8},  {-19, -14}, {-10, -18},
-                                               {0, -20},  {-10, 18},  {-19, 14},  {-24, 8}};
+    static constexpr int32_t OFFSETS[16][2] = {{-20, 0},  {25, 8},   {19, 14},  {10, 18},  {0, 20},    {-10, 18},
+                                               {-19, 14}, {-25, 8},  {-27, 0},  {-25, -8}, {-19, -14}, {-10, -18},
+                                               {0, -20},  {-10, 18}, {-19, 14}, {-24, 8}};
     for (int i = 0; i < 16; ++i)
         itsVertexOffsets[i] = CPoint(OFFSETS[i][0], OFFSETS[i][1]);
     itsVertexOffsetsReady = true;
@@ -359,8 +384,7 @@ void CProjectileNewScorcher::ApplyEffectsToTarget(int32_t* id, bool main) {
 
 void CProjectileNewScorcher::Render(CGameArea* area, CVidMode*) {
     if (m_pArea == nullptr || area == nullptr) return;
-    RenderRayCopies(*this, area, area->m_cVantorix, m_copyCount, m_heightDifference, GetDefaultRenderFlags(),
-                    nullptr);
+    RenderRayCopies(*this, area, area->m_cVantorix, m_copyCount, m_heightDifference, GetDefaultRenderFlags(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -407,7 +431,8 @@ void GiveConeEffects(CProjectileBAM& cone, CList<int32_t, int32_t>& ids, bool co
             CGameEffect* copy = effect->Copy();
             if (copy == nullptr) continue;
             if (coneOfCold && !own) copy->m_flags |= EFFECT_NO_LEVEL_CHECK;
-            CProjectile::Send(new CMessageAddEffect(copy, CMessage::SEND, 0, cone.m_sourceId, own ? cone.m_sourceId : id));
+            CProjectile::Send(
+                new CMessageAddEffect(copy, CMessage::SEND, 0, cone.m_sourceId, own ? cone.m_sourceId : id));
         }
         first = false;
     }

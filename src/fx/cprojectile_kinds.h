@@ -15,11 +15,24 @@ class CVantorix;
 namespace projectile_kinds {
 // Whether a time stop holds the object still.
 bool TimeStopped(int32_t id);
-// Registers the projectile; false, the projectile deleted, without an area or a free entry.
+// The projectiles the game keeps in flight at once. Data whose projectiles make projectiles
+// that make more (an area projectile whose rays fire a chain whose links are that area
+// projectile again) stops here instead of filling the object table: a projectile fired beyond
+// it does not fly and its effects are lost.
+constexpr int32_t MAX_IN_FLIGHT = 2048;
+// The projectiles registered and not yet destroyed.
+int32_t InFlight();
+// Whether another projectile may fly: fewer than MAX_IN_FLIGHT are in flight. When none may,
+// says so once, naming the projectile number that asked, and again only after the count has
+// fallen to half.
+bool Room(uint16_t number);
+// Registers the projectile in the object table, counted in flight; false, the projectile
+// deleted, without an area, without Room or without a free entry. Every kind that stands in an
+// area registers through it.
 bool Register(CProjectile* projectile, CGameArea* area);
-// Tells a running FireWatch that the projectile was destroyed (called by every projectile's
-// destructor).
-void Destroyed(const void* object);
+// Uncounts the projectile and tells a running FireWatch that it was destroyed (called by every
+// projectile's destructor).
+void Destroyed(const CProjectile* projectile);
 // Watches one projectile through a call that may delete it (the drawn projectile's Fire).
 class FireWatch {
   public:

@@ -7,6 +7,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
+#include "fx/cprojectile_kinds.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
@@ -17,25 +18,10 @@ namespace {
 constexpr uint32_t COPY_FROM_BACK = CVantorix::FXPREP_COPYFROMBACK;
 constexpr uint32_t PLAIN_BLIT = 0x1;
 
-bool TimeStoppedFor(int32_t id) {
-    const CVanGame* game = Game();
-    return game != nullptr && game->m_nTimeStop > 0 && game->m_timeStopCasterId != id;
-}
-
 CGameObject* Find(int32_t id) {
     CGameObject* object = nullptr;
     if (id == -1 || CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS) return nullptr;
     return object;
-}
-
-// Registers the projectile; false (the projectile deleted) without an area to stand in or when
-// the object table is full.
-bool Register(CProjectile* projectile, CGameArea* area) {
-    if (area != nullptr && CGameObjectArray::Add(&projectile->m_id, projectile, 0) == CGameObjectArray::SUCCESS)
-        return true;
-    projectile->m_id = -1;
-    delete projectile;
-    return false;
 }
 
 // Whether the visibility-map cell of the point exists and is in sight now.
@@ -133,7 +119,7 @@ void CProjectileSpellHit::Fire(CGameArea* area, int32_t sourceId, int32_t target
     m_sourceId = sourceId;
     m_targetPoint = targetPoint;
     DeliverEffects();
-    if (!Register(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     CPoint point = targetPoint;
     if (targetId != -1) GetStart(targetId, point, 0);
     point.y += 1;
@@ -141,7 +127,7 @@ void CProjectileSpellHit::Fire(CGameArea* area, int32_t sourceId, int32_t target
 }
 
 void CProjectileSpellHit::AIUpdate() {
-    if (TimeStoppedFor(m_id)) return;
+    if (projectile_kinds::TimeStopped(m_id)) return;
     if (m_vidCell.IsEndOfSequence() || m_vidCell.GetSequenceLength(m_vidCell.m_currentSequence) == 0) {
         OnArrival();
         return;
@@ -162,7 +148,7 @@ void CProjectileAmbiant::Fire(CGameArea* area, int32_t sourceId, int32_t targetI
     m_sourceId = sourceId;
     m_targetPoint = targetPoint;
     DeliverEffects();
-    if (!Register(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     AddToArea(area, targetPoint, height, m_renderList);
     LaunchSound(*this);
 }
@@ -189,7 +175,7 @@ void CProjectileSkyStrike::Fire(CGameArea* area, int32_t sourceId, int32_t targe
     m_sourceId = sourceId;
     m_targetPoint = targetPoint;
     DeliverEffects();
-    if (!Register(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     CPoint point = targetPoint;
     if (targetId != -1) {
         CGameObject* target = Find(targetId);
@@ -206,7 +192,7 @@ void CProjectileSkyStrike::Fire(CGameArea* area, int32_t sourceId, int32_t targe
 }
 
 void CProjectileSkyStrike::AIUpdate() {
-    if (TimeStoppedFor(m_id)) return;
+    if (projectile_kinds::TimeStopped(m_id)) return;
     if (--m_lifetime <= 0) {
         // Its time is up: no arrival.
         RemoveFromArea();
@@ -302,7 +288,7 @@ void CProjectileTravelDoor::Fire(CGameArea* area, int32_t sourceId, int32_t targ
     m_sourceId = sourceId;
     m_targetPoint = targetPoint;
     DeliverEffects();
-    if (!Register(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     CPoint point = targetPoint;
     if (targetId != -1) {
         GetStart(m_targetId, point, 0);
@@ -313,7 +299,7 @@ void CProjectileTravelDoor::Fire(CGameArea* area, int32_t sourceId, int32_t targ
 }
 
 void CProjectileTravelDoor::AIUpdate() {
-    if (TimeStoppedFor(m_id)) return;
+    if (projectile_kinds::TimeStopped(m_id)) return;
     const bool atEnd = m_vidCell.IsEndOfSequence();
     switch (m_stage) {
     case 0:
@@ -397,7 +383,7 @@ void CProjectileCastingGlow::Fire(CGameArea* area, int32_t sourceId, int32_t tar
     CPoint start = target->m_pos;
     GetStart(m_sourceId, start, 1);
     const CPoint aim = target->m_pos;
-    if (!Register(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     AddToArea(area, start, height, m_renderList);
     m_targetPoint = aim;
     m_exactX = start.x << 10;
@@ -406,7 +392,7 @@ void CProjectileCastingGlow::Fire(CGameArea* area, int32_t sourceId, int32_t tar
 }
 
 void CProjectileCastingGlow::AIUpdate() {
-    if (TimeStoppedFor(m_id)) return;
+    if (projectile_kinds::TimeStopped(m_id)) return;
     if (m_delay != 0) {
         --m_delay;
         return;
@@ -455,7 +441,7 @@ CProjectileMushroom::CProjectileMushroom() : CProjectileBAM(CResRef("SPBOOM")) {
 }
 
 void CProjectileMushroom::AIUpdate() {
-    if (m_pArea == nullptr || TimeStoppedFor(m_id)) return;
+    if (m_pArea == nullptr || projectile_kinds::TimeStopped(m_id)) return;
     m_vidCell->FrameAdvance();
     // A cloud whose animation is missing has nothing to play and goes at once.
     const int length = m_vidCell->GetSequenceLength(m_vidCell->m_currentSequence);
@@ -471,7 +457,7 @@ void CProjectileMushroom::Fire(CGameArea* area, const CPoint& point) {
     m_targetId = -1;
     m_targetPoint = point;
     m_startDistance = 0;
-    if (!Register(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     AddToArea(area, point, 0, m_renderList);
     m_exactX = point.x * 1024;
     m_exactY = (point.y * 1024 * 4) / 3;

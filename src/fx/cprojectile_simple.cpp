@@ -9,24 +9,6 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
-namespace {
-
-bool SimpleKindTimeStopped(int32_t id) {
-    const CVanGame* game = Game();
-    return game != nullptr && game->m_nTimeStop > 0 && game->m_timeStopCasterId != id;
-}
-
-// Registers the projectile; false, the projectile deleted, without an area or a free entry.
-bool SimpleKindRegister(CProjectile* projectile, CGameArea* area) {
-    if (area != nullptr && CGameObjectArray::Add(&projectile->m_id, projectile, 0) == CGameObjectArray::SUCCESS)
-        return true;
-    projectile->m_id = -1;
-    delete projectile;
-    return false;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------
 // Invisible traveller
 
@@ -61,7 +43,7 @@ CProjectileSegment::CProjectileSegment(const CResRef& animation, const uint16_t*
 }
 
 void CProjectileSegment::Fire(CGameArea* area, const CPoint& point, int height) {
-    if (!SimpleKindRegister(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     AddToArea(area, point, height, m_renderList);
     m_exactX = point.x * 1024;
     m_exactY = (point.y * 1024 * 4) / 3;
@@ -69,7 +51,7 @@ void CProjectileSegment::Fire(CGameArea* area, const CPoint& point, int height) 
 }
 
 void CProjectileSegment::AIUpdate() {
-    if (m_pArea == nullptr || SimpleKindTimeStopped(m_id)) return;
+    if (m_pArea == nullptr || projectile_kinds::TimeStopped(m_id)) return;
     --m_lifeTicks;
     m_vidCell->FrameAdvance();
     if (m_lifeTicks <= 0) RemoveFromArea();
@@ -94,7 +76,7 @@ void CProjectileFall::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, 
     const int h = area->m_cVantorix.m_rectViewPort.Height();
     const int32_t speed = std::max<int32_t>(m_speed, 1);
     if (m_bSideways != 0) start.x = target.x - (h / speed) * m_sidewaysStep;
-    if (!SimpleKindRegister(this, area)) return;
+    if (!projectile_kinds::Register(this, area)) return;
     AddToArea(area, start, h, m_renderList);
     PlaySound(m_fireSound, m_bLoopFireSound, 0);
     m_targetPoint = target;
@@ -104,7 +86,7 @@ void CProjectileFall::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, 
 }
 
 void CProjectileFall::AIUpdate() {
-    if (m_pArea == nullptr || SimpleKindTimeStopped(m_id)) return;
+    if (m_pArea == nullptr || projectile_kinds::TimeStopped(m_id)) return;
     m_vidCell->FrameAdvance();
     const int32_t speed = std::max<int32_t>(m_speed, 1);
     if (m_posZ <= speed) {

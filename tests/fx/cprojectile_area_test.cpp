@@ -7,6 +7,7 @@
 #include "effect/cgameeffect.h"
 #include "fx/cgamefireball3d.h"
 #include "fx/cprojectile_area.h"
+#include "fx/cprojectile_kinds.h"
 #include "fx/cvisualeffect.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
@@ -106,10 +107,11 @@ class AreaProjectiles : public CActionTest {
         DropMessages();
         return ids;
     }
-    static bool Registered(int32_t id) {
+    static CGameObject* Resolve(int32_t id) {
         CGameObject* object = nullptr;
-        return id != -1 && CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS;
+        return CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS ? object : nullptr;
     }
+    static bool Registered(int32_t id) { return id != -1 && Resolve(id) != nullptr; }
     // The fragments standing in the area.
     int CountChunks() const {
         int count = 0;
@@ -790,6 +792,50 @@ TEST_F(AreaProjectiles, APassFiresAtMostOneRayPerDegreeAndSaysSoOnce) {
             ray->RemoveFromArea();
         m_area->SortLists();
     }
+}
+
+// A fan whose rays are that fan again makes fans without end: the projectiles in flight stop at
+// their bound (the rest of a pass's rays are not made), the bound is logged once, and every
+// projectile counted leaves the count when it goes.
+TEST_F(AreaProjectiles, AFanWhoseRaysAreTheFanAgainStopsAtTheBoundOnProjectilesInFlight) {
+    CGameSprite* caster = Stander(CPoint(200, 500));
+    CProjectileFile file = Fan(CProjectileArea::MAX_RAYS, 1);
+    file.areaFlags = static_cast<uint32_t>(CProjectileArea::MAX_RAYS) << 16; // a fan at its point
+    file.triggerRadius = 20;
+    file.explosionProjectile = AREA_NUMBER;
+    CLogCapture log;
+    CProjectileArea* fan = Make(file, caster);
+    ASSERT_NE(nullptr, fan);
+    fan->Fire(m_area, caster->m_id, -1, CPoint(240, 500), 0, 0);
+    m_area->SortLists();
+    // The projectiles of the area, as its tick finds them.
+    const auto projectiles = [this] {
+        std::vector<int32_t> found;
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack,
+                                                    &m_area->m_lVertSortFlight, &m_area->m_lVertSortUnder}) {
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                const int32_t id = list->GetNext(pos);
+                if (dynamic_cast<CProjectile*>(Resolve(id)) != nullptr) found.push_back(id);
+            }
+        }
+        return found;
+    };
+    for (int tick = 0; tick < 12; ++tick) {
+        // An update may end projectiles met later in the same tick: each is looked up again.
+        for (const int32_t id : projectiles())
+            if (auto* projectile = dynamic_cast<CProjectile*>(Resolve(id))) projectile->AIUpdate();
+        m_area->SortLists();
+        ASSERT_LE(projectile_kinds::InFlight(), projectile_kinds::MAX_IN_FLIGHT);
+        ASSERT_EQ(static_cast<size_t>(projectile_kinds::InFlight()), projectiles().size()) << "each counted once";
+    }
+    // Refused on every tick since the fourth, said once.
+    const std::string bound = "Projectile " + std::to_string(AREA_NUMBER) +
+                              " not fired: " + std::to_string(projectile_kinds::MAX_IN_FLIGHT) +
+                              " projectiles are in flight already";
+    EXPECT_EQ(1, std::count(log.Lines().begin(), log.Lines().end(), bound));
+    for (const int32_t id : projectiles())
+        Resolve(id)->RemoveFromArea();
+    EXPECT_EQ(0, projectile_kinds::InFlight());
 }
 
 TEST_F(AreaProjectiles, RaysFanOutFromTheirRotationEachTriggerRadiusLong) {
