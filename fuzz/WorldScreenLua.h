@@ -49,6 +49,15 @@ inline void ForgetPublished(const char* table) {
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
+// Empties the message, chat and combat logs the world screen keeps in Lua (a session keeps them to
+// its end) and collects the garbage: a target whose input writes lines calls it after each one.
+inline void ForgetLogs() {
+    if (luaL_dostring(g_lua, "combatLog = {} worldMessageBoxText = '' worldMessageBoxLength = 0 "
+                             "mpChatText = '' mpChatLength = 0") != LUA_OK)
+        __builtin_trap();
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
+}
+
 // Takes away what the game would at the end of a frame: the messages the input queued (a dying
 // creature's among them) and the items that left the world, so that each input frees what it
 // allocated.

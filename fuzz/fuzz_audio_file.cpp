@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "VorbisLeaks.h"
 #include "audio/audio.h"
 
 namespace {
@@ -15,6 +16,8 @@ int Decoded(char*) { return 1; }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // What libvorbisfile loses on a damaged chained stream goes with the input.
+    const vorbis_leaks::Input watch;
     char path[] = "/tmp/qu-fuzz-audio-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return 0;

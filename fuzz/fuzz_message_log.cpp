@@ -32,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const int32_t limit = 1 + data[0] % 8;
     game->m_options.m_nStringBuffer = static_cast<uint32_t>(limit);
-    if (luaL_dostring(g_lua, "combatLog = {} worldMessageBoxText = '' worldMessageBoxLength = 0 "
-                             "mpChatText = '' mpChatLength = 0") != LUA_OK)
-        __builtin_trap();
+    worldscreenlua::ForgetLogs();
     CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld;
     size_t at = 1;
     while (at < size) {

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "VorbisLeaks.h"
 #include "audio/Adecode.h"
 #include "core/QuDimm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // What libvorbisfile loses on a damaged chained stream goes with the input.
+    const vorbis_leaks::Input watch;
     // The decoder reads through the core's file hooks, so the bytes go into a file first.
     char path[] = "/tmp/qu-fuzz-ogg-XXXXXX";
     const int fd = mkstemp(path);

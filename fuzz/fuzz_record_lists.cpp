@@ -160,13 +160,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     creation->CompleteCharacterHighLevelAbilities(member);
     creation->m_nSpriteId = -1;
 
-    record->m_pScripts.clear();
-    record->m_pSounds.clear();
-    record->m_characterFiles.clear();
+    // The lists go with their blocks, and what the member's death queued (its messages) with the
+    // frame the game would end here: each input frees what it allocated.
+    record->m_pScripts = std::vector<CString>();
+    record->m_pSounds = std::vector<CString>();
+    record->m_characterFiles = std::vector<CString>();
     game->m_nCharacters = 0;
     game->m_characterPortraits[0] = -1;
     CGameObjectArray::Delete(handle);
     delete member;
-    lua_settop(g_lua, 0);
+    // The export name a chosen file published goes too, collected with the rest of the garbage.
+    lua_pushnil(g_lua);
+    lua_setglobal(g_lua, "characterExportCharacterEdit");
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
+    worldscreenlua::ForgetFrame();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "SoundFuzzMixer.h"
+#include "VorbisLeaks.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 
@@ -24,6 +25,8 @@ constexpr uint32_t MAX_FUZZ_WAVE_SIZE = 1u << 18;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // What libvorbisfile loses on a damaged chained stream goes with the input.
+    const vorbis_leaks::Input watch;
     SDL_LogSetOutputFunction(Quiet, nullptr);
     std::vector<unsigned char> bytes(data, data + size);
     CResWave wave;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "WorldScreenLua.h"
 #include "app/QuorinLua.h"
 #include "area/vantorix.h"
 #include "core/ByteReader.h"
@@ -155,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.m_bMiddleDrag = world.m_bMiddleDragMoved = 0;
     world.m_bShiftKeyDown = world.m_bCtrlKeyDown = 0;
     uiSetHidden(false);
-    // The messages the keys sent (a cut scene broken) go with the input.
+    // The messages the keys sent (a cut scene broken) and the lines they wrote go with the input.
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    worldscreenlua::ForgetLogs();
     return 0;
 }

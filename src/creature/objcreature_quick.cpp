@@ -230,9 +230,12 @@ CGameButtonList CGameSprite::GetQuickButtons(int kind, int firstOnly) {
                 const CItem* shield = m_equipment.m_items[CGameSpriteEquipment::SLOT_SHIELD];
                 if (shield != nullptr && !DisableOffhand(shield->GetItemType())) continue;
             }
-            for (int index = 0; index < item->GetAbilityCount(); ++index) {
+            const int abilities = item->GetAbilityCount();
+            for (int index = 0; index < abilities; ++index) {
+                // The records lie one after another: past the first the bytes do not hold, none
+                // is held (a damaged file may claim 65535).
                 const Item_ability_st* record = item->GetAbility(index);
-                if (record == nullptr) continue;
+                if (record == nullptr) break;
                 if (item->GetItemType() == ITEM_TYPE_SCROLL) {
                     // The scroll's learning ability belongs to the spell book, not the bar.
                     CGameEffect* effect = item->GetAbilityEffect(index, 0, nullptr);

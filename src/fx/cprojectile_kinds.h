@@ -19,7 +19,7 @@ bool TimeStopped(int32_t id);
 // that make more (an area projectile whose rays fire a chain whose links are that area
 // projectile again) stops here instead of filling the object table: a projectile fired beyond
 // it does not fly and its effects are lost.
-constexpr int32_t MAX_IN_FLIGHT = 2048;
+constexpr int32_t MAX_IN_FLIGHT = 1024;
 // The projectiles registered and not yet destroyed.
 int32_t InFlight();
 // Whether another projectile may fly: fewer than MAX_IN_FLIGHT are in flight. When none may,
