@@ -111,9 +111,9 @@ inline std::vector<uint8_t> Aimed(const uint8_t* data, size_t size, size_t at, b
 // Takes away what an input left in the world: the queued messages (with the items they carry),
 // every object in the area's lists (a dead creature's pile among them), every object in the
 // table, whose counters start again, the items that left the world (a dying creature's drops,
-// spent charges: the game frees them at the end of each frame) and what was sent to the other
-// machines meanwhile (the arrival and departure of a creature among it), so that libFuzzer can
-// check each input for leaks. The world is as CreatureWorld made it.
+// spent charges: the game frees them at the end of each frame), the queued path requests and
+// what was sent to the other machines meanwhile (the arrival and departure of a creature among
+// it), so that libFuzzer can check each input for leaks. The world is as CreatureWorld made it.
 inline void Drain(CGameArea* area) {
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     area->SortLists();
@@ -139,6 +139,8 @@ inline void Drain(CGameArea* area) {
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
     game->DestroyDisposableItems();
+    // The walks asked for: their movers are gone (the path service would drop them).
+    game->ClearSearchRequests();
     EmptyWindows();
 }
 

@@ -139,13 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     bar.SetState(CVanButtonArray::STATE_NONE);
     bar.m_nActiveType = CVanButtonArray::BUTTON_NONE;
-    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     game->m_group.RemoveAll();
     game->m_nCharacters = 0;
     game->m_characterPortraits[0] = -1;
-    member->RemoveFromArea();
-    CGameObjectArray::Clean();
+    // The member and what the clicks left (messages, spent items, walks) go, then the served
+    // bytes and what the bar published into Lua: each input frees what it allocated.
+    fuzzworld::Drain(area);
     dimmResetForTests();
+    g_servedBytes.clear();
     lua_settop(g_lua, 0);
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
     return 0;
 }

@@ -84,10 +84,13 @@ CVanGame::~CVanGame() {
     DeleteAreas();
     // Every object that could still hold a queued request is gone now, so the requests left in
     // the queues belong to nobody else.
-    while (!m_lSearchRequests.IsEmpty())
-        delete m_lSearchRequests.RemoveHead();
-    while (!m_lSearchRequestsBack.IsEmpty())
-        delete m_lSearchRequestsBack.RemoveHead();
+    ClearSearchRequests();
+}
+
+void CVanGame::ClearSearchRequests() {
+    for (CTypedPtrList<CPtrList, CSearchRequest*>* queue : {&m_lSearchRequests, &m_lSearchRequestsBack})
+        while (!queue->IsEmpty())
+            delete queue->RemoveHead();
 }
 
 void CVanGame::DeleteAreas() {

@@ -1239,6 +1239,9 @@ class CVanGame {
     // map (the searcher keeps its own open list).
     CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequests;
     CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequestsBack;
+    // Deletes every queued request: only once no mover that queued one is left (the session's
+    // end; a fuzz target's world emptied after an input).
+    void ClearSearchRequests();
     int32_t m_bPathSearchFullBudget = 1;
     std::unique_ptr<CPathNode*[]> m_pPathNodeMap;
     std::unique_ptr<CPathSearch> m_pPathSearch;
