@@ -325,18 +325,23 @@ function handWalk.travelTo(name, limit, arrived, travelled)
 		end }
 end
 
--- A fight by clicks, as a newcomer fights: the members selected (the party, as it arrives) are
--- sent at the nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
--- again whenever one falls or a while has passed, until none stands. The step fails as soon as the
--- protagonist (leader, the creature's name; shownName in the failure) has fallen.
+-- A fight by clicks, as a player fights: the members selected are sent at the nearest foe in sight
+-- of those script names standing by a click on it (the pointer rested on it first, following it
+-- as it runs), and again once it falls, or once a member has stood idle a while (an order given
+-- again while a member swings would start her round over, so a member at her attack is left to
+-- it), until none stands. The step fails as soon as the protagonist (leader, the creature's name;
+-- shownName in the failure) has fallen.
 function handWalk.fight(leader, shownName, title, foes)
-	local STATE_DEAD = 0x800
-	local target, at, count = nil, nil, nil
+	local STATE_DEAD, ACTION_ATTACK = 0x800, 3
+	local target, at, count, idleSince = nil, nil, nil, nil
 	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
 		done = function(frames)
-			local standing = {}
+			local standing, members = {}, {}
+			local inParty = {}
+			for _, member in ipairs(Vantorix_Party().portraits) do inParty[member.name] = true end
 			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
 				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
+				if inParty[c.name] and c.hp > 0 and bit32.band(c.state, STATE_DEAD) == 0 then members[#members + 1] = c end
 			end
 			if Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0 then
 				-- How the fight went, for whoever reads the failure: the log's lines and where each stood.
@@ -352,11 +357,26 @@ function handWalk.fight(leader, shownName, title, foes)
 					Vantorix_CreatureHitPoints(leader)))
 				return true
 			end
-			if at ~= nil and frames == at + 5 then
+			-- The foe runs about: the pointer follows where it stands now, and the click lands there.
+			if at ~= nil and frames <= at + 5 then
+				for _, c in ipairs(standing) do
+					if c.id == target.id then target = c end
+				end
 				local x, y = Vantorix_ScreenPoint(target.x, target.y)
-				if x ~= nil then handWalk.clickAt(x, y) end
+				if x ~= nil then
+					if frames == at + 5 then
+						handWalk.clickAt(x, y)
+					else
+						check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+					end
+				end
 			end
-			if at == nil or frames > at + 120 or #standing ~= count then
+			local idle = false
+			for _, c in ipairs(members) do
+				if c.action ~= ACTION_ATTACK then idle = true end
+			end
+			if not idle then idleSince = nil elseif idleSince == nil then idleSince = frames end
+			if at == nil or #standing ~= count or (frames > at + 30 and idleSince ~= nil and frames > idleSince + 30) then
 				-- A player clicks the foe she sees: one out of sight (a beetle still buried) only once
 				-- none is in sight, where she last saw it.
 				local party = Vantorix_Party().portraits[1]
@@ -364,11 +384,26 @@ function handWalk.fight(leader, shownName, title, foes)
 					if a.seen ~= b.seen then return a.seen == 1 end
 					return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
 				end)
-				target, at, count = standing[1], frames, #standing
+				target, at, count, idleSince = standing[1], frames, #standing, nil
 				local x, y = Vantorix_ScreenPoint(target.x, target.y)
 				if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
 			end
 			return false
+		end }
+end
+
+-- The step that selects every living member of the party by the select-all key, as a player
+-- sends the whole party into a fight: done once the selection holds them all (one the fights
+-- killed cannot be selected).
+function handWalk.selectAll()
+	return { name = 'the select-all key selects the whole party', frames = 60,
+		start = function() e2e.key('0') end,
+		done = function()
+			local living = 0
+			for _, member in ipairs(Vantorix_Party().portraits) do
+				if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
+			end
+			return living > 0 and #(Vantorix_Selection() or {}) == living
 		end }
 end
 

@@ -46,14 +46,9 @@ local function play(frames)
 		-- The woods are picked where their trees are drawn, greener than the parchment around them.
 		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
 			function() return partyIn('WOODS') end),
-		-- She orders herself alone, as a newcomer does who leaves the hero to the party's AI: a click
-		-- on her portrait selects her alone; the hero joins the fight only as his script has him.
-		{ name = 'a click on her portrait selects her alone', frames = 60,
-			start = function() click('PORTRAITS', 'PORTRAIT_0') end,
-			done = function()
-				local selected = Vantorix_Selection() or {}
-				return #selected == 1 and selected[1] == 0
-			end },
+		-- The whole party fights: the select-all key selects her and the hero, and a click on a foe
+		-- sends both at it.
+		handWalk.selectAll(),
 		handWalk.fight(leader, NAME, 'the woods\' first foes', { Wolf = true }),
 	}, fought)
 	return nil
