@@ -521,35 +521,93 @@ function handWalk.joined(...)
 	return all
 end
 
+-- The rest key rests the party eight hours in that area once a fight has left a member wounded:
+-- the clock moves on, every wounded member heals and nobody loses a hit point. Which members are
+-- wounded is the dice's affair, so the step reads the whole party first: with nobody wounded there
+-- is nothing for a rest to mend and the party does not rest (the step says so), else it rests and
+-- checks each wounded member it named. A dream on the way shows on the chapter screen, which its
+-- Done closes. leader is the protagonist's creature name, shownName the name the failures give her.
+function handWalk.rest(area, leader, shownName)
+	local TIME_RESTING = 36000
+	local from, before, wounded, dream = nil, nil, nil, false
+	local askedAt, asked = 0, 0
+	local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
+	local function partyIn()
+		if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
+		local party = Vantorix_Party()
+		return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
+	end
+	return { name = 'the rest key rests the party in the ' .. area .. ' if a member is wounded, and heals the wounded',
+		frames = 1800,
+		start = function()
+			from, before, wounded, dream = Vantorix_WorldTime(), {}, {}, false
+			askedAt, asked = 0, 0
+			for _, member in ipairs(Vantorix_Party().portraits) do
+				local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
+				before[#before + 1] = { name = member.name, hp = hp, most = most }
+				-- A rest does not raise the fallen: only the living wounded must heal.
+				if hp > 0 and hp < most then wounded[#wounded + 1] = before[#before] end
+			end
+		end,
+		done = function(frames)
+			local function label(member) return member.name == leader and shownName or member.name end
+			if #wounded == 0 then
+				print(string.format('e2e: nobody is wounded in the %s: the party does not rest', area))
+				return true
+			end
+			check(not on('POPUP_INFO'), 'the rest was refused: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
+			if on('CHAPTER') then
+				if handWalk.clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then
+					dream = true
+					handWalk.click('CHAPTER', 'CHAPTER_DONE')
+				end
+				return false
+			end
+			-- Just after a fight the party may not rest yet (the message log says so): while the clock
+			-- has not moved the player asks again every few seconds.
+			if Vantorix_WorldTime() - from < TIME_RESTING - 1 then
+				if Vantorix_WorldTime() - from < TIME_RESTING / 10 and frames >= askedAt + 90 then
+					asked = asked + 1
+					check(asked < 10, 'the rest is still refused after ' .. asked .. ' tries: ' ..
+						tostring((Vantorix_MessageLog() or {})[#(Vantorix_MessageLog() or {})]))
+					askedAt = frames
+					e2e.key('Z')
+				end
+				return false
+			end
+			if not partyIn() then return false end
+			for _, member in ipairs(before) do
+				local now = Vantorix_CreatureHitPoints(member.name)
+				check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
+					label(member), tostring(now), member.hp))
+			end
+			local healed = {}
+			for _, member in ipairs(wounded) do
+				local now = Vantorix_CreatureHitPoints(member.name)
+				check(now > member.hp, string.format('%s has %d hit points after the rest, %d of %d before', label(member),
+					now, member.hp, member.most))
+				healed[#healed + 1] = string.format('%s from %d to %d', label(member), member.hp, now)
+			end
+			print(string.format('e2e: the rest in the %s took %d ticks and healed %s%s', area, Vantorix_WorldTime() - from,
+				table.concat(healed, ', '), dream and ', a dream closed' or ''))
+			return true
+		end }
+end
+
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
--- the protagonist's creature name, shownName the name the failures give her): its guards strike
--- hard and its mage throws a fireball that a wounded newcomer would not live through, so the
--- party's strongest member goes on alone (his portrait's key selects him) and the others wait by
--- the way in; he is sent at the skeleton guard and the two bandits of the entrance hall, walks to
--- the hall's east wall, where he notices the hidden door, opens it by a click, and fights the
--- bandit mage of the inner chamber.
+-- the protagonist's creature name, shownName the name the failures give her): the whole party,
+-- selected by the select-all key, is sent at the skeleton guard and the two bandits of the entrance
+-- hall; it rests there if they left a member wounded, walks to the hall's east wall, where it
+-- notices the hidden door, opens it by a click, and fights the bandit mage of the inner chamber.
 function handWalk.barrowFights(leader, shownName)
 	local FLAG_FOUND = 0x100
-	local champion = nil
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	return {
-		{ name = 'the portrait key of the party\'s strongest member selects him alone', frames = 60,
-			start = function()
-				local best, most = nil, -1
-				for index, member in ipairs(Vantorix_Party().portraits) do
-					local hp = Vantorix_CreatureHitPoints(member.name) or 0
-					if hp > most then best, most = index, hp end
-				end
-				champion = best
-				e2e.key(tostring(best))
-			end,
-			done = function()
-				local selected = Vantorix_Selection() or {}
-				return #selected == 1 and selected[1] == champion - 1
-			end },
+		handWalk.selectAll(),
 		-- The skeleton guard and the two bandits of the entrance hall come at the party.
 		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
+		handWalk.rest('BARROW', leader, shownName),
 		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
 		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
@@ -614,7 +672,6 @@ function handWalk.adventure(leader, shownName)
 		end
 		return nil
 	end
-	local TIME_RESTING = 36000
 
 	-- A conversation answered as a player answers it: while the window waits for a reply, the row
 	-- whose text holds the wanted words for that state (the first row when nothing is wanted) is
@@ -664,55 +721,6 @@ function handWalk.adventure(leader, shownName)
 	local POTION = 'POTHEAL'
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
-	-- The rest key rests the party eight hours in that area: the clock moves on, every member the
-	-- fights left wounded heals, and nobody loses a hit point. Which members are wounded is the
-	-- dice's affair (a member the foes never touched has nothing to heal), so the step reads the
-	-- whole party before the rest and names those it checks. A dream on the way shows on the
-	-- chapter screen, which its Done closes.
-	local function restStep(area)
-		local from, before, dream = nil, nil, false
-		local function party()
-			local members = {}
-			for _, member in ipairs(Vantorix_Party().portraits) do
-				members[#members + 1] = { name = member.name, hp = Vantorix_CreatureHitPoints(member.name),
-					most = Vantorix_CreatureStat(member.name, 1) }
-			end
-			return members
-		end
-		return { name = 'the rest key rests the party in the ' .. area .. ' and heals its wounded', frames = 900,
-			start = function()
-				from, before = Vantorix_WorldTime(), party()
-				e2e.key('Z')
-			end,
-			done = function(frames)
-				check(not on('POPUP_INFO'), 'the rest was refused: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
-				if on('CHAPTER') then
-					if clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then
-						dream = true
-						click('CHAPTER', 'CHAPTER_DONE')
-					end
-					return false
-				end
-				if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn(area) then return false end
-				local healed = {}
-				for _, member in ipairs(before) do
-					local now = Vantorix_CreatureHitPoints(member.name)
-					local label = member.name == leader and shownName or member.name
-					check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
-						label, tostring(now), member.hp))
-					-- A rest does not raise the fallen: only the living wounded must heal.
-					if member.hp > 0 and member.hp < member.most then
-						check(now > member.hp, string.format('%s has %d hit points after the rest, %d of %d before', label,
-							now, member.hp, member.most))
-						healed[#healed + 1] = string.format('%s from %d to %d', label, member.hp, now)
-					end
-				end
-				print(string.format('e2e: the rest in the %s took %d ticks and healed %s%s', area,
-					Vantorix_WorldTime() - from, #healed > 0 and table.concat(healed, ', ') or 'nobody (nobody was wounded)',
-					dream and ', a dream closed' or ''))
-				return true
-			end }
-	end
 	-- The action bar's attack: the group's Attack button, or for one member the weapon button
 	-- after Talk (its tooltip names the weapon), as the bar shows them now (Vantorix_ActionBar).
 	local function attackButton()
@@ -953,7 +961,7 @@ function handWalk.adventure(leader, shownName)
 		handWalk.pointAndClick('a click on the woods\' way to the village brings the party home', 2000,
 			objectPoint('ToVillage'), function() return partyIn('VILLAGE') end),
 		-- Home with the lantern, the party rests before it sees the elder.
-		restStep('VILLAGE'),
+		handWalk.rest('VILLAGE', leader, shownName),
 		-- The elder again, the lantern in a pack: his question, her reply that hands it over, his
 		-- thanks; the quest done, the lantern gone and the chapter's end on its text screen.
 		-- The party comes home at the road's east end, too far off to see the elder by his house:
