@@ -524,13 +524,14 @@ end
 -- The rest key rests the party eight hours in that area once a fight has left a member wounded:
 -- the clock moves on, every wounded member heals and nobody loses a hit point. Which members are
 -- wounded is the dice's affair, so the step reads the whole party first: with nobody wounded there
--- is nothing for a rest to mend and the party does not rest (the step says so), else it rests and
--- checks each wounded member it named. A dream on the way shows on the chapter screen, which its
+-- is nothing for a rest to mend and the party does not rest (the step says so), else the key is
+-- pressed once the game would let the party rest (not while a fight is recent: Vantorix_CanRest,
+-- read through the hook) and the step checks each wounded member it named. A dream on the way shows on the chapter screen, which its
 -- Done closes. leader is the protagonist's creature name, shownName the name the failures give her.
 function handWalk.rest(area, leader, shownName)
 	local TIME_RESTING = 36000
 	local from, before, wounded, dream = nil, nil, nil, false
-	local askedAt, asked = 0, 0
+	local asked = false
 	local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
 	local function partyIn()
 		if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
@@ -541,7 +542,7 @@ function handWalk.rest(area, leader, shownName)
 		frames = 1800,
 		start = function()
 			from, before, wounded, dream = Vantorix_WorldTime(), {}, {}, false
-			askedAt, asked = 0, 0
+			asked = false
 			for _, member in ipairs(Vantorix_Party().portraits) do
 				local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
 				before[#before + 1] = { name = member.name, hp = hp, most = most }
@@ -563,14 +564,11 @@ function handWalk.rest(area, leader, shownName)
 				end
 				return false
 			end
-			-- Just after a fight the party may not rest yet (the message log says so): while the clock
-			-- has not moved the player asks again every few seconds.
+			-- Just after a fight the party may not rest yet: the player presses the rest key once the
+			-- game would let the party rest (read through the hook), and only once.
 			if Vantorix_WorldTime() - from < TIME_RESTING - 1 then
-				if Vantorix_WorldTime() - from < TIME_RESTING / 10 and frames >= askedAt + 90 then
-					asked = asked + 1
-					check(asked < 10, 'the rest is still refused after ' .. asked .. ' tries: ' ..
-						tostring((Vantorix_MessageLog() or {})[#(Vantorix_MessageLog() or {})]))
-					askedAt = frames
+				if not asked and Vantorix_CanRest(false) == true then
+					asked = true
 					e2e.key('Z')
 				end
 				return false
@@ -595,18 +593,23 @@ function handWalk.rest(area, leader, shownName)
 end
 
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
--- the protagonist's creature name, shownName the name the failures give her): the whole party,
--- selected by the select-all key, is sent at the skeleton guard and the two bandits of the entrance
--- hall; it rests there if they left a member wounded, walks to the hall's east wall, where it
+-- the protagonist's creature name, shownName the name the failures give her): a party the road
+-- left wounded rests at the way in; the whole party, selected by the select-all key, is sent at
+-- the skeleton guard of the entrance hall and then at the two bandits in its far corners, resting
+-- after each fight that left a member wounded; it walks to the hall's east wall, where it
 -- notices the hidden door, opens it by a click, and fights the bandit mage of the inner chamber.
 function handWalk.barrowFights(leader, shownName)
 	local FLAG_FOUND = 0x100
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	return {
+		-- Wounded on the road, the party rests at the way in, out of the guards' sight, first.
+		handWalk.rest('BARROW', leader, shownName),
 		handWalk.selectAll(),
-		-- The skeleton guard and the two bandits of the entrance hall come at the party.
-		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
+		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners.
+		fightStep('the skeleton guard', { SkeletonGuard = true }),
+		handWalk.rest('BARROW', leader, shownName),
+		fightStep('the bandits', { Bandit = true }),
 		handWalk.rest('BARROW', leader, shownName),
 		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
@@ -840,7 +843,9 @@ function handWalk.adventure(leader, shownName)
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		-- The wolves by the path attack on sight, and would follow the party home.
+		-- The wolves by the path attack on sight, and would follow the party home: the whole party
+		-- fights them.
+		handWalk.selectAll(),
 		fightStep('the wolves', { Wolf = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
 		{ name = 'the gate is shut and locked', frames = 1,
@@ -854,6 +859,7 @@ function handWalk.adventure(leader, shownName)
 			function() return (Vantorix_DoorState('Gate')) == true end),
 		-- Beyond the open gate the buried beetle rises, and the scout on the path sees the party
 		-- and shoots.
+		handWalk.selectAll(),
 		fightStep('the beetle and the scout', { WoodsBeetle = true, Scout = true }),
 		-- The cave's mouth at the path's east end leads into the barrow.
 		scrollTo('the cave\'s mouth', 'ToBarrow'),
@@ -877,6 +883,8 @@ function handWalk.adventure(leader, shownName)
 		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
 			function() return partyIn('BARROW') end),
 	}, handWalk.barrowFights(leader, shownName), {
+		-- The fire trap before the chest bursts on whoever walks up to it: a wounded party rests first.
+		handWalk.rest('BARROW', leader, shownName),
 		-- The lantern's chest is locked: the strongest member's weapon button on the action bar (its
 		-- attack), then a click on the chest, strikes at its lock, again every few seconds until it
 		-- breaks.

@@ -1,15 +1,18 @@
--- The barrow's fights as a newcomer meets them, on dice the case does not fix: a level-1
--- character made in creation by clicks (the class by the run's seed: fighter, mage, cleric or
--- ranger), on Normal difficulty, with the village's hero, who joins her there. The creation is
--- played by posted input at places read from the screen; then the hook arranges what the road
--- through the woods would (the party sent from the village to the barrow's way in, as the cave's
--- mouth takes it there), and from the party's arrival on the case acts only through posted input,
--- as the by-hand walks play the barrow (handWalk.barrowFights): the portrait key of the party's
--- strongest member selects him alone, and he is sent by clicks at the skeleton guard and the two
--- bandits until none stands; a walk to the hall's east wall finds the hidden door, a click opens
--- it, and he is sent at the bandit mage. The newcomer fights only as the party's AI has her.
--- The run passes when the mage lies dead and the protagonist lives, and fails with "fell to" the
--- fight's foes when she does not; check.cmake starts the game once a seed and counts.
+-- The barrow's fights as a newcomer meets them, on the dice of the run's seed (check.cmake plays a
+-- fixed list of twenty seeds, one run each): a level-1 character made in creation by clicks (the
+-- class by the run's seed: fighter, mage, cleric or ranger), on Normal difficulty, with the
+-- village's hero, who joins her there. The creation is played by posted input at places read from
+-- the screen. Then the hook arranges the start of the barrow's fights: it sends the party from the
+-- village to the barrow's way in (a script action, LeaveAreaLUA, for each member), as the cave's
+-- mouth would at the end of the road through the woods; this is no player's input but the case's
+-- start state. From the party's arrival on the case acts only through posted input, as the by-hand
+-- walks play the barrow (handWalk.barrowFights): the select-all key selects the whole party, and it
+-- is sent by clicks at the skeleton guard and the two bandits until none stands; the rest key rests
+-- it if a member is wounded; a walk to the hall's east wall finds the hidden door, a click opens
+-- it, and the party is sent at the bandit mage.
+-- The run ends as soon as the fights are decided: it passes when the mage lies dead and the
+-- protagonist lives, and fails with "fell to" the fight's foes as soon as she falls; check.cmake
+-- counts.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check

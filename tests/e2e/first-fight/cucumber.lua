@@ -1,13 +1,14 @@
--- The woods' first fight as a newcomer meets it, on dice the case does not fix: a level-1
--- character made in creation by clicks (the class by the run's seed: fighter, mage, cleric or
--- ranger), on Normal difficulty, with the village's hero, who joins her there. The case acts only
--- through posted input at places read from the screen: the creation's panels, the view scrolled by
--- the arrow keys to the road's east end, a click there, the woods picked by a click on their
--- picture on the world map (not on the mark in its middle) and Travel; in the woods a click on her
--- portrait selects her alone, and she is sent at the nearest foe in sight by a click on it until
--- none stands: the hero fights beside her only as the party's AI has him.
--- The run passes when every foe lies dead and the protagonist lives, and fails with "fell to the
--- woods' first foes" when she does not; check.cmake starts the game once a seed and counts.
+-- The woods' first fight as a newcomer meets it, on the dice of the run's seed (check.cmake plays a
+-- fixed list of twenty seeds, one run each): a level-1 character made in creation by clicks (the
+-- class by the seed: fighter, mage, cleric or ranger), on Normal difficulty, with the village's
+-- hero, who joins her there. The case acts only through posted input at places read from the
+-- screen: the creation's panels, the view scrolled by the arrow keys to the road's east end, a
+-- click there, the woods picked by a click on their picture on the world map (not on the mark in
+-- its middle) and Travel; in the woods the select-all key selects the whole party, and it is sent
+-- at the nearest foe in sight by a click on it until none stands.
+-- The run ends as soon as the fight is decided: it passes when every foe lies dead and the
+-- protagonist lives, and fails with "fell to the woods' first foes" as soon as she falls;
+-- check.cmake counts.
 
 dofile(contentPath .. '../harness.lua')
 dofile(contentPath .. '../hand_walk.lua')
