@@ -521,13 +521,26 @@ function handWalk.joined(...)
 	return all
 end
 
--- The rest key rests the party eight hours in that area once a fight has left a member wounded:
--- the clock moves on, every wounded member heals and nobody loses a hit point. Which members are
--- wounded is the dice's affair, so the step reads the whole party first: with nobody wounded there
--- is nothing for a rest to mend and the party does not rest (the step says so), else the key is
--- pressed once the game would let the party rest (not while a fight is recent: Vantorix_CanRest,
--- read through the hook) and the step checks each wounded member it named. A dream on the way shows on the chapter screen, which its
--- Done closes. leader is the protagonist's creature name, shownName the name the failures give her.
+-- The living wounded members of the party (name, hit points and most), and every member so read.
+function handWalk.wounded()
+	local all, hurt = {}, {}
+	for _, member in ipairs(Vantorix_Party().portraits) do
+		local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
+		all[#all + 1] = { name = member.name, hp = hp, most = most }
+		-- A rest does not raise the fallen: only the living wounded must heal.
+		if hp > 0 and hp < most then hurt[#hurt + 1] = all[#all] end
+	end
+	return hurt, all
+end
+
+-- The rest key rests the party eight hours in that area and heals its wounded: the clock moves on,
+-- every member wounded as the party lay down heals and nobody loses a hit point. The step is
+-- taken where a member is wounded (the walk knows it: a trap's burn, say) and fails where nobody
+-- is, for then a rest mends nothing the step could see. The key is pressed once the game would let
+-- the party rest (not while a fight is recent: Vantorix_CanRest, read through the hook), and only
+-- once; the wounded are read again as it is pressed, for a foe still about may strike meanwhile.
+-- A dream on the way shows on the chapter screen, which its Done closes. leader is the
+-- protagonist's creature name, shownName the name the failures give her.
 function handWalk.rest(area, leader, shownName)
 	local TIME_RESTING = 36000
 	local from, before, wounded, dream = nil, nil, nil, false
@@ -538,24 +551,16 @@ function handWalk.rest(area, leader, shownName)
 		local party = Vantorix_Party()
 		return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
 	end
-	return { name = 'the rest key rests the party in the ' .. area .. ' if a member is wounded, and heals the wounded',
-		frames = 1800,
+	return { name = 'the rest key rests the party in the ' .. area .. ' and heals its wounded', frames = 1800,
 		start = function()
-			from, before, wounded, dream = Vantorix_WorldTime(), {}, {}, false
-			asked = false
-			for _, member in ipairs(Vantorix_Party().portraits) do
-				local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
-				before[#before + 1] = { name = member.name, hp = hp, most = most }
-				-- A rest does not raise the fallen: only the living wounded must heal.
-				if hp > 0 and hp < most then wounded[#wounded + 1] = before[#before] end
-			end
+			from, dream, asked = Vantorix_WorldTime(), false, false
+			wounded, before = handWalk.wounded()
+			check(#wounded > 0, string.format('nobody is wounded in the %s: a rest there heals nobody', area))
 		end,
 		done = function(frames)
 			local function label(member) return member.name == leader and shownName or member.name end
-			if #wounded == 0 then
-				print(string.format('e2e: nobody is wounded in the %s: the party does not rest', area))
-				return true
-			end
+			-- A foe still about may fell her while the party waits to lie down.
+			check((Vantorix_CreatureHitPoints(leader) or 0) > 0, shownName .. ' fell to a foe before the rest')
 			check(not on('POPUP_INFO'), 'the rest was refused: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
 			if on('CHAPTER') then
 				if handWalk.clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then
@@ -566,14 +571,17 @@ function handWalk.rest(area, leader, shownName)
 			end
 			-- Just after a fight the party may not rest yet: the player presses the rest key once the
 			-- game would let the party rest (read through the hook), and only once.
-			if Vantorix_WorldTime() - from < TIME_RESTING - 1 then
-				if not asked and Vantorix_CanRest(false) == true then
-					asked = true
-					e2e.key('Z')
-				end
+			if not asked then
+				if Vantorix_CanRest(false) ~= true then return false end
+				-- The party as it lies down: what the rest must not take and whom it must heal.
+				asked = true
+				from = Vantorix_WorldTime()
+				wounded, before = handWalk.wounded()
+				check(#wounded > 0, string.format('nobody is wounded as the party lies down in the %s', area))
+				e2e.key('Z')
 				return false
 			end
-			if not partyIn() then return false end
+			if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn() then return false end
 			for _, member in ipairs(before) do
 				local now = Vantorix_CreatureHitPoints(member.name)
 				check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
@@ -592,11 +600,29 @@ function handWalk.rest(area, leader, shownName)
 		end }
 end
 
+-- A player's choice between fights: where the last one left a member wounded the party rests
+-- (handWalk.rest, with all its checks), and where nobody is wounded it goes on at once and the
+-- walk says so. This step tests nothing of the rest itself; the walks that rest by it also take
+-- handWalk.rest where a member is surely wounded.
+function handWalk.restIfWounded(area, leader, shownName)
+	local rest, resting = handWalk.rest(area, leader, shownName), false
+	return { name = 'the party rests in the ' .. area .. ' if a member is wounded', frames = rest.frames,
+		start = function(frames)
+			resting = #handWalk.wounded() > 0
+			if resting then rest.start(frames) end
+		end,
+		done = function(frames, since)
+			if resting then return rest.done(frames, since) end
+			print(string.format('e2e: nobody is wounded in the %s: the party goes on without a rest', area))
+			return true
+		end }
+end
+
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
 -- the protagonist's creature name, shownName the name the failures give her): a party the road
 -- left wounded rests at the way in; the whole party, selected by the select-all key, is sent at
--- the skeleton guard of the entrance hall and then at the two bandits in its far corners, resting
--- after each fight that left a member wounded; it walks to the hall's east wall, where it
+-- the skeleton guard of the entrance hall and then at the two bandits in its far corners, and
+-- rests if they left a member wounded; it walks to the hall's east wall, where it
 -- notices the hidden door, opens it by a click, and fights the bandit mage of the inner chamber.
 function handWalk.barrowFights(leader, shownName)
 	local FLAG_FOUND = 0x100
@@ -604,13 +630,13 @@ function handWalk.barrowFights(leader, shownName)
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	return {
 		-- Wounded on the road, the party rests at the way in, out of the guards' sight, first.
-		handWalk.rest('BARROW', leader, shownName),
+		handWalk.restIfWounded('BARROW', leader, shownName),
 		handWalk.selectAll(),
-		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners.
+		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners, who
+		-- see the party from there: no rest between them.
 		fightStep('the skeleton guard', { SkeletonGuard = true }),
-		handWalk.rest('BARROW', leader, shownName),
 		fightStep('the bandits', { Bandit = true }),
-		handWalk.rest('BARROW', leader, shownName),
+		handWalk.restIfWounded('BARROW', leader, shownName),
 		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
 		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
@@ -884,10 +910,10 @@ function handWalk.adventure(leader, shownName)
 			function() return partyIn('BARROW') end),
 	}, handWalk.barrowFights(leader, shownName), {
 		-- The fire trap before the chest bursts on whoever walks up to it: a wounded party rests first.
-		handWalk.rest('BARROW', leader, shownName),
-		-- The lantern's chest is locked: the strongest member's weapon button on the action bar (its
-		-- attack), then a click on the chest, strikes at its lock, again every few seconds until it
-		-- breaks.
+		handWalk.restIfWounded('BARROW', leader, shownName),
+		-- The lantern's chest is locked: the action bar's attack (the party's Attack button, or one
+		-- member's weapon button), then a click on the chest, strikes at its lock, again every few
+		-- seconds until it breaks. Whoever walks up to it sets off the fire trap before it.
 		scrollTo('the lantern\'s chest', 'LChest'),
 		{ name = 'the chest\'s lock broken by Attack and clicks on the chest', frames = 3000,
 			start = function()
@@ -968,7 +994,8 @@ function handWalk.adventure(leader, shownName)
 		scrollTo('the woods\' way to the village', 'ToVillage'),
 		handWalk.pointAndClick('a click on the woods\' way to the village brings the party home', 2000,
 			objectPoint('ToVillage'), function() return partyIn('VILLAGE') end),
-		-- Home with the lantern, the party rests before it sees the elder.
+		-- Home with the lantern, the party rests before it sees the elder: the chest's fire trap burned
+		-- those who broke the chest, and the rest heals them.
 		handWalk.rest('VILLAGE', leader, shownName),
 		-- The elder again, the lantern in a pack: his question, her reply that hands it over, his
 		-- thanks; the quest done, the lantern gone and the chapter's end on its text screen.

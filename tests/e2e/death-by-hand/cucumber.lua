@@ -4,10 +4,10 @@
 -- difficulty, with the village's hero; in the village Escape, the escape menu's Save, a name typed
 -- and the save screen's Save keep the game; the right arrow key scrolls to the road's east end,
 -- whose click opens the world map, where the woods and Travel take the party there. In the woods
--- a click on her portrait selects her alone, the arrow keys scroll the view to the old bear's den
--- in the south and clicks send her at the bear (again whenever she stands idle), a fight no
--- newcomer of the first level lives through (sample/creatures/DENBEAR.cre.txt: a beast of the
--- fifth level by fair numbers). Her death ends the game: the death screen shows over the paused
+-- the select-all key selects the whole party, the arrow keys scroll the view to the old bear's den
+-- in the south and clicks send the party at the bear (again whenever she stands idle), a fight a
+-- party of the first level loses (sample/creatures/DENBEAR.cre.txt: a beast of the fifth level by
+-- fair numbers). Her death ends the game: the death screen shows over the paused
 -- world; its Load, the row of her save and the load screen's Load bring the village back as it was
 -- saved, she alive with the hit points she had, beside the hero, and no death screen over it.
 
@@ -87,16 +87,12 @@ local function steps()
 			function() return Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		{ name = 'a click on her portrait selects her alone', frames = 60,
-			start = function() click('PORTRAITS', 'PORTRAIT_0') end,
-			done = function()
-				local selected = Vantorix_Selection() or {}
-				return #selected == 1 and selected[1] == 0
-			end },
+		-- The whole party goes at the bear: the select-all key selects her and the hero.
+		handWalk.selectAll(),
 		handWalk.scrollTo('the old bear\'s den', 'DenBear'),
-		-- She is sent at the bear by a click where it stands, the pointer rested there first, and again
-		-- whenever she stands idle (a wolf's blow she answered, a walk ended short of it).
-		{ name = 'clicks send her at the den\'s bear until she falls', frames = 3000,
+		-- The party is sent at the bear by a click where it stands, the pointer rested there first,
+		-- and again whenever she stands idle (a wolf's blow she answered, a walk ended short of it).
+		{ name = 'clicks send the party at the den\'s bear until she falls', frames = 3000,
 			done = function(frames)
 				local hp = Vantorix_CreatureHitPoints(leader)
 				if hp == nil or hp <= 0 or on('WORLD_DEATH') then
