@@ -207,6 +207,30 @@ function handWalk.newcomer(name)
 		return party
 	end
 end
+-- A seeded fight case's start state, arranged by the hook and no player's input: every member of
+-- the party (party, a Vantorix_Party table) leaves for that area's way in at point ('[x.y]'), as
+-- the road there would bring it (a script action, LeaveAreaLUA, for each member). Gives the
+-- function, asked each frame with the frame count, that answers true once every member stands in
+-- the area and the world shows it, and fails the run if the party has not come within 600 frames.
+function handWalk.sendPartyTo(party, area, point)
+	for _, member in ipairs(party.portraits) do
+		check(Vantorix_CreatureAction(member.name, 'LeaveAreaLUA("' .. area .. '","",' .. point .. ',4)', true) == true,
+			member.name .. ' was not sent to ' .. area)
+	end
+	local sentAt = nil
+	return function(frames)
+		sentAt = sentAt or frames
+		check(frames < sentAt + 600, string.format('the party did not arrive in %s (it shows %s)', area,
+			tostring(Vantorix_VisibleArea())))
+		if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
+		local now = Vantorix_Party()
+		if now == nil or #now.portraits == 0 then return false end
+		for _, member in ipairs(now.portraits) do
+			if member.area ~= area then return false end
+		end
+		return true
+	end
+end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
 function handWalk.partyInVillage()
@@ -621,9 +645,10 @@ end
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
 -- the protagonist's creature name, shownName the name the failures give her): a party the road
 -- left wounded rests at the way in; the whole party, selected by the select-all key, is sent at
--- the skeleton guard of the entrance hall and then at the two bandits in its far corners, and
--- rests if they left a member wounded; it walks to the hall's east wall, where it
--- notices the hidden door, opens it by a click, and fights the bandit mage of the inner chamber.
+-- the skeleton guard of the entrance hall and then at the two bandits in its far corners; it
+-- walks to the hall's east wall, where it notices the hidden door, opens it by a click, and fights
+-- the bandit mage of the inner chamber, one fight after the other as a player goes on through a
+-- hall whose foes strike for a point or two.
 function handWalk.barrowFights(leader, shownName)
 	local FLAG_FOUND = 0x100
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
@@ -636,7 +661,6 @@ function handWalk.barrowFights(leader, shownName)
 		-- see the party from there: no rest between them.
 		fightStep('the skeleton guard', { SkeletonGuard = true }),
 		fightStep('the bandits', { Bandit = true }),
-		handWalk.restIfWounded('BARROW', leader, shownName),
 		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
 		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,

@@ -25,17 +25,7 @@ local ARRIVAL = '[100.220]'
 -- The weapon creation gives each of the four classes (sample/resources/STWEAPON.2da).
 local START_WEAPON = 'SWORDS'
 
-local function partyIn(area)
-	if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
-	local party = Vantorix_Party()
-	if party == nil or #party.portraits == 0 then return false end
-	for _, member in ipairs(party.portraits) do
-		if member.area ~= area then return false end
-	end
-	return true
-end
-
-local phase, walk, sentAt = 'village', nil, nil
+local phase, walk, arrived = 'village', nil, nil
 local leader, hpBefore = nil, nil
 
 local function fought(frames)
@@ -57,19 +47,14 @@ local function play(frames)
 		end
 		check(armed, 'the new ' .. class.name .. ' carries no ' .. START_WEAPON)
 		-- The road through the woods, arranged: every member leaves for the barrow's way in.
-		for _, member in ipairs(party.portraits) do
-			check(Vantorix_CreatureAction(member.name, 'LeaveAreaLUA("BARROW","",' .. ARRIVAL .. ',4)', true) == true,
-				member.name .. ' was not sent to the barrow')
-		end
+		arrived = handWalk.sendPartyTo(party, 'BARROW', ARRIVAL)
 		print(string.format('e2e: the %s %s (seed %d) and the hero leave the village for the barrow, she with %d hit points',
 			class.name, NAME, seed, hpBefore))
-		phase, sentAt = 'travel', frames
+		phase = 'travel'
 		return nil
 	end
 	if phase == 'travel' then
-		check(frames < sentAt + 600, 'the party did not arrive in the barrow (it shows ' ..
-			tostring(Vantorix_VisibleArea()) .. ')')
-		if not partyIn('BARROW') then return nil end
+		if not arrived(frames) then return nil end
 		walk = handWalk.steps(handWalk.barrowFights(leader, NAME), fought)
 		phase = 'walk'
 		return nil

@@ -3,7 +3,8 @@
 -- list of seeds): a level-1 character made in creation by clicks (the class by the seed), on Normal
 -- difficulty, with the village's hero; in the village Escape, the escape menu's Save, a name typed
 -- and the save screen's Save keep the game; the right arrow key scrolls to the road's east end,
--- whose click opens the world map, where the woods and Travel take the party there. In the woods
+-- whose click opens the world map, where a click on the woods' picture (not on the mark in its
+-- middle) and Travel take the party there. In the woods
 -- the select-all key selects the whole party, the arrow keys scroll the view to the old bear's den
 -- in the south and clicks send the party at the bear (again whenever she stands idle), a fight a
 -- party of the first level loses (sample/creatures/DENBEAR.cre.txt: a beast of the fifth level by
@@ -86,7 +87,9 @@ local function steps()
 		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
 			function() return Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
-		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
+		-- The woods are picked where their trees are drawn, greener than the parchment around them.
+		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
+			function() return partyIn('WOODS') end),
 		-- The whole party goes at the bear: the select-all key selects her and the hero.
 		handWalk.selectAll(),
 		handWalk.scrollTo('the old bear\'s den', 'DenBear'),
