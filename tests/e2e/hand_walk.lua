@@ -645,7 +645,7 @@ end
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
 -- the protagonist's creature name, shownName the name the failures give her): a party the road
 -- left wounded rests at the way in; the whole party, selected by the select-all key, is sent at
--- the skeleton guard of the entrance hall and then at the two bandits in its far corners; it
+-- the skeleton guard of the entrance hall and then at the two bandits in its north end; it
 -- walks to the hall's east wall, where it notices the hidden door, opens it by a click, and fights
 -- the bandit mage of the inner chamber, one fight after the other as a player goes on through a
 -- hall whose foes strike for a point or two.
@@ -657,7 +657,7 @@ function handWalk.barrowFights(leader, shownName)
 		-- Wounded on the road, the party rests at the way in, out of the guards' sight, first.
 		handWalk.restIfWounded('BARROW', leader, shownName),
 		handWalk.selectAll(),
-		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners, who
+		-- The skeleton guard comes at the party, then the two bandits in the hall's north end, who
 		-- see the party from there: no rest between them.
 		fightStep('the skeleton guard', { SkeletonGuard = true }),
 		fightStep('the bandits', { Bandit = true }),
@@ -962,15 +962,7 @@ function handWalk.adventure(leader, shownName)
 				return false
 			end },
 		-- Every living member: one the fights killed (the dice may fell a companion) cannot be selected.
-		{ name = 'the select-all key selects the whole party again', frames = 60,
-			start = function() e2e.key('0') end,
-			done = function()
-				local living = 0
-				for _, member in ipairs(Vantorix_Party().portraits) do
-					if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
-				end
-				return living > 0 and #(Vantorix_Selection() or {}) == living
-			end },
+		handWalk.selectAll(),
 		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
 		-- slot takes it.
 		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
