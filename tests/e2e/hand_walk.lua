@@ -564,8 +564,10 @@ end
 -- the party rest (not while a fight is recent: Vantorix_CanRest, read through the hook), and only
 -- once; the wounded are read again as it is pressed, for a foe still about may strike meanwhile.
 -- A dream on the way shows on the chapter screen, which its Done closes. leader is the
--- protagonist's creature name, shownName the name the failures give her.
-function handWalk.rest(area, leader, shownName)
+-- protagonist's creature name, shownName the name the failures give her. goOn, when given, is
+-- asked each frame until the key is pressed: a text it answers (why the party does not rest after
+-- all) ends the step there, unrested.
+function handWalk.rest(area, leader, shownName, goOn)
 	local TIME_RESTING = 36000
 	local from, before, wounded, dream = nil, nil, nil, false
 	local asked = false
@@ -596,6 +598,11 @@ function handWalk.rest(area, leader, shownName)
 			-- Just after a fight the party may not rest yet: the player presses the rest key once the
 			-- game would let the party rest (read through the hook), and only once.
 			if not asked then
+				local why = goOn ~= nil and goOn() or nil
+				if why ~= nil then
+					print(string.format('e2e: the party in the %s goes on without a rest: %s', area, why))
+					return true
+				end
 				if Vantorix_CanRest(false) ~= true then return false end
 				-- The party as it lies down: what the rest must not take and whom it must heal.
 				asked = true
@@ -626,10 +633,18 @@ end
 
 -- A player's choice between fights: where the last one left a member wounded the party rests
 -- (handWalk.rest, with all its checks), and where nobody is wounded it goes on at once and the
--- walk says so. This step tests nothing of the rest itself; the walks that rest by it also take
--- handWalk.rest where a member is surely wounded.
+-- walk says so; foes in sight (the game refuses the rest for them, as the message log would say)
+-- are fought first, not waited out, so the party goes on then too. This step tests nothing of the
+-- rest itself; the walks that rest by it also take handWalk.rest where a member is surely wounded.
 function handWalk.restIfWounded(area, leader, shownName)
-	local rest, resting = handWalk.rest(area, leader, shownName), false
+	-- The string reference of the rest's refusal while enemies are near.
+	local REST_REFUSED_ENEMIES = 0xF00375
+	local rest = handWalk.rest(area, leader, shownName, function()
+		local can, why = Vantorix_CanRest(false)
+		if can ~= true and why == REST_REFUSED_ENEMIES then return 'foes are in sight' end
+		return nil
+	end)
+	local resting = false
 	return { name = 'the party rests in the ' .. area .. ' if a member is wounded', frames = rest.frames,
 		start = function(frames)
 			resting = #handWalk.wounded() > 0
@@ -645,7 +660,7 @@ end
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
 -- the protagonist's creature name, shownName the name the failures give her): a party the road
 -- left wounded rests at the way in; the whole party, selected by the select-all key, is sent at
--- the skeleton guard of the entrance hall and then at the two bandits in its north end; it
+-- the skeleton guard of the entrance hall and then at the two bandits in its far corners; it
 -- walks to the hall's east wall, where it notices the hidden door, opens it by a click, and fights
 -- the bandit mage of the inner chamber, one fight after the other as a player goes on through a
 -- hall whose foes strike for a point or two.
@@ -657,7 +672,7 @@ function handWalk.barrowFights(leader, shownName)
 		-- Wounded on the road, the party rests at the way in, out of the guards' sight, first.
 		handWalk.restIfWounded('BARROW', leader, shownName),
 		handWalk.selectAll(),
-		-- The skeleton guard comes at the party, then the two bandits in the hall's north end, who
+		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners, who
 		-- see the party from there: no rest between them.
 		fightStep('the skeleton guard', { SkeletonGuard = true }),
 		fightStep('the bandits', { Bandit = true }),

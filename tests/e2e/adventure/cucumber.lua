@@ -324,8 +324,11 @@ end
 
 -- A party that a fight left wounded rests eight hours where it stands, as the rest key rests it,
 -- once the game lets it (not while the fight is recent): every wounded member heals. With nobody
--- wounded it does not rest, and the step says so.
+-- wounded it does not rest, nor with foes in sight (the game refuses the rest for them: they are
+-- fought first), and the step says so.
 local function restWounded(where)
+	-- The string reference of the rest's refusal while enemies are near.
+	local REST_REFUSED_ENEMIES = 0xF00375
 	local wounded, restedAt = nil, nil
 	return { name = 'the party rests ' .. where .. ' if a member is wounded', frames = 1800,
 		start = function()
@@ -341,7 +344,12 @@ local function restWounded(where)
 				return true
 			end
 			if restedAt == nil then
-				if not Vantorix_CanRest(false) then return false end
+				local can, why = Vantorix_CanRest(false)
+				if not can and why == REST_REFUSED_ENEMIES then
+					print('e2e: foes are in sight ' .. where .. ': the party does not rest')
+					return true
+				end
+				if not can then return false end
 				check(Vantorix_RestParty(1, false, 0) == true, 'the rest did not happen')
 				restedAt = frames
 				return false
