@@ -10,17 +10,12 @@
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
-dofile(contentPath .. '../hand_walk.lua')
+dofile(contentPath .. '../marksman.lua')
 
-local AREA, MEMBER, CHEST = 'BARROW', 'Marksman', 'LChest'
+local MEMBER, CHEST = marksman.NAME, 'LChest'
 local START = { x = 400, y = 250 }
 
-local function member()
-	for _, m in ipairs((Vantorix_Party() or {}).portraits or {}) do
-		if m.name == MEMBER then return m end
-	end
-	return nil
-end
+local member = marksman.member
 local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
 local function chestPoint()
 	local x, y = Vantorix_ObjectScreenPoint(CHEST)
@@ -28,33 +23,9 @@ local function chestPoint()
 	return x, y
 end
 
-local pressed, bashAt, clickedAt, stood = nil, nil, nil, nil
-local steps = {
-	{ name = 'a new game shows the barrow', frames = 120,
-		start = function()
-			check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
-			check(Vantorix_LoadArea(AREA) == true, 'the barrow did not load')
-		end,
-		done = function(frames, since) return Vantorix_VisibleArea() == AREA and frames - since > 3 end },
-	{ name = 'the marksman joins the party north-west of the chest', frames = 60,
-		start = function()
-			check(Vantorix_JoinParty('CDHERO', START.x, START.y) ~= nil, 'the marksman did not join')
-		end,
-		done = function(frames, since) return member() ~= nil and frames - since > 20 end },
-	{ name = 'a click on him selects him', frames = 60,
-		start = function()
-			local m = member()
-			check(Vantorix_PostMouseEvent('move', Vantorix_ScreenPoint(m.x, m.y)), 'the move was not queued')
-		end,
-		done = function(frames, since)
-			if pressed == nil and frames - since > 3 then
-				local m = member()
-				handWalk.clickAt(Vantorix_ScreenPoint(m.x, m.y))
-				pressed = frames
-			end
-			local m = member()
-			return m ~= nil and m.selected == true
-		end },
+local bashAt, clickedAt, stood = nil, nil, nil
+local steps = marksman.steps('BARROW', 'north-west of the chest', START)
+for _, step in ipairs({
 	{ name = 'his blows at the chest\'s lock, every few seconds until it breaks', frames = 3000,
 		start = function()
 			local locked = Vantorix_ContainerState(CHEST)
@@ -83,7 +54,7 @@ local steps = {
 		end,
 		done = function(frames, since)
 			if clickedAt == nil and frames - since > 3 then
-				handWalk.clickAt(chestPoint())
+				e2e.click(chestPoint())
 				clickedAt = frames
 			end
 			if on('WORLD_CONTAINER') then return true end
@@ -92,7 +63,7 @@ local steps = {
 			end
 			return false
 		end },
-}
+}) do steps[#steps + 1] = step end
 
 e2e.run(e2e.steps(steps, function(frames)
 	return string.format('the marksman broke the chest standing at %s, and one click opened it (frame %d)', stood, frames)

@@ -11,8 +11,9 @@
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
+dofile(contentPath .. '../marksman.lua')
 
-local AREA, MEMBER = 'WOODS', 'Marksman'
+local MEMBER = marksman.NAME
 local START = { x = 260, y = 224 }
 -- East of the snare on the path, and back south-west off it.
 local PAST_SNARE = { x = 380, y = 224 }
@@ -20,12 +21,7 @@ local AWAY = { x = 200, y = 300 }
 local SNARE_LINE = 'A snare springs shut!'
 local MOVETOPOINT = 23
 
-local function member()
-	for _, m in ipairs((Vantorix_Party() or {}).portraits or {}) do
-		if m.name == MEMBER then return m end
-	end
-	return nil
-end
+local member = marksman.member
 local function selected()
 	local m = member()
 	return m ~= nil and m.selected == true
@@ -45,34 +41,8 @@ local function clickAtArea(point)
 end
 
 local pointed = nil
-local steps = {
-	{ name = 'a new game shows the woods', frames = 120,
-		start = function()
-			check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
-			check(Vantorix_LoadArea(AREA) == true, 'the woods did not load')
-		end,
-		done = function(frames, since) return Vantorix_VisibleArea() == AREA and frames - since > 3 end },
-	{ name = 'the marksman joins the party west of the snare', frames = 60,
-		start = function()
-			check(Vantorix_JoinParty('CDHERO', START.x, START.y) ~= nil, 'the marksman did not join')
-		end,
-		done = function(frames, since) return member() ~= nil and frames - since > 20 end },
-	{ name = 'a click on him selects him', frames = 60,
-		start = function()
-			local m = member()
-			local x, y = Vantorix_ScreenPoint(m.x, m.y)
-			check(x ~= nil, 'the marksman is not in view')
-			check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
-			pointed = nil
-		end,
-		done = function(frames, since)
-			if pointed == nil and frames - since > 3 then
-				local m = member()
-				e2e.click(Vantorix_ScreenPoint(m.x, m.y))
-				pointed = frames
-			end
-			return selected()
-		end },
+local steps = marksman.steps('WOODS', 'west of the snare', START)
+for _, step in ipairs({
 	{ name = 'a click past the snare sends him over it, and it springs', frames = 300,
 		start = function()
 			local x, y = Vantorix_ScreenPoint(PAST_SNARE.x, PAST_SNARE.y)
@@ -100,7 +70,7 @@ local steps = {
 			end
 			return near(member(), AWAY)
 		end },
-}
+}) do steps[#steps + 1] = step end
 
 e2e.run(e2e.steps(steps, function(frames)
 	return string.format('the marksman sprang the snare and walked on at the next click (frame %d)', frames)
