@@ -55,3 +55,6 @@ elseif(DEFINED members_1 AND DEFINED members_2)
     endif()
   endforeach()
 endif()
+# The sample's save-name table gives each quick save slots of its own (the engine would log it and
+# take the quick-save row alone otherwise).
+e2e_log_free_of("${output}" " (the sample's quick-save slots)" "The save-name table gives row")
