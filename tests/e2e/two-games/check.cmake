@@ -1,7 +1,8 @@
 # Included by RunCase.cmake after the two games of one run. Each game's quick save went into the
 # quick-save slot: the saves listed after each were that folder alone, the user folder holds no
-# other save, the slot holds the second game's save (its party of two and its gold) and its backup
-# the first game's (three members), which the second quick save replaced.
+# other save, the slot holds the second game's save (its party of two, the fighter made and the
+# hero, and its gold) and its backup the first game's (three members), which the second quick save
+# replaced.
 set(root "${writable}/save")
 foreach(index 1 2)
   if(NOT output MATCHES "e2e: game ${index} quick-saved with ([0-9]+) members and ([0-9]+) gold, the saves now: ([^\n]*)")

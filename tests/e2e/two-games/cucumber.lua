@@ -1,17 +1,19 @@
--- Two games in one run, by a player's hand alone (posted clicks and keys at the places the menus
--- show; the hook only reads and waits): the second game starts as the first game of a run does.
+-- Two games in one run, by a player's hand alone (posted clicks, keys and typed text at the places
+-- the menus show; the hook only reads and waits): the second game starts as the first game of a run
+-- does.
 --
 -- The first game: the start screen's party button, the sample's premade party (Tamsin and Oswin,
 -- resources/ZKRPARTY.2da), Done and a difficulty; in the village the hero joins, the message log
 -- tells each member's gold ("Gold gained: " and the amount), the world screen's save button saves
 -- into the quick-save slot with the green "Game quick-saved", and a talk with the elder takes his
--- quest; then Escape and the escape menu's Quit lead to the start screen. The second game: the
--- same way in, with Oswin's slot emptied on the party screen, so that the second game's party and
--- save are told apart from the first's. It arrives with a party, a selection, a message log and a
--- clock of its own: its gold line and nothing of the first game's log, conversation or quest, the
--- whole party selected, the clock back at a game's start; its save button saves into the
--- quick-save slot again. Each quick save prints the save folders listed after it, and each game
--- its party and gold, which check.cmake finds in the user folder's quick save.
+-- quest; then Escape and the escape menu's Quit lead to the start screen. There the import button
+-- lists the saves to import from, and its Cancel leads back. The second game: New game and a
+-- fighter made in creation (creation_by_hand.lua), who arrives with a party, a selection, a message
+-- log and a clock of her own: her starting gold told in its line (an import looked at before is no
+-- import of hers) and nothing of the first game's log, conversation or quest, the whole party
+-- selected, the clock back at a game's start; the save button saves into the quick-save slot again.
+-- Each quick save prints the save folders listed after it, and each game its party and gold, which
+-- check.cmake finds in the user folder's quick save.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -24,10 +26,6 @@ local QUICK_SAVE_LINE = '^0xff0cff3fGame quick-saved^-'
 local ELDER = 'Elder Maren'
 
 local steps, step, elapsed = creationByHand.counted()
--- The party screen's record of a slot (1 to 6): its name, '' when the slot is free.
-local function slotName(slot)
-	return value('partyImport.character[' .. slot .. '] and partyImport.character[' .. slot .. '].name or ""') or ''
-end
 -- The message log's lines (the combat log's entries) and the conversation's lines.
 local function logLines()
 	local lines, talk = Vantorix_MessageLog()
@@ -44,9 +42,10 @@ local function goldLines()
 	end
 	return gold, total
 end
+-- The members as their portraits name them (a character made in creation has no script name).
 local function names(party)
 	local list = {}
-	for _, member in ipairs(party.portraits) do list[#list + 1] = tostring(member.name) end
+	for slot = 1, #party.portraits do list[#list + 1] = tostring(Vantorix_GetPortraitTooltip(slot - 1)):gsub('\n', ' ') end
 	return table.concat(list, ', ')
 end
 
@@ -54,24 +53,16 @@ end
 local first = { endTime = nil }
 
 local function game(index)
-	creationByHand.fromStart(step, elapsed, 'START_PARTY_BUTTON', 'IMPORTPARTY')
-	step('the premade party on the party screen', 120, function()
-		if slotName(1) == 'Tamsin' and slotName(2) == 'Oswin' then return true end
-		if elapsed() % 20 == 1 and clickable('IMPORTPARTY', 'IMPORTPARTY_PREMADE') then click('IMPORTPARTY', 'IMPORTPARTY_PREMADE') end
-		return false
-	end)
-	if index == 2 then
-		step('Oswin\'s slot emptied', 120, function()
-			if slotName(1) == 'Tamsin' and slotName(2) == '' then return true end
-			if elapsed() % 20 == 1 then click('IMPORTPARTY', 'IMPORTPARTY_SLOT_1') end
-			return false
-		end)
+	if index == 1 then
+		creationByHand.fromStart(step, elapsed, 'START_PARTY_BUTTON', 'IMPORTPARTY')
+		creationByHand.premadeParty(step, elapsed)
+		creationByHand.partyDone(step, elapsed)
+	else
+		creationByHand.fromStart(step, elapsed, 'START_NEW_GAME_BUTTON', 'CHARGEN')
+		local create = creationByHand.driver({ name = 'Wren', class = handWalk.FIGHTER, female = true },
+			function() return shown('CHARGEN_DIFFICULTY') end)
+		step('a fighter made in creation', 1500, function(frames) return create(frames) end)
 	end
-	step('Done on the party screen', 120, function()
-		if shown('CHARGEN_DIFFICULTY') then return true end
-		if elapsed() % 20 == 1 and clickable('IMPORTPARTY', 'IMPORTPARTY_DONE') then click('IMPORTPARTY', 'IMPORTPARTY_DONE') end
-		return false
-	end)
 	step('a difficulty takes the party into the village', 600, function()
 		if handWalk.partyInVillage() ~= nil and e2e.worldShown() then return true end
 		if shown('CHARGEN_DIFFICULTY') and elapsed() % 10 == 1 and clickable('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_2') then
@@ -149,13 +140,17 @@ step('his conversation answered to its end', 900, function()
 	end
 	return false
 end)
-step('Escape and Quit lead to the start screen', 300, function()
-	if shown('START') then return true end
-	if shown('ESC_MENU') then
-		if clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') and elapsed() % 10 == 5 then click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') end
-	elseif elapsed() % 30 == 1 then
-		e2e.key('Escape')
+creationByHand.quitToStart(step, elapsed)
+-- The saves to import from, looked at and left: the first game's quick save is among them.
+creationByHand.fromStart(step, elapsed, 'START_IMPORT_BUTTON', 'LOAD')
+step('the import list\'s Cancel leads back to the start screen', 300, function()
+	if shown('START') and not shown('LOAD') then return true end
+	if elapsed() == 5 then
+		check(value('gameSaves.isImporting') == '1', 'the import button opened no import list')
+		check(value('gameSaves.files[1] and gameSaves.files[1].slotName') == 'Quick-Save',
+			'the import list does not show the first game\'s quick save')
 	end
+	if elapsed() % 20 == 5 and clickable('LOAD', 'LOAD_CANCEL_BUTTON') then click('LOAD', 'LOAD_CANCEL_BUTTON') end
 	return false
 end)
 game(2)
