@@ -11,6 +11,7 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmultiplayersettings.h"
+#include "ui/uiDraw.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
@@ -34,6 +35,16 @@ CString Text(int32_t strref) {
     if (strref == 0 || !g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(strref), entry, 0))
         return CString();
     return entry.szText;
+}
+
+// The notice's font: the preloaded one, or, in an installation that has no such font (a font
+// object without one draws nothing, and the wait's window would stay black), the interface's
+// default font. Null when neither can be had.
+CVidFont* WaitingFont() {
+    CVidFont& preloaded = g_pKorvanQuorin->m_cPreloadFont;
+    if (preloaded.DemandResource()) return &preloaded;
+    CVidFont* fallback = uiGetDefaultFont();
+    return fallback != nullptr && fallback->DemandResource() ? fallback : nullptr;
 }
 
 uint32_t g_lastWaitFrame = 0;
@@ -124,11 +135,11 @@ bool CAreaTransitionWait::DrawWaitingScreen(const CString& fallback) {
     DrawClear();
     CString notice = WaitingNotice();
     if (notice.IsEmpty()) notice = fallback;
-    if (!notice.IsEmpty()) {
-        CVidFont& font = app.m_cPreloadFont;
-        const int width = font.GetStringLength(notice, CVidMode::SCREENWIDTH);
+    CVidFont* font = WaitingFont();
+    if (!notice.IsEmpty() && font != nullptr) {
+        const int width = font->GetStringLength(notice, CVidMode::SCREENWIDTH);
         const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
-        font.RenderText(notice, (CVidMode::SCREENWIDTH - width) / 2, CVidMode::SCREENHEIGHT / 2, screen);
+        font->RenderText(notice, (CVidMode::SCREENWIDTH - width) / 2, CVidMode::SCREENHEIGHT / 2, screen);
     }
     mode->Flip(false);
     return true;
@@ -294,7 +305,7 @@ bool CAreaTransitionWait::WaitForParty() {
     const uint32_t began = CQuorin::m_pfnGetTicks();
     const auto late = [&] { return CQuorin::m_pfnGetTicks() - began >= Milliseconds(timeout); };
     for (;;) {
-        network.ThreadLoop();
+        Layer().PumpWhileWaiting();
         ApplyQueuedProgress();
         ApplyQueuedUpdates();
         Redraw();

@@ -65,7 +65,8 @@ class CAreaTransitionWait {
     static bool TransitionResource(uint32_t type);
     // The frame of a pass while a wait owns it (the main loop does not draw meanwhile): at most
     // once every WAIT_FRAME_MS the screen is cleared, shows WaitingNotice (or, when that is
-    // empty, fallback) centred and is presented, and the loading screen's count of frames drawn
+    // empty, fallback) centred, in the preloaded font or, when the installation has none, the
+    // interface's default font, and is presented, and the loading screen's count of frames drawn
     // goes up by one; without a window nothing is drawn but the count. True when a frame was
     // due. Any wait of the program draws its frames here.
     static bool DrawWaitingScreen(const CString& fallback = CString());

@@ -761,9 +761,9 @@ bool CScreenMultiPlayer::DownloadParty() {
                                                   CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY))
                     continue;
                 unsigned size = 0;
-                unsigned char* reply = network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
-                                                                     CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY,
-                                                                     size);
+                unsigned char* reply =
+                    network->FetchSpecificMessage(host, CKorvanMessage::MSG_TYPE_PLAYERCHAR,
+                                                  CKorvanMessage::MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY, size);
                 if (reply == nullptr) continue;
                 const int16_t replied =
                     size >= CNetwork::SPEC_MSG_HEADER_LENGTH + 2 ? static_cast<int16_t>(reply[3] | reply[4] << 8) : -1;
@@ -877,7 +877,7 @@ bool CScreenMultiPlayer::AwaitSlotStatus(int slot, uint8_t from) {
             NetLog("Lobby: the host did not answer the character slot request");
             return false;
         }
-        network->ThreadLoop();
+        layer.PumpWhileWaiting();
         while (SessionOpen() && network->PeekSpecificMessage(host, 'M', 'S')) {
             layer.HandleBlockingMessages();
             unsigned size = 0;

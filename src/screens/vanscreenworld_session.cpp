@@ -89,7 +89,7 @@ bool CScreenWorld::EndCreditsStep() {
                 break;
             }
             app.m_cMessageHandler.AsynchronousUpdate();
-            network.ThreadLoop();
+            layer.PumpWhileWaiting();
             SDL_Delay(1);
         }
         layer.CloseSessionCloseSession(1);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "FixedPipelineWindow.h"
 #include "LogCapture.h"
 #include "SessionKit.h"
 #include "core/QuDimm.h"
@@ -15,6 +18,7 @@
 #include "game/vangame.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
+#include "ui/uiDraw.h"
 
 namespace {
 
@@ -358,4 +362,71 @@ TEST_F(ResourceTransfer, AWaitForAResourceKeepsDrawingAndEndsTheSessionAtItsDead
                   "The host did not send WORLD.wmp in time; the game was left.");
     }
     CQuorin::m_pfnGetTicks = savedClock;
+}
+
+// A guest that joined waits for the host's game file while its window shows what it waits for.
+// The host holds the reply back until the test has read the guest's window, so the picture is
+// the wait's own. The installation, like the sample, has no preloaded font "STONESML": the notice
+// comes in the interface's font "NORMAL".
+TEST_F(ResourceTransfer, AGuestWaitingForTheHostsGameShowsTheNoticeUntilTheReplyComes) {
+    constexpr int SIZE = 320;
+    constexpr int TYPE_TTF = 1034;
+    CFixedPipelineWindow window;
+    ASSERT_NO_FATAL_FAILURE(window.Open(SIZE));
+    CVidMode mode(SIZE, SIZE, false, false);
+    m_app->m_cVideo.m_pCurrentVidMode = &mode;
+    const uint16_t savedWidth = CVidMode::SCREENWIDTH, savedHeight = CVidMode::SCREENHEIGHT;
+    CVidMode::SCREENWIDTH = SIZE;
+    CVidMode::SCREENHEIGHT = SIZE;
+    const auto savedClock = CQuorin::m_pfnGetTicks;
+    CQuorin::m_pfnGetTicks = ResourceClock;
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::vector<char> font{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(font.empty()) << "the test font";
+    dimmServiceFromMemory(dimmGetResObject(CResRef("NORMAL"), TYPE_TTF, true), font.data(),
+                          static_cast<int>(font.size()), true, true);
+    uiDrawResetForTests();
+    m_app->PreLoadFonts();
+
+    Open(false);
+    g_resourceClock = 5000;
+    std::vector<uint32_t> frame;
+    m_provider->m_onPump = [&] {
+        g_resourceClock += 10;
+        // The host answers only once the wait has drawn a frame and the test has read it.
+        if (!frame.empty() || m_app->m_cCacheStatus.m_nRedrawCount == 0) return;
+        frame = ReadFrame(SIZE);
+        Receive(HOST_SLOT, Reply('R', "KORVAN", 1013, {7, 8, 9}));
+    };
+    m_app->m_cCacheStatus.InvalidateScreen();
+    EXPECT_TRUE(Layer().DemandResourceFromServer("KORVAN", 1013, 1, 1, 1));
+    EXPECT_EQ(Bytes("KORVAN", 1013), (std::vector<uint8_t>{7, 8, 9}));
+    ASSERT_FALSE(frame.empty()) << "the wait drew no frame";
+
+    // The notice's letters, light on the cleared screen, in a band above the screen's middle
+    // row and across most of its width; nothing lit anywhere else.
+    int lit = 0, stray = 0, left = SIZE, right = -1;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            const uint32_t pixel = FramePixel(frame, SIZE, x, y);
+            if ((pixel & 0xFF) < 100 || ((pixel >> 8) & 0xFF) < 100 || ((pixel >> 16) & 0xFF) < 100) continue;
+            if (y < SIZE / 2 - 30 || y > SIZE / 2 + 10) {
+                ++stray;
+                continue;
+            }
+            ++lit;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(lit, 200) << "the notice's letters";
+    EXPECT_GT(right - left, SIZE / 2) << "a line of text across the screen";
+    EXPECT_EQ(stray, 0);
+
+    CQuorin::m_pfnGetTicks = savedClock;
+    CVidMode::SCREENWIDTH = savedWidth;
+    CVidMode::SCREENHEIGHT = savedHeight;
+    m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+    uiDrawResetForTests();
+    window.Close();
 }

@@ -8,9 +8,14 @@
 
 #include "LogCapture.h"
 #include "SessionKit.h"
+#include "area/cgamecontainer.h"
+#include "creature/objcreature.h"
 #include "game/careatransitionwait.h"
+#include "game/vangame.h"
+#include "net/cmultiplayersettings.h"
 #include "net/dppeerlog.h"
 #include "screens/vanscreenconnection.h"
+#include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstart.h"
 
 namespace {
@@ -158,10 +163,28 @@ TEST_F(SignalWaits, AWaitingMachineServesOneRequestOfEachKindInOrder) {
 }
 
 // The host kicks this client while one of its waits holds the frame (a save's, a rest's, a
-// resource's, an area transition's...): the kick comes just before the host's connection ends,
-// and every wait takes it, ends, and leaves the session ended as a kick with its reason, not as a
-// connection lost.
+// resource's, an area transition's, the lobby's...): the kick comes just before the host's
+// connection ends, and every wait takes it, ends, and leaves the session ended as a kick with its
+// reason, not as a connection lost. Each wait of a client that pumps the network is here.
 TEST_F(SignalWaits, AKickEndsEveryWaitWithItsReason) {
+    // What the waits of the party and the lobby wait on: a character of the host's in slot 1, a
+    // chest of the host's to swap an item with, and the lobby with slot 2 this client's to fill.
+    CGameSprite* member = Make<CGameSprite>(CPoint(120, 120));
+    member->m_bGlobal = 1;
+    ASSERT_TRUE(m_game->SetCharacterSlot(1, member->m_id));
+    auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+    chest->m_remotePlayerID = HOST_PLAYER;
+    chest->m_remoteObjectID = 321;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 321, chest->m_id, 0);
+    CMultiplayerSettings& settings = m_game->m_multiplayerSettings;
+    auto* lobby = new CScreenMultiPlayer();
+    m_app->m_pEngineMultiPlayer = lobby;
+    const auto lobbyWaits = [&] {
+        lobby->m_nEngineState = 1;
+        settings.m_characterControllers[2] = CLIENT_PLAYER;
+        settings.m_characterStatus[2] = CMultiplayerSettings::CHARSTATUS_NO_CHARACTER;
+        settings.m_playerPermissions[CLIENT_SLOT].SetSinglePermission(CGamePermission::MODIFY_CHARS, 1);
+    };
     const struct {
         const char* wait;
         std::function<void(CKorvanMessage&)> run;
@@ -177,9 +200,36 @@ TEST_F(SignalWaits, AKickEndsEveryWaitWithItsReason) {
          [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandResourceFromServer("WORLD", 1015, 1, 1, 0)); }},
         {"a character's record",
          [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandCharacterSlot(0, 1, HOST_SLOT)); }},
+        {"a character's state",
+         [&](CKorvanMessage& layer) {
+             settings.InitializeSettings();
+             settings.m_characterControllers[1] = HOST_PLAYER;
+             layer.UpdateDemandCharacters(0, 1, 0, 0);
+         }},
         {"the settings", [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandFullSettingsFromServer(1)); }},
+        {"the story settings", [](CKorvanMessage& layer) { EXPECT_FALSE(layer.DemandSettingsNightmareMode(true)); }},
+        {"an item swap",
+         [&](CKorvanMessage& layer) {
+             CItem* hand = nullptr;
+             uint32_t why = 0;
+             EXPECT_EQ(layer.SwapItemRequest(CKorvanMessage::SWAP_ITEM_GROUND, chest->m_id, 0, hand, why, 1, 0, 0), 0);
+         }},
+        {"the party's arrival in an area",
+         [](CKorvanMessage&) { CAreaTransitionWait("map", CString("AR0100")).WaitForParty(); }},
         {"an area transition's end",
          [](CKorvanMessage&) { CAreaTransitionWait("map", CString("AR0100")).WaitForCompletion(); }},
+        {"the lobby's party",
+         [&](CKorvanMessage&) {
+             lobbyWaits();
+             EXPECT_FALSE(lobby->DownloadParty());
+         }},
+        {"the lobby's answer for a slot",
+         [&](CKorvanMessage&) {
+             lobbyWaits();
+             lobby->SetModifiedCharacterSlot(2);
+             lobby->UpdateModifyCharacterPanel();
+             EXPECT_EQ(settings.GetCharacterStatus(2), CMultiplayerSettings::CHARSTATUS_NO_CHARACTER);
+         }},
     };
     for (const auto& c : waits) {
         SCOPED_TRACE(c.wait);
