@@ -393,6 +393,14 @@ class CGameSprite : public CGameAIBase {
     // records and memorized spells that do not lie wholly inside the image are not read.
     // Returns ProcessEffectList(1).
     int Unmarshal(const uint8_t* data, int size, uint16_t facing);
+    // Whether the bytes are a whole creature file of this game: the "CRE V1.0" header and every
+    // section its header counts wholly inside them. Unmarshal still makes what it can of lesser
+    // bytes; the imports ask first, so that a character cut short or of another game is refused
+    // rather than taken in part. False, with the reason in words for the player in *why (one of
+    // the two texts below) when why is not null.
+    static bool IsWholeCreatureFile(const uint8_t* data, size_t size, const char** why);
+    static constexpr char FILE_CUT_SHORT[] = "is cut short";
+    static constexpr char FILE_OF_ANOTHER_GAME[] = "is of another game";
     // A new image (the caller frees *data with delete[]), its size and the current facing.
     // forSave 1 for saved games and area files, 0 for character export.
     void Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t forSave);

@@ -227,6 +227,36 @@ void CGameSprite::ReadSpells(const uint8_t* data, size_t size, const CCreatureFi
     }
 }
 
+bool CGameSprite::IsWholeCreatureFile(const uint8_t* data, size_t size, const char** why) {
+    const auto fail = [why](const char* reason) {
+        if (why != nullptr) *why = reason;
+        return false;
+    };
+    CByteReader in(data, data != nullptr ? size : 0);
+    const uint8_t* signature = in.Bytes(8);
+    if (signature == nullptr) return fail(FILE_CUT_SHORT);
+    if (memcmp(signature, SIGNATURE, 8) != 0) return fail(FILE_OF_ANOTHER_GAME);
+    CCreatureFileHeader stats{};
+    CCreatureFileIdentity identity{};
+    in.Read(&stats, sizeof stats);
+    in.Read(&identity, sizeof identity);
+    if (!in.Ok()) return fail(FILE_CUT_SHORT);
+    const auto inside = [size](uint32_t offset, uint32_t count, size_t recordSize) {
+        return count == 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * recordSize <= size;
+    };
+    const size_t effectSize =
+        stats.m_effectVersion != 0 ? CGameEffectList::RECORD_SIZE : CGameEffectList::ITEM_EFFECT_SIZE;
+    const bool whole =
+        inside(identity.m_knownSpellsOffset, identity.m_knownSpellsCount, sizeof(CCreatureFileKnownSpell)) &&
+        inside(identity.m_memorizationOffset, identity.m_memorizationCount, sizeof(CCreatureFileMemorizedSpellLevel)) &&
+        inside(identity.m_memorizedOffset, identity.m_memorizedCount, sizeof(CCreatureFileMemorizedSpell)) &&
+        // Items are read only through the slot table.
+        inside(identity.m_equipmentOffset, identity.m_itemsCount != 0 ? 1 : 0, sizeof(CCreatureFileEquipment)) &&
+        inside(identity.m_itemsOffset, identity.m_itemsCount, sizeof(CCreatureFileItem)) &&
+        inside(identity.m_effectsOffset, identity.m_effectsCount, effectSize);
+    return whole || fail(FILE_CUT_SHORT);
+}
+
 int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
     m_bReading = 1;
     ClearMarshal(1);

@@ -28,9 +28,7 @@ CString FieldText(const void* field, size_t size) {
     return CString(text, static_cast<int>(length));
 }
 
-bool KnownVersion(uint8_t code) {
-    return code == 0x10 || code == 0x11 || code == 0x20 || code == 0x21;
-}
+bool KnownVersion(uint8_t code) { return code == 0x10 || code == 0x11 || code == 0x20 || code == 0x21; }
 
 } // namespace
 
@@ -69,6 +67,20 @@ bool CImportGame::Unmarshal(const uint8_t* data, size_t size) {
         m_loadFailure = "holds no party";
         return false;
     }
+    // A party member is taken whole or not at all: one that is cut short, or a creature of another game, would come
+    // into the new game in part.
+    for (const CSavedGameImage::CCreature& saved : image.m_party) {
+        const char* why = nullptr;
+        if (CGameSprite::IsWholeCreatureFile(saved.m_image.data(), saved.m_image.size(), &why)) continue;
+        CString name = FieldText(saved.m_record.m_name, sizeof saved.m_record.m_name);
+        if (name.IsEmpty()) name = FieldText(saved.m_record.m_creatureResRef, sizeof saved.m_record.m_creatureResRef);
+        if (why == CGameSprite::FILE_OF_ANOTHER_GAME)
+            m_loadFailure.Format("holds \"%s\", a character of another game", static_cast<const char*>(name));
+        else
+            m_loadFailure.Format("is damaged: its character \"%s\" %s", static_cast<const char*>(name), why);
+        SDL_Log("Import: the saved game's character \"%s\" %s", static_cast<const char*>(name), why);
+        return false;
+    }
     m_image = std::move(image);
     m_partyGold = m_image.m_header.m_partyGold;
     m_reputation = m_image.m_header.m_reputation;
@@ -100,8 +112,10 @@ CStringList* CImportGame::GetImportableCharacters(int includeUnnamed) const {
                 break;
             }
         }
-        if (at == nullptr) names->AddTail(name);
-        else names->InsertBefore(at, name);
+        if (at == nullptr)
+            names->AddTail(name);
+        else
+            names->InsertBefore(at, name);
     }
     if (names->IsEmpty()) {
         delete names;
@@ -133,8 +147,8 @@ int32_t CImportGame::Build(const CSavedGameImage::CCreature& saved) const {
         SDL_Log("Import: the record \"%s\" holds no creature", static_cast<const char*>(resRef));
         return -1;
     }
-    auto* creature = new CGameSprite(saved.m_image.data(), static_cast<int>(saved.m_image.size()), 0, 0xFFFFFFFF, 0,
-                                     0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
+    auto* creature = new CGameSprite(saved.m_image.data(), static_cast<int>(saved.m_image.size()), 0, 0xFFFFFFFF, 0, 0,
+                                     0x7FFFFFFF, CPoint(-1, -1), 0, 1);
     if (creature->m_id == -1) {
         SDL_Log("Import: \"%s\" not made: the object table is full", static_cast<const char*>(resRef));
         delete creature;

@@ -27,7 +27,9 @@ class CImportGame {
     // Why the last LoadGame failed, in words a player can read ("" after a good read).
     const CString& GetLoadFailure() const { return m_loadFailure; }
     // Reads a whole game file whose first 8 bytes have been judged: every block is checked
-    // against the file before it is taken; a file without party records is refused.
+    // against the file before it is taken; a file without party records, or with one whose
+    // creature is not a whole creature file of this game (CGameSprite::IsWholeCreatureFile), is
+    // refused.
     bool Unmarshal(const uint8_t* data, size_t size);
 
     // The party records' script names in ascending byte order (equal names in file order);

@@ -896,8 +896,9 @@ class CVanGame {
     // BIOGRAPHY_SLOT_BASE + slot (slots 0..5, not in the arena campaign; otherwise a reserved
     // reference it brought along becomes -1) and, for a large portrait the installation lacks,
     // the medium one of that name. The new creature's handle; 0, logged, for a refused name or
-    // file.
-    int32_t CharacterImport(const CString& name, uint8_t& version, uint8_t slot);
+    // file (also one whose creature is not whole, CGameSprite::IsWholeCreatureFile), with the
+    // reason in words for the player in *why when why is not null.
+    int32_t CharacterImport(const CString& name, uint8_t& version, uint8_t slot, CString* why = nullptr);
     // The player's own portraits: the bitmaps "<name>.bmp" of PORTRAITS_FOLDER (made when
     // missing) whose name before the first dot has 2 to 8 characters and whose width and height
     // are 1 to 1024, whole names in byte order, at most MAX_PORTRAITS. A new list the caller owns.

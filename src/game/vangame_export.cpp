@@ -18,7 +18,6 @@
 #include "app/QuPlatform.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
-#include "video/QuVideo.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -30,6 +29,7 @@
 #include "game/ccharacterfileheader.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -144,27 +144,37 @@ bool CVanGame::CharacterExport(int32_t creatureId, const CString& name, int open
         pattern.Format("%s.*", static_cast<const char*>(name));
         archive.Format("%s/%s%s", CHARACTERS_FOLDER, static_cast<const char*>(name), extension);
         if (dimmZipDirectory(CHARACTERS_FOLDER, archive, nullptr, pattern, 8, 8, nullptr) && open != 0)
-            CPlatform::LaunchURL(static_cast<const char*>(archive), CRect(CVidMode::SCREENWIDTH / 2 - 150,
-                                                                           CVidMode::SCREENHEIGHT / 2 - 150,
-                                                                           CVidMode::SCREENWIDTH / 2 + 150,
-                                                                           CVidMode::SCREENHEIGHT / 2 + 150));
+            CPlatform::LaunchURL(static_cast<const char*>(archive),
+                                 CRect(CVidMode::SCREENWIDTH / 2 - 150, CVidMode::SCREENHEIGHT / 2 - 150,
+                                       CVidMode::SCREENWIDTH / 2 + 150, CVidMode::SCREENHEIGHT / 2 + 150));
     }
     return true;
 }
 
-int32_t CVanGame::CharacterImport(const CString& name, uint8_t& version, uint8_t slot) {
-    if (!IsCharacterName(name, "Character import")) return 0;
+int32_t CVanGame::CharacterImport(const CString& name, uint8_t& version, uint8_t slot, CString* why) {
+    const auto refuse = [&name, why](const char* reason, const char* told) {
+        SDL_Log("Character import: \"%s\" is refused: %s", static_cast<const char*>(name), reason);
+        if (why != nullptr) *why = told;
+        return 0;
+    };
+    if (!IsCharacterName(name, "Character import")) {
+        if (why != nullptr) *why = "is no character";
+        return 0;
+    }
     const CResRef resRef(name);
     CCharacterFile file(resRef);
     const auto* data = static_cast<const uint8_t*>(file.GetData());
     const size_t size = file.GetDataSize();
     CCharacterFileHeader header;
-    const char* why = nullptr;
-    if (data == nullptr || !CCharacterFileHeader::Read(data, size, header, version, &why)) {
-        SDL_Log("Character import: \"%s\" is refused: %s", static_cast<const char*>(name),
-                data == nullptr ? "there is no such character" : why);
-        return 0;
-    }
+    const char* damage = nullptr;
+    if (data == nullptr) return refuse("there is no such character", "is not there");
+    if (!CCharacterFileHeader::Read(data, size, header, version, &damage))
+        return refuse(damage, std::strstr(damage, "short") != nullptr ? "is cut short" : "is damaged");
+    // A creature taken in part would come into the game without what the rest of its file holds.
+    if (!CGameSprite::IsWholeCreatureFile(data + CCharacterFileHeader::SIZE, header.m_creatureLength, &damage))
+        return refuse(damage == CGameSprite::FILE_OF_ANOTHER_GAME ? "its creature is of another game"
+                                                                  : "its creature is cut short",
+                      damage);
     auto* creature = new CGameSprite(data + CCharacterFileHeader::SIZE, static_cast<int>(header.m_creatureLength), 0,
                                      0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
     if (creature->m_id == -1) {
@@ -209,7 +219,8 @@ int32_t CVanGame::CharacterImport(const CString& name, uint8_t& version, uint8_t
     if (!portrait.IsEmpty() && std::toupper(static_cast<unsigned char>(portrait[portrait.GetLength() - 1])) == 'L' &&
         !dimmResourceExists(portrait, RESOURCE_TYPE_BITMAP)) {
         portrait.SetAt(portrait.GetLength() - 1, 'M');
-        if (dimmResourceExists(portrait, RESOURCE_TYPE_BITMAP)) CResRef(portrait).GetResRef(creature->m_baseStats.m_portraitLarge);
+        if (dimmResourceExists(portrait, RESOURCE_TYPE_BITMAP))
+            CResRef(portrait).GetResRef(creature->m_baseStats.m_portraitLarge);
     }
     return creature->m_id;
 }
@@ -247,8 +258,8 @@ CStringList* CVanGame::GetPortraits() {
 
 CStringList* CVanGame::GetImportCharacters() const {
     // The first digit of a character's name tells which games may take it.
-    const bool later = m_bCampaignActive != 0 || m_bExpansionCampaign != 0 ||
-                       (CQuorin::ENGINE_MODE == 1 && m_bArenaCampaign != 0);
+    const bool later =
+        m_bCampaignActive != 0 || m_bExpansionCampaign != 0 || (CQuorin::ENGINE_MODE == 1 && m_bArenaCampaign != 0);
     const char excluded = later ? '0' : '1';
     auto* list = new CStringList();
     CStringList* characters = dimmGetAllOfType(RESOURCE_TYPE_CHR, nullptr);
@@ -297,4 +308,3 @@ CStringList* CVanGame::GetSounds() {
     delete sounds;
     return list;
 }
-

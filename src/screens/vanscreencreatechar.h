@@ -444,6 +444,10 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     void UpdateMainPanel(CGameSprite* sprite);
     // The summary text UpdateMainPanel publishes.
     CString MainPanelSummary(CGameSprite& sprite) const;
+    // A character that needs no more steps, for slot 0 in that engine state, on the main panel ready to be accepted
+    // (the party screen's first member, the protagonist of a party imported for a new game): the completed step, its
+    // name in the name field and chargen.name, the panel published. The caller makes this screen active.
+    void ShowCompleteCharacter(int32_t id, int32_t engineState);
     // The pregenerated list gives way to a new character: the list goes and the main panel is published again.
     void OnPrerollCreateCharacter();
     // The fonts of the panels.
@@ -749,8 +753,9 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // creature is gone; an unknown step is logged). On the first stage it leaves the screen as
     // main Cancel does, or, in engine mode 2 outside a pregeneration, only closes "CHARGEN".
     void OnMainBackButtonClick();
-    // The main panel's Cancel: before the first choice the screen is left; otherwise the
-    // creature is dropped and a fresh one started in the same slot and engine state.
+    // The main panel's Cancel: before the first choice, and in a game begun by the start screen's
+    // import (engine state 7), the screen is left; otherwise the creature is dropped and a fresh
+    // one started in the same slot and engine state.
     void OnMainCancelButtonClick();
     // Leaves the screen for the one the engine state names (start, connection, lobby, party
     // creation), the creature and the creation state dropped. Other states do nothing.
@@ -794,9 +799,12 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     // Replaces the creature by the named character of the import source (m_nImportState 2: the
     // loaded saved game, else the character files) and fits it to the campaign: experience
     // clamped, older versions stripped of proficiencies and thief skills, the import options
-    // applied. A character that does not import leaves no creature (logged); the old one is
-    // dropped all the same, as the import's undo (skill reset) needs it gone.
-    void ImportCharacter(const CString& name);
+    // applied. A character that does not import (a character file damaged or cut short, a creature
+    // of another game, a name the source lacks) is refused: false, the creature in hand kept, and
+    // the player told why (ShowImportRefusal).
+    bool ImportCharacter(const CString& name);
+    // The refusal of an import, as the log has it, over the screen: TEXT_popup_info, "POPUP_INFO".
+    static void ShowImportRefusal(const CString& text);
     // Lua: entry index of the pregenerated list (m_characterFiles); an index outside the list
     // changes nothing (logged).
     void OnPrerollCharacterPick(int index);

@@ -158,7 +158,9 @@ void CScreenCreateChar::OnAdvancedButtonClick() {
 }
 
 void CScreenCreateChar::OnMainCancelButtonClick() {
-    if (m_nCurrentStep < STEP_PORTRAIT) {
+    // A game begun by the start screen's import has no character of its own to start afresh: its Cancel gives up the
+    // import, as the import list's does, and not only the character in hand.
+    if (m_nCurrentStep < STEP_PORTRAIT || m_nEngineState == STATE_IMPORT) {
         OnPrerollCancelButtonClick();
         return;
     }

@@ -6,9 +6,9 @@
 
 #include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
+#include "creature/cbuttondata.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
-#include "creature/cbuttondata.h"
 #include "creature/citem.h"
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
@@ -74,13 +74,12 @@ void CScreenCreateChar::LevelUp(CGameSprite* sprite) {
 
 void CScreenCreateChar::OnResetSkills(CGameSprite* sprite) {
     if (m_nImportedMaxHitPoints != 0) {
-        // An imported character goes back to what its source holds: the creature read before
-        // leaves the object table and is destroyed, and the source is read again.
-        m_nImportedMaxHitPoints = 0;
-        OnResetSkills(sprite);
-        ReleaseCreature();
-        ImportCharacter(m_sImportName);
-        if (CGameSprite* imported = GetCreature()) UpdateMainPanel(imported);
+        // An imported character goes back to what its source holds: the source is read again, and
+        // the creature read before leaves the object table and is destroyed once the new one is
+        // made (a source that no longer reads leaves it as it is).
+        (void)sprite;
+        if (ImportCharacter(m_sImportName))
+            if (CGameSprite* imported = GetCreature()) UpdateMainPanel(imported);
         return;
     }
     if (CQuorin::ENGINE_MODE != 2 && sprite != nullptr) {
@@ -170,14 +169,14 @@ unsigned char CScreenCreateChar::DualClassResult(unsigned char oldClass, unsigne
         unsigned char result;
     };
     static constexpr CPair PAIRS[] = {
-        {T::C_MAGE, T::C_FIGHTER, T::C_FIGHTER_MAGE},      {T::C_MAGE, T::C_CLERIC, T::C_CLERIC_MAGE},
-        {T::C_MAGE, T::C_THIEF, T::C_MAGE_THIEF},          {T::C_FIGHTER, T::C_MAGE, T::C_FIGHTER_MAGE},
-        {T::C_FIGHTER, T::C_CLERIC, T::C_FIGHTER_CLERIC},  {T::C_FIGHTER, T::C_THIEF, T::C_FIGHTER_THIEF},
-        {T::C_FIGHTER, T::C_DRUID, T::C_FIGHTER_DRUID},    {T::C_CLERIC, T::C_MAGE, T::C_CLERIC_MAGE},
-        {T::C_CLERIC, T::C_FIGHTER, T::C_FIGHTER_CLERIC},  {T::C_CLERIC, T::C_THIEF, T::C_CLERIC_THIEF},
-        {T::C_CLERIC, T::C_RANGER, T::C_CLERIC_RANGER},    {T::C_THIEF, T::C_MAGE, T::C_MAGE_THIEF},
-        {T::C_THIEF, T::C_FIGHTER, T::C_FIGHTER_THIEF},    {T::C_THIEF, T::C_CLERIC, T::C_CLERIC_THIEF},
-        {T::C_DRUID, T::C_FIGHTER, T::C_FIGHTER_DRUID},    {T::C_RANGER, T::C_CLERIC, T::C_CLERIC_RANGER},
+        {T::C_MAGE, T::C_FIGHTER, T::C_FIGHTER_MAGE},     {T::C_MAGE, T::C_CLERIC, T::C_CLERIC_MAGE},
+        {T::C_MAGE, T::C_THIEF, T::C_MAGE_THIEF},         {T::C_FIGHTER, T::C_MAGE, T::C_FIGHTER_MAGE},
+        {T::C_FIGHTER, T::C_CLERIC, T::C_FIGHTER_CLERIC}, {T::C_FIGHTER, T::C_THIEF, T::C_FIGHTER_THIEF},
+        {T::C_FIGHTER, T::C_DRUID, T::C_FIGHTER_DRUID},   {T::C_CLERIC, T::C_MAGE, T::C_CLERIC_MAGE},
+        {T::C_CLERIC, T::C_FIGHTER, T::C_FIGHTER_CLERIC}, {T::C_CLERIC, T::C_THIEF, T::C_CLERIC_THIEF},
+        {T::C_CLERIC, T::C_RANGER, T::C_CLERIC_RANGER},   {T::C_THIEF, T::C_MAGE, T::C_MAGE_THIEF},
+        {T::C_THIEF, T::C_FIGHTER, T::C_FIGHTER_THIEF},   {T::C_THIEF, T::C_CLERIC, T::C_CLERIC_THIEF},
+        {T::C_DRUID, T::C_FIGHTER, T::C_FIGHTER_DRUID},   {T::C_RANGER, T::C_CLERIC, T::C_CLERIC_RANGER},
     };
     for (const CPair& pair : PAIRS)
         if (pair.from == oldClass && pair.to == newClass) return pair.result;
@@ -251,7 +250,8 @@ void CScreenCreateChar::MakeDualClass(CGameSprite* sprite, unsigned char newClas
         }
         for (int level = 1; level <= PRIEST_SPELL_LEVELS; ++level) {
             int bonus = 0;
-            sprite->SetMaxMemorizedSpellsPriest(level - 1, rules->GetMaxMemorizedSpellsPriest(type, stats, level, bonus));
+            sprite->SetMaxMemorizedSpellsPriest(level - 1,
+                                                rules->GetMaxMemorizedSpellsPriest(type, stats, level, bonus));
         }
     }
     if (IsMageClass(newClass)) {
@@ -288,8 +288,8 @@ void CScreenCreateChar::MakeDualClass(CGameSprite* sprite, unsigned char newClas
     if (CVanGame* game = Game()) game->SelectToolbar();
 
     // The character now looks like what it advances in.
-    const auto animation =
-        static_cast<uint16_t>((base.m_animationType & ANIMATION_CLASS_MASK) + (newClass > T::C_SORCERER ? 0 : AnimationClassCode(newClass)));
+    const auto animation = static_cast<uint16_t>((base.m_animationType & ANIMATION_CLASS_MASK) +
+                                                 (newClass > T::C_SORCERER ? 0 : AnimationClassCode(newClass)));
     sprite->UnequipAll(1);
     const bool searchMap = sprite->m_pArea != nullptr && sprite->m_animation != nullptr &&
                            sprite->m_animation->GetListType() != CGameAnimationType::LIST_FLIGHT;

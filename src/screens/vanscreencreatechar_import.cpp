@@ -86,7 +86,6 @@ bool CScreenCreateChar::ImportGame(const CString& saveName) {
         CString text;
         text.Format("The saved game \"%s\" cannot be imported: it %s.", slash != nullptr ? slash + 1 : path,
                     static_cast<const char*>(m_importGame.GetLoadFailure()));
-        SDL_Log("Character generation: %s", static_cast<const char*>(text));
         if (m_nEngineState == STATE_IMPORT && (m_nImportState == 1 || m_nImportState == 3)) {
             // A game begun by importing has nothing to go back to on this screen: the list comes back, to choose
             // another save or cancel the new game.
@@ -96,11 +95,7 @@ bool CScreenCreateChar::ImportGame(const CString& saveName) {
             // Not left at the import step, which would count as a finished character.
             m_nCurrentStep = m_nPreviousStep;
         }
-        if (g_lua != nullptr) {
-            lua_pushstring(g_lua, text);
-            lua_setglobal(g_lua, "TEXT_popup_info");
-            if (!uiIsMenuOnStack(CString("POPUP_INFO"))) uiPush("POPUP_INFO");
-        }
+        ShowImportRefusal(text);
         return false;
     }
     if (m_nEngineState == STATE_IMPORT && (game->m_bCampaignActive != 0 || game->m_bArenaCampaign != 0)) {
@@ -146,8 +141,10 @@ void CScreenCreateChar::ImportParty() {
         break;
     case STATE_IMPORT:
         if (party != nullptr) {
+            // Another save picked here takes the place of the party an earlier pick brought.
+            party->EmptyParty();
             party->ImportFromSave(m_importGame);
-            party->OnDoneButtonClick();
+            party->MakeStartingParty();
         }
         break;
     default:
@@ -156,38 +153,57 @@ void CScreenCreateChar::ImportParty() {
     game->UpdateCharacterSlots();
     game->SetupCharacters(0);
     if (game->m_bCampaignActive != 0) game->MoveToCampaign(game->m_sCurrentCampaign);
+    if (m_nEngineState != STATE_IMPORT) return;
+    // The protagonist waits on the main panel, complete, for the player's Accept, which asks the difficulty as a new
+    // game's Accept does; Back stops short of its abilities, which are the save's.
+    m_bImported = 1;
+    ShowCompleteCharacter(game->GetProtagonist(), STATE_IMPORT);
+    if (GetCreature() != nullptr) return;
+    SDL_Log("Character generation: no character of the saved game joined the party");
+    if (StartCreateChar(0, STATE_IMPORT)) UpdateMainPanel(GetCreature());
 }
 
-void CScreenCreateChar::ImportCharacter(const CString& name) {
+void CScreenCreateChar::ShowImportRefusal(const CString& text) {
+    SDL_Log("Character generation: %s", static_cast<const char*>(text));
+    if (g_lua == nullptr) return;
+    lua_pushstring(g_lua, text);
+    lua_setglobal(g_lua, "TEXT_popup_info");
+    if (!uiIsMenuOnStack(CString("POPUP_INFO"))) uiPush("POPUP_INFO");
+}
+
+bool CScreenCreateChar::ImportCharacter(const CString& name) {
     CVanGame* game = Game();
     CRuleTables* rules = Rules();
-    if (game == nullptr || rules == nullptr) return;
-    DropCreature();
-    m_bImportInactiveLevelNotBelow = true;
+    if (game == nullptr || rules == nullptr) return false;
+    // The character is made before the one in hand goes, so that one that does not import leaves the creation as it
+    // was.
     uint8_t version = 0;
+    int32_t id = -1;
+    CString why;
     if (m_nImportState == 2) {
-        const int32_t id = m_importGame.GetCharacter(name);
-        m_nSpriteId = id;
+        id = m_importGame.GetCharacter(name);
         version = m_importGame.m_versionCode;
+        if (id == -1) why = "is not in the saved game";
     } else {
-        const int32_t id = game->CharacterImport(name, version, static_cast<uint8_t>(m_nPartySlot));
-        if (id == 0) {
-            m_nSpriteId = -1;
-            return;
-        }
-        m_nSpriteId = id;
-        m_importGame.m_versionCode = version;
+        id = game->CharacterImport(name, version, static_cast<uint8_t>(m_nPartySlot), &why);
+        if (id == 0) id = -1;
     }
+    if (CGameSprite::FindByHandle(id) == nullptr) {
+        CString text;
+        text.Format("The character \"%s\" cannot be imported: it %s.", static_cast<const char*>(name),
+                    why.IsEmpty() ? "was not made" : static_cast<const char*>(why));
+        ShowImportRefusal(text);
+        return false;
+    }
+    DropCreature();
+    m_nSpriteId = id;
+    if (m_nImportState != 2) m_importGame.m_versionCode = version;
+    m_bImportInactiveLevelNotBelow = true;
     int32_t next = version > VERSION_VELLUM &&
                            !(version == VERSION_RARAVUZ && game->m_bExpansionCampaign != 0 && CQuorin::ENGINE_MODE != 2)
                        ? STEP_COLORS
                        : STEP_SKILLS;
     CGameSprite* sprite = GetCreature();
-    if (sprite == nullptr) {
-        SDL_Log("Character generation: \"%s\" was not imported", static_cast<const char*>(name));
-        m_nSpriteId = -1;
-        return;
-    }
     // As a new creature, it exists here alone until the other machines build theirs from its record.
     sprite->m_bLocalControlHold = 1;
     CAIObjectType type;
@@ -282,7 +298,7 @@ void CScreenCreateChar::ImportCharacter(const CString& name) {
             m_bImportInactiveLevelNotBelow = !inactiveBelow;
         }
         CompleteCharacterSkills(sprite);
-        return;
+        return true;
     }
 
     sprite->m_hpConBonus = 0;
@@ -326,22 +342,26 @@ void CScreenCreateChar::ImportCharacter(const CString& name) {
     }
     file.m_pickPocket = file.m_lockPicking = file.m_traps = file.m_moveSilently = 0;
     file.m_hideInShadowsBase = file.m_detectIllusion = file.m_setTraps = 0;
+    return true;
 }
 
 void CScreenCreateChar::OnImportDone(CGameSprite* sprite) {
     (void)sprite;
-    uiPop("CHARGEN_IMPORT");
     if (m_nImportState == 0 || m_nImportState == 2) {
         if (m_nCharacterListSelection < 0 ||
             static_cast<size_t>(m_nCharacterListSelection) >= m_characterFiles.size()) {
+            uiPop("CHARGEN_IMPORT");
             SDL_Log("Character generation: no character of the import list is chosen");
             return;
         }
-        m_sImportName = m_characterFiles[static_cast<size_t>(m_nCharacterListSelection)];
-        ImportCharacter(m_sImportName);
+        const CString chosen = m_characterFiles[static_cast<size_t>(m_nCharacterListSelection)];
+        // A character refused leaves the list open for another choice, under the refusal.
+        if (!ImportCharacter(chosen)) return;
+        m_sImportName = chosen;
         m_characterFiles.clear();
         m_nCharacterListSelection = -1;
     }
+    uiPop("CHARGEN_IMPORT");
     CGameSprite* imported = GetCreature();
     if (imported == nullptr) return;
     const CString shown = imported->GetName(0);
@@ -382,8 +402,9 @@ void CScreenCreateChar::OnPrerollCharacterPick(int index) {
         return;
     }
     m_nImportState = 0;
-    m_sImportName = m_characterFiles[static_cast<size_t>(index)];
-    ImportCharacter(m_sImportName);
+    const CString chosen = m_characterFiles[static_cast<size_t>(index)];
+    if (!ImportCharacter(chosen)) return;
+    m_sImportName = chosen;
     CGameSprite* sprite = GetCreature();
     CVanGame* game = Game();
     if (sprite == nullptr || game == nullptr) return;

@@ -98,6 +98,20 @@ void CScreenCreateChar::CompleteCharacterInitialise(CGameSprite* sprite) {
     sprite->ProcessEffectList(1);
 }
 
+void CScreenCreateChar::ShowCompleteCharacter(int32_t id, int32_t engineState) {
+    m_nSpriteId = id;
+    m_nEngineState = engineState;
+    m_nPartySlot = 0;
+    SetSelectedCharacter(0);
+    m_nCurrentStep = STEP_COMPLETE;
+    CGameSprite* sprite = GetCreature();
+    if (sprite == nullptr) return;
+    // The panel names the character by the name field, which no name step has filled for it.
+    ResetNamePanel(sprite);
+    UpdateNamePanel(sprite);
+    UpdateMainPanel(sprite);
+}
+
 void CScreenCreateChar::OnPrerollCreateCharacter() {
     CGameSprite* sprite = GetCreature();
     if (sprite == nullptr) return;

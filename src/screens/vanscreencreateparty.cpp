@@ -140,14 +140,27 @@ void CScreenCreateParty::UpdateLuaTables() {
 void CScreenCreateParty::OnCreateDeleteButtonClick(int slot) {
     CVanGame* game = Session();
     if (game == nullptr || slot < 0 || slot >= CVanGame::MAX_PARTY) return;
-    const int32_t id = game->GetCharacterSlot(slot);
-    CGameSprite* creature = CGameSprite::FindByHandle(id);
-    if (creature == nullptr) {
+    if (SlotCharacter(slot) == nullptr) {
         CScreenCreateChar* creation = Creation();
         if (creation != nullptr && creation->StartCreateChar(slot, CScreenCreateChar::STATE_PARTY_SLOT))
             SelectEngine(creation);
         return;
     }
+    RemoveSlotCharacter(slot);
+    UpdateLuaTables();
+}
+
+void CScreenCreateParty::EmptyParty() {
+    for (int slot = CVanGame::MAX_PARTY - 1; slot >= 0; --slot)
+        RemoveSlotCharacter(slot);
+    UpdateLuaTables();
+}
+
+void CScreenCreateParty::RemoveSlotCharacter(int slot) {
+    CVanGame* game = Session();
+    CGameSprite* creature = SlotCharacter(slot);
+    if (game == nullptr || creature == nullptr) return;
+    const int32_t id = creature->m_id;
     const bool wasProtagonist = id == game->GetProtagonist() || id == game->m_protagonist;
     bool fromOverflow = false;
     game->RemoveCharacterFromParty(id, fromOverflow, 0);
@@ -164,7 +177,6 @@ void CScreenCreateParty::OnCreateDeleteButtonClick(int slot) {
         }
     }
     game->UpdateCharacterSlots();
-    UpdateLuaTables();
 }
 
 void CScreenCreateParty::OnPortraitButtonClick(int slot) {
@@ -193,11 +205,7 @@ void CScreenCreateParty::OnBackButtonClick() {
     }
     CGameSprite* first = SlotCharacter(0);
     if (IsExportable(first)) {
-        creation->m_nSpriteId = first->m_id;
-        creation->m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
-        creation->m_nPartySlot = 0;
-        creation->m_nCurrentStep = STEP_COMPLETE;
-        creation->UpdateMainPanel(first);
+        creation->ShowCompleteCharacter(first->m_id, CScreenCreateChar::STATE_NEW_GAME);
         SelectEngine(creation);
         return;
     }
@@ -214,6 +222,20 @@ void CScreenCreateParty::OnDoneButtonClick() {
     CVanGame* game = Session();
     CScreenCreateChar* creation = Creation();
     if (game == nullptr || creation == nullptr) return;
+    MakeStartingParty();
+    if (creation->m_nEngineState != CScreenCreateChar::STATE_IMPORT)
+        creation->m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
+    creation->m_nPartySlot = 0;
+    creation->m_nSpriteId = game->GetProtagonist();
+    creation->AcceptCharacter(AcceptDifficulty(*game));
+    CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
+    if (protagonist != nullptr && protagonist->m_bSelected == 0) game->SelectCharacter(protagonist->m_id, 0);
+    game->SelectToolbar();
+}
+
+void CScreenCreateParty::MakeStartingParty() {
+    CVanGame* game = Session();
+    if (game == nullptr) return;
     const bool expansion = game->m_bExpansionCampaign != 0;
     if (expansion) {
         game->SetupCharacters(1);
@@ -245,14 +267,6 @@ void CScreenCreateParty::OnDoneButtonClick() {
         }
     }
     game->SetupCharacters(0);
-    if (creation->m_nEngineState != CScreenCreateChar::STATE_IMPORT)
-        creation->m_nEngineState = CScreenCreateChar::STATE_NEW_GAME;
-    creation->m_nPartySlot = 0;
-    creation->m_nSpriteId = game->GetProtagonist();
-    creation->AcceptCharacter(AcceptDifficulty(*game));
-    CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
-    if (protagonist != nullptr && protagonist->m_bSelected == 0) game->SelectCharacter(protagonist->m_id, 0);
-    game->SelectToolbar();
 }
 
 void CScreenCreateParty::ImportFrom2DA(int fillAll) {
@@ -326,15 +340,15 @@ void CScreenCreateParty::ImportFromSave(CImportGame& imported, bool signalSlots)
             record.SetName(creature->GetName(1));
             record.m_intValue = id;
             if (const CVariable* held = game->m_namedCreatures.FindKey(record.GetName())) {
+                // A holder that is gone (a party an earlier import brought, deleted) names nothing: the name is
+                // simply taken over, and the rest of the party still comes.
                 CGameSprite* holder = CGameSprite::FindByHandle(held->m_intValue);
-                // A stale holder ends the import here.
-                if (holder == nullptr) break;
-                if (holder != creature) holder->DemoteFromGlobal();
+                if (holder != nullptr && holder != creature) holder->DemoteFromGlobal();
             }
             game->m_namedCreatures.AddKey(record);
             if (signalSlots)
-                game->m_multiplayerSettings.SignalCharacterStatus(index, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED,
-                                                                  1, 1);
+                game->m_multiplayerSettings.SignalCharacterStatus(
+                    index, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 1, 1);
         }
     }
     game->AddPartyGold(imported.m_partyGold);

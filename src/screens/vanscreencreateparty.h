@@ -60,9 +60,13 @@ class CScreenCreateParty : public CKorvanEngine {
     // Lua: back to the start screen (arena campaign, engine mode 2), or to the creation screen: the finished
     // character of slot 0 at its completed step, or a new creation for slot 0.
     void OnBackButtonClick();
-    // Lua and the party import: the party becomes the starting party (gold pooled, start equipment for those who
-    // carry nothing, the characters placed) and the protagonist is accepted by the creation screen.
+    // Lua: the party becomes the starting party (MakeStartingParty) and the protagonist is accepted by the creation
+    // screen (outside engine mode 2 that asks the difficulty first).
     void OnDoneButtonClick();
+    // The party becomes the starting party: slot 0's character the protagonist, gold pooled, start equipment for
+    // those who carry nothing, the characters placed. Done's first half; a party imported for a new game takes it
+    // and then waits on the creation screen for the player's Accept.
+    void MakeStartingParty();
 
     // Fills partyImport: six slot records {name, portrait, createdelete} and playbuttonclickable.
     void UpdateLuaTables();
@@ -74,6 +78,9 @@ class CScreenCreateParty : public CKorvanEngine {
     // With signalSlots (the multiplayer lobby) each character's import index is signalled as an imported slot.
     void ImportFromSave(CImportGame& game, bool signalSlots = false);
 
+    // Every slot loses its character as Create/Delete takes it; partyImport refreshed.
+    void EmptyParty();
+
     // Whether the creature's file marks it as made by the creation screen (and so exportable).
     static bool IsExportable(const CGameSprite* creature);
     // The slot's character when it resolves; null otherwise.
@@ -84,6 +91,9 @@ class CScreenCreateParty : public CKorvanEngine {
     CVidFont m_font;
 
   private:
+    // The slot's character out of the party, its area and the object table, destroyed; a protagonist removed hands
+    // over to the first remaining exportable character. Nothing for an empty slot.
+    static void RemoveSlotCharacter(int slot);
     // The start equipment of the rule tables, for a character that carries nothing but its fist.
     static void GiveStartEquipmentWhenEmpty(CGameSprite& creature);
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CharacterTest.h"
+#include "CreatureImage.h"
 #include "CreatureWriter.h"
 #include "GameDataWriters.h"
 #include "RuleTextWriters.h"
@@ -65,13 +66,7 @@ class CCreatureFileTest : public CCharacterRulesTest {
 
     // The creature written back; forSave 1 as saved games and areas write it.
     static std::vector<uint8_t> Write(CGameSprite& sprite, uint8_t forSave = 1) {
-        uint8_t* data = nullptr;
-        int size = 0;
-        uint16_t facing = 0;
-        sprite.Marshal(&data, &size, &facing, forSave);
-        std::vector<uint8_t> image(data, data + size);
-        delete[] data;
-        return image;
+        return WrittenImage(sprite, forSave);
     }
 
     static uint32_t U32At(const std::vector<uint8_t>& image, size_t at) {

@@ -85,6 +85,62 @@ TEST_F(CreatureFile, ACanonicalImageWritesBackByteForByte) {
     EXPECT_EQ(changed[0x273], T::C_MAGE);
 }
 
+// The imports' test of a whole creature file: what the writer and the engine write passes; a file cut anywhere inside
+// a section its header counts, a header cut short, and another signature do not. Sections the header counts empty
+// may name any offset.
+TEST_F(CreatureFile, AWholeCreatureFileIsOneWhoseHeaderAndEverySectionItCountsAreThere) {
+    for (const char* item : {"FIST", "HELM01", "POTN01", "GEM01"})
+        ServeItem(item);
+    ServeItem("SWORD01", 0, 1);
+    const std::vector<uint8_t> rich = RichCreature().Build();
+    const char* why = nullptr;
+    EXPECT_TRUE(CGameSprite::IsWholeCreatureFile(rich.data(), rich.size(), &why));
+    std::unique_ptr<CGameSprite> sprite = Make(rich);
+    const std::vector<uint8_t> written = Write(*sprite);
+    EXPECT_TRUE(CGameSprite::IsWholeCreatureFile(written.data(), written.size(), &why)) << "the engine's own";
+    const std::vector<uint8_t> empty = CCreatureWriter().Build();
+    std::vector<uint8_t> farEmpty = empty;
+    PokeU32(farEmpty, 0x2A0, 0xFFFFFFF0); // known spells: none, at an offset past the end
+    PokeU32(farEmpty, 0x2C4, 0xFFFFFFF0); // effects: none
+    EXPECT_TRUE(CGameSprite::IsWholeCreatureFile(farEmpty.data(), farEmpty.size(), &why));
+
+    const auto cut = [](std::vector<uint8_t> image, size_t less) {
+        image.resize(image.size() - less);
+        return image;
+    };
+    const auto poked = [](std::vector<uint8_t> image, size_t at, uint32_t value) {
+        PokeU32(image, at, value);
+        return image;
+    };
+    std::vector<uint8_t> other = rich;
+    std::memcpy(other.data(), "CRE V9.0", 8);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> image;
+        const char* why;
+    } cases[] = {
+        {"the last effect cut", cut(rich, 1), CGameSprite::FILE_CUT_SHORT},
+        {"the header cut", std::vector<uint8_t>(rich.begin(), rich.begin() + 700), CGameSprite::FILE_CUT_SHORT},
+        {"the signature only", std::vector<uint8_t>(rich.begin(), rich.begin() + 8), CGameSprite::FILE_CUT_SHORT},
+        {"nothing", {}, CGameSprite::FILE_CUT_SHORT},
+        {"known spells past the end", poked(rich, 0x2A4, 100000), CGameSprite::FILE_CUT_SHORT},
+        {"memorization past the end", poked(rich, 0x2A8, static_cast<uint32_t>(rich.size() - 8)),
+         CGameSprite::FILE_CUT_SHORT},
+        {"memorized spells past the end", poked(rich, 0x2B4, 100000), CGameSprite::FILE_CUT_SHORT},
+        {"the slot table past the end", poked(rich, 0x2B8, static_cast<uint32_t>(rich.size())),
+         CGameSprite::FILE_CUT_SHORT},
+        {"items past the end", poked(rich, 0x2C0, 100000), CGameSprite::FILE_CUT_SHORT},
+        {"an offset that wraps", poked(rich, 0x2C4, 0xFFFFFFFF), CGameSprite::FILE_CUT_SHORT},
+        {"another game's", other, CGameSprite::FILE_OF_ANOTHER_GAME},
+    };
+    for (const auto& c : cases) {
+        why = nullptr;
+        EXPECT_FALSE(CGameSprite::IsWholeCreatureFile(c.image.data(), c.image.size(), &why)) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+    }
+    EXPECT_FALSE(CGameSprite::IsWholeCreatureFile(nullptr, 1000, nullptr));
+}
+
 TEST_F(CreatureFile, AnEmptyCreatureWritesTheHeaderAndTheSlotTableOnly) {
     CCreatureWriter writer;
     std::unique_ptr<CGameSprite> sprite = Make(writer.Build());

@@ -16,18 +16,18 @@
 #include "core/QuDimmPrivate.h"
 #include "core/list_s.h"
 #include "creature/citem.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "game/cimportgame.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
-#include "creature/cstore.h"
 
 namespace fs = std::filesystem;
+using savedgamefile::Put32;
 using savedgamefile::SaveFile;
 using savedgamefile::SRecord;
 using savedgamefile::SVariable;
-using savedgamefile::Put32;
 
 namespace {
 
@@ -128,6 +128,38 @@ TEST_F(ImportGame, ADamagedSaveIsRefusedAndTheLastReadStays) {
     EXPECT_FALSE(m_import.LoadGame("home:/save/no-such-save"));
 }
 
+// A save whose game file is whole but one of whose party members is not a whole creature file of this game is
+// refused as a whole, in words for the player: a member is imported whole or not at all. The last good read stays.
+TEST_F(ImportGame, ASaveWithACharacterCutShortOrOfAnotherGameIsRefused) {
+    ASSERT_TRUE(Load(SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, Creature()}})));
+    const std::vector<uint8_t> whole = Creature();
+    CCreatureWriter items;
+    items.Item(0, CreatureItem("SW1H01"));
+    std::vector<uint8_t> itemCut = items.Build();
+    itemCut.resize(itemCut.size() - 1);
+    CCreatureWriter other;
+    std::memcpy(other.m_header.m_signature, "CRE V9.0", 8);
+    const struct {
+        const char* what;
+        std::vector<SRecord> party;
+        const char* failure;
+    } cases[] = {
+        {"a header cut short",
+         {{"BODO", "*BODO", 0, whole}, {"CARL", "*CARL", 0, {whole.begin(), whole.begin() + 600}}},
+         "is damaged: its character \"CARL\" is cut short"},
+        {"an item cut short", {{"BODO", "*BODO", 0, itemCut}}, "is damaged: its character \"BODO\" is cut short"},
+        {"no creature", {{"", "*NOBODY", 0, {}}}, "is damaged: its character \"*NOBODY\" is cut short"},
+        {"another game's", {{"BODO", "*BODO", 0, other.Build()}}, "holds \"BODO\", a character of another game"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Load(SaveFile("GAMEV2.0", c.party))) << c.what;
+        EXPECT_EQ(std::string(m_import.GetLoadFailure()), c.failure) << c.what;
+    }
+    EXPECT_EQ(Names(m_import.GetImportableCharacters(0)), std::vector<std::string>{"ANNA"});
+    EXPECT_TRUE(Load(SaveFile("GAMEV2.0", {{"BODO", "*BODO", 0, whole}})));
+    EXPECT_EQ(std::string(m_import.GetLoadFailure()), "");
+}
+
 // Script names in byte order, equal ones both in file order; unnamed and flagged records only
 // with includeUnnamed, the unnamed under their "*" resource names.
 TEST_F(ImportGame, TheImportListIsSortedByBytes) {
@@ -223,10 +255,8 @@ TEST_F(ImportGame, OnlyTheNamedVariablesAreCopied) {
         SVariable variable;
         uint8_t dead;
     } cases[] = {
-        {{"SPRITE_IS_DEADVESSAR", 0, 0, 0.0}, 0},
-        {{"SPRITE_IS_DEADVESSAR", 1, 0, 0.0}, 1},
-        {{"sprite_is_deadvessar", 0, 1, 0.0}, 1},
-        {{"SPRITE_IS_DEADVESSAR", 0, 0, 0.5}, 1},
+        {{"SPRITE_IS_DEADVESSAR", 0, 0, 0.0}, 0}, {{"SPRITE_IS_DEADVESSAR", 1, 0, 0.0}, 1},
+        {{"sprite_is_deadvessar", 0, 1, 0.0}, 1}, {{"SPRITE_IS_DEADVESSAR", 0, 0, 0.5}, 1},
         {{"SPRITE_IS_DEADVESSA", 1, 1, 1.0}, 0},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "CharacterFolderTest.h"
+#include "CreatureImage.h"
+#include "CreatureWriter.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
@@ -24,6 +26,7 @@
 #include "core/QuTlkTbl.h"
 #include "core/list_s.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/ccharacterfileheader.h"
 #include "game/vangame.h"
 
@@ -164,6 +167,38 @@ TEST_F(CharacterFiles, AnExportedCharacterComesBackWithItsNameQuickSlotsAndBiogr
         ASSERT_NE(guest, nullptr);
         EXPECT_EQ(guest->m_baseStats.m_speech[CVanGame::SPEECH_BIOGRAPHY], c.kept) << std::hex << c.reference;
     }
+}
+
+// A character file's creature comes back with every field the file carries: the creature the import makes writes
+// its file's bytes again (but the instance, each creature's own handle), every statistics byte its own.
+TEST_F(CharacterFiles, AnImportedCharacterKeepsEveryFieldOfItsFile) {
+    CCreatureWriter writer;
+    writer.DistinctStatistics();
+    CCreatureFileHeader& stats = writer.m_header.m_stats;
+    stats.m_effectVersion = 1;
+    stats.m_generalState = 0;
+    // The two fields the import sets itself: the name (the file's own, as text) and the biography (none here).
+    stats.m_name = 0xFFFFFFFF;
+    stats.m_speech[CVanGame::SPEECH_BIOGRAPHY] = 1234;
+    std::memset(stats.m_portraitLarge, 0, sizeof stats.m_portraitLarge);
+    writer.m_header.m_identity.m_race = 1;
+    writer.m_header.m_identity.m_class = 2;
+    writer.m_header.m_identity.m_gender = 2;
+    std::memcpy(writer.m_header.m_identity.m_scriptName, "Ardan", 5);
+    writer.Known("SPWI101", 0, 1).Memorized(0, 1, {"SPWI101"});
+    // A character file keeps the lasting effects only (an export writes no others).
+    writer.m_effects.push_back(CreatureEffect(233, CGameEffect::EFFECTTYPE_MORETHANPERMANENT));
+    const std::vector<uint8_t> creature = writer.Build();
+    CCharacterFileHeader header;
+    std::memcpy(header.m_signature, "CHR V2.0", 8);
+    std::memcpy(header.m_name, "Ardan", 5);
+    WriteCharacter("WHOLE", header.Write(creature.data(), static_cast<uint32_t>(creature.size())));
+
+    uint8_t version = 0;
+    CGameSprite* back = Imported("WHOLE", 1, version);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(SameImageButInstance(WrittenImage(*back, 0), creature));
+    EXPECT_EQ(back->GetName(0), CString("Ardan"));
 }
 
 TEST_F(CharacterFiles, AFileWhoseLengthsDoNotAddUpIsRefused) {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "../app/fake_steam/FakeSteamLibrary.h"
+#include "CreatureImage.h"
+#include "CreatureWriter.h"
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
@@ -29,8 +31,11 @@
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuSafeName.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "effect/cgameeffect_mind.h"
+#include "game/cimportgame.h"
 #include "game/csavedgame.h"
 #include "game/csavegameslot.h"
 #include "game/vangame.h"
@@ -622,6 +627,55 @@ TEST_F(SaveFolders, ImportableSavesFollowTheCampaign) {
     m_game->m_bExpansionCampaign = 1;
     EXPECT_EQ(names(), (std::vector<std::string>{"home:/mpsave/000000003-Together", "home:/save/000000002-Plain"}));
     m_game->m_bExpansionCampaign = 0;
+}
+
+// A party member a game of today saves is imported with every field its saved file carries: the creature file in
+// the save and the one the imported character writes are the same bytes (but the instance, which is each
+// creature's own handle), and the save passes the import's own test of a whole character.
+TEST_F(SaveFolders, ACharacterOfASaveOfTodayImportsWithEveryFieldItsFileCarries) {
+    CGameSprite* anna = CGameSprite::FindByHandle(m_game->m_characterFixedOrder[0]);
+    ASSERT_NE(anna, nullptr);
+    ServeItem("SWORD01");
+    ServeItem("POTN01");
+    CCreatureWriter writer;
+    writer.DistinctStatistics();
+    CCreatureFileHeader& stats = writer.m_header.m_stats;
+    stats.m_effectVersion = 1;
+    stats.m_generalState = 0;
+    stats.m_STR = 17;
+    stats.m_hitPoints = stats.m_maxHitPointsBase = 30;
+    CCreatureFileIdentity& identity = writer.m_header.m_identity;
+    identity.m_enemyAlly = CAIObjectType::EA_PC;
+    identity.m_race = 1;
+    identity.m_class = 2;
+    identity.m_gender = 2;
+    identity.m_alignment = 0x11;
+    std::memcpy(identity.m_scriptName, "ANNA", 4);
+    writer.Known("SPWI101", 0, 1).Memorized(0, 1, {"SPWI101"});
+    writer.Item(9, CreatureItem("SWORD01", 0, 0, 1)).Item(18, CreatureItem("POTN01", 3, 0, 1));
+    writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+    writer.m_effects.push_back(CreatureEffect(233, CGameEffect::EFFECTTYPE_MORETHANPERMANENT));
+    const std::vector<uint8_t> image = writer.Build();
+    anna->Unmarshal(image.data(), static_cast<int>(image.size()), 0);
+    ASSERT_TRUE(Save("000000001-Today", 10));
+    // Imported into a new game, where she is not the protagonist already (a likeness of the protagonist takes
+    // another portrait).
+    m_game->DestroyGame(0, 0);
+
+    CImportGame import;
+    ASSERT_TRUE(import.LoadGame("home:/save/000000001-Today")) << import.GetLoadFailure();
+    ASSERT_EQ(import.m_image.m_party.size(), 1u);
+    const std::vector<uint8_t>& saved = import.m_image.m_party[0].m_image;
+    CGameSprite* imported = CGameSprite::FindByHandle(import.GetCharacterAtIndex(0));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_TRUE(SameImageButInstance(WrittenImage(*imported, 1), saved));
+    EXPECT_EQ(imported->m_baseStats.m_STR, 17);
+    EXPECT_EQ(imported->m_liveTypeAI.m_gender, 2);
+    int potions = 0;
+    for (const CItem* item : imported->m_equipment.m_items)
+        potions += item != nullptr && item->GetResRef() == CResRef("POTN01") ? 1 : 0;
+    EXPECT_EQ(potions, 1);
+    EXPECT_EQ(imported->m_timedEffects.GetCount(), 1);
 }
 
 // The arena campaign's start party comes from the table named.

@@ -204,25 +204,34 @@ TEST_F(CreationBackOut, CancellingTheImportListOfAnImportStartReturnsToTheStartS
     EXPECT_NE(m_screen->GetCreature(), nullptr);
 }
 
-// A game the start screen's import began has a way out of creation: the main panel's Cancel
-// starts the character again, and a second Cancel, before any choice, leads back to the start
-// screen with the game gone, as it does for a new game.
+// A game the start screen's import began has no character of its own to start again: the main
+// panel's Cancel, whatever step the import left, leads back to the start screen in one press with
+// the game gone, as the first stage's Cancel of a new game does. A new game's Cancel after a choice
+// still starts the character again.
 TEST_F(CreationBackOut, TheMainCancelOfAnImportStartLeadsBackToTheStartScreen) {
-    Start(0, CScreenCreateChar::STATE_IMPORT);
-    const int32_t imported = m_screen->m_nSpriteId;
+    for (const int32_t step : {STEP_COMPLETE, STEP_COLORS, STEP_GENDER}) {
+        SCOPED_TRACE(step);
+        Start(0, CScreenCreateChar::STATE_IMPORT);
+        const int32_t imported = m_screen->m_nSpriteId;
+        m_screen->m_nCurrentStep = step;
+        m_game->m_bGameLoaded = 1;
+        m_screen->OnMainCancelButtonClick();
+        EXPECT_TRUE(Active(m_start)) << "one Cancel leaves the import";
+        EXPECT_EQ(m_start->m_nEngineState, 1);
+        EXPECT_EQ(CGameSprite::FindByHandle(imported), nullptr) << "the creature goes with the game";
+        EXPECT_EQ(m_game->m_bGameLoaded, 0);
+        EXPECT_EQ(m_screen->m_nSpriteId, -1);
+        EXPECT_EQ(m_screen->m_nEngineState, 0);
+        EXPECT_EQ(m_screen->m_nPartySlot, -1);
+    }
+    Start(0, CScreenCreateChar::STATE_NEW_GAME);
+    const int32_t made = m_screen->m_nSpriteId;
     m_screen->m_nCurrentStep = STEP_COMPLETE;
     m_screen->OnMainCancelButtonClick();
-    EXPECT_TRUE(Active(m_screen)) << "the first Cancel starts the character again";
-    EXPECT_EQ(m_screen->m_nEngineState, CScreenCreateChar::STATE_IMPORT);
+    EXPECT_TRUE(Active(m_screen)) << "a new game's character starts again";
+    EXPECT_EQ(m_screen->m_nEngineState, CScreenCreateChar::STATE_NEW_GAME);
     EXPECT_EQ(m_screen->m_nCurrentStep, STEP_GENDER);
-    const int32_t fresh = m_screen->m_nSpriteId;
-    EXPECT_NE(fresh, imported);
-    m_screen->OnMainCancelButtonClick();
-    EXPECT_TRUE(Active(m_start));
-    EXPECT_EQ(m_start->m_nEngineState, 1);
-    EXPECT_EQ(CGameSprite::FindByHandle(fresh), nullptr) << "the creature goes with the game";
-    EXPECT_EQ(m_screen->m_nEngineState, 0);
-    EXPECT_EQ(m_screen->m_nPartySlot, -1);
+    EXPECT_NE(m_screen->m_nSpriteId, made);
 }
 
 TEST_F(CreationBackOut, LeavingForTheStartScreenDropsTheCreatureAndEditingKeepsThePartyMember) {

@@ -29,6 +29,8 @@
 #include "screens/vanscreenload.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenstart.h"
+#include "screens/vanscreenworld.h"
+#include "script/caiobjecttype.h"
 #include "ui/cluaconsole.h"
 #include "ui/ui.h"
 #include "ui/uiMenu.h"
@@ -229,20 +231,59 @@ TEST_F(CreationImport, AStatisticsOnlyImportStripsGoldItemsSkillsAndExtraClasses
     EXPECT_EQ(CScreenCreateChar::ImportOptions(), 7) << "outside a session every option holds";
 }
 
-TEST_F(CreationImport, AFileThatDoesNotImportLeavesNoCreatureAndALoggedReason) {
+// A character file that does not import is refused on screen and in the log, and the creature being made stays: a
+// file damaged or cut short, one whose creature is cut short or of another game, a name that is no character's.
+TEST_F(CreationImport, AFileThatDoesNotImportIsRefusedOnScreenAndTheCreatureInHandStays) {
+    const auto file = [](const char* name, std::vector<uint8_t> creature) {
+        CCharacterFileHeader header;
+        std::memcpy(header.m_signature, "CHR V2.0", 8);
+        std::memcpy(header.m_name, name, std::strlen(name));
+        return header.Write(creature.data(), static_cast<uint32_t>(creature.size()));
+    };
+    std::vector<uint8_t> whole = file("CUT", Fighter(500).Build());
+    WriteCharacter("CUT", std::vector<uint8_t>(whole.begin(), whole.end() - 7));
+    CCreatureWriter items = Fighter(500);
+    items.Item(0, CreatureItem("SW1H01"));
+    std::vector<uint8_t> creature = items.Build();
+    creature.resize(creature.size() - 4); // the last item record cut, the lengths kept in step
+    WriteCharacter("ITEMSCUT", file("ITEMSCUT", creature));
+    CCreatureWriter other = Fighter(500);
+    std::memcpy(other.m_header.m_signature, "CRE V9.9", 8);
+    WriteCharacter("OTHER", file("OTHER", other.Build()));
     WriteCharacter("BROKEN", std::string("CHR V2.0 but nothing after it"));
-    const int32_t before = m_hero->m_id;
-    CLogCapture log;
-    m_screen->ImportCharacter("BROKEN");
-    EXPECT_EQ(m_screen->m_nSpriteId, -1);
-    EXPECT_EQ(CGameSprite::FindByHandle(before), nullptr) << "the creature being made was dropped first";
-    EXPECT_TRUE(log.HasPart("\"BROKEN\" is refused"));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"CUT", "is cut short"},    {"ITEMSCUT", "is cut short"}, {"OTHER", "is of another game"},
+        {"BROKEN", "is cut short"}, {"NOSUCH", "is not there"},   {"../../etc/passwd", "is no character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(luaL_dostring(g_lua, "TEXT_popup_info = nil"), LUA_OK);
+        m_screen->m_nImportState = 0;
+        m_screen->m_nCurrentStep = STEP_RACE;
+        CLogCapture log;
+        EXPECT_FALSE(m_screen->ImportCharacter(c.name));
+        ASSERT_EQ(m_screen->GetCreature(), m_hero) << "the creature being made stays";
+        EXPECT_EQ(m_screen->m_nCurrentStep, STEP_RACE);
+        const std::string told = std::string("The character \"") + c.name + "\" cannot be imported: it " + c.why + ".";
+        EXPECT_EQ(Global("TEXT_popup_info"), told);
+        EXPECT_TRUE(log.HasPart(told));
+    }
+    EXPECT_EQ(m_hero->m_displayName, CString("Ardan"));
     // A signature the character files never carry is refused the same way.
     Character("ELEVEN", "CHR V1.1", Fighter(500));
-    m_screen->ImportCharacter("ELEVEN");
-    EXPECT_EQ(m_screen->m_nSpriteId, -1);
-    m_screen->ImportCharacter("../../etc/passwd");
-    EXPECT_EQ(m_screen->m_nSpriteId, -1) << "a name that is no character name reads nothing";
+    EXPECT_FALSE(m_screen->ImportCharacter("ELEVEN"));
+    EXPECT_EQ(m_screen->GetCreature(), m_hero);
+    // The import list's Done on a refused row keeps the list for another choice.
+    m_screen->m_characterFiles = {CString("CUT")};
+    m_screen->m_nCharacterListSelection = 0;
+    m_screen->m_nCurrentStep = STEP_IMPORT;
+    m_screen->OnImportDone(m_hero);
+    EXPECT_EQ(m_screen->GetCreature(), m_hero);
+    EXPECT_EQ(m_screen->m_characterFiles.size(), 1u);
+    EXPECT_EQ(m_screen->m_nCharacterListSelection, 0);
 }
 
 TEST_F(CreationImport, AnOldLargePortraitTakesItsMediumFormWhenThatBitmapExists) {
@@ -559,6 +600,10 @@ TEST_F(ScreensImport, AListedSaveIsNeverDeletedFromTheImportList) {
 }
 
 TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
+    std::vector<uint8_t> cut = Fighter(500).Build();
+    cut.resize(cut.size() / 2);
+    CCreatureWriter other = Fighter(500);
+    std::memcpy(other.m_header.m_signature, "CRE V9.0", 8);
     const struct {
         const char* folder;
         std::vector<uint8_t> file;
@@ -568,6 +613,11 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
         {"000000003-Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
         {"000000004-Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
         {"000000005-Gone", {}, "it cannot be opened"},
+        {"000000006-Short",
+         SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, Fighter(500).Build()}, {"BODO", "*BODO", 0, cut}}),
+         "it is damaged: its character \"BODO\" is cut short."},
+        {"000000007-Other", SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, other.Build()}}),
+         "it holds \"ANNA\", a character of another game."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -624,6 +674,140 @@ TEST_F(ScreensImport, ARefusedSaveOfAGameBegunByImportingShowsTheImportListAgain
     EXPECT_EQ(m_app->GetActiveEngine(), m_start);
     EXPECT_EQ(m_game->m_bGameLoaded, 0);
     ExpectTheSaveUntouched();
+}
+
+// The start screen's import of a whole party: the party's first member, the protagonist, waits on the creation's
+// main panel as the save holds it (its name, identity, abilities and portrait in the summary, the name field and
+// chargen), at the completed step. The difficulty is asked only by the player's Accept, as a new game's, and its
+// answer brings the party into the game; main Cancel leaves for the start screen in one press.
+class StartScreenImport : public ScreensImport {
+  protected:
+    void SetUp() override {
+        ScreensImport::SetUp();
+        m_game->m_bCampaignActive = 1;
+        CTlkFileOverride& names = m_app->m_cTlkTable.m_override;
+        for (const auto& [strref, text] : {std::pair<uint32_t, const char*>{NAME_ANNA, "Anna"}, {NAME_BODO, "Bodo"}}) {
+            STR_RES entry;
+            entry.szText = text;
+            names.Add(strref, entry);
+        }
+        WriteSave(SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, Member(NAME_ANNA, 17, "PANNA").Build()},
+                                        {"BODO", "*BODO", 0, Member(NAME_BODO, 12, "PBODO").Build()}}));
+        m_bytes = Bytes(m_file);
+        m_written = fs::last_write_time(m_file);
+        m_game->m_bGameLoaded = 1;
+        m_screen->m_nEngineState = CScreenCreateChar::STATE_IMPORT;
+        m_screen->m_nPartySlot = 0;
+        Bindings();
+    }
+    static constexpr uint32_t NAME_ANNA = 0xF01001, NAME_BODO = 0xF01002;
+    // A female human fighter of the lawful good, strength as given, the rest of her abilities distinct.
+    static CCreatureWriter Member(uint32_t name, uint8_t strength, const char* portrait) {
+        CCreatureWriter writer = Fighter(161000);
+        CCreatureFileHeader& stats = writer.m_header.m_stats;
+        stats.m_name = name;
+        stats.m_STR = strength;
+        stats.m_DEX = 15;
+        stats.m_CON = 14;
+        stats.m_INT = 9;
+        stats.m_WIS = 11;
+        stats.m_CHR = 13;
+        stats.m_flags = CScreenCreateChar::NEW_CHARACTER_FLAGS;
+        std::memcpy(stats.m_portraitLarge, portrait, std::strlen(portrait));
+        CCreatureFileIdentity& identity = writer.m_header.m_identity;
+        identity.m_enemyAlly = CAIObjectType::EA_PC;
+        identity.m_race = 1;
+        identity.m_gender = 2;
+        identity.m_alignment = 0x11;
+        return writer;
+    }
+    // The start screen's hand-over: a new game's creation for the import, the import list, the save picked there.
+    void PickTheSave() {
+        m_screen->OnImportSaveButtonClick();
+        ASSERT_EQ(m_load->m_nEngineState, CScreenLoad::STATE_IMPORT_NEW_GAME);
+        ASSERT_EQ(luaL_dostring(g_lua, "loadRow = 1 loadChosenSave()"), LUA_OK);
+    }
+};
+
+TEST_F(StartScreenImport, TheProtagonistWaitsCompleteOnTheMainPanelAndAcceptAsksTheDifficulty) {
+    const int32_t made = m_screen->m_nSpriteId;
+    PickTheSave();
+    EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
+    EXPECT_FALSE(OnStack("CHARGEN_DIFFICULTY")) << "nothing asked before the player accepts";
+    EXPECT_FALSE(OnStack("CHARGEN_IMPORT"));
+    EXPECT_TRUE(OnStack("CHARGEN"));
+    EXPECT_EQ(CGameSprite::FindByHandle(made), nullptr) << "the character the import began with is gone";
+    CGameSprite* anna = CScreenCreateParty::SlotCharacter(0);
+    ASSERT_NE(anna, nullptr);
+    ASSERT_NE(CScreenCreateParty::SlotCharacter(1), nullptr);
+    EXPECT_EQ(CScreenCreateParty::SlotCharacter(1)->GetName(0), CString("Bodo"));
+    EXPECT_EQ(m_screen->GetCreature(), anna) << "the panels read the imported protagonist";
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_COMPLETE);
+    EXPECT_TRUE(m_screen->IsChargenComplete());
+    EXPECT_EQ(Global("chargen.portrait"), "PANNA");
+    EXPECT_EQ(Global("chargen.name"), "Anna");
+    EXPECT_EQ(Global("charNameEdit"), "Anna") << "the name beside the portrait";
+    const std::string summary = Global("chargen.information");
+    EXPECT_EQ(summary, std::string(m_screen->MainPanelSummary(*anna)));
+    for (const char* line : {": Anna\n", ": 17\n", ": 15\n", ": 14\n", ": 9\n", ": 11\n", ": 13\n"})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << " in " << summary;
+    EXPECT_EQ(anna->m_liveTypeAI.m_gender, 2);
+    EXPECT_EQ(anna->m_liveTypeAI.m_race, 1);
+    EXPECT_EQ(anna->m_liveTypeAI.GetClass(), 2);
+    EXPECT_EQ(anna->m_liveTypeAI.m_alignment, 0x11);
+    EXPECT_TRUE(m_screen->IsMainBackButtonClickable());
+    ExpectTheSaveUntouched();
+
+    // Accept asks the difficulty; its Cancel keeps the character on the panel; the answer starts the game.
+    ASSERT_EQ(luaL_dostring(g_lua, "createCharScreen:AcceptCharacter(-1)"), LUA_OK);
+    EXPECT_TRUE(OnStack("CHARGEN_DIFFICULTY"));
+    EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
+    uiPop("CHARGEN_DIFFICULTY");
+    EXPECT_EQ(m_screen->GetCreature(), anna);
+    EXPECT_EQ(Global("chargen.information"), summary);
+    ASSERT_EQ(luaL_dostring(g_lua, "createCharScreen:AcceptCharacter(-1)"), LUA_OK);
+    ASSERT_TRUE(OnStack("CHARGEN_DIFFICULTY"));
+    uiPop("CHARGEN_DIFFICULTY");
+    ASSERT_EQ(luaL_dostring(g_lua, "createCharScreen:AcceptCharacter(3)"), LUA_OK);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_app->GetEngineWorld());
+    EXPECT_EQ(m_game->GetProtagonist(), anna->m_id);
+    EXPECT_EQ(CScreenCreateParty::SlotCharacter(0), anna);
+    EXPECT_EQ(anna->m_baseStats.m_STR, 17) << "the save's character, not a new one";
+    EXPECT_EQ(m_screen->m_nEngineState, 0);
+    ExpectTheSaveUntouched();
+}
+
+TEST_F(StartScreenImport, MainCancelLeavesForTheStartScreenInOnePress) {
+    PickTheSave();
+    ASSERT_EQ(m_screen->m_nCurrentStep, STEP_COMPLETE);
+    const int32_t anna = m_screen->m_nSpriteId;
+    ASSERT_EQ(luaL_dostring(g_lua, "createCharScreen:OnMainCancelButtonClick()"), LUA_OK);
+    EXPECT_EQ(m_app->GetActiveEngine(), m_start);
+    EXPECT_EQ(m_start->m_nEngineState, 1);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0) << "the game the import began is given up";
+    EXPECT_EQ(CGameSprite::FindByHandle(anna), nullptr);
+    EXPECT_EQ(m_screen->m_nSpriteId, -1);
+    ExpectTheSaveUntouched();
+}
+
+// Another save picked on the creation screen of an imported party takes the place of the party the first brought.
+TEST_F(StartScreenImport, ASecondPickReplacesTheImportedParty) {
+    PickTheSave();
+    const int32_t first = m_screen->m_nSpriteId;
+    // The test's rule tables hold no campaign table: moving into the campaign let it go, and with it the saves.
+    m_game->m_sCurrentCampaign = "SAMPLE";
+    m_game->m_bCampaignActive = 1;
+    ASSERT_EQ(luaL_dostring(g_lua, "createCharScreen:OnImportSaveButtonClick()"), LUA_OK);
+    ASSERT_EQ(m_app->GetActiveEngine(), m_load);
+    ASSERT_EQ(luaL_dostring(g_lua, "loadRow = 1 loadChosenSave()"), LUA_OK);
+    EXPECT_EQ(CGameSprite::FindByHandle(first), nullptr);
+    ASSERT_NE(CScreenCreateParty::SlotCharacter(0), nullptr);
+    ASSERT_NE(CScreenCreateParty::SlotCharacter(1), nullptr);
+    EXPECT_EQ(CScreenCreateParty::SlotCharacter(0)->GetName(0), CString("Anna"));
+    EXPECT_EQ(CScreenCreateParty::SlotCharacter(1)->GetName(0), CString("Bodo"));
+    EXPECT_EQ(CScreenCreateParty::SlotCharacter(2), nullptr) << "the party once, not twice";
+    EXPECT_EQ(m_screen->GetCreature(), CScreenCreateParty::SlotCharacter(0));
+    EXPECT_EQ(m_screen->m_nCurrentStep, STEP_COMPLETE);
 }
 
 } // namespace createcharimporttest

@@ -243,6 +243,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (!IsResourceName(name))
                 return fail("a portrait line is \"portrait <name of 1 to 8 letters, digits or _>\"");
             std::memcpy(stats.m_portraitSmall, name.data(), name.size());
+        } else if (keyword == "largeportrait") {
+            // "largeportrait <name>": the large portrait (offset 0x03C) that the creation and record screens
+            // show, a bitmap of images/<name>.portrait.txt.
+            const std::string name = Upper(value);
+            if (!IsResourceName(name))
+                return fail("a largeportrait line is \"largeportrait <name of 1 to 8 letters, digits or _>\"");
+            std::memcpy(stats.m_portraitLarge, name.data(), name.size());
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -251,13 +258,14 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const auto* key = std::find_if(std::begin(identityKeys), std::end(identityKeys),
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
-                return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, priestspell, "
-                            "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours, voice, "
-                            "portrait or "
-                            "animation, not "
-                            "\"" +
-                            line + "\"");
+                return fail(
+                    "expected hp, name, level, allegiance, general, race, class, specifics, gender, "
+                    "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, priestspell, "
+                    "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours, voice, "
+                    "portrait or "
+                    "animation, not "
+                    "\"" +
+                    line + "\"");
             const std::optional<long> byte = SourceNumber(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
             *identityBytes[key - std::begin(identityKeys)] = static_cast<uint8_t>(*byte);

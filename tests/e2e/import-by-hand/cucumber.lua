@@ -15,9 +15,11 @@
 --   the save brings Oswin back into that slot below Tamsin, the name panel offering his name to keep;
 --   the party plays in the village;
 -- - the start screen's import refuses the torn save over its list, then takes the good save's whole
---   party into a new game: the difficulty's Cancel leads back to the creation, whose Cancel starts the
---   character again and a second Cancel leads to the start screen; imported again, the party, every
---   member in its order, goes into the village.
+--   party into a new game: the creation shows the party's first member as the save holds her (her
+--   name beside her large portrait, the summary's name, gender, race, class, alignment, abilities
+--   and proficiencies), complete, asking nothing yet; its Cancel leads to the start screen in one
+--   press; imported again, Accept asks the difficulty, whose Cancel keeps her on the panel, and a
+--   difficulty takes the party, every member in its order, into the village.
 -- check.cmake finds both saves unchanged.
 
 dofile(contentPath .. '../harness.lua')
@@ -109,6 +111,36 @@ local function pickCharacter(name)
 			return not on('CHARGEN_IMPORT') and value('chargen.name') == name
 		end),
 	}
+end
+-- The creation's main panel as it shows the save's Tamsin (the premade fighter, creatures/TAMSIN.cre.txt) that the
+-- first run saved: the summary's lines, the name beside the portrait, the portrait itself. withName: the summary
+-- names her (a finished character).
+local TAMSIN_LINES = { 'Gender: Female', 'Race: Human', 'Class: Fighter', 'Alignment: Lawful good',
+	'Strength: 10', 'Dexterity: 10', 'Constitution: 10', 'Intelligence: 10', 'Wisdom: 10', 'Charisma: 10' }
+local function showsTamsin(withName)
+	if not on('CHARGEN') or on('CHARGEN_IMPORT') or on('LOAD') then return false end
+	local summary = tostring(value('chargen.information'))
+	local lines = {}
+	for line in summary:gmatch('[^\n]+') do lines[line] = true end
+	local expected = { table.unpack(TAMSIN_LINES) }
+	if withName then expected[#expected + 1] = 'Name: Tamsin' end
+	for _, line in ipairs(expected) do
+		check(lines[line], 'the summary lacks "' .. line .. '": ' .. summary)
+	end
+	check(summary:find('Proficiencies', 1, true) ~= nil, 'the summary has no proficiencies: ' .. summary)
+	check(value('chargen.portrait') == 'PTAMSINL', 'the panel shows the portrait ' .. tostring(value('chargen.portrait')))
+	if withName then
+		check(handWalk.shownText('CHARGEN_NAME_SHOWN') == 'Tamsin', 'the name beside the portrait reads ' ..
+			tostring(handWalk.shownText('CHARGEN_NAME_SHOWN')))
+	end
+	return true
+end
+-- The start screen's import of the party, shown: her on the panel, finished, nothing asked before Accept.
+local function importedPartyShown()
+	if on('CHARGEN_DIFFICULTY') then check(false, 'the difficulty is asked before the player accepts') end
+	if not showsTamsin(true) then return false end
+	check(clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') ~= nil, 'the imported character cannot be accepted')
+	return true
 end
 local function append(list, more)
 	for _, a in ipairs(more) do list[#list + 1] = a end
@@ -223,6 +255,7 @@ local function importRun()
 	append(actions, pickSave('Elders', function() return on('CHARGEN_IMPORT') and characterRow('Tamsin') ~= nil end))
 	append(actions, pickCharacter('Tamsin'))
 	append(actions, {
+		act('Tamsin on the main panel', function() end, function() return showsTamsin(false) end),
 		-- The first Cancel starts the creation afresh (its first step offered again), the second leaves it.
 		press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', function() return clickable('CHARGEN', 'CHARGEN_GENDER_BUTTON') ~= nil end),
 		press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', function() return on('START') and not on('CHARGEN') end),
@@ -255,19 +288,20 @@ local function importRun()
 		return true
 	end))
 	append(actions, { press('POPUP_INFO', 'POPUP_INFO_OK_BUTTON', function() return not on('POPUP_INFO') and importList() end) })
-	append(actions, pickSave('Elders', function() return on('CHARGEN_DIFFICULTY') end))
+	append(actions, pickSave('Elders', importedPartyShown))
 	append(actions, {
-		-- The difficulty's Cancel leads back to the creation the import began, whose Cancel starts
-		-- the character again, and a second Cancel gives the game up for the start screen.
-		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_BACK', function()
-			return not on('CHARGEN_DIFFICULTY') and on('CHARGEN')
-		end),
-		press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', function() return clickable('CHARGEN', 'CHARGEN_GENDER_BUTTON') ~= nil end),
+		-- The import's Cancel gives the new game up for the start screen at once.
 		press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', function() return on('START') and not on('CHARGEN') end),
 		press('START', 'START_IMPORT_BUTTON', importList),
 	})
-	append(actions, pickSave('Elders', function() return on('CHARGEN_DIFFICULTY') end))
+	append(actions, pickSave('Elders', importedPartyShown))
 	append(actions, {
+		-- Accept asks the difficulty, as a new game's does; its Cancel leaves her on the panel.
+		press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON', function() return on('CHARGEN_DIFFICULTY') end),
+		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_BACK', function()
+			return not on('CHARGEN_DIFFICULTY') and showsTamsin(true)
+		end),
+		press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON', function() return on('CHARGEN_DIFFICULTY') end),
 		press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_3', function()
 			if not bothInTheVillage() then return false end
 			-- The party the first run saved, every member in its order.
