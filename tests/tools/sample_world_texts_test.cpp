@@ -1,7 +1,8 @@
 // The texts the sample's world screen shows through the rule tables, as the engine finds them in
 // the installation the build makes: the action bar's button names (engine strings through
 // "ENGINEST"), the damage types' names (the STRREF column of "DMGTYPES") that the hit lines
-// read, and the message log's lines as a speaker and its text make them.
+// read, the quick save's slots its save button writes, and the message log's lines as a speaker
+// and its text make them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,29 @@ TEST_F(SampleWorldTexts, TheSpellLinesAreLabelled) {
     // caster cast it from its book), before the spell's name.
     EXPECT_EQ(EngineText(0xF00069), "Casting");
     EXPECT_EQ(EngineText(0xF0006A), "Casts");
+}
+
+TEST_F(SampleWorldTexts, EveryQuickSaveSlotIsTheQuickSave) {
+    // The world screen's save button writes the quick save's slot and says "Game quick-saved": each
+    // row of a quick save's rotating group (columns START and COUNT of "SAVENAME", rows 1 and 4)
+    // must be named as a quick save, or a quick save would go into the auto-save's or a
+    // time-stamped save's folder.
+    C2DArray table;
+    table.Load(CResRef("SAVENAME"));
+    ASSERT_GE(table.m_rowCount, 6);
+    for (const short row : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const int32_t first = table.GetAtLong(CPoint(1, row));
+        const int32_t count = table.GetAtLong(CPoint(2, row));
+        ASSERT_GE(count, 1);
+        for (int32_t slot = first; slot < first + count; ++slot) {
+            ASSERT_GE(slot, 0);
+            ASSERT_LT(slot, table.m_rowCount);
+            EXPECT_EQ(Text(static_cast<unsigned int>(table.GetAtLong(CPoint(0, static_cast<short>(slot))))),
+                      "Quick-Save")
+                << "slot row " << slot;
+        }
+    }
 }
 
 namespace {
