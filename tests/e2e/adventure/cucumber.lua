@@ -251,7 +251,8 @@ end
 -- then to the nearest foe still standing, whom the hero walks up to first: with corpses enough
 -- nearer than the last foe (the barrow's guard, a bandit, a beetle that followed the party from
 -- the woods) none of the first four names him. The fight is over when the death counter of the
--- foes' script name reaches the number.
+-- foes' script name reaches the number. walkUp sends the party first at the nearest foe standing,
+-- for a foe out of the party's sight in the dark is no nearest enemy it could name.
 local TARGETS = { 'NearestEnemyOf(Myself)', 'LastAttackerOf(Myself)', 'SecondNearestEnemyOf(Myself)',
 	'ThirdNearestEnemyOf(Myself)' }
 local STATE_DEAD = 0x800
@@ -297,9 +298,9 @@ local function creatures(title)
 	end
 end
 
-local function fight(counter, dead)
+local function fight(counter, dead, walkUp)
 	local foe = string.gsub(counter, '^SPRITE_IS_DEAD', '')
-	local seen, since, turn, struck = nil, 0, 0, 0
+	local seen, since, turn, struck = nil, 0, walkUp and #TARGETS or 0, 0
 	return function(frames)
 		local now = global(counter)
 		if frames - since > 150 and blows() ~= struck then
@@ -2197,8 +2198,13 @@ local steps = {
 			order('MoveToPoint([240.160])\nDetectSecretDoor("Hidden")\nOpenDoor("Hidden")', true)
 		end,
 		done = function() return (Vantorix_DoorState('Hidden')) == true end },
+	-- The party waits in the doorway until the mage, of a first level's few hit points, has drunk his
+	-- potion and cast his flare at it: a blow that fells him first would leave both unseen.
+	{ name = 'the bandit mage drinks his potion and casts his flare at the party in the doorway', frames = 900,
+		done = function() return mageMirrored and (Vantorix_AreaVariable('BARROW', 'MageCast') or 0) >= 1 end,
+		report = creatures },
 	{ name = 'the mage dies', frames = 3000,
-		done = fight('SPRITE_IS_DEADBanditMage', 1), report = creatures },
+		done = fight('SPRITE_IS_DEADBanditMage', 1, true), report = creatures },
 	{ name = 'the mage drank his potion of mirror images', frames = 60,
 		done = function()
 			check(mageMirrored, 'the bandit mage showed no mirror images')
