@@ -659,7 +659,7 @@ end
 
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
 -- the protagonist's creature name, shownName the name the failures give her): a party the road
--- left wounded rests at the way in; the whole party, selected by the select-all key, is sent at
+-- left wounded rests at the way in if no foe is in sight there; the whole party, selected by the select-all key, is sent at
 -- the skeleton guard of the entrance hall and then at the two bandits in its far corners; it
 -- walks to the hall's east wall, where it notices the hidden door, opens it by a click, and fights
 -- the bandit mage of the inner chamber, one fight after the other as a player goes on through a
@@ -669,7 +669,7 @@ function handWalk.barrowFights(leader, shownName)
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	return {
-		-- Wounded on the road, the party rests at the way in, out of the guards' sight, first.
+		-- Wounded on the road, the party rests at the way in first, unless the guards are in sight.
 		handWalk.restIfWounded('BARROW', leader, shownName),
 		handWalk.selectAll(),
 		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners, who
