@@ -19,13 +19,18 @@
 
 #ifdef QU_VORBIS_LEAKS
 #include <link.h>
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/asan_interface.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#endif
+
+#ifdef QU_VORBIS_LEAKS
+// The sanitizers' allocation hooks (GCC ships no header that declares them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace vorbis_leaks {
