@@ -328,8 +328,10 @@ end
 -- A fight by clicks, as a newcomer fights: the members selected (the party, as it arrives) are
 -- sent at the nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
 -- again whenever one falls or a while has passed, until none stands. The step fails as soon as the
--- protagonist (leader, the creature's name; shownName in the failure) has fallen.
-function handWalk.fight(leader, shownName, title, foes)
+-- protagonist (leader, the creature's name or handle; shownName in the failure) has fallen, unless
+-- mayFall: then the clicks end with the one who gave them and the step waits for the rest of the
+-- party to finish the fight.
+function handWalk.fight(leader, shownName, title, foes, mayFall)
 	local STATE_DEAD = 0x800
 	local target, at, count = nil, nil, nil
 	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
@@ -338,7 +340,9 @@ function handWalk.fight(leader, shownName, title, foes)
 			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
 				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
 			end
-			if Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0 then
+			local fallen = Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0
+			if fallen and mayFall and #standing > 0 then return false end
+			if fallen and not mayFall then
 				-- How the fight went, for whoever reads the failure: the log's lines and where each stood.
 				for _, line in ipairs(Vantorix_MessageLog() or {}) do print('e2e:   log: ' .. line) end
 				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
@@ -349,7 +353,7 @@ function handWalk.fight(leader, shownName, title, foes)
 			end
 			if #standing == 0 then
 				print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
-					Vantorix_CreatureHitPoints(leader)))
+					Vantorix_CreatureHitPoints(leader) or 0))
 				return true
 			end
 			if at ~= nil and frames == at + 5 then
