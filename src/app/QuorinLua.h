@@ -338,7 +338,9 @@ int Vantorix_VisibleArea(lua_State* L);
 // the handle it attacks or is about to, walking = 1 while it has a path, spriteEffect = the
 // sprite effect playing on it (0 blood, 1 fire, ...) or -1, seen = 1 while the party sees it (only then is
 // it drawn and picked by a click), else 0, list = the object list it stands in (CGameObject::LIST_FRONT
-// 0, LIST_BACK 1, LIST_FLIGHT 2)}; nil without a visible area. Automation only (a case's log).
+// 0, LIST_BACK 1, LIST_FLIGHT 2), controller, remoteId = the player id of the machine that controls
+// it and its handle there, the pair messages name it by}; nil without a visible area. Automation
+// only (a case's log).
 int Vantorix_AreaCreatures(lua_State* L);
 int Vantorix_CreatureClick(lua_State* L);
 int Vantorix_CreatureHover(lua_State* L);

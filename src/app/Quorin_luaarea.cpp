@@ -1245,6 +1245,10 @@ int Vantorix_AreaCreatures(lua_State* L) {
         // Out of the party's sight a living creature is neither drawn nor picked by the pointer.
         field("seen", creature->m_nVisibleCountdown > 0 ? 1 : 0);
         field("list", creature->m_listType);
+        // In a session, the pair every machine names the creature by: its controller's player id and
+        // its handle there (each machine's own handle, "id", differs).
+        field("controller", creature->m_remotePlayerID);
+        field("remoteId", creature->m_remoteObjectID);
         lua_rawseti(L, -2, ++count);
         return false;
     });

@@ -448,6 +448,38 @@ TEST_F(SpriteUpdateWire, ACopyWalksTheLastStepOfAWalkToTheWalkersEnd) {
     }
 }
 
+// Each machine moves its own creatures by its copies of the others, so the controller's creature
+// may stand where a creature of the receiver's stands there (here the sender's own creature, whose
+// footprint is on this map): the copy takes the controller's point all the same, not an open cell
+// a few cells off where it would stay for as long as the creature stands still. A body lies
+// where the controller's lies, wherever the copy's walk had brought it when it died.
+TEST_F(SpriteUpdateWire, ACopyStandsAndLiesWhereTheControllerSaysEvenOnAHeldCell) {
+    OpenSession(false);
+    const CPoint there = Centre(CPoint(20, 20));
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "a body" : "a stander");
+        m_creature->JumpToPoint(Centre(CPoint(10, 10)), 0, 0, 0, 1);
+        m_copy->JumpToPoint(Centre(CPoint(40, 40)), 0, 0, 0, 1);
+        for (CGameSprite* sprite : {m_creature, m_copy}) {
+            sprite->m_baseStats.m_hitPoints = dead ? 0 : 10;
+            sprite->m_baseStats.m_generalState = dead ? CGameSprite::STATE_DEAD : 0;
+            sprite->m_derivedStats.SetGeneralState(sprite->m_baseStats.m_generalState);
+            sprite->SetSequence(dead ? CGameSprite::SEQ_DIE : CGameSprite::SEQ_READY);
+        }
+        m_creature->m_lastUpdate.Initialize(1);
+        ASSERT_FALSE(Update().empty());
+        m_creature->JumpToPoint(there, 0, 0, 0, 1);
+        ASSERT_EQ(m_creature->m_pos, there);
+        const std::vector<uint8_t> body = Update();
+        CMessageSpriteUpdate in(nullptr, -1, -1);
+        ASSERT_TRUE(in.UnmarshalBody(body.data(), static_cast<uint32_t>(body.size())));
+        ASSERT_NE(in.m_flags & CMessageSpriteUpdate::FLAG_POSITION, 0);
+        ASSERT_NE(in.m_flags, CMessageSpriteUpdate::FLAG_ALL) << "not a full update, which is placed exactly anyway";
+        in.Run();
+        EXPECT_EQ(m_copy->m_pos, there);
+    }
+}
+
 TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
     OpenSession(true);
     ClearSentMessages();

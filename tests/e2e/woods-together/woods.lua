@@ -39,7 +39,8 @@ local function creaturesLine(fliers)
 	for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
 		if (c.list == LIST_FLIGHT) == (fliers == true) then
 			local dead = bit32.band(c.state, woodsTogether.STATE_DEAD) ~= 0
-			entries[#entries + 1] = string.format('%s %s %d at %d,%d', c.name, dead and 'dead' or 'alive', c.hp, c.x, c.y)
+			entries[#entries + 1] = string.format('%s %s %d at %d,%d as %d:%d', c.name, dead and 'dead' or 'alive', c.hp,
+				c.x, c.y, c.controller, c.remoteId)
 		end
 	end
 	table.sort(entries)
