@@ -678,6 +678,36 @@ TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
     }
 }
 
+// A kill (or a script, a skill) of a peer's creature shares experience among the whole party: the
+// share of a member controlled here comes from the creature that earned it, a source the peer
+// controls, and is taken. (With no source a share from anyone but the host is refused.)
+TEST_F(AddEffectWire, APeersCreatureEarnsTheShareOfAMemberControlledHere) {
+    constexpr int32_t OTHER_PLAYER = 11;
+    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
+    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
+    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+    ASSERT_GE(slot, 0);
+    CGameSprite* killer = Creature(CPoint(30, 10));
+    killer->m_remotePlayerID = OTHER_PLAYER;
+    killer->m_remoteObjectID = OTHER_REMOTE_ID;
+    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, killer->m_id, 0);
+    DropMessages();
+    // As the peer's machine sends it.
+    CVanGame::SendExperience(*m_target, 40, killer->m_id);
+    const std::vector<CMessageAddEffect*> shares = Queued<CMessageAddEffect>();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0]->m_effect->m_sourceId, killer->m_id);
+    EXPECT_EQ(shares[0]->m_effect->m_sourcePoint, killer->m_pos);
+    const std::vector<uint8_t> wire = Wire(*shares[0]);
+    DropMessages();
+    const uint32_t before = m_target->m_baseStats.m_xp;
+    CLogCapture log;
+    EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())), 1);
+    Pump();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    EXPECT_EQ(m_target->m_baseStats.m_xp, before + 40);
+}
+
 // A peer other than the host adds effects only as the source it controls, and cannot force them
 // past the adding checks.
 TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
