@@ -92,7 +92,13 @@ int CGameRemoteObjectArray::Add(int player, int remoteId, int local, uint8_t app
     object->m_remoteObjectID = remoteId;
     if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
         CGameSprite* creature = static_cast<CGameSprite*>(object);
-        if (!SessionOpen() || player == LocalPlayer())
+        // The new game a host sets up for its session's start (the start area, the party placed
+        // in it) is written at the start and built anew from that file on every machine, this one
+        // included: the others never know its creatures, and an update about one of them would
+        // be read as about whatever creature of the rebuilt game takes its handle.
+        const CVanGame* game = Game();
+        const bool setUpForTheStart = SessionOpen() && game != nullptr && game->m_bStartNewGame != 0;
+        if ((!SessionOpen() || player == LocalPlayer()) && !setUpForTheStart)
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(creature, local, local), 0);
         // The creature holds no effect list yet that could keep the item in place.
         CItem*& handedOver = creature->m_equipment.m_items[SLOT_HANDED_OVER];

@@ -5,8 +5,8 @@
 # Inputs as for RunCase.cmake. Both games must exit with status 0, print their pass line and no
 # failure; a setup.cmake in CASE_DIR may add arguments of both games to case_arguments before the
 # run, a check.cmake in CASE_DIR then sees ${host_output} and ${client_output} and the user
-# folders ${host_writable} and ${client_writable}. After it, HonestRefusals.cmake finds every
-# message an honest game refused in either game's logs. A case whose road rolls dice lists its
+# folders ${host_writable} and ${client_writable}. After it, HonestRefusals.cmake fails the run on
+# any refusal in either game's logs (but those the case expects). A case whose road rolls dice lists its
 # seeds in case_seeds (its setup.cmake): the games then run once a seed, both on that "Random
 # Seed", each run in RUN_DIR/seed-<seed> with its own check, its failures named by the seed.
 foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
@@ -20,8 +20,10 @@ if(NOT DEFINED ENV{GALLIUM_DRIVER})
   set(ENV{GALLIUM_DRIVER} llvmpipe)
 endif()
 
-# A case may add program arguments for both games to case_arguments in a setup.cmake of its own.
+# A case may add program arguments for both games to case_arguments in a setup.cmake of its own,
+# and name the refusals its road causes on purpose in case_refusals_expected (HonestRefusals.cmake).
 set(case_arguments "")
+set(case_refusals_expected "")
 # The start screen's opening movie is for the case that watches it: the others start on the start
 # menu. A case's setup.cmake clears case_disable_movies to see the movies.
 set(case_disable_movies TRUE)

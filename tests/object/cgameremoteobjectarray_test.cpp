@@ -318,6 +318,34 @@ TEST_F(CRemoteObjectTableTest, TheHostTakesTheObjectsOfALoadedArea) {
     EXPECT_EQ(later->m_remotePlayerID, HOST_PLAYER);
 }
 
+// The new game a host sets up for its session's start is written at the start and built anew on
+// every machine: no update of a creature it takes over goes out before (the others would read it as
+// about whatever creature of the rebuilt game takes that handle). A game under way tells of them.
+TEST_F(CRemoteObjectTableTest, TheGameAHostSetsUpForTheStartTellsNothingOfItsCreatures) {
+    OpenSession(true);
+    for (const bool setUp : {true, false}) {
+        SCOPED_TRACE(setUp ? "set up for the start" : "under way");
+        m_game->m_bStartNewGame = setUp ? 1 : 0;
+        m_game->m_bInLoadArea = 1;
+        m_game->m_nLoadAreaPlayerId = -1;
+        m_game->m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
+        CGameSprite* wolf = Make<CGameSprite>(CPoint(10, 10));
+        m_game->m_bInLoadArea = 0;
+        m_area->m_areaId = -1;
+        m_area->m_nFirstObjectSerial = static_cast<int16_t>(m_game->m_nFirstObjectSerialOfArea);
+        ClearSentMessages();
+        ASSERT_TRUE(m_table->ChangeControlOnLoadArea(m_area));
+        ASSERT_EQ(wolf->m_remotePlayerID, HOST_PLAYER);
+        m_app->m_cMessageHandler.AsynchronousUpdate();
+        int updates = 0;
+        for (const CSentMessage& sent : Outgoing())
+            if (sent.m_data.size() > 2 && sent.m_data[2] == CMessageSpriteUpdate::MSG_SUBTYPE) ++updates;
+        EXPECT_EQ(updates, setUp ? 0 : 1);
+        m_table->CleanControlChanges();
+    }
+    m_game->m_bStartNewGame = 0;
+}
+
 TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {
     OpenSession(true);
     CGameArea area(1);

@@ -3,11 +3,13 @@
 -- (a click on his portrait, then on the nearest wolf in sight: handWalk.fight; Bram may fall, the
 -- hero ends the fight all the same; alice leaves her Wren to the AI); once no wolf stands
 -- here, both games let the woods run on for a minute of frames, then print every creature of the
--- woods as this game has it (name, alive or dead, hit points, point in the area) for check.cmake,
--- which finds the same creatures within a cell of each other on both; the bird of the flight list,
+-- woods as this game has it (name, alive or dead, hit points, point in the area, and the pair of its
+-- controller's player id and handle there that the messages name it by) for check.cmake, which
+-- finds each pair's creature alike and within a cell of itself on both; the bird of the flight list,
 -- which every machine flies by itself, is printed apart and not compared. The client then says a line
 -- in the world's chat, which tells the host that both counted the woods before it kicks the
--- client. Both also print what their frames took during the fight (Vantorix_FrameTimes). Loaded
+-- client. Both also print the p50 and p95 of what their frames took during the fight, whole, in
+-- logic and in drawing (Vantorix_FrameTimes, the wait for the next frame left out). Loaded
 -- after the harness, hand_walk.lua, secret.lua, together.lua and two_players.lua.
 woodsTogether = {}
 local check = e2e.check
@@ -58,7 +60,8 @@ end
 -- The step function of one game in the woods (role 'host' or 'client'): true once done.
 function woodsTogether.step(role)
 	local stage, since, fightEnd = 'fight', nil, nil
-	local times, queue, sawWolves, clicks = {}, nil, false, nil
+	-- What each frame of the fight took (ms): the whole frame, its logic and its drawing.
+	local times, queue, sawWolves, clicks = { frame = {}, logic = {}, drawing = {} }, nil, false, nil
 	return function(frames)
 		if since == nil then
 			since = frames
@@ -71,7 +74,10 @@ function woodsTogether.step(role)
 		end
 		if stage == 'fight' then
 			-- What this frame took, the wait for the next one left out.
-			times[#times + 1] = Vantorix_FrameTimes()
+			local frame, logic, drawing = Vantorix_FrameTimes()
+			times.frame[#times.frame + 1] = frame
+			times.logic[#times.logic + 1] = logic
+			times.drawing[#times.drawing + 1] = drawing
 			if clicks ~= nil and frames - since >= 3 then clicks.done(frames) end
 			local standing = wolvesStanding()
 			if standing > 0 then sawWolves = true end
@@ -84,8 +90,10 @@ function woodsTogether.step(role)
 			fightEnd = frames
 			print(string.format('e2e: no wolf stands in the woods at frame %d, %d frames after the arrival (%s)', frames,
 				frames - since, role))
-			print(string.format('e2e: fight frame times (%s): %d frames, p50 %d ms, p95 %d ms', role, #times,
-				percentile(times, 0.5), percentile(times, 0.95)))
+			print(string.format('e2e: fight frame times (%s): %d frames, p50 %d ms, p95 %d ms; logic p50 %d ms, ' ..
+				'p95 %d ms; drawing p50 %d ms, p95 %d ms', role, #times.frame, percentile(times.frame, 0.5),
+				percentile(times.frame, 0.95), percentile(times.logic, 0.5), percentile(times.logic, 0.95),
+				percentile(times.drawing, 0.5), percentile(times.drawing, 0.95)))
 			stage = 'quiet'
 			return false
 		end
