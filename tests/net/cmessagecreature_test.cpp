@@ -576,6 +576,20 @@ class AddEffectWire : public CSpriteWorldTest {
         return received;
     }
 
+    // A third machine's player joins the session with a creature of its own at the cell; the
+    // player's slot here.
+    static constexpr int32_t OTHER_PLAYER = 11;
+    static constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
+    CGameSprite* PeersCreature(const CPoint& cell, int& slot) {
+        m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
+        slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+        CGameSprite* theirs = Creature(cell);
+        theirs->m_remotePlayerID = OTHER_PLAYER;
+        theirs->m_remoteObjectID = OTHER_REMOTE_ID;
+        m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, theirs->m_id, 0);
+        return theirs;
+    }
+
     CGameSprite* m_target = nullptr;
     CGameSprite* m_source = nullptr;
 };
@@ -649,15 +663,9 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
 // message pump and lands (a peer's own creature as its source): the received form runs where
 // its target is controlled. A peer's effect for a creature of another machine is refused.
 TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
-    constexpr int32_t OTHER_PLAYER = 11;
-    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
-    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+    int slot = -1;
+    CGameSprite* caster = PeersCreature(CPoint(30, 10), slot);
     ASSERT_GE(slot, 0);
-    CGameSprite* caster = Creature(CPoint(30, 10));
-    caster->m_remotePlayerID = OTHER_PLAYER;
-    caster->m_remoteObjectID = OTHER_REMOTE_ID;
-    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, caster->m_id, 0);
     struct Case {
         const char* name;
         CGameSprite* target;
@@ -682,15 +690,9 @@ TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
 // share of a member controlled here comes from the creature that earned it, a source the peer
 // controls, and is taken. (With no source a share from anyone but the host is refused.)
 TEST_F(AddEffectWire, APeersCreatureEarnsTheShareOfAMemberControlledHere) {
-    constexpr int32_t OTHER_PLAYER = 11;
-    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
-    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+    int slot = -1;
+    CGameSprite* killer = PeersCreature(CPoint(30, 10), slot);
     ASSERT_GE(slot, 0);
-    CGameSprite* killer = Creature(CPoint(30, 10));
-    killer->m_remotePlayerID = OTHER_PLAYER;
-    killer->m_remoteObjectID = OTHER_REMOTE_ID;
-    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, killer->m_id, 0);
     DropMessages();
     // As the peer's machine sends it.
     CVanGame::SendExperience(*m_target, 40, killer->m_id);
@@ -711,13 +713,8 @@ TEST_F(AddEffectWire, APeersCreatureEarnsTheShareOfAMemberControlledHere) {
 // A peer other than the host adds effects only as the source it controls, and cannot force them
 // past the adding checks.
 TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
-    constexpr int32_t OTHER_PLAYER = 11;
-    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
-    CGameSprite* theirs = Creature(CPoint(30, 10));
-    theirs->m_remotePlayerID = OTHER_PLAYER;
-    theirs->m_remoteObjectID = OTHER_REMOTE_ID;
-    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, theirs->m_id, 0);
+    int slot = -1;
+    CGameSprite* theirs = PeersCreature(CPoint(30, 10), slot);
     struct Case {
         const char* name;
         CGameSprite* source; // null: no source

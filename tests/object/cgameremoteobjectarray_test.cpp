@@ -140,6 +140,22 @@ class CRemoteObjectTableTest : public CWorldTest {
         m_table = &m_game->m_remoteObjectArray;
     }
     const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
+    // A control buffer as the host sends it, header included: the area "AR0100" loaded there under
+    // the pseudo id from the first serial, then each change of an object of it to the host, to the
+    // host itself when its flag is 1.
+    struct CChangeToHost {
+        int32_t m_hostId;
+        uint8_t m_toHost;
+    };
+    static std::vector<uint8_t> AreaChanges(int32_t areaId, uint16_t firstSerial,
+                                            std::initializer_list<CChangeToHost> changes) {
+        CByteWriter writer;
+        writer.U8(0xFF).U8('O').U8('C').U16(1).U8(6).Bytes("AR0100").I32(areaId).U16(firstSerial);
+        writer.U16(static_cast<uint16_t>(changes.size()));
+        for (const CChangeToHost& change : changes)
+            writer.I32(areaId).I32(change.m_hostId).I32(HOST_PLAYER).I32(change.m_hostId).U8(change.m_toHost);
+        return writer.Data();
+    }
 
     CGameRemoteObjectArray* m_table = nullptr;
 };
@@ -416,22 +432,7 @@ TEST_F(CRemoteObjectTableTest, AClientTranslatesObjectsOfAnAreaLoadedOnBothMachi
     m_game->m_gameAreas[CVanGame::MAX_AREAS - 1] = m_area;
 
     const int32_t hostSecond = IdInSlot(2400, 3001);
-    const std::vector<uint8_t> message = CByteWriter()
-                                             .U8(0xFF)
-                                             .U8('O')
-                                             .U8('C')
-                                             .U16(1)
-                                             .U8(6)
-                                             .Bytes("AR0100")
-                                             .I32(-4)
-                                             .U16(3000)
-                                             .U16(1)
-                                             .I32(-4)
-                                             .I32(hostSecond)
-                                             .I32(HOST_PLAYER)
-                                             .I32(hostSecond)
-                                             .U8(0)
-                                             .Data();
+    const std::vector<uint8_t> message = AreaChanges(-4, 3000, {{hostSecond, 0}});
     EXPECT_EQ(m_table->UnmarshalControlChanges(message.data(), static_cast<uint32_t>(message.size())), 1);
     m_game->m_gameAreas[CVanGame::MAX_AREAS - 1] = nullptr;
     m_game->m_gameAreas[0] = m_area;
@@ -459,27 +460,7 @@ TEST_F(CRemoteObjectTableTest, WhatEveryMachineTakesForItselfIsToldToNoOther) {
     // each machine itself.
     const int32_t hostWalker = IdInSlot(2400, 3000);
     const int32_t hostFlier = IdInSlot(2401, 3001);
-    const std::vector<uint8_t> message = CByteWriter()
-                                             .U8(0xFF)
-                                             .U8('O')
-                                             .U8('C')
-                                             .U16(1)
-                                             .U8(6)
-                                             .Bytes("AR0100")
-                                             .I32(-5)
-                                             .U16(3000)
-                                             .U16(2)
-                                             .I32(-5)
-                                             .I32(hostWalker)
-                                             .I32(HOST_PLAYER)
-                                             .I32(hostWalker)
-                                             .U8(0)
-                                             .I32(-5)
-                                             .I32(hostFlier)
-                                             .I32(HOST_PLAYER)
-                                             .I32(hostFlier)
-                                             .U8(1)
-                                             .Data();
+    const std::vector<uint8_t> message = AreaChanges(-5, 3000, {{hostWalker, 0}, {hostFlier, 1}});
     ASSERT_EQ(m_table->UnmarshalControlChanges(message.data(), static_cast<uint32_t>(message.size())), 1);
     EXPECT_EQ(walker->m_remotePlayerID, HOST_PLAYER);
     EXPECT_EQ(walker->m_remoteObjectID, hostWalker);
