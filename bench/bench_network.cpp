@@ -23,6 +23,15 @@ namespace {
 constexpr int CLIENTS = 5;
 constexpr int MESSAGES = 100;
 constexpr double FRAME_MS = 33.0;
+// How long a round may take before it counts as lost. A packet the kernel dropped from a full
+// receive buffer comes back only with ENet's retransmission, about half a second later: a bound
+// counted in passes runs out sooner on a busy machine, where a pass is short.
+constexpr auto ROUND_LIMIT = std::chrono::seconds(10);
+
+// True while a round that began at start may go on.
+bool InTime(std::chrono::steady_clock::time_point start) {
+    return std::chrono::steady_clock::now() - start < ROUND_LIMIT;
+}
 
 void Quiet(void*, int, SDL_LogPriority, const char*) {}
 
@@ -50,7 +59,7 @@ bool RoundTrip(CLoopbackKit& kit, const std::vector<std::vector<std::vector<unsi
     }
     int atHost = 0, back = 0;
     std::vector<int> received(CLIENTS, 0);
-    for (int round = 0; round < 200000 && back < CLIENTS * MESSAGES; ++round) {
+    for (const auto start = std::chrono::steady_clock::now(); back < CLIENTS * MESSAGES && InTime(start);) {
         for (int c = 1; c <= CLIENTS; ++c)
             kit[c].network.ThreadLoop();
         host.ThreadLoop();
@@ -110,7 +119,8 @@ class CEnetEcho {
         }
         // Every client connected and the host has seen every one.
         int connected = 0, accepted = 0;
-        for (int round = 0; round < 200000 && (connected < CLIENTS || accepted < CLIENTS); ++round) {
+        for (const auto start = std::chrono::steady_clock::now();
+             (connected < CLIENTS || accepted < CLIENTS) && InTime(start);) {
             ENetEvent event;
             for (ENetHost* client : m_clients)
                 while (enet_host_service(client, &event, 0) > 0)
@@ -136,7 +146,7 @@ class CEnetEcho {
         int atHost = 0, back = 0;
         std::vector<size_t> received(CLIENTS, 0);
         bool whole = true;
-        for (int round = 0; round < 200000 && back < CLIENTS * MESSAGES; ++round) {
+        for (const auto start = std::chrono::steady_clock::now(); back < CLIENTS * MESSAGES && InTime(start);) {
             for (int c = 0; c < CLIENTS; ++c) {
                 Drain(m_clients[static_cast<size_t>(c)], [&](ENetEvent& event) {
                     const std::vector<unsigned char>& expected =

@@ -706,6 +706,9 @@ class CGameArea {
     // the picked object and its target follow, and nothing else (no drag rectangle, edge scroll,
     // tooltip text or button state). Only for the loaded visible area.
     void RefreshPick();
+    // The same at the viewport point given, which becomes the last pointer position: what a press
+    // there picks when the pointer came there since the last update.
+    void RefreshPickAt(const CPoint& viewportPoint);
     // The tolerant pick: the id of the best of the first five objects near the point (within
     // radius, or a box meeting the square around it), weighed by kind and distance; -1 for none
     // and always for radius 0. A creature that does not animate, an object on a blocked cell or

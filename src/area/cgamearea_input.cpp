@@ -25,7 +25,6 @@
 
 namespace {
 
-
 int32_t IntLength(int32_t dx, int32_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
 }
@@ -193,6 +192,12 @@ bool CGameArea::IsPointOverObject(const CPoint& point) {
         }
     }
     return false;
+}
+
+void CGameArea::RefreshPickAt(const CPoint& viewportPoint) {
+    if (!m_bAreaLoaded || !IsVisibleArea()) return;
+    m_ptMousePos = viewportPoint;
+    RefreshPick();
 }
 
 void CGameArea::RefreshPick() {

@@ -11,6 +11,7 @@
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
 
@@ -40,6 +41,9 @@ int16_t CGameSprite::BashDoor(CGameAIBase* target) {
         const int16_t walk = MoveToPoint(dest);
         if (walk != ACTION_DONE) return walk;
     }
+    // In reach the basher stops where he is, as a lock picker does: the walk toward the object's
+    // own position would otherwise carry him on and leave him standing on a chest he broke.
+    if (m_pPath != nullptr) Post(new CMessageDropPath(m_id, m_id));
     RevealToAct();
 
     const CDerivedStats& stats = GetActiveStats();

@@ -303,12 +303,45 @@ void CVanGame::DestroyGame(uint8_t loadingScreen, uint8_t progressOnly) {
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     m_moveList.ClearAll();
     m_moveListDelayed.ClearAll();
+    EndGameState();
     step();
     m_bInDestroyGame = 0;
     if (ownBar) {
         bar->m_nActionProgress = bar->m_nActionTarget;
         bar->m_bShown = 0;
     }
+}
+
+void CVanGame::EndGameState() {
+    m_protagonist = -1;
+    m_feedback.RemoveAll();
+    m_partyLocations.clear();
+    m_pocketPlaneLocations.clear();
+    ClearTransitionPiles();
+    EndTimeStop();
+    m_nAreaGreyCounter = 0;
+    m_nSepiaToneCounter = 0;
+    m_bTimeStopGreyscale = 0;
+    m_bSecondTone = 0;
+    m_groupTargetPoint = CPoint(-1, -1);
+    m_groupTargetId = -1;
+    m_bInCutSceneMode = 0;
+    m_nInterfaceState = 0;
+    m_bCutSceneBreak = 0;
+    m_nRequestedSaveSlot = -1;
+    m_nChapterScreen = -1;
+    m_chapterText = CResRef();
+    m_pendingTextScreen = CResRef();
+    m_leaveAreaLuaResRef = CResRef();
+    m_bDreamShown = 0;
+    m_bHealIncomplete = 0;
+    m_bExpansionStarted = 0;
+    m_bAddInAreasIntegrated = 0;
+    m_bShowRegions = 0;
+    m_bStoreInUse = 0;
+    m_nStoreInUsePlayerId = 0;
+    // A game quit in a conversation would leave the machines in it, and no new one could start.
+    m_machineStates.ClearAll();
 }
 
 int CVanGame::Is3DSound(int channel) {

@@ -208,10 +208,18 @@ class CVanGame {
     // The game ends: the party, every loaded area (taking its objects with it), the global
     // creatures, the targets and lists are gone, the pointer state is reset, every engine gets
     // its game end, the object table is cleaned, queued messages are dropped, and the game is no
-    // longer loaded. With loadingScreen 1 and progressOnly 0 it raises and lowers a progress bar
-    // of PROGRESSBAR_GAME_ADDITIONAL; with either set it adds PROGRESSBAR_DESTROY_STEP per step;
-    // with both 0 it shows nothing.
+    // longer loaded. Whatever else the game set up goes with it (EndGameState), so that the next
+    // game of the run starts as the first one does. With loadingScreen 1 and progressOnly 0 it raises and lowers a
+    // progress bar of PROGRESSBAR_GAME_ADDITIONAL; with either set it adds PROGRESSBAR_DESTROY_STEP per step; with both
+    // 0 it shows nothing.
     void DestroyGame(uint8_t loadingScreen = 0, uint8_t progressOnly = 0);
+    // DestroyGame's end of the state a game sets up beside its objects: the protagonist, the
+    // feedback kept, the stored party locations, the piles in transit, a time stop and the looks
+    // of the screen, the group's target, the cut scene, the requests waiting for the world screen
+    // (chapter, text screen, save slot, a scripted transition's picture), the rest's state, the
+    // expansion's progress, the region outlines, the store in use and the dialogue states of the
+    // machines. Object ids among them would name other objects once the object table is clean.
+    void EndGameState();
     // The progress of a long step: adds amount to the bar, reports the bar to the other players
     // at most once a second (in a session) and keeps the music streaming every 250 ms.
     void ProgressBarCallback(uint32_t amount, uint8_t reset);
@@ -1393,6 +1401,11 @@ class CVanGame {
     // (the newest).
     int FindOldestSlot(int row) const;
     int FindNewestSlot(int row) const;
+    // The rows of the rotating group of a row (columns START and COUNT): first and count. A group
+    // that reaches past the table, or over a row of another automatic save (the auto-saves, the
+    // time-stamped names, the other quick save), would save a quick save under a name that is no
+    // quick save's: such a table is logged and the row alone is its group.
+    void SlotGroup(int row, int& first, int& count) const;
     // The save folders of the kinds (0, or 1 and 2 with bothKinds; 6 and 7 also with
     // withSibling) that hold a game file, ordinary names in ascending order, the automatic saves
     // after them; ".tmp" and ".bak" folders never. With "Filter Games" on, filterMode 1 and value

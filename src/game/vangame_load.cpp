@@ -305,10 +305,23 @@ CString CVanGame::SaveNameOfRow(int row) const {
     return CString(text.szText);
 }
 
-int CVanGame::FindOldestSlot(int row) const {
+void CVanGame::SlotGroup(int row, int& first, int& count) const {
     const C2DArray& table = m_ruleTables.m_savename;
-    const int first = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_START, row));
-    const int count = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_COUNT, row));
+    first = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_START, row));
+    count = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_COUNT, row));
+    bool usable = count >= 1 && first >= 0 && static_cast<int64_t>(first) + count <= table.m_rowCount;
+    for (int slot = first; usable && slot < first + count; ++slot)
+        usable = slot == row || slot > SAVESLOT_FINAL_QMA;
+    if (usable) return;
+    SDL_Log("The save-name table gives row %d the slots %d to %d, which are not its own: the row alone is its slot",
+            row, first, static_cast<int>(std::min<int64_t>(static_cast<int64_t>(first) + count - 1, INT32_MAX)));
+    first = row;
+    count = 1;
+}
+
+int CVanGame::FindOldestSlot(int row) const {
+    int first = row, count = 1;
+    SlotGroup(row, first, count);
     int best = first;
     int stamp = GetSaveGameTime(first);
     for (int other = first + 1; other < first + count && stamp != -1; ++other) {
@@ -322,9 +335,8 @@ int CVanGame::FindOldestSlot(int row) const {
 }
 
 int CVanGame::FindNewestSlot(int row) const {
-    const C2DArray& table = m_ruleTables.m_savename;
-    const int first = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_START, row));
-    const int count = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_COUNT, row));
+    int first = row, count = 1;
+    SlotGroup(row, first, count);
     if (count < 2) return first;
     int best = first;
     int stamp = GetSaveGameTime(first);

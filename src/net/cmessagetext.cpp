@@ -152,7 +152,10 @@ void CMessageDisplayTextRef::Run() {
     const CString& text = entry.szText;
     CGameObject* target = FindObject(m_targetId);
     if (m_playSound != 0 && ReadyLineSound(entry, target, LINE_SOUND_CHANNEL)) entry.cSound.Play(0);
-    const bool logged = m_mode != 2 && (m_mode == 0 || duplicate) && (m_alwaysLog != 0 || !InLocalDialog());
+    // A reference without text (an engine string the game's strings leave empty) makes no line: the
+    // speaker's name alone, "Name: ", tells the player nothing.
+    const bool logged =
+        !text.IsEmpty() && m_mode != 2 && (m_mode == 0 || duplicate) && (m_alwaysLog != 0 || !InLocalDialog());
     if (logged) world->DisplayText(name, text, m_nameColor, m_textColor, m_target, m_logByte, 0, 0);
     if (m_mode != 0) FloatOver(target, text, FloatTimeOf(entry), true);
 }
@@ -167,7 +170,7 @@ void CMessageDisplayTextRefSend::Run() {
     CGameObject* target = FindObject(m_targetId);
     if (ReadyLineSound(entry, target, SENT_LINE_SOUND_CHANNEL))
         entry.cSound.Play(target->m_pos.x, target->m_pos.y, 0, 0);
-    if (!InLocalDialog() && (m_overhead == 0 || duplicate))
+    if (!text.IsEmpty() && !InLocalDialog() && (m_overhead == 0 || duplicate))
         world->DisplayText(name, text, m_nameColor, m_textColor, m_logPosition, m_logByte, 0, 0);
     if (m_overhead != 0) FloatOver(target, text, FloatTimeOf(entry), false);
 }

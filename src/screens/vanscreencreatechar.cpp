@@ -178,6 +178,9 @@ void CScreenCreateChar::EngineGameInit() {
     m_nExtraProficiencySlots = 0;
     m_nExtraSkillPoints = 0;
     m_bImported = 0;
+    // A creation of the last game that imported from a saved game would count a new game's character as imported,
+    // which gets no starting gold of its own.
+    m_nImportState = 0;
     m_nImportKit = KIT_TRUE_CLASS;
 }
 

@@ -104,8 +104,8 @@ class CScreenCreateChar : public CKorvanEngine, public CCharacterScreenChecks {
     static int Random();
 
     // Zeroes the creation bookkeeping (import values, engine state, party slot, top hated race, the stored roll to
-    // all zero bytes, the ability and skill pools, the imported flag); the import kit becomes the true class. The
-    // step keeps its value.
+    // all zero bytes, the ability and skill pools, the imported flag, the import source: a new game imports nothing
+    // the last one chose to import from); the import kit becomes the true class. The step keeps its value.
     void EngineGameInit() override;
     void EngineGameUninit() override {}
     // Pops the menu "CHARGEN" and ends any menu capture.

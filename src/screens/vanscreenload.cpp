@@ -268,6 +268,9 @@ void CScreenLoad::OnMainCancelButtonClick() {
         ReleaseImportLock();
         StopLoad();
         if (CScreenCreateChar* creation = g_pKorvanQuorin->GetEngineCreateChar()) {
+            // Nothing was imported: the character made next is a new one, with its starting gold and its own
+            // hit points, not one taken from a save.
+            creation->m_nImportState = 0;
             creation->m_nCurrentStep = STEP_GENDER;
             SelectEngine(creation);
         }

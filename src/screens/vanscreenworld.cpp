@@ -740,6 +740,7 @@ void CScreenWorld::OnRestButtonClick() {
 void CScreenWorld::EngineGameUninit() {
     // A session that ended before its new game faded in leaves no black screen to the next game.
     m_bNewGameHold = 0;
+    EndGameState();
     lua_State* L = g_lua;
     if (L == nullptr) return;
     lua_pushliteral(L, "");
@@ -750,5 +751,76 @@ void CScreenWorld::EngineGameUninit() {
     lua_setglobal(L, "showJournal");
     lua_newtable(L);
     lua_setglobal(L, "textflashes");
+    lua_pushliteral(L, "");
+    lua_setglobal(L, "worldNPCDialogText");
+    lua_newtable(L);
+    lua_setglobal(L, "worldPlayerDialogChoices");
     RunWorldLuaChunk(L, "Vantorix_SetBackground('BACKGROUND')", 0);
+}
+
+void CScreenWorld::EndGameState() {
+    // The conversation: its object, its lines, its talkers and the countdown after it (which
+    // refuses a save), and its menu.
+    SetCurrentDialog(nullptr, -1);
+    m_pDialog = std::make_unique<CGameDialogSprite>();
+    m_bDialogMenuActive = 0;
+    m_bFirstParagraph = 0;
+    m_bLeadingDialog = 0;
+    m_bDialogNoPause = 0;
+    m_bPausedForDialog = 0;
+    m_bPausedForDialogElsewhere = 0;
+    m_bDialogStepped = 0;
+    m_bPlayerInitiatedDialog = 0;
+    m_nDialogExtraValue = 0;
+    m_nChosenReply = -1;
+    m_bPendingDialogLine = 0;
+    m_nEchoedReply = -1;
+    m_dialogPortrait = CResRef();
+    m_dialogAreaResRef = CResRef();
+    m_lTalkers.clear();
+    m_lDialogLines.clear();
+    m_nPostDialogCountdown = 0;
+    uiPop(MENU_DIALOG);
+    // The panels and what they were scrolled to: an open container panel would keep the world's
+    // keys from the next game.
+    m_bContainerPanelOpen = 0;
+    m_nTopContainerRow = 0;
+    m_nTopGroupRow = 0;
+    m_bInControlOfStore = 0;
+    m_bStoreIsShop = 0;
+    // Object ids and area pointers of the game that ended.
+    m_storedGroup.clear();
+    m_pickPartyIds.clear();
+    m_nPickPartySelectedId = -1;
+    m_nPendingInteraction = -1;
+    m_nLastInteractionInitiator = -1;
+    m_nLastAmbianceSpeaker = -1;
+    m_interactionType.Empty();
+    m_nInteractionState = 0;
+    m_nInteractionDelay = 0;
+    m_bInteractionForced = 0;
+    m_lFloatingText.clear();
+    // The cut scene, the scripts' holds and looks, the view's scroll, zoom and drag.
+    m_nCutSceneCounter = 0;
+    m_nCutSceneDeadZone = 0;
+    m_nCutSceneHideCount = 0;
+    m_nBanterBlockTime = 0;
+    m_bBanterBlockFlag = 0;
+    m_nStateOverrideTime = 0;
+    m_bStateOverrideFlag = 0;
+    m_nTerminationValue = 0;
+    m_bGatherParty = 0;
+    m_nGatherAttempts = 0;
+    m_bHighlightEnabled = 0;
+    m_nHighlightCountdown = 0;
+    m_nToolTipState = 0;
+    m_scroll = CScroll();
+    m_zoomTween = CZoomTween();
+    m_fSavedZoom = 0.0f;
+    m_bDeferredViewCentre = 0;
+    m_nBlackScreenCountdown = 0;
+    m_nKeyRepeatCountdown = 0;
+    m_bMiddleDrag = 0;
+    m_bMiddleDragMoved = 0;
+    m_storedTouchEvent = SDL_Event{};
 }

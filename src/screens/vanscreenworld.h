@@ -250,8 +250,15 @@ class CScreenWorld : public CKorvanEngine {
     void SetErrorButtonText(int index, uint32_t strref);
     uint32_t GetErrorButtonText(int index) const;
     // A game ends: the message log is emptied, the journal hidden, the floating texts dropped
-    // and the menus' background shown again.
+    // and the menus' background shown again; whatever else of the game the screen holds ends
+    // too (EndGameState).
     void EngineGameUninit() override;
+    // The game's end of the screen's state that belongs to one game: the conversation (its
+    // object, lines, talkers, the countdown after it and its menu), the panels, the object ids
+    // and area points kept (the help's selection, the pick-party list, the banter's speakers,
+    // the floating lines), the cut scene's counts, the scripts' holds, the highlight and the
+    // view's scroll, zoom tween, saved zoom and drag. The next game starts as the first one.
+    void EndGameState();
     // The world screen becomes the screen shown: the banter timing from the rule tables; with a
     // game loaded the pointer, the day or night a dawn or dusk movie left pending, the menus
     // hidden again as often as the clock's stop showed them (while the input mode hides them),
@@ -352,7 +359,7 @@ class CScreenWorld : public CKorvanEngine {
     // view to follow, no jump of the clock, movie, pause notice, host start, forced transition or
     // death voice; the pick-party list to be counted again, the boredom and the re-hide count
     // anew, the interface's highlight toggle ("highlightButtonToggle") 0. The panels, the
-    // countdowns that run out by themselves and the zoom are left as they are.
+    // countdowns and the zoom the last game left were ended with it (EndGameState).
     void EngineGameInit() override;
     uint8_t m_bHardPaused = 0;
     uint8_t m_bSavedListenToJoin = 0;     // the join option before the hard pause

@@ -178,7 +178,14 @@ void CScreenWorld::OnLButtonDown(CPoint point) {
         return;
     }
     uiKillCapture();
-    if (CGameArea* area = MouseArea()) area->OnActionButtonDown(area->m_cVantorix.ScreenToViewport(point));
+    if (CGameArea* area = MouseArea()) {
+        const CPoint viewport = area->m_cVantorix.ScreenToViewport(point);
+        // The update looks at what lies under the pointer once a frame, and a move and a press can
+        // come in the same frame: the press takes what lies under it now, not what lay under the
+        // pointer where it was before (a member who stood there would take the click for himself).
+        area->RefreshPickAt(viewport);
+        area->OnActionButtonDown(viewport);
+    }
     SetCursorPressed(1);
 }
 

@@ -30,6 +30,9 @@ constexpr const char* MENU_WORLD_MAP = "WORLD_MAP";
 constexpr const char* CHAT_EDIT = "mpChatWorldmap";
 constexpr const char* RESREF_MARKER = "WMDAG";
 constexpr const char* RESREF_LABEL_FONT = "FLOATTXT";
+// A label breaks only at its own line ends: it is measured without a width to wrap to (a
+// TrueType font would otherwise wrap it to the icon's width, a word a line).
+constexpr int LABEL_UNWRAPPED_WIDTH = 4096;
 // Icons, the marker and labels: drawn transparent with their palette.
 constexpr uint32_t ICON_RENDER_FLAGS = 0x4001;
 constexpr int KEY_CHAT_SLOT = 26;
@@ -82,7 +85,8 @@ void CScreenWorldMap::EngineActivated() {
         CRuleTables& rules = game->m_ruleTables;
         const CString& row = game->m_sCurrentCampaign;
         const CString& shadow = rules.m_campaign.GetAt(CString("MAP_DROPSHADOW"), row);
-        if (!shadow.IsEmpty() && shadow != "*") m_bLabelDropShadow = static_cast<int32_t>(std::strtol(shadow, nullptr, 10));
+        if (!shadow.IsEmpty() && shadow != "*")
+            m_bLabelDropShadow = static_cast<int32_t>(std::strtol(shadow, nullptr, 10));
         const CString& colour = rules.m_campaign.GetAt(CString("MAP_FONTCOLOR"), row);
         if (!colour.IsEmpty() && colour != "*")
             TEXT_COLOR_NORMAL = static_cast<uint32_t>(std::strtoul(colour, nullptr, 16));
@@ -280,8 +284,7 @@ void CScreenWorldMap::GetMarkerPosition(CPoint& point) {
     }
     if (!m_currentArea.IsValid()) return;
     uint32_t index = 0;
-    if (map.GetAreaIndex(0, m_currentArea, index) == 0 && map.GetAreaIndex(0, MARKER_FALLBACK_AREA, index) == 0)
-        return;
+    if (map.GetAreaIndex(0, m_currentArea, index) == 0 && map.GetAreaIndex(0, MARKER_FALLBACK_AREA, index) == 0) return;
     if (index >= m_areaIconRects.size()) return;
     const CRect& icon = m_areaIconRects[index];
     point = CPoint(Midpoint(icon.left, icon.right), Midpoint(icon.top, icon.bottom));
@@ -307,7 +310,8 @@ CScreenWorldMap::CAreaLook CScreenWorldMap::LookOfArea(uint32_t area, uint32_t f
         uint16_t frame = 0;
         if (sequenceLength > AREA_SEQUENCE_HIGHLIGHT + 1)
             frame = static_cast<uint16_t>(AREA_SEQUENCE_HIGHLIGHT +
-                                          UpdateCounter() % static_cast<uint32_t>(sequenceLength - AREA_SEQUENCE_HIGHLIGHT));
+                                          UpdateCounter() %
+                                              static_cast<uint32_t>(sequenceLength - AREA_SEQUENCE_HIGHLIGHT));
         else if (sequenceLength > AREA_SEQUENCE_HIGHLIGHT)
             frame = AREA_SEQUENCE_HIGHLIGHT;
         look = {frame, AREA_COLOR_HIGHLIGHT, AREA_COLOR_HIGHLIGHT};
@@ -334,7 +338,8 @@ CRect CScreenWorldMap::GetAreaRect(uint32_t map, uint32_t index) {
     if (area == nullptr) return CRect();
     const auto sequence = static_cast<uint16_t>(area->m_sequence);
     m_areaIcons.SequenceSet(sequence);
-    const CAreaLook look = LookOfArea(index, area->m_flags, static_cast<uint16_t>(m_areaIcons.GetSequenceLength(sequence)));
+    const CAreaLook look =
+        LookOfArea(index, area->m_flags, static_cast<uint16_t>(m_areaIcons.GetSequenceLength(sequence)));
     m_areaIcons.FrameSet(look.m_frame);
     CSize centre;
     CSize size;
@@ -349,7 +354,7 @@ CRect CScreenWorldMap::GetAreaRect(uint32_t map, uint32_t index) {
     if (area->m_caption != 0xFFFFFFFFu) {
         const CString text = AreaLabel(index, area->m_caption, area->m_flags);
         m_labelFont.SetResRef(CResRef(RESREF_LABEL_FONT), 0);
-        const int width = m_labelFont.GetStringLength(text, size.cx);
+        const int width = m_labelFont.GetStringLength(text, LABEL_UNWRAPPED_WIDTH);
         const int height = m_labelFont.GetStringHeight(text, width);
         const int grow = (std::max(0, width - static_cast<int>(size.cx)) >> 1) + 1;
         rect.left -= grow;
@@ -488,7 +493,8 @@ void CScreenWorldMap::OnMapMouseMove(int x, int y) {
         const uint32_t time = CalculateTravelTime(static_cast<uint32_t>(m_nHighlightedArea));
         CString tip;
         if (time != NO_ROUTE)
-            tip.Format("%s: %d", static_cast<const char*>(FetchString(STRREF_TRAVEL_TIME)), static_cast<int>(time / 4500));
+            tip.Format("%s: %d", static_cast<const char*>(FetchString(STRREF_TRAVEL_TIME)),
+                       static_cast<int>(time / 4500));
         else
             tip = FetchString(STRREF_NO_ROUTE);
         const unsigned int id = static_cast<unsigned int>(-101);

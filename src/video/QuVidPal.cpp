@@ -17,7 +17,9 @@ namespace {
 
 uint32_t Channel(uint32_t colour, int channel) { return (colour >> (8 * channel)) & 0xFF; }
 
-// Display colours of the named colour numbers 0-114, 0x00BBGGRR.
+// Display colours of the named colour numbers 0-114, 0x00BBGGRR. Of those the cloth list offers,
+// only its white, greys and black (63 to 66) are without a hue: its leather black, silver, white
+// hair and dark grey skin are tinged.
 // clang-format off
 constexpr uint32_t NAMED_RANGE_COLORS[] = {
     // 0-7: hair
@@ -26,9 +28,9 @@ constexpr uint32_t NAMED_RANGE_COLORS[] = {
     0x00203040, 0x00304C70, 0x005A8CA0, 0x004060C0, 0x00A0B4F0, 0x00C8DCF0, 0x00909090, 0x0090D2A0,
     0x0060D2E6, 0x00E6C8A0, 0x00C88C50, 0x005050C8, 0x0050A050,
     // 21-23: leather
-    0x00282828, 0x004678A0, 0x00283C5A,
+    0x00282A2C, 0x004678A0, 0x00283C5A,
     // 24-35: metal
-    0x003278A0, 0x0030B4DC, 0x003C64B4, 0x00C8C8C8, 0x00DCDCD2, 0x00302830, 0x00707478, 0x00C87850,
+    0x003278A0, 0x0030B4DC, 0x003C64B4, 0x00D2C8C8, 0x00DCDCD2, 0x00302830, 0x00707478, 0x00C87850,
     0x0050A050, 0x004040B0, 0x00C850C8, 0x0050C8C8,
     // 36-66: cloth
     0x0060A0A0, 0x00306464, 0x005A8CB4, 0x00304A6A, 0x006482AA, 0x00283C5A, 0x0078AABE, 0x00466E82,
@@ -40,7 +42,7 @@ constexpr uint32_t NAMED_RANGE_COLORS[] = {
     // 74-78: plain colours
     0x00FFFFFF, 0x00848484, 0x000000FF, 0x0000FF00, 0x00FA0000,
     // 79-82: hair
-    0x00F0F0F0, 0x001E64DC, 0x0028B4E6, 0x00E6B478,
+    0x00E6F0F0, 0x001E64DC, 0x0028B4E6, 0x00E6B478,
     // 83-90: skin
     0x00A04050, 0x005A82B4, 0x00466E96, 0x00A0A050, 0x00283850, 0x006478E6, 0x00D2E6F5, 0x0078B4D2,
     // 91-95: leather
@@ -49,19 +51,43 @@ constexpr uint32_t NAMED_RANGE_COLORS[] = {
     0x00A0A096, 0x00E6E6DC, 0x00508CA0, 0x00208CB4, 0x004682AA, 0x003C3CA0, 0x00786E64, 0x0050A046,
     0x00A05096,
     // 105-114: skin and hair
-    0x00E6F0FA, 0x00A0A0A0, 0x00505050, 0x00C8D2F5, 0x00327DB4, 0x00D2D2D2, 0x002864C8, 0x0078A08C,
+    0x00E6F0FA, 0x00A0A0A0, 0x0050505A, 0x00C8D2F5, 0x00327DB4, 0x00D2D2D2, 0x002864C8, 0x0078A08C,
     0x005A6E82, 0x00204678,
 };
 // clang-format on
 static_assert(sizeof(NAMED_RANGE_COLORS) / sizeof(NAMED_RANGE_COLORS[0]) == CVidPalette::SKIN_RICHBROWN + 1,
               "one colour per named colour number");
 
-// Numbers without a name show white, so that text drawn in an unknown colour stays
-// readable.
+// The one grey among the numbers without a name (the cloth list's only grey besides its named
+// white, greys and black).
+constexpr size_t UNNAMED_GREY = 136;
+constexpr uint32_t UNNAMED_GREY_COLOR = 0x00909090;
+
+// A number without a name is a colour of its own: hues 137 degrees apart from one number to the
+// next, so that neighbours differ, in two brightnesses, light enough for text drawn in it (a
+// creature's name) to stay readable. The colour pickers' lists hold many of these numbers: each
+// shows its hue, on the picker's strip and, through the gradient made from it, on the figure.
+constexpr uint32_t UnnamedRangeColor(size_t number) {
+    const int hue = static_cast<int>((number * 137) % 360);
+    const int value = number % 2 == 0 ? 230 : 190;
+    const int chroma = value * 150 / 255;
+    const int rise = chroma * (hue % 60) / 60;
+    const int least = value - chroma;
+    // Red, green and blue above the least channel for each sixth of the hue circle.
+    const int sixth = hue / 60;
+    const int fall = chroma - rise;
+    const int red = sixth == 0 || sixth == 5 ? chroma : sixth == 1 ? fall : sixth == 4 ? rise : 0;
+    const int green = sixth == 1 || sixth == 2 ? chroma : sixth == 0 ? rise : sixth == 3 ? fall : 0;
+    const int blue = sixth == 3 || sixth == 4 ? chroma : sixth == 2 ? rise : sixth == 5 ? fall : 0;
+    return static_cast<uint32_t>((blue + least) << 16 | (green + least) << 8 | (red + least));
+}
+
 constexpr std::array<uint32_t, 256> MakeRangeColors() {
     std::array<uint32_t, 256> colours{};
     for (size_t i = 0; i < colours.size(); ++i)
-        colours[i] = i < std::size(NAMED_RANGE_COLORS) ? NAMED_RANGE_COLORS[i] : 0x00FFFFFFu;
+        colours[i] = i < std::size(NAMED_RANGE_COLORS) ? NAMED_RANGE_COLORS[i]
+                     : i == UNNAMED_GREY               ? UNNAMED_GREY_COLOR
+                                                       : UnnamedRangeColor(i);
     return colours;
 }
 

@@ -262,6 +262,15 @@ TEST_F(Feedback, ALocalLineShowsAtOnceOnThisMachineAndAnEmptyOneNotAtAll) {
     EXPECT_EQ(Shown(), Lines());
 }
 
+// A line for every machine whose engine string the game's strings leave empty (the critical miss
+// has none in this table) writes nothing on the machines: no "Ann: " with nothing after it.
+TEST_F(Feedback, AnEmptyReferenceLineForEveryMachineShowsNothingEither) {
+    Tell(CGameSprite::FEEDBACK_CRITICALMISS);
+    ASSERT_EQ(Queued<CMessageDisplayTextRef>().size(), 1u) << "the line still goes out";
+    EXPECT_EQ(Shown(), Lines());
+    EXPECT_EQ(Voices(), std::vector<int16_t>{CGameSprite::SOUND_CRITICAL_MISS});
+}
+
 TEST_F(Feedback, AStringSoundPlaysAtTheCreatureAndAResourceSoundAlsoWithoutTheLine) {
     ServeSilentWave("LOCKSND");
     ServeSilentWave("ACT_09");

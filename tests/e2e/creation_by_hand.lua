@@ -98,3 +98,47 @@ function creationByHand.fromStart(step, elapsed, button, menu)
 		return false
 	end)
 end
+
+-- The party screen's record of a slot (1 to 6): its name, '' when the slot is free.
+function creationByHand.slotName(slot)
+	return Vantorix_LuaValue('partyImport.character[' .. slot .. '] and partyImport.character[' .. slot ..
+		'].name or ""') or ''
+end
+
+-- The step that clicks the party screen's premade button (again every 20 frames) until the slots
+-- hold the sample's premade party, Tamsin and Oswin.
+function creationByHand.premadeParty(step, elapsed)
+	step('the premade party', 120, function()
+		if creationByHand.slotName(1) == 'Tamsin' and creationByHand.slotName(2) == 'Oswin' then return true end
+		if elapsed() % 20 == 1 then handWalk.click('IMPORTPARTY', 'IMPORTPARTY_PREMADE') end
+		return false
+	end)
+end
+
+-- The step that clicks the party screen's Done (again every 20 frames, once offered) until the
+-- difficulty is asked or the screen has gone.
+function creationByHand.partyDone(step, elapsed)
+	step('Done on the party screen', 120, function()
+		if handWalk.shown('CHARGEN_DIFFICULTY') or not handWalk.shown('IMPORTPARTY') then return true end
+		if elapsed() % 20 == 1 and handWalk.clickable('IMPORTPARTY', 'IMPORTPARTY_DONE') then
+			handWalk.click('IMPORTPARTY', 'IMPORTPARTY_DONE')
+		end
+		return false
+	end)
+end
+
+-- The step that leaves a game for the start screen as a player does: Escape (again every 30
+-- frames) until the escape menu shows, then its Quit.
+function creationByHand.quitToStart(step, elapsed)
+	step('Escape and Quit lead to the start screen', 300, function()
+		if handWalk.shown('START') then return true end
+		if handWalk.shown('ESC_MENU') then
+			if handWalk.clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') and elapsed() % 10 == 5 then
+				handWalk.click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON')
+			end
+		elseif elapsed() % 30 == 1 then
+			e2e.key('Escape')
+		end
+		return false
+	end)
+end

@@ -2,6 +2,7 @@
 // sample, the paper doll and its cache, the inventory animations and the animation stepping.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/vangame.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenworld.h"
+#include "video/QuVidPal.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
@@ -113,6 +115,28 @@ TEST(CreatureColours, EachRangeHasItsList) {
     EXPECT_EQ(CGameSprite::CLOTH_COLORS[78], 66);
     EXPECT_EQ(CGameSprite::SKIN_COLORS[34], 89);
     EXPECT_EQ(CGameSprite::HAIR_COLORS[12], 110);
+}
+
+// A player who steps through a picker's list meets a hue at every choice but the few greys: the
+// cloth's white, greys and black (63 to 66) and one more (136), the skin's grey and light grey,
+// the hair's light and dark grey and silver. The figure is drawn with the gradient made from the
+// choice's colour, so a choice without a hue draws it in greys.
+TEST(CreatureColours, EveryChoiceButTheGreysShowsAHue) {
+    const struct {
+        int range;
+        std::set<int> greys;
+    } cases[] = {{2, {63, 64, 65, 66, 136}}, {3, {14, 106}}, {6, {5, 6, 110}}};
+    for (const auto& c : cases) {
+        const int* list = CGameSprite::GetColorArray(c.range);
+        ASSERT_NE(list, nullptr);
+        std::set<int> greys;
+        for (int i = 0; i < CGameSprite::GetColorCount(c.range); ++i) {
+            const uint32_t colour = CVidPalette::RANGE_COLORS[static_cast<uint8_t>(list[i])];
+            const uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+            if (red == green && green == blue) greys.insert(list[i]);
+        }
+        EXPECT_EQ(greys, c.greys) << "range " << c.range;
+    }
 }
 
 TEST_F(PartyAppearance, ThePaletteSizeIsTheRangesColourCount) {

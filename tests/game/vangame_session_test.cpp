@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
+#include "object/cmachinestates.h"
 
 namespace {
 
@@ -174,6 +177,114 @@ TEST_F(GameSession, EndingAGameEmptiesThePartyAndKeepsTheContainer) {
     EXPECT_EQ(m_game->m_bInDestroyGame, 0);
     EXPECT_EQ(m_game->GetVisibleArea(), nullptr);
     EXPECT_EQ(m_app->m_pEngineWorld->m_bPaused, 1) << "the world is paused while the game ends";
+}
+
+// Whatever a game set up of its own ends with it, so that the next game of the run starts as the
+// first one does: its protagonist and the ids it kept (names of other objects once the object
+// table is clean), a time stop and the looks of the screen, a cut scene, the requests the world
+// screen had still to serve, the expansion's progress, the store in use, and the conversation
+// states of the machines, without which no conversation of the next game could start.
+TEST_F(GameSession, EndingAGameEndsWhatItSetUp) {
+    struct CCase {
+        const char* what;
+        std::function<void(CVanGame&)> leave;
+        std::function<bool(const CVanGame&)> ended;
+    };
+    const CCase cases[] = {
+        {"the protagonist", [](CVanGame& g) { g.m_protagonist = 2005; },
+         [](const CVanGame& g) { return g.m_protagonist == -1; }},
+        {"the feedback kept", [](CVanGame& g) { g.FeedBack(CVanGame::FEEDBACK_GOLD, 40); },
+         [](const CVanGame& g) { return g.m_feedback.IsEmpty(); }},
+        {"the stored party locations",
+         [](CVanGame& g) {
+             g.m_partyLocations.push_back({CResRef("AR0100"), CPoint(4, 5)});
+             g.m_pocketPlaneLocations.push_back({CResRef("AR0100"), CPoint(4, 5)});
+         },
+         [](const CVanGame& g) { return g.m_partyLocations.empty() && g.m_pocketPlaneLocations.empty(); }},
+        {"the piles in transit",
+         [](CVanGame& g) {
+             g.m_transitionPiles.emplace_back();
+             g.m_transitionPilesArea = "AR0200";
+             g.m_transitionPilesPoint = CPoint(30, 40);
+         },
+         [](const CVanGame& g) {
+             return g.m_transitionPiles.empty() && g.m_transitionPilesArea.IsEmpty() &&
+                    g.m_transitionPilesPoint == CPoint(0, 0);
+         }},
+        {"a time stop and the looks of the screen",
+         [](CVanGame& g) {
+             g.m_nTimeStop = 90;
+             g.m_timeStopCasterId = 2003;
+             g.m_timeStopArea = CResRef("AR0100");
+             g.m_bTimeStopGreyscale = 1;
+             g.m_bSecondTone = 1;
+             g.m_nAreaGreyCounter = 5;
+             g.m_nSepiaToneCounter = 5;
+         },
+         [](const CVanGame& g) {
+             return g.m_nTimeStop == 0 && g.m_timeStopCasterId == -1 && !g.m_timeStopArea.IsValid() &&
+                    g.m_bTimeStopGreyscale == 0 && g.m_bSecondTone == 0 && g.m_nAreaGreyCounter == 0 &&
+                    g.m_nSepiaToneCounter == 0;
+         }},
+        {"the group's target",
+         [](CVanGame& g) {
+             g.m_groupTargetPoint = CPoint(7, 8);
+             g.m_groupTargetId = 2004;
+         },
+         [](const CVanGame& g) { return g.m_groupTargetPoint == CPoint(-1, -1) && g.m_groupTargetId == -1; }},
+        {"a cut scene",
+         [](CVanGame& g) {
+             g.m_bInCutSceneMode = 1;
+             g.m_nInterfaceState = CVanGame::INTERFACE_STATE_CUTSCENE;
+             g.m_bCutSceneBreak = 1;
+         },
+         [](const CVanGame& g) {
+             return g.m_bInCutSceneMode == 0 && g.m_nInterfaceState == 0 && g.m_bCutSceneBreak == 0;
+         }},
+        {"the requests for the world screen",
+         [](CVanGame& g) {
+             g.m_nRequestedSaveSlot = CVanGame::SAVESLOT_QUICK;
+             g.m_nChapterScreen = 2;
+             g.m_chapterText = CResRef("CHPTXT2");
+             g.m_pendingTextScreen = CResRef("TEXT01");
+             g.m_leaveAreaLuaResRef = CResRef("PICTURE");
+         },
+         [](const CVanGame& g) {
+             return g.m_nRequestedSaveSlot == -1 && g.m_nChapterScreen == -1 && !g.m_chapterText.IsValid() &&
+                    !g.m_pendingTextScreen.IsValid() && !g.m_leaveAreaLuaResRef.IsValid();
+         }},
+        {"the rest's state",
+         [](CVanGame& g) {
+             g.m_bDreamShown = 1;
+             g.m_bHealIncomplete = 1;
+         },
+         [](const CVanGame& g) { return g.m_bDreamShown == 0 && g.m_bHealIncomplete == 0; }},
+        {"the expansion's progress",
+         [](CVanGame& g) {
+             g.m_bExpansionStarted = 1;
+             g.m_bAddInAreasIntegrated = 1;
+         },
+         [](const CVanGame& g) { return g.m_bExpansionStarted == 0 && g.m_bAddInAreasIntegrated == 0; }},
+        {"the region outlines", [](CVanGame& g) { g.m_bShowRegions = 1; },
+         [](const CVanGame& g) { return g.m_bShowRegions == 0; }},
+        {"the store in use",
+         [](CVanGame& g) {
+             g.m_bStoreInUse = 1;
+             g.m_nStoreInUsePlayerId = 3;
+         },
+         [](const CVanGame& g) { return g.m_bStoreInUse == 0 && g.m_nStoreInUsePlayerId == 0; }},
+        {"a conversation's machine states",
+         [](CVanGame& g) { g.m_machineStates.m_modes[0] = CMachineStates::INPUT_MODE_LEAD; },
+         [](const CVanGame& g) { return g.m_machineStates.CheckValidForDialog(2000); }},
+    };
+    m_game->InitGame();
+    for (const CCase& c : cases)
+        c.leave(*m_game);
+    m_game->DestroyGame(0, 0);
+    m_area = nullptr;
+    m_game->InitGame();
+    for (const CCase& c : cases)
+        EXPECT_TRUE(c.ended(*m_game)) << c.what << " outlives its game";
 }
 
 TEST_F(GameSession, EndingAGameShowsProgressAsItIsAsked) {

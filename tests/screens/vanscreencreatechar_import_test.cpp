@@ -571,6 +571,9 @@ TEST_F(ScreensImport, AnImportInASessionGivesBackTheLockItTookSoAClientsLobbyCan
         EXPECT_TRUE(lobby->IsMainDoneButtonClickable()) << "the lock no longer holds the done button";
         if (pick) {
             EXPECT_EQ(m_screen->m_nImportState, 2) << "the save's characters are listed";
+        } else {
+            EXPECT_EQ(m_screen->m_nImportState, 0) << "nothing imported: the next character is a new one";
+            EXPECT_EQ(m_screen->m_nCurrentStep, STEP_GENDER);
         }
     }
     // Taken before the list opened: it stays through the list and after it, by either way out.

@@ -315,9 +315,13 @@ TEST_F(CreateCharScreen, GameInitClearsTheCreationBookkeepingButKeepsTheStep) {
     m_screen.m_bImported = 1;
     m_screen.m_nExtraAbilityPoints = 4;
     m_screen.m_nExtraSkillPoints = 9;
+    // The last game's creation imported from a saved game: a new game's character is no import (and so gets its
+    // starting gold).
+    m_screen.m_nImportState = 1;
     m_screen.ClearMemoryAbilities();
     m_screen.EngineGameInit();
     EXPECT_EQ(m_screen.m_nCurrentStep, STEP_ABILITIES);
+    EXPECT_EQ(m_screen.m_nImportState, 0);
     EXPECT_EQ(m_screen.m_nEngineState, 0);
     EXPECT_EQ(m_screen.m_nPartySlot, 0);
     EXPECT_EQ(m_screen.m_nImportKitClass, 0);

@@ -23,6 +23,7 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
+#include "object/cgamedialog.h"
 #include "object/cmachinestates.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -243,6 +244,72 @@ TEST_F(WorldUpdate, TheGamesEndEmptiesTheMessageLog) {
     EXPECT_STREQ(lua_tostring(g_lua, -1), "|0|BACKGROUND|table");
     lua_pop(g_lua, 1);
     luaL_dostring(g_lua, "Vantorix_SetBackground = nil");
+}
+
+// The end of a game (the session's DestroyGame) ends whatever of it the screen holds, so that the
+// next game starts as the first one of the run: a conversation quit half-way (its object, lines,
+// talkers, the countdown after it that refuses a save, its choices in Lua), an open container
+// panel (which keeps the world's keys), the ids kept of the game's objects, a cut scene's counts,
+// the highlight, and the view's scroll, zoom tween and the zoom kept for the area map.
+TEST_F(WorldUpdate, TheGamesEndEndsWhatTheScreenHeldOfIt) {
+    CScreenWorld& world = World();
+    m_app->AddEngine(&world);
+    CGameSprite* talker = Make<CGameSprite>(CPoint(100, 100));
+    CGameDialogSprite* previous = world.m_pDialog.get();
+    world.SetCurrentDialog(&talker->m_dialogSprites[0], talker->m_id);
+    world.m_bDialogMenuActive = 1;
+    world.m_bLeadingDialog = 1;
+    world.m_bPausedForDialog = 1;
+    world.m_nChosenReply = 2;
+    world.m_lTalkers.push_back(talker->m_id);
+    world.RecordDialogLine("Elder", "Welcome.", 0, 0, -1, 0);
+    world.m_nPostDialogCountdown = 40;
+    ASSERT_EQ(luaL_dostring(g_lua, "worldNPCDialogText = 'Welcome.' worldPlayerDialogChoices = {{marker = 0}}"),
+              LUA_OK);
+    world.m_bContainerPanelOpen = 1;
+    world.m_nTopContainerRow = 2;
+    world.m_storedGroup = {talker->m_id};
+    world.m_pickPartyIds = {talker->m_id};
+    world.m_nPickPartySelectedId = talker->m_id;
+    world.m_nPendingInteraction = talker->m_id;
+    world.m_nLastAmbianceSpeaker = talker->m_id;
+    world.m_lFloatingText.push_back({m_area, CPoint(1, 2), "Hm.", 0});
+    world.m_nCutSceneCounter = 30;
+    world.m_nCutSceneHideCount = 1;
+    world.m_bHighlightEnabled = 1;
+    world.m_scroll.m_bActive = 1;
+    world.m_zoomTween.m_bActive = 1;
+    world.m_fSavedZoom = 1.5f;
+    m_game->DestroyGame(0, 0);
+    m_area = nullptr;
+    EXPECT_EQ(world.GetCurrentDialog(), nullptr);
+    EXPECT_EQ(world.m_nCurrentDialogHolder, -1);
+    ASSERT_NE(world.m_pDialog, nullptr) << "the screen's own conversation object is there for the next game";
+    EXPECT_NE(world.m_pDialog.get(), previous) << "and it is a new one";
+    EXPECT_EQ(world.m_bDialogMenuActive, 0);
+    EXPECT_EQ(world.m_bLeadingDialog, 0);
+    EXPECT_EQ(world.m_bPausedForDialog, 0);
+    EXPECT_EQ(world.m_nChosenReply, -1);
+    EXPECT_TRUE(world.m_lTalkers.empty());
+    EXPECT_TRUE(world.m_lDialogLines.empty());
+    EXPECT_EQ(world.m_nPostDialogCountdown, 0);
+    ASSERT_EQ(luaL_dostring(g_lua, "return worldNPCDialogText .. '|' .. #worldPlayerDialogChoices"), LUA_OK);
+    EXPECT_STREQ(lua_tostring(g_lua, -1), "|0");
+    lua_pop(g_lua, 1);
+    EXPECT_EQ(world.m_bContainerPanelOpen, 0);
+    EXPECT_EQ(world.m_nTopContainerRow, 0);
+    EXPECT_TRUE(world.m_storedGroup.empty());
+    EXPECT_TRUE(world.m_pickPartyIds.empty());
+    EXPECT_EQ(world.m_nPickPartySelectedId, -1);
+    EXPECT_EQ(world.m_nPendingInteraction, -1);
+    EXPECT_EQ(world.m_nLastAmbianceSpeaker, -1);
+    EXPECT_TRUE(world.m_lFloatingText.empty());
+    EXPECT_EQ(world.m_nCutSceneCounter, 0);
+    EXPECT_EQ(world.m_nCutSceneHideCount, 0);
+    EXPECT_EQ(world.m_bHighlightEnabled, 0);
+    EXPECT_EQ(world.m_scroll.m_bActive, 0);
+    EXPECT_EQ(world.m_zoomTween.m_bActive, 0);
+    EXPECT_EQ(world.m_fSavedZoom, 0.0f);
 }
 
 // Boredom: the first bored line comes on the update after the counter passes the bored time (0

@@ -6,14 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
+#include "TestTree.h"
+#include "TlkWriter.h"
 #include "WorldMapWriter.h"
 #include "WorldTest.h"
+#include "core/QuDimm.h"
+#include "core/QuTlkTbl.h"
 #include "creature/objcreature.h"
 #include "game/cworldmap.h"
+#include "video/QuVidFont.h"
 
 namespace {
 
@@ -110,10 +117,10 @@ TEST_F(TravelJourney, TheTimeCountsFromTheAreaOrFromTheMiddleOfTheLink) {
         {-1, 0, 0},
         {-1, 1, 2 * UNIT},
         {-1, 2, 5 * UNIT},
-        {-1, 3, CScreenWorldMap::NO_ROUTE},        // hidden
-        {HOME_TO_WOODS, 1, UNIT},                   // on to the link's end: its other half
-        {HOME_TO_WOODS, 0, UNIT},                   // back: the half, the link back skipped
-        {HOME_TO_WOODS, 2, UNIT + 3 * UNIT},        // elsewhere: the half, then from the source
+        {-1, 3, CScreenWorldMap::NO_ROUTE},  // hidden
+        {HOME_TO_WOODS, 1, UNIT},            // on to the link's end: its other half
+        {HOME_TO_WOODS, 0, UNIT},            // back: the half, the link back skipped
+        {HOME_TO_WOODS, 2, UNIT + 3 * UNIT}, // elsewhere: the half, then from the source
         {WOODS_TO_HILLS, 2, 3 * UNIT / 2},
         {WOODS_TO_HILLS, 0, 3 * UNIT / 2 + 2 * UNIT},
     };
@@ -265,7 +272,8 @@ TEST_F(TravelJourney, AForcedEncounterTakesNoTimeAndIsForgottenOnEveryMachine) {
     EXPECT_EQ(m_member->m_pArea->m_resRef, CResRef("ENCA"));
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before);
     EXPECT_EQ(m_member->m_nLastRestTime, rested);
-    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, static_cast<int32_t>(HOME_TO_WOODS)) << "the walk stopped on its last link";
+    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, static_cast<int32_t>(HOME_TO_WOODS))
+        << "the walk stopped on its last link";
     EXPECT_FALSE(Screen().IsForcedRandomEncounterActive(""));
     Pump();
     EXPECT_FALSE(Screen().IsForcedRandomEncounterActive("")) << "the clearing message clears it again";
@@ -327,8 +335,8 @@ TEST(WorldMapArrival, TheEdgeBitsGiveTheFacingAndTheFacingTheEdgeOfArrival) {
         CPoint point; // in an area of 800 x 600 pixels
     };
     const Case cases[] = {
-        {0x1, 0, CPoint(400, 120)},   {0x4, 8, CPoint(400, 600 - 121)}, {0x8, 12, CPoint(160, 300)},
-        {0x2, 4, CPoint(800 - 161, 300)}, {0x3, 0, CPoint(400, 120)},  {0x0, 10, CPoint(400, 300)},
+        {0x1, 0, CPoint(400, 120)},       {0x4, 8, CPoint(400, 600 - 121)}, {0x8, 12, CPoint(160, 300)},
+        {0x2, 4, CPoint(800 - 161, 300)}, {0x3, 0, CPoint(400, 120)},       {0x0, 10, CPoint(400, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edges);
@@ -369,7 +377,8 @@ class WorldMapView : public CWorldTest {
         ServeImage("WORLDMOS", 1004,
                    CMosWriter(width, height, 64, std::vector<uint8_t>(static_cast<size_t>(width) * height, 3)).Build());
     }
-    void ReadMap(const std::vector<CWorldMapWriter::CArea>& areas, const std::vector<CWorldMapWriter::CLink>& links = {}) {
+    void ReadMap(const std::vector<CWorldMapWriter::CArea>& areas,
+                 const std::vector<CWorldMapWriter::CLink>& links = {}) {
         CWorldMapWriter::CMap map;
         map.m_areas = areas;
         map.m_links = links;
@@ -389,10 +398,8 @@ TEST_F(WorldMapView, TheViewStaysOnTheMosaicAndASmallMosaicStaysCentred) {
         CPoint asked, kept;
     };
     const Case cases[] = {
-        {2000, 1000, CPoint(5000, -5), CPoint(1000, 0)},
-        {2000, 1000, CPoint(-5, 5000), CPoint(0, 436)},
-        {400, 300, CPoint(0, 0), CPoint(0, 0)},
-        {400, 300, CPoint(-700, -700), CPoint(-600, -264)},
+        {2000, 1000, CPoint(5000, -5), CPoint(1000, 0)}, {2000, 1000, CPoint(-5, 5000), CPoint(0, 436)},
+        {400, 300, CPoint(0, 0), CPoint(0, 0)},          {400, 300, CPoint(-700, -700), CPoint(-600, -264)},
         {400, 300, CPoint(50, 50), CPoint(0, 0)},
     };
     for (const Case& c : cases) {
@@ -474,6 +481,42 @@ TEST_F(WorldMapView, TheHighlightRunsThroughTheFramesPastTheFourth) {
     }
 }
 
+// A label's lines stay whole whatever the icon's width: the TrueType label font measures the
+// caption and the travel time as they stand, and the hit rectangle grows to hold them.
+TEST_F(WorldMapView, ALabelKeepsItsLinesWholeAndTheHitRectangleHoldsThem) {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::vector<char> font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(font.empty()) << "the test font";
+    dimmServiceFromMemory(dimmGetResObject(CResRef("FLOATTXT"), 1034, true), font.data(), static_cast<int>(font.size()),
+                          true, true);
+    CTestTree tree;
+    CTlkWriter tlk;
+    tlk.AddText("");
+    const uint32_t caption = tlk.AddText("Village of the Lantern");
+    const auto path = tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+    ServeMosaic(2000, 1000);
+    CWorldMapWriter::CArea home{"HOME", "", 0xD, {}, {}, 400, 300};
+    home.m_caption = caption;
+    ReadMap({home});
+    m_game->m_currentWorldMapArea = "HOME";
+    Screen().StartWorldMap(1, -1, 1);
+
+    const CString label = Screen().AreaLabel(0, caption, 0xD);
+    ASSERT_NE(label.Find('\n'), -1) << "a visible area's label has its travel time on a second line";
+    CVidFont measure;
+    measure.SetResRef(CResRef("FLOATTXT"), 0);
+    const int captionWidth = measure.GetStringLength("Village of the Lantern", 4096);
+    ASSERT_GT(captionWidth, 100) << "the caption is far wider than the icon (10 pixels)";
+    const CRect& hit = Screen().m_areaHitRects[0];
+    const CRect& icon = Screen().m_areaIconRects[0];
+    EXPECT_GT(hit.Width(), captionWidth) << "the caption fits on its line";
+    EXPECT_EQ(hit.Height() - icon.Height() - 2, measure.GetStringHeight(label, hit.Width()))
+        << "the label is as tall as its own two lines";
+    EXPECT_LT(measure.GetStringHeight(label, hit.Width()), measure.GetStringHeight(label, icon.Width()))
+        << "wrapped to the icon the label would take more lines";
+}
+
 TEST_F(WorldMapView, TheMarkerSitsOnTheLinkOrOnItsAreaOrItsFallback) {
     ServeMosaic(2000, 1000);
     ReadMap({{"HOME", "", 0xD, {0, 0, 0, 0}, {0, 0, 0, 1}, 100, 100},
@@ -486,7 +529,9 @@ TEST_F(WorldMapView, TheMarkerSitsOnTheLinkOrOnItsAreaOrItsFallback) {
         CPoint marker;
     };
     const Case cases[] = {
-        {"HOME", -1, CPoint(100, 100)}, {"HOME", 0, CPoint(200, 150)}, {"ELSEWHERE", -1, CPoint(500, 400)},
+        {"HOME", -1, CPoint(100, 100)},
+        {"HOME", 0, CPoint(200, 150)},
+        {"ELSEWHERE", -1, CPoint(500, 400)},
         {"", -1, CPoint(0, 0)},
     };
     for (const Case& c : cases) {

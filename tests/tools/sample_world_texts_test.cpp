@@ -1,14 +1,19 @@
 // The texts the sample's world screen shows through the rule tables, as the engine finds them in
 // the installation the build makes: the action bar's button names (engine strings through
-// "ENGINEST") and the damage types' names (the STRREF column of "DMGTYPES") that the hit lines
-// read.
+// "ENGINEST"), the damage types' names (the STRREF column of "DMGTYPES") that the hit lines
+// read, the quick save's slots its save button writes, and the message log's lines as a speaker
+// and its text make them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SampleInstallationTest.h"
 #include "rules/c2darray.h"
+#include "script/caiscript.h"
 
 namespace {
 
@@ -52,4 +57,96 @@ TEST_F(SampleWorldTexts, TheSpellLinesAreLabelled) {
     // caster cast it from its book), before the spell's name.
     EXPECT_EQ(EngineText(0xF00069), "Casting");
     EXPECT_EQ(EngineText(0xF0006A), "Casts");
+}
+
+TEST_F(SampleWorldTexts, EveryQuickSaveSlotIsTheQuickSave) {
+    // The world screen's save button writes the quick save's slot and says "Game quick-saved": each
+    // row of a quick save's rotating group (columns START and COUNT of "SAVENAME", rows 1 and 4)
+    // must be named as a quick save, or a quick save would go into the auto-save's or a
+    // time-stamped save's folder.
+    C2DArray table;
+    table.Load(CResRef("SAVENAME"));
+    ASSERT_GE(table.m_rowCount, 6);
+    for (const short row : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const int32_t first = table.GetAtLong(CPoint(1, row));
+        const int32_t count = table.GetAtLong(CPoint(2, row));
+        ASSERT_GE(count, 1);
+        for (int32_t slot = first; slot < first + count; ++slot) {
+            ASSERT_GE(slot, 0);
+            ASSERT_LT(slot, table.m_rowCount);
+            EXPECT_EQ(Text(static_cast<unsigned int>(table.GetAtLong(CPoint(0, static_cast<short>(slot))))),
+                      "Quick-Save")
+                << "slot row " << slot;
+        }
+    }
+}
+
+namespace {
+
+class SampleLogLines : public CSampleInstallationAppTest {
+  protected:
+    void TearDown() override {
+        m_strings.m_tokens.RemoveAll();
+        CSampleInstallationAppTest::TearDown();
+    }
+    // The line the message log shows for a speaker and an engine string, as the world screen
+    // writes it: "<speaker>: <text>", tokens filled.
+    std::string Line(const char* speaker, unsigned int engineString) {
+        C2DArray table;
+        table.Load(CResRef("ENGINEST"));
+        const int32_t reference = table.GetAtLong(CPoint(0, static_cast<int>(engineString - 0xF00000)));
+        if (reference <= 0) return std::string(speaker) + ": ";
+        return std::string(speaker) + ": " + Text(static_cast<unsigned int>(reference));
+    }
+    // The actions of the first response of each block of the installed compiled script.
+    static std::vector<int16_t> ScriptActions(const char* name) {
+        CAIScript script{CResRef(name)};
+        std::vector<int16_t> ids;
+        POSITION block = script.m_blocks.GetHeadPosition();
+        while (block != nullptr) {
+            CAIConditionResponse* entry = script.m_blocks.GetNext(block);
+            if (entry->m_responseSet.m_responses.IsEmpty()) continue;
+            const CAIResponse* response = entry->m_responseSet.m_responses.GetHead();
+            POSITION action = response->m_actions.GetHeadPosition();
+            while (action != nullptr)
+                ids.push_back(response->m_actions.GetNext(action)->m_actionId);
+        }
+        return ids;
+    }
+};
+
+} // namespace
+
+// The lines the sample's world shows in its message log read as sentences: a damage type's word
+// follows the damage a blow did, a notice says what it is about, a critical blow is named, and the
+// barrow's wyrm does not announce the sleep it falls back into.
+TEST_F(SampleLogLines, TheMessageLogsLinesReadRight) {
+    m_strings.m_tokens.SetAt("DAMAGER", "Bandit");
+    m_strings.m_tokens.SetAt("DAMAGEE", "Ardan");
+    m_strings.m_tokens.SetAt("AMOUNT", "4");
+    m_strings.m_tokens.SetAt("RESISTED", "1");
+    m_strings.m_tokens.SetAt("ORIGDMG", "5");
+    m_strings.m_tokens.SetAt("TYPE", Text(4021).c_str());
+    const struct {
+        const char* what;
+        const char* speaker;
+        unsigned int engineString;
+        const char* line;
+    } cases[] = {
+        {"a blow resisted in part", "Bandit", 0xF000CF, "Bandit: Bandit hits Ardan for 4 slashing damage (1 resisted)"},
+        {"a level-up notice", "Tessa", 0xF0008B, "Tessa: Ready to advance a level"},
+        {"a critical hit", "Ardan", 0xF0006D, "Ardan: Critical hit!"},
+        {"a critical miss", "Ardan", 0xF0006F, "Ardan: Critical miss!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Line(c.speaker, c.engineString), c.line) << c.what;
+
+    // The wyrm's sleep: laid on it (ApplySpellRES, action 160), never cast (a cast's line, "Wyrm:
+    // Sleep : Wyrm", came each time it fell asleep again).
+    const std::vector<int16_t> wyrm = ScriptActions("WYRM");
+    ASSERT_FALSE(wyrm.empty()) << "no compiled script WYRM";
+    EXPECT_NE(std::find(wyrm.begin(), wyrm.end(), int16_t{160}), wyrm.end()) << "the wyrm's sleep is not laid on it";
+    for (const int16_t cast : {int16_t{31}, int16_t{113}, int16_t{181}, int16_t{240}})
+        EXPECT_EQ(std::find(wyrm.begin(), wyrm.end(), cast), wyrm.end()) << "the wyrm casts (action " << cast << ")";
 }

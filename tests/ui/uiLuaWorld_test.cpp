@@ -1512,10 +1512,13 @@ TEST_F(ScreenNatives, TheImportListConfirmsTheRowChosenTwice) {
     Run("Vantorix_OnCharacterImportItemSelect(2)");
     EXPECT_EQ(m_create->m_nCharacterListSelection, 2);
     Run("Vantorix_OnCharacterImportItemSelect(2)");
-    EXPECT_EQ(m_create->m_nCharacterListSelection, -1) << "the same row again confirms it: the list is taken";
-    EXPECT_TRUE(m_create->m_characterFiles.empty());
-    EXPECT_EQ(m_create->m_nSpriteId, -1) << "a file that does not import leaves no creature";
+    // The same row again confirms it; a file that does not import is refused and changes nothing.
+    EXPECT_EQ(m_create->m_nCharacterListSelection, 2) << "the list stays open for another choice";
+    EXPECT_EQ(m_create->m_characterFiles.size(), 3u);
+    EXPECT_EQ(m_create->m_nSpriteId, m_members[1]->m_id) << "the creature in hand stays";
     EXPECT_NE(CGameSprite::FindByHandle(m_members[1]->m_id), nullptr) << "the party member is not destroyed";
+    EXPECT_NE(Value("TEXT_popup_info").find("\"NOSUCHCHR\" cannot be imported"), std::string::npos)
+        << Value("TEXT_popup_info");
 }
 
 TEST_F(ScreenNatives, JoiningASessionAsksForAPasswordOnlyWhereOneIsNeededAndMissing) {

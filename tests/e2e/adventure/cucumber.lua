@@ -397,12 +397,14 @@ local bloodSteps = {
 }
 
 -- The fire trap before the lantern's chest (sample/areas/BARROW.are.txt): an armed area projectile
--- (object type 0x50) lying in the barrow as the party enters, gone once it has burst on them.
+-- (object type 0x50) lying in the barrow as the party enters, gone once it has burst on them. The
+-- chest's basher strikes from within reach of it, short of the trap, so the hero steps on it.
 local TYPE_AREA_PROJECTILE = 0x50
 local trapSteps = {
 	{ name = 'the fire trap lies armed before the chest', frames = 60,
 		done = function() return Vantorix_AreaObjectCount(TYPE_AREA_PROJECTILE) == 1 end },
 	{ name = 'the fire trap has burst', frames = 600,
+		start = function() order('MoveToPoint([454.322])', true) end,
 		done = function() return Vantorix_AreaObjectCount(TYPE_AREA_PROJECTILE) == 0 end },
 }
 

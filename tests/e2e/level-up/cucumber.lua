@@ -18,7 +18,7 @@ local check = e2e.check
 
 local AREA = 'AREA15'
 local RECRUIT = 'Recruit'
-local LINE = 'is ready to advance a level'
+local LINE = 'Recruit: Ready to advance a level'
 -- His two script passes come within 32 AI updates and the experience with the next effect pass.
 local FRAMES = 600
 -- How long the case watches after the notice for a second one.

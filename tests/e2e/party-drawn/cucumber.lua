@@ -19,7 +19,6 @@ local check = e2e.check
 dofile(contentPath .. '../hand_walk.lua')
 dofile(contentPath .. '../creation_by_hand.lua')
 local shown, clickable, click = handWalk.shown, handWalk.clickable, handWalk.click
-local function value(expression) return Vantorix_LuaValue(expression) end
 
 local MAGE, FIGHTER, CLERIC, RANGER = 1, 2, 3, 12
 -- Five members each, whom the village's hero joins as the sixth.
@@ -55,8 +54,7 @@ local function screenPoint(point)
 	return x, y
 end
 
--- The party screen's record of a slot (1 to 6): its name, '' when the slot is free.
-local function slotName(slot) return value('partyImport.character[' .. slot .. '] and partyImport.character[' .. slot .. '].name or ""') or '' end
+local slotName = creationByHand.slotName
 
 -- What the case does, step by step; each step's run is asked every frame until it answers true.
 local steps, step, elapsed = creationByHand.counted()
@@ -215,32 +213,14 @@ local function party(index)
 		end
 		return true
 	end)
-	if spec.premade then
-		step('the premade party', 120, function()
-			if slotName(1) == 'Tamsin' and slotName(2) == 'Oswin' then return true end
-			if elapsed() % 20 == 1 then click('IMPORTPARTY', 'IMPORTPARTY_PREMADE') end
-			return false
-		end)
-	end
+	if spec.premade then creationByHand.premadeParty(step, elapsed) end
 	for _, made in ipairs(spec.made) do create(made) end
-	step('Done on the party screen', 120, function()
-		if shown('CHARGEN_DIFFICULTY') or not shown('IMPORTPARTY') then return true end
-		if elapsed() % 20 == 1 and clickable('IMPORTPARTY', 'IMPORTPARTY_DONE') then click('IMPORTPARTY', 'IMPORTPARTY_DONE') end
-		return false
-	end)
+	creationByHand.partyDone(step, elapsed)
 	village(index)
 end
 
 party(1)
-step('Escape and Quit lead to the start screen', 300, function()
-	if shown('START') then return true end
-	if shown('ESC_MENU') then
-		if clickable('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') and elapsed() % 10 == 5 then click('ESC_MENU', 'ESC_MENU_QUIT_BUTTON') end
-	elseif elapsed() % 30 == 1 then
-		e2e.key('Escape')
-	end
-	return false
-end)
+creationByHand.quitToStart(step, elapsed)
 party(2)
 
 e2e.run(e2e.steps(steps, function()
