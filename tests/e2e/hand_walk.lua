@@ -207,6 +207,30 @@ function handWalk.newcomer(name)
 		return party
 	end
 end
+-- A seeded fight case's start state, arranged by the hook and no player's input: every member of
+-- the party (party, a Vantorix_Party table) leaves for that area's way in at point ('[x.y]'), as
+-- the road there would bring it (a script action, LeaveAreaLUA, for each member). Gives the
+-- function, asked each frame with the frame count, that answers true once every member stands in
+-- the area and the world shows it, and fails the run if the party has not come within 600 frames.
+function handWalk.sendPartyTo(party, area, point)
+	for _, member in ipairs(party.portraits) do
+		check(Vantorix_CreatureAction(member.name, 'LeaveAreaLUA("' .. area .. '","",' .. point .. ',4)', true) == true,
+			member.name .. ' was not sent to ' .. area)
+	end
+	local sentAt = nil
+	return function(frames)
+		sentAt = sentAt or frames
+		check(frames < sentAt + 600, string.format('the party did not arrive in %s (it shows %s)', area,
+			tostring(Vantorix_VisibleArea())))
+		if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
+		local now = Vantorix_Party()
+		if now == nil or #now.portraits == 0 then return false end
+		for _, member in ipairs(now.portraits) do
+			if member.area ~= area then return false end
+		end
+		return true
+	end
+end
 -- The party in the village, once it is there: its first member the protagonist, standing there.
 -- Answers the party table (Vantorix_Party) and the first member's hit points, nil before.
 function handWalk.partyInVillage()
@@ -325,20 +349,24 @@ function handWalk.travelTo(name, limit, arrived, travelled)
 		end }
 end
 
--- A fight by clicks, as a newcomer fights: the members selected (the party, as it arrives) are
--- sent at the nearest foe in sight of those script names standing by a click on it (the pointer rested there first),
--- again whenever one falls or a while has passed, until none stands. The step fails as soon as the
--- protagonist (leader, the creature's name or handle; shownName in the failure) has fallen, unless
--- mayFall: then the clicks end with the one who gave them and the step waits for the rest of the
--- party to finish the fight.
+-- A fight by clicks, as a player fights: the members selected are sent at the nearest foe in sight
+-- of those script names standing by a click on it (the pointer rested on it first, following it
+-- as it runs), and again once it falls, or once a member has stood idle a while (an order given
+-- again while a member swings would start her round over, so a member at her attack is left to
+-- it), until none stands. The step fails as soon as the protagonist (leader, the creature's name
+-- or handle; shownName in the failure) has fallen, unless mayFall: then the clicks end with the
+-- one who gave them and the step waits for the rest of the party to end the fight.
 function handWalk.fight(leader, shownName, title, foes, mayFall)
-	local STATE_DEAD = 0x800
-	local target, at, count = nil, nil, nil
+	local STATE_DEAD, ACTION_ATTACK = 0x800, 3
+	local target, at, count, idleSince = nil, nil, nil, nil
 	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
 		done = function(frames)
-			local standing = {}
+			local standing, members = {}, {}
+			local inParty = {}
+			for _, member in ipairs(Vantorix_Party().portraits) do inParty[member.name] = true end
 			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
 				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
+				if inParty[c.name] and c.hp > 0 and bit32.band(c.state, STATE_DEAD) == 0 then members[#members + 1] = c end
 			end
 			local fallen = Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0
 			if fallen and mayFall and #standing > 0 then return false end
@@ -356,11 +384,26 @@ function handWalk.fight(leader, shownName, title, foes, mayFall)
 					Vantorix_CreatureHitPoints(leader) or 0))
 				return true
 			end
-			if at ~= nil and frames == at + 5 then
+			-- The foe runs about: the pointer follows where it stands now, and the click lands there.
+			if at ~= nil and frames <= at + 5 then
+				for _, c in ipairs(standing) do
+					if c.id == target.id then target = c end
+				end
 				local x, y = Vantorix_ScreenPoint(target.x, target.y)
-				if x ~= nil then handWalk.clickAt(x, y) end
+				if x ~= nil then
+					if frames == at + 5 then
+						handWalk.clickAt(x, y)
+					else
+						check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+					end
+				end
 			end
-			if at == nil or frames > at + 120 or #standing ~= count then
+			local idle = false
+			for _, c in ipairs(members) do
+				if c.action ~= ACTION_ATTACK then idle = true end
+			end
+			if not idle then idleSince = nil elseif idleSince == nil then idleSince = frames end
+			if at == nil or #standing ~= count or (frames > at + 30 and idleSince ~= nil and frames > idleSince + 30) then
 				-- A player clicks the foe she sees: one out of sight (a beetle still buried) only once
 				-- none is in sight, where she last saw it.
 				local party = Vantorix_Party().portraits[1]
@@ -368,11 +411,26 @@ function handWalk.fight(leader, shownName, title, foes, mayFall)
 					if a.seen ~= b.seen then return a.seen == 1 end
 					return (a.x - party.x) ^ 2 + (a.y - party.y) ^ 2 < (b.x - party.x) ^ 2 + (b.y - party.y) ^ 2
 				end)
-				target, at, count = standing[1], frames, #standing
+				target, at, count, idleSince = standing[1], frames, #standing, nil
 				local x, y = Vantorix_ScreenPoint(target.x, target.y)
 				if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
 			end
 			return false
+		end }
+end
+
+-- The step that selects every living member of the party by the select-all key, as a player
+-- sends the whole party into a fight: done once the selection holds them all (one the fights
+-- killed cannot be selected).
+function handWalk.selectAll()
+	return { name = 'the select-all key selects the whole party', frames = 60,
+		start = function() e2e.key('0') end,
+		done = function()
+			local living = 0
+			for _, member in ipairs(Vantorix_Party().portraits) do
+				if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
+			end
+			return living > 0 and #(Vantorix_Selection() or {}) == living
 		end }
 end
 
@@ -490,35 +548,137 @@ function handWalk.joined(...)
 	return all
 end
 
+-- The living wounded members of the party (name, hit points and most), and every member so read.
+function handWalk.wounded()
+	local all, hurt = {}, {}
+	for _, member in ipairs(Vantorix_Party().portraits) do
+		local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
+		all[#all + 1] = { name = member.name, hp = hp, most = most }
+		-- A rest does not raise the fallen: only the living wounded must heal.
+		if hp > 0 and hp < most then hurt[#hurt + 1] = all[#all] end
+	end
+	return hurt, all
+end
+
+-- The rest key rests the party eight hours in that area and heals its wounded: the clock moves on,
+-- every member wounded as the party lay down heals and nobody loses a hit point. The step is
+-- taken where a member is wounded (the walk knows it: a trap's burn, say) and fails where nobody
+-- is, for then a rest mends nothing the step could see. The key is pressed once the game would let
+-- the party rest (not while a fight is recent: Vantorix_CanRest, read through the hook), and only
+-- once; the wounded are read again as it is pressed, for a foe still about may strike meanwhile.
+-- A dream on the way shows on the chapter screen, which its Done closes. leader is the
+-- protagonist's creature name, shownName the name the failures give her. goOn, when given, is
+-- asked each frame until the key is pressed: a text it answers (why the party does not rest after
+-- all) ends the step there, unrested.
+function handWalk.rest(area, leader, shownName, goOn)
+	local TIME_RESTING = 36000
+	local from, before, wounded, dream = nil, nil, nil, false
+	local asked = false
+	local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
+	local function partyIn()
+		if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
+		local party = Vantorix_Party()
+		return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
+	end
+	return { name = 'the rest key rests the party in the ' .. area .. ' and heals its wounded', frames = 1800,
+		start = function()
+			from, dream, asked = Vantorix_WorldTime(), false, false
+			wounded, before = handWalk.wounded()
+			check(#wounded > 0, string.format('nobody is wounded in the %s: a rest there heals nobody', area))
+		end,
+		done = function(frames)
+			local function label(member) return member.name == leader and shownName or member.name end
+			-- A foe still about may fell her while the party waits to lie down.
+			check((Vantorix_CreatureHitPoints(leader) or 0) > 0, shownName .. ' fell to a foe before the rest')
+			check(not on('POPUP_INFO'), 'the rest was refused: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
+			if on('CHAPTER') then
+				if handWalk.clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then
+					dream = true
+					handWalk.click('CHAPTER', 'CHAPTER_DONE')
+				end
+				return false
+			end
+			-- Just after a fight the party may not rest yet: the player presses the rest key once the
+			-- game would let the party rest (read through the hook), and only once.
+			if not asked then
+				local why = goOn ~= nil and goOn() or nil
+				if why ~= nil then
+					print(string.format('e2e: the party in the %s goes on without a rest: %s', area, why))
+					return true
+				end
+				if Vantorix_CanRest(false) ~= true then return false end
+				-- The party as it lies down: what the rest must not take and whom it must heal.
+				asked = true
+				from = Vantorix_WorldTime()
+				wounded, before = handWalk.wounded()
+				check(#wounded > 0, string.format('nobody is wounded as the party lies down in the %s', area))
+				e2e.key('Z')
+				return false
+			end
+			if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn() then return false end
+			for _, member in ipairs(before) do
+				local now = Vantorix_CreatureHitPoints(member.name)
+				check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
+					label(member), tostring(now), member.hp))
+			end
+			local healed = {}
+			for _, member in ipairs(wounded) do
+				local now = Vantorix_CreatureHitPoints(member.name)
+				check(now > member.hp, string.format('%s has %d hit points after the rest, %d of %d before', label(member),
+					now, member.hp, member.most))
+				healed[#healed + 1] = string.format('%s from %d to %d', label(member), member.hp, now)
+			end
+			print(string.format('e2e: the rest in the %s took %d ticks and healed %s%s', area, Vantorix_WorldTime() - from,
+				table.concat(healed, ', '), dream and ', a dream closed' or ''))
+			return true
+		end }
+end
+
+-- A player's choice between fights: where the last one left a member wounded the party rests
+-- (handWalk.rest, with all its checks), and where nobody is wounded it goes on at once and the
+-- walk says so; foes in sight (the game refuses the rest for them, as the message log would say)
+-- are fought first, not waited out, so the party goes on then too. This step tests nothing of the
+-- rest itself; the walks that rest by it also take handWalk.rest where a member is surely wounded.
+function handWalk.restIfWounded(area, leader, shownName)
+	-- The string reference of the rest's refusal while enemies are near.
+	local REST_REFUSED_ENEMIES = 0xF00375
+	local rest = handWalk.rest(area, leader, shownName, function()
+		local can, why = Vantorix_CanRest(false)
+		if can ~= true and why == REST_REFUSED_ENEMIES then return 'foes are in sight' end
+		return nil
+	end)
+	local resting = false
+	return { name = 'the party rests in the ' .. area .. ' if a member is wounded', frames = rest.frames,
+		start = function(frames)
+			resting = #handWalk.wounded() > 0
+			if resting then rest.start(frames) end
+		end,
+		done = function(frames, since)
+			if resting then return rest.done(frames, since) end
+			print(string.format('e2e: nobody is wounded in the %s: the party goes on without a rest', area))
+			return true
+		end }
+end
+
 -- The barrow's fights from the party's arrival at its way in, as the adventure plays them (leader
--- the protagonist's creature name, shownName the name the failures give her): its guards strike
--- hard and its mage throws a fireball that a wounded newcomer would not live through, so the
--- party's strongest member goes on alone (his portrait's key selects him) and the others wait by
--- the way in; he is sent at the skeleton guard and the two bandits of the entrance hall, walks to
--- the hall's east wall, where he notices the hidden door, opens it by a click, and fights the
--- bandit mage of the inner chamber.
+-- the protagonist's creature name, shownName the name the failures give her): a party the road
+-- left wounded rests at the way in if no foe is in sight there; the whole party, selected by the select-all key, is sent at
+-- the skeleton guard of the entrance hall and then at the two bandits in its far corners; it
+-- walks to the hall's east wall, where it notices the hidden door, opens it by a click, and fights
+-- the bandit mage of the inner chamber, one fight after the other as a player goes on through a
+-- hall whose foes strike for a point or two.
 function handWalk.barrowFights(leader, shownName)
 	local FLAG_FOUND = 0x100
-	local champion = nil
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	return {
-		{ name = 'the portrait key of the party\'s strongest member selects him alone', frames = 60,
-			start = function()
-				local best, most = nil, -1
-				for index, member in ipairs(Vantorix_Party().portraits) do
-					local hp = Vantorix_CreatureHitPoints(member.name) or 0
-					if hp > most then best, most = index, hp end
-				end
-				champion = best
-				e2e.key(tostring(best))
-			end,
-			done = function()
-				local selected = Vantorix_Selection() or {}
-				return #selected == 1 and selected[1] == champion - 1
-			end },
-		-- The skeleton guard and the two bandits of the entrance hall come at the party.
-		fightStep('the skeleton guard and the bandits', { SkeletonGuard = true, Bandit = true }),
+		-- Wounded on the road, the party rests at the way in first, unless the guards are in sight.
+		handWalk.restIfWounded('BARROW', leader, shownName),
+		handWalk.selectAll(),
+		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners, who
+		-- see the party from there: no rest between them.
+		fightStep('the skeleton guard', { SkeletonGuard = true }),
+		fightStep('the bandits', { Bandit = true }),
 		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
 		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
@@ -583,7 +743,6 @@ function handWalk.adventure(leader, shownName)
 		end
 		return nil
 	end
-	local TIME_RESTING = 36000
 
 	-- A conversation answered as a player answers it: while the window waits for a reply, the row
 	-- whose text holds the wanted words for that state (the first row when nothing is wanted) is
@@ -633,55 +792,6 @@ function handWalk.adventure(leader, shownName)
 	local POTION = 'POTHEAL'
 	local function fightStep(title, foes) return handWalk.fight(leader, shownName, title, foes) end
 	local objectPoint, scrollTo = handWalk.objectPoint, handWalk.scrollTo
-	-- The rest key rests the party eight hours in that area: the clock moves on, every member the
-	-- fights left wounded heals, and nobody loses a hit point. Which members are wounded is the
-	-- dice's affair (a member the foes never touched has nothing to heal), so the step reads the
-	-- whole party before the rest and names those it checks. A dream on the way shows on the
-	-- chapter screen, which its Done closes.
-	local function restStep(area)
-		local from, before, dream = nil, nil, false
-		local function party()
-			local members = {}
-			for _, member in ipairs(Vantorix_Party().portraits) do
-				members[#members + 1] = { name = member.name, hp = Vantorix_CreatureHitPoints(member.name),
-					most = Vantorix_CreatureStat(member.name, 1) }
-			end
-			return members
-		end
-		return { name = 'the rest key rests the party in the ' .. area .. ' and heals its wounded', frames = 900,
-			start = function()
-				from, before = Vantorix_WorldTime(), party()
-				e2e.key('Z')
-			end,
-			done = function(frames)
-				check(not on('POPUP_INFO'), 'the rest was refused: ' .. tostring(Vantorix_LuaValue('TEXT_popup_info')))
-				if on('CHAPTER') then
-					if clickable('CHAPTER', 'CHAPTER_DONE') and frames % 10 == 0 then
-						dream = true
-						click('CHAPTER', 'CHAPTER_DONE')
-					end
-					return false
-				end
-				if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn(area) then return false end
-				local healed = {}
-				for _, member in ipairs(before) do
-					local now = Vantorix_CreatureHitPoints(member.name)
-					local label = member.name == leader and shownName or member.name
-					check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
-						label, tostring(now), member.hp))
-					-- A rest does not raise the fallen: only the living wounded must heal.
-					if member.hp > 0 and member.hp < member.most then
-						check(now > member.hp, string.format('%s has %d hit points after the rest, %d of %d before', label,
-							now, member.hp, member.most))
-						healed[#healed + 1] = string.format('%s from %d to %d', label, member.hp, now)
-					end
-				end
-				print(string.format('e2e: the rest in the %s took %d ticks and healed %s%s', area,
-					Vantorix_WorldTime() - from, #healed > 0 and table.concat(healed, ', ') or 'nobody (nobody was wounded)',
-					dream and ', a dream closed' or ''))
-				return true
-			end }
-	end
 	-- The action bar's attack: the group's Attack button, or for one member the weapon button
 	-- after Talk (its tooltip names the weapon), as the bar shows them now (Vantorix_ActionBar).
 	local function attackButton()
@@ -801,7 +911,9 @@ function handWalk.adventure(leader, shownName)
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		-- The wolves by the path attack on sight, and would follow the party home.
+		-- The wolves by the path attack on sight, and would follow the party home: the whole party
+		-- fights them.
+		handWalk.selectAll(),
 		fightStep('the wolves', { Wolf = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
 		{ name = 'the gate is shut and locked', frames = 1,
@@ -815,6 +927,7 @@ function handWalk.adventure(leader, shownName)
 			function() return (Vantorix_DoorState('Gate')) == true end),
 		-- Beyond the open gate the buried beetle rises, and the scout on the path sees the party
 		-- and shoots.
+		handWalk.selectAll(),
 		fightStep('the beetle and the scout', { WoodsBeetle = true, Scout = true }),
 		-- The cave's mouth at the path's east end leads into the barrow.
 		scrollTo('the cave\'s mouth', 'ToBarrow'),
@@ -838,9 +951,11 @@ function handWalk.adventure(leader, shownName)
 		handWalk.pointAndClick('a click on the cave\'s mouth takes the party into the barrow', 1500, objectPoint('ToBarrow'),
 			function() return partyIn('BARROW') end),
 	}, handWalk.barrowFights(leader, shownName), {
-		-- The lantern's chest is locked: the strongest member's weapon button on the action bar (its
-		-- attack), then a click on the chest, strikes at its lock, again every few seconds until it
-		-- breaks.
+		-- The fire trap before the chest bursts on whoever walks up to it: a wounded party rests first.
+		handWalk.restIfWounded('BARROW', leader, shownName),
+		-- The lantern's chest is locked: the action bar's attack (the party's Attack button, or one
+		-- member's weapon button), then a click on the chest, strikes at its lock, again every few
+		-- seconds until it breaks. Whoever walks up to it sets off the fire trap before it.
 		scrollTo('the lantern\'s chest', 'LChest'),
 		{ name = 'the chest\'s lock broken by Attack and clicks on the chest', frames = 3000,
 			start = function()
@@ -865,15 +980,7 @@ function handWalk.adventure(leader, shownName)
 				return false
 			end },
 		-- Every living member: one the fights killed (the dice may fell a companion) cannot be selected.
-		{ name = 'the select-all key selects the whole party again', frames = 60,
-			start = function() e2e.key('0') end,
-			done = function()
-				local living = 0
-				for _, member in ipairs(Vantorix_Party().portraits) do
-					if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
-				end
-				return living > 0 and #(Vantorix_Selection() or {}) == living
-			end },
+		handWalk.selectAll(),
 		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
 		-- slot takes it.
 		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
@@ -921,8 +1028,9 @@ function handWalk.adventure(leader, shownName)
 		scrollTo('the woods\' way to the village', 'ToVillage'),
 		handWalk.pointAndClick('a click on the woods\' way to the village brings the party home', 2000,
 			objectPoint('ToVillage'), function() return partyIn('VILLAGE') end),
-		-- Home with the lantern, the party rests before it sees the elder.
-		restStep('VILLAGE'),
+		-- Home with the lantern, the party rests before it sees the elder: the chest's fire trap burned
+		-- those who broke the chest, and the rest heals them.
+		handWalk.rest('VILLAGE', leader, shownName),
 		-- The elder again, the lantern in a pack: his question, her reply that hands it over, his
 		-- thanks; the quest done, the lantern gone and the chapter's end on its text screen.
 		-- The party comes home at the road's east end, too far off to see the elder by his house:

@@ -3,11 +3,15 @@
 // the tables missing a new character had one hit point, THAC0 0 and no gold.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "../core/QuDimmFixture.h"
 #include "TextResources.h"
+#include "core/ByteReader.h"
 #include "creature/cderivedstats.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
@@ -189,5 +193,71 @@ TEST_F(SampleClassRules, EveryClassStartsWithAnInstalledWeapon) {
         ASSERT_FALSE(weapon.IsEmpty());
         EXPECT_NE(weapon, CString("*"));
         EXPECT_TRUE(dimmResourceExists(static_cast<const char*>(weapon), 1005)) << static_cast<const char*>(weapon);
+    }
+}
+
+// The adventure's companions and the premade characters are what their level says: the hit points
+// of their class's dice at that level (the first level's die whole, each later one between one and
+// its sides), the THAC0 of their class at that level, no armour but what they wear, and a weapon no
+// harder than a long sword's 1d8. Numbers past those (a hero of 2000 hit points, THAC0 1 and a blade
+// of 2d8+4) decide every fight before the dice are thrown.
+TEST_F(SampleClassRules, CompanionsAndPremadeCharactersHaveTheirLevelsNumbers) {
+    constexpr int TYPE_CREATURE = 1009;
+    const CRuleTables rules;
+    const auto sides = [&](const char* key) {
+        const CString table = rules.m_hpClass.GetAt(CString("TABLE"), CString(key));
+        return table == CString("HPMAGE") ? 4 : table == CString("HPCLERIC") ? 8 : 10;
+    };
+    const auto source = [](const std::string& path) {
+        std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // The hero and the ranger who join in the village, the premade pair of the creation screen's
+    // list (characters/) and the premade party (resources/ZKRPARTY.2da).
+    for (const char* name : {"HERO", "RANGER", "PREMADE1", "PREMADE2", "TAMSIN", "OSWIN"}) {
+        SCOPED_TRACE(name);
+        CRes* res = dimmGetResObject(CResRef(name), TYPE_CREATURE, false);
+        ASSERT_NE(res, nullptr);
+        const auto* data = static_cast<const uint8_t*>(res->Demand());
+        ASSERT_NE(data, nullptr);
+        CByteReader header(data, res->m_nSize);
+        const auto at = [&](size_t offset) { return header.Seek(offset); };
+        ASSERT_TRUE(at(0x24));
+        const int hitPoints = static_cast<int16_t>(header.U16());
+        const int most = static_cast<int16_t>(header.U16());
+        ASSERT_TRUE(at(0x46));
+        const int armourClass = static_cast<int16_t>(header.U16());
+        ASSERT_TRUE(at(0x52));
+        const int thac0 = static_cast<int8_t>(header.U8());
+        ASSERT_TRUE(at(0x234));
+        const int level = header.U8();
+        ASSERT_TRUE(at(0x273));
+        const unsigned char classId = header.U8();
+        ASSERT_FALSE(header.Failed());
+        const char* key = classId == T::C_MAGE     ? "MAGE"
+                          : classId == T::C_CLERIC ? "CLERIC"
+                          : classId == T::C_RANGER ? "RANGER"
+                                                   : "FIGHTER";
+        ASSERT_GE(level, 1);
+        const int die = sides(key);
+        EXPECT_EQ(hitPoints, most);
+        EXPECT_GE(most, die + (level - 1)) << key << " of level " << level;
+        EXPECT_LE(most, die * level) << key << " of level " << level;
+        CDerivedStats stats = AtLevel(level);
+        EXPECT_EQ(thac0, rules.GetTHAC0(Type(classId), stats)) << key << " of level " << level;
+        EXPECT_EQ(armourClass, 10) << "unarmoured";
+        // The weapon in hand, by the sample's own sources: its dice at most a long sword's.
+        std::smatch weapon;
+        const std::string creature = source(std::string("creatures/") + name + ".cre.txt");
+        if (!std::regex_search(creature, weapon, std::regex("\\nweapon (\\w+)"))) continue;
+        std::smatch ability;
+        const std::string item = source("items/" + weapon[1].str() + ".itm.txt");
+        ASSERT_TRUE(std::regex_search(item, ability, std::regex("ability melee (\\d+)d(\\d+)(\\+(\\d+))?")))
+            << weapon[1].str();
+        const int highest = std::stoi(ability[1].str()) * std::stoi(ability[2].str()) +
+                            (ability[4].matched ? std::stoi(ability[4].str()) : 0);
+        EXPECT_LE(highest, 8) << weapon[1].str();
     }
 }

@@ -426,7 +426,7 @@ TEST(SampleSpellText, ABadDescriptionNamesItsFileAndLine) {
         {"ability 256 30 1 0 1\n", "S.spl.txt:1: an ability line is"},
         {"ability 1 30 1 0 1\neffect 12 2 6 0 1\n", "S.spl.txt:2: an effect line is"},
         {"level 1\nlevel 2\n", "S.spl.txt:2: \"level\" is given twice"},
-        {"school 3\n", "S.spl.txt:1: expected name, type, level, flags, ability or effect"},
+        {"school 3\n", "S.spl.txt:1: expected name, type, level, flags, ability, effect, resource or dice"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -334,6 +334,22 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
             effect.resource = name;
             continue;
         }
+        // The dice a spell's last effect rolls on top of its first parameter (a damage's amount);
+        // one line per effect.
+        if (keyword == "dice") {
+            const char* form = "a dice line is \"dice <count 1 to 100> <sides 1 to 100>\"";
+            if (file.abilities.empty() || file.abilities.back().effects.empty())
+                return fail("a dice line follows the effect it belongs to");
+            if (fields.size() != 3) return fail(form);
+            const auto count = Number(fields[1], 1, 100);
+            const auto sides = Number(fields[2], 1, 100);
+            if (!count || !sides) return fail(form);
+            CEffectBlock& effect = file.abilities.back().effects.back();
+            if (effect.diceCount != 0) return fail("an effect rolls one set of dice");
+            effect.diceCount = static_cast<int32_t>(*count);
+            effect.diceSize = static_cast<int32_t>(*sides);
+            continue;
+        }
         if (keyword != "ability" && keyword != "effect" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
@@ -375,7 +391,7 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
             if (!effect) return fail(EFFECT_FORM);
             file.abilities.back().effects.push_back(*effect);
         } else {
-            return fail("expected name, type, level, flags, ability or effect, not \"" + line + "\"");
+            return fail("expected name, type, level, flags, ability, effect, resource or dice, not \"" + line + "\"");
         }
     }
     if (file.abilities.empty()) {

@@ -4,11 +4,12 @@
 -- (Vantorix_CreatureAction), chooses dialogue replies as clicks on them do (Vantorix_DialogReply)
 -- and sends the party through travel regions as a click on them does (Vantorix_UseRegion).
 --
--- The hero and the ranger have far more hit points than the fights can take
--- (sample/creatures/HERO.cre.txt), so the case ends the same way whatever the draws; the run
--- fixes "Random Seed" all the same (setup.cmake), and under the automation hook the view's
--- scrolling, the fades and the mix run on frames, so that a run takes the same frames on a
--- loaded machine as on a quiet one.
+-- The hero and the ranger are fighters of the first level as the class tables make them
+-- (sample/creatures/HERO.cre.txt, RANGER.cre.txt), and the fights are the whole party's: each
+-- attack order goes to every living member, and a party a fight left wounded rests before the
+-- next. The fights are won or lost on the dice: the run fixes "Random Seed" (setup.cmake), and
+-- under the automation hook the view's scrolling, the fades and the mix run on frames, so that a
+-- run takes the same frames on a loaded machine as on a quiet one.
 --
 -- The walk: the hero's action bar (his quick potion drunk by a click on its button, an
 -- apprentice's spell list paged and her three spells memorised again in her mage book, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
@@ -54,6 +55,17 @@ end
 -- Orders the hero; the area must be visible and he in it.
 local function order(actions, clear)
 	check(Vantorix_CreatureAction(HERO, actions, clear) == true, 'the hero is not in ' .. tostring(Vantorix_VisibleArea()))
+end
+-- The same order for every living member of the party, as a click with the whole party selected
+-- gives it: the fights are the whole party's.
+local function orderParty(actions, clear)
+	for _, member in ipairs(Vantorix_Party().portraits) do
+		local hp = Vantorix_CreatureHitPoints(member.name)
+		if hp ~= nil and hp > 0 then
+			check(Vantorix_CreatureAction(member.name, actions, clear) == true, member.name .. ' is not in ' ..
+				tostring(Vantorix_VisibleArea()))
+		end
+	end
 end
 
 -- A conversation in that dialogue's state, waiting for a reply: the reply is chosen.
@@ -232,14 +244,15 @@ local function look(area)
 		end }
 end
 
--- The hero attacks an enemy, as a player clicks on one, and another each time one falls (an
+-- The party attacks an enemy, as a player clicks on one, and another each time one falls (an
 -- attack goes on round after round until its target is dead; given again it would start over).
 -- The nearest enemy may be a corpse, which refuses the attack, so while no one falls the order
 -- goes in turn to the nearest, the last attacker, the second and the third nearest enemy, and
 -- then to the nearest foe still standing, whom the hero walks up to first: with corpses enough
 -- nearer than the last foe (the barrow's guard, a bandit, a beetle that followed the party from
 -- the woods) none of the first four names him. The fight is over when the death counter of the
--- foes' script name reaches the number.
+-- foes' script name reaches the number. walkUp sends the party first at the nearest foe standing,
+-- for a foe out of the party's sight in the dark is no nearest enemy it could name.
 local TARGETS = { 'NearestEnemyOf(Myself)', 'LastAttackerOf(Myself)', 'SecondNearestEnemyOf(Myself)',
 	'ThirdNearestEnemyOf(Myself)' }
 local STATE_DEAD = 0x800
@@ -285,9 +298,9 @@ local function creatures(title)
 	end
 end
 
-local function fight(counter, dead)
+local function fight(counter, dead, walkUp)
 	local foe = string.gsub(counter, '^SPRITE_IS_DEAD', '')
-	local seen, since, turn, struck = nil, 0, 0, 0
+	local seen, since, turn, struck = nil, 0, walkUp and #TARGETS or 0, 0
 	return function(frames)
 		local now = global(counter)
 		if frames - since > 150 and blows() ~= struck then
@@ -302,12 +315,59 @@ local function fight(counter, dead)
 					print(string.format('e2e: at frame %d the hero goes at the nearest %s standing: %s', frames, foe,
 						string.gsub(attack, '\n', ' then ')))
 				end
-				order(attack or ('Attack(' .. TARGETS[1] .. ')'), true)
+				orderParty(attack or ('Attack(' .. TARGETS[1] .. ')'), true)
 				turn = turn + 1
 			end
 		end
 		return now >= dead
 	end
+end
+
+-- A party that a fight left wounded rests eight hours where it stands, as the rest key rests it,
+-- once the game lets it (not while the fight is recent): every wounded member heals. With nobody
+-- wounded it does not rest, nor with foes in sight (the game refuses the rest for them: they are
+-- fought first), and the step says so.
+local function restWounded(where)
+	-- The string reference of the rest's refusal while enemies are near.
+	local REST_REFUSED_ENEMIES = 0xF00375
+	local wounded, restedAt = nil, nil
+	return { name = 'the party rests ' .. where .. ' if a member is wounded', frames = 1800,
+		start = function()
+			wounded, restedAt = {}, nil
+			for _, member in ipairs(Vantorix_Party().portraits) do
+				local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
+				if hp ~= nil and hp > 0 and hp < most then wounded[#wounded + 1] = { name = member.name, hp = hp } end
+			end
+		end,
+		done = function(frames)
+			if #wounded == 0 then
+				print('e2e: nobody is wounded ' .. where .. ': the party does not rest')
+				return true
+			end
+			if restedAt == nil then
+				local can, why = Vantorix_CanRest(false)
+				if not can and why == REST_REFUSED_ENEMIES then
+					print('e2e: foes are in sight ' .. where .. ': the party does not rest')
+					return true
+				end
+				if not can then return false end
+				check(Vantorix_RestParty(1, false, 0) == true, 'the rest did not happen')
+				restedAt = frames
+				return false
+			end
+			-- A dream shown on the way is closed.
+			if Vantorix_ChapterText() ~= '' then Vantorix_ChapterText(true) end
+			-- The rest's healing reaches the members over the next updates.
+			local healed = {}
+			for _, member in ipairs(wounded) do
+				local now = Vantorix_CreatureHitPoints(member.name)
+				if now <= member.hp then return false end
+				healed[#healed + 1] = string.format('%s from %d to %d', member.name, member.hp, now)
+			end
+			print(string.format('e2e: the party rested %s: %s, %d frames after the rest', where,
+				table.concat(healed, ', '), frames - restedAt))
+			return true
+		end }
 end
 
 -- The music (Vantorix_MusicState): rows of sample/resources/SongList.2da. A song counts as playing
@@ -2100,6 +2160,7 @@ local steps = {
 			return true
 		end },
 	trapSteps[1],
+	restWounded('at the barrow\'s way in'),
 	-- Before the bandits a skeleton guard of one file per action (animation EB10) holds its sword.
 	{ name = 'the skeleton guard falls', frames = 3000,
 		start = function()
@@ -2129,6 +2190,7 @@ local steps = {
 			return true
 		end },
 	bloodSteps[2],
+	restWounded('in the barrow\'s hall'),
 	{ name = 'the hidden door is found and opened', frames = 1500,
 		start = function()
 			local _, _, flags = Vantorix_DoorState('Hidden')
@@ -2136,8 +2198,13 @@ local steps = {
 			order('MoveToPoint([240.160])\nDetectSecretDoor("Hidden")\nOpenDoor("Hidden")', true)
 		end,
 		done = function() return (Vantorix_DoorState('Hidden')) == true end },
+	-- The party waits in the doorway until the mage, of a first level's few hit points, has drunk his
+	-- potion and cast his flare at it: a blow that fells him first would leave both unseen.
+	{ name = 'the bandit mage drinks his potion and casts his flare at the party in the doorway', frames = 900,
+		done = function() return mageMirrored and (Vantorix_AreaVariable('BARROW', 'MageCast') or 0) >= 1 end,
+		report = creatures },
 	{ name = 'the mage dies', frames = 3000,
-		done = fight('SPRITE_IS_DEADBanditMage', 1), report = creatures },
+		done = fight('SPRITE_IS_DEADBanditMage', 1, true), report = creatures },
 	{ name = 'the mage drank his potion of mirror images', frames = 60,
 		done = function()
 			check(mageMirrored, 'the bandit mage showed no mirror images')
@@ -2159,6 +2226,8 @@ local steps = {
 			return bit32.band(Vantorix_CreatureState('Wyrm'), 0x1) ~= 0
 		end, report = creatures },
 	look('BARROW'),
+	-- The fire trap before the chest bursts on whoever walks up to it: a wounded party rests first.
+	restWounded('before the chest'),
 	{ name = 'the chest is broken open', frames = 3000,
 		start = function()
 			local locked, items = Vantorix_ContainerState('LChest')

@@ -1,15 +1,18 @@
--- The barrow's fights as a newcomer meets them, on dice the case does not fix: a level-1
--- character made in creation by clicks (the class by the run's seed: fighter, mage, cleric or
--- ranger), on Normal difficulty, with the village's hero, who joins her there. The creation is
--- played by posted input at places read from the screen; then the hook arranges what the road
--- through the woods would (the party sent from the village to the barrow's way in, as the cave's
--- mouth takes it there), and from the party's arrival on the case acts only through posted input,
--- as the by-hand walks play the barrow (handWalk.barrowFights): the portrait key of the party's
--- strongest member selects him alone, and he is sent by clicks at the skeleton guard and the two
--- bandits until none stands; a walk to the hall's east wall finds the hidden door, a click opens
--- it, and he is sent at the bandit mage. The newcomer fights only as the party's AI has her.
--- The run passes when the mage lies dead and the protagonist lives, and fails with "fell to" the
--- fight's foes when she does not; check.cmake starts the game once a seed and counts.
+-- The barrow's fights as a newcomer meets them, on the dice of the run's seed (check.cmake plays a
+-- fixed list of twenty seeds, one run each): a level-1 character made in creation by clicks (the
+-- class by the run's seed: fighter, mage, cleric or ranger), on Normal difficulty, with the
+-- village's hero, who joins her there. The creation is played by posted input at places read from
+-- the screen. Then the hook arranges the start of the barrow's fights: it sends the party from the
+-- village to the barrow's way in (a script action, LeaveAreaLUA, for each member), as the cave's
+-- mouth would at the end of the road through the woods; this is no player's input but the case's
+-- start state. From the party's arrival on the case acts only through posted input, as the by-hand
+-- walks play the barrow (handWalk.barrowFights): the select-all key selects the whole party, and it
+-- is sent by clicks at the skeleton guard and the two bandits until none stands; the rest key rests
+-- it if a member is wounded; a walk to the hall's east wall finds the hidden door, a click opens
+-- it, and the party is sent at the bandit mage.
+-- The run ends as soon as the fights are decided: it passes when the mage lies dead and the
+-- protagonist lives, and fails with "fell to" the fight's foes as soon as she falls; check.cmake
+-- counts.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -22,17 +25,7 @@ local ARRIVAL = '[100.220]'
 -- The weapon creation gives each of the four classes (sample/resources/STWEAPON.2da).
 local START_WEAPON = 'SWORDS'
 
-local function partyIn(area)
-	if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
-	local party = Vantorix_Party()
-	if party == nil or #party.portraits == 0 then return false end
-	for _, member in ipairs(party.portraits) do
-		if member.area ~= area then return false end
-	end
-	return true
-end
-
-local phase, walk, sentAt = 'village', nil, nil
+local phase, walk, arrived = 'village', nil, nil
 local leader, hpBefore = nil, nil
 
 local function fought(frames)
@@ -54,19 +47,14 @@ local function play(frames)
 		end
 		check(armed, 'the new ' .. class.name .. ' carries no ' .. START_WEAPON)
 		-- The road through the woods, arranged: every member leaves for the barrow's way in.
-		for _, member in ipairs(party.portraits) do
-			check(Vantorix_CreatureAction(member.name, 'LeaveAreaLUA("BARROW","",' .. ARRIVAL .. ',4)', true) == true,
-				member.name .. ' was not sent to the barrow')
-		end
+		arrived = handWalk.sendPartyTo(party, 'BARROW', ARRIVAL)
 		print(string.format('e2e: the %s %s (seed %d) and the hero leave the village for the barrow, she with %d hit points',
 			class.name, NAME, seed, hpBefore))
-		phase, sentAt = 'travel', frames
+		phase = 'travel'
 		return nil
 	end
 	if phase == 'travel' then
-		check(frames < sentAt + 600, 'the party did not arrive in the barrow (it shows ' ..
-			tostring(Vantorix_VisibleArea()) .. ')')
-		if not partyIn('BARROW') then return nil end
+		if not arrived(frames) then return nil end
 		walk = handWalk.steps(handWalk.barrowFights(leader, NAME), fought)
 		phase = 'walk'
 		return nil

@@ -7,27 +7,28 @@
 -- whichever panel is on top as a player would: a row of its list clicked and its Done (gender
 -- female, race, the fighter's class row, kit, alignment), the portrait and the abilities as
 -- offered, the fighter's four proficiency points by a click on a row and one on its plus, the
--- colours and the voice as they are, the name "Wren" typed into its field, the main panel's
--- Accept, a difficulty. The fighter stands in the village as the party's protagonist, with the hit
--- points and gold her class's tables give. She clicks the elder and takes his quest by its reply's
--- row (the quest set, his key in her pack, his line read from the female string table with its
--- word for a woman), clicks the trader and, his line continued, buys a potion in his store by its
--- row and Buy; the journal key shows the quest open and Close closes it; the area map key opens the
+-- colours and the voice as they are, the name "Wren" typed into its field, the main panel's Accept,
+-- a difficulty. The fighter stands in the village as the party's protagonist, with the hit points
+-- and gold her class's tables give. She clicks the elder and takes his quest by its reply's row
+-- (the quest set, his key in her pack, his line read from the female string table with its word for
+-- a woman), clicks the trader and, his line continued, buys a potion in his store by its row and
+-- Buy; the journal key shows the quest open and Close closes it; the area map key opens the
 -- village's map, whose World map button shows the world map for viewing and whose Done comes back;
 -- a click on the road's east end opens the world map, where the woods' place is clicked and Travel
--- takes the party there. The wolves are fought by clicks on them, the gate opened by a click with
--- the elder's key, the beetle and the scout beyond it fought, the cave's mouth clicked; in the barrow
--- the guard and the bandits fought, the party's strongest member sent on alone by his portrait key,
--- the hidden door found on a walk to the wall and opened by a click, the mage fought, the chest's
--- lock broken by the weapon button and a click on the chest, the chest opened and the lantern taken
--- from its slot; the ways out are clicked back to the village (the arrow keys scroll the view to
--- each place first), and the rest key rests the party. Home at the road's end, too far off to see
--- the elder (an unseen creature is neither drawn nor picked), she walks back by a click on the
--- square, clicks him and hands him the lantern by her reply's row; the chapter screen that his
--- thanks open is closed by its Done. Escape opens the escape menu, its Save the
--- save screen, whose Save writes the game; Escape and the escape menu's Quit lead to the start
--- screen. The case prints where she stood when the game was saved; check.cmake starts the game
--- again (the part "continue"), whose Continue on the start screen must bring her back there,
+-- takes the party there. The whole party, selected by the select-all key, fights the wolves by
+-- clicks on them, the gate is opened by a click with the elder's key, the beetle and the scout
+-- beyond it fought, the cave's mouth clicked; in the barrow, the party rested at the way in if the
+-- woods left a member wounded, the guard and then the bandits fought, the hidden door found on a
+-- walk to the wall and opened by a click, the mage fought, the chest's lock broken by the action
+-- bar's attack and a click on the chest (its fire trap burns those beside it), the chest opened and
+-- the lantern taken from its slot; the ways out are clicked back to the village (the arrow keys
+-- scroll the view to each place first), and the rest key rests the party and heals the burned. Home
+-- at the road's end, too far off to see the elder (an unseen creature is neither drawn nor picked),
+-- she walks back by a click on the square, clicks him and hands him the lantern by her reply's row;
+-- the chapter screen that his thanks open is closed by its Done. Escape opens the escape menu, its
+-- Save the save screen, whose Save writes the game; Escape and the escape menu's Quit lead to the
+-- start screen. The case prints where she stood when the game was saved; check.cmake starts the
+-- game again (the part "continue"), whose Continue on the start screen must bring her back there,
 -- selected as she was saved.
 
 dofile(contentPath .. '../harness.lua')

@@ -1,28 +1,25 @@
--- The woods' first fight as a newcomer meets it, on dice the case does not fix: a level-1
--- character made in creation by clicks (the class by the run's seed: fighter, mage, cleric or
--- ranger), on Normal difficulty, with the village's hero, who joins her there. The case acts only
--- through posted input at places read from the screen: the creation's panels, the view scrolled by
--- the arrow keys to the road's east end, a click there, the woods picked by a click on their
--- picture on the world map (not on the mark in its middle) and Travel; in the woods a click on her
--- portrait selects her alone, and she is sent at the nearest foe in sight by a click on it until
--- none stands: the hero fights beside her only as the party's AI has him.
--- The run passes when every foe lies dead and the protagonist lives, and fails with "fell to the
--- woods' first foes" when she does not; check.cmake starts the game once a seed and counts.
+-- The woods' first fight as a newcomer meets it, on the dice of the run's seed (check.cmake plays a
+-- fixed list of twenty seeds, one run each): a level-1 character made in creation by clicks (the
+-- class by the seed: fighter, mage, cleric or ranger), on Normal difficulty, with the village's
+-- hero, who joins her there. The creation is played by posted input at places read from the
+-- screen. Then the hook arranges the start of the fight: it sends the party from the village to
+-- the woods' way in (handWalk.sendPartyTo), where the road and the world map would bring it (the
+-- by-hand walks and the death by hand play that road by input); this is no player's input but the
+-- case's start state. From the party's arrival on the case acts only through posted input: the
+-- select-all key selects the whole party, and it is sent at the nearest foe in sight by a click on
+-- it until none stands.
+-- The run ends as soon as the fight is decided: it passes when every foe lies dead and the
+-- protagonist lives, and fails with "fell to the woods' first foes" as soon as she falls;
+-- check.cmake counts.
 
 dofile(contentPath .. '../harness.lua')
 dofile(contentPath .. '../hand_walk.lua')
-local click = handWalk.click
 local NAME = 'Tessa'
 local seed, class, arrive = handWalk.newcomer(NAME)
+-- The woods' way in from the village (sample/areas/WOODS.are.txt: its entrance FromVillage).
+local ARRIVAL = '[150.224]'
 
-local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
-local function partyIn(area)
-	if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
-	local party = Vantorix_Party()
-	return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
-end
-
-local walk, leader, hpBefore = nil, nil, nil
+local walk, arrived, leader, hpBefore = nil, nil, nil, nil
 
 local function fought(frames)
 	local hp = Vantorix_CreatureHitPoints(leader)
@@ -32,28 +29,21 @@ end
 
 local function play(frames)
 	if walk ~= nil then return walk(frames) end
-	local party = arrive(frames)
-	if party == nil then return nil end
-	leader = party.portraits[1].name
-	hpBefore = Vantorix_CreatureHitPoints(leader)
-	print(string.format('e2e: the %s %s (seed %d) and the hero stand in the village, she with %d hit points',
-		class.name, NAME, seed, hpBefore))
+	if arrived == nil then
+		local party = arrive(frames)
+		if party == nil then return nil end
+		leader = party.portraits[1].name
+		hpBefore = Vantorix_CreatureHitPoints(leader)
+		print(string.format('e2e: the %s %s (seed %d) and the hero leave the village for the woods, she with %d hit points',
+			class.name, NAME, seed, hpBefore))
+		arrived = handWalk.sendPartyTo(party, 'WOODS', ARRIVAL)
+		return nil
+	end
+	if not arrived(frames) then return nil end
 	walk = handWalk.steps({
-		handWalk.scrollToRoadEnd(),
-		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
-			function() return Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y) end,
-			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
-		-- The woods are picked where their trees are drawn, greener than the parchment around them.
-		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
-			function() return partyIn('WOODS') end),
-		-- She orders herself alone, as a newcomer does who leaves the hero to the party's AI: a click
-		-- on her portrait selects her alone; the hero joins the fight only as his script has him.
-		{ name = 'a click on her portrait selects her alone', frames = 60,
-			start = function() click('PORTRAITS', 'PORTRAIT_0') end,
-			done = function()
-				local selected = Vantorix_Selection() or {}
-				return #selected == 1 and selected[1] == 0
-			end },
+		-- The whole party fights: the select-all key selects her and the hero, and a click on a foe
+		-- sends both at it.
+		handWalk.selectAll(),
 		handWalk.fight(leader, NAME, 'the woods\' first foes', { Wolf = true }),
 	}, fought)
 	return nil

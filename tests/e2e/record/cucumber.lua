@@ -1,5 +1,5 @@
 -- The character record the interface reads: in the woods the premade fighter Brann
--- (sample/creatures/PREMADE1.cre.txt: 40 hit points, THAC0 18, the bandit blade BANDBLD in his
+-- (sample/creatures/PREMADE1.cre.txt: 17 hit points, THAC0 19, the bandit blade BANDBLD in his
 -- first weapon slot, the bolt SPBOLT memorised twice, the ring RINGCONT whose effect holds a
 -- contingency) joins the party and is selected by his portrait. The case calls the game's
 -- own Vantorix_UpdateLuaStats and reads characters[id] as the sample's record panel does: his
@@ -118,7 +118,7 @@ local steps = {
 			local e = entry()
 			check(type(e) == 'table', 'characters[id] was not written')
 			check(e.name == 'Brann', 'the name is ' .. tostring(e.name))
-			check(e.HP.current == 40, 'the hit points are ' .. tostring(e.HP.current))
+			check(e.HP.current == 17, 'the hit points are ' .. tostring(e.HP.current))
 			check(type(e.attr.str.current) == 'number', 'no strength')
 			check(type(e.THAC0.current) == 'number' and e.THAC0.current > 0, 'the THAC0 is ' .. tostring(e.THAC0.current))
 			check(e.equipment.weapon0.empty == 0, 'the first weapon slot shows empty')
