@@ -1,7 +1,7 @@
 -- What both games of the woods-together case do once the whole party stands in the woods: the two
 -- wolves meet it on arrival and the party's AI fights them, while bob sends Bram at them by clicks
--- (a click on his portrait, then on the nearest wolf in sight: handWalk.fight; Bram may fall, the
--- hero ends the fight all the same; alice leaves her Wren to the AI); once no wolf stands
+-- (a click on his portrait, then on the nearest wolf in sight: handWalk.fight; Bram may fall and
+-- the others fight on; alice leaves her Wren to the AI); once no wolf stands
 -- here, both games let the woods run on for a minute of frames, then print every creature of the
 -- woods as this game has it (name, alive or dead, hit points, point in the area, and the pair of its
 -- controller's player id and handle there that the messages name it by) for check.cmake, which
@@ -15,8 +15,8 @@ woodsTogether = {}
 local check = e2e.check
 
 woodsTogether.STATE_DEAD = 0x800
--- Frames the fight may take from the arrival: the wolves come at once, the hero fells them in a
--- few blows.
+-- Frames the fight may take from the arrival: the wolves come at once (their fights took 70 to 470
+-- frames in the runs measured).
 woodsTogether.FIGHT_FRAMES = 3000
 -- A minute after the fight, counted in frames (30 a second), no wall-clock wait.
 woodsTogether.QUIET_FRAMES = 1800
