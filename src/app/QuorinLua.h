@@ -236,6 +236,10 @@ int Vantorix_WorldTime(lua_State* L);
 int Vantorix_TimeString(lua_State* L);
 // Lua: Vantorix_RandomSeed() answers the seed of this run's random numbers.
 int Vantorix_RandomSeed(lua_State* L);
+// Lua: Vantorix_FrameTimes() answers what the last frame took in milliseconds of the wall clock,
+// the wait for the next frame left out: the whole frame, its logic, its drawing and its path
+// searches (the world screen's frame-time bars). Automation only (a case's figures).
+int Vantorix_FrameTimes(lua_State* L);
 // Lua: Vantorix_AdvanceTime(timeOfDay) jumps the clock to the next moment of that time of day
 // in ticks (0..107999), as resting and scripts do; true when a game runs, else false.
 int Vantorix_AdvanceTime(lua_State* L);
@@ -333,7 +337,10 @@ int Vantorix_VisibleArea(lua_State* L);
 // state, sequence = , action = current action's id, actionTarget = its target's handle, target =
 // the handle it attacks or is about to, walking = 1 while it has a path, spriteEffect = the
 // sprite effect playing on it (0 blood, 1 fire, ...) or -1, seen = 1 while the party sees it (only then is
-// it drawn and picked by a click), else 0}; nil without a visible area. Automation only (a case's log).
+// it drawn and picked by a click), else 0, list = the object list it stands in (CGameObject::LIST_FRONT
+// 0, LIST_BACK 1, LIST_FLIGHT 2), controller, remoteId = the player id of the machine that controls
+// it and its handle there, the pair messages name it by}; nil without a visible area. Automation
+// only (a case's log).
 int Vantorix_AreaCreatures(lua_State* L);
 int Vantorix_CreatureClick(lua_State* L);
 int Vantorix_CreatureHover(lua_State* L);

@@ -205,6 +205,7 @@ bool enableCucumberSupport() {
     lua_register(L, "Vantorix_WorldTime", Vantorix_WorldTime);
     lua_register(L, "Vantorix_TimeString", Vantorix_TimeString);
     lua_register(L, "Vantorix_RandomSeed", Vantorix_RandomSeed);
+    lua_register(L, "Vantorix_FrameTimes", Vantorix_FrameTimes);
     lua_register(L, "Vantorix_AdvanceTime", Vantorix_AdvanceTime);
     lua_register(L, "Vantorix_BanterDraws", Vantorix_BanterDraws);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);

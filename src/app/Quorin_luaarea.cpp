@@ -402,6 +402,13 @@ int Vantorix_RandomSeed(lua_State* L) {
     return 1;
 }
 
+int Vantorix_FrameTimes(lua_State* L) {
+    if (g_pQuorin == nullptr) return 0;
+    for (int kind = 0; kind < 4; ++kind)
+        lua_pushinteger(L, g_pQuorin->GetTimer(kind));
+    return 4;
+}
+
 int Vantorix_AdvanceTime(lua_State* L) {
     CVanGame* game = Game();
     // Only a time of day (0 up to a day) names a moment to jump to.
@@ -1237,6 +1244,11 @@ int Vantorix_AreaCreatures(lua_State* L) {
         field("spriteEffect", creature->m_bEffectOn != 0 ? creature->m_spriteEffect : -1);
         // Out of the party's sight a living creature is neither drawn nor picked by the pointer.
         field("seen", creature->m_nVisibleCountdown > 0 ? 1 : 0);
+        field("list", creature->m_listType);
+        // In a session, the pair every machine names the creature by: its controller's player id and
+        // its handle there (each machine's own handle, "id", differs).
+        field("controller", creature->m_remotePlayerID);
+        field("remoteId", creature->m_remoteObjectID);
         lua_rawseti(L, -2, ++count);
         return false;
     });

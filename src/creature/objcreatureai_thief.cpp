@@ -99,7 +99,7 @@ void CGameSprite::ThiefExperience(int16_t row) {
     const auto level = static_cast<uint8_t>(GetActiveStats().GetAverageLevel(m_typeAI.GetClass()));
     const int32_t value = game->m_ruleTables.m_xpBonus.GetAtLong(CPoint(static_cast<int32_t>(level) - 1, row));
     // A negative cell would read as a vast amount once unsigned: it gives nothing.
-    if (value > 0) game->AddPartyXP(static_cast<uint32_t>(value));
+    if (value > 0) game->AddPartyXP(static_cast<uint32_t>(value), m_id);
 }
 
 int16_t CGameSprite::FindTraps() {

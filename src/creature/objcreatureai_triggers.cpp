@@ -382,7 +382,7 @@ void CGameSprite::ApplyKill(CVanGame& game, const CAITrigger& trigger) {
     CGameObject* object = nullptr;
     const uint8_t found = CGameObjectArray::GetShare(victimId, &object);
     if (found == CGameObjectArray::STALE && !PartyMember(&game, victimId))
-        game.AddPartyXP(static_cast<uint32_t>(trigger.m_int1));
+        game.AddPartyXP(static_cast<uint32_t>(trigger.m_int1), m_id);
     if (found != CGameObjectArray::SUCCESS || object == nullptr || object->GetObjectType() != TYPE_SPRITE) {
         game.ChangeReputation(category);
         return;
@@ -393,7 +393,7 @@ void CGameSprite::ApplyKill(CVanGame& game, const CAITrigger& trigger) {
     else
         game.ChangeReputation(category);
     m_gameStats.RecordKill(victim);
-    if (!PartyMember(&game, victimId)) game.AddPartyXP(victim.m_baseStats.m_xpValue);
+    if (!PartyMember(&game, victimId)) game.AddPartyXP(victim.m_baseStats.m_xpValue, m_id);
 }
 
 const Item_ability_st* CGameSprite::SelectedWeaponAbility() {

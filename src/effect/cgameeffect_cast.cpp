@@ -163,7 +163,7 @@ int CGameEffectLearnSpell::ApplyEffect(CGameSprite* creature) {
     }
     if (creature->GetAIType()->m_enemyAlly <= CAIObjectType::EA_CONTROLCUTOFF) {
         const int32_t xp = rules.m_xpBonus.GetAtLong(CPoint(level - 1, CRuleTables::LEARNXPBONUS));
-        if (xp > 0) game->AddPartyXP(static_cast<uint32_t>(xp));
+        if (xp > 0) game->AddPartyXP(static_cast<uint32_t>(xp), creature->m_id);
     }
     return 1;
 }

@@ -281,8 +281,14 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     if (protagonist && (!InMultiplayerSession() || Hosting())) game->ReadyCharacterTerminationSequence();
     victim->m_bColorRefresh = 1;
     const bool gore = game != nullptr && game->m_options.m_gore != 0;
-    CGameAIBase::Post(new CMessagePlaySound(1, 0, gore ? CGameSprite::SOUND_DYING : CGameSprite::SOUND_DAMAGE,
-                                            victim->m_id, victim->m_id));
+    // The machine that controls the creature tells every machine what its death sounds like and
+    // what it ends (the dying sound, the kick out of the game); another machine that runs the same
+    // death on its copy (told by CMessageSpriteDeath) hears and learns those from it, and saying
+    // them again would play the sound twice and count for a creature that is not its to speak for.
+    const bool controlledHere = victim->ControlledHere();
+    if (controlledHere)
+        CGameAIBase::Post(new CMessagePlaySound(1, 0, gore ? CGameSprite::SOUND_DYING : CGameSprite::SOUND_DAMAGE,
+                                                victim->m_id, victim->m_id));
     victim->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_HELD, 0);
 
     for (int32_t opcode : {109, 175, 185, 45})
@@ -290,10 +296,9 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     EndEffects(*victim, OPCODE_PORTRAIT_ICON, ICON_HELD);
     EndEffects(*victim, OPCODE_PORTRAIT_ICON, ICON_STUNNED);
 
-    const bool controlledHere = victim->ControlledHere();
     if (InMultiplayerSession() && controlledHere)
         CGameAIBase::Post(new CMessageSpriteDeath(m_param2, victim->m_id, victim->m_id));
-    if (!InMultiplayerSession() || controlledHere)
+    if (controlledHere)
         CGameAIBase::Post(
             new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, *victim->GetAIType(), 0), victim->m_id, victim->m_id));
 
@@ -366,8 +371,9 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         hitPoints = -10;
         victim->SetSequence(CGameSprite::SEQ_DIE);
         if (victim->m_animation != nullptr && victim->m_animation->GetColorChunks() != CGameAnimationType::NO_CHUNKS) {
-            CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1,
-                                                       victim->m_id, victim->m_id));
+            if (controlledHere)
+                CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1,
+                                                           victim->m_id, victim->m_id));
             Burst(*victim, CGameSprite::SHATTER_GORE);
         } else {
             victim->AddBlood(0, static_cast<int16_t>(victim->GetDirection(m_sourcePoint)), CBlood::GUSH_HIGH);
@@ -394,8 +400,9 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
             Burst(*victim, CGameSprite::SHATTER_DISINTEGRATE);
             break;
         }
-        CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1,
-                                                   victim->m_id, victim->m_id));
+        if (controlledHere)
+            CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1,
+                                                       victim->m_id, victim->m_id));
         Sparkle(*victim, m_param2 == KIND_STONE_SHATTER ? CSparkle::COLORTYPE_STONE : CSparkle::COLORTYPE_ICE);
         Burst(*victim, m_param2 == KIND_STONE_SHATTER ? CGameSprite::SHATTER_STONE : CGameSprite::SHATTER_ICE);
         break;
@@ -423,7 +430,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     }
 
     const bool destroyed = hitPoints < -9 || permanent;
-    if (destroyed && !protagonist && !arena) KickOut(*victim, member);
+    if (destroyed && !protagonist && !arena && controlledHere) KickOut(*victim, member);
 
     if (statue) {
         SetGeneral(*victim, CAIObjectType::G_FROZEN);
@@ -432,7 +439,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
             if (dialog.IsEmpty()) dialog = STATUE_DIALOG;
             victim->m_dialog = CResRef(dialog);
             victim->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, new CAIScript(CResRef()));
-            if (!destroyed) KickOut(*victim, member);
+            if (!destroyed && controlledHere) KickOut(*victim, member);
         }
     } else {
         SetGeneral(*victim, CAIObjectType::G_DEAD);

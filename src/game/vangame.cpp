@@ -428,7 +428,7 @@ int CVanGame::FindAreaID(uint32_t id) {
     return 0;
 }
 
-void CVanGame::AddPartyXP(uint32_t xp) {
+void CVanGame::AddPartyXP(uint32_t xp, int32_t sourceId) {
     const bool session = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
     if (!m_options.m_bNoDifficultyBasedXPBonus) {
         int32_t bonus = session ? m_options.m_nMPDifficultyMultiplier : m_options.m_nDifficultyMultiplier;
@@ -446,7 +446,7 @@ void CVanGame::AddPartyXP(uint32_t xp) {
     uint32_t remainder = count > 0 ? xp % count : 0;
     FeedBack(FEEDBACK_EXPERIENCE, xp);
     for (uint32_t i = 0; i < count; ++i) {
-        SendExperience(*living[i], static_cast<int32_t>(share + (remainder > 0 ? 1 : 0)));
+        SendExperience(*living[i], static_cast<int32_t>(share + (remainder > 0 ? 1 : 0)), sourceId);
         if (remainder > 0) --remainder;
     }
 }
@@ -611,10 +611,13 @@ void CVanGame::JournalFeedback(uint32_t code, uint32_t strref) {
     run(chunk);
 }
 
-void CVanGame::SendExperience(CGameSprite& member, int32_t amount) {
+void CVanGame::SendExperience(CGameSprite& member, int32_t amount, int32_t sourceId) {
     Item_effect_st block;
     CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);
-    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    CGameObject* source = nullptr;
+    if (CGameObjectArray::GetShare(sourceId, &source) != CGameObjectArray::SUCCESS) source = nullptr;
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, source != nullptr ? source->m_pos : CPoint(-1, -1),
+                                                    source != nullptr ? sourceId : -1, CPoint(-1, -1), -1);
     effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
     effect->m_param1 = amount;
     CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member.m_id, member.m_id);

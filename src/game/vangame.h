@@ -254,8 +254,9 @@ class CVanGame {
     // Shares experience among the living party members in portrait order: the difficulty bonus
     // first (unless switched off), then an even share to each, the remainder one by one to the
     // first members; each share goes as a permanent experience effect, in a message to the
-    // member. Dead members get nothing; with nobody alive nothing is sent.
-    void AddPartyXP(uint32_t xp);
+    // member, from the source (the object whose kill, script or skill earned it; -1 for none).
+    // Dead members get nothing; with nobody alive nothing is sent.
+    void AddPartyXP(uint32_t xp, int32_t sourceId);
 
     // Hands the volume options to the mixer: music, then dialogue, effects and ambient
     // channels; nothing without a mixer.
@@ -558,8 +559,11 @@ class CVanGame {
     // 1 without members; else the sum of the members' class-averaged levels divided by the
     // party size (members not found count in the divisor), truncated.
     int GetAveragePartyLevel() const;
-    // Sends the member a permanent experience effect of that amount, itself as the issuer.
-    static void SendExperience(CGameSprite& member, int32_t amount);
+    // Sends the member a permanent experience effect of that amount from the source (the object
+    // that earned it; -1 for none). The machine that controls the member takes an effect from
+    // another machine only as a source that machine controls (or from the host): the share a
+    // client's creature earns for a member of the host's reaches it as that creature's.
+    static void SendExperience(CGameSprite& member, int32_t amount, int32_t sourceId);
     // Party feedback kinds.
     static constexpr uint32_t FEEDBACK_GOLD = 1;
     static constexpr uint32_t FEEDBACK_EXPERIENCE = 2;

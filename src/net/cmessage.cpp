@@ -11,6 +11,7 @@
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -18,6 +19,7 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagedialog.h"
 #include "net/cmessagewire.h"
+#include "net/cmessageworld.h"
 #include "net/dppeerlog.h"
 #include "net/netcontext.h"
 #include "object/cgameobject.h"
@@ -337,8 +339,27 @@ bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId
     if (message.GetCommType() == CMessage::SEND) return object->m_remotePlayerID == network.m_idLocalPlayer;
     const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
     if (senderPlayerId == host || senderPlayerId == object->m_remotePlayerID) return true;
+    if (NamesOnlyItsPlace(message, *object)) return StandsIn(senderPlayerId, object->m_pArea);
     // The machine that leads a conversation speaks for both of its creatures.
     return IsConversationSubtype(message.GetMsgSubType()) && DialogMessageMayRun(message, "Conversation message");
+}
+
+bool CMessageHandler::NamesOnlyItsPlace(const CMessage& message, CGameObject& object) {
+    // The battle song of an area starts wherever a fight there begins, on the machine of whoever
+    // attacked first; the area's script object only names the area.
+    return message.GetMsgSubType() == CMessageStartCombatMusic::MSG_SUBTYPE &&
+           object.GetObjectType() == CGameObject::TYPE_AREA_AI;
+}
+
+bool CMessageHandler::StandsIn(int32_t playerId, const CGameArea* area) {
+    if (area == nullptr || playerId == 0) return false;
+    for (POSITION pos = area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(area->m_lVertSortFront.GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+            object->GetObjectType() == CGameObject::TYPE_SPRITE && object->m_remotePlayerID == playerId)
+            return true;
+    }
+    return false;
 }
 
 int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint32_t length) {

@@ -12,6 +12,7 @@
 #include "core/list_p.h"
 
 class CGameAIBase;
+class CGameArea;
 class CKorvanQuorin;
 class CVanGame;
 class CGameObject;
@@ -181,8 +182,16 @@ class CMessageHandler {
     int HandleReceived(int senderSlot, const uint8_t* message, uint32_t length);
     // Whether a received message may run here: one about an object only from the object's
     // controlling player or the host, a SEND message only where its object is controlled; one
-    // without an object from any player of the session.
+    // without an object from any player of the session. Two kinds of message speak for an object
+    // its sender does not control: a conversation's, from the machine that leads the
+    // conversation, and one whose object only names the place it happens in
+    // (NamesOnlyItsPlace), from a player whose creature stands there.
     static bool MayRunFrom(const CMessage& message, int32_t senderPlayerId);
+    // Whether the message's object (its target, found here) stands only for its area: the battle
+    // song's message names the area by its script object.
+    static bool NamesOnlyItsPlace(const CMessage& message, CGameObject& object);
+    // Whether a creature the player controls stands (alive, in the front list) in the area.
+    static bool StandsIn(int32_t playerId, const CGameArea* area);
     // Once a frame after the active screen's update: the last lock status follows the settings;
     // a close of the session asked for during the frame ("Handling deferred shutdown") is carried
     // out quietly, and once the session has closed the loaded game is torn down (saved first only

@@ -786,8 +786,18 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
     const CPoint ownGoal = creature.m_pPath != nullptr && creature.m_nPath > 0
                                ? StepCell(creature.m_pPath[creature.m_nPath - 1])
                                : PointCell(creature.m_posDest);
-    const auto follow = [&](bool jump, bool keepIndex) {
-        if (jump) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
+    // The copy goes where its controller says the creature stands. A jump lets it settle on the
+    // nearest open cell, but the controller's cell may be held here by a creature of this
+    // machine's that stepped in while the copy was elsewhere (each machine moving its own
+    // creatures by its own copies of the others): settled further than a cell away, the copy
+    // would stay out of step for as long as the creature stands still, so it takes the
+    // controller's point itself.
+    const auto jump = [&](int exact) {
+        creature.JumpToPoint(m_pos, 0, 0, 0, exact);
+        if (Cells(PointCell(creature.m_pos), PointCell(m_pos)) > 1) creature.JumpToPoint(m_pos, 0, 0, 0, 1);
+    };
+    const auto follow = [&](bool jumps, bool keepIndex) {
+        if (jumps) jump(0);
         creature.SetSequence(m_sequence);
         if (!creature.SetPath(m_path.data(), pathLength)) return;
         // The sender heads for step m_nPathIndex - 1. A new path heads for where the copy stands,
@@ -813,15 +823,22 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
     } else if (walking) {
         if (alive && Cells(ownGoal, PointCell(m_pos)) > 1) {
             creature.SetSequence(Checked(creature));
-            if ((m_flags & FLAG_POSITION) != 0) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
+            if ((m_flags & FLAG_POSITION) != 0) jump(0);
             creature.SetDirection(m_facing);
         }
     } else {
         creature.SetSequence(Checked(creature));
         const bool full = m_flags == FLAG_ALL;
-        if (alive && (Cells(PointCell(creature.m_pos), PointCell(m_pos)) > 1 || full)) {
-            creature.JumpToPoint(m_pos, 0, 0, 0, full ? 1 : 0);
+        const bool off = Cells(PointCell(creature.m_pos), PointCell(m_pos)) > 1;
+        // A body lies where the controller's lies: the copy died wherever its walk had brought it,
+        // and nothing moves a body after its death.
+        const bool body = !alive && (m_state & CGameSprite::STATE_DEAD) != 0 &&
+                          (creature.m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0;
+        if (alive && (off || full)) {
+            jump(full ? 1 : 0);
             creature.SetDirection(m_facing);
+        } else if (body && off) {
+            creature.JumpToPoint(m_pos, 0, 0, 0, 1);
         }
     }
     if (creature.m_animation != nullptr && m_moveScale != creature.m_animation->GetMoveScale() &&

@@ -221,7 +221,9 @@ class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
   private:
     // The walk or stand of the creature within its area: a walker's path followed when the goals
     // drift more than a cell apart, a stander put on its point when it is more than a cell off
-    // (exactly for a full update), and the pace of the walk.
+    // (exactly for a full update, or when the nearest open cell is more than a cell from it), a
+    // body laid on the controller's point when it lies more than a cell off, and the pace of the
+    // walk.
     void ApplyMovement(CGameSprite& creature);
     // Out of its area, kept alive, announcing nothing back.
     void LeaveArea(CGameSprite& creature, CVanGame* game);

@@ -198,7 +198,8 @@ class CGameAIBase : public CGameObject {
     CAIAction& GetNextAction(CAIAction& out);
     // Runs every instant action at the head of the queue at once; how many ran.
     int BlowThroughInstantActions();
-    // In a network session, sends changes of the remembered objects to the other machines.
+    // In a network session, sends changes of the remembered objects to the other machines: the
+    // host for every object, a client for the objects it controls.
     void SynchLastObjects();
 
     // -- Script variables, spells, reactions and targets.

@@ -407,6 +407,10 @@ void CGameAIBase::ApplyTriggers() {
 
 void CGameAIBase::SynchLastObjects() {
     if (!NetworkSession()) return;
+    // What a copy of another machine's object comes to remember here (a line heard, a creature
+    // seen) is that machine's to learn from its own triggers: a client tells only of what it
+    // controls, and the others take such word only from an object's controller or the host.
+    if (!g_pKorvanQuorin->IsHosting() && m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) return;
     CVanGame* game = Game();
     if (g_pKorvanQuorin->IsHosting()) {
         const int32_t old = m_nSynchCounter++;

@@ -52,7 +52,7 @@ int16_t CGameAIBase::AddExperiencePartyGlobal() {
     name.MakeUpper();
     scope.MakeUpper();
     const CVariable* variable = GetGlobalVariable(scope, name);
-    game->AddPartyXP(static_cast<uint32_t>(variable != nullptr ? variable->m_intValue : 0));
+    game->AddPartyXP(static_cast<uint32_t>(variable != nullptr ? variable->m_intValue : 0), m_id);
     return ACTION_DONE;
 }
 
@@ -69,14 +69,14 @@ int16_t CGameAIBase::AddXP2DA() {
 
     int32_t share = 0;
     if (CRuleCell::ReadPartyShare(*cell, share)) {
-        game->AddPartyXP(static_cast<uint32_t>(share));
+        game->AddPartyXP(static_cast<uint32_t>(share), m_id);
         return ACTION_DONE;
     }
     // Every member gets the whole amount and tells of it.
     const int32_t amount = CRuleCell::Decimal(*cell);
     for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
         if (CGameSprite* member = game->GetPartyMember(slot)) {
-            CVanGame::SendExperience(*member, amount);
+            CVanGame::SendExperience(*member, amount, m_id);
             member->FeedBack(CGameSprite::FEEDBACK_EXPERIENCE, amount, 0, 0, 0xFFFFFFFF, 0, CString());
         }
     }

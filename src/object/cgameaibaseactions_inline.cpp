@@ -207,7 +207,7 @@ int16_t CGameAIBase::AwardExperienceValue(CGameSprite* target) {
     if (target == nullptr) return ACTION_ERROR;
     CVanGame* game = Game();
     const int32_t value = target->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XPVALUE);
-    if (game != nullptr) game->AddPartyXP(static_cast<uint32_t>(value));
+    if (game != nullptr) game->AddPartyXP(static_cast<uint32_t>(value), m_id);
     if (m_curAction.m_int1 != 0) target->m_baseStats.m_xpValue = 0;
     return ACTION_DONE;
 }

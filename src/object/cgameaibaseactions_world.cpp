@@ -126,7 +126,7 @@ int16_t CGameAIBase::PartyAndSession() {
                                    0);
         break;
     case CAIAction::ADDEXPERIENCEPARTY:
-        game->AddPartyXP(static_cast<uint32_t>(int1));
+        game->AddPartyXP(static_cast<uint32_t>(int1), m_id);
         break;
     case 236:
         game->StorePartyLocations(0);

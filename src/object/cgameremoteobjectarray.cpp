@@ -92,7 +92,13 @@ int CGameRemoteObjectArray::Add(int player, int remoteId, int local, uint8_t app
     object->m_remoteObjectID = remoteId;
     if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
         CGameSprite* creature = static_cast<CGameSprite*>(object);
-        if (!SessionOpen() || player == LocalPlayer())
+        // The new game a host sets up for its session's start (the start area, the party placed
+        // in it) is written at the start and built anew from that file on every machine, this one
+        // included: the others never know its creatures, and an update about one of them would
+        // be read as about whatever creature of the rebuilt game takes its handle.
+        const CVanGame* game = Game();
+        const bool setUpForTheStart = SessionOpen() && game != nullptr && game->m_bStartNewGame != 0;
+        if ((!SessionOpen() || player == LocalPlayer()) && !setUpForTheStart)
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(creature, local, local), 0);
         // The creature holds no effect list yet that could keep the item in place.
         CItem*& handedOver = creature->m_equipment.m_items[SLOT_HANDED_OVER];
@@ -159,6 +165,11 @@ void CGameRemoteObjectArray::FreeEntries() {
 int CGameRemoteObjectArray::ChangeControl(int oldPlayer, int oldId, int newPlayer, int newId, uint8_t toHost) {
     int local = -1;
     if (!Find(oldPlayer, oldId, local)) return 0;
+    // An object that every machine takes for itself (an area's object marker, a creature of its
+    // flight list) is each machine's own: the others know it by no name of this machine's, so
+    // nothing about it goes to them. It is kept here before the Add below describes it.
+    if (toHost == 1)
+        if (CGameObject* object = Live(local)) object->m_bLocalControlHold = 1;
     const int result = toHost == 1 ? Add(LocalPlayer(), local, local, 1) : Add(newPlayer, newId, local, 1);
     if (Hosting()) m_controlChanges.push_back(CControlChange{oldPlayer, oldId, newPlayer, newId, toHost});
     return result;
@@ -229,16 +240,19 @@ bool CGameRemoteObjectArray::ChangeControlOnLoadedGame() {
         if (entry.m_remotePlayerId == 0 || (!Hosting() && entry.m_remotePlayerId < 0))
             handles.push_back(entry.m_localId);
     });
+    // What the host took for itself (an object marker or a flier of an area, a flier of the game)
+    // each machine takes for itself, as it would on the host's change.
     for (int32_t handle : handles) {
         CGameObject* object = Live(handle);
         if (object == nullptr) continue;
+        const bool flier = object->GetVertListType() == CGameObject::LIST_FLIGHT;
         if (!Hosting() && object->m_remotePlayerID < 0) {
-            ChangeControl(object->m_remotePlayerID, object->m_remoteObjectID, host, handle, 0);
+            const bool own = flier || object->GetObjectType() == CGameObject::TYPE_OBJECT_MARKER;
+            ChangeControl(object->m_remotePlayerID, object->m_remoteObjectID, host, handle, own ? 1 : 0);
             continue;
         }
         if (object->m_remotePlayerID != 0) continue;
-        const uint8_t toHost = Hosting() && object->GetVertListType() == CGameObject::LIST_FLIGHT ? 1 : 0;
-        ChangeControl(0, object->m_remoteObjectID, host, handle, toHost);
+        ChangeControl(0, object->m_remoteObjectID, host, handle, flier ? 1 : 0);
     }
 
     CVanGame* game = Game();

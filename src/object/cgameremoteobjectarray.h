@@ -80,8 +80,10 @@ class CGameRemoteObjectArray {
     // are (the object table calls it for every object it lets go).
     void Delete(int local);
     // Moves the object of the pair (oldPlayer, oldId) to the new controller: to this machine
-    // when toHost is 1 (as (local player, handle)), otherwise to (newPlayer, newId). The host
-    // queues the change for the clients. The result of Add; 0 when the pair is unknown.
+    // when toHost is 1 (as (local player, handle)), otherwise to (newPlayer, newId). With toHost
+    // 1 every machine takes the object for itself, so it is kept here alone (m_bLocalControlHold):
+    // no message about it goes to the others. The host queues the change for the clients. The
+    // result of Add; 0 when the pair is unknown.
     int ChangeControl(int oldPlayer, int oldId, int newPlayer, int newId, uint8_t toHost);
     // An object created elsewhere was announced: maps the pair, and on the host also (local
     // player, local). 1.
@@ -97,7 +99,8 @@ class CGameRemoteObjectArray {
     // to it; a client that built the same game makes the same changes under the host's id, the
     // objects its areas made while the game loaded (under the areas' pseudo ids) included, as
     // the host took those over when the same areas loaded there (nothing is queued on a
-    // client). False without a known host.
+    // client); what the host took for itself (fliers, an area's object markers) the client takes
+    // for itself. False without a known host.
     bool ChangeControlOnLoadedGame();
     // Writes the changed areas and the queued control changes into a new buffer (the caller
     // releases it with delete[]) and empties both; false, with nothing written and nothing

@@ -1,18 +1,30 @@
-# Included by a two-player case's check.cmake after SessionLogs.cmake: adds to failures every line
-# of either game's output or network.log in which it refused a message that an honest game sends.
-# Neither game turned away an honest message of the other: a client announcing a creature of the
-# host's that entered an area on its side, a trigger one machine raised on the other's creature, a
-# message about an object the receiver had not made yet (its area still loading, read as not whole
-# by the classes that read their object strictly), and the host's own notice of the kicked
-# player's departure; the host's suggestion of a character's control before its area loaded on
-# the client, a client's request for the controller of its own character, a message for an object
-# whose control was on its way to its sender, a leaving client's last packets, and what a
-# character creation said of the creature it was making (never known to the other game).
-foreach(role host client)
-  string(REGEX MATCHALL
-    "[^\n]*(Object announcement from player [0-9]+ refused: the object is player|Trigger [0-9]+ from player [0-9]+ for object [0-9]+ refused|refused: it names an object not known here|refused: [0-9]+ bytes that are not its whole form|Chat line from slot -1 refused|Control suggestion from player [0-9]+ refused|Message 'M','c' from player [0-9]+ refused|refused: it is not that player's to send here|A game packet claiming player [0-9]+ from [^ ]+ refused: it has not joined)[^\n]*"
-    refusals "${${role}_output}\n${${role}_network.log}")
+# Included by RunPair.cmake after each run of a case of two (or three) games, once the case's own
+# check.cmake has run: an honest game refuses nothing another honest game sends, so every line of a
+# game's output or network.log in which it refused something ("... refused", the form every refusal
+# of a peer's packet or message logs) is a failure; the case script's own lines (LPRINT) are not
+# the game's. A case whose road sends something refused on purpose (a player asking for what is not
+# his, a client that ignores the host's journey) names those refusals in case_refusals_expected
+# (its setup.cmake): a list of regular expressions, each line matching one of them is let pass.
+foreach(role ${roles})
+  set(network_text "")
+  if(EXISTS "${${role}_writable}/network.log")
+    file(READ "${${role}_writable}/network.log" network_text)
+  endif()
+  # Each line whole: its semicolons would cut it in the list of lines.
+  string(REPLACE ";" "," text "${${role}_output}\n${network_text}")
+  string(REGEX MATCHALL "[^\n]* refused[^\n]*" refusals "${text}")
   foreach(line IN LISTS refusals)
-    string(APPEND failures "the ${role} refused an honest message: ${line}\n")
+    if(line MATCHES "LPRINT: ")
+      continue()
+    endif()
+    set(expected FALSE)
+    foreach(pattern IN LISTS case_refusals_expected)
+      if(line MATCHES "${pattern}")
+        set(expected TRUE)
+      endif()
+    endforeach()
+    if(NOT expected)
+      string(APPEND failures "the ${role} refused what an honest game sends: ${line}\n")
+    endif()
   endforeach()
 endforeach()

@@ -3,8 +3,8 @@
 # session's or the relay's password (SessionLogs.cmake); both games saw the same party enter the
 # village and the same whole party in the woods; and the time from the host's Start to the first
 # frame in VILLAGE on each game and from the host's Travel click on the world map to the first frame
-# in WOODS on each game, from the lines the two games printed with one wall clock; and neither game
-# refused an honest message of the other. Each log read is
+# in WOODS on each game, from the lines the two games printed with one wall clock (RunPair.cmake then
+# checks that neither game refused an honest message of the other). Each log read is
 # left in ${<role>_<log>} (host_network.log, client_jingle.log, ...) for the case's own checks.
 get_filename_component(two_players_case ${CASE_DIR} NAME)
 include(${CMAKE_CURRENT_LIST_DIR}/SessionLogs.cmake)
@@ -45,4 +45,3 @@ two_players_same_party("woods party" "in the woods")
 two_players_figure(Start VILLAGE)
 two_players_figure(Travel WOODS)
 
-include(${CMAKE_CURRENT_LIST_DIR}/HonestRefusals.cmake)

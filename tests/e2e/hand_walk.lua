@@ -353,9 +353,10 @@ end
 -- of those script names standing by a click on it (the pointer rested on it first, following it
 -- as it runs), and again once it falls, or once a member has stood idle a while (an order given
 -- again while a member swings would start her round over, so a member at her attack is left to
--- it), until none stands. The step fails as soon as the protagonist (leader, the creature's name;
--- shownName in the failure) has fallen.
-function handWalk.fight(leader, shownName, title, foes)
+-- it), until none stands. The step fails as soon as the protagonist (leader, the creature's name
+-- or handle; shownName in the failure) has fallen, unless mayFall: then the clicks end with the
+-- one who gave them and the step waits for the rest of the party to end the fight.
+function handWalk.fight(leader, shownName, title, foes, mayFall)
 	local STATE_DEAD, ACTION_ATTACK = 0x800, 3
 	local target, at, count, idleSince = nil, nil, nil, nil
 	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
@@ -367,7 +368,9 @@ function handWalk.fight(leader, shownName, title, foes)
 				if foes[c.name] and bit32.band(c.state, STATE_DEAD) == 0 then standing[#standing + 1] = c end
 				if inParty[c.name] and c.hp > 0 and bit32.band(c.state, STATE_DEAD) == 0 then members[#members + 1] = c end
 			end
-			if Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0 then
+			local fallen = Vantorix_CreatureHitPoints(leader) == nil or Vantorix_CreatureHitPoints(leader) <= 0
+			if fallen and mayFall and #standing > 0 then return false end
+			if fallen and not mayFall then
 				-- How the fight went, for whoever reads the failure: the log's lines and where each stood.
 				for _, line in ipairs(Vantorix_MessageLog() or {}) do print('e2e:   log: ' .. line) end
 				for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
@@ -378,7 +381,7 @@ function handWalk.fight(leader, shownName, title, foes)
 			end
 			if #standing == 0 then
 				print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
-					Vantorix_CreatureHitPoints(leader)))
+					Vantorix_CreatureHitPoints(leader) or 0))
 				return true
 			end
 			-- The foe runs about: the pointer follows where it stands now, and the click lands there.

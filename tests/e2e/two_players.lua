@@ -5,8 +5,8 @@
 -- the other's slot row shows that character with its class, the host's Start brings both to
 -- VILLAGE with the same party, each walks its own character and sees the other's walk, a chat line
 -- crosses each way in the world, the party leaves the village together by the world map the host
--- opens and picks on and arrives whole in WOODS, and there the host kicks the client from the
--- in-game lobby, who reads why on the connection screen. Every step is posted input at a place
+-- opens and picks on and arrives whole in WOODS (where a case may play more of its own first), and
+-- there the host kicks the client from the in-game lobby, who reads why on the connection screen. Every step is posted input at a place
 -- read from the screen (together.lua); every check reads state. Both games print the party that
 -- entered the village and the one in the woods, and the wall-clock times of Start, Travel and the
 -- first VILLAGE and WOODS frames, for the cases' check (TwoPlayersCheck.cmake).
@@ -185,9 +185,11 @@ local function woodsWatch(role)
 end
 
 -- The host's road from the moment its party lobby is open with the session hosted; host and client
--- are the player names.
-function twoPlayers.host(host, client)
+-- are the player names. With inWoods, once the whole party stands in the woods the host plays the
+-- step function inWoods() answers (true once done) before it kicks the client.
+function twoPlayers.host(host, client, inWoods)
 	local queue, creation, walk = nil, together.creation('Wren', true, twoPlayers.CLASS.Wren), nil
+	local woodsStep = nil
 	local wren, bram, goal, settled, startedAt = nil, nil, {}, nil, nil
 	local travelAt, woods = nil, woodsWatch('host')
 	-- The frame the client's slot row was first looked for (it may show a frame late), and the
@@ -305,6 +307,11 @@ function twoPlayers.host(host, client)
 			if travelAt ~= nil then woods() end
 			if not walk(frames) then return nil end
 			print('e2e: woods ' .. together.partyLine('host') .. '; ' .. twoPlayers.members())
+			return inWoods ~= nil and 'in the woods' or 'in-game lobby'
+		end,
+		['in the woods'] = function(frames)
+			woodsStep = woodsStep or inWoods()
+			if not woodsStep(frames) then return nil end
 			return 'in-game lobby'
 		end,
 		['in-game lobby'] = function(frames, since)
@@ -328,12 +335,15 @@ function twoPlayers.host(host, client)
 			return { pass = 'gave ' .. client .. ' a slot, made Wren, walked her beside Bram, chatted, travelled to the woods ' ..
 				'and kicked ' .. client }
 		end,
-	}, { creating = true, travelling = true })
+	}, { creating = true, travelling = true, ['in the woods'] = true })
 end
 
--- The client's road from the moment its join was sent; host and client are the player names.
-function twoPlayers.client(host, client)
+-- The client's road from the moment its join was sent; host and client are the player names. With
+-- inWoods, once the whole party stands in the woods the client plays the step function inWoods()
+-- answers (true once done) before it waits for the kick.
+function twoPlayers.client(host, client, inWoods)
 	local queue, creation, walk = nil, together.creation('Bram', false, twoPlayers.CLASS.Bram), nil
+	local woodsStep = nil
 	local wren, bram, goal, settled, sawBoth = nil, nil, {}, nil, false
 	local woods = woodsWatch('client')
 	-- The frame the host's slot row was first looked for (it may show a frame late).
@@ -436,6 +446,12 @@ function twoPlayers.client(host, client)
 			woods()
 			if not walk(frames) then return nil end
 			print('e2e: woods ' .. together.partyLine('client') .. '; ' .. twoPlayers.members())
+			return inWoods ~= nil and 'in the woods' or 'waiting for the kick'
+		end,
+		['in the woods'] = function(frames)
+			check(Vantorix_NetworkState().session, 'the session ended while the party was in the woods')
+			woodsStep = woodsStep or inWoods()
+			if not woodsStep(frames) then return nil end
 			return 'waiting for the kick'
 		end,
 		['waiting for the kick'] = function(frames, since)
@@ -454,5 +470,5 @@ function twoPlayers.client(host, client)
 			return { pass = 'made Bram, walked him beside Wren, chatted, travelled to the woods and was kicked' }
 		end,
 	}, { creating = true, ['waiting for the slot'] = true, starting = true, travelling = true,
-		['waiting for the kick'] = true })
+		['in the woods'] = true, ['waiting for the kick'] = true })
 end

@@ -24,6 +24,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
 
@@ -369,6 +370,62 @@ TEST_F(DeathEffect, ADeathFromAnotherMachineActsOnlyForTheController) {
     counter.m_senderPlayerId = HOST_PLAYER;
     counter.Run();
     EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 5);
+}
+
+// The machine that controls a creature tells every machine what its death sounds like and what
+// it ends; a machine told of the death runs it on its copy and says none of that again (its sound
+// would play twice, and the other machines take no word about a creature from a player who does
+// not control it).
+TEST_F(DeathEffect, OnlyTheControllerAnnouncesWhatADeathSoundsLikeAndEnds) {
+    OpenSession(false);
+    struct Case {
+        const char* name;
+        int32_t controller;
+        int32_t kind;
+        std::vector<uint8_t> announced; // the sounds and the kick out sent, in order
+    };
+    const uint8_t sound = CMessagePlaySound::MSG_SUBTYPE;
+    const uint8_t soundRef = CMessagePlaySoundRef::MSG_SUBTYPE;
+    const uint8_t variable = CMessageSetVariable::MSG_SUBTYPE;
+    for (const Case& c : {
+             Case{"the host's, a body", HOST_PLAYER, Death::KIND_NORMAL, {}},
+             Case{"the host's, chunked", HOST_PLAYER, Death::KIND_CHUNKED, {}},
+             Case{"the host's, shattered", HOST_PLAYER, Death::KIND_STONE_SHATTER, {}},
+             Case{"this machine's, a body", CLIENT_PLAYER, Death::KIND_NORMAL, {sound}},
+             Case{"this machine's, chunked", CLIENT_PLAYER, Death::KIND_CHUNKED, {sound, soundRef, variable}},
+             Case{"this machine's, shattered", CLIENT_PLAYER, Death::KIND_STONE_SHATTER, {sound, soundRef, variable}},
+         }) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* dying = Fighter(CPoint(20, 20), 255);
+        std::strncpy(dying->m_scriptName, "WOLF", sizeof(dying->m_scriptName));
+        dying->m_baseStats.m_hitPoints = 8;
+        dying->m_remotePlayerID = c.controller;
+        ClearSentMessages();
+        if (c.controller == HOST_PLAYER) {
+            // As the host's death message makes it run here.
+            CMessageSpriteDeath told(c.kind, dying->m_id, dying->m_id);
+            told.m_senderPlayerId = HOST_PLAYER;
+            told.Run();
+        } else {
+            auto* death = Death::Make(c.kind, -1, dying->m_id, CPoint(0, 0), CPoint(-1, -1));
+            death->ApplyEffect(dying);
+            delete death;
+        }
+        Pump();
+        EXPECT_NE(dying->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u) << "it dies here all the same";
+        // The controller's death also tells of the body's equipment and colours; the copy's
+        // says nothing at all.
+        std::vector<uint8_t> announced;
+        for (const CSentMessage& sent : SentMessages())
+            if (sent.m_data.size() > 2 && sent.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
+                (sent.m_data[2] == sound || sent.m_data[2] == soundRef || sent.m_data[2] == variable))
+                announced.push_back(sent.m_data[2]);
+        EXPECT_EQ(announced, c.announced);
+        if (c.controller == HOST_PLAYER) {
+            EXPECT_TRUE(SentMessages().empty());
+            EXPECT_EQ(Local(dying, Death::KICKED_OUT), INT32_MIN) << "the host's word sets it, not this machine's";
+        }
+    }
 }
 
 // A death leaves the creature ready for its next update: no walk marker, the other machines owed

@@ -44,7 +44,7 @@ class PartyExperience : public CWorldTest {
 TEST_F(PartyExperience, TheLivingShareAndTheFirstTakeTheRemainder) {
     std::vector<CGameSprite*> party = Party({false, true, false, false});
     m_game->m_options.m_bNoDifficultyBasedXPBonus = 1;
-    m_game->AddPartyXP(100);
+    m_game->AddPartyXP(100, -1);
     EXPECT_EQ(Shares(), (std::vector<std::pair<int32_t, int32_t>>{
                             {party[0]->m_id, 34}, {party[2]->m_id, 33}, {party[3]->m_id, 33}}));
     ASSERT_FALSE(m_game->m_feedback.IsEmpty());
@@ -57,7 +57,7 @@ TEST_F(PartyExperience, TheDifficultyBonusComesFirstAndCountsBothWays) {
     m_game->m_options.m_bNoDifficultyBasedXPBonus = 0;
     for (int32_t multiplier : {50, -25}) {
         m_game->m_options.m_nDifficultyMultiplier = multiplier;
-        m_game->AddPartyXP(100);
+        m_game->AddPartyXP(100, -1);
         EXPECT_EQ(Shares(), (std::vector<std::pair<int32_t, int32_t>>{{party[0]->m_id, 150}})) << multiplier;
         EXPECT_EQ(m_game->m_feedback.GetTail().m_stringRef, 150u) << "the total after the bonus";
     }
@@ -66,7 +66,7 @@ TEST_F(PartyExperience, TheDifficultyBonusComesFirstAndCountsBothWays) {
 TEST_F(PartyExperience, NobodyAliveGetsNothing) {
     Party({true, true});
     m_game->m_options.m_bNoDifficultyBasedXPBonus = 1;
-    m_game->AddPartyXP(100);
+    m_game->AddPartyXP(100, -1);
     EXPECT_TRUE(Shares().empty());
     ASSERT_EQ(m_game->m_feedback.GetCount(), 1) << "the amount still shows";
     EXPECT_EQ(m_game->m_feedback.GetTail().m_stringRef, 100u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "WorldTest.h"
 #include "area/cgametrigger.h"
 #include "net/cmessageai.h"
@@ -17,6 +18,7 @@
 #include "net/cmessageitem.h"
 #include "net/cmessagestore.h"
 #include "net/cmessageworld.h"
+#include "object/cgameaigame.h"
 
 namespace {
 
@@ -195,6 +197,40 @@ TEST_F(MessagePump, AReceivedMessageRunsOnlyFromTheControllerOrTheHost) {
     Deliver(HOST_PLAYER, Highlight());
     Pump();
     EXPECT_EQ(m_target->m_drawPoly, 5);
+}
+
+// An area's battle song is started by whoever's creature attacked first there, and its message
+// names the area by the area's script object, which the host controls: another player may start it
+// while a creature of his stands in that area, and for nothing else the script object names.
+TEST_F(MessagePump, AnAreasBattleSongComesFromAPlayerWhoseCreatureStandsThere) {
+    CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0), CGameObject::LIST_BACK);
+    script->m_remotePlayerID = HOST_PLAYER;
+    script->m_remoteObjectID = 0x40002;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 0x40002, script->m_id, 0);
+    const std::vector<uint8_t> song = {0xFF, 'C', CMessageStartCombatMusic::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x02, 0,
+                                       0x04, 0};
+    std::vector<uint8_t> highlight = Highlight();
+    highlight[9] = 0x04; // the script object's pair
+    const auto songPlays = [&](int32_t sender, const std::vector<uint8_t>& bytes) {
+        m_area->m_nCurrentSong = -1;
+        m_area->m_battleSongCounter = 0;
+        CLogCapture log;
+        Deliver(sender, bytes);
+        Pump();
+        EXPECT_EQ(log.HasPart("refused"), m_area->m_nCurrentSong != 3) << "a refusal says so";
+        return m_area->m_nCurrentSong == 3;
+    };
+    EXPECT_FALSE(songPlays(STRANGER_PLAYER, song)) << "no creature of the third machine's is there";
+    CGameSprite* guest = Make<CGameSprite>(CPoint(60, 60));
+    guest->m_remotePlayerID = STRANGER_PLAYER;
+    EXPECT_TRUE(songPlays(STRANGER_PLAYER, song));
+    EXPECT_TRUE(songPlays(HOST_PLAYER, song)) << "the host's, as ever";
+    CLogCapture log;
+    Deliver(STRANGER_PLAYER, highlight);
+    Pump();
+    EXPECT_TRUE(log.HasPart("refused")) << "nothing else about the script object is the third machine's to say";
+    guest->m_remotePlayerID = HOST_PLAYER;
+    EXPECT_FALSE(songPlays(STRANGER_PLAYER, song)) << "the creature there is no longer his";
 }
 
 TEST_F(MessagePump, HeartbeatsUnknownSubtypesAndLettersAreDropped) {

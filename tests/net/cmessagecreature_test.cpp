@@ -448,6 +448,38 @@ TEST_F(SpriteUpdateWire, ACopyWalksTheLastStepOfAWalkToTheWalkersEnd) {
     }
 }
 
+// Each machine moves its own creatures by its copies of the others, so the controller's creature
+// may stand where a creature of the receiver's stands there (here the sender's own creature, whose
+// footprint is on this map): the copy takes the controller's point all the same, not an open cell
+// a few cells off where it would stay for as long as the creature stands still. A body lies
+// where the controller's lies, wherever the copy's walk had brought it when it died.
+TEST_F(SpriteUpdateWire, ACopyStandsAndLiesWhereTheControllerSaysEvenOnAHeldCell) {
+    OpenSession(false);
+    const CPoint there = Centre(CPoint(20, 20));
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "a body" : "a stander");
+        m_creature->JumpToPoint(Centre(CPoint(10, 10)), 0, 0, 0, 1);
+        m_copy->JumpToPoint(Centre(CPoint(40, 40)), 0, 0, 0, 1);
+        for (CGameSprite* sprite : {m_creature, m_copy}) {
+            sprite->m_baseStats.m_hitPoints = dead ? 0 : 10;
+            sprite->m_baseStats.m_generalState = dead ? CGameSprite::STATE_DEAD : 0;
+            sprite->m_derivedStats.SetGeneralState(sprite->m_baseStats.m_generalState);
+            sprite->SetSequence(dead ? CGameSprite::SEQ_DIE : CGameSprite::SEQ_READY);
+        }
+        m_creature->m_lastUpdate.Initialize(1);
+        ASSERT_FALSE(Update().empty());
+        m_creature->JumpToPoint(there, 0, 0, 0, 1);
+        ASSERT_EQ(m_creature->m_pos, there);
+        const std::vector<uint8_t> body = Update();
+        CMessageSpriteUpdate in(nullptr, -1, -1);
+        ASSERT_TRUE(in.UnmarshalBody(body.data(), static_cast<uint32_t>(body.size())));
+        ASSERT_NE(in.m_flags & CMessageSpriteUpdate::FLAG_POSITION, 0);
+        ASSERT_NE(in.m_flags, CMessageSpriteUpdate::FLAG_ALL) << "not a full update, which is placed exactly anyway";
+        in.Run();
+        EXPECT_EQ(m_copy->m_pos, there);
+    }
+}
+
 TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
     OpenSession(true);
     ClearSentMessages();
@@ -544,6 +576,20 @@ class AddEffectWire : public CSpriteWorldTest {
         return received;
     }
 
+    // A third machine's player joins the session with a creature of its own at the cell; the
+    // player's slot here.
+    static constexpr int32_t OTHER_PLAYER = 11;
+    static constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
+    CGameSprite* PeersCreature(const CPoint& cell, int& slot) {
+        m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
+        slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+        CGameSprite* theirs = Creature(cell);
+        theirs->m_remotePlayerID = OTHER_PLAYER;
+        theirs->m_remoteObjectID = OTHER_REMOTE_ID;
+        m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, theirs->m_id, 0);
+        return theirs;
+    }
+
     CGameSprite* m_target = nullptr;
     CGameSprite* m_source = nullptr;
 };
@@ -617,15 +663,9 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
 // message pump and lands (a peer's own creature as its source): the received form runs where
 // its target is controlled. A peer's effect for a creature of another machine is refused.
 TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
-    constexpr int32_t OTHER_PLAYER = 11;
-    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
-    const int slot = m_app->m_cNetwork.FindPlayerLocationByID(OTHER_PLAYER, 0);
+    int slot = -1;
+    CGameSprite* caster = PeersCreature(CPoint(30, 10), slot);
     ASSERT_GE(slot, 0);
-    CGameSprite* caster = Creature(CPoint(30, 10));
-    caster->m_remotePlayerID = OTHER_PLAYER;
-    caster->m_remoteObjectID = OTHER_REMOTE_ID;
-    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, caster->m_id, 0);
     struct Case {
         const char* name;
         CGameSprite* target;
@@ -646,16 +686,35 @@ TEST_F(AddEffectWire, APeersSpellReachesACreatureControlledHereThroughThePump) {
     }
 }
 
+// A kill (or a script, a skill) of a peer's creature shares experience among the whole party: the
+// share of a member controlled here comes from the creature that earned it, a source the peer
+// controls, and is taken. (With no source a share from anyone but the host is refused.)
+TEST_F(AddEffectWire, APeersCreatureEarnsTheShareOfAMemberControlledHere) {
+    int slot = -1;
+    CGameSprite* killer = PeersCreature(CPoint(30, 10), slot);
+    ASSERT_GE(slot, 0);
+    DropMessages();
+    // As the peer's machine sends it.
+    CVanGame::SendExperience(*m_target, 40, killer->m_id);
+    const std::vector<CMessageAddEffect*> shares = Queued<CMessageAddEffect>();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0]->m_effect->m_sourceId, killer->m_id);
+    EXPECT_EQ(shares[0]->m_effect->m_sourcePoint, killer->m_pos);
+    const std::vector<uint8_t> wire = Wire(*shares[0]);
+    DropMessages();
+    const uint32_t before = m_target->m_baseStats.m_xp;
+    CLogCapture log;
+    EXPECT_EQ(m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size())), 1);
+    Pump();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    EXPECT_EQ(m_target->m_baseStats.m_xp, before + 40);
+}
+
 // A peer other than the host adds effects only as the source it controls, and cannot force them
 // past the adding checks.
 TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
-    constexpr int32_t OTHER_PLAYER = 11;
-    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
-    CGameSprite* theirs = Creature(CPoint(30, 10));
-    theirs->m_remotePlayerID = OTHER_PLAYER;
-    theirs->m_remoteObjectID = OTHER_REMOTE_ID;
-    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, theirs->m_id, 0);
+    int slot = -1;
+    CGameSprite* theirs = PeersCreature(CPoint(30, 10), slot);
     struct Case {
         const char* name;
         CGameSprite* source; // null: no source

@@ -491,6 +491,41 @@ TEST_F(AITick, InANetworkSessionChangedRememberedObjectsAreSentOnce) {
     m_app->m_cNetwork.m_bSessionOpen = 0;
 }
 
+// What a copy of another machine's creature comes to remember here is that machine's to learn from
+// its own triggers: a client tells only of what it controls (the host, which others take word from
+// about every object, of all).
+TEST_F(AITick, AClientTellsWhatItsOwnObjectsRememberAndNoneOfTheOthers) {
+    struct Case {
+        const char* name;
+        bool hosting;
+        int32_t controller;
+        int sent;
+    };
+    for (const Case& c : {Case{"a client's copy of the host's creature", false, HOST_PLAYER, 0},
+                          Case{"a client's own creature", false, CLIENT_PLAYER, 2},
+                          // The last attacker goes only from where the creature is controlled.
+                          Case{"the host's copy of a client's creature", true, CLIENT_PLAYER, 1},
+                          Case{"the host's own creature", true, HOST_PLAYER, 2}}) {
+        SCOPED_TRACE(c.name);
+        OpenSession(c.hosting);
+        CGameSprite* creature = Make<CGameSprite>();
+        creature->m_remotePlayerID = c.controller;
+        creature->SetTrigger(TriggerBy(CAITrigger::ATTACKEDBY, Someone(7001)));
+        creature->SetTrigger(TriggerBy(CAITrigger::SAID, Someone(7002)));
+        m_app->m_cMessageHandler.ClearMessages();
+        ClearSentMessages();
+        creature->SynchLastObjects();
+        m_app->m_cMessageHandler.AsynchronousUpdate();
+        int sent = 0;
+        for (const CSentMessage& message : SentMessages())
+            if (message.m_data.size() > 2 && (message.m_data[2] == CMessageSetLastAttacker::MSG_SUBTYPE ||
+                                              message.m_data[2] == CMessageSetLastObject::MSG_SUBTYPE))
+                ++sent;
+        EXPECT_EQ(sent, c.sent);
+    }
+    m_app->m_cNetwork.m_bSessionOpen = 0;
+}
+
 // An object whose own action removes it from its area lives to the end of the update.
 TEST_F(AITick, AnObjectRemovingItselfIsDestroyedWhenItsUpdateEnds) {
     CScriptedObject* object = Make<CScriptedObject>(CPoint(10, 10));

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "ByteWriter.h"
 #include "WorldTest.h"
+#include "creature/cobjectmarker.h"
+#include "creature/objcreature.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
 
 namespace {
 
@@ -135,6 +140,22 @@ class CRemoteObjectTableTest : public CWorldTest {
         m_table = &m_game->m_remoteObjectArray;
     }
     const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
+    // A control buffer as the host sends it, header included: the area "AR0100" loaded there under
+    // the pseudo id from the first serial, then each change of an object of it to the host, to the
+    // host itself when its flag is 1.
+    struct CChangeToHost {
+        int32_t m_hostId;
+        uint8_t m_toHost;
+    };
+    static std::vector<uint8_t> AreaChanges(int32_t areaId, uint16_t firstSerial,
+                                            std::initializer_list<CChangeToHost> changes) {
+        CByteWriter writer;
+        writer.U8(0xFF).U8('O').U8('C').U16(1).U8(6).Bytes("AR0100").I32(areaId).U16(firstSerial);
+        writer.U16(static_cast<uint16_t>(changes.size()));
+        for (const CChangeToHost& change : changes)
+            writer.I32(areaId).I32(change.m_hostId).I32(HOST_PLAYER).I32(change.m_hostId).U8(change.m_toHost);
+        return writer.Data();
+    }
 
     CGameRemoteObjectArray* m_table = nullptr;
 };
@@ -313,6 +334,34 @@ TEST_F(CRemoteObjectTableTest, TheHostTakesTheObjectsOfALoadedArea) {
     EXPECT_EQ(later->m_remotePlayerID, HOST_PLAYER);
 }
 
+// The new game a host sets up for its session's start is written at the start and built anew on
+// every machine: no update of a creature it takes over goes out before (the others would read it as
+// about whatever creature of the rebuilt game takes that handle). A game under way tells of them.
+TEST_F(CRemoteObjectTableTest, TheGameAHostSetsUpForTheStartTellsNothingOfItsCreatures) {
+    OpenSession(true);
+    for (const bool setUp : {true, false}) {
+        SCOPED_TRACE(setUp ? "set up for the start" : "under way");
+        m_game->m_bStartNewGame = setUp ? 1 : 0;
+        m_game->m_bInLoadArea = 1;
+        m_game->m_nLoadAreaPlayerId = -1;
+        m_game->m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
+        CGameSprite* wolf = Make<CGameSprite>(CPoint(10, 10));
+        m_game->m_bInLoadArea = 0;
+        m_area->m_areaId = -1;
+        m_area->m_nFirstObjectSerial = static_cast<int16_t>(m_game->m_nFirstObjectSerialOfArea);
+        ClearSentMessages();
+        ASSERT_TRUE(m_table->ChangeControlOnLoadArea(m_area));
+        ASSERT_EQ(wolf->m_remotePlayerID, HOST_PLAYER);
+        m_app->m_cMessageHandler.AsynchronousUpdate();
+        int updates = 0;
+        for (const CSentMessage& sent : Outgoing())
+            if (sent.m_data.size() > 2 && sent.m_data[2] == CMessageSpriteUpdate::MSG_SUBTYPE) ++updates;
+        EXPECT_EQ(updates, setUp ? 0 : 1);
+        m_table->CleanControlChanges();
+    }
+    m_game->m_bStartNewGame = 0;
+}
+
 TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {
     OpenSession(true);
     CGameArea area(1);
@@ -383,28 +432,75 @@ TEST_F(CRemoteObjectTableTest, AClientTranslatesObjectsOfAnAreaLoadedOnBothMachi
     m_game->m_gameAreas[CVanGame::MAX_AREAS - 1] = m_area;
 
     const int32_t hostSecond = IdInSlot(2400, 3001);
-    const std::vector<uint8_t> message = CByteWriter()
-                                             .U8(0xFF)
-                                             .U8('O')
-                                             .U8('C')
-                                             .U16(1)
-                                             .U8(6)
-                                             .Bytes("AR0100")
-                                             .I32(-4)
-                                             .U16(3000)
-                                             .U16(1)
-                                             .I32(-4)
-                                             .I32(hostSecond)
-                                             .I32(HOST_PLAYER)
-                                             .I32(hostSecond)
-                                             .U8(0)
-                                             .Data();
+    const std::vector<uint8_t> message = AreaChanges(-4, 3000, {{hostSecond, 0}});
     EXPECT_EQ(m_table->UnmarshalControlChanges(message.data(), static_cast<uint32_t>(message.size())), 1);
     m_game->m_gameAreas[CVanGame::MAX_AREAS - 1] = nullptr;
     m_game->m_gameAreas[0] = m_area;
     EXPECT_EQ(second->m_remotePlayerID, HOST_PLAYER);
     EXPECT_EQ(second->m_remoteObjectID, hostSecond);
     EXPECT_EQ(first->m_remotePlayerID, 0);
+}
+
+// What every machine takes for itself when an area loads (a creature of the flight list, the woods'
+// bird) is each machine's own: the others know it by no name of this machine's, so no word about
+// it goes out, from the moment the host's change makes it this machine's.
+TEST_F(CRemoteObjectTableTest, WhatEveryMachineTakesForItselfIsToldToNoOther) {
+    OpenSession(false);
+    m_area->m_areaId = -2;
+    m_area->m_nFirstObjectSerial = CGameObjectArray::m_nextObjectId;
+    m_game->m_bInLoadArea = 1;
+    m_game->m_nLoadAreaPlayerId = -2;
+    CGameSprite* walker = Make<CGameSprite>(CPoint(40, 40));
+    CGameSprite* flier = Make<CGameSprite>(CPoint(80, 40), CGameObject::LIST_FLIGHT);
+    m_game->m_bInLoadArea = 0;
+    ASSERT_EQ(flier->m_remotePlayerID, -2);
+    ClearSentMessages();
+
+    // The host loaded the same area from serial 3000: the walker goes to the host, the flier to
+    // each machine itself.
+    const int32_t hostWalker = IdInSlot(2400, 3000);
+    const int32_t hostFlier = IdInSlot(2401, 3001);
+    const std::vector<uint8_t> message = AreaChanges(-5, 3000, {{hostWalker, 0}, {hostFlier, 1}});
+    ASSERT_EQ(m_table->UnmarshalControlChanges(message.data(), static_cast<uint32_t>(message.size())), 1);
+    EXPECT_EQ(walker->m_remotePlayerID, HOST_PLAYER);
+    EXPECT_EQ(walker->m_remoteObjectID, hostWalker);
+    EXPECT_EQ(walker->m_bLocalControlHold, 0);
+    EXPECT_EQ(flier->m_remotePlayerID, CLIENT_PLAYER);
+    EXPECT_EQ(flier->m_bLocalControlHold, 1);
+    m_app->m_cMessageHandler.AsynchronousUpdate();
+    EXPECT_TRUE(Outgoing().empty()) << "the flier's own update went out";
+
+    // Its later updates and its sounds stay here too; the update runs here all the same.
+    flier->m_baseStats.m_hitPoints = 3;
+    m_app->m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(flier, flier->m_id, flier->m_id), 0);
+    m_app->m_cMessageHandler.AddMessage(
+        new CMessagePlaySound(1, 0, CGameSprite::SOUND_DAMAGE, flier->m_id, flier->m_id), 0);
+    EXPECT_TRUE(Outgoing().empty());
+    EXPECT_EQ(m_app->m_cMessageHandler.GetQueuedCount(), 1) << "the sound plays here";
+}
+
+// A client that built the host's game takes for itself what the host took for itself: the fliers
+// set up with the game and an area's fliers and object markers; nothing about them goes out.
+TEST_F(CRemoteObjectTableTest, AClientThatBuiltTheHostsGameTakesItsFliersForItself) {
+    OpenSession(false);
+    m_game->m_bInLoadGame = 1;
+    CGameSprite* bird = Make<CGameSprite>(CPoint(80, 40), CGameObject::LIST_FLIGHT);
+    m_game->m_bInLoadArea = 1;
+    m_game->m_nLoadAreaPlayerId = -1;
+    CGameSprite* crow = Make<CGameSprite>(CPoint(90, 40), CGameObject::LIST_FLIGHT);
+    CGameSprite* wolf = Make<CGameSprite>(CPoint(40, 40));
+    CObjectMarker* marker = Make<CObjectMarker>();
+    m_game->m_bInLoadArea = 0;
+    m_game->m_bInLoadGame = 0;
+    ASSERT_TRUE(m_table->ChangeControlOnLoadedGame());
+    for (CGameObject* own : std::initializer_list<CGameObject*>{bird, crow, marker}) {
+        EXPECT_EQ(own->m_remotePlayerID, CLIENT_PLAYER) << static_cast<int>(own->GetObjectType());
+        EXPECT_EQ(own->m_bLocalControlHold, 1) << static_cast<int>(own->GetObjectType());
+    }
+    EXPECT_EQ(wolf->m_remotePlayerID, HOST_PLAYER);
+    EXPECT_EQ(wolf->m_bLocalControlHold, 0);
+    m_app->m_cMessageHandler.AsynchronousUpdate();
+    EXPECT_TRUE(Outgoing().empty());
 }
 
 TEST_F(CRemoteObjectTableTest, ControlBuffersThatAreNotWholeChangeNothing) {

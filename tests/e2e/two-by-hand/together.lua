@@ -66,6 +66,47 @@ function together.formStep(name, limit, ready, menu, fields, button)
 		end }
 end
 
+-- The host's way from the start menu to its party lobby over the direct connection, as steps: the
+-- start menu's Multiplayer (the host then listens on the port RunPair.cmake chose for the pair),
+-- the connection screen's Host, the host's form with the session name SAMPLE, the password and the
+-- player name typed, New game.
+function together.hostOpening(player, password)
+	return {
+		together.clickStep('Multiplayer', 3000, 'START', 'START_MULTIPLAYER_BUTTON', function()
+			Vantorix_NetSessionPort(e2e.pairPort(47630))
+		end),
+		{ name = 'Host', frames = 3000,
+			done = function()
+				if shown('CONNECTION_WAITING_FOR_PROVIDER') or not clickable('CONNECTION_IP', 'CONNECTION_IP_HOST_BUTTON') then
+					return false
+				end
+				click('CONNECTION_IP', 'CONNECTION_IP_HOST_BUTTON')
+				return true
+			end },
+		together.formStep('the host\'s form typed and New game', 3000, function() return shown('CONNECTION_CREATE') end,
+			'CONNECTION_CREATE', {
+				{ 'CONNECTION_SESSION_NAME_EDIT', 'connectionSessionNameEdit', 'SAMPLE' },
+				{ 'CONNECTION_SESSION_PASSWORD_EDIT', 'connectionSessionPasswordEdit', password },
+				{ 'CONNECTION_CREATE_PLAYER_EDIT', 'connectionPlayerNameEdit', player },
+			}, 'CONNECTION_NEW_GAME_BUTTON'),
+	}
+end
+
+-- The client's way from the start menu to its join: the start menu's Multiplayer, the connection
+-- screen's address form with the host's address on this machine, the password and the player name
+-- typed, Connect.
+function together.clientOpening(player, password)
+	return {
+		together.clickStep('Multiplayer', 3000, 'START', 'START_MULTIPLAYER_BUTTON'),
+		together.formStep('the address form typed and Connect', 3000,
+			function() return not shown('CONNECTION_WAITING_FOR_PROVIDER') and shown('CONNECTION_IP') end, 'CONNECTION_IP', {
+				{ 'CONNECTION_ADDRESS_EDIT', 'connectionAddressEdit', '127.0.0.1:' .. e2e.pairPort(47630) },
+				{ 'CONNECTION_IP_PASSWORD_EDIT', 'connectionPasswordPasswordEdit', password },
+				{ 'CONNECTION_IP_PLAYER_EDIT', 'connectionPlayerNameEdit', player },
+			}, 'CONNECTION_CONNECT_BUTTON'),
+	}
+end
+
 -- A step that types the text into an edit field (typeInto: the click, the keys that empty what the
 -- field held, the text, the check of what it holds).
 function together.typeStep(name, menu, item, variable, text)

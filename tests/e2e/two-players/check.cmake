@@ -2,7 +2,6 @@
 # log shows its connection screen and the client's its join by address.
 set(session_logs_required network.log)
 include(${CMAKE_CURRENT_LIST_DIR}/../SessionLogs.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../HonestRefusals.cmake)
 foreach(role host client)
   message("---- ${role} network.log:\n${${role}_network.log}")
 endforeach()

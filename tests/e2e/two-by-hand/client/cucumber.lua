@@ -10,14 +10,5 @@ dofile(contentPath .. '../../hand_walk.lua')
 dofile(contentPath .. '../secret.lua')
 dofile(contentPath .. '../together.lua')
 dofile(contentPath .. '../../two_players.lua')
-local shown = handWalk.shown
 
-e2e.run(handWalk.steps({
-	together.clickStep('Multiplayer', 3000, 'START', 'START_MULTIPLAYER_BUTTON'),
-	together.formStep('the address form typed and Connect', 3000,
-		function() return not shown('CONNECTION_WAITING_FOR_PROVIDER') and shown('CONNECTION_IP') end, 'CONNECTION_IP', {
-			{ 'CONNECTION_ADDRESS_EDIT', 'connectionAddressEdit', '127.0.0.1:' .. e2e.pairPort(47630) },
-			{ 'CONNECTION_IP_PASSWORD_EDIT', 'connectionPasswordPasswordEdit', SESSION_PASSWORD },
-			{ 'CONNECTION_IP_PLAYER_EDIT', 'connectionPlayerNameEdit', 'bob' },
-		}, 'CONNECTION_CONNECT_BUTTON'),
-}, twoPlayers.client('alice', 'bob')))
+e2e.run(handWalk.steps(together.clientOpening('bob', SESSION_PASSWORD), twoPlayers.client('alice', 'bob')))

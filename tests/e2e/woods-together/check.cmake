@@ -1,0 +1,82 @@
+# After both games ended, once a seed: the checks of the two players' road (TwoPlayersCheck.cmake),
+# and the woods as both games had them a minute after the fight. Every creature is named by the
+# pair the messages name it by (its controller's player id and its handle there, the same on both
+# machines, where each machine's own handle differs): each of the host's pairs is one of the
+# client's and no other, with the same name, alive or dead alike, the same hit points, and in the
+# same cell on both or a neighbouring one (a cell is 16 by 12 points; the machine that does not
+# control a creature corrects its copy only once the two stand further apart), the two wolves among
+# them and dead on both. (RunPair.cmake then finds no refusal in either game's logs.)
+include(${CASE_DIR}/../TwoPlayersCheck.cmake)
+
+# The creatures role printed, one entry "name alive|dead hit-points at x,y as player:handle" each,
+# as a list in out.
+function(woods_creatures role out)
+  if(NOT ${role}_output MATCHES "LPRINT: e2e: woods creatures ${role}: ([^\n]*)")
+    set(failures "${failures}the ${role} printed no creatures of the woods\n" PARENT_SCOPE)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE " | " ";" entries "${CMAKE_MATCH_1}")
+  set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
+set(entry_form "^(.*) (alive|dead) (-?[0-9]+) at (-?[0-9]+),(-?[0-9]+) as (-?[0-9]+:-?[0-9]+)$")
+woods_creatures(host host_creatures)
+woods_creatures(client client_creatures)
+foreach(role host client)
+  set(dead_wolves 0)
+  foreach(entry IN LISTS ${role}_creatures)
+    if(entry MATCHES "^Wolf dead ")
+      math(EXPR dead_wolves "${dead_wolves} + 1")
+    endif()
+  endforeach()
+  if(NOT dead_wolves EQUAL 2)
+    string(APPEND failures "the ${role} has ${dead_wolves} dead wolves in the woods, not 2: ${${role}_creatures}\n")
+  endif()
+endforeach()
+list(LENGTH host_creatures host_count)
+list(LENGTH client_creatures client_count)
+if(NOT host_count EQUAL client_count)
+  string(APPEND failures "the host has ${host_count} creatures in the woods and the client ${client_count}:\n"
+    "  host:   ${host_creatures}\n  client: ${client_creatures}\n")
+endif()
+# The client's creatures by their pair.
+set(client_pairs "")
+foreach(entry IN LISTS client_creatures)
+  if(NOT entry MATCHES "${entry_form}")
+    string(APPEND failures "the client printed a creature as \"${entry}\"\n")
+    continue()
+  endif()
+  string(REPLACE ":" "_" key "${CMAKE_MATCH_6}")
+  if(DEFINED client_${key})
+    string(APPEND failures "the client has two creatures as ${CMAKE_MATCH_6}: ${client_creatures}\n")
+  endif()
+  set(client_${key} "${entry}")
+endforeach()
+foreach(entry IN LISTS host_creatures)
+  if(NOT entry MATCHES "${entry_form}")
+    string(APPEND failures "the host printed a creature as \"${entry}\"\n")
+    continue()
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  set(life "${CMAKE_MATCH_2}")
+  set(hp "${CMAKE_MATCH_3}")
+  set(x "${CMAKE_MATCH_4}")
+  set(y "${CMAKE_MATCH_5}")
+  set(pair "${CMAKE_MATCH_6}")
+  string(REPLACE ":" "_" key "${pair}")
+  if(NOT DEFINED client_${key})
+    string(APPEND failures "the client knows no creature as the host's \"${entry}\": ${client_creatures}\n")
+    continue()
+  endif()
+  set(other "${client_${key}}")
+  unset(client_${key})
+  string(REGEX MATCH "${entry_form}" matched "${other}")
+  # The cells (16 by 12 points) of the two may be neighbours, as a creature update lets them be.
+  math(EXPR dx "${CMAKE_MATCH_4} / 16 - ${x} / 16")
+  math(EXPR dy "${CMAKE_MATCH_5} / 12 - ${y} / 12")
+  if(NOT "${CMAKE_MATCH_1}" STREQUAL "${name}" OR NOT CMAKE_MATCH_2 STREQUAL life OR NOT CMAKE_MATCH_3 EQUAL hp OR
+     dx GREATER 1 OR dx LESS -1 OR dy GREATER 1 OR dy LESS -1)
+    string(APPEND failures "the host has \"${entry}\" and the client \"${other}\"\n")
+  endif()
+endforeach()
