@@ -29,8 +29,9 @@ constexpr uint32_t MODE_MIRRORED = CVidPoly::FILL_MIRRORED;
 constexpr uint32_t MODE_UPSIDE_DOWN = CVidPoly::FILL_BOTTOM_UP;
 constexpr uint32_t MODE_SHADED = CVidPoly::FILL_SHADED;
 
-int32_t Squared(const CPoint& a, const CPoint& b) {
-    const int32_t dx = a.x - b.x, dy = a.y - b.y;
+// In 64 bits: a layout's vertices span the whole 16-bit range, whose squares pass 32 bits.
+int64_t Squared(const CPoint& a, const CPoint& b) {
+    const int64_t dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
 
@@ -188,7 +189,7 @@ std::vector<CPoint> CVantorix::FilterVerts(const CPoint* vertices, int count, ui
         if (Squared(vertices[n], last) > NEAR_SQUARED) ++far;
         last = vertices[n];
     }
-    const int32_t keep = far > DENSE_FAR_VERTICES ? NEAR_SQUARED : FAR_SQUARED;
+    const int64_t keep = far > DENSE_FAR_VERTICES ? NEAR_SQUARED : FAR_SQUARED;
     out.push_back(vertices[0]);
     for (int n = 1; n < count; n += 3)
         if (Squared(vertices[n], out.back()) > keep) out.push_back(vertices[n]);

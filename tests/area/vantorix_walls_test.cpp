@@ -115,6 +115,15 @@ TEST_F(Walls, LongOutlinesAreThinnedFromFortyVertices) {
     std::vector<CPoint> lined = small39;
     lined.insert(lined.begin(), {CPoint(0, 0), CPoint(1000, 0)});
     EXPECT_EQ(CVantorix::FilterVerts(lined.data(), 41, CVantorix::POLYGON_LINE_ONLY), small39);
+    // A zig-zag across the layout's whole 16-bit range: each kept vertex is 60000 pixels from the
+    // last, whose square passes 32 bits, and stays far.
+    std::vector<CPoint> zigzag;
+    for (int n = 0; n < 40; ++n)
+        zigzag.emplace_back(n % 2 == 0 ? 0 : 60000, 10 * n);
+    const std::vector<CPoint> wide = CVantorix::FilterVerts(zigzag.data(), 40, 0);
+    ASSERT_EQ(wide.size(), 1u + 13u);
+    for (size_t n = 1; n < wide.size(); ++n)
+        EXPECT_EQ(wide[n], zigzag[3 * n - 2]);
 }
 
 namespace {
