@@ -1,7 +1,8 @@
 // The automation hook's clock. A run under the hook counts frames, not the wall clock: once
 // started, the sound library's fades (and so the music's fades between songs) and the area
 // view's scrolling read this clock, which the frame advances by one frame length after each
-// tick of the hook.
+// tick of the hook. Since the game reads only this clock, a run may also leave its frames
+// unpaced: a frame then lasts as long as its work, not a frame length of the wall clock.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,8 @@ void automationClockStop();
 bool automationClockRunning();
 void automationClockStep(uint32_t ms);
 uint32_t automationClockNow();
+// Whether the frame loop skips its end-of-frame delay. Set at start-up from the environment
+// variable QU_TEST_UNPACED (any value but empty or "0"), for runs where nothing outside the
+// program keeps the wall clock's pace (no peer, no server); off again when the clock stops.
+void automationClockSetUnpaced(bool unpaced);
+bool automationClockUnpaced();

@@ -69,6 +69,7 @@ CQuorin::CQuorin(int argc, char** argv)
 namespace {
 
 bool automationClockOn = false;
+bool automationUnpaced = false;
 uint32_t automationTicks = 0;
 
 } // namespace
@@ -86,6 +87,7 @@ void automationClockStart() {
 void automationClockStop() {
     if (!automationClockOn) return;
     automationClockOn = false;
+    automationUnpaced = false;
     soundSetClock(nullptr);
     if (CVantorix::s_pScrollClock == &automationClockNow) CVantorix::s_pScrollClock = nullptr;
 }
@@ -95,6 +97,10 @@ bool automationClockRunning() { return automationClockOn; }
 void automationClockStep(uint32_t ms) { automationTicks += ms; }
 
 uint32_t automationClockNow() { return automationTicks; }
+
+void automationClockSetUnpaced(bool unpaced) { automationUnpaced = unpaced; }
+
+bool automationClockUnpaced() { return automationClockOn && automationUnpaced; }
 
 CQuorin::~CQuorin() {
     automationClockStop();

@@ -443,7 +443,8 @@ void CQuorin::Update() {
 
     const uint32_t frameLength = GetFrameLength();
     const uint32_t frameTime = static_cast<uint32_t>(m_nFrameTime);
-    if (frameTime < frameLength && !m_bPlayingMovie) m_pfnFrameDelay(frameLength - frameTime);
+    if (frameTime < frameLength && !m_bPlayingMovie && !automationClockUnpaced())
+        m_pfnFrameDelay(frameLength - frameTime);
 
     WriteFrameLogLine();
 }

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0 && enableCucumberSupport()) {
         cQuorin->m_bAutomation = 1;
         automationClockStart();
+        const char* unpaced = std::getenv("QU_TEST_UNPACED");
+        automationClockSetUnpaced(unpaced != nullptr && unpaced[0] != '\0' && std::strcmp(unpaced, "0") != 0);
         // The sound device plays nothing by itself: the frame loop renders the mix, so sounds
         // and songs' sections end after the same frames on any machine. A test may ask for
         // the mix as a wave file.

@@ -869,6 +869,22 @@ TEST_F(ApplicationTest, UpdateRunsLogicThenDrawingThenTheAutomationTickThenPaces
     application.Update();
     EXPECT_EQ(s_calls,
               (std::vector<std::string>{"TimerUpdate", "TimerAsynchronousUpdate", "tick_cucumber", "delay 32"}));
+
+    // A run whose clock is the hook's may leave its frames unpaced; the pace comes back with the
+    // wall clock, once the hook's clock stops.
+    application.m_cProgressBar.m_bShown = 0;
+    automationClockStart();
+    automationClockSetUnpaced(true);
+    s_calls.clear();
+    application.Update();
+    EXPECT_EQ(s_calls.back(), "tick_cucumber");
+    automationClockStop();
+    EXPECT_FALSE(automationClockUnpaced());
+    automationClockStart();
+    s_calls.clear();
+    application.Update();
+    EXPECT_EQ(s_calls.back(), "delay 27");
+    automationClockStop();
 }
 
 namespace {

@@ -2,12 +2,17 @@
 // edges, edge scrolling, clicks against drags, the guard order and the right button.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "WorldTest.h"
+#include "animation/objanimation.h"
+#include "area/careafile.h"
 #include "area/cgamearea.h"
+#include "area/cvisibility.h"
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
+#include "game/ctimerworld.h"
 #include "game/vangame.h"
 #include "screens/vanscreenmap.h"
 #include "screens/vanscreenworld.h"
@@ -345,6 +350,186 @@ TEST_F(AreaSelection, ADraggedRectangleSelectsThePartyMembersItMeets) {
     // The rectangle ends on the ellipse's left and top edges: taken one pixel larger, it meets.
     Drag(CPoint(360, 360), CPoint(383, 391));
     EXPECT_EQ(Selected(), std::vector<int32_t>{far->m_id});
+}
+
+namespace {
+
+// Two rooms side by side with a wall between them: a hall lit by a torch and a chamber without
+// any light, both black at night; the fog of war unexplored until the party's sight opens it. The
+// party stands in both rooms as members do: viewers on the fog map, seen by the tick's
+// visibility pass, drawn in the light the light map gives where they stand.
+class AreaSelectionInTheDark : public AreaSelection {
+  protected:
+    static constexpr int32_t TILES_X = 24;
+    static constexpr int32_t TILES_Y = 16; // 1536 x 1024 pixels
+    static constexpr int32_t CELLS_X = TILES_X * 64 / 16;
+    static constexpr int32_t CELLS_Y = (TILES_Y * 64 + 11) / 12;
+    // The wall's two columns of cells: x 752 to 783.
+    static constexpr int32_t WALL_CELL = 47;
+    // The light map's colour (0x00RRGGBB) and the tint it gives (red in the low byte).
+    static constexpr uint32_t TORCH = 0x00C0A070;
+    static constexpr uint32_t TORCH_TINT = 0x0070A0C0;
+    static constexpr uint32_t NO_LIGHT = 0;
+    static constexpr uint8_t SIGHT_SQUARES = 14; // 448 pixels
+
+    void SetUp() override {
+        AreaSelection::SetUp();
+        const std::vector<unsigned char> layout = WriteWed(CWedFile{"V1.3", {{TILES_X, TILES_Y}}, 0, true}).bytes;
+        ServeImage("DARKWD", CGameArea::RESOURCE_TYPE_WED, layout);
+        ServeImage("DARKWDN", CGameArea::RESOURCE_TYPE_WED, layout);
+        std::vector<uint32_t> day;
+        std::vector<uint32_t> search;
+        for (int32_t y = 0; y < CELLS_Y; ++y)
+            for (int32_t x = 0; x < CELLS_X; ++x) {
+                day.push_back(x < WALL_CELL ? TORCH : NO_LIGHT);
+                search.push_back(x == WALL_CELL || x == WALL_CELL + 1 ? WALL_TERRAIN : OPEN_TERRAIN);
+            }
+        ServeImage("DARKWDLM", CGameArea::RESOURCE_TYPE_BITMAP, Bitmap(24, day));
+        ServeImage("DARKWDLN", CGameArea::RESOURCE_TYPE_BITMAP,
+                   Bitmap(24, std::vector<uint32_t>(day.size(), NO_LIGHT)));
+        ServeImage("DARKWDSR", CGameArea::RESOURCE_TYPE_BITMAP, Bitmap(8, search));
+        CAreaWriter writer;
+        std::memcpy(writer.Header().m_areaWED, "DARKWD", 6);
+        writer.Header().m_areaType = CAreaFileHeader::TYPE_DAY_NIGHT | CAreaFileHeader::TYPE_EXTENDED_NIGHT;
+        std::vector<uint8_t> image = writer.Build();
+        ASSERT_EQ(m_area->Unmarshal(image.data(), static_cast<int>(image.size()), 0), 1);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, 640, 480));
+        // The world takes the mouse.
+        m_game->m_cGameSave.m_inputMode |= CScreenWorld::INPUT_MODE_AREA_INPUT;
+        m_game->m_nInterfacePermissions |= CScreenWorld::PERMISSION_MOUSE;
+    }
+    static std::vector<unsigned char> Bitmap(uint16_t bits, std::vector<uint32_t> pixels) {
+        CBmpImage map;
+        map.width = CELLS_X;
+        map.height = CELLS_Y;
+        map.bits = bits;
+        map.pixels = std::move(pixels);
+        if (bits == 8) map.palette.assign(256, 0);
+        return CBmpWriter::Build(map);
+    }
+    // A party member walking in: he stands on the fog map as a viewer and sees himself.
+    CGameSprite* Joins(const CPoint& point) {
+        auto* member = Make<CGameSprite>();
+        for (CAIObjectType* type : {&member->m_typeAI, &member->m_liveTypeAI, &member->m_startTypeAI})
+            type->m_enemyAlly = CAIObjectType::EA_PC;
+        delete member->m_animation;
+        member->m_animation = new CGameAnimationType();
+        member->m_animation->m_rEllipse = CRect(-16, -10, 16, 10);
+        member->m_visualRange = SIGHT_SQUARES;
+        member->m_bGlobal = 1;
+        m_game->m_lstGlobalCreatures.AddTail(member->m_id);
+        m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
+        member->AddToArea(m_area, point, 0, CGameObject::LIST_FRONT);
+        m_area->SortLists();
+        m_party.push_back(member);
+        return member;
+    }
+    // A few frames of the game's loop: the clock, then the area's update, which runs each
+    // member's visibility pass in its turn.
+    void Settle() {
+        for (int frame = 0; frame < 8; ++frame) {
+            ++m_app->m_nFrameCount;
+            m_game->m_worldTimer.UpdateTime(0);
+            m_area->AIUpdate();
+        }
+    }
+    uint32_t Light(const CGameSprite* member) { return m_area->GetTintColor(member->m_pos, member->m_listType); }
+    // Whether a party member other than this one has him in sight, as the visibility pass asks.
+    bool SeenByAnother(CGameSprite* member) {
+        for (CGameSprite* viewer : m_party)
+            if (viewer != member && m_area->CheckLOS(member->m_pos, viewer->m_pos, member->GetVisibleTerrainTable(), 1,
+                                                     viewer->GetVisualRange()) != 0)
+                return true;
+        return false;
+    }
+    uint16_t& Fog(const CGameSprite* member) {
+        CVisibilityMap& fog = m_area->m_visibility;
+        return fog.m_pMap[(member->m_pos.y / CVisibilityMap::SQUARE_SIZEY) * fog.m_nWidth +
+                          member->m_pos.x / CVisibilityMap::SQUARE_SIZEX];
+    }
+    // A drag by the world screen's mouse between the screen points that show the two area
+    // points, the view where it is now.
+    void DragOver(const CPoint& from, const CPoint& to) {
+        CScreenWorld* world = m_app->m_pEngineWorld;
+        const CVantorix& view = m_area->m_cVantorix;
+        const CPoint down = view.WorldToScreen(from);
+        const CPoint up = view.WorldToScreen(to);
+        world->OnMouseMove(down);
+        world->OnLButtonDown(down);
+        world->OnMouseMove(up);
+        world->OnLButtonUp(up);
+    }
+    std::vector<CGameSprite*> m_party;
+};
+
+} // namespace
+
+// The box takes every party member it meets however dark it is where he stands: in the torch
+// light, in a chamber without light behind a wall where no other member sees him, on ground the
+// fog map holds unexplored, at night; with the view scrolled, and when it meets only the edge of a
+// member's ellipse; the box drawn by the world screen's mouse.
+TEST_F(AreaSelectionInTheDark, ADraggedBoxSelectsTheMembersInTheDarkAsInTheLight) {
+    CGameSprite* hall = Joins(CPoint(640, 600));
+    CGameSprite* chamber = Joins(CPoint(1000, 600));
+    CGameSprite* corner = Joins(CPoint(1400, 900));
+    // Nothing of the map shows at his place: neither explored nor in anyone's sight, as the fog
+    // map stood before he came.
+    Fog(corner) = 0;
+
+    struct Case {
+        const char* name;
+        bool night;
+        float zoom;
+        CPoint view;
+        CPoint from;
+        CPoint to;
+        std::vector<CGameSprite*> selected;
+    };
+    const Case cases[] = {
+        {"over the torch-lit hall and the dark chamber", false, 1.0f, CPoint(400, 300), CPoint(600, 560),
+         CPoint(1030, 640), {hall, chamber}},
+        {"over the dark chamber and the unexplored corner", false, 1.0f, CPoint(880, 540), CPoint(960, 570),
+         CPoint(1450, 950), {chamber, corner}},
+        {"only the edge of the ellipse in the dark", false, 1.0f, CPoint(880, 540), CPoint(1010, 605),
+         CPoint(1060, 660), {chamber}},
+        {"over both rooms at night", true, 1.0f, CPoint(400, 300), CPoint(600, 560), CPoint(1030, 640),
+         {hall, chamber}},
+        {"over all three, zoomed out, at night", true, 1.25f, CPoint(620, 424), CPoint(630, 580), CPoint(1410, 910),
+         {hall, chamber, corner}},
+    };
+    for (const Case& c : cases) {
+        CVantorix& view = m_area->m_cVantorix;
+        if (c.night) {
+            m_game->m_worldTimer.m_gameTime = CTimerWorld::TIME_NIGHT + 100;
+            view.SetNight();
+        } else {
+            m_game->m_worldTimer.m_gameTime = CTimerWorld::TIME_DAY + 100;
+            view.SetDay();
+        }
+        Settle();
+        // Each member is where the test says: the light the renderer tints him with, the fog and
+        // the other members' sight as the visibility pass reads them.
+        EXPECT_EQ(Light(hall), c.night ? NO_LIGHT : TORCH_TINT) << c.name;
+        EXPECT_EQ(Light(chamber), NO_LIGHT) << c.name;
+        EXPECT_EQ(Light(corner), NO_LIGHT) << c.name;
+        EXPECT_FALSE(SeenByAnother(chamber)) << c.name;
+        EXPECT_FALSE(SeenByAnother(corner)) << c.name;
+        EXPECT_FALSE(m_area->TileExplored(corner->m_pos)) << c.name;
+        EXPECT_EQ(Fog(corner) & CVisibilityMap::VISIBILITY_MASK, 0) << c.name;
+        for (CGameSprite* member : m_party)
+            EXPECT_GT(member->m_nVisibleCountdown, 0) << c.name << ": the party sees its own members";
+
+        m_game->UnselectAll();
+        m_area->ZoomIn(c.zoom);
+        ASSERT_EQ(view.m_fZoom, c.zoom) << c.name;
+        view.SetViewPosition(c.view.x, c.view.y, 1);
+        ASSERT_EQ(view.m_ptCurrentPosition, c.view) << c.name;
+        DragOver(c.from, c.to);
+        std::vector<int32_t> expected;
+        for (CGameSprite* member : c.selected)
+            expected.push_back(member->m_id);
+        EXPECT_EQ(Selected(), expected) << c.name;
+    }
 }
 
 // While the right button drags, the formation preview turns away from the pointer; the release

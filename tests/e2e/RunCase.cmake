@@ -44,8 +44,18 @@ set(case_arguments "")
 # menu. A case's setup.cmake clears case_disable_movies to see the movies.
 set(case_disable_movies TRUE)
 set(case_runs_itself FALSE)
+# The game under the hook reads the hook's clock, which counts frames: nothing in a one-game case
+# needs the wall clock's pace, so its frames run unpaced (QU_TEST_UNPACED) and a case lasts as
+# long as its work. A case that meets something outside the game (a server, a movie played on
+# the wall clock) sets case_paced in its setup.cmake.
+set(case_paced FALSE)
 if(EXISTS ${CASE_DIR}/setup.cmake)
   include(${CASE_DIR}/setup.cmake)
+endif()
+if(case_paced)
+  unset(ENV{QU_TEST_UNPACED})
+else()
+  set(ENV{QU_TEST_UNPACED} 1)
 endif()
 if(case_disable_movies)
   list(APPEND case_arguments --set "Program Options" "Disable Movies" 1)

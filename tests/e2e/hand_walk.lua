@@ -491,6 +491,26 @@ function handWalk.travelByPicture(name, limit, isPicture, arrived)
 		end }
 end
 
+-- Whether the world shows the area with the party's first member standing in it.
+function handWalk.partyIn(area)
+	if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
+	local party = Vantorix_Party()
+	return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
+end
+
+-- The road from the village to the woods as a player takes it: the right arrow key scrolls the
+-- view to the road's east end, whose click opens the world map, where a click on the woods' picture
+-- (where their trees are drawn, greener than the parchment around them, not on the mark in its
+-- middle) and Travel take the party there. A list of steps for handWalk.steps.
+function handWalk.roadToWoods()
+	return { handWalk.scrollToRoadEnd(),
+		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
+			function() return Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y) end,
+			function() return Vantorix_WorldMapShown() == true and Vantorix_IsMenuOnStack('WORLD_MAP') == 1 end),
+		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
+			function() return handWalk.partyIn('WOODS') end) }
+end
+
 -- A click on a named object of the area (a door, a container, a region) where it is drawn.
 function handWalk.objectPoint(name)
 	return function()

@@ -69,8 +69,17 @@ end
 -- true, within the step's frames; a step that runs out of them fails the case, once its
 -- report(title) (optional) has printed what it finds. passed(frames) gives the pass text once the
 -- last step is done, and is asked again each frame while it answers nil; context() (optional) what
--- a stuck step's failure shows besides its name (the menus on the stack unless given).
-function e2e.steps(steps, passed, context, askAtStart)
+-- a stuck step's failure shows besides its name (the menus on the stack unless given). An entry
+-- that is itself a list of steps (a road several cases share) plays its steps in its place.
+function e2e.steps(list, passed, context, askAtStart)
+	local steps = {}
+	for _, entry in ipairs(list) do
+		if entry.done == nil and entry[1] ~= nil then
+			for _, step in ipairs(entry) do steps[#steps + 1] = step end
+		else
+			steps[#steps + 1] = entry
+		end
+	end
 	local current, since = 1, nil
 	return function(frames)
 		local step = steps[current]

@@ -19,11 +19,7 @@ local click, clickable, shown = handWalk.click, handWalk.clickable, handWalk.sho
 local NAME, SAVE_NAME = 'Tessa', 'Before the woods'
 local seed, class, arrive = handWalk.newcomer(NAME)
 local function on(menu) return Vantorix_IsMenuOnStack(menu) == 1 end
-local function partyIn(area)
-	if Vantorix_VisibleArea() ~= area or not e2e.worldShown() then return false end
-	local party = Vantorix_Party()
-	return party ~= nil and #party.portraits > 0 and party.portraits[1].area == area
-end
+local partyIn = handWalk.partyIn
 
 local walk, leader, saved = nil, nil, nil
 
@@ -83,13 +79,7 @@ local function steps()
 					saved.y, saved.hp))
 				return true
 			end },
-		handWalk.scrollToRoadEnd(),
-		handWalk.pointAndClick('a click on the road\'s east end opens the world map', 1500,
-			function() return Vantorix_ScreenPoint(handWalk.EDGE.x, handWalk.EDGE.y) end,
-			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
-		-- The woods are picked where their trees are drawn, greener than the parchment around them.
-		handWalk.travelByPicture('WOODS', 300, function(r, g, b) return g > r + 16 and g > b + 16 end,
-			function() return partyIn('WOODS') end),
+		handWalk.roadToWoods(),
 		-- The whole party goes at the bear: the select-all key selects her and the hero.
 		handWalk.selectAll(),
 		handWalk.scrollTo('the old bear\'s den', 'DenBear'),

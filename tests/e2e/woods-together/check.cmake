@@ -1,5 +1,5 @@
 # After both games ended, once a seed: the checks of the two players' road (TwoPlayersCheck.cmake),
-# and the woods as both games had them a minute after the fight. Every creature is named by the
+# and the woods as both games had them twenty seconds after the fight. Every creature is named by the
 # pair the messages name it by (its controller's player id and its handle there, the same on both
 # machines, where each machine's own handle differs): each of the host's pairs is one of the
 # client's and no other, with the same name, alive or dead alike, the same hit points, and in the

@@ -2,7 +2,7 @@
 -- wolves meet it on arrival and the party's AI fights them, while bob sends Bram at them by clicks
 -- (a click on his portrait, then on the nearest wolf in sight: handWalk.fight; Bram may fall and
 -- the others fight on; alice leaves her Wren to the AI); once no wolf stands
--- here, both games let the woods run on for a minute of frames, then print every creature of the
+-- here, both games let the woods run on for twenty seconds of frames, then print every creature of the
 -- woods as this game has it (name, alive or dead, hit points, point in the area, and the pair of its
 -- controller's player id and handle there that the messages name it by) for check.cmake, which
 -- finds each pair's creature alike and within a cell of itself on both; the bird of the flight list,
@@ -18,8 +18,10 @@ woodsTogether.STATE_DEAD = 0x800
 -- Frames the fight may take from the arrival: the wolves come at once (their fights took 70 to 470
 -- frames in the runs measured).
 woodsTogether.FIGHT_FRAMES = 3000
--- A minute after the fight, counted in frames (30 a second), no wall-clock wait.
-woodsTogether.QUIET_FRAMES = 1800
+-- Twenty seconds after the fight, counted in frames (30 a second), no wall-clock wait: two machines
+-- out of step refused each other's messages within seconds of the arrival and then about once a
+-- second, and the bodies' points and hit points have settled by then.
+woodsTogether.QUIET_FRAMES = 600
 woodsTogether.COUNTED_LINE = 'bob counted the woods'
 
 -- The wolves standing here.

@@ -1,7 +1,7 @@
 -- The host of the woods-together case, acting only through posted input as two-by-hand's host does:
 -- Multiplayer, Host, the form typed and New game; from the party lobby on the two players' road
 -- (two_players.lua) over the direct connection to the woods by the world map alice opens and picks
--- on. There the arrival's wolves attack and the party's AI fights them; a minute after the fight
+-- on. There the arrival's wolves attack and the party's AI fights them; twenty seconds after the fight
 -- alice prints the woods as her game has them (woods.lua), waits for bob's line saying he counted
 -- them too, and kicks bob.
 dofile(contentPath .. '../../harness.lua')
