@@ -677,6 +677,10 @@ void CProjectileArea::Explode() {
     if (m_bFireSecondary != 0) {
         CProjectile* p = DecodeProjectile(static_cast<uint16_t>(m_secondaryProjectile + 1), nullptr);
         p->m_bSkipExplosionTargets = 1;
+        // The list is the latest explosion's: this one's target replaces what earlier ones left
+        // (added to it, the list grew with each explosion of a session, and a secondary passed
+        // over every creature an earlier explosion had aimed at).
+        g_lstTargets.RemoveAll();
         g_lstTargets.AddTail(m_targetId);
         if ((m_extendedFlags & EXTENDED_CARRY_ON) != 0) {
             p->m_duration = m_frequency;

@@ -1198,6 +1198,41 @@ TEST_F(AreaProjectiles, ACarryingSecondaryTakesOnTheFlightWithCopiesOfTheEffects
     }
 }
 
+// The secondary of each explosion passes over that explosion's target only: the targets of the
+// explosions before it are no longer in the list, however many there were.
+TEST_F(AreaProjectiles, ASecondaryPassesOverItsOwnExplosionsTargetOnly) {
+    CGameSprite* caster = Stander(CPoint(100, 1300));
+    CProjectileFile file = Burst();
+    file.areaFlags = CProjectileArea::AREA_SECONDARY;
+    file.secondaryProjectile = FLYING_NUMBER - 1;
+    for (int explosion = 0; explosion < 3; ++explosion) {
+        SCOPED_TRACE(explosion);
+        CGameSprite* target = Stander(CPoint(500 + 200 * explosion, 1300));
+        CProjectileArea* projectile = Make(file, caster);
+        ASSERT_NE(nullptr, projectile);
+        projectile->AddEffect(Effect(2));
+        projectile->Fire(m_area, caster->m_id, target->m_id, target->m_pos, 0, 0);
+        m_area->SortLists();
+        const int32_t id = projectile->m_id;
+        std::vector<CProjectile*> secondaries;
+        for (int tick = 0; tick < 100 && Registered(id) && secondaries.empty(); ++tick) {
+            projectile->AIUpdate();
+            for (CProjectile* p : InArea<CProjectile>())
+                if (p->m_id != id && p->m_projectileType == FLYING_NUMBER - 1) secondaries.push_back(p);
+        }
+        ASSERT_EQ(1u, secondaries.size());
+        EXPECT_EQ(1, secondaries.front()->m_bSkipExplosionTargets);
+        ASSERT_EQ(1, g_lstTargets.GetCount());
+        EXPECT_EQ(target->m_id, g_lstTargets.GetHead());
+        secondaries.front()->RemoveFromArea();
+        if (Registered(id)) projectile->RemoveFromArea();
+        DropMessages();
+        target->RemoveFromArea();
+        m_area->SortLists();
+    }
+    caster->RemoveFromArea();
+}
+
 // A scattering projectile moves its point after each explosion to a random spot of the square of
 // its trigger radius round the point, unless a wall stands there; with targets left in its pool
 // (one without dice) it disarms and flies there, with an empty one it stays armed.
