@@ -282,10 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CByteReader bytes(data, size);
     const uint8_t setting = bytes.U8();
     const bool areaLoaded = (setting & 1) != 0;
-    if (!areaLoaded && game->m_gameAreas[0] != nullptr)
-        game->DestroyGame();
-    else if (game->m_gameAreas[0] == nullptr)
-        game->m_gameAreas[0] = NewTestArea();
+    // The last input's game ended with it.
+    if (areaLoaded) game->m_gameAreas[0] = NewTestArea();
     game->m_visibleArea = 0;
     // With the area, a party of two standing in it.
     const bool party = areaLoaded && (setting & 0x40) != 0;
@@ -369,11 +367,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // What an input changed stays in the screens (they live for the run, as in the program);
-    // what it put into the world goes.
+    // what it put into the world goes, and its game ends as the session's end ends one (the
+    // areas its calls loaded or left among them), so that each input frees what it made.
     game->m_nCharacters = 0;
     for (int m = 0; m < CVanGame::MAX_PARTY; ++m)
         game->m_characterPortraits[m] = game->m_characterFixedOrder[m] = -1;
     if (game->m_gameAreas[0] != nullptr) fuzzworld::Drain(game->m_gameAreas[0]);
+    game->DestroyGame();
     CGameObjectArray::Clean();
     app->m_cMessageHandler.ClearMessages();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
