@@ -226,8 +226,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sprite.reset();
     again.reset();
     // The messages the updates posted would only pile up, and what the input left in the object
-    // table would use up its serials (after some 16,000 inputs nothing new could be made).
+    // table would use up its serials (after some 16,000 inputs nothing new could be made); the
+    // items its slots destroyed wait among the disposable ones, which the game empties each frame.
     quorin.m_cMessageHandler.ClearMessages();
+    quorin.m_pObjectGame->DestroyDisposableItems();
     CGameObjectArray::Clean();
     dimmResetForTests();
     return 0;
