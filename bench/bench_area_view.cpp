@@ -13,8 +13,8 @@
 #include "object/cgameobjectarray.h"
 #include "video/draw.h"
 
-#include "BenchRatio.h"
 #include "BenchDrawWindow.h"
+#include "BenchRatio.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "TextResources.h"

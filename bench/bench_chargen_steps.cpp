@@ -34,7 +34,8 @@ class CStepWorld : public CBenchCreatureWorld {
     CStepWorld() : CBenchCreatureWorld(8) {
         CCreatureWriter writer;
         m_base = writer.Build();
-        m_resources.Serve("CHARBASE", 1009, std::string_view(reinterpret_cast<const char*>(m_base.data()), m_base.size()));
+        m_resources.Serve("CHARBASE", 1009,
+                          std::string_view(reinterpret_cast<const char*>(m_base.data()), m_base.size()));
         std::vector<unsigned char> item = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
         PokeU32(item, ITEM_FLAGS_OFFSET, 0x4);
         item[ITEM_MIN_STRENGTH_OFFSET] = 25;

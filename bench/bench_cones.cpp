@@ -12,8 +12,8 @@
 #include "fx/cprojectile_kinds.h"
 
 #include "effect/cgameeffect.h"
-#include "net/cmessagecreature.h"
 #include "game/vangame.h"
+#include "net/cmessagecreature.h"
 #include "video/QuVidPal.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
@@ -142,7 +142,8 @@ bool WellInside(const CPoint& p) {
 
 // Whether some of a piece's frame centred there falls in the window.
 bool Touching(const CPoint& p) {
-    return p.x > -FAN_SIDE / 2 && p.y > -FAN_SIDE / 2 && p.x < CONE_WIDTH + FAN_SIDE / 2 && p.y < CONE_HEIGHT + FAN_SIDE / 2;
+    return p.x > -FAN_SIDE / 2 && p.y > -FAN_SIDE / 2 && p.x < CONE_WIDTH + FAN_SIDE / 2 &&
+           p.y < CONE_HEIGHT + FAN_SIDE / 2;
 }
 
 // A first cone drawn and read back: false with why in error unless it placed its 2,015 pieces,
@@ -226,8 +227,8 @@ void ConeOfColdFan(benchmark::State& state) {
             DrawClear();
             cone->Draw(mode);
             DrawFlip();
-            fastest = std::min(fastest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         ratio.Reference(plainRenders);
         drawRatio.Measured([&] {
@@ -235,8 +236,9 @@ void ConeOfColdFan(benchmark::State& state) {
             DrawClear();
             cone->Draw(mode);
             DrawFlip();
-            fastestDraw = std::min(
-                fastestDraw, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            fastestDraw =
+                std::min(fastestDraw,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         drawRatio.Reference(plainRenders);
         state.PauseTiming();
@@ -274,8 +276,8 @@ void RayBandPass(benchmark::State& state) {
             ray->m_affectedCount = 0;
             const auto start = std::chrono::steady_clock::now();
             ray->ApplyEffectsToArea();
-            fastest = std::min(fastest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         state.PauseTiming();
         sent = world.QueuedAddEffects();

@@ -11,9 +11,9 @@
 #include "screens/vanscreenworld.h"
 
 #include "BenchRatio.h"
+#include "BenchStrings.h"
 #include "BenchTempDir.h"
 #include "MessageLog.h"
-#include "BenchStrings.h"
 #include "TlkWriter.h"
 
 #include <benchmark/benchmark.h>

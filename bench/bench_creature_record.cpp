@@ -47,7 +47,8 @@ class CRecordWorld : public CBenchCreatureWorld {
         melee.type = 1;
         sword.abilities = {melee};
         const std::vector<unsigned char> item = WriteItem(sword);
-        CTextResources::Serve("BSWORD", ITEM_TYPE, std::string_view(reinterpret_cast<const char*>(item.data()), item.size()));
+        CTextResources::Serve("BSWORD", ITEM_TYPE,
+                              std::string_view(reinterpret_cast<const char*>(item.data()), item.size()));
         CSpellFile spell;
         spell.type = 1;
         const std::vector<unsigned char> bytes = WriteSpell(spell);

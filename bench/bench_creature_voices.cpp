@@ -106,7 +106,6 @@ void BM_GroundItemsInSight(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundItemsInSight)->Unit(benchmark::kMicrosecond);
 
-
 // Both sides of the benchmark pay for the same read of the window.
 void ReadWindow(std::vector<uint32_t>& pixels) { ReadBenchWindow(WINDOW, pixels); }
 

@@ -5,8 +5,8 @@
 // every frame, the way a scroll shows it, with the frame read back. Reported as its share of the
 // 33 ms frame of the game's 30 a second. Fails unless the credits' text was drawn: the pixels of
 // its box differ from the fill beside it.
-#include "BenchTempDir.h"
 #include "BenchDrawWindow.h"
+#include "BenchTempDir.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -30,8 +30,8 @@ class CItemWorld : public CBenchCreatureWorld {
             const char* name;
             uint16_t type;
             uint8_t minStr;
-        } kinds[] = {{"RING01", 10, 0}, {"ARMR01", 2, 9},  {"SHLD01", 12, 0}, {"SW1H01", 20, 12},
-                     {"BOW01", 15, 0},  {"AROW01", 5, 0},  {"POTN01", 9, 0},  {"HELM01", 7, 0}};
+        } kinds[] = {{"RING01", 10, 0}, {"ARMR01", 2, 9}, {"SHLD01", 12, 0}, {"SW1H01", 20, 12},
+                     {"BOW01", 15, 0},  {"AROW01", 5, 0}, {"POTN01", 9, 0},  {"HELM01", 7, 0}};
         for (const auto& kind : kinds) {
             CItemFile file;
             file.type = kind.type;
@@ -106,7 +106,8 @@ void BM_GroundPileAmong500(benchmark::State& state) {
     long found = 0;
     for (auto _ : state) {
         const size_t index = next++ % piles.size();
-        member->m_pos = CBenchCreatureWorld::Centre(CPoint(2 + static_cast<int>(index) % 100, 10 + static_cast<int>(index) / 100 * 2));
+        member->m_pos = CBenchCreatureWorld::Centre(
+            CPoint(2 + static_cast<int>(index) % 100, 10 + static_cast<int>(index) / 100 * 2));
         const int32_t pile = world.m_game->GetGroundPile(member->m_id);
         if (pile == piles[index]) ++found;
         benchmark::DoNotOptimize(pile);

@@ -38,9 +38,9 @@ class CPartyWorld : public CBenchCreatureWorld {
             CResRef(CString(("PORT" + std::to_string(slot) + "S").c_str()))
                 .GetResRef(writer.m_header.m_stats.m_portraitSmall);
             m_files[slot] = writer.Build();
-            m_resources.Serve(m_names[slot].c_str(), CScreenCreateParty::CREATURE_RESOURCE_TYPE,
-                              std::string_view(reinterpret_cast<const char*>(m_files[slot].data()),
-                                               m_files[slot].size()));
+            m_resources.Serve(
+                m_names[slot].c_str(), CScreenCreateParty::CREATURE_RESOURCE_TYPE,
+                std::string_view(reinterpret_cast<const char*>(m_files[slot].data()), m_files[slot].size()));
             table += std::to_string(slot) + " " + m_names[slot] + "\n";
         }
         m_game->m_ruleTables.m_zkrStartParty.LoadText(table.data(), table.size());
@@ -142,8 +142,8 @@ static void BM_PartySlotRecordsOfAFullParty(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Screen().UpdateLuaTables();
-        slowest = std::max(
-            slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const int published = world.PublishedMembers();
     if (published != PARTY) {

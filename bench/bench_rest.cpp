@@ -74,8 +74,8 @@ void BM_RestOfSixOverEightPeriods(benchmark::State& state) {
         world.m_app.m_cMessageHandler.ClearMessages();
         const uint32_t before = game.m_worldTimer.m_gameTime;
         ratio.Measured([&] { benchmark::DoNotOptimize(game.RestParty(255, HP_PER_REST, 0, 0, 0)); });
-        eightPeriods = eightPeriods &&
-                       game.m_worldTimer.m_gameTime - before == static_cast<uint32_t>(PERIODS * CRuleTables::TIME_RESTING);
+        eightPeriods = eightPeriods && game.m_worldTimer.m_gameTime - before ==
+                                           static_cast<uint32_t>(PERIODS * CRuleTables::TIME_RESTING);
         heals = std::min(heals, world.FullHeals());
         ratio.Reference([&] {
             for (int period = 1; period <= PERIODS; ++period)

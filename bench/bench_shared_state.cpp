@@ -11,15 +11,15 @@
 #include "creature/objcreature.h"
 #include "fx/cgametext.h"
 #include "game/vangame.h"
-#include "object/cgameobjectarray.h"
 #include "net/cmessagecontainer.h"
 #include "net/cmessagetext.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "SpellWriter.h"
 #include "MessageWire.h"
+#include "SpellWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +43,7 @@ struct CPlainItem {
 };
 
 // The body behind the typed header the transport adds: header, then the payload.
-std::vector<uint8_t> Received(CMessage& message) {
-    return MessageWire(message);
-}
+std::vector<uint8_t> Received(CMessage& message) { return MessageWire(message); }
 
 CGameContainer* Chest(CBenchCreatureWorld& world, const CPoint& at) {
     auto* chest = new CGameContainer();

@@ -79,7 +79,8 @@ void BM_HostTransitionWaitFiveClients(benchmark::State& state) {
             for (;;) {
                 int from = 0, to = 0;
                 unsigned size = 0;
-                unsigned char* left = world.m_app.m_cNetwork.m_pSlidingWindow[slot].RemoveFromIncomingQueue(from, to, size);
+                unsigned char* left =
+                    world.m_app.m_cNetwork.m_pSlidingWindow[slot].RemoveFromIncomingQueue(from, to, size);
                 if (left == nullptr) break;
                 delete[] left;
             }

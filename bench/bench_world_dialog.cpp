@@ -7,9 +7,9 @@
 // every token replaced and the log holds all 50 lines.
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
+#include "BenchStrings.h"
 #include "BenchTempDir.h"
 #include "MessageLog.h"
-#include "BenchStrings.h"
 #include "TlkWriter.h"
 #include "app/QuorinLua.h"
 #include "object/cgamedialog.h"

@@ -8,9 +8,9 @@
 #include "BenchCreatureWorld.h"
 #include "BenchDrawWindow.h"
 #include "BenchRatio.h"
+#include "BenchStrings.h"
 #include "BenchTempDir.h"
 #include "ImageWriters.h"
-#include "BenchStrings.h"
 #include "TlkWriter.h"
 #include "WorldMapWriter.h"
 #include "core/QuDimm.h"
@@ -37,7 +37,6 @@ constexpr int TYPE_MOS = 1004;
 constexpr int TYPE_TTF = 1034;
 constexpr uint32_t ENGINE_STRINGS = 0xF00000;
 const CRect VIEW(0, 0, 1000, 564);
-
 
 // A frame of width x height filled with colour index fill inside a border of index 0
 // (transparent).
@@ -130,7 +129,8 @@ class CMapWorld : public CBenchCreatureWorld {
             std::vector<uint16_t> frames;
             for (uint16_t frame = 0; frame < 6; ++frame) {
                 frames.push_back(static_cast<uint16_t>(sequence * 6 + frame));
-                icons.AddFrame(Square(static_cast<uint16_t>(20 + 2 * frame), 20, static_cast<uint8_t>(40 + 30 * sequence)));
+                icons.AddFrame(
+                    Square(static_cast<uint16_t>(20 + 2 * frame), 20, static_cast<uint8_t>(40 + 30 * sequence)));
             }
             icons.AddCycle(frames);
         }

@@ -80,7 +80,8 @@ void TravelTimes(benchmark::State& state) {
     CBenchRatio ratio;
     for (auto _ : state) {
         ratio.Measured([&] {
-            for (uint32_t area = 0; area < AREAS; ++area) measured[area] = screen.CalculateTravelTime(area);
+            for (uint32_t area = 0; area < AREAS; ++area)
+                measured[area] = screen.CalculateTravelTime(area);
         });
         ratio.Reference([&] {
             using Entry = std::pair<uint64_t, uint32_t>;

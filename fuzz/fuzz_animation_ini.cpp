@@ -32,9 +32,9 @@ volatile uint32_t g_sink;
 // palettes), paper-doll characters (each class group, a fallback row), the simple creatures (town
 // and ambient static, ambient walkers and the flight-list bat, flyers), older paper dolls,
 // burrowing monsters, layered monsters of both kinds, and the base of the others.
-constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12,
-                            0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000, 0x4300, 0x4F10,
-                            0xB000, 0xB300, 0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000,
+constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12, 0x0520,
+                            0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000, 0x4300, 0x4F10, 0xB000, 0xB300,
+                            0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000,
                             // The older paper dolls: built-in rows, the fallback, the sub-ranges 6-F.
                             0x5400, 0x5402, 0x6404, 0x6403, 0x54FF, 0x5600, 0x5FFF, 0x6600, 0x6F0F,
                             // The burrowing monsters: the built-in row and described ones.
@@ -45,8 +45,7 @@ constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x73
                             // The layered monsters and the spell-casting ones: built-in rows and described.
                             0x8000, 0x8100, 0x8200, 0x8010, 0x8F55, 0x2000, 0x2100, 0x2200, 0x2300, 0x2010, 0x2FAA,
                             // The older monster layout, the large monsters, one file per action.
-                            0x7001, 0x7943, 0x7D00, 0x7B06, 0x9100, 0xA000, 0xA100, 0xE500, 0xEB00,
-                            0xE0F7, 0xE810};
+                            0x7001, 0x7943, 0x7D00, 0x7B06, 0x9100, 0xA000, 0xA100, 0xE500, 0xEB00, 0xE0F7, 0xE810};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -228,7 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!code.IsEmpty()) {
         static const char* const ACTIONS[4] = {"A1", "A1E", "Wk", "Sc"};
         for (int i = 0; i < 4; ++i) {
-            actionWeaponNames[i] = std::string(i < 2 ? "MLiz" : "MSkt") + static_cast<const char*>(code)[0] + ACTIONS[i];
+            actionWeaponNames[i] =
+                std::string(i < 2 ? "MLiz" : "MSkt") + static_cast<const char*>(code)[0] + ACTIONS[i];
             Serve(actionWeaponNames[i].c_str(), 1000, bytes);
         }
     }

@@ -48,12 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CCharacterFileHeader header;
     uint8_t version = 0;
-    const bool read = CCharacterFileHeader::Read(reinterpret_cast<const uint8_t*>(chr.data()), chr.size(), header,
-                                                 version, nullptr);
+    const bool read =
+        CCharacterFileHeader::Read(reinterpret_cast<const uint8_t*>(chr.data()), chr.size(), header, version, nullptr);
     if (read) {
-        const std::vector<uint8_t> again =
-            header.Write(reinterpret_cast<const uint8_t*>(chr.data()) + CCharacterFileHeader::SIZE,
-                         header.m_creatureLength);
+        const std::vector<uint8_t> again = header.Write(
+            reinterpret_cast<const uint8_t*>(chr.data()) + CCharacterFileHeader::SIZE, header.m_creatureLength);
         if (again.size() != chr.size() || std::memcmp(again.data(), chr.data(), chr.size()) != 0) std::abort();
     }
 

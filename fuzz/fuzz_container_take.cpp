@@ -160,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app.m_cMessageHandler.AsynchronousUpdate();
         if (!(Totals(*chest, *member, game) == before)) {
             const CTotals now = Totals(*chest, *member, game);
-            std::fprintf(stderr, "operation %d (%d) changed the units: %lld %lld %lld -> %lld %lld %lld\n", kind % 8, argument,
-                         (long long)before.units[0], (long long)before.units[1], (long long)before.units[2],
+            std::fprintf(stderr, "operation %d (%d) changed the units: %lld %lld %lld -> %lld %lld %lld\n", kind % 8,
+                         argument, (long long)before.units[0], (long long)before.units[1], (long long)before.units[2],
                          (long long)now.units[0], (long long)now.units[1], (long long)now.units[2]);
             std::abort();
         }

@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!taken && (chapter != -7 || elapsed != 12345)) __builtin_trap();
     if (taken) {
         uint64_t fileTime = 0;
-        if (length >= 12) fileTime = static_cast<uint64_t>(file[8] | file[9] << 8 | file[10] << 16 |
-                                                           static_cast<uint32_t>(file[11]) << 24) *
-                                     CTimerWorld::TIMESCALE_MSEC_PER_SEC;
+        if (length >= 12)
+            fileTime =
+                static_cast<uint64_t>(file[8] | file[9] << 8 | file[10] << 16 | static_cast<uint32_t>(file[11]) << 24) *
+                CTimerWorld::TIMESCALE_MSEC_PER_SEC;
         const uint64_t longest = fileTime > worldTime ? fileTime : worldTime;
         if (elapsed > longest) __builtin_trap();
         // Untouched (the record's flag is 0) or taken from a clock: never below 0.

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CAreaTransitionWait wait("name", area->m_resRef.GetResRefStr(), "named");
     if (hosting) {
         // The pre-load wait polls at most its bound, whatever arrives.
-        if ((data[0] & 2) != 0 && wait.ServeDemandsBeforeLoading() > CAreaTransitionWait::DEMAND_POLLS) __builtin_trap();
+        if ((data[0] & 2) != 0 && wait.ServeDemandsBeforeLoading() > CAreaTransitionWait::DEMAND_POLLS)
+            __builtin_trap();
         if (ended) network.m_bSessionOpen = 0;
         wait.WaitForClients(CPoint(16, 12));
     } else {

@@ -27,11 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameSprite* creature = fuzzworld::HostCreature(area);
     const int32_t id = creature->m_id;
 
-    static const uint8_t SUBTYPES[8] = {
-        CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD,           CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_REQUEST,
-        CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION, CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL,
-        CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE,        CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_REQUEST,
-        CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_FULL_ARRAY, CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD};
+    static const uint8_t SUBTYPES[8] = {CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_REQUEST,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_REQUEST,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_FULL_ARRAY,
+                                        CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD};
     const int sender = (data[0] >> 1) % 3;
     const uint8_t subtype = SUBTYPES[(data[0] >> 3) & 7];
     std::vector<uint8_t> payload = fuzzworld::Aimed(data + 2, size - 2, 0, (data[1] & 1) != 0);

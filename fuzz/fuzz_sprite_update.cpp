@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         own.MarshalMessage(&wire, &length);
         if (length == 0) __builtin_trap();
         CMessageSpriteUpdate back(nullptr, -1, -1);
-        if (!back.UnmarshalBody(wire, length) || back.m_targetId != id || back.m_flags != CMessageSpriteUpdate::FLAG_ALL)
+        if (!back.UnmarshalBody(wire, length) || back.m_targetId != id ||
+            back.m_flags != CMessageSpriteUpdate::FLAG_ALL)
             __builtin_trap();
         delete[] wire;
     }

@@ -15,17 +15,17 @@ namespace {
 
 bool SameRecord(const CKorvanMessage::CMapWorldDestination& a, const CKorvanMessage::CMapWorldDestination& b) {
     return CResRef(a.m_area) == CResRef(b.m_area) && a.m_link == b.m_link && a.m_entry == b.m_entry &&
-           a.m_entryDirection == b.m_entryDirection && a.m_encounter == b.m_encounter && a.m_travelTime == b.m_travelTime;
+           a.m_entryDirection == b.m_entryDirection && a.m_encounter == b.m_encounter &&
+           a.m_travelTime == b.m_travelTime;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
-    static const uint8_t SUBTYPES[4] = {CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST,
-                                        CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA,
-                                        CKorvanMessage::MSG_SUBTYPE_MAPWORLD_REQUEST,
-                                        CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_STATUS};
+    static const uint8_t SUBTYPES[4] = {
+        CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST, CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA,
+        CKorvanMessage::MSG_SUBTYPE_MAPWORLD_REQUEST, CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_STATUS};
     const uint8_t subtype = SUBTYPES[data[0] % 4];
     std::vector<uint8_t> message = {CNetwork::SPEC_MSG_FLAG_ENABLED, CKorvanMessage::MSG_TYPE_MAPWORLD, subtype};
     message.insert(message.end(), data + 1, data + size);
@@ -45,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!CKorvanMessage::ReadMapWorldDestination(message.data(), length, subtype, to)) return 0;
     // A record read holds an area of 1 to 8 characters, and no more bytes than it took.
     if (to.m_area.IsEmpty() || to.m_area.GetLength() > 8) __builtin_trap();
-    if (payload != 1 + static_cast<size_t>(to.m_area.GetLength()) + 4 + 1 + static_cast<size_t>(to.m_entry.GetLength()) +
-                       2 + 1 + 4)
+    if (payload != 1 + static_cast<size_t>(to.m_area.GetLength()) + 4 + 1 +
+                       static_cast<size_t>(to.m_entry.GetLength()) + 2 + 1 + 4)
         __builtin_trap();
     const std::vector<uint8_t> written = CKorvanMessage::WriteMapWorldDestination(subtype, to);
     CKorvanMessage::CMapWorldDestination again;
-    if (!CKorvanMessage::ReadMapWorldDestination(written.data(), static_cast<uint32_t>(written.size()), subtype, again) ||
+    if (!CKorvanMessage::ReadMapWorldDestination(written.data(), static_cast<uint32_t>(written.size()), subtype,
+                                                 again) ||
         !SameRecord(to, again) || CKorvanMessage::WriteMapWorldDestination(subtype, again) != written)
         __builtin_trap();
     return 0;

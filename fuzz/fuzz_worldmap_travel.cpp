@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->m_currentWorldMapArea = areas > 0 ? map.GetArea(0, 0)->m_resArea : CResRef();
     game->m_nCurrentWorldMapLink = links > 0 && (pick & 1) != 0 ? static_cast<int32_t>((pick >> 1) % links) : -1;
     screen.StartWorldMap(1, (pick >> 8) & 0xF, 1);
-    screen.SetMapView(CPoint(Read32(data, size, size >= 12 ? size - 12 : 0), Read32(data, size, size >= 8 ? size - 8 : 0)));
+    screen.SetMapView(
+        CPoint(Read32(data, size, size >= 12 ? size - 12 : 0), Read32(data, size, size >= 8 ? size - 8 : 0)));
     volatile int sink = 0;
     for (int i = 0; i < 8; ++i)
         sink = sink + screen.FindAreaHit(CPoint((pick >> i) & 0x3FF, (pick >> (i + 4)) & 0x3FF));
@@ -78,9 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint64_t capped = sum < 0xFFFFFFFEu ? sum : 0xFFFFFFFEu;
         if (time != capped) __builtin_trap();
     }
-    CString entry(reinterpret_cast<const char*>(data), static_cast<int>(strnlen(reinterpret_cast<const char*>(data),
-                                                                              size < 32 ? size : 32)));
-    screen.EnterArea(CResRef("NOAREA"), entry, static_cast<int16_t>(pick & 0xF), pick & 0x10, static_cast<uint32_t>(pick));
+    CString entry(reinterpret_cast<const char*>(data),
+                  static_cast<int>(strnlen(reinterpret_cast<const char*>(data), size < 32 ? size : 32)));
+    screen.EnterArea(CResRef("NOAREA"), entry, static_cast<int16_t>(pick & 0xF), pick & 0x10,
+                     static_cast<uint32_t>(pick));
     screen.StopWorldMap(1);
     game->m_nCurrentWorldMapLink = -1;
     sink = sink + marker.x;

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationankheg.h"
 #include "animation/objanimationcolour.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 

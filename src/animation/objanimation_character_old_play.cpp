@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
 #include "animation/objanimationcolour.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/draw.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 constexpr int MIRROR_CONSTANT = 17;

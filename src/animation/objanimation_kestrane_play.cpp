@@ -3,8 +3,8 @@
 #include "animation/objanimationcolour.h"
 #include "animation/objanimationkestrane.h"
 
-#include "area/vantorix.h"
 #include "animation/objanimation_sequences.h"
+#include "area/vantorix.h"
 
 namespace {
 

@@ -184,16 +184,17 @@ CGameAnimationTypeMonsterLayered::CGameAnimationTypeMonsterLayered(uint16_t id, 
 }
 
 bool CGameAnimationTypeMonsterLayered::Unmarshal(const CResRef& name) {
-    return animdescription::ReadSection(*this, name, "monster_layered", [this](const CString& key, uint32_t, const CString& value) {
-        if (strcmp(key, "resref_weapon1") == 0)
-            m_resRefWeapon1 = value;
-        else if (strcmp(key, "resref_weapon2") == 0)
-            m_resRefWeapon2 = value;
-        else if (strcmp(key, "resref") == 0)
-            m_resRef = value;
-        else if (strcmp(key, "hide_weapons") == 0)
-            m_bHideWeapons = animdescription::Number(value);
-    });
+    return animdescription::ReadSection(*this, name, "monster_layered",
+                                        [this](const CString& key, uint32_t, const CString& value) {
+                                            if (strcmp(key, "resref_weapon1") == 0)
+                                                m_resRefWeapon1 = value;
+                                            else if (strcmp(key, "resref_weapon2") == 0)
+                                                m_resRefWeapon2 = value;
+                                            else if (strcmp(key, "resref") == 0)
+                                                m_resRef = value;
+                                            else if (strcmp(key, "hide_weapons") == 0)
+                                                m_bHideWeapons = animdescription::Number(value);
+                                        });
 }
 
 void CGameAnimationTypeMonsterLayered::Marshal(uint8_t** text, uint32_t* length) {
@@ -270,25 +271,26 @@ CGameAnimationTypeMonsterLayeredSpell::CGameAnimationTypeMonsterLayeredSpell(uin
 }
 
 bool CGameAnimationTypeMonsterLayeredSpell::Unmarshal(const CResRef& name) {
-    return animdescription::ReadSection(*this, name, "monster_layered_spell", [this](const CString& key, uint32_t, const CString& value) {
-        const uint32_t prefix = SWITCHSTRING(key);
-        if (prefix == SWITCHSTRING("hide")) {
-            m_bHideWeapons = animdescription::Number(value);
-        } else if (prefix == SWITCHSTRING("dual")) {
-            m_bDualAttack = animdescription::Number(value);
-        } else if (prefix == SWITCHSTRING("resr")) {
-            if (strcmp(key, "resref_weapon1") == 0)
-                m_resRefWeapon1 = value;
-            else if (strcmp(key, "resref_weapon2") == 0)
-                m_resRefWeapon2 = value;
-            else if (strcmp(key, "resref") == 0)
-                m_resRef = value;
-        } else if (prefix == SWITCHSTRING("fals")) {
-            m_bFalseColor = animdescription::Number(value);
-        } else if (prefix == SWITCHSTRING("invu")) {
-            m_bInvulnerable = static_cast<uint8_t>(animdescription::Number(value));
-        }
-    });
+    return animdescription::ReadSection(*this, name, "monster_layered_spell",
+                                        [this](const CString& key, uint32_t, const CString& value) {
+                                            const uint32_t prefix = SWITCHSTRING(key);
+                                            if (prefix == SWITCHSTRING("hide")) {
+                                                m_bHideWeapons = animdescription::Number(value);
+                                            } else if (prefix == SWITCHSTRING("dual")) {
+                                                m_bDualAttack = animdescription::Number(value);
+                                            } else if (prefix == SWITCHSTRING("resr")) {
+                                                if (strcmp(key, "resref_weapon1") == 0)
+                                                    m_resRefWeapon1 = value;
+                                                else if (strcmp(key, "resref_weapon2") == 0)
+                                                    m_resRefWeapon2 = value;
+                                                else if (strcmp(key, "resref") == 0)
+                                                    m_resRef = value;
+                                            } else if (prefix == SWITCHSTRING("fals")) {
+                                                m_bFalseColor = animdescription::Number(value);
+                                            } else if (prefix == SWITCHSTRING("invu")) {
+                                                m_bInvulnerable = static_cast<uint8_t>(animdescription::Number(value));
+                                            }
+                                        });
 }
 
 void CGameAnimationTypeMonsterLayeredSpell::Marshal(uint8_t** text, uint32_t* length) {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationcolour.h"
 #include "animation/objanimationlayered.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationdescription.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "video/font.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 

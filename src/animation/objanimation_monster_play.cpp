@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/draw.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ struct CSequenceRow {
     bool randomStart;
     int16_t shown;
 };
-
 
 using M = CGameAnimationTypeMonster;
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationdescription.h"
 #include "animation/objanimationpieces.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 
@@ -103,24 +103,26 @@ void CGameAnimationTypeMonsterMulti::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeMonsterMulti::Unmarshal(const CResRef& name) {
-    return animdescription::ReadSection(*this, name, "monster_multi", [this](const CString& key, uint32_t, const CString& value) {
-        const uint32_t prefix = SWITCHSTRING(key);
-        if (prefix == SWITCHSTRING("doub")) {
-            m_bDoubleBlit = animdescription::Number(value);
-        } else if (prefix == SWITCHSTRING("quad")) {
-            m_quadrants = animpieces::PieceCount(animdescription::Number(value));
-        } else if (prefix == SWITCHSTRING("pale")) {
-            for (int group = 0; group < GROUPS; ++group) {
-                CString palette;
-                palette.Format("palette%d", group + 1);
-                if (strcmp(key, palette) == 0) m_palettes[group].SetResRef(CResRef(value));
-            }
-        } else if (prefix == SWITCHSTRING("spli")) {
-            m_bSplitBams = animdescription::Number(value);
-        } else if (prefix == SWITCHSTRING("resr")) {
-            m_resRef = value;
-        }
-    });
+    return animdescription::ReadSection(*this, name, "monster_multi",
+                                        [this](const CString& key, uint32_t, const CString& value) {
+                                            const uint32_t prefix = SWITCHSTRING(key);
+                                            if (prefix == SWITCHSTRING("doub")) {
+                                                m_bDoubleBlit = animdescription::Number(value);
+                                            } else if (prefix == SWITCHSTRING("quad")) {
+                                                m_quadrants = animpieces::PieceCount(animdescription::Number(value));
+                                            } else if (prefix == SWITCHSTRING("pale")) {
+                                                for (int group = 0; group < GROUPS; ++group) {
+                                                    CString palette;
+                                                    palette.Format("palette%d", group + 1);
+                                                    if (strcmp(key, palette) == 0)
+                                                        m_palettes[group].SetResRef(CResRef(value));
+                                                }
+                                            } else if (prefix == SWITCHSTRING("spli")) {
+                                                m_bSplitBams = animdescription::Number(value);
+                                            } else if (prefix == SWITCHSTRING("resr")) {
+                                                m_resRef = value;
+                                            }
+                                        });
 }
 
 void CGameAnimationTypeMonsterMulti::Marshal(uint8_t** text, uint32_t* length) {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationdescription.h"
 #include "animation/objanimationpieces.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 
@@ -71,25 +71,26 @@ void CGameAnimationTypeMonsterMultiNew::BindGroup(CVidCell* first, const char* c
 }
 
 bool CGameAnimationTypeMonsterMultiNew::Unmarshal(const CResRef& name) {
-    return animdescription::ReadSection(*this, name, "multi_new", [this](const CString& key, uint32_t, const CString& value) {
-        const uint32_t prefix = SWITCHSTRING(key);
-        if (prefix == SWITCHSTRING("can_"))
-            m_bCanLieDown = animdescription::Number(value);
-        else if (prefix == SWITCHSTRING("dete"))
-            m_bDetectedByInfravision = static_cast<uint8_t>(animdescription::Number(value));
-        else if (prefix == SWITCHSTRING("fals"))
-            m_bFalseColor = animdescription::Number(value);
-        else if (prefix == SWITCHSTRING("path"))
-            m_bPathSmooth = animdescription::Number(value);
-        else if (prefix == SWITCHSTRING("quad"))
-            m_quadrants = animpieces::PieceCount(animdescription::Number(value));
-        else if (prefix == SWITCHSTRING("resr"))
-            m_resRef = value;
-        else if (prefix == SWITCHSTRING("spli"))
-            m_bSplitBams = animdescription::Number(value);
-        else if (prefix == SWITCHSTRING("tran"))
-            m_bTranslucent = animdescription::Number(value);
-    });
+    return animdescription::ReadSection(
+        *this, name, "multi_new", [this](const CString& key, uint32_t, const CString& value) {
+            const uint32_t prefix = SWITCHSTRING(key);
+            if (prefix == SWITCHSTRING("can_"))
+                m_bCanLieDown = animdescription::Number(value);
+            else if (prefix == SWITCHSTRING("dete"))
+                m_bDetectedByInfravision = static_cast<uint8_t>(animdescription::Number(value));
+            else if (prefix == SWITCHSTRING("fals"))
+                m_bFalseColor = animdescription::Number(value);
+            else if (prefix == SWITCHSTRING("path"))
+                m_bPathSmooth = animdescription::Number(value);
+            else if (prefix == SWITCHSTRING("quad"))
+                m_quadrants = animpieces::PieceCount(animdescription::Number(value));
+            else if (prefix == SWITCHSTRING("resr"))
+                m_resRef = value;
+            else if (prefix == SWITCHSTRING("spli"))
+                m_bSplitBams = animdescription::Number(value);
+            else if (prefix == SWITCHSTRING("tran"))
+                m_bTranslucent = animdescription::Number(value);
+        });
 }
 
 void CGameAnimationTypeMonsterMultiNew::Marshal(uint8_t** text, uint32_t* length) {

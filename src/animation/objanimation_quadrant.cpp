@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "animation/objanimationdescription.h"
 #include "animation/objanimationpieces.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 
@@ -96,26 +96,26 @@ CGameAnimationTypeMonsterQuadrant::CGameAnimationTypeMonsterQuadrant(uint16_t id
 
 bool CGameAnimationTypeMonsterQuadrant::Unmarshal(const CResRef& name) {
     return animdescription::ReadSection(*this, name, "monster_quadrant",
-                                       [this](const CString& key, uint32_t, const CString& value) {
-                                           const uint32_t prefix = SWITCHSTRING(key);
-                                           const int32_t number = animdescription::Number(value);
-                                           if (prefix == SWITCHSTRING("quad")) {
-                                               m_quadrants = animpieces::PieceCount(number);
-                                           } else if (prefix == SWITCHSTRING("exte")) {
-                                               if (strcmp(key, "extend_direction_test") == 0)
-                                                   m_extendDirectionTest = static_cast<uint8_t>(number);
-                                               else if (strcmp(key, "extend_direction") == 0)
-                                                   m_bExtendDirection = number;
-                                           } else if (prefix == SWITCHSTRING("path")) {
-                                               m_bPathSmooth = number;
-                                           } else if (prefix == SWITCHSTRING("resr")) {
-                                               m_resRef = value;
-                                           } else if (prefix == SWITCHSTRING("fals")) {
-                                               m_bFalseColor = number;
-                                           } else if (prefix == SWITCHSTRING("cast")) {
-                                               m_bCaster = number;
-                                           }
-                                       });
+                                        [this](const CString& key, uint32_t, const CString& value) {
+                                            const uint32_t prefix = SWITCHSTRING(key);
+                                            const int32_t number = animdescription::Number(value);
+                                            if (prefix == SWITCHSTRING("quad")) {
+                                                m_quadrants = animpieces::PieceCount(number);
+                                            } else if (prefix == SWITCHSTRING("exte")) {
+                                                if (strcmp(key, "extend_direction_test") == 0)
+                                                    m_extendDirectionTest = static_cast<uint8_t>(number);
+                                                else if (strcmp(key, "extend_direction") == 0)
+                                                    m_bExtendDirection = number;
+                                            } else if (prefix == SWITCHSTRING("path")) {
+                                                m_bPathSmooth = number;
+                                            } else if (prefix == SWITCHSTRING("resr")) {
+                                                m_resRef = value;
+                                            } else if (prefix == SWITCHSTRING("fals")) {
+                                                m_bFalseColor = number;
+                                            } else if (prefix == SWITCHSTRING("cast")) {
+                                                m_bCaster = number;
+                                            }
+                                        });
 }
 
 void CGameAnimationTypeMonsterQuadrant::Marshal(uint8_t** text, uint32_t* length) {

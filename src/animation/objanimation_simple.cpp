@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
-#include "animation/objanimation_sequences.h"
 
 int (*CGameAnimationTypeSimple::RANDOM)() = &rand;
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimation_sequences.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "video/font.h"
-#include "animation/objanimation_sequences.h"
 
 namespace {
 

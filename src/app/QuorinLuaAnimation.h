@@ -8,8 +8,9 @@ struct lua_State;
 // and the description text its animation writes (Marshal), then a table of what it shows now:
 // "body", "weapon", "shield" and "helmet" (the current files; empty for a layer not worn),
 // "cycle", "frame", "mirrored", for a monster drawn in pieces "pieces" (a list of every piece's
-// "file", "cycle", "frame", "centreX", "centreY", "width" and "height"), the creature's "sequence", "listType" (the area list its
-// animation names), "invulnerable", "infravision", "walkSound" and "walkSoundPlayed" (the names of its two footstep slots, the one that plays next and the other), the frame's rectangle on the screen
+// "file", "cycle", "frame", "centreX", "centreY", "width" and "height"), the creature's "sequence", "listType" (the
+// area list its animation names), "invulnerable", "infravision", "walkSound" and "walkSoundPlayed" (the names of its
+// two footstep slots, the one that plays next and the other), the frame's rectangle on the screen
 // ("left", "top", "right", "bottom") and the creature's point on it ("x", "y"; the viewport
 // unzoomed); nil for no such creature or one
 // without an animation. A name that is no string raises an error. Without a name it answers the

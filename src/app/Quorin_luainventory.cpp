@@ -17,8 +17,7 @@ int Vantorix_InventorySlots(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    const bool shown =
-        g_pKorvanQuorin->GetActiveEngine() == inventory && inventory->m_nSelectedCharacter == portrait;
+    const bool shown = g_pKorvanQuorin->GetActiveEngine() == inventory && inventory->m_nSelectedCharacter == portrait;
     lua_newtable(L);
     for (const int id : CScreenInventory::SLOT_ID) {
         const CItem* item = nullptr;

@@ -228,6 +228,7 @@ int Vantorix_RestParty(lua_State* L) {
     const uint8_t inn = lua_toboolean(L, 2) ? 1 : 0;
     const auto price = static_cast<int>(luaL_optinteger(L, 3, 0));
     CVanGame* game = SessionGame();
-    lua_pushboolean(L, game != nullptr && game->RestParty(CKorvanMessage::REST_NO_DREAM, hitPoints, inn, 0, price) == 1);
+    lua_pushboolean(L,
+                    game != nullptr && game->RestParty(CKorvanMessage::REST_NO_DREAM, hitPoints, inn, 0, price) == 1);
     return 1;
 }

@@ -291,7 +291,8 @@ int CKorvanEngine::FindKeyMapEntry(int key, uint8_t ctrl) {
     const CVanGame* game = Game();
     if (game == nullptr || key == 0) return -1;
     for (int slot = 0; slot < CVanGame::KEYMAP_SLOTS; ++slot)
-        if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) && (game->m_keymap.modifiers[slot] != 0) == (ctrl != 0))
+        if (game->m_keymap.keys[slot] == static_cast<uint32_t>(key) &&
+            (game->m_keymap.modifiers[slot] != 0) == (ctrl != 0))
             return slot;
     return -1;
 }

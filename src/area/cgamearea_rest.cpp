@@ -30,7 +30,6 @@ constexpr int32_t WALK_LIMIT = 32 * 14 / 16 / 2;
 constexpr int32_t FORMATION_MAX_SIZE = 7;
 constexpr int32_t OFFSET_MULTIPLIER = 1000;
 
-
 uint32_t Now() {
     const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;

@@ -23,7 +23,6 @@ constexpr uint32_t TICKS_PER_HOUR = 4500;
 constexpr uint32_t TICKS_PER_DAY = 108000;
 constexpr int32_t OFFSET_MULTIPLIER = 1000;
 
-
 uint32_t Now() {
     const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int RESOURCE_TYPE_WED = 1001;
 
-
 bool ShowBlackSpace() {
     const CVanGame* game = Game();
     return game == nullptr || game->m_options.m_bShowBlackSpace != 0;

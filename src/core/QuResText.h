@@ -2,8 +2,8 @@
 // resource (rule tables, identifier lists, scripts, menu definitions, Lua and shader
 // sources) as one string, unscrambled when it was stored scrambled (CCrypt.h); CResFont
 // turns a TrueType file (type ttf, 1034) into a loaded font of the font cache
-// (video/fontcache.h); CResBinary keeps bytes that are read as they are. Objects are created by the application's factory
-// and owned by the resource manager (QuDataTypes.h). Main thread only.
+// (video/fontcache.h); CResBinary keeps bytes that are read as they are. Objects are created by the application's
+// factory and owned by the resource manager (QuDataTypes.h). Main thread only.
 #pragma once
 
 #include "core/QuDataTypes.h"

@@ -18,14 +18,14 @@ typedef int BOOL;
 // Root of the containers, files, exceptions, screen engines and many game classes, so
 // that they can be destroyed through a CObject pointer.
 class CObject {
-public:
+  public:
     virtual ~CObject() {}
 };
 
 // Exception base. The foundation never throws: it exists for the file interface's
 // signatures, and reports nothing.
 class CException : public CObject {
-public:
+  public:
     CException() {}
     ~CException() override {}
     // Always FALSE; writes nothing.
@@ -52,7 +52,7 @@ struct CPlex {
 // address order from a fresh chunk and reused last-freed-first; chunks go back to the
 // heap only in FreeAll or the destructor.
 class CFixedAlloc {
-public:
+  public:
     CFixedAlloc(unsigned int unitSize, unsigned int unitsPerChunk);
     ~CFixedAlloc();
     CFixedAlloc(const CFixedAlloc&) = delete;
@@ -67,7 +67,7 @@ public:
 
     unsigned int GetAllocSize() const { return m_nAllocSize; }
 
-private:
+  private:
     unsigned int m_nAllocSize;
     unsigned int m_nBlockSize;
     CPlex* m_pBlocks;
@@ -92,7 +92,7 @@ struct tagSIZE {
 };
 
 class CPoint : public tagPOINT {
-public:
+  public:
     CPoint() : tagPOINT{0, 0} {}
     CPoint(int32_t initX, int32_t initY) : tagPOINT{initX, initY} {}
     bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
@@ -100,7 +100,7 @@ public:
 };
 
 class CSize : public tagSIZE {
-public:
+  public:
     CSize() : tagSIZE{0, 0} {}
     CSize(int32_t initCX, int32_t initCY) : tagSIZE{initCX, initCY} {}
     bool operator==(const CSize& other) const { return cx == other.cx && cy == other.cy; }
@@ -110,7 +110,7 @@ public:
 // Four int32 in the order left, top, right, bottom: the layout of tagRECT, which the
 // operations also accept.
 class CRect : public tagRECT {
-public:
+  public:
     CRect() : tagRECT{0, 0, 0, 0} {}
     CRect(int32_t l, int32_t t, int32_t r, int32_t b) : tagRECT{l, t, r, b} {}
     CRect(const tagRECT& rect) : tagRECT(rect) {}
@@ -140,7 +140,7 @@ inline const int& min(const int& a, const int& b) { return b < a ? b : a; }
 
 // Holds one native window handle; nothing creates one, the two operations remain.
 class CWnd {
-public:
+  public:
     BOOL Attach(void* handle) {
         m_hWnd = handle;
         return TRUE;

@@ -45,7 +45,7 @@ extern CFixedAlloc* _afxAlloc512;
 extern CFixedAlloc* _afxAlloc768;
 
 class CString {
-public:
+  public:
     CString() : m_pchData(_afxPchNil) {}
     CString(const CString& src);
     CString(const char* text);
@@ -150,7 +150,7 @@ public:
     // For tests and diagnostics: the buffer header.
     CStringData* GetData() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
 
-protected:
+  protected:
     char* m_pchData;
 
     void Init() { m_pchData = _afxPchNil; }

@@ -106,8 +106,7 @@ static const C2DArray* AbilityTable(const CGameSprite& creature, const CVanGame&
 
 // Calls each(prefix, spell) for the cells of the columns of the last `levels` levels up to the
 // creature's level in that class (every level for -1).
-template <class Each>
-static void ForTableCells(CGameSprite& creature, uint8_t classId, int16_t levels, Each each) {
+template <class Each> static void ForTableCells(CGameSprite& creature, uint8_t classId, int16_t levels, Each each) {
     const CVanGame* game = Game();
     if (game == nullptr) return;
     const C2DArray* table = AbilityTable(creature, *game, classId);

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 bool PartyMember(int32_t id) {
     const CVanGame* game = Game();
     return game != nullptr && game->GetCharacterPortraitNum(id) != -1;

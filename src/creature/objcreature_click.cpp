@@ -72,8 +72,7 @@ bool CtrlOrShift() {
 bool CGameSprite::IsOwnForClick(bool puppetRule, uint8_t puppetCutoff, bool excludeGoodButRed) const {
     const CVanGame* game = Game();
     if (game == nullptr) return false;
-    if (game->GetCharacterPortraitNum(m_id) != -1 || OnList(game->m_allies, m_id) ||
-        OnList(game->m_lstFamiliars, m_id))
+    if (game->GetCharacterPortraitNum(m_id) != -1 || OnList(game->m_allies, m_id) || OnList(game->m_lstFamiliars, m_id))
         return true;
     if (!puppetRule) return false;
     const CDerivedStats& stats = const_cast<CGameSprite*>(this)->GetActiveStats();
@@ -264,7 +263,8 @@ void CGameSprite::SetCursor(int hoverTime) {
             return;
         }
         const bool foreign = IsForeignPlayers();
-        if (IsOwnForClick(true, CAIObjectType::EA_CONTROLCUTOFF, false) && !(game->m_cGameSave.m_bDeathmatch != 0 && foreign)) {
+        if (IsOwnForClick(true, CAIObjectType::EA_CONTROLCUTOFF, false) &&
+            !(game->m_cGameSave.m_bDeathmatch != 0 && foreign)) {
             ShowCursor(game->m_cGameSave.m_bDeathmatch == 0 && foreign ? CURSOR_OTHER_PLAYER : CURSOR_NORMAL);
             return;
         }

@@ -42,7 +42,8 @@ inline void SetBoolean(lua_State* L, const char* key, bool value) {
 // Writes one spell record into the table on top of the stack (pushes nothing). The name and
 // description references go as signed 32-bit numbers.
 void pushSpell(const char* icon, int32_t name, int32_t description, int32_t memorizedCount, int32_t castableCount,
-               int32_t level, int32_t index, int32_t memorizedIndex, const CResRef& resref, const CResRef& masterResref);
+               int32_t level, int32_t index, int32_t memorizedIndex, const CResRef& resref,
+               const CResRef& masterResref);
 
 // Writes { current, bam, strRef } under name into the table on top of the stack.
 void setLuaStatusEffect(const char* name, const char* bam, uint32_t strRef, int32_t current);

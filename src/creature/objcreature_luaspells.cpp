@@ -123,7 +123,8 @@ void PushHeldList(lua_State* L, const char* key, const CContingencyList& list, b
 } // namespace
 
 void pushSpell(const char* icon, int32_t name, int32_t description, int32_t memorizedCount, int32_t castableCount,
-               int32_t level, int32_t index, int32_t memorizedIndex, const CResRef& resref, const CResRef& masterResref) {
+               int32_t level, int32_t index, int32_t memorizedIndex, const CResRef& resref,
+               const CResRef& masterResref) {
     lua_State* L = g_lua;
     if (L == nullptr) return;
     cl::SetText(L, "icon", icon);
@@ -175,8 +176,8 @@ void CGameSprite::UpdateLuaSpells() {
                 CSpell spell(name);
                 lua_newtable(L);
                 pushSpell(SpellIcon(spell), static_cast<int32_t>(spell.GetGenericName()),
-                          static_cast<int32_t>(spell.GetDescription()), memorized, castable, k, n, memorizedIndex,
-                          name, CResRef());
+                          static_cast<int32_t>(spell.GetDescription()), memorized, castable, k, n, memorizedIndex, name,
+                          CResRef());
                 lua_rawseti(L, -2, n + 1);
             }
             lua_rawseti(L, -2, k + 1);
@@ -203,8 +204,9 @@ void CGameSprite::UpdateLuaSpells() {
     auto usable = [this](uint8_t classId) { return m_liveTypeAI.IsUsableSubClass(classId, 1) != 0; };
     cl::SetBoolean(L, "hasMageBook", usable(T::C_MAGE) || usable(T::C_BARD));
     cl::SetBoolean(L, "hasSorcererBook", usable(T::C_SORCERER));
-    cl::SetBoolean(L, "hasClericBook", usable(T::C_CLERIC) || usable(T::C_DRUID) || usable(T::C_RANGER) ||
-                                       (usable(T::C_PALADIN) && (GetKitMask() & 0x10) == 0));
+    cl::SetBoolean(L, "hasClericBook",
+                   usable(T::C_CLERIC) || usable(T::C_DRUID) || usable(T::C_RANGER) ||
+                       (usable(T::C_PALADIN) && (GetKitMask() & 0x10) == 0));
     cl::SetBoolean(L, "hasShamanBook", usable(T::C_SHAMAN));
     lua_settop(L, top);
 }
@@ -234,7 +236,8 @@ void CGameSprite::UpdateLuaEquipment() {
             uint32_t name = cl::NO_REFERENCE;
             CResRef resource;
             uint16_t count = 0;
-            game->InventoryInfoGround(pile, static_cast<int16_t>(screen->m_nGroundPageStart + (id - FIRST_GROUND_BUTTON)),
+            game->InventoryInfoGround(pile,
+                                      static_cast<int16_t>(screen->m_nGroundPageStart + (id - FIRST_GROUND_BUTTON)),
                                       ground, name, icon, resource, count);
             item = ground;
             tooltip = item != nullptr ? name : STRREF_NO_GROUND_ITEM;
@@ -298,8 +301,8 @@ void CGameSprite::UpdateLuaEquipment() {
                 cl::SetText(L, "icon", entry.m_icon.GetResRefStr());
                 cl::SetText(L, "text", CKorvanEngine::FetchString(entry.m_description));
                 cl::SetNumber(L, "itemNum", static_cast<int16_t>(entry.m_itemNumber));
-                const bool selected = markedItem != -1 ? entry.m_itemNumber == markedItem
-                                                       : static_cast<int>(i) == markedPosition;
+                const bool selected =
+                    markedItem != -1 ? entry.m_itemNumber == markedItem : static_cast<int>(i) == markedPosition;
                 cl::SetNumber(L, "selected", selected ? 1 : 0);
                 lua_rawseti(L, -2, static_cast<int>(i) + 1);
             }

@@ -83,8 +83,8 @@ void CGameSprite::RenderToMapScreen(const CRect& mapRect, const CPoint& position
         const uint32_t personal =
             CVidPalette::RANGE_COLORS[m_baseStats.m_colors[CCreatureFileHeader::COLOR_MAIN_CLOTH]];
         const auto brighter = [](uint32_t c) { return std::min<uint32_t>(255, static_cast<uint32_t>(c * 1.5)); };
-        colour = brighter(personal & 0xFF) | brighter((personal >> 8) & 0xFF) << 8 | brighter((personal >> 16) & 0xFF)
-                                                                                         << 16;
+        colour =
+            brighter(personal & 0xFF) | brighter((personal >> 8) & 0xFF) << 8 | brighter((personal >> 16) & 0xFF) << 16;
     }
     mode->BKRenderEllipse(centre, MapDotAxes(GetPersonalSpace()), clip, colour);
 }

@@ -27,8 +27,8 @@ bool Explored(const CGameArea& area, const CPoint& point) {
     const CSize& size = area.m_cVantorix.m_areaSize;
     const int32_t x = std::max(0, std::min(point.x, size.cx - 1));
     const int32_t y = std::max(0, std::min(point.y, size.cy - 1));
-    const auto cell = static_cast<int16_t>((y / CVisibilityMap::SQUARE_SIZEY) * fog.m_nWidth +
-                                           x / CVisibilityMap::SQUARE_SIZEX);
+    const auto cell =
+        static_cast<int16_t>((y / CVisibilityMap::SQUARE_SIZEY) * fog.m_nWidth + x / CVisibilityMap::SQUARE_SIZEX);
     return fog.m_pMap != nullptr && cell >= 0 && static_cast<uint32_t>(cell) < fog.m_nTiles &&
            (fog.m_pMap[cell] & CVisibilityMap::EXPLORED_FLAG) != 0;
 }
@@ -47,7 +47,8 @@ CGameSprite::CMarkerChoice CGameSprite::ChooseMarkers() {
         return none;
 
     const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-    const uint32_t level = world != nullptr && world->m_bPaused != 0 ? LEVEL_PAUSED : game->m_options.m_guiFeedBackLevel;
+    const uint32_t level =
+        world != nullptr && world->m_bPaused != 0 ? LEVEL_PAUSED : game->m_options.m_guiFeedBackLevel;
     const uint32_t input = game->m_cGameSave.m_inputMode;
     bool nearCentre = false;
     if (input == INPUT_MODE_DIALOG || input == INPUT_MODE_DIALOG_LOCKED) {

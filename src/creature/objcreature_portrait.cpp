@@ -55,8 +55,8 @@ uint32_t GreyedByTime(uint32_t colour, const CVanGame& game) {
     const uint32_t b = (colour >> 16) & 0xFF;
     const uint32_t v = (r + g + b) >> 2;
     if (game.m_nTimeStop > 0) return v * 0x010101;
-    if (game.m_nAreaGreyCounter > 0) return std::min<uint32_t>(255, v + 21) | std::min<uint32_t>(255, v) << 8 |
-                                              (v > 32 ? v - 32 : 0) << 16;
+    if (game.m_nAreaGreyCounter > 0)
+        return std::min<uint32_t>(255, v + 21) | std::min<uint32_t>(255, v) << 8 | (v > 32 ? v - 32 : 0) << 16;
     return colour;
 }
 
@@ -105,8 +105,8 @@ CGameSprite::CPortraitLayout CGameSprite::PortraitLayout(const CPoint& at, const
     layout.portrait.top = at.y + std::max(0, down);
     layout.portrait.right = layout.portrait.left + picture.cx + 2;
     layout.portrait.bottom = layout.portrait.top + picture.cy + 2;
-    layout.inner = CRect(layout.portrait.left + 1, layout.portrait.top + 1, layout.portrait.right - 1,
-                         layout.portrait.bottom - 1);
+    layout.inner =
+        CRect(layout.portrait.left + 1, layout.portrait.top + 1, layout.portrait.right - 1, layout.portrait.bottom - 1);
     return layout;
 }
 
@@ -191,8 +191,8 @@ uint32_t CGameSprite::PortraitFrameColor(int worldScreen) {
         colour = IsForeignPlayers() || m_nUnselectableCountdown != 0 ? CMarker::PC_NONECONTROLED_SELECTED_COLOR
                                                                      : CMarker::PC_SELECTED_COLOR;
     }
-    const bool caster = game->m_timeStopCasterId == m_id &&
-                        GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0;
+    const bool caster =
+        game->m_timeStopCasterId == m_id && GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0;
     return caster ? colour : GreyedByTime(colour, *game);
 }
 

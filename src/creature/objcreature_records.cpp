@@ -160,7 +160,8 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
                 return;
             }
             // The view position is signed: a view wider than its area starts left of it.
-            area->m_cVantorix.SetViewPosition(static_cast<int16_t>(record->m_viewX), static_cast<int16_t>(record->m_viewY), 1);
+            area->m_cVantorix.SetViewPosition(static_cast<int16_t>(record->m_viewX),
+                                              static_cast<int16_t>(record->m_viewY), 1);
         }
         (void)showProgress; // the progress bar has nothing to show for a creature left out
         // A saved slot outside the party's six adds nobody.

@@ -155,7 +155,8 @@ int16_t CGameSprite::Rest(int restoreSpells, int autosave) {
             }
             item->SetUsageCount(ability, charges);
             if (quickSlot) {
-                const std::vector<CButtonData> usages = GetItemUsages(slot, QUICK_LIST_ITEM, static_cast<int16_t>(ability));
+                const std::vector<CButtonData> usages =
+                    GetItemUsages(slot, QUICK_LIST_ITEM, static_cast<int16_t>(ability));
                 if (!usages.empty()) m_quickItemButtons[slot - CGameSpriteEquipment::SLOT_MISC] = usages.front();
             }
         }

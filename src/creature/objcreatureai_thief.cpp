@@ -53,7 +53,8 @@ constexpr int BUTTON_PICKPOCKET_DISABLED = 1;
 constexpr uint32_t REGION_TRAP_OFF = 0x100 | 0x800;
 
 bool Protected(const CGameSprite& victim, const CItem& item) {
-    const CString owner(victim.m_scriptName, static_cast<int>(strnlen(victim.m_scriptName, sizeof(victim.m_scriptName))));
+    const CString owner(victim.m_scriptName,
+                        static_cast<int>(strnlen(victim.m_scriptName, sizeof(victim.m_scriptName))));
     for (const CProtectedItem& pair : PROTECTED_ITEMS)
         if (owner.CompareNoCase(pair.owner) == 0 && item.GetResRef() == CResRef(pair.item)) return true;
     return false;
@@ -124,10 +125,9 @@ int16_t CGameSprite::Hide() {
     }
     if (hidden && stats.m_disabledButtons[BUTTON_STEALTH_DISABLED] != 0) hidden = false;
     if (hidden) {
-        const int32_t enemy = m_pArea != nullptr
-                                  ? m_pArea->GetNearest(m_id, m_typeAI.GetEnemyOf(), GetVisualRange(),
-                                                        GetVisibleTerrainTable(), 1, 1, 0, 0, 0)
-                                  : -1;
+        const int32_t enemy = m_pArea != nullptr ? m_pArea->GetNearest(m_id, m_typeAI.GetEnemyOf(), GetVisualRange(),
+                                                                       GetVisibleTerrainTable(), 1, 1, 0, 0, 0)
+                                                 : -1;
         const int32_t skill = (stats.GetAtOffset(CDerivedStats::OFFSET_MOVESILENTLY) +
                                stats.GetAtOffset(CDerivedStats::OFFSET_HIDEINSHADOWS)) /
                               2;
@@ -407,8 +407,7 @@ int16_t CGameSprite::PickPockets(CGameSprite* victim) {
     }
 
     const int16_t first = partyThief ? CGameSpriteEquipment::SLOT_INVENTORY_FIRST : CGameSpriteEquipment::SLOT_MISC;
-    const int16_t last =
-        partyThief ? CGameSpriteEquipment::SLOT_INVENTORY_LAST : CGameSpriteEquipment::SLOT_LAST_MISC;
+    const int16_t last = partyThief ? CGameSpriteEquipment::SLOT_INVENTORY_LAST : CGameSpriteEquipment::SLOT_LAST_MISC;
     int16_t loot = -1;
     for (int16_t slot = first; slot <= last && loot == -1; ++slot)
         if (m_equipment.m_items[slot] == nullptr) loot = slot;

@@ -90,8 +90,8 @@ void CBounceList::Process(CGameSprite* creature) {
                 const int32_t sourceId = projectile->m_sourceId;
                 const CPoint target = source->m_pos;
                 const int height = projectile->DetermineHeight(creature);
-                CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, sourceId, target, height, creature->m_id,
-                                                creature->m_id));
+                CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, sourceId, target, height,
+                                                             creature->m_id, creature->m_id));
                 projectile->Fire(creature->m_pArea, creature->m_id, sourceId, target, height, 0);
                 bounced = true;
             }

@@ -90,7 +90,8 @@ int CGameEffectDisableSpellType::ApplyEffect(CGameSprite* creature) {
     if (m_special == 0 && (!InMultiplayerSession() || creature->ControlledHere()))
         game->FeedBack(feedback, static_cast<uint32_t>(creature->m_id));
     CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory();
-    if (inventory != nullptr && g_pKorvanQuorin->GetActiveEngine() == inventory) inventory->m_nPendingSwapMessage = static_cast<int32_t>(text);
+    if (inventory != nullptr && g_pKorvanQuorin->GetActiveEngine() == inventory)
+        inventory->m_nPendingSwapMessage = static_cast<int32_t>(text);
     return 1;
 }
 

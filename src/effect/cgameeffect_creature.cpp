@@ -171,7 +171,8 @@ void CGameEffect::OnAdd(CGameSprite* creature) {
             creature->m_pArea->PlaySong(BATTLE_SONG, BATTLE_SONG_TRANSITION, 1);
         const CAIObjectType type = *source->GetAIType();
         CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::HITBY, type, 0), source->m_id, creature->m_id));
-        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::ATTACKEDBY, type, 0), source->m_id, creature->m_id));
+        CGameAIBase::Post(
+            new CMessageSetTrigger(CAITrigger(CAITrigger::ATTACKEDBY, type, 0), source->m_id, creature->m_id));
         if (type.m_enemyAlly <= CAIObjectType::EA_GOODCUTOFF &&
             (creature->InDialog() != 0 || creature->m_bInDialog != 0))
             CGameAIBase::Post(new CMessageCheckForForcedDialogEnd(0, source->m_id, creature->m_id));
@@ -185,8 +186,9 @@ void CGameEffect::DisplayString(CGameSprite* creature) {
     if (game == nullptr) return;
     const int32_t text = game->m_ruleTables.GetEffectText(m_opcode);
     if (text == -1) return;
-    CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), text, creature->GetNameColor(),
-                                           FEEDBACK_COLOR, -1, 0, 0, 0, creature->m_id, creature->m_id));
+    CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), text,
+                                                 creature->GetNameColor(), FEEDBACK_COLOR, -1, 0, 0, 0, creature->m_id,
+                                                 creature->m_id));
 }
 
 void CGameEffect::PlaySound(const CResRef& sound, CGameSprite* creature) {
@@ -375,8 +377,8 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
     if (resisted && (flags & FLAG_RESISTIBLE) != 0) {
         if ((resistRoll & 0x80) == 0) {
             CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()),
-                                                   static_cast<int32_t>(TEXT_RESISTED), FEEDBACK_COLOR, FEEDBACK_COLOR,
-                                                   -1, 0, 0, 1, creature->m_id, creature->m_id));
+                                                         static_cast<int32_t>(TEXT_RESISTED), FEEDBACK_COLOR,
+                                                         FEEDBACK_COLOR, -1, 0, 0, 1, creature->m_id, creature->m_id));
             resistRoll |= 0x80;
         }
         return 0;
@@ -440,12 +442,12 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
             CString line = CKorvanEngine::FetchString(text);
             line += " : ";
             line += CString(std::to_string(total).c_str());
-            CGameAIBase::Post(new CMessageDisplayText(creature->GetName(0), line, FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 0,
-                                                creature->m_id, creature->m_id));
+            CGameAIBase::Post(new CMessageDisplayText(creature->GetName(0), line, FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0,
+                                                      0, creature->m_id, creature->m_id));
         } else if ((textLevel & TEXT_LEVEL_EFFECTS) != 0) {
             CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()),
-                                                   static_cast<int32_t>(text), FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 0,
-                                                   1, creature->m_id, creature->m_id));
+                                                         static_cast<int32_t>(text), FEEDBACK_COLOR, FEEDBACK_COLOR, -1,
+                                                         0, 0, 1, creature->m_id, creature->m_id));
         }
     }
     return 0;

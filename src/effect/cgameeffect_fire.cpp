@@ -145,7 +145,7 @@ void CGameEffect::FireSpell(const CResRef& spell, CGameSprite* creature, uint32_
     if (projectile != nullptr) {
         const int height = projectile->DetermineHeight(creature);
         CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, m_targetId, creature->m_pos, height,
-                                        projectileSourceId, projectileSourceId));
+                                                     projectileSourceId, projectileSourceId));
         projectile->Fire(area, projectileSourceId, m_targetId, creature->m_pos, height, 0);
     }
 }

@@ -53,7 +53,6 @@ bool LastingTiming(int timing) {
 
 } // namespace
 
-
 void CGameEffectOverTime::OnAddSpecific(CGameSprite* creature) {
     if (creature == nullptr) return;
     // The cut is made on the expiry tick: a timed effect that has not started counting yet

@@ -40,8 +40,8 @@ CGameText::CGameText(CGameArea* area, const CPoint& point, int height, int durat
 CGameText* CGameText::CurrentOf(const CGameObject& object) {
     CGameObject* shown = nullptr;
     if (object.m_nFloatingTextId == -1 ||
-        CGameObjectArray::GetShare(object.m_nFloatingTextId, &shown) != CGameObjectArray::SUCCESS ||
-        shown == nullptr || shown->GetObjectType() != TYPE_TEMPORAL)
+        CGameObjectArray::GetShare(object.m_nFloatingTextId, &shown) != CGameObjectArray::SUCCESS || shown == nullptr ||
+        shown->GetObjectType() != TYPE_TEMPORAL)
         return nullptr;
     return static_cast<CGameText*>(shown);
 }

@@ -450,8 +450,8 @@ CProjectile* BuiltInKind(uint16_t number, CGameAIBase* caster) {
         projectile = new CProjectileLightningStorm(static_cast<int16_t>(number - 80), CVidPalette::TYPE_RANGE);
         // A caster on the evil side strikes what is not evil; any other caster (or none) the evil.
         const bool evil = caster != nullptr && caster->GetAIType()->m_enemyAlly > CAIObjectType::EA_NOTEVIL;
-        projectile->SetTargetType(CAIObjectType(evil ? CAIObjectType::EA_NOTEVIL : CAIObjectType::EA_EVILCUTOFF, 0, 0,
-                                                0, 0, 0, 0, -1));
+        projectile->SetTargetType(
+            CAIObjectType(evil ? CAIObjectType::EA_NOTEVIL : CAIObjectType::EA_EVILCUTOFF, 0, 0, 0, 0, 0, 0, -1));
     } else {
         switch (number) {
         case 22:

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "area/cgamearea.h"
+#include "area/cvisibility.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile_kinds.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
-#include "area/cvisibility.h"
 
 namespace {
 

@@ -37,41 +37,41 @@ struct CSavedGameHeader {
     static constexpr uint32_t FLAG_GROUND_ITEMS = 0x100;
     static constexpr uint32_t FLAG_HIGHLIGHT = 0x200;
 
-    char m_signature[8];             // 0x00 "GAMEV2.0" or "GAMEV2.1"
-    uint32_t m_gameTime;             // 0x08 seconds: ticks / 15
-    int16_t m_curFormation;          // 0x0C index 0..4 of the formation buttons
-    int16_t m_quickFormations[5];    // 0x0E
-    int32_t m_partyGold;             // 0x18
-    int16_t m_visibleAreaRecord;     // 0x1C packed party record whose area is shown on loading
-    uint16_t m_weather;              // 0x1E
-    uint32_t m_partyOffset;          // 0x20 always SIZE
-    uint32_t m_partyCount;           // 0x24
-    uint32_t m_inventoryOffset;      // 0x28 written 0
-    uint32_t m_inventoryCount;       // 0x2C written 0
-    uint32_t m_globalOffset;         // 0x30 the non-party records
-    uint32_t m_globalCount;          // 0x34
-    uint32_t m_variableOffset;       // 0x38 0 without variables
-    uint32_t m_variableCount;        // 0x3C
-    uint8_t m_worldMapArea[8];       // 0x40
-    int32_t m_worldMapLink;          // 0x48
-    uint32_t m_journalCount;         // 0x4C
-    uint32_t m_journalOffset;        // 0x50 written even without entries
-    int32_t m_reputation;            // 0x54
-    uint8_t m_masterArea[8];         // 0x58
-    uint32_t m_interfaceFlags;       // 0x60
-    uint32_t m_expansionState;       // 0x64
-    uint32_t m_familiarOffset;       // 0x68 0: no familiar block
-    uint32_t m_locationOffset;       // 0x6C
-    uint32_t m_locationCount;        // 0x70
-    uint32_t m_realTime;             // 0x74
-    uint32_t m_pocketPlaneOffset;    // 0x78
-    uint32_t m_pocketPlaneCount;     // 0x7C
-    int32_t m_zoomLevel;             // 0x80
-    uint8_t m_encounterArea[8];      // 0x84
-    uint8_t m_worldMap[8];           // 0x8C
-    uint8_t m_campaign[8];           // 0x94
-    int32_t m_familiarOwner;         // 0x9C
-    char m_encounterEntry[20];       // 0xA0 not always terminated
+    char m_signature[8];          // 0x00 "GAMEV2.0" or "GAMEV2.1"
+    uint32_t m_gameTime;          // 0x08 seconds: ticks / 15
+    int16_t m_curFormation;       // 0x0C index 0..4 of the formation buttons
+    int16_t m_quickFormations[5]; // 0x0E
+    int32_t m_partyGold;          // 0x18
+    int16_t m_visibleAreaRecord;  // 0x1C packed party record whose area is shown on loading
+    uint16_t m_weather;           // 0x1E
+    uint32_t m_partyOffset;       // 0x20 always SIZE
+    uint32_t m_partyCount;        // 0x24
+    uint32_t m_inventoryOffset;   // 0x28 written 0
+    uint32_t m_inventoryCount;    // 0x2C written 0
+    uint32_t m_globalOffset;      // 0x30 the non-party records
+    uint32_t m_globalCount;       // 0x34
+    uint32_t m_variableOffset;    // 0x38 0 without variables
+    uint32_t m_variableCount;     // 0x3C
+    uint8_t m_worldMapArea[8];    // 0x40
+    int32_t m_worldMapLink;       // 0x48
+    uint32_t m_journalCount;      // 0x4C
+    uint32_t m_journalOffset;     // 0x50 written even without entries
+    int32_t m_reputation;         // 0x54
+    uint8_t m_masterArea[8];      // 0x58
+    uint32_t m_interfaceFlags;    // 0x60
+    uint32_t m_expansionState;    // 0x64
+    uint32_t m_familiarOffset;    // 0x68 0: no familiar block
+    uint32_t m_locationOffset;    // 0x6C
+    uint32_t m_locationCount;     // 0x70
+    uint32_t m_realTime;          // 0x74
+    uint32_t m_pocketPlaneOffset; // 0x78
+    uint32_t m_pocketPlaneCount;  // 0x7C
+    int32_t m_zoomLevel;          // 0x80
+    uint8_t m_encounterArea[8];   // 0x84
+    uint8_t m_worldMap[8];        // 0x8C
+    uint8_t m_campaign[8];        // 0x94
+    int32_t m_familiarOwner;      // 0x9C
+    char m_encounterEntry[20];    // 0xA0 not always terminated
 };
 
 struct CSavedGameStoredLocation {

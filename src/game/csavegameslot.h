@@ -37,9 +37,9 @@ class CSaveGameSlot {
     CString m_slotName;
     CResBitmap m_screenshot;
     CResBitmap m_portraits[PORTRAITS];
-    CResRef m_portraitResRef;  // of the first party member
-    CString m_characterName;   // of the first party member
-    uint32_t m_time = 0;       // world ticks since the first member joined
+    CResRef m_portraitResRef; // of the first party member
+    CString m_characterName;  // of the first party member
+    uint32_t m_time = 0;      // world ticks since the first member joined
     uint32_t m_chapter = 0;
     CString m_chapterText;
 };

@@ -82,8 +82,10 @@ constexpr int FACINGS = 16;
 constexpr uint8_t EXPANSION_LOADING_SCREENS = 16;
 
 void PostCampaignMessage(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else delete message;
+    if (g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    else
+        delete message;
 }
 
 // A campaign table cell, or empty when it is the table's default value (not given).
@@ -204,7 +206,8 @@ void CVanGame::IntegrateAddInAreas(int mode, const CString& tableName) {
             linkTable.Load(CResRef(table.GetAtPoint(CPoint(LINK_TABLE_COLUMN, row))));
             // Rows the link table does not have would read as its default value: such an area
             // is left out rather than given links to nowhere.
-            if (own + static_cast<uint64_t>(inboundCount) > static_cast<uint64_t>(std::max<int16_t>(0, linkTable.m_rowCount))) {
+            if (own + static_cast<uint64_t>(inboundCount) >
+                static_cast<uint64_t>(std::max<int16_t>(0, linkTable.m_rowCount))) {
                 SDL_Log("Add-in area %s left out: its link table has too few rows", static_cast<const char*>(name));
                 continue;
             }

@@ -121,8 +121,7 @@ int CVanGame::CheckItemFitsSlot(CGameSprite* creature, int16_t slot, CItem*& ite
         for (int16_t weapon = CGameSpriteEquipment::SLOT_WEAPON; weapon < CGameSpriteEquipment::SLOTS && creature;
              ++weapon) {
             const CItem* held = creature->m_equipment.m_items[weapon];
-            if (weapon != slot && held != nullptr && held->GetItemType() == type)
-                return refuse(STRREF_SECOND_LAUNCHER);
+            if (weapon != slot && held != nullptr && held->GetItemType() == type) return refuse(STRREF_SECOND_LAUNCHER);
         }
         if (offhandWeapon) return refuse(STRREF_LAUNCHER_WITH_OFFHAND);
         return 1;

@@ -216,7 +216,8 @@ bool ParseSavedGameBlocks(const uint8_t* data, size_t size, CSavedGameImage& out
         error = "it holds more than six party members";
         return false;
     }
-    if (!ReadCreatures(file, header.m_partyOffset, header.m_partyCount, out.m_party) || !ReadImages(file, out.m_party)) {
+    if (!ReadCreatures(file, header.m_partyOffset, header.m_partyCount, out.m_party) ||
+        !ReadImages(file, out.m_party)) {
         error = "a party record or creature lies outside the file";
         return false;
     }
@@ -310,7 +311,8 @@ bool CVanGame::MarshalGameFile(std::vector<uint8_t>& out) {
         header.m_quickFormations[i] = m_cGameSave.m_quickFormations[i];
     header.m_curFormation = 0;
     for (int i = 4; i >= 0; --i)
-        if (m_cGameSave.m_quickFormations[i] == m_cGameSave.m_curFormation) header.m_curFormation = static_cast<int16_t>(i);
+        if (m_cGameSave.m_quickFormations[i] == m_cGameSave.m_curFormation)
+            header.m_curFormation = static_cast<int16_t>(i);
     header.m_partyGold = static_cast<int32_t>(m_nPartyGold);
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     if (world != nullptr) header.m_weather = world->m_weather.Marshal();
@@ -326,9 +328,10 @@ bool CVanGame::MarshalGameFile(std::vector<uint8_t>& out) {
     if (LuaNumber("sidebarVisible", "RIGHT") == 0)
         header.m_interfaceFlags |= CSavedGameHeader::FLAG_RIGHT_SIDEBAR_HIDDEN;
     if (m_bShowMapNotes == 0) header.m_interfaceFlags |= CSavedGameHeader::FLAG_MAP_NOTES_OFF;
-    if (LuaNumber("groundItemsButtonToggle", nullptr) != 0) header.m_interfaceFlags |= CSavedGameHeader::FLAG_GROUND_ITEMS;
+    if (LuaNumber("groundItemsButtonToggle", nullptr) != 0)
+        header.m_interfaceFlags |= CSavedGameHeader::FLAG_GROUND_ITEMS;
     if (LuaNumber("highlightButtonToggle", nullptr) != 0) header.m_interfaceFlags |= CSavedGameHeader::FLAG_HIGHLIGHT;
-    header.m_expansionState = CQuorin::ENGINE_MODE == 0    ? CSavedGameHeader::EXPANSION_NONE
+    header.m_expansionState = CQuorin::ENGINE_MODE == 0      ? CSavedGameHeader::EXPANSION_NONE
                               : m_bExpansionStarted != 0     ? CSavedGameHeader::EXPANSION_STARTED
                               : m_bAddInAreasIntegrated != 0 ? CSavedGameHeader::EXPANSION_INTEGRATED
                                                              : CSavedGameHeader::EXPANSION_INTEGRATE;
@@ -456,8 +459,10 @@ CGameSprite* CVanGame::UnmarshalCreature(const CSavedGameImage::CCreature& saved
 
 void CVanGame::CapExperience(CGameSprite& creature, uint32_t expansionState) const {
     uint32_t cap = 0;
-    if (expansionState == CSavedGameHeader::EXPANSION_INTEGRATE) cap = CGameSprite::EXPERIENCE_CAP_KV2;
-    else if (expansionState != CSavedGameHeader::EXPANSION_UNCAPPED && expansionState < CSavedGameHeader::EXPANSION_INTEGRATE)
+    if (expansionState == CSavedGameHeader::EXPANSION_INTEGRATE)
+        cap = CGameSprite::EXPERIENCE_CAP_KV2;
+    else if (expansionState != CSavedGameHeader::EXPANSION_UNCAPPED &&
+             expansionState < CSavedGameHeader::EXPANSION_INTEGRATE)
         cap = CGameSprite::EXPERIENCE_CAP;
     if (cap != 0 && creature.m_baseStats.m_xp > cap) creature.m_baseStats.m_xp = cap;
 }
@@ -595,10 +600,14 @@ bool CVanGame::UnmarshalImage(CSavedGameImage& image, uint8_t progress) {
     m_worldTimer.m_gameTime = header.m_gameTime * CTimerWorld::TIMESCALE_MSEC_PER_SEC;
     m_worldTimer.CheckForTriggerEventPast();
 
-    SetLuaNumber("sidebarVisible", "LEFT", (header.m_interfaceFlags & CSavedGameHeader::FLAG_LEFT_SIDEBAR_HIDDEN) != 0 ? 0 : 1);
-    SetLuaNumber("sidebarVisible", "RIGHT", (header.m_interfaceFlags & CSavedGameHeader::FLAG_RIGHT_SIDEBAR_HIDDEN) != 0 ? 0 : 1);
-    SetLuaNumber("groundItemsButtonToggle", nullptr, (header.m_interfaceFlags & CSavedGameHeader::FLAG_GROUND_ITEMS) != 0 ? 1 : 0);
-    SetLuaNumber("highlightButtonToggle", nullptr, (header.m_interfaceFlags & CSavedGameHeader::FLAG_HIGHLIGHT) != 0 ? 1 : 0);
+    SetLuaNumber("sidebarVisible", "LEFT",
+                 (header.m_interfaceFlags & CSavedGameHeader::FLAG_LEFT_SIDEBAR_HIDDEN) != 0 ? 0 : 1);
+    SetLuaNumber("sidebarVisible", "RIGHT",
+                 (header.m_interfaceFlags & CSavedGameHeader::FLAG_RIGHT_SIDEBAR_HIDDEN) != 0 ? 0 : 1);
+    SetLuaNumber("groundItemsButtonToggle", nullptr,
+                 (header.m_interfaceFlags & CSavedGameHeader::FLAG_GROUND_ITEMS) != 0 ? 1 : 0);
+    SetLuaNumber("highlightButtonToggle", nullptr,
+                 (header.m_interfaceFlags & CSavedGameHeader::FLAG_HIGHLIGHT) != 0 ? 1 : 0);
 
     m_cJournal.ClearAllEntries();
     if (!image.m_journal.empty())
@@ -615,7 +624,8 @@ bool CVanGame::UnmarshalImage(CSavedGameImage& image, uint8_t progress) {
             for (const std::array<uint8_t, 8>& name : image.m_familiarExtras[list])
                 m_familiarExtras[list / FAMILIAR_LEVELS][list % FAMILIAR_LEVELS].push_back(FieldResRef(name.data()));
     }
-    const auto takeLocations = [](const std::vector<CSavedGameStoredLocation>& records, std::vector<CPartyLocation>& list) {
+    const auto takeLocations = [](const std::vector<CSavedGameStoredLocation>& records,
+                                  std::vector<CPartyLocation>& list) {
         list.clear();
         for (const CSavedGameStoredLocation& record : records) {
             CPartyLocation location;

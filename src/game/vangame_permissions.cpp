@@ -34,8 +34,8 @@ void CVanGame::LoadMultiPlayerPermissions() {
     m_options.m_bForceDialogPause = KVGetPrivateProfileNumber(SECTION, PAUSING_DIALOG, 0) != 0 ? 1 : 0;
     // Only the import's three bits mean anything.
     const int import = KVGetPrivateProfileNumber(SECTION, IMPORT_CHARACTER, CMultiplayerSettings::IMPORT_ALL);
-    m_multiplayerSettings.SetImportingCharacterOption(static_cast<uint8_t>(std::clamp(import, 0, 255) &
-                                                                           CMultiplayerSettings::IMPORT_ALL));
+    m_multiplayerSettings.SetImportingCharacterOption(
+        static_cast<uint8_t>(std::clamp(import, 0, 255) & CMultiplayerSettings::IMPORT_ALL));
 }
 
 void CVanGame::SaveMultiPlayerPermissions() {

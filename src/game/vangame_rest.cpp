@@ -4,20 +4,20 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/ckorvanprojector.h"
 #include "app/ckorvanquorin.h"
+#include "area/careafile.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagedialog.h"
 #include "net/cmessagetext.h"
-#include "app/ckorvanprojector.h"
-#include "area/careafile.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
-#include "net/cmessagedialog.h"
 #include "script/caiscript.h"
 #include "ui/vancursor.h"
 
@@ -158,7 +158,8 @@ int CVanGame::RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint
             int ticks = 0;
             // A rest encounter cuts the rest short in its first period: the healers' spells stay
             // used, but no time passes and nobody is healed.
-            if (m_bScriptedRest == 0 && inInn == 0 && visible != nullptr) encounter = visible->CheckRestEncounter(ticks) != 0;
+            if (m_bScriptedRest == 0 && inInn == 0 && visible != nullptr)
+                encounter = visible->CheckRestEncounter(ticks) != 0;
             // A period that gives nothing outside an inn (no hit points, no healer's work) would
             // go on for ever over a wound nobody can heal: the rest ends there.
             while (!encounter && (hpPerRest > 0 || inInn != 0 || healers) && m_options.m_bRestHealParty != 0 &&
@@ -172,18 +173,17 @@ int CVanGame::RestPartyPrivate(uint8_t dream, int hpPerRest, uint8_t inInn, uint
         if (!encounter) {
             ApplyRest(periods, hpPerRest, inInn, roomCost);
             if ((m_options.m_nEffectTextLevel & EFFECT_TEXT_REST) != 0 && (healed || hpPerRest > 0))
-                Post(new CMessageDisplayTextRef(-1,
-                                                static_cast<int32_t>(m_options.m_bRestHealParty != 0 ? TEXT_RESTED_HEALED
-                                                                                                     : TEXT_RESTED),
-                                                0, 0xBED7D7, -1, 0, 0, 0, -1, -1));
+                Post(new CMessageDisplayTextRef(
+                    -1, static_cast<int32_t>(m_options.m_bRestHealParty != 0 ? TEXT_RESTED_HEALED : TEXT_RESTED), 0,
+                    0xBED7D7, -1, 0, 0, 0, -1, -1));
         }
     }
     // The dream: shown when one was chosen that is not the last one shown.
     if (TakeDream(chosen, !client)) {
         CScreenChapter* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineChapter() : nullptr;
-        const bool inStore = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineStore() != nullptr &&
-                             g_pKorvanQuorin->GetActiveEngine() ==
-                                 static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
+        const bool inStore =
+            g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineStore() != nullptr &&
+            g_pKorvanQuorin->GetActiveEngine() == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
         if (screen != nullptr && screen->StartDream(inStore ? 1 : 0, CString()) != 0) return 0;
     }
     if (playMovie == 0) return 1;

@@ -35,9 +35,9 @@ constexpr uint16_t AREA_TYPES_RESTING = CAreaFileHeader::TYPE_OUTDOOR | CAreaFil
 constexpr int64_t RANGE_TOGETHER = 262144;
 
 struct CGathering {
-    bool anyone = false;   // a living member or familiar stands in an area
-    bool apart = false;    // one is elsewhere, too far, or no longer resolves
-    bool restArea = true;  // every one stands in an area that allows resting
+    bool anyone = false;  // a living member or familiar stands in an area
+    bool apart = false;   // one is elsewhere, too far, or no longer resolves
+    bool restArea = true; // every one stands in an area that allows resting
 };
 
 // The living party members (portrait order) and familiars in an area, measured against the first
@@ -96,8 +96,8 @@ int CVanGame::CanRestParty(uint32_t& strRef, uint8_t inInn) {
     if (!gathering.anyone) {
         refusal = REST_REFUSED;
     } else if (uint32_t saving = 0; !CanSaveGame(saving, 1, inInn, 1)) {
-        refusal = saving == SAVE_REFUSED_ENEMIES       ? REST_REFUSED_ENEMIES
-                  : saving == SAVE_REFUSED_SOMEONE     ? REST_REFUSED_BUSY
+        refusal = saving == SAVE_REFUSED_ENEMIES        ? REST_REFUSED_ENEMIES
+                  : saving == SAVE_REFUSED_SOMEONE      ? REST_REFUSED_BUSY
                   : saving == SAVE_REFUSED_NO_SAVE_HERE ? SAVE_REFUSED_NO_SAVE_HERE
                                                         : REST_REFUSED;
     } else if (gathering.apart) {

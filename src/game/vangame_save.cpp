@@ -22,8 +22,8 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuDimm.h"
-#include "core/QuSafeName.h"
 #include "core/QuIni.h"
+#include "core/QuSafeName.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect_mind.h"
 #include "game/csavedgame.h"
@@ -179,7 +179,8 @@ void PrepareMultiplayerSave(uint8_t progress) {
     CScreenWorld* world = app.GetEngineWorld();
     CWarp* active = app.GetActiveEngine();
     if (world != nullptr && active != nullptr &&
-        (active == static_cast<CWarp*>(app.GetEngineInventory()) || active == static_cast<CWarp*>(app.GetEngineStore())))
+        (active == static_cast<CWarp*>(app.GetEngineInventory()) ||
+         active == static_cast<CWarp*>(app.GetEngineStore())))
         active->SelectEngine(world);
     if (!app.IsHosting()) return;
     if (world != nullptr) world->StartSaveGameMultiplayerHost();
@@ -244,8 +245,10 @@ CString CVanGame::GetDirSaveRoot(uint8_t kind, const CString& base) const {
     CString name;
     const bool arena = m_bArenaCampaign != 0;
     if (kind == 0) {
-        if (!InSession()) name = arena ? folder("zksave", "") : folder("save", "");
-        else name = arena ? folder("mpzksave", "mp") : folder("mpsave", "mp");
+        if (!InSession())
+            name = arena ? folder("zksave", "") : folder("save", "");
+        else
+            name = arena ? folder("mpzksave", "mp") : folder("mpsave", "mp");
     } else if (kind == 1) {
         name = folder("save", "");
     } else if (kind == 2) {
@@ -276,7 +279,8 @@ bool CVanGame::CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignor
     if (mode == CGameSprite::INPUT_MODE_DIALOG_REMOTE || mode == CGameSprite::INPUT_MODE_DIALOG_LOCAL)
         return refuse(SAVE_REFUSED_DIALOG);
     const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-    if (world != nullptr && world->m_nPostDialogCountdown > 0 && ignoreDialogEnd == 0) return refuse(SAVE_REFUSED_DIALOG);
+    if (world != nullptr && world->m_nPostDialogCountdown > 0 && ignoreDialogEnd == 0)
+        return refuse(SAVE_REFUSED_DIALOG);
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cKorvanMessage.m_bDialogRequestPending != 0)
         return refuse(SAVE_REFUSED_DIALOG_PENDING);
     const CWarp* active = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetActiveEngine() : nullptr;
@@ -330,8 +334,8 @@ bool CVanGame::DeleteSaveGame(const CString& name) {
     if (CPlatform::CloudSaveEnabled()) {
         const CString cloudName = GetCloudSaveName(name);
         CPlatform::CloudDelete(cloudName);
-        const std::string copy = std::string(dimmResolveFileName(CLOUD_FOLDER)) + "/" +
-                                 static_cast<const char*>(cloudName) + ".cloud";
+        const std::string copy =
+            std::string(dimmResolveFileName(CLOUD_FOLDER)) + "/" + static_cast<const char*>(cloudName) + ".cloud";
         unlink(copy.c_str());
         unlink((copy + ".meta").c_str());
     }
@@ -377,8 +381,10 @@ int CVanGame::RecoverSaves(const CString& root) {
         const std::string full = path + "/" + name;
         if (EndsWith(name, TEMP_SUFFIX) && IsRealDirectory(full)) {
             // An unfinished save: the save it was to replace is still in place.
-            if (RemoveFolder(full)) changed = true;
-            else SDL_Log("Unfinished save %s could not be removed", name.c_str());
+            if (RemoveFolder(full))
+                changed = true;
+            else
+                SDL_Log("Unfinished save %s could not be removed", name.c_str());
             continue;
         }
         if (!EndsWith(name, BACKUP_SUFFIX) || !IsRealDirectory(full)) continue;
@@ -552,13 +558,11 @@ int CVanGame::WriteSavePortraits(const CString& folder) {
         // A portrait that draws nothing leaves the white it is drawn over: no picture.
         CVidMode::FillRect3d(drawn, screen, OPAQUE_WHITE);
         RenderPortrait(static_cast<unsigned int>(slot), CPoint(PORTRAIT_DRAWN.left, PORTRAIT_DRAWN.top),
-                       CSize(PORTRAIT_DRAWN.Width(), PORTRAIT_DRAWN.Height()), 0, 0, 0,
-                       PORTRAIT_DRAWN);
+                       CSize(PORTRAIT_DRAWN.Width(), PORTRAIT_DRAWN.Height()), 0, 0, 0, PORTRAIT_DRAWN);
         uint8_t* picture = nullptr;
         uint32_t size = 0;
         if (mode->PrintSurfaceToBmp(picture, size, read, factor)) {
-            if (written == 0 && m_bExpansionCampaign != 0)
-                WritePicture(path, EXPANSION_MARKER_FILE, picture, size);
+            if (written == 0 && m_bExpansionCampaign != 0) WritePicture(path, EXPANSION_MARKER_FILE, picture, size);
             CString name;
             name.Format(PORTRAIT_FILE, written);
             if (WritePicture(path, static_cast<const char*>(name), picture, size)) ++written;

@@ -128,8 +128,9 @@ bool CSaveGameSlot::ReadGameFile(const CVanGame& game, const uint8_t* data, size
         m_time = now > record.m_joinTime ? static_cast<uint32_t>(now - record.m_joinTime) : 0;
     }
     const bool arena = game.m_bArenaCampaign != 0;
-    const int32_t value =
-        image.m_variables.empty() ? 0 : LastValue(image.m_variables, arena ? ARENA_CHAPTER_VARIABLE : CVanGame::CHAPTER_GLOBAL);
+    const int32_t value = image.m_variables.empty()
+                              ? 0
+                              : LastValue(image.m_variables, arena ? ARENA_CHAPTER_VARIABLE : CVanGame::CHAPTER_GLOBAL);
     m_chapter = static_cast<uint32_t>(std::max(0, value));
     if (arena) {
         m_chapterText.Format("%s %d -", static_cast<const char*>(FetchText(ARENA_CHAPTER_TEXT)), m_chapter);

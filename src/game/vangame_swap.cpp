@@ -282,8 +282,8 @@ int CVanGame::SwapItemPersonal(int16_t partyIndex, int16_t slot, CItem*& item, u
     if (magic != nullptr && hand != nullptr &&
         ((slot == Eq::SLOT_SHIELD && (magic->GetFlagsFile() & FILE_KEEPS_OFFHAND_CLOSED) != 0) ||
          (slot >= Eq::SLOT_AMMO && slot < Eq::SLOT_MISC) || slot >= Eq::SLOT_WEAPON)) {
-        const bool normalForm = creature->m_animation->m_animationID ==
-                                static_cast<uint16_t>(creature->m_baseStats.m_animationType);
+        const bool normalForm =
+            creature->m_animation->m_animationID == static_cast<uint16_t>(creature->m_baseStats.m_animationType);
         return refuse(normalForm ? SWAP_MAGIC_WEAPON : SWAP_MAGIC_WEAPON_CHANGED);
     }
     if (CheckItemExclusive(creature, slot, hand, strRef) != 0) return 0;
@@ -477,7 +477,8 @@ int CVanGame::SwapItemPersonalInventory(int16_t partyIndex, CItem*& item, int16_
     CItem* slotItem = occupant;
     bool merged = false;
     const bool full = occupant != nullptr && occupant->m_useCount1 >= occupant->GetMaxStackable();
-    if (item == nullptr || !full) MergeOrSplit(slotItem, item, count, occupant != nullptr ? occupant->m_flags : 0, merged);
+    if (item == nullptr || !full)
+        MergeOrSplit(slotItem, item, count, occupant != nullptr ? occupant->m_flags : 0, merged);
     if (!merged) {
         pack[target] = item;
         item = occupant;

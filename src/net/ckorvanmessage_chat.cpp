@@ -93,7 +93,7 @@ bool FlowToHost(const std::vector<uint8_t>& data) {
 bool FlowToAll(const std::vector<uint8_t>& data) {
     if (!HostOfSession()) return false;
     return FlowNet().SendMessage(CString(), CNetwork::SEND_ALL_PLAYERS | CNetwork::SEND_GUARANTEED, data.data(),
-                             static_cast<uint32_t>(data.size()));
+                                 static_cast<uint32_t>(data.size()));
 }
 
 void FreeDialogLock(CMultiplayerSettings& settings) {
@@ -372,7 +372,8 @@ bool CKorvanMessage::PauseAnnounceStatus(uint8_t hardPause, uint8_t newPaused, i
 }
 
 bool CKorvanMessage::OnPauseRequestToServer(int senderSlot, const uint8_t* message, uint32_t length) {
-    if (!FlowRequestAccepted(senderSlot, "Pause request") || !FlowWhole(message, length, 2, "Pause request")) return false;
+    if (!FlowRequestAccepted(senderSlot, "Pause request") || !FlowWhole(message, length, 2, "Pause request"))
+        return false;
     CScreenWorld* world = FlowWorld();
     const CMultiplayerSettings* settings = FlowSettings();
     if (world == nullptr || settings == nullptr) return true;
@@ -387,7 +388,8 @@ bool CKorvanMessage::OnPauseRequestToServer(int senderSlot, const uint8_t* messa
 }
 
 bool CKorvanMessage::OnPauseAnnounceStatus(int senderSlot, const uint8_t* message, uint32_t length) {
-    if (!FlowAnnouncementAccepted(senderSlot, "Pause announcement") || !FlowWhole(message, length, 9, "Pause announcement"))
+    if (!FlowAnnouncementAccepted(senderSlot, "Pause announcement") ||
+        !FlowWhole(message, length, 9, "Pause announcement"))
         return false;
     CScreenWorld* world = FlowWorld();
     if (world == nullptr) return false;
@@ -430,7 +432,8 @@ bool CKorvanMessage::RestAnnounceStatus(uint8_t dream, int roomType, uint8_t opt
 }
 
 bool CKorvanMessage::OnRestRequest(int senderSlot, const uint8_t* message, uint32_t length) {
-    if (!FlowRequestAccepted(senderSlot, "Rest request") || !FlowWhole(message, length, 10, "Rest request")) return false;
+    if (!FlowRequestAccepted(senderSlot, "Rest request") || !FlowWhole(message, length, 10, "Rest request"))
+        return false;
     CScreenWorld* world = FlowWorld();
     if (world == nullptr) return false;
     CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, 10);
@@ -446,7 +449,8 @@ bool CKorvanMessage::OnRestRequest(int senderSlot, const uint8_t* message, uint3
 }
 
 bool CKorvanMessage::OnRestAnnounceStatus(int senderSlot, const uint8_t* message, uint32_t length) {
-    if (!FlowAnnouncementAccepted(senderSlot, "Rest announcement") || !FlowWhole(message, length, 11, "Rest announcement"))
+    if (!FlowAnnouncementAccepted(senderSlot, "Rest announcement") ||
+        !FlowWhole(message, length, 11, "Rest announcement"))
         return false;
     CVanGame* game = Game();
     if (game == nullptr) return false;
@@ -472,7 +476,8 @@ bool CKorvanMessage::WeatherBroadcast(uint16_t word) {
 }
 
 bool CKorvanMessage::OnWeatherBroadcast(int senderSlot, const uint8_t* message, uint32_t length) {
-    if (!FlowAnnouncementAccepted(senderSlot, "Weather word") || !FlowWhole(message, length, 2, "Weather word")) return false;
+    if (!FlowAnnouncementAccepted(senderSlot, "Weather word") || !FlowWhole(message, length, 2, "Weather word"))
+        return false;
     CScreenWorld* world = FlowWorld();
     CVanGame* game = Game();
     if (world == nullptr || game == nullptr) return false;

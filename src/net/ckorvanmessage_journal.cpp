@@ -39,7 +39,8 @@ std::vector<uint8_t> EntryPayload(uint32_t strref, int32_t chapter, int32_t time
 }
 
 void PutText(std::vector<uint8_t>& data, const CString& text) {
-    const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(text.GetLength()), CKorvanMessage::TEXT_LENGTH_CAP);
+    const uint32_t length =
+        std::min<uint32_t>(static_cast<uint32_t>(text.GetLength()), CKorvanMessage::TEXT_LENGTH_CAP);
     PutU32(data, length);
     const char* bytes = text;
     data.insert(data.end(), bytes, bytes + length);

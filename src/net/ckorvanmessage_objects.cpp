@@ -107,14 +107,13 @@ CGameSprite* BuildAnnouncedCreature(CVanGame& game, CByteReader& body) {
         std::memset(creature->m_scriptName, 0, sizeof(creature->m_scriptName));
         std::memcpy(creature->m_scriptName, "COPY", 4);
     } else {
-        if (name.IsEmpty() || !dimmIsSafeResourceName(name) ||
-            !dimmResourceExists(name, CREATURE_RESOURCE_TYPE))
+        if (name.IsEmpty() || !dimmIsSafeResourceName(name) || !dimmResourceExists(name, CREATURE_RESOURCE_TYPE))
             name = "DIALOGMO";
         const CResRef resRef(name);
         CCreatureFile file(resRef);
         if (file.GetData() == nullptr) return nullptr;
-        creature = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()),
-                                   0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
+        creature = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()), 0,
+                                   0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
         if (creature->m_id == -1) {
             delete creature;
             return nullptr;

@@ -175,7 +175,8 @@ bool CKorvanMessage::OnSettingsPermissionSet(int senderSlot, const uint8_t* mess
     const int slot = SlotOf(id);
     // Slot -1 is the defaults new players get: only id 0 may name them.
     if (id != 0 && slot == -1) {
-        netRefused("Permission change from player %d refused: player %d is not in the session", SenderId(senderSlot), id);
+        netRefused("Permission change from player %d refused: player %d is not in the session", SenderId(senderSlot),
+                   id);
         return false;
     }
     if (id != 0 && id == g_pQuorin->m_cNetwork.m_idLocalPlayer)

@@ -335,8 +335,8 @@ void CMessageUnlock::Run() {
     // The machine that controls the object carries out any session player's request (a lock
     // picked or a key used by that player's creature); elsewhere only the host or the controller
     // may change it.
-    const bool controlledHere = g_pKorvanQuorin != nullptr &&
-                                object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+    const bool controlledHere =
+        g_pKorvanQuorin != nullptr && object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
     if (!controlledHere && !AreaObjectMessageAccepted(m_senderPlayerId, object, "Lock change")) return;
     CMessageHandler& handler = g_pKorvanQuorin->m_cMessageHandler;
     if (door != nullptr) {

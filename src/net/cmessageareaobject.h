@@ -180,7 +180,6 @@ class CMessageTrapStatus : public CMessage {
 
 class CMessageTriggerStatus : public CMessageOf<62, CMessage::BROADCAST_FORCED, CMessageTrapStatus> {
   public:
-
     using CMessageOf::CMessageOf;
     void Run() override;
 };

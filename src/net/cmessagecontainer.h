@@ -48,7 +48,7 @@ class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS>
     // runs.
     void Run() override;
 
-    std::vector<const CItem*> m_items; // one per slot; null for an empty slot
+    std::vector<const CItem*> m_items;                // one per slot; null for an empty slot
     std::vector<std::unique_ptr<CItem>> m_ownedItems; // the area file's items m_items points at
 
     // What UnmarshalMessage read.

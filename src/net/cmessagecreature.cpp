@@ -804,7 +804,8 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
         // and the copy takes the next step once it is there: one step back, so that step is the
         // sender's (with the sender's own index the copy would take its last step as reached and
         // stop where it stands).
-        if (keepIndex) creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
+        if (keepIndex)
+            creature.m_nPathIndex = std::clamp<int16_t>(static_cast<int16_t>(m_nPathIndex - 1), 1, pathLength);
         creature.InitializeWalkingSound();
     };
     if (walks && walking) {
@@ -1158,8 +1159,8 @@ void CMessageSetPath::Run() {
     const CPoint start = StepCell(m_startStep);
     if (start != PointCell(creature->m_pos)) {
         if (!session) return;
-        creature->JumpToPoint(CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY),
-                              0, 0, 0, 0);
+        creature->JumpToPoint(
+            CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY), 0, 0, 0, 0);
     }
     if (count == 0) {
         creature->DropPath();

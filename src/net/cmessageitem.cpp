@@ -50,7 +50,6 @@ CItem* UnmarshalItemRecord(CByteReader& reader) {
 
 namespace {
 
-
 bool ValidSlot(int16_t slot) { return slot >= 0 && slot < CGameSpriteEquipment::SLOTS; }
 
 // The creature's equipment for the other machines, and the screen's item display.
@@ -203,8 +202,8 @@ void CMessageReplaceItem::Run() {
     // A full pack: slot 18, or with a bit-0 item the first pack item without the bit.
     slot = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
     if ((m_item->GetFlagsFile() & 0x1) != 0) {
-        for (int16_t pack = CGameSpriteEquipment::SLOT_INVENTORY_FIRST; pack <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
-             ++pack)
+        for (int16_t pack = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+             pack <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++pack)
             if ((slots[pack]->GetFlagsFile() & 0x1) == 0) {
                 slot = pack;
                 break;

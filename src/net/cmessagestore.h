@@ -3,8 +3,8 @@
 // of the store's resource. A stock or markup change goes to every machine: the host applies it
 // to its server store (a removal then drops the empty entries), a client marks its copy stale
 // (CStore::InvalidateStore) so that its next reader fetches the store again, and every machine
-// applies it to the store its store screen shows when that is the store named. Demand and release messages tell the host to hold a store
-// and to let it go. A store travels by its 8-byte resource name (NUL-padded, no length byte).
+// applies it to the store its store screen shows when that is the store named. Demand and release messages tell the
+// host to hold a store and to let it go. A store travels by its 8-byte resource name (NUL-padded, no length byte).
 //
 // From another machine a store message is taken on the host from any player of the session and
 // on a client only from the host; on the host a client's change of a store (stock, markup) also

@@ -110,7 +110,8 @@ bool UnmarshalHeaderAnd(const uint8_t* message, uint32_t length, WireRead read, 
     if (!ReadWireTarget(reader, read, handle)) return false;
     std::tuple<T...> values;
     std::apply([&reader](auto&... value) { (GetWireField(reader, value), ...); }, values);
-    if (reader.Failed() || !std::apply([](const auto&... value) { return (true && ... && WireFieldValid(value)); }, values))
+    if (reader.Failed() ||
+        !std::apply([](const auto&... value) { return (true && ... && WireFieldValid(value)); }, values))
         return false;
     target = caller = handle;
     std::tie(fields...) = values;
@@ -131,7 +132,8 @@ template <class... T> bool UnmarshalFields(const uint8_t* message, uint32_t leng
     CByteReader reader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
     std::tuple<T...> values;
     std::apply([&reader](auto&... value) { (GetWireField(reader, value), ...); }, values);
-    if (reader.Failed() || !std::apply([](const auto&... value) { return (true && ... && WireFieldValid(value)); }, values))
+    if (reader.Failed() ||
+        !std::apply([](const auto&... value) { return (true && ... && WireFieldValid(value)); }, values))
         return false;
     std::tie(fields...) = values;
     return true;

@@ -230,7 +230,8 @@ int CMessageSetRestEncounterProbability::UnmarshalMessage(const uint8_t* message
     CResRef area;
     uint8_t day = 0;
     uint8_t probability = 0;
-    if (!UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, area, day, probability)) return 0;
+    if (!UnmarshalHeaderAnd(message, length, WireRead::STRICT, m_targetId, m_callerId, area, day, probability))
+        return 0;
     m_area = area.GetResRefStr();
     m_day = day;
     m_probability = probability;

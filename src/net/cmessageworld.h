@@ -51,7 +51,8 @@ class CMessageSaveGame : public CMessageOf<90, CMessage::BROADCAST_FORCED> {
 // bytes are the low bytes of the action's point and first integer, the first of them (x) the
 // fade's length in frames. Run starts the video mode's fade: a length other than 0 becomes
 // CVidMode::NUM_FADE_FRAMES, and a fade of at most 9 frames is carried out at once (20 steps).
-// The world screen's new-game hold ends and its black-screen watchdog starts afresh. Wire form (4 bytes): u8 direction, x, y, value.
+// The world screen's new-game hold ends and its black-screen watchdog starts afresh. Wire form (4 bytes): u8 direction,
+// x, y, value.
 class CMessageFadeColor : public CMessageOf<73, CMessage::BROADCAST_FORCED> {
   public:
     // A fade of at most this many frames completes at once.

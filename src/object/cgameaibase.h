@@ -580,7 +580,6 @@ class CGameAIBase : public CGameObject {
     static void Post(CMessage* message);
 
   protected:
-
     // ProcessAI calls on the stack for this object, and whether the object removed itself
     // meanwhile: it is then destroyed when the outermost call returns, so no step of the tick
     // runs on a destroyed object.

@@ -21,7 +21,6 @@ constexpr uint32_t TRANSITION_FADE = 3;
 constexpr uint16_t RAIN_LEVEL_MEDIUM = 8;
 constexpr uint32_t NO_TINT = 0xFFFFFF;
 
-
 } // namespace
 
 int16_t CGameAIBase::StartMusic() {

@@ -79,7 +79,6 @@ CString Key(int64_t number) {
 
 CGameSprite* SpriteOf(int32_t instance) { return CGameSprite::FindByHandle(instance); }
 
-
 CString Text(unsigned int reference) { return CKorvanEngine::FetchString(reference); }
 
 void SetToken(const CString& token, const CString& value) {

@@ -365,7 +365,8 @@ void CScreenCharacter::OnKeyDown(int count) {
         // back to the world.
         static constexpr int LEFT_PANEL_OF_ENTRY[] = {3, 0, 0, 2, 1, 5, 6, 7, 8};
         OnKeyMapAction(entry, entry >= 0 && entry < static_cast<int>(std::size(LEFT_PANEL_OF_ENTRY))
-                                  ? LEFT_PANEL_OF_ENTRY[entry] : -1);
+                                  ? LEFT_PANEL_OF_ENTRY[entry]
+                                  : -1);
     }
 }
 

@@ -66,8 +66,8 @@ struct CScaledSkill {
     const char* name;
     unsigned char skill;
 };
-const CScaledSkill SCALED_SKILLS[7] = {{"PICK_POCKETS", 0},  {"SET_TRAPS", 6},       {"OPEN_LOCKS", 1},
-                                       {"FIND_TRAPS", 2},    {"MOVE_SILENTLY", 3},   {"HIDE_IN_SHADOWS", 4},
+const CScaledSkill SCALED_SKILLS[7] = {{"PICK_POCKETS", 0},   {"SET_TRAPS", 6},     {"OPEN_LOCKS", 1},
+                                       {"FIND_TRAPS", 2},     {"MOVE_SILENTLY", 3}, {"HIDE_IN_SHADOWS", 4},
                                        {"DETECT_ILLUSION", 5}};
 constexpr unsigned char SKILL_PICK_POCKETS = 0;
 constexpr unsigned char SKILL_FIND_TRAPS = 2;
@@ -91,7 +91,6 @@ int32_t MemorizationMaximum(const CGameSprite* sprite, uint16_t book, int level)
 
 // The proficiency id of every row of the weapon-proficiency table.
 int ProficiencyRows(const CRuleTables& rules) { return std::max<int>(0, rules.m_weaponProficiencies.m_rowCount); }
-
 
 bool UsableAny(const CAIObjectType& type, std::initializer_list<unsigned char> classes) {
     return std::any_of(classes.begin(), classes.end(),
@@ -129,8 +128,8 @@ void GrowSpellSlots(CGameSprite* sprite, uint16_t book, int levels, int32_t* old
 
 // The thief-skill points a level-up gives, by class; the class tables set the skills of a ranger, shaman and bard.
 // Never below 0: a pool below 0 could never be spent down to the 0 the Done button waits for.
-int LevelUpSkillPoints(const CRuleTables& rules, CGameSprite* sprite, const CDerivedStats& old, const CDerivedStats& now,
-                       int current) {
+int LevelUpSkillPoints(const CRuleTables& rules, CGameSprite* sprite, const CDerivedStats& old,
+                       const CDerivedStats& now, int current) {
     const CAIObjectType& type = sprite->m_liveTypeAI;
     const unsigned char classId = type.GetClass();
     const int start = rules.GetThiefSkillsStart(sprite);
@@ -153,8 +152,9 @@ int LevelUpSkillPoints(const CRuleTables& rules, CGameSprite* sprite, const CDer
         break;
     }
     case T::C_MONK:
-        points = std::min(CScreenCreateChar::SkillRoom(sprite, {SKILL_FIND_TRAPS, SKILL_MOVE_SILENTLY, SKILL_HIDE_IN_SHADOWS}),
-                          gained(T::C_MONK) * perLevel);
+        points = std::min(
+            CScreenCreateChar::SkillRoom(sprite, {SKILL_FIND_TRAPS, SKILL_MOVE_SILENTLY, SKILL_HIDE_IN_SHADOWS}),
+            gained(T::C_MONK) * perLevel);
         break;
     case T::C_RANGER:
     case T::C_CLERIC_RANGER: {
@@ -343,8 +343,8 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
         if (inactiveUsable != 0) value = std::max(value, sprite->GetInactiveProficiency(id));
         m_levelUpProficiencyMinimum[static_cast<size_t>(row)] = value;
         if (row < 8) continue;
-        const auto cap = static_cast<int16_t>(rules->GetClassProficiency(classId, active, inactive, inactiveUsable,
-                                                                         static_cast<unsigned int>(id), kit));
+        const auto cap = static_cast<int16_t>(
+            rules->GetClassProficiency(classId, active, inactive, inactiveUsable, static_cast<unsigned int>(id), kit));
         if (cap > 0) room += cap - sprite->GetActiveProficiency(id);
     }
     room = std::max(room, 0);
@@ -423,7 +423,8 @@ void CScreenCreateChar::ResetLevelUpPanel(CGameSprite* sprite) {
     m_nExtraSkillPoints = LevelUpSkillPoints(*rules, sprite, old, now, m_nExtraSkillPoints);
     for (const CScaledSkill& scaled : SCALED_SKILLS) {
         const double percentage = rules->GetThiefSkillPercentage(sprite, scaled.name, 0) / 100.0;
-        sprite->SetSkillValue(scaled.skill, UnsignedByte(static_cast<int64_t>(BaseSkill(sprite, scaled.skill) * percentage)));
+        sprite->SetSkillValue(scaled.skill,
+                              UnsignedByte(static_cast<int64_t>(BaseSkill(sprite, scaled.skill) * percentage)));
     }
     if (m_nExtraSkillPoints > 0) m_levelUpInfo.push_back(LevelUpLine(STRREF_SKILL_POINTS, m_nExtraSkillPoints));
     for (unsigned char skill = 0; skill < 7; ++skill)
@@ -657,8 +658,8 @@ bool CScreenCreateChar::IsCustomPortraitChoiceUsable() const {
             return false;
         }
         if (width < 1 || height < 1 || width > MAX_CUSTOM_PORTRAIT_SIZE || height > MAX_CUSTOM_PORTRAIT_SIZE) {
-            SDL_Log("Character generation: the portrait \"%s\" is %d x %d, more than %d a side", static_cast<const char*>(name),
-                    width, height, MAX_CUSTOM_PORTRAIT_SIZE);
+            SDL_Log("Character generation: the portrait \"%s\" is %d x %d, more than %d a side",
+                    static_cast<const char*>(name), width, height, MAX_CUSTOM_PORTRAIT_SIZE);
             return false;
         }
         return true;

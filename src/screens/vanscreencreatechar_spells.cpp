@@ -203,8 +203,8 @@ void CScreenCreateChar::ResetSpellTables(CGameSprite* sprite) {
                     specialist = true;
                 else if (kitMask < 0)
                     specialist = (exclusions & EXCLUDE_BARD) != 0;
-                pushSpell(key, static_cast<int>(spell.GetGenericName()), static_cast<int>(spell.GetDescription()), hidden,
-                          icon, GroundIcon(icon), autopick, specialist, false);
+                pushSpell(key, static_cast<int>(spell.GetGenericName()), static_cast<int>(spell.GetDescription()),
+                          hidden, icon, GroundIcon(icon), autopick, specialist, false);
                 lua_setfield(L, -2, key);
             }
             lua_rawseti(L, -2, level);
@@ -384,7 +384,8 @@ int CScreenCreateChar::MemorizeChoice(uint16_t book, int index, int delta) {
         lua_pop(L, 1);
         const bool specialist = IsSpecialistSpell(L, mage ? "mageSpells" : "priestSpells", m_nSpellLevelChoice, key);
         const CResRef name(key);
-        const int known = mage ? sprite->GetKnownSpellIndexMage(name, level) : sprite->GetKnownSpellIndexPriest(name, level);
+        const int known =
+            mage ? sprite->GetKnownSpellIndexMage(name, level) : sprite->GetKnownSpellIndexPriest(name, level);
         // One copy a click, whatever the step the menu asks for.
         const int step = delta > 0 ? 1 : -1;
         bool changed = false;
@@ -496,7 +497,8 @@ void CScreenCreateChar::ShowNextSpellScreen(CGameSprite* sprite) {
     auto search = [&](const C2DArray& table, int level, int lastColumn) {
         bool first = true;
         for (int column = m_nSpellLevelChoice - 1; column <= lastColumn; ++column) {
-            const int gain = SpellTableCell(table, level, column + 1) - SpellTableCell(table, m_nOldCasterLevel, column + 1);
+            const int gain =
+                SpellTableCell(table, level, column + 1) - SpellTableCell(table, m_nOldCasterLevel, column + 1);
             if (gain <= 0) continue;
             if (first) {
                 m_nSpellLevelChoice = static_cast<uint8_t>(column + 1);
@@ -557,8 +559,8 @@ void CScreenCreateChar::CancelMemorizeSpells() {
         }
         if (g_pKorvanQuorin != nullptr)
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(
-                new CMessageDisplayTextRef(-1, static_cast<int32_t>(STRREF_CHOICE_PUT_OFF), 0, COLOR_CHOICE_PUT_OFF,
-                                           -1, 0, 0, 0, sprite->m_id, sprite->m_id),
+                new CMessageDisplayTextRef(-1, static_cast<int32_t>(STRREF_CHOICE_PUT_OFF), 0, COLOR_CHOICE_PUT_OFF, -1,
+                                           0, 0, 0, sprite->m_id, sprite->m_id),
                 0);
     }
     ReturnToRecordScreen();

@@ -169,8 +169,7 @@ class CScreenInventory : public CKorvanEngine {
     int IsSlotValid(unsigned id) const;
     // The item of a slot id with its generic name, icon, resource name and (for an item that
     // stacks) count: ids 1-45 from the shown character, ground ids from its pile's page.
-    void MapButtonIdToItemInfo(int id, CItem*& item, uint32_t& name, CResRef& icon, CResRef& resRef,
-                               uint16_t& count);
+    void MapButtonIdToItemInfo(int id, CItem*& item, uint32_t& name, CResRef& icon, CResRef& resRef, uint16_t& count);
     CItem* GetItemOfSlotId(int id);
     int IsSlotFull(int id);
 

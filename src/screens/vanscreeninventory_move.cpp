@@ -88,7 +88,8 @@ int CScreenInventory::SwapWithSlot(int id, int showMessages, uint16_t count, int
                 ammunition->m_useCount1 == ammunition->GetMaxStackable())
                 return 0;
             const int16_t launcher = shown->GetLauncherSlot(at, 0);
-            if (launcher >= Eq::SLOT_WEAPON && launcher < Eq::SLOT_WEAPON + 4) launcherBefore = launcher - Eq::SLOT_WEAPON;
+            if (launcher >= Eq::SLOT_WEAPON && launcher < Eq::SLOT_WEAPON + 4)
+                launcherBefore = launcher - Eq::SLOT_WEAPON;
         }
         done = game->SwapItemPersonal(member, at, hand, refusal, count, 0, nullptr);
         m_pTempItem = hand;
@@ -104,8 +105,8 @@ int CScreenInventory::SwapWithSlot(int id, int showMessages, uint16_t count, int
     } else if (ground) {
         const int32_t pile = FetchGroundPile(member, 0);
         const int64_t index = static_cast<int64_t>(m_nGroundPageStart) + id - GROUND_FIRST_ID;
-        if (CGameContainer* container = pile != -1 ? CVanGame::GetContainer(pile) : nullptr; container != nullptr &&
-                                                                                              index <= INT16_MAX) {
+        if (CGameContainer* container = pile != -1 ? CVanGame::GetContainer(pile) : nullptr;
+            container != nullptr && index <= INT16_MAX) {
             // Dropping past the pile's end: empty entries up to the drop (the compaction removes them).
             while (container->GetItemCount() < index && container->GetItemCount() < CGameContainer::MAX_ITEMS)
                 container->SetItem(container->GetItemCount(), nullptr);
@@ -171,8 +172,9 @@ void CScreenInventory::UpdateButtonsAfterSwap(CGameSprite& creature, int id, boo
     } else if (id >= 5 && id <= 7) {
         CButtonData& button = creature.m_quickItemButtons[id - 5];
         CButtonData first;
-        button = !emptied && firstUsage(slot, CGameSprite::QUICK_LIST_ITEM, first) && HasUsesLeft(first) ? first
-                                                                                                        : CButtonData();
+        button = !emptied && firstUsage(slot, CGameSprite::QUICK_LIST_ITEM, first) && HasUsesLeft(first)
+                     ? first
+                     : CButtonData();
     } else if (id >= 15 && id <= 17) {
         const int16_t launcher = creature.GetLauncherSlot(slot, 0);
         const bool known = launcher >= Eq::SLOT_WEAPON && launcher < Eq::SLOT_WEAPON + 4;
@@ -286,8 +288,7 @@ void CScreenInventory::CancelEngine() {
         auto placed = [&](int id) { return SwapWithSlot(id, 0, 0xFFFF, 1) != 0 && m_pTempItem == nullptr; };
         bool done = false;
         // 1. Its own slot, when that is still empty.
-        if (m_nTempItemSlot > 0 && IsSlotFull(m_nTempItemSlot) == 0)
-            done = placed(m_nTempItemSlot);
+        if (m_nTempItemSlot > 0 && IsSlotFull(m_nTempItemSlot) == 0) done = placed(m_nTempItemSlot);
         // 2. The first empty backpack slot.
         if (!done && owner != nullptr) {
             for (int id = 30; id <= 45; ++id) {

@@ -121,8 +121,8 @@ int CScreenInventory::GetPersonalSlotHighlight(int id) {
     if (game == nullptr || slot < 0 || m_pTempItem == nullptr) return HIGHLIGHT_NONE;
     CItem* held = m_pTempItem;
     uint32_t refusal = 0;
-    const int fits = game->CheckItemSlot(static_cast<int16_t>(m_nSelectedCharacter), static_cast<int16_t>(slot), held,
-                                         refusal);
+    const int fits =
+        game->CheckItemSlot(static_cast<int16_t>(m_nSelectedCharacter), static_cast<int16_t>(slot), held, refusal);
     return fits != 0 ? HIGHLIGHT_FITS : HIGHLIGHT_NONE;
 }
 

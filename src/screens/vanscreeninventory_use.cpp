@@ -37,13 +37,15 @@ constexpr int STRREF_LEVEL_OUT_OF_REACH = 15729730;
 constexpr int STRREF_SPELL_LEARNED = 15729731;
 
 bool IsNote(const CItem& item) {
-    return item.GetItemType() == CScreenInventory::TYPE_SCROLL && item.GetAbility(0) != nullptr && item.GetAbilityEffectCount(0) == 0;
+    return item.GetItemType() == CScreenInventory::TYPE_SCROLL && item.GetAbility(0) != nullptr &&
+           item.GetAbilityEffectCount(0) == 0;
 }
 
 // The learning effect of a scroll: the first effect of its second ability when that is opcode
 // 147; null otherwise. The caller owns it.
 std::unique_ptr<CGameEffect> LearningEffect(const CItem& item, CGameSprite* reader) {
-    if (item.GetItemType() != CScreenInventory::TYPE_SCROLL || item.GetAbilityEffectCount(LEARN_SCROLL_ABILITY) < 1) return nullptr;
+    if (item.GetItemType() != CScreenInventory::TYPE_SCROLL || item.GetAbilityEffectCount(LEARN_SCROLL_ABILITY) < 1)
+        return nullptr;
     std::unique_ptr<CGameEffect> effect(item.GetAbilityEffect(LEARN_SCROLL_ABILITY, 0, reader));
     if (effect == nullptr || effect->m_opcode != OPCODE_LEARN_SPELL) return nullptr;
     return effect;

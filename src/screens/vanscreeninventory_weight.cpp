@@ -25,9 +25,8 @@ CSize FrameSize(CVidCell& cell, uint16_t frame) {
 
 } // namespace
 
-std::vector<CScreenInventory::CEncumbranceGlyph> CScreenInventory::LayoutEncumbrance(int64_t weight, int64_t limit,
-                                                                                     int filled, int total,
-                                                                                     CPoint position, CRect rect) {
+std::vector<CScreenInventory::CEncumbranceGlyph>
+CScreenInventory::LayoutEncumbrance(int64_t weight, int64_t limit, int filled, int total, CPoint position, CRect rect) {
     std::vector<CEncumbranceGlyph> glyphs;
     const int64_t width = rect.Width(), height = rect.Height();
 

@@ -44,7 +44,8 @@ CGameSprite* PartyMember(int index) {
 
 void CloseMap() {
     if (g_pKorvanQuorin == nullptr) return;
-    if (auto* active = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine())) active->OnLeftPanelButtonClick(0);
+    if (auto* active = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()))
+        active->OnLeftPanelButtonClick(0);
 }
 
 void SetLuaString(const char* name, const CString& text) {
@@ -427,9 +428,8 @@ void CScreenMap::OnUserNoteClick(int id, int x, int y) {
     const int32_t colour = notes.GetNoteButtonColor(static_cast<uint32_t>(id));
     notes.m_editColor = static_cast<uint8_t>(std::clamp<int32_t>(colour, 0, CGameAreaNotes::MAX_COLOR));
     if (lua_State* L = g_lua)
-        RunWorldLuaChunk(L,
-                         "colorChoice = Vantorix_FindUIItemByName('BUTTON_mapNoteColor_' .. mapScreen:GetColorChoice())",
-                         0);
+        RunWorldLuaChunk(
+            L, "colorChoice = Vantorix_FindUIItemByName('BUTTON_mapNoteColor_' .. mapScreen:GetColorChoice())", 0);
     notes.m_nEditNoteId = id;
     uiFocusTextEdit(NOTE_EDIT);
 }
@@ -481,9 +481,8 @@ void CScreenMap::UpdateMainPanel() {
     }
     CString title;
     uint32_t index = 0;
-    const CWorldMap::CWorldMapArea* entry = game->m_worldMap.GetAreaIndex(0, area->m_resRef, index) != 0
-                                     ? game->m_worldMap.GetArea(0, index)
-                                     : nullptr;
+    const CWorldMap::CWorldMapArea* entry =
+        game->m_worldMap.GetAreaIndex(0, area->m_resRef, index) != 0 ? game->m_worldMap.GetArea(0, index) : nullptr;
     if (entry != nullptr && entry->m_caption != 0xFFFFFFFFu)
         title = FetchString(entry->m_caption);
     else

@@ -17,7 +17,9 @@ CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pOb
 
 } // namespace
 
-CScreenOverWorld::CScreenOverWorld() { SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS); }
+CScreenOverWorld::CScreenOverWorld() {
+    SetupFullKeyboardInput(m_pVirtualKeys, m_pVirtualKeysFlags, FULL_KEYBOARD_KEYS);
+}
 
 void CScreenOverWorld::DrawWorld(bool darken, bool wholeScreenView) {
     CVanGame* game = Session();

@@ -22,7 +22,6 @@
 #include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
-
 namespace {
 
 struct CPanelInfo {
@@ -78,7 +77,7 @@ bool CScreenStore::LoadForRole(CStore& store, const CResRef& name, int bag) {
         return true;
     case store_screen::CRole::CLIENT:
         if (!g_pKorvanQuorin->m_cKorvanMessage.DemandResourceFromServer(name.GetResRefStr(), CStore::RESOURCE_TYPE, 1,
-                                                                         1, bag)) {
+                                                                        1, bag)) {
             g_pKorvanQuorin->m_cNetwork.CloseSession(1);
             return false;
         }
@@ -133,9 +132,7 @@ CGameSprite* CScreenStore::SelectedCharacter() const {
     return game->GetPartyMember(m_nSelectedCharacter);
 }
 
-CGameSprite* CScreenStore::Customer() const {
-    return dynamic_cast<CGameSprite*>(FindObject(m_cAICustomer.m_instance));
-}
+CGameSprite* CScreenStore::Customer() const { return dynamic_cast<CGameSprite*>(FindObject(m_cAICustomer.m_instance)); }
 
 // --- The engine -------------------------------------------------------------------------------
 
@@ -283,12 +280,14 @@ bool CScreenStore::StartStore(const CAIObjectType& keeper, const CAIObjectType& 
             const int portrait = game->GetCharacterPortraitNum(customer.m_instance);
             if (portrait >= 0 && portrait < CVanGame::MAX_PARTY)
                 if (const CGameSprite* member = game->GetPartyMember(portrait))
-                    m_nCustomerCharisma = static_cast<uint8_t>(member->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_CHR));
+                    m_nCustomerCharisma =
+                        static_cast<uint8_t>(member->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_CHR));
         } else {
             for (int portrait = 0; portrait < game->m_nCharacters && portrait < CVanGame::MAX_PARTY; ++portrait) {
                 if (!IsCharacterInRange(static_cast<int16_t>(portrait))) continue;
                 if (const CGameSprite* member = game->GetPartyMember(portrait)) {
-                    m_nCustomerCharisma = static_cast<uint8_t>(member->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_CHR));
+                    m_nCustomerCharisma =
+                        static_cast<uint8_t>(member->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_CHR));
                     break;
                 }
             }
@@ -450,7 +449,8 @@ int CScreenStore::GetPanelButtonToolTip(int index) const { return GetPanelToolTi
 
 int CScreenStore::GetPanelButtonId(unsigned int panel) const {
     for (int index = 0; index < NUM_BOTTOMBUTTONS; ++index)
-        if (GetPanelButtonPanelId(index) != NO_PANEL && static_cast<unsigned int>(GetPanelButtonPanelId(index)) == panel)
+        if (GetPanelButtonPanelId(index) != NO_PANEL &&
+            static_cast<unsigned int>(GetPanelButtonPanelId(index)) == panel)
             return index;
     return -1;
 }
@@ -508,7 +508,8 @@ bool CScreenStore::IsSpriteOrderable() const {
 }
 
 void CScreenStore::OnPortraitLClick(unsigned int portrait) {
-    if (portrait >= static_cast<unsigned int>(CVanGame::MAX_PARTY) || !IsCharacterInRange(static_cast<int16_t>(portrait)))
+    if (portrait >= static_cast<unsigned int>(CVanGame::MAX_PARTY) ||
+        !IsCharacterInRange(static_cast<int16_t>(portrait)))
         return;
     SetSelectedCharacter(static_cast<int>(portrait));
     if (store_screen::Multiplayer() && g_pKorvanQuorin != nullptr)
@@ -561,6 +562,8 @@ void CScreenStore::SetRoomType(int type) {
 
 uint32_t CScreenStore::GetStoreName() const { return m_pStore != nullptr ? m_pStore->GetStoreName() : 0; }
 
-void CScreenStore::SetRequesterAmount(unsigned int amount) { store_screen::SetGlobalAmount("storeRequesterAmountEdit", amount); }
+void CScreenStore::SetRequesterAmount(unsigned int amount) {
+    store_screen::SetGlobalAmount("storeRequesterAmountEdit", amount);
+}
 
 unsigned int CScreenStore::GetRequesterAmount() const { return store_screen::GlobalAmount("storeRequesterAmountEdit"); }

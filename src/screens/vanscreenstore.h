@@ -26,8 +26,8 @@ class CGameSprite;
 
 // One row of a store list: a store entry, a backpack item, a bag entry or a temple spell.
 struct CScreenStoreItem {
-    CResRef m_cResRef;          // the spell of a spell row
-    CItem* m_pItem = nullptr;   // store and bag rows own theirs; party and identify rows point
+    CResRef m_cResRef;        // the spell of a spell row
+    CItem* m_pItem = nullptr; // store and bag rows own theirs; party and identify rows point
     int32_t m_bSelected = 0;
     int32_t m_bEnabled = 0;
     int32_t m_nSlot = -1;       // backpack slot 0-15, or the index in the store, bag or spells

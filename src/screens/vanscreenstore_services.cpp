@@ -18,7 +18,6 @@
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenstore_internal.h"
 
-
 namespace {
 
 constexpr int BACKPACK_FIRST = 18;
@@ -46,7 +45,8 @@ bool DispellableTimed(const CGameEffectList& list) {
         const CGameEffect* effect = list.GetNext(pos);
         if (effect == nullptr || (effect->m_flags & 0x1) == 0) continue;
         const CResRef& source = effect->m_sourceRes;
-        if (source != CResRef("SPDISPMA") && source != CResRef("SPHEALIN") && source != CResRef("SPRMCURS")) return true;
+        if (source != CResRef("SPDISPMA") && source != CResRef("SPHEALIN") && source != CResRef("SPRMCURS"))
+            return true;
     }
     return false;
 }
@@ -91,7 +91,8 @@ void CScreenStore::UpdateIdentifyItems() {
         CScreenStoreItem row;
         row.m_pItem = item;
         row.m_nSlot = slot;
-        row.m_nValue = row.m_nSingleValue = static_cast<int32_t>(std::min<uint32_t>(m_pStore->GetIdentifyPrice(), INT32_MAX));
+        row.m_nValue = row.m_nSingleValue =
+            static_cast<int32_t>(std::min<uint32_t>(m_pStore->GetIdentifyPrice(), INT32_MAX));
         row.m_bEnabled = m_pStore->IsValidIdentifyType(*item) ? 1 : 0;
         for (const CScreenStoreItem& old : kept)
             if (old.m_pItem == item) row.m_bSelected = 1;
@@ -122,10 +123,12 @@ void CScreenStore::UpdateIdentifyPanel() {
             lua_setfield(g_lua, -2, "item");
             store_screen::Field("value", row.m_nValue);
             CString label;
-            label.Format("%s (%d)", static_cast<const char*>(FetchText(row.m_pItem->GetGenericName())), row.m_nStoreCount);
+            label.Format("%s (%d)", static_cast<const char*>(FetchText(row.m_pItem->GetGenericName())),
+                         row.m_nStoreCount);
             store_screen::Field("label", label);
             store_screen::Field("highlight", row.m_bSelected);
-            const bool valid = row.m_bEnabled != 0 && gold >= cost && gold - cost >= static_cast<uint32_t>(row.m_nValue);
+            const bool valid =
+                row.m_bEnabled != 0 && gold >= cost && gold - cost >= static_cast<uint32_t>(row.m_nValue);
             store_screen::Field("valid", valid ? 1 : 0);
         }
         lua_rawseti(g_lua, -2, index++);
@@ -176,7 +179,7 @@ void CScreenStore::OnIdentifyItemButtonClick() {
 
 void CScreenStore::GetIdentifyItem(int row, CScreenStoreItem& out) const {
     out = row >= 0 && row < static_cast<int>(m_lIdentifyItems.size()) ? m_lIdentifyItems[static_cast<size_t>(row)]
-                                                                       : CScreenStoreItem();
+                                                                      : CScreenStoreItem();
 }
 
 void CScreenStore::SelectAllIdentifyItems(bool on) {
@@ -309,7 +312,8 @@ void CScreenStore::UpdateBuySpellPanel() {
 void CScreenStore::SelectSpellItem(int row, bool on) {
     for (CScreenStoreItem& item : m_lSpellItems)
         item.m_bSelected = 0;
-    if (row >= 0 && row < static_cast<int>(m_lSpellItems.size())) m_lSpellItems[static_cast<size_t>(row)].m_bSelected = on ? 1 : 0;
+    if (row >= 0 && row < static_cast<int>(m_lSpellItems.size()))
+        m_lSpellItems[static_cast<size_t>(row)].m_bSelected = on ? 1 : 0;
     UpdateBuySpellPanel();
 }
 
@@ -348,7 +352,8 @@ void CScreenStore::OnBuySpellButtonClick() {
         CAIAction action(CAIAction::APPLYSPELL, customer->m_typeAI, 0, 0, 0);
         action.m_string1 = row.m_cResRef.GetResRefStr();
         const auto is = [&row](std::initializer_list<const char*> names) {
-            return std::any_of(names.begin(), names.end(), [&row](const char* name) { return row.m_cResRef == CResRef(name); });
+            return std::any_of(names.begin(), names.end(),
+                               [&row](const char* name) { return row.m_cResRef == CResRef(name); });
         };
         const char* sound = "EFF_P26";
         if (is({"SPPR303", "SPPR307", "SPPR417", "SPPR713"}))
@@ -370,7 +375,7 @@ void CScreenStore::OnBuySpellButtonClick() {
 
 void CScreenStore::GetSpellItem(int row, CScreenStoreItem& out) const {
     out = row >= 0 && row < static_cast<int>(m_lSpellItems.size()) ? m_lSpellItems[static_cast<size_t>(row)]
-                                                                    : CScreenStoreItem();
+                                                                   : CScreenStoreItem();
 }
 
 void CScreenStore::SelectAllSpellItems(bool on) {
@@ -478,7 +483,8 @@ void CScreenStore::OnDonateButtonClick() {
     if (game->m_ruleTables.GetDonateRumorChance(amount) >= RollPercent())
         AppendRumour(m_pStore != nullptr ? m_pStore->GetTempleRumours() : CResRef(), member, m_nTempleRumor, text);
     store_screen::SetStoreText("donateText", text);
-    if (GetDonationAmount() > game->m_nPartyGold) store_screen::SetGlobalAmount("storeDonateAmountEdit", game->m_nPartyGold);
+    if (GetDonationAmount() > game->m_nPartyGold)
+        store_screen::SetGlobalAmount("storeDonateAmountEdit", game->m_nPartyGold);
 }
 
 // --- Rooms and rest ---------------------------------------------------------------------------
@@ -535,8 +541,8 @@ void CScreenStore::RestParty() {
     game->RestParty(255, room, 1, 1, static_cast<int>(std::min<uint32_t>(price, INT32_MAX)));
     m_nRoomType = ROOMTYPE_NONE;
     const uint32_t now = game->m_worldTimer.m_gameTime;
-    const uint32_t hours = (now + 1 - before) / CTimerWorld::TIMESCALE_MIN_PER_HOUR / CTimerWorld::TIMESCALE_SEC_PER_MIN /
-                           CTimerWorld::TIMESCALE_MSEC_PER_SEC;
+    const uint32_t hours = (now + 1 - before) / CTimerWorld::TIMESCALE_MIN_PER_HOUR /
+                           CTimerWorld::TIMESCALE_SEC_PER_MIN / CTimerWorld::TIMESCALE_MSEC_PER_SEC;
     const uint32_t hitPoints = static_cast<uint32_t>(room) * ((now - before) / CRuleTables::TIME_RESTING);
     if (g_pKorvanQuorin != nullptr) {
         CString value;

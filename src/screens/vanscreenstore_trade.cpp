@@ -16,7 +16,6 @@
 #include "screens/vanscreenstore_internal.h"
 #include "screens/vanscreenworld.h"
 
-
 namespace {
 
 constexpr int BACKPACK_FIRST = 18;
@@ -50,9 +49,7 @@ short Reputation() {
     return game != nullptr ? static_cast<short>(game->m_nReputation / CVanGame::REPUTATION_MULTIPLIER) : 10;
 }
 
-int32_t Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // A fresh item of store entry index, or null.
 CItem* FreshItem(CStore& store, int index) {
@@ -88,8 +85,8 @@ void CScreenStore::AnnounceAdd(const CStore& store, CItem& item) {
     if (!store_screen::Multiplayer()) return;
     const CCreatureFileItem file = item.GetItemFile();
     const uint16_t charges[3] = {file.m_usageCount1, file.m_usageCount2, file.m_usageCount3};
-    store_screen::Post(new CMessageStoreAddItem(store.GetResRef(), item.GetResRef(), file.m_wear, charges, item.m_flags,
-                                  0, -1, -1));
+    store_screen::Post(
+        new CMessageStoreAddItem(store.GetResRef(), item.GetResRef(), file.m_wear, charges, item.m_flags, 0, -1, -1));
     if (store_screen::Role() == store_screen::CRole::HOST) {
         if (CVanGame* game = store_screen::Game())
             if (CStore* server = game->GetServerStore(store.GetResRef())) {
@@ -217,7 +214,8 @@ void CScreenStore::UpdateGroupItems() {
             for (const CScreenStoreItem& old : kept) {
                 if (old.m_pItem != item) continue;
                 row.m_bSelected = 1;
-                row.m_nCount = !Stacks(*item) ? 1 : std::min(old.m_nCount, std::max<int>(item->m_useCount1, row.m_nMaxCount));
+                row.m_nCount =
+                    !Stacks(*item) ? 1 : std::min(old.m_nCount, std::max<int>(item->m_useCount1, row.m_nMaxCount));
                 row.m_nValue = Clamp32(static_cast<int64_t>(row.m_nCount) * row.m_nSingleValue);
                 break;
             }
@@ -268,7 +266,8 @@ void CScreenStore::UpdateStoreCost() {
 void CScreenStore::UpdateGroupCost() {
     int64_t sum = 0;
     for (const CScreenStoreItem& row : m_lGroupItems)
-        if (row.m_bSelected != 0) sum += m_pBag != nullptr ? static_cast<int64_t>(row.m_nValue) * row.m_nCount : row.m_nValue;
+        if (row.m_bSelected != 0)
+            sum += m_pBag != nullptr ? static_cast<int64_t>(row.m_nValue) * row.m_nCount : row.m_nValue;
     m_nGroupCost = Clamp32(sum);
 }
 
@@ -301,7 +300,8 @@ void CScreenStore::SelectGroupItem(int row, bool on) {
 void CScreenStore::SetStoreItemCount(int row, unsigned int count) {
     if (row < 0 || row >= static_cast<int>(m_lStoreItems.size())) return;
     CScreenStoreItem& item = m_lStoreItems[static_cast<size_t>(row)];
-    item.m_nCount = static_cast<int>(std::min<unsigned int>(count, static_cast<unsigned int>(std::max(0, item.m_nMaxCount))));
+    item.m_nCount =
+        static_cast<int>(std::min<unsigned int>(count, static_cast<unsigned int>(std::max(0, item.m_nMaxCount))));
     item.m_nValue = Clamp32(static_cast<int64_t>(item.m_nCount) * item.m_nSingleValue);
     UpdateBuySellPanel();
 }
@@ -339,7 +339,8 @@ bool CScreenStore::IsBuyItemButtonClickable() const {
         const int64_t capacity = m_pBag->GetCapacity();
         return capacity == 0 || capacity >= static_cast<int64_t>(m_pBag->GetNumItems()) + need;
     }
-    return static_cast<int64_t>(m_nHiddenContainers) + static_cast<int64_t>(m_lGroupItems.size()) + need <= BACKPACK_SLOTS;
+    return static_cast<int64_t>(m_nHiddenContainers) + static_cast<int64_t>(m_lGroupItems.size()) + need <=
+           BACKPACK_SLOTS;
 }
 
 bool CScreenStore::IsSellItemButtonClickable() const {
@@ -367,7 +368,8 @@ void CScreenStore::UpdateBuySellPanel() {
     const uint32_t gold = PartyGold();
     const uint32_t storeCost = static_cast<uint32_t>(m_nStoreCost);
     const bool clickable =
-        !store_screen::Multiplayer() || (member != nullptr && member->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer);
+        !store_screen::Multiplayer() ||
+        (member != nullptr && member->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer);
 
     lua_newtable(g_lua);
     int index = 1;
@@ -387,7 +389,8 @@ void CScreenStore::UpdateBuySellPanel() {
         bool valid = row.m_bSelected != 0;
         const uint32_t value = static_cast<uint32_t>(row.m_nValue);
         if (row.m_bEnabled != 0 && gold >= storeCost && gold - storeCost >= value) {
-            const bool typeRefused = m_pBag != nullptr && row.m_pItem != nullptr && !m_pBag->IsValidSellType(*row.m_pItem);
+            const bool typeRefused =
+                m_pBag != nullptr && row.m_pItem != nullptr && !m_pBag->IsValidSellType(*row.m_pItem);
             valid = row.m_bSelected != 0 || (canBuy && !typeRefused);
         }
         store_screen::Field("valid", valid ? 1 : 0);
@@ -403,7 +406,8 @@ void CScreenStore::UpdateBuySellPanel() {
         if (usable && row.m_pItem != nullptr) {
             row.m_pItem->PushToLua(0);
             lua_setfield(g_lua, -2, "item");
-            store_screen::Field("value", m_pBag != nullptr ? static_cast<lua_Number>(row.m_nValue) * row.m_nCount : row.m_nValue);
+            store_screen::Field("value", m_pBag != nullptr ? static_cast<lua_Number>(row.m_nValue) * row.m_nCount
+                                                           : row.m_nValue);
             if (m_pBag != nullptr) {
                 store_screen::Field("numInStock", row.m_nStoreCount);
                 store_screen::Field("label", Label(*row.m_pItem, row.m_nStoreCount, true));
@@ -545,10 +549,12 @@ void CScreenStore::OnBuyItemButtonClick() {
     game->AddPartyGold(Clamp32(gold - static_cast<int64_t>(game->m_nPartyGold)));
     if (firstRow != -1) {
         m_nTopStoreItem = ScrollTo(m_nTopStoreItem, firstRow, static_cast<int>(m_lStoreItems.size()));
-        if (firstSlot != -1) m_nTopGroupItem = ScrollTo(m_nTopGroupItem, firstSlot, static_cast<int>(m_lGroupItems.size()));
+        if (firstSlot != -1)
+            m_nTopGroupItem = ScrollTo(m_nTopGroupItem, firstSlot, static_cast<int>(m_lGroupItems.size()));
     }
     if (firstItem != nullptr) {
-        if (CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory()) inventory->PlaySwapSound(firstItem, nullptr);
+        if (CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory())
+            inventory->PlaySwapSound(firstItem, nullptr);
         delete firstItem;
     }
     UpdateBuySellPanel();
@@ -693,7 +699,8 @@ bool CScreenStore::IsStealItemButtonClickable() const {
         const int64_t capacity = m_pBag->GetCapacity();
         return capacity == 0 || capacity >= static_cast<int64_t>(m_pBag->GetNumItems()) + need;
     }
-    return static_cast<int64_t>(need) + static_cast<int64_t>(m_lGroupItems.size()) + m_nHiddenContainers <= BACKPACK_SLOTS;
+    return static_cast<int64_t>(need) + static_cast<int64_t>(m_lGroupItems.size()) + m_nHiddenContainers <=
+           BACKPACK_SLOTS;
 }
 
 void CScreenStore::OnStealItemButtonClick() {
@@ -714,8 +721,8 @@ void CScreenStore::OnStealItemButtonClick() {
             if (m_cAIProprietor.m_instance != -1 &&
                 CGameObjectArray::GetShare(m_cAIProprietor.m_instance, &keeper) != CGameObjectArray::SUCCESS)
                 keeper = nullptr;
-            store_screen::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::STEALFAILED, thief->m_typeAI, 0), thief->m_id,
-                                        m_cAIProprietor.m_instance));
+            store_screen::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::STEALFAILED, thief->m_typeAI, 0),
+                                                      thief->m_id, m_cAIProprietor.m_instance));
             // The keeper trades no more with this party: the store's copy loses every flag, and
             // the keeper will not talk again.
             m_pStore->SetStoreFlags(0);

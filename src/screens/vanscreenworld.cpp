@@ -168,8 +168,7 @@ void CScreenWorld::TouchTutorialStep() {
     if (game == nullptr || !g_pKorvanQuorin->IsTouchUI()) return;
     const uint32_t mode = game->m_cGameSave.m_inputMode;
     if (m_nTouchTutorialCount >= TOUCH_TUTORIAL_COUNT || m_bNewGameHold != 0 || uiIsHidden() ||
-        mode == CMachineStates::INPUT_MODE_LEAD ||
-        mode == CMachineStates::INPUT_MODE_OTHER || game->InCutScene())
+        mode == CMachineStates::INPUT_MODE_LEAD || mode == CMachineStates::INPUT_MODE_OTHER || game->InCutScene())
         return;
     ++m_nTouchTutorialCount;
     if (m_nTouchTutorialCount < TOUCH_TUTORIAL_SHOW) return;
@@ -293,7 +292,8 @@ void CScreenWorld::AsynchronousUpdate(int full) {
 
 void CScreenWorld::ToolbarStep() {
     CVanGame* game = Game();
-    if (game != nullptr && game->m_group.GetCount() == 0 && game->m_buttonArray.m_nState == CVanButtonArray::STATE_GROUP)
+    if (game != nullptr && game->m_group.GetCount() == 0 &&
+        game->m_buttonArray.m_nState == CVanButtonArray::STATE_GROUP)
         game->SelectToolbar();
 }
 
@@ -332,8 +332,7 @@ void CScreenWorld::AreaHoverStep(CGameArea* area, int full) {
         area->m_bPicked = 0;
         const int32_t index = LuaGlobalInt("mouseOverPortrait", -1);
         CGameSprite* member = index >= 0 && index < game->m_nCharacters ? game->GetPartyMember(index) : nullptr;
-        if (member != nullptr &&
-            (member->m_pArea == area || (member->m_generalState & CGameSprite::STATE_DEAD) != 0)) {
+        if (member != nullptr && (member->m_pArea == area || (member->m_generalState & CGameSprite::STATE_DEAD) != 0)) {
             area->m_iPicked = member->m_id;
             if (member->Orderable(0) != 0) area->m_iPickedTarget = member->GetTargetId();
             area->m_bPicked = 1;
@@ -373,8 +372,7 @@ void CScreenWorld::ViewFollowStep() {
     }
     CVantorix& view = visible->m_cVantorix;
     const CRect& port = view.m_rectViewPort;
-    view.SetScrollDest(
-        CPoint(object->m_pos.x - port.Width() / 2, object->m_pos.y - (port.Height() / 2 + height)));
+    view.SetScrollDest(CPoint(object->m_pos.x - port.Width() / 2, object->m_pos.y - (port.Height() / 2 + height)));
 }
 
 bool CScreenWorld::PartyDeathStep() {
@@ -446,8 +444,7 @@ void CScreenWorld::DeferredViewCentreStep(const CGameArea* shownAtStart) {
         if (area == nullptr || area != shownAtStart) continue;
         CVantorix& view = area->m_cVantorix;
         const CRect& port = view.m_rectViewPort;
-        view.SetViewPosition(m_deferredViewCentre.x - port.Width() / 2, m_deferredViewCentre.y - port.Height() / 2,
-                             1);
+        view.SetViewPosition(m_deferredViewCentre.x - port.Width() / 2, m_deferredViewCentre.y - port.Height() / 2, 1);
         return;
     }
 }

@@ -651,7 +651,7 @@ class CScreenWorld : public CKorvanEngine {
     // Another machine's conversation paused this one's running world (CMessageEnterDialogMode):
     // its end lets the world run again.
     uint8_t m_bPausedForDialogElsewhere = 0;
-    int32_t m_nChosenReply = -1;                  // what the continue or end button chooses
+    int32_t m_nChosenReply = -1; // what the continue or end button chooses
     uint8_t m_bPendingDialogLine = 0;
     int32_t m_nEchoedReply = -1; // the last chosen reply the display echoed
     CResRef m_dialogPortrait;

@@ -73,7 +73,9 @@ CItem* TakeFromContainer(CVanGame& game, int32_t containerId, int16_t slot) {
 }
 
 // The container is compressed where it is controlled.
-void CompressThere(int32_t containerId) { Post(new CMessageContainerAddItem(nullptr, CScreenWorld::APPEND_SLOT, 1, containerId, containerId)); }
+void CompressThere(int32_t containerId) {
+    Post(new CMessageContainerAddItem(nullptr, CScreenWorld::APPEND_SLOT, 1, containerId, containerId));
+}
 
 } // namespace
 
@@ -132,7 +134,7 @@ bool CScreenWorld::IsUIClear() const {
 int CScreenWorld::PlaceInPersonalInventory(int16_t portrait, CGameSprite& owner, CItem*& item) {
     CVanGame* game = Game();
     if (game == nullptr || item == nullptr) return -1;
-    CItem* (&pack)[CGameSpriteEquipment::SLOTS] = owner.m_equipment.m_items;
+    CItem*(&pack)[CGameSpriteEquipment::SLOTS] = owner.m_equipment.m_items;
     const uint32_t identified = item->m_flags & CItem::FLAG_IDENTIFIED;
     for (int slot = FIRST_PERSONAL_SLOT; slot <= LAST_PERSONAL_SLOT; ++slot) {
         CItem* held = pack[slot];
@@ -215,7 +217,8 @@ void CScreenWorld::OnContainerButtonClick(unsigned int button) {
             break;
         }
     }
-    if (empty < COLS_CONTAINER * m_nTopContainerRow || empty > COLS_CONTAINER * m_nTopContainerRow + COLS_CONTAINER * ROWS_CONTAINER - 1)
+    if (empty < COLS_CONTAINER * m_nTopContainerRow ||
+        empty > COLS_CONTAINER * m_nTopContainerRow + COLS_CONTAINER * ROWS_CONTAINER - 1)
         m_nTopContainerRow = empty / COLS_CONTAINER;
     CItem* const put = item;
     if (game->SwapItemGround(container, empty, item, strRef, 0, 0) != 0 && item == nullptr) {

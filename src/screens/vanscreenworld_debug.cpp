@@ -174,7 +174,8 @@ void CScreenWorld::OnDebugKey(int32_t key) {
             if (creature->m_animation->GetCurrentResRef(body, weapon, shield, helmet)) {
                 text.Format("Base Res Ref: %s", static_cast<const char*>(body));
                 for (const auto& [label, part] : {std::pair<const char*, const CString*>{", Weapon: %s", &weapon},
-                                                  {", Shield: %s", &shield}, {", Helmet: %s", &helmet}}) {
+                                                  {", Shield: %s", &shield},
+                                                  {", Helmet: %s", &helmet}}) {
                     if (part->IsEmpty()) continue;
                     CString more;
                     more.Format(label, static_cast<const char*>(*part));
@@ -217,7 +218,8 @@ void CScreenWorld::OnDebugKey(int32_t key) {
         break;
     case SDLK_r:
         if (ObjectOf(hovered) != nullptr)
-            if (CGameEffect* heal = MakeEffect(hovered, OPCODE_HEAL, HEAL_AMOUNT, HEAL_MODE, CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
+            if (CGameEffect* heal =
+                    MakeEffect(hovered, OPCODE_HEAL, HEAL_AMOUNT, HEAL_MODE, CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
                 heal->m_probabilityUpper = 100;
                 heal->m_probabilityLower = 0;
                 SendEffect(heal, hovered);
@@ -234,8 +236,8 @@ void CScreenWorld::OnDebugKey(int32_t key) {
                 damage->m_flags |= KILL_FLAGS;
                 SendEffect(damage, hovered);
             }
-        if (CGameEffect* death =
-                MakeEffect(hovered, OPCODE_DEATH, KILL_DEATH_KIND, KILL_DEATH_TYPE, CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
+        if (CGameEffect* death = MakeEffect(hovered, OPCODE_DEATH, KILL_DEATH_KIND, KILL_DEATH_TYPE,
+                                            CGameEffect::EFFECTTYPE_PERMANENT, 0)) {
             death->m_diceCount = 0;
             death->m_diceSize = 0;
             death->m_flags |= KILL_FLAGS;

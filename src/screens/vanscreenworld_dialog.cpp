@@ -370,10 +370,10 @@ void CScreenWorld::SetDialogTokens(CGameSprite* gabber) {
     table.m_tokens[CVanGame::TOKEN_DAYNIGHT] =
         fetch(time >= CTimerWorld::TIME_DAWN && time < CTimerWorld::TIME_DUSK ? DAY_WORD : NIGHT_WORD);
     const uint32_t all = time < CTimerWorld::TIME_DAWN    ? NIGHT_WORD
-                         : time < TIME_NOON                ? MORNING_WORD
-                         : time < TIME_EVENING             ? AFTERNOON_WORD
-                         : time < CTimerWorld::TIME_NIGHT  ? EVENING_WORD
-                                                           : NIGHT_WORD;
+                         : time < TIME_NOON               ? MORNING_WORD
+                         : time < TIME_EVENING            ? AFTERNOON_WORD
+                         : time < CTimerWorld::TIME_NIGHT ? EVENING_WORD
+                                                          : NIGHT_WORD;
     table.m_tokens[CVanGame::TOKEN_DAYNIGHTALL] = fetch(all);
     game->UpdateDialogTokens(*gabber);
 }

@@ -45,8 +45,7 @@ void CScreenWorld::SetCurrentXP(unsigned int xp) {
 }
 
 void CScreenWorld::AddGold(unsigned int amount) {
-    if (CVanGame* game = Game())
-        game->AddPartyGold(static_cast<int32_t>(std::min<unsigned int>(amount, INT32_MAX)));
+    if (CVanGame* game = Game()) game->AddPartyGold(static_cast<int32_t>(std::min<unsigned int>(amount, INT32_MAX)));
 }
 
 void CScreenWorld::CreateEngine(int which) {

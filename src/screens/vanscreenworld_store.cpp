@@ -78,7 +78,8 @@ void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& c
         return;
     }
     CGameObject* buyer = nullptr;
-    if (customer.m_instance == -1 || CGameObjectArray::GetShare(customer.m_instance, &buyer) != CGameObjectArray::SUCCESS)
+    if (customer.m_instance == -1 ||
+        CGameObjectArray::GetShare(customer.m_instance, &buyer) != CGameObjectArray::SUCCESS)
         buyer = nullptr;
     const bool mine = buyer != nullptr && buyer->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
     if (buyer == nullptr) {

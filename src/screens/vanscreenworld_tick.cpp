@@ -78,4 +78,3 @@ void CScreenWorld::ApplyAutoPause() {
         if (portrait != -1) game->OnPortraitLDblClick(static_cast<unsigned int>(portrait));
     }
 }
-

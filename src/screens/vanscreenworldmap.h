@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/ckorvanengine.h"
-#include "screens/vanscreenoverworld.h"
 #include "core/QuUtil.h"
 #include "core/strcore.h"
+#include "screens/vanscreenoverworld.h"
 #include "video/QuVidCell.h"
 #include "video/QuVidFont.h"
 #include "video/QuVidMosaic.h"

@@ -22,8 +22,8 @@
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
 #include "rules/cruletables.h"
-#include "screens/vanscreenworld.h"
 #include "screens/vanscreenmap.h"
+#include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "video/QuVideo.h"
 
@@ -47,7 +47,9 @@ constexpr int32_t OFFSET_MULTIPLIER = 1000;
 uint32_t AddTicks(uint32_t time, uint64_t more) {
     return static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(time) + more, 0xFFFFFFFEu));
 }
-uint64_t LinkTicks(const CWorldMap::CWorldMapLinks& link) { return static_cast<uint64_t>(link.m_travelTime) * TRAVEL_UNIT; }
+uint64_t LinkTicks(const CWorldMap::CWorldMapLinks& link) {
+    return static_cast<uint64_t>(link.m_travelTime) * TRAVEL_UNIT;
+}
 
 // The party in the order it travels: the party list in a single-player game, the six character
 // slots in a session (where each machine moves its own).
@@ -145,7 +147,8 @@ CScreenWorldMap::CJourneyStart CScreenWorldMap::StartOfJourney(const CWorldMap& 
     }
     const auto link = static_cast<uint32_t>(m_nLinkPosition);
     const int source = map.FindSourceAreaIndex(0, link);
-    const CWorldMap::CWorldMapLinks* standing = link < map.m_maps[0].m_links.size() ? &map.m_maps[0].m_links[link] : nullptr;
+    const CWorldMap::CWorldMapLinks* standing =
+        link < map.m_maps[0].m_links.size() ? &map.m_maps[0].m_links[link] : nullptr;
     if (source < 0 || standing == nullptr) return start;
     // Half of the link the party stands on takes it to either end.
     start.m_time = static_cast<uint32_t>(std::min<uint64_t>(LinkTicks(*standing) / 2, 0xFFFFFFFEu));
@@ -169,7 +172,8 @@ uint32_t CScreenWorldMap::JourneyTime(uint32_t target, int32_t encounterLink) co
     if (!path.has_value()) return NO_ROUTE;
     uint32_t time = start.m_time;
     for (uint32_t link : *path) {
-        if (static_cast<int32_t>(link) == m_nLinkPosition || static_cast<int32_t>(link) == start.m_skippedLink) continue;
+        if (static_cast<int32_t>(link) == m_nLinkPosition || static_cast<int32_t>(link) == start.m_skippedLink)
+            continue;
         const uint64_t ticks = LinkTicks(map.m_maps[0].m_links[link]);
         if (static_cast<int32_t>(link) == encounterLink) return AddTicks(time, ticks / 2);
         time = AddTicks(time, ticks);
@@ -231,13 +235,13 @@ void CScreenWorldMap::OnAreaMouseClick(uint32_t target) {
     uint32_t encounterLink = 0;
     std::vector<CWorldMap::CWorldMapLinks>& links = map.m_maps[0].m_links;
     for (uint32_t index : *path) {
-        if (static_cast<int32_t>(index) == m_nLinkPosition || static_cast<int32_t>(index) == start.m_skippedLink) continue;
+        if (static_cast<int32_t>(index) == m_nLinkPosition || static_cast<int32_t>(index) == start.m_skippedLink)
+            continue;
         const CWorldMap::CWorldMapLinks& link = links[index];
         std::vector<CResRef> candidates;
         for (const CResRef& area : link.m_encounterArea)
             if (area.IsValid() && game->GetArea(area.GetResRefStr()) == nullptr) candidates.push_back(area);
-        if (candidates.empty() ||
-            static_cast<uint32_t>(RANDOM() % 101) >= link.m_encounterProbability) {
+        if (candidates.empty() || static_cast<uint32_t>(RANDOM() % 101) >= link.m_encounterProbability) {
             time = AddTicks(time, LinkTicks(link));
             continue;
         }
@@ -259,7 +263,8 @@ void CScreenWorldMap::OnAreaMouseClick(uint32_t target) {
     }
     path.reset();
 
-    Journey(destination, entry, facing, encounter, time, newLink, encounter != 0 ? static_cast<int32_t>(encounterLink) : -1);
+    Journey(destination, entry, facing, encounter, time, newLink,
+            encounter != 0 ? static_cast<int32_t>(encounterLink) : -1);
 }
 
 CResRef CScreenWorldMap::RollBounty(const CResRef& encounter) const {
@@ -307,8 +312,9 @@ void CScreenWorldMap::Journey(const CResRef& destination, const CString& entry, 
     if (client) {
         // The host saves and travels, and tells this machine where the party arrives.
         m_bRequestPending = 1;
-        app->m_cKorvanMessage.SendMapWorldAnnounceAreaRequest(destination.GetResRefStr(), static_cast<uint32_t>(newLink),
-                                                              entry, facing, static_cast<uint8_t>(encounter), time);
+        app->m_cKorvanMessage.SendMapWorldAnnounceAreaRequest(destination.GetResRefStr(),
+                                                              static_cast<uint32_t>(newLink), entry, facing,
+                                                              static_cast<uint8_t>(encounter), time);
         return;
     }
     EnterArea(destination, entry, facing, encounter, time);
@@ -349,9 +355,8 @@ bool CScreenWorldMap::PlaceParty(CGameArea& area, const CPoint& entryCell, int16
     const bool session = app->IsMultiplayer();
     const bool client = session && !app->IsHosting();
     int count = 0;
-    std::unique_ptr<CPoint[]> offsets(
-        game->m_group.GetOffsets(session ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation, FormationAngle(facing), 1,
-                                 &count));
+    std::unique_ptr<CPoint[]> offsets(game->m_group.GetOffsets(
+        session ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation, FormationAngle(facing), 1, &count));
     CScreenWorld* world = app->GetEngineWorld();
     bool stored = false;
     bool havePrevious = false;
@@ -366,7 +371,8 @@ bool CScreenWorldMap::PlaceParty(CGameArea& area, const CPoint& entryCell, int16
         game->m_bPartyAreaTransition = 1;
         if (old != nullptr) creature->RemoveFromArea();
         // Members past the formation's offsets stand at the entry cell itself.
-        const CPoint offset = offsetIndex >= 0 && offsetIndex < count ? offsets[static_cast<size_t>(offsetIndex)] : CPoint();
+        const CPoint offset =
+            offsetIndex >= 0 && offsetIndex < count ? offsets[static_cast<size_t>(offsetIndex)] : CPoint();
         const CPoint wanted(entryCell.x + offset.x / OFFSET_MULTIPLIER, entryCell.y + offset.y / OFFSET_MULTIPLIER);
         const uint8_t* terrain = creature->GetTerrainTable();
         const uint8_t space = creature->GetPersonalSpace();
@@ -383,7 +389,8 @@ bool CScreenWorldMap::PlaceParty(CGameArea& area, const CPoint& entryCell, int16
         previous = cell;
         havePrevious = true;
         const CPoint point = CellCentre(cell);
-        const bool lies = !creature->Animate() && creature->m_animation != nullptr && creature->m_animation->CanLieDown();
+        const bool lies =
+            !creature->Animate() && creature->m_animation != nullptr && creature->m_animation->CanLieDown();
         if (lies) {
             creature->AddToArea(&area, point, 0, CGameObject::LIST_BACK);
         } else {
@@ -530,8 +537,9 @@ void CScreenWorldMap::EnterArea(const CResRef& destination, CString entry, int16
             CGameSprite* member = id != -1 ? CGameSprite::FindByHandle(id) : nullptr;
             if (session && (member == nullptr || !member->ControlledHere())) continue;
             if (member == nullptr) return;
-            const int32_t excess = std::min(static_cast<int32_t>(now + time - FATIGUE_TIME_CAP - member->m_nLastRestTime),
-                                            static_cast<int32_t>(time));
+            const int32_t excess =
+                std::min(static_cast<int32_t>(now + time - FATIGUE_TIME_CAP - member->m_nLastRestTime),
+                         static_cast<int32_t>(time));
             member->m_nLastRestTime += static_cast<uint32_t>(std::max(0, excess));
             member->m_nExpiryCountdown = 0;
         }

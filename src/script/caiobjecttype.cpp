@@ -18,7 +18,6 @@ const CAIObjectType CAIObjectType::OBJECT_MYSELF(0, 0, 0, 0, 0, 0, 0, -1, CAIObj
 
 namespace {
 
-
 bool SevenBytes(const CAIObjectType& type, uint8_t ea, uint8_t other) {
     return type.m_enemyAlly == ea && type.m_general == other && type.m_race == other && type.m_class == other &&
            type.m_specifics == other && type.m_gender == other && type.m_alignment == other;

@@ -179,9 +179,9 @@ class CAIScriptFile {
         int32_t m_line;
     };
     std::vector<CScopeUse> m_scopes;
-    CFile m_file;                   // the source of the file entry points while they read
-    CString m_sourceName;           // copied into every compiled action
-    CString m_decompileText;        // output of the decompiler
+    CFile m_file;            // the source of the file entry points while they read
+    CString m_sourceName;    // copied into every compiled action
+    CString m_decompileText; // output of the decompiler
     CAIIdList m_actionList;
     CAIIdList m_triggerList;
     CAIIdList m_objectList;

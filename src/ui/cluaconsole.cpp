@@ -11,9 +11,9 @@
 #include <SDL.h>
 #include <lua.hpp>
 
-#include "app/QuorinLua.h"
 #include "app/QuPlatform.h"
 #include "app/QuSteam.h"
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
@@ -22,9 +22,9 @@
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "core/QuTlkTbl.h"
+#include "creature/ccreaturefile.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
-#include "creature/ccreaturefile.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_cast.h"
 #include "fx/cvisualeffect.h"
@@ -171,7 +171,8 @@ bool CLUAConsole::CheatsAllowed() {
     if (CheatsOn()) return true;
     const bool client = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting();
     const CVanGame* game = Game();
-    const bool optionOn = game != nullptr && (game->m_options.m_bCheatsEnabled != 0 || game->m_options.m_bDebugMode != 0);
+    const bool optionOn =
+        game != nullptr && (game->m_options.m_bCheatsEnabled != 0 || game->m_options.m_bDebugMode != 0);
     Say(CString(client && optionOn ? REFUSED_CLIENT : REFUSED_OFF));
     return false;
 }
@@ -183,8 +184,7 @@ void CLUAConsole::Say(const CString& text) {
 }
 
 bool CLUAConsole::ResourceExists(const CString& name, int type) {
-    if (!name.IsEmpty() && name.GetLength() <= 8 && dimmResourceExists(CResRef(name).GetResRefStr(), type))
-        return true;
+    if (!name.IsEmpty() && name.GetLength() <= 8 && dimmResourceExists(CResRef(name).GetResRefStr(), type)) return true;
     Say(CString("Error File ") + name + " does not exist\n");
     return false;
 }
@@ -235,7 +235,8 @@ bool CLUAConsole::MakeCreature(const CString& cre) {
     auto* creature = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()),
                                      0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
     creature->SetResRef(CResRef(cre));
-    CString scriptName(creature->m_scriptName, static_cast<int>(strnlen(creature->m_scriptName, sizeof creature->m_scriptName)));
+    CString scriptName(creature->m_scriptName,
+                       static_cast<int>(strnlen(creature->m_scriptName, sizeof creature->m_scriptName)));
     scriptName.TrimLeft();
     if (!scriptName.IsEmpty()) {
         CVariable named;
@@ -446,7 +447,8 @@ bool CLUAConsole::PlainName(const CString& text) {
     if (length < 1 || length > PLAIN_NAME_LENGTH) return false;
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!plain) return false;
     }
     return true;
@@ -532,7 +534,8 @@ void CLUAConsole::WriteScript(const CString& folder, int member) {
     if (target->GetObjectType() == CGameObject::TYPE_SPRITE)
         Say(CString("Wrote Sprite Scripts: ") + static_cast<CGameSprite*>(target)->m_resRef.GetResRefStr());
     else
-        Say(CString("Wrote Area Scripts: ") + (target->m_pArea != nullptr ? target->m_pArea->m_resRef.GetResRefStr() : ""));
+        Say(CString("Wrote Area Scripts: ") +
+            (target->m_pArea != nullptr ? target->m_pArea->m_resRef.GetResRefStr() : ""));
 }
 
 void CLUAConsole::ResetAchievements() {

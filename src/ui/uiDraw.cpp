@@ -78,7 +78,6 @@ CDrawCache& Cache() {
 
 int Saturated(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
-
 bool WorldScreenActive() {
     CKorvanQuorin* application = g_pKorvanQuorin;
     return application != nullptr && application->m_pEngineWorld != nullptr &&

@@ -45,7 +45,6 @@ int SaturatedInt(long long value) { return static_cast<int>(std::clamp<long long
 
 CKorvanQuorin* Application() { return g_pKorvanQuorin; }
 
-
 bool WorldScreenActive() {
     CKorvanQuorin* application = Application();
     return application != nullptr && application->m_pEngineWorld != nullptr &&

@@ -142,8 +142,8 @@ bool SessionActive() { return g_pQuorin != nullptr && g_pQuorin->m_cNetwork.m_bS
 int Vantorix_GetGameTicks(lua_State* L) {
     CVanGame* game = Game();
     const uint32_t time = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-    lua_pushnumber(L, static_cast<lua_Number>(static_cast<uint32_t>(
-                          static_cast<uint64_t>(time) * CQuorin::TIMER_UPDATES_PER_SECOND * 2)));
+    lua_pushnumber(L, static_cast<lua_Number>(
+                          static_cast<uint32_t>(static_cast<uint64_t>(time) * CQuorin::TIMER_UPDATES_PER_SECOND * 2)));
     return 1;
 }
 
@@ -275,7 +275,8 @@ int Vantorix_OnRest(lua_State* /*L*/) {
 }
 
 int Vantorix_OnAddUserEntry(lua_State* L) {
-    if (CVanGame* game = Game()) game->m_cJournal.InsertEntryAfter(CString(WorldText(L, 1)), static_cast<uint32_t>(-1), 0);
+    if (CVanGame* game = Game())
+        game->m_cJournal.InsertEntryAfter(CString(WorldText(L, 1)), static_cast<uint32_t>(-1), 0);
     return 0;
 }
 

@@ -34,7 +34,6 @@ float ClampMetric(float pixels) {
 }
 int ClampMetric(int pixels) { return std::clamp(pixels, -FONT_MAX_METRIC, FONT_MAX_METRIC); }
 
-
 int16_t ReadS16BE(const unsigned char* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
 
 int PixelHeight(int size) { return (4 * size) / 3; }

@@ -167,8 +167,8 @@ void drawLetters(int x, int y, int width, const SDL_Rect& clip, int recordCount,
             if (commands) {
                 if (length == 2)
                     running = record.source[1] == '-'
-                              ? base
-                              : fontGetColorCommand(static_cast<unsigned char>(record.source[1]));
+                                  ? base
+                                  : fontGetColorCommand(static_cast<unsigned char>(record.source[1]));
                 else
                     running = (running & 0xFF000000) | (fontParseHexColour(record.source + 3) & 0x00FFFFFF);
             }

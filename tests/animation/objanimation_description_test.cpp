@@ -149,18 +149,42 @@ TEST_F(AnimationDescription, TheFactoryPicksTheClassOfTheId) {
         Class kind;
     };
     const Case cases[] = {
-        {0x0000, Class::EFFECT},          {0x0FFF, Class::EFFECT},         {0x1100, Class::MONSTER_QUADRANT},
-        {0x11FF, Class::MONSTER_QUADRANT}, {0x1000, Class::MONSTER_QUADRANT}, {0x1200, Class::MONSTER_MULTI},
-        {0x1400, Class::MONSTER_MULTI},   {0x1F00, Class::MONSTER_MULTI},  {0x1300, Class::MONSTER_MULTI_NEW},
-        {0x2000, Class::MONSTER_LAYERED_SPELL}, {0x3000, Class::MONSTER_ANKHEG}, {0x4000, Class::TOWN_STATIC},
-        {0x5000, Class::CHARACTER},       {0x5100, Class::CHARACTER},      {0x5200, Class::CHARACTER},
-        {0x53FF, Class::CHARACTER},       {0x5500, Class::CHARACTER},      {0x6300, Class::CHARACTER},
-        {0x5400, Class::CHARACTER_OLD},   {0x5600, Class::CHARACTER_OLD},  {0x5A00, Class::CHARACTER_OLD},
-        {0x5F00, Class::CHARACTER_OLD},   {0x6400, Class::CHARACTER_OLD},  {0x7002, Class::MONSTER},
-        {0x7F80, Class::MONSTER},         {0x7001, Class::MONSTER_OLD},    {0x7600, Class::MONSTER_OLD},
-        {0x8000, Class::MONSTER_LAYERED}, {0x9000, Class::MONSTER_LARGE},  {0xA000, Class::MONSTER_LARGE16},
-        {0xB000, Class::AMBIENT_STATIC},  {0xC000, Class::AMBIENT},        {0xD000, Class::FLYING},
-        {0xE000, Class::MONSTER_KESTRANE}, {0xF000, Class::NONE},          {0xF123, Class::NONE},
+        {0x0000, Class::EFFECT},
+        {0x0FFF, Class::EFFECT},
+        {0x1100, Class::MONSTER_QUADRANT},
+        {0x11FF, Class::MONSTER_QUADRANT},
+        {0x1000, Class::MONSTER_QUADRANT},
+        {0x1200, Class::MONSTER_MULTI},
+        {0x1400, Class::MONSTER_MULTI},
+        {0x1F00, Class::MONSTER_MULTI},
+        {0x1300, Class::MONSTER_MULTI_NEW},
+        {0x2000, Class::MONSTER_LAYERED_SPELL},
+        {0x3000, Class::MONSTER_ANKHEG},
+        {0x4000, Class::TOWN_STATIC},
+        {0x5000, Class::CHARACTER},
+        {0x5100, Class::CHARACTER},
+        {0x5200, Class::CHARACTER},
+        {0x53FF, Class::CHARACTER},
+        {0x5500, Class::CHARACTER},
+        {0x6300, Class::CHARACTER},
+        {0x5400, Class::CHARACTER_OLD},
+        {0x5600, Class::CHARACTER_OLD},
+        {0x5A00, Class::CHARACTER_OLD},
+        {0x5F00, Class::CHARACTER_OLD},
+        {0x6400, Class::CHARACTER_OLD},
+        {0x7002, Class::MONSTER},
+        {0x7F80, Class::MONSTER},
+        {0x7001, Class::MONSTER_OLD},
+        {0x7600, Class::MONSTER_OLD},
+        {0x8000, Class::MONSTER_LAYERED},
+        {0x9000, Class::MONSTER_LARGE},
+        {0xA000, Class::MONSTER_LARGE16},
+        {0xB000, Class::AMBIENT_STATIC},
+        {0xC000, Class::AMBIENT},
+        {0xD000, Class::FLYING},
+        {0xE000, Class::MONSTER_KESTRANE},
+        {0xF000, Class::NONE},
+        {0xF123, Class::NONE},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CGameAnimationType::ClassOf(c.id), c.kind) << std::hex << c.id;
@@ -175,8 +199,7 @@ TEST_F(AnimationDescription, TheFactoryPicksTheClassOfTheId) {
             << std::hex << c.id;
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonster*>(animation.get()) != nullptr, c.kind == Class::MONSTER)
             << std::hex << c.id;
-        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterOld*>(animation.get()) != nullptr,
-                  c.kind == Class::MONSTER_OLD)
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterOld*>(animation.get()) != nullptr, c.kind == Class::MONSTER_OLD)
             << std::hex << c.id;
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterLarge*>(animation.get()) != nullptr,
                   c.kind == Class::MONSTER_LARGE)
@@ -187,8 +210,8 @@ TEST_F(AnimationDescription, TheFactoryPicksTheClassOfTheId) {
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterKestrane*>(animation.get()) != nullptr,
                   c.kind == Class::MONSTER_KESTRANE)
             << std::hex << c.id;
-        EXPECT_EQ(animation->GetListType(), c.kind == Class::FLYING ? CGameAnimationType::LIST_FLIGHT
-                                                                    : CGameAnimationType::LIST_FRONT)
+        EXPECT_EQ(animation->GetListType(),
+                  c.kind == Class::FLYING ? CGameAnimationType::LIST_FLIGHT : CGameAnimationType::LIST_FRONT)
             << std::hex << c.id;
     }
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 class EffectAnimation : public CWorldTest {
   protected:
     // A picture with one cycle per entry of lengths, every frame 4 x 4 centred at (2, 2).

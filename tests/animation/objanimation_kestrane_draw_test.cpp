@@ -82,10 +82,9 @@ TEST_F(KestraneDrawn, TheWeaponIsHiddenBehindTheBodyAtTheFacingsThatHoldItBehind
         char crossing; // the pixel where weapon and body overlap
     };
     const Case cases[] = {
-        {0, 0, false, 'w'}, {0, 2, false, 'w'},  {0, 3, false, 'b'},  {0, 4, false, 'b'},
-        {0, 7, false, 'b'}, {0, 8, false, 'b'},  {0, 9, false, 'w'},  {0, 12, false, 'w'},
-        {0, 4, true, 'w'},  {0, 12, true, 'b'},  {1, 0, false, 'w'},  {1, 4, false, 'b'},
-        {1, 12, false, 'b'}, // mirrored from the west file: drawn as facing 4
+        {0, 0, false, 'w'},  {0, 2, false, 'w'},  {0, 3, false, 'b'},  {0, 4, false, 'b'}, {0, 7, false, 'b'},
+        {0, 8, false, 'b'},  {0, 9, false, 'w'},  {0, 12, false, 'w'}, {0, 4, true, 'w'},  {0, 12, true, 'b'},
+        {1, 0, false, 'w'},  {1, 4, false, 'b'},  {1, 12, false, 'b'}, // mirrored from the west file: drawn as facing 4
         {1, 10, false, 'b'}, {1, 15, false, 'w'},
     };
     ServeMonster(true);

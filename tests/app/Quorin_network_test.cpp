@@ -134,8 +134,14 @@ TEST_F(MultiplayerHooks, AHeartbeatGoesOutOnlyAfterFiveSeconds) {
         bool sends;
     };
     const Case cases[] = {
-        {1, 0, false},         {1000, 0, false},         {4999, 1, false},         {5000, 0, false},
-        {5001, 0, true},       {777000, 772000, false},  {777000, 771999, true},   {3000, 4294966000u, false},
+        {1, 0, false},
+        {1000, 0, false},
+        {4999, 1, false},
+        {5000, 0, false},
+        {5001, 0, true},
+        {777000, 772000, false},
+        {777000, 771999, true},
+        {3000, 4294966000u, false},
         {9000, 4294966000u, true},
     };
     CQuorin::m_pfnGetTicks = HeartbeatClock;
@@ -151,7 +157,8 @@ TEST_F(MultiplayerHooks, AHeartbeatGoesOutOnlyAfterFiveSeconds) {
         for (const CSentMessage& sent : Outgoing())
             heartbeat = heartbeat || (sent.m_data.size() >= 3 && sent.m_data[2] == 145);
         EXPECT_EQ(heartbeat, c.sends) << c.now << " after " << c.lastSent;
-        EXPECT_EQ(app.m_cNetwork.m_nLastHeartbeatSent, c.sends ? c.now : c.lastSent) << c.now << " after " << c.lastSent;
+        EXPECT_EQ(app.m_cNetwork.m_nLastHeartbeatSent, c.sends ? c.now : c.lastSent)
+            << c.now << " after " << c.lastSent;
     }
 }
 

@@ -261,7 +261,8 @@ TEST_F(RestEncounter, AChoiceThatNeverFallsBackToTheFirstEntryStillEnds) {
 TEST_F(RestEncounter, SpawnGroupsBringTheirMembersAndAddTheirPower) {
     // A group is a row, as the spawn points read the table: its difficulty, then its members
     // up to "*".
-    Serve2DA("SPAWNGRP", "2DA V1.0\n*\n      Difficulty 1     2     3     4\nRDGOB 5          RESTC RESTC *     RESTC\n");
+    Serve2DA("SPAWNGRP",
+             "2DA V1.0\n*\n      Difficulty 1     2     3     4\nRDGOB 5          RESTC RESTC *     RESTC\n");
     m_game->m_ruleTables.m_spawnGroup.Load(CResRef("SPAWNGRP"));
     Name(0, "RDGOB");
     m_area->m_restEncounter.m_maximum = 1; // members pass the maximum one by one

@@ -231,7 +231,8 @@ TEST_F(AreaUpdate, TheListenerStandsAtTheViewCentreOnlyOverExploredGround) {
 }
 
 // The battle counter: a battle song started at 30 or less runs 150 updates, a higher counter is
-// kept; a battle under way gets its song back without a new count; it runs down to 0, where the time-of-day song returns, and on to -45, where it rests.
+// kept; a battle under way gets its song back without a new count; it runs down to 0, where the time-of-day song
+// returns, and on to -45, where it rests.
 TEST_F(AreaUpdate, TheBattleCounterRunsThroughItsDeadZone) {
     const struct {
         int16_t slot;

@@ -396,8 +396,8 @@ TEST_F(MapNotes, AnEmptyNoteFromAClientRemovesTheNoteEverywhere) {
     const std::vector<uint8_t> request = AsOtherMachine(
         [&] { client.SendAreaMapNoteToServer("AR0100", 100, 100, CString(), 0, CGameAreaNotes::NEW_STRREF); });
     // Name, x, y, a text of length 0, colour word 0, no reference.
-    const std::vector<uint8_t> expected = {0xFF, 'A', 'n', 6, 'A', 'R', '0', '1', '0', '0', 100, 0, 100, 0,
-                                           0,    0,   0,   0, 0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> expected = {0xFF, 'A', 'n', 6, 'A', 'R', '0', '1', '0', '0',  100,  0,    100,
+                                           0,    0,   0,   0, 0,   0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(request, expected);
     ASSERT_TRUE(
         m_app->m_cKorvanMessage.OnAreaMapNote(CLIENT_ID, request.data(), static_cast<uint32_t>(request.size())));
@@ -431,8 +431,7 @@ TEST_F(MapNotes, APredefinedNoteFromAClientKeepsItsColourEverywhere) {
     EXPECT_EQ(relayed[2], '2');
     m_notes->m_lNotes.clear();
     OpenSession(false);
-    ASSERT_TRUE(
-        m_app->m_cKorvanMessage.OnAreaMapNote(HOST_ID, relayed.data(), static_cast<uint32_t>(relayed.size())));
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnAreaMapNote(HOST_ID, relayed.data(), static_cast<uint32_t>(relayed.size())));
     ASSERT_EQ(m_notes->m_lNotes.size(), 1u);
     EXPECT_EQ(m_notes->m_lNotes[0].m_colour, BLUE);
     EXPECT_EQ(m_notes->m_lNotes[0].m_strref, m_first);
@@ -452,8 +451,11 @@ TEST_F(MapNotes, ATextLengthPastTheBytesOrOverTheCapIsRefused) {
         size_t bytes, after;
         bool read;
     } cases[] = {
-        {3, 3, 8, true},     {4, 3, 8, false},         {3, 3, 9, false}, // a byte too few, one too many
-        {0xFFFFFFFFu, 3, 8, false}, {70000, 70000, 8, false},            // past the bytes, over the cap
+        {3, 3, 8, true},
+        {4, 3, 8, false},
+        {3, 3, 9, false}, // a byte too few, one too many
+        {0xFFFFFFFFu, 3, 8, false},
+        {70000, 70000, 8, false}, // past the bytes, over the cap
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> message = record(c.length, c.bytes, c.after);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ScriptedAreaRandom.h"
+#include "SoundVoices.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "area/cgamesound.h"
-#include "SoundVoices.h"
 #include "audio/QuSoundMixer.h"
 
 using areatest::Script;

@@ -285,9 +285,11 @@ TEST(SortArray, SortsInPlaceAndLeavesEmptyAndSingleArraysAlone) {
     EXPECT_EQ(empty.GetData(), nullptr);
 
     CArray<int, int&> numbers;
-    for (int value : {5, -2, 9, 0, 5}) numbers.Add(value);
+    for (int value : {5, -2, 9, 0, 5})
+        numbers.Add(value);
     SortArray(numbers, CompareInts);
     const int sorted[] = {-2, 0, 5, 5, 9};
     ASSERT_EQ(numbers.GetSize(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(numbers[i], sorted[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(numbers[i], sorted[i]) << i;
 }

@@ -8,8 +8,10 @@
 TEST(CFixedAlloc, HandsOutUnitsOfOneChunkInAscendingOrderThenReusesTheLastFreed) {
     CFixedAlloc pool(20, 1024);
     std::vector<uintptr_t> units;
-    for (int i = 0; i < 1024; ++i) units.push_back(reinterpret_cast<uintptr_t>(pool.Alloc()));
-    for (size_t i = 1; i < units.size(); ++i) EXPECT_EQ(units[i], units[i - 1] + 20) << "unit " << i;
+    for (int i = 0; i < 1024; ++i)
+        units.push_back(reinterpret_cast<uintptr_t>(pool.Alloc()));
+    for (size_t i = 1; i < units.size(); ++i)
+        EXPECT_EQ(units[i], units[i - 1] + 20) << "unit " << i;
     void* again = reinterpret_cast<void*>(units[500]);
     pool.Free(again);
     EXPECT_EQ(pool.Alloc(), again);

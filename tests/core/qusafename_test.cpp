@@ -14,10 +14,14 @@ TEST(SafePathComponent, PlainNamesPassAndEverythingElseIsRefused) {
         std::string name;
         const char* reason;
     } refused[] = {
-        {"", "empty"},          {std::string(65, 'a'), "64"}, {"a/b", "separator"},     {"a\\b", "separator"},
-        {".", "dot"},           {"..", "dot"},                {".hidden", "dot"},       {"tab\tname", "control"},
-        {"CON", "device"},      {"con", "device"},            {"Nul.txt", "device"},    {"COM1", "device"},
-        {"lpt9.sav", "device"}, {"AUX", "device"},            {"prn.", "device"},       {std::string("a\0b", 3), "control"},
+        {"", "empty"},          {std::string(65, 'a'), "64"},
+        {"a/b", "separator"},   {"a\\b", "separator"},
+        {".", "dot"},           {"..", "dot"},
+        {".hidden", "dot"},     {"tab\tname", "control"},
+        {"CON", "device"},      {"con", "device"},
+        {"Nul.txt", "device"},  {"COM1", "device"},
+        {"lpt9.sav", "device"}, {"AUX", "device"},
+        {"prn.", "device"},     {std::string("a\0b", 3), "control"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);

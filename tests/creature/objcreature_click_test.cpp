@@ -48,9 +48,7 @@ class Clicks : public CSpriteWorldTest {
         return ids;
     }
     int Cursor() const { return m_app->m_pObjectCursor->m_nCurrentCursor; }
-    bool Greyed() const {
-        return m_app->m_pObjectCursor->GetCurrentCursor()->GetTintColor() == CVanCursor::TINT_GREY;
-    }
+    bool Greyed() const { return m_app->m_pObjectCursor->GetCurrentCursor()->GetTintColor() == CVanCursor::TINT_GREY; }
     void Target(int16_t mode, uint8_t cursor) {
         m_game->m_gameState = mode;
         m_game->m_iconCursor = cursor;

@@ -809,7 +809,8 @@ TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
     ASSERT_NE(clientSlot, -1);
     network.m_pSlidingWindow[clientSlot].AddToIncomingQueue(
         CLIENT_PLAYER, HOST_PLAYER,
-        new unsigned char[5]{0xFF, 'S', 'S', CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT},
+        new unsigned char[5]{0xFF, 'S', 'S', CKorvanMessage::SIGNAL_SERVER,
+                             CKorvanMessage::SIGNAL_AREA_TRANSITION_CLIENT},
         5);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_NORMAL);
     ASSERT_NE(traveller->m_pArea, nullptr);
@@ -819,8 +820,8 @@ TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
     for (const CSentMessage& out : SentMessages())
         announced = announced || (out.m_data.size() >= 3 && out.m_data[1] == 'X' && out.m_data[2] == 'A');
     for (const DP_Packet* packet : peers[1].m_sent)
-        announced = announced || (packet->size > 10 && packet->data[8] == 0xFF && packet->data[9] == 'X' &&
-                                  packet->data[10] == 'A');
+        announced = announced ||
+                    (packet->size > 10 && packet->data[8] == 0xFF && packet->data[9] == 'X' && packet->data[10] == 'A');
     EXPECT_TRUE(announced);
     EXPECT_EQ(traveller->m_bTransitionGranted, 1);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);

@@ -91,7 +91,8 @@ class Portrait : public CSpriteWorldTest {
         m_game->m_options.m_bShowCharacterHP = 0;
     }
     void Picture(const char* name) {
-        std::fill(std::begin(m_member->m_baseStats.m_portraitSmall), std::end(m_member->m_baseStats.m_portraitSmall), 0);
+        std::fill(std::begin(m_member->m_baseStats.m_portraitSmall), std::end(m_member->m_baseStats.m_portraitSmall),
+                  0);
         std::memcpy(m_member->m_baseStats.m_portraitSmall, name, std::strlen(name));
     }
     void Health(int16_t current, int32_t maximum) {
@@ -117,11 +118,12 @@ TEST(PortraitLayout, ThePictureIsCentredOrHeldInsideTheArea) {
         {CSize(20, 55), CRect(19, 12, 41, 68), CSize(20, 54)}, // as high as the area less 5: held
     };
     for (const Case& c : cases) {
-        const CGameSprite::CPortraitLayout layout = CGameSprite::PortraitLayout(CPoint(10, 10), CSize(40, 60), c.picture);
+        const CGameSprite::CPortraitLayout layout =
+            CGameSprite::PortraitLayout(CPoint(10, 10), CSize(40, 60), c.picture);
         EXPECT_EQ(layout.portrait, c.portrait) << c.picture.cx << "x" << c.picture.cy;
         EXPECT_EQ(layout.picture, c.kept);
-        EXPECT_EQ(layout.inner, CRect(c.portrait.left + 1, c.portrait.top + 1, c.portrait.right - 1,
-                                      c.portrait.bottom - 1));
+        EXPECT_EQ(layout.inner,
+                  CRect(c.portrait.left + 1, c.portrait.top + 1, c.portrait.right - 1, c.portrait.bottom - 1));
     }
 }
 

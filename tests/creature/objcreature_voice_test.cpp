@@ -181,10 +181,11 @@ class VoiceLines : public Voice {
         const char* sound; // served unless it starts with "-"
     };
     static constexpr Line LINES[] = {
-        {20, "Common A", "SELA"}, {21, "Common B", "SELB"},  {22, "Common C", "SELC"},   {30, "Rare one", "RARE1"},
-        {60, "Rare two", "RARE2"}, {40, "Yes sir", "ACT1"},  {14, "Ouch", "HURT1"},      {10, "Charge", "CRY1"},
-        {11, "Hah", "ATK1"},       {35, "Lovely day", "EX1"}, {70, "Custom", "-GONE"},  {71, "Floating words", "-NONE"},
-        {72, "Other words", "-NONE"}, {73, "   ", "-NONE"}, {45, "Well met", "MEET1"},
+        {20, "Common A", "SELA"},     {21, "Common B", "SELB"},  {22, "Common C", "SELC"},
+        {30, "Rare one", "RARE1"},    {60, "Rare two", "RARE2"}, {40, "Yes sir", "ACT1"},
+        {14, "Ouch", "HURT1"},        {10, "Charge", "CRY1"},    {11, "Hah", "ATK1"},
+        {35, "Lovely day", "EX1"},    {70, "Custom", "-GONE"},   {71, "Floating words", "-NONE"},
+        {72, "Other words", "-NONE"}, {73, "   ", "-NONE"},      {45, "Well met", "MEET1"},
     };
     void SetUp() override {
         Voice::SetUp();

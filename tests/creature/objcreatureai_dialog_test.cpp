@@ -9,11 +9,11 @@
 
 #include "LogCapture.h"
 #include "MessageLog.h"
+#include "MessageWire.h"
 #include "TalkWorldTest.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagedialog.h"
-#include "MessageWire.h"
 
 namespace {
 
@@ -417,8 +417,9 @@ TEST_F(CreatureTalkSession, AClientThatFollowedAnotherMachinesConversationGivesB
         ClearSentMessages();
         CMessageExitDialogMode(0, -1, -1).Run();
         EXPECT_EQ(m_game->m_cGameSave.m_inputMode, CGameDialogSprite::INPUT_MODE_NONE) << c.name;
-        EXPECT_EQ(SentOf(SentMessages(), CKorvanMessage::MSG_TYPE_DIALOG, CKorvanMessage::MSG_SUBTYPE_DIALOG_CANCEL_REQUEST),
-                  0u)
+        EXPECT_EQ(
+            SentOf(SentMessages(), CKorvanMessage::MSG_TYPE_DIALOG, CKorvanMessage::MSG_SUBTYPE_DIALOG_CANCEL_REQUEST),
+            0u)
             << c.name << ": the lock was the host's own";
         EXPECT_EQ(m_world->m_bPaused, c.pausedBefore) << c.name;
         EXPECT_EQ(m_game->m_worldTimer.m_active, c.pausedBefore != 0 ? 0 : 1) << c.name;
@@ -431,8 +432,8 @@ TEST_F(CreatureTalkSession, AClientThatFollowedAnotherMachinesConversationGivesB
     ASSERT_TRUE(Talking());
     ClearSentMessages();
     m_world->EndDialog(0, 1);
-    EXPECT_EQ(SentOf(SentMessages(), CKorvanMessage::MSG_TYPE_DIALOG, CKorvanMessage::MSG_SUBTYPE_DIALOG_CANCEL_REQUEST),
-              1u);
+    EXPECT_EQ(
+        SentOf(SentMessages(), CKorvanMessage::MSG_TYPE_DIALOG, CKorvanMessage::MSG_SUBTYPE_DIALOG_CANCEL_REQUEST), 1u);
 }
 
 TEST_F(CreatureTalkSession, ForbiddingInterruptionsSilencesTheCreatureHereAndTellsTheOtherMachines) {
@@ -490,9 +491,7 @@ TEST_F(CreatureTalkSession, AClientAsksTheHostForAPausingDialogueAndWaitsForTheA
 namespace {
 
 // A message as it travels: the typed header, then what MarshalMessage wrote.
-std::vector<uint8_t> TalkWire(CMessage& message) {
-    return MessageWire(message);
-}
+std::vector<uint8_t> TalkWire(CMessage& message) { return MessageWire(message); }
 
 } // namespace
 

@@ -37,11 +37,11 @@ TEST_F(Thieving, HidingRollsAgainstTheLightAndAnEnemyInSightForbidsItButForOneKi
         bool hidden;
     };
     const Case cases[] = {
-        {49, false, 0, true},            // chance 50 is not below 50
-        {50, false, 0, false},           // 50 < 51
-        {99, false, 0, false},           // 99 always fails
-        {10, true, 0, false},            // an enemy sees the thief
-        {10, true, 0x4021, true},        // the kit hides in sight
+        {49, false, 0, true},     // chance 50 is not below 50
+        {50, false, 0, false},    // 50 < 51
+        {99, false, 0, false},    // 99 always fails
+        {10, true, 0, false},     // an enemy sees the thief
+        {10, true, 0x4021, true}, // the kit hides in sight
         {10, true, 0x22, false},
     };
     for (const Case& c : cases) {
@@ -90,11 +90,9 @@ TEST_F(Thieving, AFailedDisarmFarShortSetsTheTrapOffWhichLeavesADoorOrChestUnles
         bool stillArmed;
     };
     const Case cases[] = {
-        {0, 0, 4, true, false},
-        {0, CGameDoor::FLAG_RESET_TRAP, 4, true, true},
+        {0, 0, 4, true, false}, {0, CGameDoor::FLAG_RESET_TRAP, 4, true, true},
         {0, 0, 5, false, true}, // short by 25: only fails
-        {1, 0, 4, true, false},
-        {1, CGameContainer::FLAG_RESET_TRAP, 4, true, true},
+        {1, 0, 4, true, false}, {1, CGameContainer::FLAG_RESET_TRAP, 4, true, true},
         {2, 0, 4, true, true}, // a region's trap is never used up
     };
     for (const Case& c : cases) {
@@ -164,7 +162,8 @@ TEST_F(Thieving, ThiefExperienceGoesOnlyToThePartysSideAndOutsideTheTableItIsThe
         int16_t level;
         int32_t expected;
     };
-    const Case cases[] = {{PC, 1, DISARM_XP_LEVEL_1}, {15, 2, 80}, {16, 1, 0}, {PC, 9, XP_DEFAULT}, {PC, 0, XP_DEFAULT}};
+    const Case cases[] = {
+        {PC, 1, DISARM_XP_LEVEL_1}, {15, 2, 80}, {16, 1, 0}, {PC, 9, XP_DEFAULT}, {PC, 0, XP_DEFAULT}};
     for (const Case& c : cases) {
         CGameSprite* thief = Thief(CPoint(30, 30), 90, c.enemyAlly);
         thief->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, c.level);

@@ -5,12 +5,12 @@
 // spell projectile 100 + r.
 #include "CastTest.h"
 #include "VisualEffectWriter.h"
-#include "fx/cvisualeffect.h"
-#include "object/cgameobjectarray.h"
 #include "area/careafile.h"
 #include "area/cweather.h"
+#include "fx/cvisualeffect.h"
 #include "net/cmessagevef.h"
 #include "net/cmessageworld.h"
+#include "object/cgameobjectarray.h"
 #include "object/cwildsurge.h"
 
 #include <gtest/gtest.h>

@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
             std::printf("lobby servers: %s is not installed; the lobby case is skipped\n", server.what);
             return SKIPPED;
         }
-        std::fprintf(stderr, "lobby servers: %s is not installed, though ./dev's package list installs it; "
-                             "run ./dev test (or install the package) and try again\n", server.what);
+        std::fprintf(stderr,
+                     "lobby servers: %s is not installed, though ./dev's package list installs it; "
+                     "run ./dev test (or install the package) and try again\n",
+                     server.what);
         return 1;
     }
     CLobbyServers lobby;
@@ -86,8 +88,7 @@ int main(int argc, char** argv) {
     setenv("LOBBY_RELAY_PORT", std::to_string(lobby.TurnPort()).c_str(), 1);
     setenv("LOBBY_RELAY_USER", lobby.RelayUser().c_str(), 1);
     setenv("LOBBY_RELAY_PASSWORD", lobby.RelayPassword().c_str(), 1);
-    std::printf("lobby servers: prosody on 127.0.0.1:%d, coturn on 127.0.0.1:%d\n", lobby.XmppPort(),
-                lobby.TurnPort());
+    std::printf("lobby servers: prosody on 127.0.0.1:%d, coturn on 127.0.0.1:%d\n", lobby.XmppPort(), lobby.TurnPort());
     std::fflush(stdout);
     return RunCommand(argv + 2);
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 COpcodeCheck BaseState(uint32_t bits, bool set) {
     return Reads(
         "base state " + std::to_string(bits),

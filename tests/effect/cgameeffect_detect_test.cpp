@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "RuleTextWriters.h"
+#include "SoundWriters.h"
 #include "area/cgamespawning.h"
 #include "effect/cgameeffect_detect.h"
 #include "effect/cpersistanteffect.h"
@@ -12,8 +14,6 @@
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
 #include "rules/cruletables.h"
-#include "RuleTextWriters.h"
-#include "SoundWriters.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ class DetectionOpcodes : public COpcodeHarness {
     static std::vector<uint32_t> Pulses(const CGameSprite* sprite) {
         std::vector<uint32_t> colours;
         for (POSITION pos = sprite->m_persistentEffects.GetHeadPosition(); pos != nullptr;) {
-            const auto* engine = dynamic_cast<const CPersistantEffectColorEffect*>(sprite->m_persistentEffects.GetNext(pos));
+            const auto* engine =
+                dynamic_cast<const CPersistantEffectColorEffect*>(sprite->m_persistentEffects.GetNext(pos));
             if (engine == nullptr) continue;
             EXPECT_EQ(engine->m_period, 30);
             uint32_t colour = 0;
@@ -96,8 +97,7 @@ TEST_F(DetectionOpcodes, HidingAndIllusionSkillsHaveNoPermanentBranch) {
             {FromFile(OpcodeRecord(276, 70000, 0, LASTING))},
             {Bonus(CDerivedStats::OFFSET_DETECTILLUSIONSMTPBONUS, 70000), Bonus(ILLUSIONS, 0)})
             .Creature(bases),
-        Row("percent of the base byte", {FromFile(OpcodeRecord(276, 50, 2))}, {Active(ILLUSIONS, 15)})
-            .Creature(bases),
+        Row("percent of the base byte", {FromFile(OpcodeRecord(276, 50, 2))}, {Active(ILLUSIONS, 15)}).Creature(bases),
         Row("timing 1 writes no base byte and stays", {FromFile(OpcodeRecord(275, 5, 0, PERMANENT))},
             {BaseU8(0x45, 40), Bonus(HIDE, 5), Listed(275, 1), Cycles(1)})
             .Creature(bases),
@@ -158,8 +158,8 @@ TEST_F(DetectionOpcodes, DetectAlignmentFlashesOnlyTheAlignmentAsked) {
 TEST_F(DetectionOpcodes, RevealMagicFlashesOnlyACreatureWithDispellableMagic) {
     // A record carries the dispellable bit in its flags.
     for (const bool dispellable : {true, false}) {
-        const COpcodeRun run = Run(
-            Row("", {FromFile(OpcodeRecord(0, 1, 0, TIMED).Duration(600).Flags(dispellable ? 1 : 0))}, {}));
+        const COpcodeRun run =
+            Run(Row("", {FromFile(OpcodeRecord(0, 1, 0, TIMED).Duration(600).Flags(dispellable ? 1 : 0))}, {}));
         CGameEffectRevealMagic reveal;
         reveal.m_opcode = CGameEffectRevealMagic::OPCODE;
         EXPECT_EQ(reveal.ApplyEffect(run.sprite), 1);
@@ -186,9 +186,7 @@ TEST_F(DetectionOpcodes, TrackingMarksTheTrackableAndSpeaksTheAreasLine) {
     record.m_posY = static_cast<uint16_t>(Centre(CPoint(150, 150)).y);
     auto* farDen = new CGameSpawning(m_area, &record);
     m_area->SortLists();
-    const auto in = [this](const char* area) {
-        return Fresh([this, area](COpcodeRun&) { m_area->m_resRef = area; });
-    };
+    const auto in = [this](const char* area) { return Fresh([this, area](COpcodeRun&) { m_area->m_resRef = area; }); };
     const int32_t ticks = 150;
     const CEffectRecordWriter track = OpcodeRecord(307, 200, 0, TIMED).Duration(10);
     const COpcodeRun run = Run(Row("", {Added(track)}, {}).Live(in("AR0100")));
@@ -243,8 +241,8 @@ TEST_F(DetectionOpcodes, ExploringAndCleanAirGoByMessage) {
         Row("clean air with the area's own list", {Added(OpcodeRecord(273, 0, 0, PERMANENT))},
             {Listed(273, 0), cleanQueued(1)})
             .Live(Fresh()),
-        Row("clean air naming no valid table cleans nothing", {Added(OpcodeRecord(273, 0, 0, PERMANENT).Resource("../X"))},
-            {Listed(273, 0), cleanQueued(0)})
+        Row("clean air naming no valid table cleans nothing",
+            {Added(OpcodeRecord(273, 0, 0, PERMANENT).Resource("../X"))}, {Listed(273, 0), cleanQueued(0)})
             .Live(Fresh()),
     });
 }

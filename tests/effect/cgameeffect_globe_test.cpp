@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The random draws of a row: each draw takes the next value.
 std::vector<int> g_draws;
 size_t g_drawn = 0;

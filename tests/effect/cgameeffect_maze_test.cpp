@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class MazeOpcodes : public COpcodeHarness {
   protected:
     // The maze dice by intelligence: row i has i / 5 + 1 dice of 6 sides (rows 0 to 19); the

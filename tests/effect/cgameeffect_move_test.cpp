@@ -20,7 +20,6 @@
 
 namespace {
 
-
 class MoveOpcodes : public COpcodeHarness {
   protected:
     // A creature of the default kind standing at the centre of the cell.

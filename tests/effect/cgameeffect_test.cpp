@@ -354,8 +354,8 @@ TEST_F(EffectFactory, DiceOpcodesReadDiceAndStampTheTargetAndTheWorldTime) {
         int32_t specialAfter;
     };
     const Case cases[] = {
-        {17, 0, 0, true, 0},   {18, 0, 0, true, 0},  {333, 0, 0, true, 0}, {218, 0, 0, false, 0},
-        {218, 5, 0, true, 0},  {331, 0, 0, true, 1}, {331, 0, 6, true, 7}, {127, 0, 0, true, 0},
+        {17, 0, 0, true, 0},  {18, 0, 0, true, 0},  {333, 0, 0, true, 0}, {218, 0, 0, false, 0},
+        {218, 5, 0, true, 0}, {331, 0, 0, true, 1}, {331, 0, 6, true, 7}, {127, 0, 0, true, 0},
         {127, 0, 4, true, 4}, {13, 0, 0, false, 0}, {0, 9, 9, false, 9},
     };
     for (const Case& c : cases) {

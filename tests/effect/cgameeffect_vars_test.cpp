@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class VariableOpcodes : public COpcodeHarness {
   protected:
     // Outside the party or as its only member; the messages of earlier rows dropped, and then

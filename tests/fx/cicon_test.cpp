@@ -105,7 +105,8 @@ class IconDrawing : public CWorldTest {
     // The digit a red level stands for, -1 for none.
     static int Digit(uint32_t red) {
         for (int digit = 0; digit < 10; ++digit)
-            if (red + 6 >= static_cast<uint32_t>(20 * (digit + 1)) && red <= static_cast<uint32_t>(20 * (digit + 1) + 6))
+            if (red + 6 >= static_cast<uint32_t>(20 * (digit + 1)) &&
+                red <= static_cast<uint32_t>(20 * (digit + 1) + 6))
                 return digit;
         return -1;
     }

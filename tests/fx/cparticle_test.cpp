@@ -14,13 +14,13 @@
 
 namespace {
 
-using imagedraw::CVidModeDrawTest;
-using drawtest::GREY;
-using imagedraw::Near;
 using drawtest::GREEN;
+using drawtest::GREY;
 using drawtest::RED;
-using drawtest::WHITE;
 using drawtest::SIZE;
+using drawtest::WHITE;
+using imagedraw::CVidModeDrawTest;
+using imagedraw::Near;
 
 using drawtest::SCREEN;
 // The locked rectangle: its top-left corner is the origin particles are drawn relative to.

@@ -153,12 +153,22 @@ TEST_F(ProjectileKinds, TheFactoryRowsBuildTheirKindsWithTheirSounds) {
         Kind kind;
         const char* fireSound;
     };
-    const Case cases[] = {{22, FIRE_HANDS, "TRA_30"},  {25, CONE, "TRA_08"},      {26, CONE, "EFF_M20"},
-                          {97, SPRAY, "TRA_05"},       {191, SCORCHER, "TRA_08"}, {68, VOLLEY, "TRA_22"},
-                          {78, VOLLEY, "TRA_22"},      {81, STORM, ""},           {91, STORM, ""},
-                          {79, TRAVELLER_KIND, ""},    {TRAVELLER, TRAVELLER_KIND, ""},
-                          {189, FALL, "AMB_E42A"},     {BAND_RAY, NEW_SCORCHER, ""},
-                          {VOLLEY_MID, VOLLEY, "MISSFIRE"},    {SKY_AND_VOLLEY, SKY, ""},  {VOLLEY_AND_RAY, VOLLEY, ""}};
+    const Case cases[] = {{22, FIRE_HANDS, "TRA_30"},
+                          {25, CONE, "TRA_08"},
+                          {26, CONE, "EFF_M20"},
+                          {97, SPRAY, "TRA_05"},
+                          {191, SCORCHER, "TRA_08"},
+                          {68, VOLLEY, "TRA_22"},
+                          {78, VOLLEY, "TRA_22"},
+                          {81, STORM, ""},
+                          {91, STORM, ""},
+                          {79, TRAVELLER_KIND, ""},
+                          {TRAVELLER, TRAVELLER_KIND, ""},
+                          {189, FALL, "AMB_E42A"},
+                          {BAND_RAY, NEW_SCORCHER, ""},
+                          {VOLLEY_MID, VOLLEY, "MISSFIRE"},
+                          {SKY_AND_VOLLEY, SKY, ""},
+                          {VOLLEY_AND_RAY, VOLLEY, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         CProjectile* projectile = CProjectile::DecodeProjectile(c.number, nullptr);
@@ -461,8 +471,12 @@ TEST_F(ProjectileKinds, ARayMirrorsByItsDrawnDirection) {
     struct Case {
         int16_t drawn;
         uint32_t mirror;
-    } cases[] = {{0, 0}, {4, 0}, {5, CVantorix::MIRROR_FX_UPDOWN}, {8, CVantorix::MIRROR_FX_UPDOWN},
-                 {9, CVantorix::MIRROR_FX | CVantorix::MIRROR_FX_UPDOWN}, {12, CVantorix::MIRROR_FX}};
+    } cases[] = {{0, 0},
+                 {4, 0},
+                 {5, CVantorix::MIRROR_FX_UPDOWN},
+                 {8, CVantorix::MIRROR_FX_UPDOWN},
+                 {9, CVantorix::MIRROR_FX | CVantorix::MIRROR_FX_UPDOWN},
+                 {12, CVantorix::MIRROR_FX}};
     for (const Case& c : cases) {
         CProjectileScorcher ray(CResRef("spscoric"));
         ray.m_pos = CPoint(300, 300);
@@ -890,7 +904,7 @@ TEST_F(ProjectileKinds, AStormStrikesTwoCreaturesInTurnSeekingAroundTheLastTarge
     CGameSprite* caster = MakeCreature(CPoint(100, 100));
     CGameSprite* first = MakeCreature(CPoint(1200, 1200), CAIObjectType::EA_ENEMY);
     CGameSprite* second = MakeCreature(CPoint(1600, 1200), CAIObjectType::EA_ENEMY);
-    MakeCreature(CPoint(1400, 1200), CAIObjectType::EA_PC); // not of the hunted side
+    MakeCreature(CPoint(1400, 1200), CAIObjectType::EA_PC);         // not of the hunted side
     CProjectile* storm = CProjectile::DecodeProjectile(84, caster); // four strikes
     storm->AddEffect(Effect(2));
     storm->Fire(m_area, caster->m_id, first->m_id, first->m_pos, 0, 0);

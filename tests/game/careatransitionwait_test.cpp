@@ -253,8 +253,9 @@ TEST_F(AreaTransitionWait, TheHostsScriptedMoveWaitsForTheSignalsAlone) {
     EXPECT_EQ(m_game->m_multiplayerSettings.m_listenToJoinOption, 1);
     EXPECT_EQ(m_app->m_cProgressBar.m_bShown, 0);
     const std::string log = Log();
-    EXPECT_TRUE(InOrder(log, {"Starting area transition (lua)...", "Waiting for client area transition (lua) signal(s)...",
-                              "Area transition (lua) complete (host)"}))
+    EXPECT_TRUE(
+        InOrder(log, {"Starting area transition (lua)...", "Waiting for client area transition (lua) signal(s)...",
+                      "Area transition (lua) complete (host)"}))
         << log;
     EXPECT_EQ(log.find("failed area transition"), std::string::npos) << log;
 }

@@ -261,8 +261,8 @@ TEST_F(Difficulty, AClientAsksTheHostForTheNightmareSettingsAndReloadsItsTimeOut
         const char* stored; // null: absent
         int32_t seconds;
     };
-    const CCase cases[] = {{nullptr, 200}, {"31", 31}, {"30", 200}, {"9999", 9999}, {"10000", 200}, {"-5", 200},
-                           {"soon", 200}};
+    const CCase cases[] = {{nullptr, 200}, {"31", 31},  {"30", 200},  {"9999", 9999},
+                           {"10000", 200}, {"-5", 200}, {"soon", 200}};
     network.m_bSessionOpen = 0;
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "absent");

@@ -38,7 +38,8 @@ TEST_F(SessionTime, AClientsJumpOfTheClockIsAskedOfTheHost) {
     timer.m_gameTime = 5000;
     timer.AddCurrentTime(3600);
     EXPECT_EQ(timer.m_gameTime, 5000u) << "the client's clock follows the host's";
-    const std::vector<CSentMessage> asked = Sent(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE);
+    const std::vector<CSentMessage> asked =
+        Sent(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(std::string(asked[0].m_sPlayer), "host");
     ASSERT_EQ(asked[0].m_data.size(), 7u);
@@ -56,8 +57,8 @@ TEST_F(SessionTime, TheHostTakesAPlayersJumpAndTellsEveryMachine) {
     Open(true, 3);
     CTimerWorld& timer = m_game->m_worldTimer;
     timer.m_gameTime = 5000;
-    std::vector<uint8_t> request = Message(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE,
-                                           Ticks(3600));
+    std::vector<uint8_t> request =
+        Message(CKorvanMessage::MSG_TYPE_TIME, CKorvanMessage::MSG_SUBTYPE_TIME_CHANGE, Ticks(3600));
     // The clock moves only for a player who may hold conversations, whose actions move it.
     CGamePermission& rights = m_game->m_multiplayerSettings.m_playerPermissions[CLIENT_SLOT];
     rights.SetAll(1);

@@ -113,9 +113,9 @@ TEST_F(ItemInfo, TheSlotQueryAppliesTheWeaponRulesUsabilityAndEquipImmunity) {
         uint32_t reason;
     };
     const Case cases[] = {
-        {bow.get(), 36, 0, 0xF00031},   {crossbow.get(), 36, 1, NONE_REF}, {bow.get(), 35, 1, NONE_REF},
-        {great.get(), 9, 0, 0xF00013},  {great.get(), 36, 1, NONE_REF},    {nullptr, 10, 0, 0xF0004B},
-        {nullptr, 39, 0, 0xF00028},     {great.get(), -1, 0, 0xF00028},    {great.get(), 20, 1, NONE_REF},
+        {bow.get(), 36, 0, 0xF00031},  {crossbow.get(), 36, 1, NONE_REF}, {bow.get(), 35, 1, NONE_REF},
+        {great.get(), 9, 0, 0xF00013}, {great.get(), 36, 1, NONE_REF},    {nullptr, 10, 0, 0xF0004B},
+        {nullptr, 39, 0, 0xF00028},    {great.get(), -1, 0, 0xF00028},    {great.get(), 20, 1, NONE_REF},
         {great.get(), 1, 0, 0xF0004B},
     };
     for (const Case& c : cases) {

@@ -76,10 +76,8 @@ TEST_F(MagicTargets, EachKindBecomesItsOrderOnObjectsAndOnTheGround) {
         int16_t onGround;
     };
     const Case cases[] = {
-        {2, CAIAction::USEITEM, CAIAction::USEITEMPOINT},
-        {3, CAIAction::SPELLNODEC, CAIAction::SPELLPOINTNODEC},
-        {4, CAIAction::FORCESPELL, CAIAction::FORCESPELLPOINT},
-        {1, CAIAction::SPELL, CAIAction::SPELLPOINT},
+        {2, CAIAction::USEITEM, CAIAction::USEITEMPOINT},       {3, CAIAction::SPELLNODEC, CAIAction::SPELLPOINTNODEC},
+        {4, CAIAction::FORCESPELL, CAIAction::FORCESPELLPOINT}, {1, CAIAction::SPELL, CAIAction::SPELLPOINT},
         {7, CAIAction::SPELL, CAIAction::SPELLPOINT},
     };
     for (const Case& c : cases) {

@@ -61,7 +61,7 @@ TEST_F(Permissions, TheHostsDefaultPermissionsComeFromTheOptionsFile) {
         const char* defaults;
     };
     const Case cases[] = {
-        {"1000000", nullptr},      {"100000011", nullptr},    {"", nullptr},
+        {"1000000", nullptr},     {"100000011", nullptr},   {"", nullptr},
         {"10000001", "10000001"}, {"00000010", "11111110"}, {"11111111", "11111111"},
         {"0x1y0z00", "00100000"},
     };
@@ -174,9 +174,10 @@ TEST_F(InputModes, ACutSceneRunsAWorldAConversationHeldStill) {
         uint32_t mode;
         bool here;
         bool runs;
-    } cases[] = {{CGameSave::INPUT_MODE_CUTSCENE, false, true},     {CGameSave::INPUT_MODE_CUTSCENE, true, true},
-                 {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, false, true}, {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, true, true},
-                 {CGameSave::INPUT_MODE_DIALOG, true, false},        {CGameSave::INPUT_MODE_ALL, false, false}};
+    } cases[] = {
+        {CGameSave::INPUT_MODE_CUTSCENE, false, true},       {CGameSave::INPUT_MODE_CUTSCENE, true, true},
+        {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, false, true}, {CGameSave::INPUT_MODE_CUTSCENE_LIGHT, true, true},
+        {CGameSave::INPUT_MODE_DIALOG, true, false},         {CGameSave::INPUT_MODE_ALL, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << (c.here ? " here" : " elsewhere"));
         m_game->m_cGameSave.m_inputMode = CGameSave::INPUT_MODE_DIALOG_WATCHED;

@@ -1,8 +1,8 @@
 #include "CreatureWriter.h"
 #include "SpellWriter.h"
 #include "WorldTest.h"
-#include "creature/citem.h"
 #include "area/careafile.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_mind.h"
@@ -205,8 +205,8 @@ TEST_F(PartySession, APartyRestsOnlyWhenItsMembersStandTogether) {
         uint32_t strRef;
     };
     const Case cases[] = {
-        {CPoint(600, 0), 0xF00377},  {CPoint(-512, 0), 0xF0039F}, {CPoint(0, 400), 0xF00377},
-        {CPoint(0, 300), 0xF0039F},  {CPoint(0, -384), 0xF0039F}, {CPoint(400, 300), 0xF00377},
+        {CPoint(600, 0), 0xF00377}, {CPoint(-512, 0), 0xF0039F}, {CPoint(0, 400), 0xF00377},
+        {CPoint(0, 300), 0xF0039F}, {CPoint(0, -384), 0xF0039F}, {CPoint(400, 300), 0xF00377},
     };
     for (const Case& c : cases) {
         CGameSprite* first = Resting();
@@ -346,7 +346,8 @@ TEST_F(PartySession, HealingRestsGoOnWhileAWoundIsLeftAndNeverForEver) {
         m_game->m_options.m_bRestHealParty = c.option;
         const uint32_t before = m_game->m_worldTimer.m_gameTime;
         EXPECT_EQ(m_game->RestParty(255, c.hpPerRest, 0, 0, 0), 1) << c.name;
-        EXPECT_EQ(m_game->m_worldTimer.m_gameTime - before, c.hours / 8 * static_cast<uint32_t>(CRuleTables::TIME_RESTING))
+        EXPECT_EQ(m_game->m_worldTimer.m_gameTime - before,
+                  c.hours / 8 * static_cast<uint32_t>(CRuleTables::TIME_RESTING))
             << c.name;
         hurt->RemoveFromArea();
     }

@@ -114,7 +114,8 @@ TEST_F(PartyRoster, LeavingInStoryModeTakesTheStoryModesSpells) {
     const auto sources = [](CGameSprite* creature) {
         std::vector<std::string> names;
         for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;)
-            names.push_back(static_cast<const char*>(creature->m_timedEffects.GetNext(pos)->m_sourceRes.GetResRefStr()));
+            names.push_back(
+                static_cast<const char*>(creature->m_timedEffects.GetNext(pos)->m_sourceRes.GetResRefStr()));
         return names;
     };
     std::vector<CGameSprite*> party = Join(2);

@@ -120,9 +120,8 @@ TEST_F(ItemSwaps, AStackMergesUpToItsMaximumAndOnlyWithTheSameIdentification) {
         bool exchanged;
     };
     const Case cases[] = {
-        {"ARRW80", true, 11, 80, -1, false}, {"ARRW60", true, 11, 60, 20, false},
-        {"ARRW80", false, 11, 30, 50, true}, {"ARRW80", true, 20, 80, -1, false},
-        {"ARRW60", true, 20, 60, 20, false},
+        {"ARRW80", true, 11, 80, -1, false}, {"ARRW60", true, 11, 60, 20, false}, {"ARRW80", false, 11, 30, 50, true},
+        {"ARRW80", true, 20, 80, -1, false}, {"ARRW60", true, 20, 60, 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.slot));
@@ -186,9 +185,9 @@ TEST_F(ItemSwaps, TheSwapsRefusals) {
         uint32_t why; // NO_REF: accepted
     };
     const Case cases[] = {
-        {"SW2H01", 9, 0xF00013}, {"BOW02", 36, 0xF00031}, {"XBOW01", 36, NO_REF}, {"SW1H18", 20, 0xF00038},
-        {"SCRL75", 15, 0xF0004B}, {"SCRL01", 15, NO_REF}, {"SW2H01", 10, 0xF0004B}, {"SW2H01", 39, 0xF00028},
-        {"SW2H01", -3, 0xF00028},
+        {"SW2H01", 9, 0xF00013},  {"BOW02", 36, 0xF00031},  {"XBOW01", 36, NO_REF},
+        {"SW1H18", 20, 0xF00038}, {"SCRL75", 15, 0xF0004B}, {"SCRL01", 15, NO_REF},
+        {"SW2H01", 10, 0xF0004B}, {"SW2H01", 39, 0xF00028}, {"SW2H01", -3, 0xF00028},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.slot));

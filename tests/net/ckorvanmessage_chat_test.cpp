@@ -423,8 +423,8 @@ TEST_F(GameFlowBetweenMachines, AClientsTimeStepOverNineHundredTicksGoesToTheHos
 TEST_F(GameFlowBetweenMachines, MessagesFromTheWrongMachineOrOfTheWrongSizeAreDroppedWithOneLine) {
     struct Case {
         const char* what;
-        bool hosting;   // the machine receiving
-        int slot;       // the sender
+        bool hosting; // the machine receiving
+        int slot;     // the sender
         std::vector<uint8_t> message;
     };
     const std::vector<uint8_t> rest = Join({Int32(1), {0, 0}, Int32(0)});

@@ -255,9 +255,9 @@ TEST_F(JournalBetweenMachines, ATextLengthPastTheBytesOrOverTheCapRefusesTheMess
         bool taken;
     } cases[] = {
         {4, 4, true},
-        {5, 4, false},                  // runs into the fields behind it
-        {0xFFFFFFFFu, 4, false},        // past every byte
-        {70000, 70000, false},          // over the cap of 64 KiB
+        {5, 4, false},           // runs into the fields behind it
+        {0xFFFFFFFFu, 4, false}, // past every byte
+        {70000, 70000, false},   // over the cap of 64 KiB
         {64u * 1024u, 64u * 1024u, true},
     };
     for (const auto& c : cases) {

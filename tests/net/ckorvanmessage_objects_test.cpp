@@ -37,7 +37,8 @@ class ObjectMessages : public CSpriteWorldTest {
         CSpriteWorldTest::SetUp();
         const std::vector<uint8_t> image = CCreatureWriter().Build();
         for (const char* name : {"WALKER", "DIALOGMO"})
-            Serve(name, CREATURE_FILE_TYPE, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+            Serve(name, CREATURE_FILE_TYPE,
+                  std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
     }
     CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
 
@@ -198,11 +199,13 @@ TEST_F(ObjectMessages, AnnouncementsAreTakenOnlyFromTheirController) {
         {"for another player's object", CLIENT_PLAYER, HOST_PLAYER, creature, false},
         {"with an empty body", CLIENT_PLAYER, CLIENT_PLAYER, {}, true},
         {"for an area not loaded", CLIENT_PLAYER, CLIENT_PLAYER, otherArea, false},
-        {"with a byte too many", CLIENT_PLAYER, CLIENT_PLAYER, [&] {
+        {"with a byte too many", CLIENT_PLAYER, CLIENT_PLAYER,
+         [&] {
              auto longer = creature;
              longer.push_back(0);
              return longer;
-         }(), false},
+         }(),
+         false},
     };
     int32_t remote = REMOTE_ID;
     for (const Case& c : cases) {

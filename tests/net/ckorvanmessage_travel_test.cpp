@@ -581,14 +581,16 @@ TEST_F(TravelBetweenMachines, TheHostTakesOnlyTheTravellersPickAndOnlyAJourneyIt
     };
     {
         CLogCapture log;
-        EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())))
+        EXPECT_FALSE(
+            Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())))
             << "the map is closed";
         EXPECT_EQ(refusedWith(log, "the map is not open for that player"), 1);
     }
     World().StartMapWorldMultiplayerHost(CLIENT_PLAYER, CScreenWorldMap::LEAVE_EAST);
     {
         CLogCapture log;
-        EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(THIRD_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())))
+        EXPECT_FALSE(
+            Layer().OnMapWorldAnnounceAreaRequest(THIRD_PLAYER, pick.data(), static_cast<uint32_t>(pick.size())))
             << "the map is up for another player";
         EXPECT_FALSE(Layer().OnMapWorldCancelRequest(THIRD_PLAYER, close.data(), static_cast<uint32_t>(close.size())))
             << "only the traveller closes it";
@@ -630,7 +632,8 @@ TEST_F(TravelBetweenMachines, TheHostTakesOnlyTheTravellersPickAndOnlyAJourneyIt
 
     const std::vector<uint8_t> wrong = Destination('Q', WOODS, "FromVillage", 0, 5 * PERIOD);
     CLogCapture log;
-    EXPECT_FALSE(Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, wrong.data(), static_cast<uint32_t>(wrong.size())));
+    EXPECT_FALSE(
+        Layer().OnMapWorldAnnounceAreaRequest(CLIENT_PLAYER, wrong.data(), static_cast<uint32_t>(wrong.size())));
     EXPECT_EQ(member->m_pArea, m_area);
     EXPECT_TRUE(Sent('m', 'a').empty());
     EXPECT_EQ(refusedWith(log, "is no journey from where the party stands"), 1);
@@ -649,9 +652,9 @@ TEST_F(TravelBetweenMachines, TheHostTakesOnlyTheTravellersPickAndOnlyAJourneyIt
 // request to open the map carries a 16-bit direction, the host's status nine bytes.
 TEST(TravelRecord, GoodRecordsTravelWholeAndBadOnesAreRefused) {
     using Record = CKorvanMessage::CMapWorldDestination;
-    for (const Record& good : {Record{"WOODS", 0xFFFFFFFFu, "FromVillage", -1, 0, 28800},
-                               Record{"AR0201", 0, "", 12, 1, 14400},
-                               Record{"BARROW12", 7, std::string(255, 'e').c_str(), -32768, 0, 0xFFFFFFFEu}}) {
+    for (const Record& good :
+         {Record{"WOODS", 0xFFFFFFFFu, "FromVillage", -1, 0, 28800}, Record{"AR0201", 0, "", 12, 1, 14400},
+          Record{"BARROW12", 7, std::string(255, 'e').c_str(), -32768, 0, 0xFFFFFFFEu}}) {
         SCOPED_TRACE(static_cast<const char*>(good.m_area));
         for (const uint8_t subtype : {CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREAREQUEST,
                                       CKorvanMessage::MSG_SUBTYPE_MAPWORLD_ANNOUNCE_AREA}) {
@@ -687,12 +690,12 @@ TEST(TravelRecord, GoodRecordsTravelWholeAndBadOnesAreRefused) {
     noArea.insert(noArea.end(), whole.begin() + 3 + 1 + 5, whole.end());
     std::vector<uint8_t> longer = whole;
     longer.push_back(0);
-    for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
-             {"an area of nine", nine},
-             {"a zero in the entry", zeroInEntry},
-             {"no area", noArea},
-             {"a byte more", longer},
-             {"the header alone", {0xFF, 'm', 'a'}}}) {
+    for (const auto& [what, bytes] :
+         std::vector<std::pair<const char*, std::vector<uint8_t>>>{{"an area of nine", nine},
+                                                                   {"a zero in the entry", zeroInEntry},
+                                                                   {"no area", noArea},
+                                                                   {"a byte more", longer},
+                                                                   {"the header alone", {0xFF, 'm', 'a'}}}) {
         SCOPED_TRACE(what);
         Record read;
         EXPECT_FALSE(CKorvanMessage::ReadMapWorldDestination(bytes.data(), static_cast<uint32_t>(bytes.size()),

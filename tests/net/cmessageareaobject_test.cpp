@@ -237,8 +237,7 @@ TEST_F(AreaObjectWire, StatusLockAndSoundMessagesReadBackWhatWasWritten) {
     EXPECT_EQ(soundBody[9], 'A');
     EXPECT_EQ(soundBody[17], 2) << "the channel after the name";
     CMessagePlaySoundRef soundIn(CResRef(), 0, 0, -1, -1);
-    ASSERT_TRUE(
-        soundIn.UnmarshalMessage(soundBody.data(), static_cast<uint32_t>(soundBody.size()), HOST_PLAYER));
+    ASSERT_TRUE(soundIn.UnmarshalMessage(soundBody.data(), static_cast<uint32_t>(soundBody.size()), HOST_PLAYER));
     EXPECT_EQ(soundIn.m_sound, CResRef("AMB_D03A"));
     EXPECT_EQ(soundIn.m_flag1, 2);
     EXPECT_EQ(soundIn.m_flag2, 1);

@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "MessageWire.h"
 #include "SessionKit.h"
 #include "area/cgamestatic.h"
 #include "creature/objcreature.h"
 #include "net/cmessage.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessageworld.h"
-#include "MessageWire.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ class AreaStateMessages : public CSessionKitTest {
   protected:
     static constexpr uint32_t STOPPED = 0x8;
 
-    static std::vector<uint8_t> Wire(CMessage& message) {
-        return MessageWire(message);
-    }
+    static std::vector<uint8_t> Wire(CMessage& message) { return MessageWire(message); }
     int Received(const std::vector<uint8_t>& wire, int slot) {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
     }

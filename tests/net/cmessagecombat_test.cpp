@@ -144,8 +144,8 @@ TEST_F(CombatWire, EachFightMessageIsReadWholeAsThePumpHandsItOver) {
         CMessage* sent;
         bool byCaller; // the message names the creature as its caller
     };
-    for (const Case& c : {Case{&equipment, false}, Case{&spell, false}, Case{&immunities, false},
-                          Case{&projectile, true}}) {
+    for (const Case& c :
+         {Case{&equipment, false}, Case{&spell, false}, Case{&immunities, false}, Case{&projectile, true}}) {
         const uint8_t subtype = c.sent->GetMsgSubType();
         std::vector<uint8_t> framed = {0xFF, CMessage::MSG_TYPE_CMESSAGE, subtype};
         const std::vector<uint8_t> body = Body(*c.sent);

@@ -184,8 +184,8 @@ TEST_F(SpriteUpdateWire, EachChangeSendsItsGroupsAndEveryUpdateNamesTheArea) {
          },
          0},
         {"another area, nothing else", [](CGameSprite&, CGameArea& a) { a.m_resRef = "AR0101"; }, U::FLAG_AREA},
-        {"DONOTJUMP", [](CGameSprite& c,
-                         CGameArea&) { c.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 1); },
+        {"DONOTJUMP",
+         [](CGameSprite& c, CGameArea&) { c.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 1); },
          WALK | U::FLAG_INFREQUENT | U::FLAG_AREA},
         {"state bits", [](CGameSprite& c, CGameArea&) { c.m_derivedStats.SetGeneralState(0x800); },
          U::FLAG_GAMESTATE | U::FLAG_AREA},
@@ -220,8 +220,8 @@ TEST_F(SpriteUpdateWire, AnUpdateRevivesTheDeadAndCountsOnlyFromTheControllerOrT
     OpenSession(false);
     m_copy->m_baseStats.m_generalState |= CGameSprite::STATE_DEAD;
     CMessageSpriteUpdate stranger(nullptr, m_copy->m_id, m_copy->m_id);
-    stranger.m_flags = CMessageSpriteUpdate::FLAG_GAMESTATE | CMessageSpriteUpdate::FLAG_HITPOINTS |
-                       CMessageSpriteUpdate::FLAG_AREA;
+    stranger.m_flags =
+        CMessageSpriteUpdate::FLAG_GAMESTATE | CMessageSpriteUpdate::FLAG_HITPOINTS | CMessageSpriteUpdate::FLAG_AREA;
     stranger.m_area = "AR0100";
     stranger.m_hitPoints = 12;
     stranger.m_state = 0;

@@ -1,9 +1,9 @@
 // The party's stored locations between the machines of a session.
 #include "LogCapture.h"
+#include "MessageWire.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "net/cmessagepartylocations.h"
-#include "MessageWire.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,7 @@ using CLocation = CMessageUpdateStoredPartyLocations::CLocation;
 class StoredLocationsBetweenMachines : public CWorldTest {
   protected:
     // The message's bytes as they travel: the typed header, then its payload.
-    static std::vector<uint8_t> Wire(CMessage& message) {
-        return MessageWire(message);
-    }
+    static std::vector<uint8_t> Wire(CMessage& message) { return MessageWire(message); }
     static std::vector<std::pair<std::string, CPoint>> Names(const std::vector<CVanGame::CPartyLocation>& list) {
         std::vector<std::pair<std::string, CPoint>> out;
         for (const CVanGame::CPartyLocation& location : list)

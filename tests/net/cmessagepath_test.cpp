@@ -99,23 +99,21 @@ TEST_F(PathWire, APathIsInstalledOnlyWhereItStillFits) {
     struct Case {
         const char* what;
         bool session;
-        bool elsewhere;      // another machine controls the walker
-        CPoint startCell;    // where the message says the walk starts
-        const char* area;    // the area the message names
+        bool elsewhere;   // another machine controls the walker
+        CPoint startCell; // where the message says the walk starts
+        const char* area; // the area the message names
         int16_t steps;
-        bool walking;        // the walker already walks to the same end
-        int16_t pathAfter;   // steps the walker holds afterwards
+        bool walking;      // the walker already walks to the same end
+        int16_t pathAfter; // steps the walker holds afterwards
         CPoint cellAfter;
     };
     const Case cases[] = {
         {"installed", false, false, CPoint(4, 4), "AR0100", 3, false, 3, CPoint(4, 4)},
         {"no steps: an empty path", false, false, CPoint(4, 4), "AR0100", 0, false, 0, CPoint(4, 4)},
-        {"NO_AREA never matches", false, false, CPoint(4, 4), CMessageSpriteUpdate::NO_AREA, 3, false, 0,
-         CPoint(4, 4)},
+        {"NO_AREA never matches", false, false, CPoint(4, 4), CMessageSpriteUpdate::NO_AREA, 3, false, 0, CPoint(4, 4)},
         {"another area", false, false, CPoint(4, 4), "AR0200", 3, false, 0, CPoint(4, 4)},
         {"off the start without a session", false, false, CPoint(9, 9), "AR0100", 3, false, 0, CPoint(4, 4)},
-        {"off the start in a session: put there first", true, false, CPoint(9, 9), "AR0100", 3, false, 3,
-         CPoint(9, 9)},
+        {"off the start in a session: put there first", true, false, CPoint(9, 9), "AR0100", 3, false, 3, CPoint(9, 9)},
         {"walking elsewhere to the same end", true, true, CPoint(4, 4), "AR0100", 3, true, 5, CPoint(4, 4)},
         {"walking here to the same end", true, false, CPoint(4, 4), "AR0100", 3, true, 3, CPoint(4, 4)},
     };
@@ -128,7 +126,8 @@ TEST_F(PathWire, APathIsInstalledOnlyWhereItStillFits) {
         m_walker->SetSequence(CGameSprite::SEQ_READY);
         if (c.walking) {
             // Five steps ending one cell short of the message's end.
-            const std::vector<int32_t> own = Steps({CPoint(4, 4), CPoint(4, 5), CPoint(5, 5), CPoint(5, 4), CPoint(5, 3)});
+            const std::vector<int32_t> own =
+                Steps({CPoint(4, 4), CPoint(4, 5), CPoint(5, 5), CPoint(5, 4), CPoint(5, 3)});
             ASSERT_TRUE(m_walker->SetPath(own.data(), 5));
         }
         auto path = Path(c.steps);

@@ -1,10 +1,10 @@
 // The party's reputation and a member's happiness between the machines of a session.
+#include "MessageWire.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagereputation.h"
 #include "net/cmessagetext.h"
-#include "MessageWire.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,7 @@ namespace {
 class ReputationBetweenMachines : public CWorldTest {
   protected:
     // The message's bytes as they travel: the typed header, then its payload.
-    static std::vector<uint8_t> Wire(CMessage& message) {
-        return MessageWire(message);
-    }
+    static std::vector<uint8_t> Wire(CMessage& message) { return MessageWire(message); }
     // The reputation changes waiting for the other machines.
     std::vector<std::vector<uint8_t>> SentChanges() {
         std::vector<std::vector<uint8_t>> changes;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MessageLogTest.h"
+#include "MessageWire.h"
 #include "SessionKit.h"
 #include "SoundVoices.h"
 #include "TestTree.h"
@@ -35,15 +36,12 @@
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "video/QuVideo.h"
-#include "MessageWire.h"
 
 namespace {
 
 class SharedStateMessages : public CSessionKitTest {
   protected:
-    static std::vector<uint8_t> Wire(CMessage& message) {
-        return MessageWire(message);
-    }
+    static std::vector<uint8_t> Wire(CMessage& message) { return MessageWire(message); }
     int Received(const std::vector<uint8_t>& wire, int slot) {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
     }
@@ -118,46 +116,73 @@ TEST_F(SharedStateMessages, EveryLayoutTravelsAtItsLengthAndReadsBackWhatWasWrit
     const int32_t id = target->m_id;
     const int32_t openerId = opener->m_id;
     const std::vector<WireCase> cases = {
-        {"exit store", [&] { return new CMessageExitStoreMode(id, id); }, 8, {{0, HOST_PLAYER}, {4, 0x01}},
+        {"exit store",
+         [&] { return new CMessageExitStoreMode(id, id); },
+         8,
+         {{0, HOST_PLAYER}, {4, 0x01}},
          [&](CMessage& m) { EXPECT_EQ(m.m_targetId, id); }},
-        {"door open", [&] { return new CMessageDoorOpen(1, openerId, id); }, 17,
+        {"door open",
+         [&] { return new CMessageDoorOpen(1, openerId, id); },
+         17,
          {{4, 0x01}, {8, CLIENT_PLAYER}, {12, 0x02}, {16, 1}},
          [&](CMessage& m) {
              EXPECT_EQ(m.m_targetId, id);
              EXPECT_EQ(m.m_callerId, openerId);
              EXPECT_EQ(static_cast<CMessageDoorOpen&>(m).m_open, 1);
          }},
-        {"spawn point activate", [&] { return new CMessageSpawnPtActivate(1, id, id); }, 9, {{8, 1}},
+        {"spawn point activate",
+         [&] { return new CMessageSpawnPtActivate(1, id, id); },
+         9,
+         {{8, 1}},
          [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageSpawnPtActivate&>(m).m_enabled, 1); }},
-        {"spawn point spawn", [&] { return new CMessageSpawnPtSpawn(CPoint(300, -2), id, id); }, 16,
+        {"spawn point spawn",
+         [&] { return new CMessageSpawnPtSpawn(CPoint(300, -2), id, id); },
+         16,
          {{8, 0x2C}, {9, 0x01}, {12, 0xFE}, {15, 0xFF}},
          [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageSpawnPtSpawn&>(m).m_point, CPoint(300, -2)); }},
-        {"static palette", [&] { return new CMessageStaticPalette(CResRef("PAL42"), id, id); }, 16,
+        {"static palette",
+         [&] { return new CMessageStaticPalette(CResRef("PAL42"), id, id); },
+         16,
          {{8, 'P'}, {12, '2'}, {13, 0}},
-         [&](CMessage& m) {
-             EXPECT_STREQ(static_cast<CMessageStaticPalette&>(m).m_palette.GetResRefStr(), "PAL42");
-         }},
-        {"world-map area flag", [&] { return new CMessageSetWorldmapAreaFlag(CResRef("AREA42"), 0x104, 2, -1, -1); },
-         16, {{0, 'A'}, {5, '2'}, {6, 0}, {8, 0x04}, {9, 0x01}, {12, 2}},
+         [&](CMessage& m) { EXPECT_STREQ(static_cast<CMessageStaticPalette&>(m).m_palette.GetResRefStr(), "PAL42"); }},
+        {"world-map area flag",
+         [&] { return new CMessageSetWorldmapAreaFlag(CResRef("AREA42"), 0x104, 2, -1, -1); },
+         16,
+         {{0, 'A'}, {5, '2'}, {6, 0}, {8, 0x04}, {9, 0x01}, {12, 2}},
          [&](CMessage& m) {
              auto& flag = static_cast<CMessageSetWorldmapAreaFlag&>(m);
              EXPECT_STREQ(flag.m_area.GetResRefStr(), "AREA42");
              EXPECT_EQ(flag.m_mask, 0x104u);
              EXPECT_EQ(flag.m_set, 2);
          }},
-        {"world map", [&] { return new CMessageSetWorldmap(CResRef("WORLDMAP"), -1, -1); }, 8, {{7, 'P'}},
-         [&](CMessage& m) { EXPECT_STREQ(static_cast<CMessageSetWorldmap&>(m).m_worldMap.GetResRefStr(), "WORLDMAP"); }},
-        {"campaign", [&] { return new CMessageSetCampaign(CResRef("SAMPLE"), -1, -1); }, 8, {{6, 0}},
+        {"world map",
+         [&] { return new CMessageSetWorldmap(CResRef("WORLDMAP"), -1, -1); },
+         8,
+         {{7, 'P'}},
+         [&](CMessage& m) {
+             EXPECT_STREQ(static_cast<CMessageSetWorldmap&>(m).m_worldMap.GetResRefStr(), "WORLDMAP");
+         }},
+        {"campaign",
+         [&] { return new CMessageSetCampaign(CResRef("SAMPLE"), -1, -1); },
+         8,
+         {{6, 0}},
          [&](CMessage& m) { EXPECT_STREQ(static_cast<CMessageSetCampaign&>(m).m_campaign.GetResRefStr(), "SAMPLE"); }},
-        {"explore area", [&] { return new CMessageExploreArea("AREA43", id, id); }, 7, {{0, 6}, {1, 'A'}, {6, '3'}},
+        {"explore area",
+         [&] { return new CMessageExploreArea("AREA43", id, id); },
+         7,
+         {{0, 6}, {1, 'A'}, {6, '3'}},
          [&](CMessage& m) { EXPECT_EQ(std::string(static_cast<CMessageExploreArea&>(m).m_area), "AREA43"); }},
-        {"clean air", [&] { return new CMessageCleanAir(CResRef("AREA42"), CResRef("CLEAN"), -1, -1); }, 16,
+        {"clean air",
+         [&] { return new CMessageCleanAir(CResRef("AREA42"), CResRef("CLEAN"), -1, -1); },
+         16,
          {{8, 'C'}, {13, 0}},
          [&](CMessage& m) {
              EXPECT_STREQ(static_cast<CMessageCleanAir&>(m).m_table.GetResRefStr(), "CLEAN");
              EXPECT_STREQ(static_cast<CMessageCleanAir&>(m).m_area.GetResRefStr(), "AREA42");
          }},
-        {"rest encounters", [&] { return new CMessageSetRestEncounterProbability("AREA42", 40, 1, id, id); }, 18,
+        {"rest encounters",
+         [&] { return new CMessageSetRestEncounterProbability("AREA42", 40, 1, id, id); },
+         18,
          {{8, 'A'}, {16, 1}, {17, 40}},
          [&](CMessage& m) {
              auto& rest = static_cast<CMessageSetRestEncounterProbability&>(m);
@@ -165,19 +190,29 @@ TEST_F(SharedStateMessages, EveryLayoutTravelsAtItsLengthAndReadsBackWhatWasWrit
              EXPECT_EQ(rest.m_day, 1);
              EXPECT_EQ(rest.m_probability, 40);
          }},
-        {"random encounter", [&] { return new CMessageForceRandomEncounter(CResRef("AREA43"), "Exit1", -1, -1); }, 15,
+        {"random encounter",
+         [&] { return new CMessageForceRandomEncounter(CResRef("AREA43"), "Exit1", -1, -1); },
+         15,
          {{8, 5}, {9, 0}, {10, 'E'}, {14, '1'}},
-         [&](CMessage& m) {
-             EXPECT_EQ(std::string(static_cast<CMessageForceRandomEncounter&>(m).m_entry), "Exit1");
-         }},
-        {"fade", [&] { return new CMessageFadeColor(1, 20, 7, 9, id, id); }, 4, {{0, 1}, {1, 20}, {2, 7}, {3, 9}},
+         [&](CMessage& m) { EXPECT_EQ(std::string(static_cast<CMessageForceRandomEncounter&>(m).m_entry), "Exit1"); }},
+        {"fade",
+         [&] { return new CMessageFadeColor(1, 20, 7, 9, id, id); },
+         4,
+         {{0, 1}, {1, 20}, {2, 7}, {3, 9}},
          [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageFadeColor&>(m).m_x, 20); }},
-        {"screen shake", [&] { return new CMessageScreenShake(0x102, -3, 4, 1, id, id); }, 5,
+        {"screen shake",
+         [&] { return new CMessageScreenShake(0x102, -3, 4, 1, id, id); },
+         5,
          {{0, 0x02}, {1, 0x01}, {2, 0xFD}, {3, 4}, {4, 1}},
          [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageScreenShake&>(m).m_x, -3); }},
-        {"save game", [&] { return new CMessageSaveGame(3, id, id); }, 1, {{0, 3}},
+        {"save game",
+         [&] { return new CMessageSaveGame(3, id, id); },
+         1,
+         {{0, 3}},
          [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageSaveGame&>(m).m_slot, 3); }},
-        {"area music", [&] { return new CMessageSetMusic("AREA42", 4, 0x1234, id, id); }, 13,
+        {"area music",
+         [&] { return new CMessageSetMusic("AREA42", 4, 0x1234, id, id); },
+         13,
          {{0, 'A'}, {8, 0x34}, {9, 0x12}, {12, 4}},
          [&](CMessage& m) {
              auto& music = static_cast<CMessageSetMusic&>(m);
@@ -185,18 +220,28 @@ TEST_F(SharedStateMessages, EveryLayoutTravelsAtItsLengthAndReadsBackWhatWasWrit
              EXPECT_EQ(music.m_song, 0x1234u);
              EXPECT_EQ(music.m_slot, 4);
          }},
-        {"song", [&] { return new CMessageStartSong(2, 5, id, id); }, 5, {{0, 2}, {4, 5}},
+        {"song",
+         [&] { return new CMessageStartSong(2, 5, id, id); },
+         5,
+         {{0, 2}, {4, 5}},
          [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageStartSong&>(m).m_slot, 5); }},
-        {"battle music", [&] { return new CMessageStartCombatMusic(id, id); }, 8, {{4, 0x01}},
+        {"battle music",
+         [&] { return new CMessageStartCombatMusic(id, id); },
+         8,
+         {{4, 0x01}},
          [&](CMessage& m) { EXPECT_EQ(m.m_targetId, id); }},
-        {"scroll", [&] { return new CMessageStartScroll("AREA42", CPoint(10, 20), CPoint(30, 40), 6, id, id); }, 32,
+        {"scroll",
+         [&] { return new CMessageStartScroll("AREA42", CPoint(10, 20), CPoint(30, 40), 6, id, id); },
+         32,
          {{8, 6}, {9, 'A'}, {15, 10}, {19, 20}, {23, 30}, {27, 40}, {31, 6}},
          [&](CMessage& m) {
              auto& scroll = static_cast<CMessageStartScroll&>(m);
              EXPECT_EQ(std::string(scroll.m_area), "AREA42");
              EXPECT_EQ(scroll.m_end, CPoint(30, 40));
          }},
-        {"line", [&] { return new CMessageDisplayTextRef(-3, 2540, 0xAB, 0xCD, -1, 1, 1, 1, id, id); }, 32,
+        {"line",
+         [&] { return new CMessageDisplayTextRef(-3, 2540, 0xAB, 0xCD, -1, 1, 1, 1, id, id); },
+         32,
          {{8, 0xFD}, {12, 0xEC}, {16, 0xAB}, {20, 0xCD}, {24, 0xFF}, {28, 0}, {29, 1}, {30, 1}, {31, 1}},
          [&](CMessage& m) {
              auto& line = static_cast<CMessageDisplayTextRef&>(m);
@@ -206,7 +251,8 @@ TEST_F(SharedStateMessages, EveryLayoutTravelsAtItsLengthAndReadsBackWhatWasWrit
              EXPECT_EQ(line.m_targetId, id);
          }},
         {"line sent to the speaker's machine",
-         [&] { return new CMessageDisplayTextRefSend(-2, 2542, 0x11, 0x22, -1, 3, 1, id, id); }, 30,
+         [&] { return new CMessageDisplayTextRefSend(-2, 2542, 0x11, 0x22, -1, 3, 1, id, id); },
+         30,
          {{8, 0xFE}, {12, 0xEE}, {16, 0x11}, {20, 0x22}, {24, 0xFF}, {28, 3}, {29, 1}},
          [&](CMessage& m) {
              auto& line = static_cast<CMessageDisplayTextRefSend&>(m);
@@ -214,11 +260,11 @@ TEST_F(SharedStateMessages, EveryLayoutTravelsAtItsLengthAndReadsBackWhatWasWrit
              EXPECT_EQ(line.m_logByte, 3);
              EXPECT_EQ(line.m_overhead, 1);
          }},
-        {"line at a point", [&] { return new CMessageDisplayTextRefPoint(2541, 0xEE, CPoint(5, 6), id, id); }, 24,
+        {"line at a point",
+         [&] { return new CMessageDisplayTextRefPoint(2541, 0xEE, CPoint(5, 6), id, id); },
+         24,
          {{8, 0xED}, {16, 5}, {20, 6}},
-         [&](CMessage& m) {
-             EXPECT_EQ(static_cast<CMessageDisplayTextRefPoint&>(m).m_point, CPoint(5, 6));
-         }},
+         [&](CMessage& m) { EXPECT_EQ(static_cast<CMessageDisplayTextRefPoint&>(m).m_point, CPoint(5, 6)); }},
     };
     for (const WireCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,8 +573,11 @@ TEST_F(SharedStateMessages, AnyNonZeroSetRaisesTheWorldMapFlagAndZeroLowersIt) {
         const char* area;
         int32_t set;
         uint32_t before, after;
-    } cases[] = {{"AREA42", 1, 0x1, 0x7}, {"AREA42", 2, 0x8, 0xE}, {"AREA42", -1, 0x0, 0x6},
-                 {"AREA42", 0, 0xF, 0x9}, {"AREA43", 1, 0x1, 0x1}};
+    } cases[] = {{"AREA42", 1, 0x1, 0x7},
+                 {"AREA42", 2, 0x8, 0xE},
+                 {"AREA42", -1, 0x0, 0x6},
+                 {"AREA42", 0, 0xF, 0x9},
+                 {"AREA43", 1, 0x1, 0x1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.area << " " << c.set);
         flags = c.before;

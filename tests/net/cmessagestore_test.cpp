@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageWire.h"
 #include "SessionKit.h"
 #include "SpellWriter.h"
 #include "StoreWriter.h"
@@ -19,7 +20,6 @@
 #include "net/cmultiplayersettings.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
-#include "MessageWire.h"
 
 namespace {
 
@@ -46,9 +46,7 @@ class StoreMessages : public CSessionKitTest {
         entry.storeFlags = storeFlags;
         return entry;
     }
-    static std::vector<uint8_t> Wire(CMessage& message) {
-        return MessageWire(message);
-    }
+    static std::vector<uint8_t> Wire(CMessage& message) { return MessageWire(message); }
     int Received(const std::vector<uint8_t>& wire, int slot) {
         return m_app->m_cMessageHandler.HandleReceived(slot, wire.data(), static_cast<uint32_t>(wire.size()));
     }

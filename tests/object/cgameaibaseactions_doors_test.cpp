@@ -61,7 +61,8 @@ TEST_F(DoorActions, ADoorAnotherMachineControlsIsOnlyAskedToOpen) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(static_cast<const char*>(sent[0].m_sPlayer)), "host");
     // The door's header, the opener as this machine's pair, the wanted state.
-    std::vector<uint8_t> expected = {0xFF, 'C', CMessageDoorOpen::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x07, 0, 0xD1, 0x07};
+    std::vector<uint8_t> expected = {0xFF, 'C', CMessageDoorOpen::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x07, 0,
+                                     0xD1, 0x07};
     PutWire<int32_t>(expected, opener->m_remotePlayerID);
     PutWire<int32_t>(expected, opener->m_remoteObjectID);
     expected.push_back(1);

@@ -195,7 +195,8 @@ TEST_F(InlineActions, VerbalConstantsSendTheEntryAndWhetherItFloats) {
         int cutScene;
         int32_t overhead;
     };
-    for (const Case c : {Case{CAIAction::VERBALCONSTANT, 0, 0}, Case{271, 0, 1}, Case{CAIAction::VERBALCONSTANT, 1, 1}}) {
+    for (const Case c :
+         {Case{CAIAction::VERBALCONSTANT, 0, 0}, Case{271, 0, 1}, Case{CAIAction::VERBALCONSTANT, 1, 1}}) {
         SCOPED_TRACE(c.id);
         m_game->m_nInterfaceState = c.cutScene != 0 ? CVanGame::INTERFACE_STATE_CUTSCENE : 0;
         EXPECT_EQ(Execute(object, Action(c.id, creature->m_id, 42)), CGameAIBase::ACTION_DONE);

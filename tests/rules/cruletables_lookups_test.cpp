@@ -17,8 +17,8 @@ namespace {
 
 using T = CAIObjectType;
 
-using enginetext::Str;
 using enginetext::Name;
+using enginetext::Str;
 
 class Lookups : public CCharacterRulesTest {};
 

@@ -15,8 +15,8 @@ namespace {
 
 using T = CAIObjectType;
 
-using enginetext::Str;
 using enginetext::Name;
+using enginetext::Str;
 
 class Skills : public CCharacterRulesTest {
   protected:

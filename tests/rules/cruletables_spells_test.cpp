@@ -16,8 +16,8 @@ namespace {
 
 using T = CAIObjectType;
 
-using enginetext::Str;
 using enginetext::Name;
+using enginetext::Str;
 
 // A slot table: spell levels 1 to 3 at caster level 5, the given counts.
 std::string Slots(const std::string& one, const std::string& two, const std::string& three) {

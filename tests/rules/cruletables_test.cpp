@@ -388,9 +388,9 @@ TEST_F(CRuleTablesRegistryTest, SampleTablesMatchTablesLoadedAlone) {
     int served = 0;
     for (const auto& entry : std::filesystem::directory_iterator(QU_SAMPLE_RESOURCES)) {
         const std::string extension = entry.path().extension().string();
-        const int type = extension == ".2da" || extension == ".2DA" ? TYPE_2DA
+        const int type = extension == ".2da" || extension == ".2DA"   ? TYPE_2DA
                          : extension == ".ids" || extension == ".IDS" ? TYPE_IDS
-                                                                       : 0;
+                                                                      : 0;
         if (type == 0) continue;
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -429,9 +429,12 @@ TEST_F(CRuleTablesRegistryTest, GeneratedTablesMatchTablesLoadedAlone) {
     pool.push_back("");
     const auto cell = [&] {
         switch (random() % 6) {
-        case 0: return pool[random() % pool.size()];
-        case 1: return std::string("*");
-        case 2: return std::to_string(static_cast<int>(random() % 2001) - 1000);
+        case 0:
+            return pool[random() % pool.size()];
+        case 1:
+            return std::string("*");
+        case 2:
+            return std::to_string(static_cast<int>(random() % 2001) - 1000);
         default: {
             std::string name = pool[random() % pool.size()];
             for (char& ch : name)

@@ -170,11 +170,29 @@ TEST_F(CreationEditing, TheSamplesLevelUpPanelsFinishOrUndoTheLevelUpAndClose) {
         EXPECT_EQ(m_hero->m_bLevelUpInProgress, 0) << "the level-up is over";
         EXPECT_EQ(m_app->m_pActiveEngine, record);
     }
-    for (const char* global : {"e", "startEngine", "createCharScreen", "characterScreen", "connectionScreen",
-                               "mageScreen", "priestScreen", "worldScreen", "mapScreen", "worldMapScreen",
-                               "journalScreen", "inventoryScreen", "optionsScreen", "multiplayerScreen",
-                               "chapterScreen", "loadScreen", "saveScreen", "storeScreen", "moviesScreen",
-                               "createPartyScreen", "projector", "mixer", "game"}) {
+    for (const char* global : {"e",
+                               "startEngine",
+                               "createCharScreen",
+                               "characterScreen",
+                               "connectionScreen",
+                               "mageScreen",
+                               "priestScreen",
+                               "worldScreen",
+                               "mapScreen",
+                               "worldMapScreen",
+                               "journalScreen",
+                               "inventoryScreen",
+                               "optionsScreen",
+                               "multiplayerScreen",
+                               "chapterScreen",
+                               "loadScreen",
+                               "saveScreen",
+                               "storeScreen",
+                               "moviesScreen",
+                               "createPartyScreen",
+                               "projector",
+                               "mixer",
+                               "game"}) {
         lua_pushnil(g_lua);
         lua_setglobal(g_lua, global);
     }

@@ -52,7 +52,7 @@ class CreateCharEquipment : public CWorldTest {
         CWrittenAbilityFile arrows = WriteAbilityFile(file);
         PokeU32(arrows.bytes, ITEM_FLAGS_OFFSET, MOVABLE);
         arrows.bytes[ITEM_MIN_STRENGTH_OFFSET] = 25;
-        arrows.bytes[arrows.abilityOffset] = 2;       // a missile
+        arrows.bytes[arrows.abilityOffset] = 2;      // a missile
         arrows.bytes[arrows.abilityOffset + 16] = 1; // fired by a bow
         Serve("ARROWS", ITEM_RESOURCE_TYPE,
               std::string_view(reinterpret_cast<const char*>(arrows.bytes.data()), arrows.bytes.size()));

@@ -89,10 +89,10 @@ class CreateCharLevelUp : public CCharacterRulesTest {
         for (const char* row : {"WANDS", "POLY", "BREATH", "SPELL"})
             save.Row(row, {"16", "16", "16", "16", "16"});
         Serve2DA("SaveWar", save.Text());
-        Serve2DA("THAC0", ByLevel({"FIGHTER", "THIEF", "RANGER", "MAGE", "SORCERER"},
-                                  [](const std::string& row, int level) {
-                                      return std::to_string(row == "FIGHTER" ? 21 - level : 20);
-                                  }));
+        Serve2DA("THAC0",
+                 ByLevel({"FIGHTER", "THIEF", "RANGER", "MAGE", "SORCERER"}, [](const std::string& row, int level) {
+                     return std::to_string(row == "FIGHTER" ? 21 - level : 20);
+                 }));
         Serve2DA("thiefskl", C2DAWriter("0", {"START_POINTS", "LEVEL_POINTS"}).Row("THIEF", {"40", "20"}).Text());
         C2DAWriter scale("100", {"THIEF", "RANGER", "FIGHTER"});
         for (const char* skill : {"PICK_POCKETS", "OPEN_LOCKS", "FIND_TRAPS", "MOVE_SILENTLY", "HIDE_IN_SHADOWS",
@@ -281,8 +281,8 @@ TEST_F(CreateCharLevelUp, AThiefGainsPointsUpToTheRoomBelowTheCap) {
         m_screen.ResetLevelUpPanel(&sprite);
         EXPECT_EQ(m_screen.m_nExtraSkillPoints, c.points) << "skills at " << c.skill;
         const std::vector<std::string> lines = Lines();
-        const bool line = std::find(lines.begin(), lines.end(), "Skill points: " + std::to_string(c.points)) !=
-                          lines.end();
+        const bool line =
+            std::find(lines.begin(), lines.end(), "Skill points: " + std::to_string(c.points)) != lines.end();
         EXPECT_EQ(line, c.points > 0) << "skills at " << c.skill;
         m_screen.CancelLevelUp();
     }
@@ -396,8 +396,8 @@ TEST_F(CreateCharLevelUp, DoneFollowsEachStepsOwnTest) {
         int step;
         bool enabled;
     };
-    for (const Advanced& a : {Advanced{1, 0, true}, Advanced{1, 18, true}, Advanced{1, 3, false},
-                              Advanced{3, 0, false}, Advanced{6, 18, true}}) {
+    for (const Advanced& a : {Advanced{1, 0, true}, Advanced{1, 18, true}, Advanced{1, 3, false}, Advanced{3, 0, false},
+                              Advanced{6, 18, true}}) {
         m_screen.m_nEngineState = a.state;
         m_screen.m_nCurrentStep = a.step;
         EXPECT_EQ(m_screen.IsAdvancedButtonClickable(), a.enabled) << a.state << "/" << a.step;

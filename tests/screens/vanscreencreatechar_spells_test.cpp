@@ -262,7 +262,8 @@ TEST_F(CreateCharSpells, ASorcerersNextSpellLevelIsTheFirstWithNewSpellsAndNoneE
     EXPECT_EQ(sorcerer.m_pendingSpellPicks[2], 1);
     EXPECT_EQ(sorcerer.m_pendingSpellPicks[4], 2) << "the table's count at the spell levels above";
     ASSERT_EQ(g_pKorvanQuorin->m_cMessageHandler.GetQueuedCount(), queued + 1);
-    const auto* text = dynamic_cast<const CMessageDisplayTextRef*>(g_pKorvanQuorin->m_cMessageHandler.GetQueue().GetTail());
+    const auto* text =
+        dynamic_cast<const CMessageDisplayTextRef*>(g_pKorvanQuorin->m_cMessageHandler.GetQueue().GetTail());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(text->m_textRef), 0xF00494u);
     EXPECT_EQ(text->m_textColor, 0xC8FFC8u);

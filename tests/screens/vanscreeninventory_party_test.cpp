@@ -108,12 +108,10 @@ class InventoryParty : public CCastTest {
     // The engine strings the screen shows, each its own text.
     void LoadTexts() {
         const std::vector<std::pair<int, const char*>> texts = {
-            {15729083, "paused"},        {15729606, "returned"},   {15729538, "is dead"},
-            {15729539, "too far"},       {15728698, "no room"},    {15729677, "locked"},
-            {15729678, "trap seen"},     {15729679, "trap hidden"}, {15729763, "copied"},
-            {15729727, "did not take"},  {15729728, "known"},      {15729729, "kit forbids"},
-            {15729730, "out of reach"},  {15729731, "learned"},    {15729217, "Eat"},
-            {15729211, "Drink"},
+            {15729083, "paused"},       {15729606, "returned"},     {15729538, "is dead"},   {15729539, "too far"},
+            {15728698, "no room"},      {15729677, "locked"},       {15729678, "trap seen"}, {15729679, "trap hidden"},
+            {15729763, "copied"},       {15729727, "did not take"}, {15729728, "known"},     {15729729, "kit forbids"},
+            {15729730, "out of reach"}, {15729731, "learned"},      {15729217, "Eat"},       {15729211, "Drink"},
         };
         CTlkWriter tlk;
         tlk.AddText("");
@@ -126,8 +124,7 @@ class InventoryParty : public CCastTest {
         }
         const auto path = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
         ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
-        m_app->m_cTlkTable.LoadEngineStrings(0xF00000, static_cast<unsigned int>(references.size()),
-                                             references.data());
+        m_app->m_cTlkTable.LoadEngineStrings(0xF00000, static_cast<unsigned int>(references.size()), references.data());
     }
     // A new item in slot id of the member (the old one deleted).
     CItem* Put(int member, int id, const char* name, uint16_t count = 0, uint32_t flags = CItem::FLAG_IDENTIFIED) {
@@ -198,8 +195,8 @@ TEST_F(InventoryParty, ANewGameStartsWithAnEmptyHandOnTheFirstMember) {
 }
 
 TEST_F(InventoryParty, SlotIdsMapToEquipmentSlotsNamesAndTheMembersWeaponSlots) {
-    const std::pair<int, int> slots[] = {{1, 35}, {4, 38}, {5, 15}, {17, 13}, {30, 18}, {45, 33},
-                                         {0, -1}, {8, -1}, {46, -1}, {68, -1}};
+    const std::pair<int, int> slots[] = {{1, 35},  {4, 38}, {5, 15}, {17, 13}, {30, 18},
+                                         {45, 33}, {0, -1}, {8, -1}, {46, -1}, {68, -1}};
     for (const auto& [id, slot] : slots)
         EXPECT_EQ(CScreenInventory::MapButtonIdToInventoryId(id), slot) << id;
     EXPECT_EQ(CScreenInventory::GetButtonString(23), "ringright");
@@ -258,8 +255,9 @@ TEST_F(InventoryParty, TakeAndDropSoundsComeFromTheItemTypeTableElseTheKind) {
         const CItem* taken;
         const char* sound;
     } cases[] = {
-        {chain.get(), nullptr, "GAM_16B"}, {nullptr, leather.get(), "GAM_15A"}, {robe.get(), nullptr, "GAM_36B"},
-        {nullptr, odd.get(), "GAM_21A"},   {nullptr, potion.get(), "POTTAKE"},  {potion.get(), nullptr, "GAM_38B"},
+        {chain.get(), nullptr, "GAM_16B"},  {nullptr, leather.get(), "GAM_15A"},
+        {robe.get(), nullptr, "GAM_36B"},   {nullptr, odd.get(), "GAM_21A"},
+        {nullptr, potion.get(), "POTTAKE"}, {potion.get(), nullptr, "GAM_38B"},
         {ring.get(), odd.get(), "GAM_43B"}, {nullptr, nullptr, ""},
     };
     for (const auto& c : cases)
@@ -373,7 +371,7 @@ TEST_F(InventoryParty, APortraitTakesTheItemWithinTheFlattenedCircleOfReach) {
         int result;
         const char* line;
     } cases[] = {
-        {{500, 0}, false, 1, ""},       {{600, 0}, false, 0, "too far"}, {{0, 384}, false, 1, ""},
+        {{500, 0}, false, 1, ""},        {{600, 0}, false, 0, "too far"}, {{0, 384}, false, 1, ""},
         {{0, 390}, false, 0, "too far"}, {{10, 0}, true, 0, "is dead"},
     };
     for (const auto& c : cases) {
@@ -583,8 +581,8 @@ TEST_F(InventoryWeight, TheWeightsFontFollowsTheLoadAndTheLimitIsRightAligned) {
     const struct {
         int64_t weight, limit;
         const char* font;
-    } cases[] = {{80, 100, "NUMBER"}, {81, 100, "NUMBER2"}, {100, 100, "NUMBER2"}, {101, 100, "NUMBER3"},
-                 {500, 0, "NUMBER"}};
+    } cases[] = {
+        {80, 100, "NUMBER"}, {81, 100, "NUMBER2"}, {100, 100, "NUMBER2"}, {101, 100, "NUMBER3"}, {500, 0, "NUMBER"}};
     for (const auto& c : cases) {
         const Glyphs glyphs = Layout(c.weight, c.limit);
         ASSERT_GE(glyphs.size(), 3u);

@@ -161,7 +161,8 @@ TEST_F(AreaMap, OnlyPointsInsideTheAreaOnExploredGroundShowNotes) {
     // The fog has a column past the area's right edge (640 / 32 + 1 tiles): a point beyond the
     // edge reads no tile of its own row or the next.
     CVisibilityMap& fog = m_area->m_visibility;
-    for (uint32_t row = 0; row < fog.m_nHeight; ++row) fog.m_pMap[row * fog.m_nWidth + fog.m_nWidth - 1] = 0x8000;
+    for (uint32_t row = 0; row < fog.m_nHeight; ++row)
+        fog.m_pMap[row * fog.m_nWidth + fog.m_nWidth - 1] = 0x8000;
     struct Case {
         int x;
         int y;
@@ -235,8 +236,8 @@ TEST_F(AreaMap, AClairvoyancePointMustBeExploredUnlessTheRequestAllowsAny) {
         CPoint point;
         bool placed;
     };
-    for (const Case& c : {Case{0, CPoint(500, 200), false}, Case{0, CPoint(200, 200), true},
-                          Case{1, CPoint(500, 200), true}}) {
+    for (const Case& c :
+         {Case{0, CPoint(500, 200), false}, Case{0, CPoint(200, 200), true}, Case{1, CPoint(500, 200), true}}) {
         SCOPED_TRACE(testing::Message() << int(c.anyPoint) << " " << c.point.x);
         m_area->KillMyClairvoyanceObjects(caster);
         m_app->m_pActiveEngine = m_map;

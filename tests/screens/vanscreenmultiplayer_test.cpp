@@ -267,9 +267,9 @@ TEST_F(LobbyStart, TheHostServesTheDownloadsAndMeetsTheClientsAtTheStartSignals)
     EXPECT_TRUE(InWorld());
     EXPECT_EQ(Settings().m_listenToJoinOption, 1) << "joins are taken again";
     const std::string log = Log();
-    for (const char* line : {"Preparing to start game...", "Waiting for clients (A)...", "Waiting for clients (B)...",
-                             "Waiting for clients (C)...", "Waiting for clients (D)...", "Start synchronized",
-                             "Ready to start"})
+    for (const char* line :
+         {"Preparing to start game...", "Waiting for clients (A)...", "Waiting for clients (B)...",
+          "Waiting for clients (C)...", "Waiting for clients (D)...", "Start synchronized", "Ready to start"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     // The members' gold went to the party: a new game's members carry none.
     const CGameSprite* member = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
@@ -484,8 +484,8 @@ TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
     Receive(HOST_SLOT, Signal('C', CScreenMultiPlayer::SIGNAL_START_SAVED));
     Steps();
     std::string log = Log();
-    for (const char* wanted :
-         {"Waiting for resource KORVAN.gam (1)", "Waiting for resource WORLDMAP.wmp (1)", "Waiting for resource AR0100.are"})
+    for (const char* wanted : {"Waiting for resource KORVAN.gam (1)", "Waiting for resource WORLDMAP.wmp (1)",
+                               "Waiting for resource AR0100.are"})
         EXPECT_NE(log.find(wanted), std::string::npos) << wanted << "\n" << log;
     EXPECT_EQ(log.find("Waiting for resource DEFAULT"), std::string::npos) << "the overrides once the host reloaded";
     ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_RELOADED);
@@ -533,7 +533,7 @@ TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
 TEST_F(LobbyStart, AClientWhoseStartFailsEndsOnTheConnectionScreen) {
     struct Case {
         const char* what;
-        int pumps;                    // pumps until the session ends, -1 never
+        int pumps;                     // pumps until the session ends, -1 never
         std::vector<uint8_t> gameFile; // the host's reply, empty for none
         const char* logged;
     };

@@ -138,8 +138,8 @@ class StoreScreen : public CWorldTest {
     CScreenStore& Screen() { return *m_app->GetEngineStore(); }
     // Opens the store for the first member (the customer).
     void Open(const char* name, int customer = 0) {
-        ASSERT_TRUE(Screen().StartStore(m_keeper->m_typeAI, m_members[static_cast<size_t>(customer)]->m_typeAI,
-                                        CResRef(name)));
+        ASSERT_TRUE(
+            Screen().StartStore(m_keeper->m_typeAI, m_members[static_cast<size_t>(customer)]->m_typeAI, CResRef(name)));
     }
     void Give(int member, int slot, const char* name, uint16_t count = 1, uint32_t flags = CItem::FLAG_IDENTIFIED) {
         CItem*& place = m_members[static_cast<size_t>(member)]->m_equipment.m_items[18 + slot];
@@ -773,7 +773,8 @@ TEST_F(StoreScreen, ADonationAtTheThresholdRaisesTheReputation) {
     // Row 9 (reputation 10): at least 60 gold earns +10 tenths.
     std::string table = "2DA V1.0\n0\n A B C D MONEY F G H BASE\n";
     for (int row = 1; row <= 20; ++row)
-        table += std::to_string(row) + " 0 0 0 0 " + (row == 10 ? "10" : "0") + " 0 0 0 " + (row == 10 ? "60" : "999") + "\n";
+        table += std::to_string(row) + " 0 0 0 0 " + (row == 10 ? "10" : "0") + " 0 0 0 " + (row == 10 ? "60" : "999") +
+                 "\n";
     ServeTable("REPUTATI", table.c_str());
     m_game->m_ruleTables.m_reputationMod.Load(CResRef("REPUTATI"));
     CStoreFileRecord temple;

@@ -19,11 +19,11 @@
 #include "creature/citem.h"
 #include "creature/cspell.h"
 #include "net/cmessagecreature.h"
+#include "sample_items.h"
 #include "screens/vanscreenpriestspell.h"
 #include "screens/vanscreenwizspell.h"
 #include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
-#include "sample_items.h"
 
 namespace {
 

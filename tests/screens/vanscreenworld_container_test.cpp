@@ -223,8 +223,8 @@ TEST_F(WorldContainers, AQuickLootClickTakesOnlyTheItemItShowed) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0]->m_slot, CGameSprite::SOUND_INVENTORY_FULL);
     Pump();
-    EXPECT_EQ(CombatLogEntries(),
-              std::vector<std::string>{ColoredLine(0xFF, "E" + std::to_string(CScreenWorld::INVENTORY_FULL_TEXT & 0xFFFF))});
+    EXPECT_EQ(CombatLogEntries(), std::vector<std::string>{ColoredLine(
+                                      0xFF, "E" + std::to_string(CScreenWorld::INVENTORY_FULL_TEXT & 0xFFFF))});
     ASSERT_EQ(pile->m_lstItems.GetCount(), 1);
     ASSERT_NE(pile->m_lstItems.GetHead(), nullptr);
     EXPECT_EQ(Describe(*pile->m_lstItems.GetHead()), "GEM01 x1");

@@ -12,11 +12,11 @@
 
 #include "MenuText.h"
 #include "MessageLog.h"
-#include "SpellWriter.h"
 #include "SessionKit.h"
+#include "SpellWriter.h"
+#include "animation/objanimation.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
-#include "animation/objanimation.h"
 #include "area/vantorix.h"
 #include "core/QuIni.h"
 #include "creature/objcreature.h"
@@ -26,8 +26,8 @@
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
-#include "object/cwildsurge.h"
 #include "object/cgamedialog.h"
+#include "object/cwildsurge.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
@@ -700,8 +700,9 @@ TEST_F(WorldInput, TheEffectKeysActOnWhatIsUnderThePointer) {
         SDL_Keycode key;
         std::vector<Sent> effects;
     };
-    for (const Case& c : {Case{SDLK_r, {{17, 200, 0x30000}}},
-                          Case{SDLK_y, {{12, 1149, 0x400000}, {12, 1149, 0x80000}, {12, 1149, 0x20000}, {13, 0x31, 8}}}}) {
+    for (const Case& c :
+         {Case{SDLK_r, {{17, 200, 0x30000}}},
+          Case{SDLK_y, {{12, 1149, 0x400000}, {12, 1149, 0x80000}, {12, 1149, 0x20000}, {13, 0x31, 8}}}}) {
         SCOPED_TRACE(c.key);
         DropMessages();
         Press({c.key});

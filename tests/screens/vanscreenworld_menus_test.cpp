@@ -161,9 +161,7 @@ TEST_F(WorldScreenMenus, RefusedRestAndQuickSaveShowTheirReasonsInRed) {
     ASSERT_TRUE(m_app.m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
     m_app.m_cTlkTable.LoadEngineStrings(0xF00000, static_cast<unsigned int>(engine.size()), engine.data());
     StartMessageLog(*m_game);
-    const auto red = [](uint32_t reason) {
-        return "^0xff0000ffE" + std::to_string(reason & 0xFFFF) + "^-";
-    };
+    const auto red = [](uint32_t reason) { return "^0xff0000ffE" + std::to_string(reason & 0xFFFF) + "^-"; };
 
     uint32_t restReason = 0;
     ASSERT_EQ(m_game->CanRestParty(restReason, 0), 0) << "no party to rest";

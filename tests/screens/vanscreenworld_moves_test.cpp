@@ -16,7 +16,8 @@ class ConsoleMoves : public CWorldTest {
     static std::vector<int16_t> Queue(CGameAIBase* object) {
         std::vector<int16_t> ids;
         POSITION position = object->m_queuedActions.GetHeadPosition();
-        while (position != nullptr) ids.push_back(object->m_queuedActions.GetNext(position)->m_actionId);
+        while (position != nullptr)
+            ids.push_back(object->m_queuedActions.GetNext(position)->m_actionId);
         return ids;
     }
 };

@@ -69,8 +69,8 @@ TEST_F(WorldPause, APauseAndAResumeShowTheirLinesButTheDialogueAndDeathScreensKe
     EXPECT_EQ(World().m_bPausedByPlayer, 0);
     EXPECT_EQ(m_game->m_worldTimer.m_active, 1);
     EXPECT_EQ(m_game->m_bPausedMirror, 0);
-    EXPECT_EQ(CombatLogEntries(),
-              (std::vector<std::string>{Red(Engine(CScreenWorld::PAUSE_TEXT)), Red(Engine(CScreenWorld::RESUME_TEXT))}));
+    EXPECT_EQ(CombatLogEntries(), (std::vector<std::string>{Red(Engine(CScreenWorld::PAUSE_TEXT)),
+                                                            Red(Engine(CScreenWorld::RESUME_TEXT))}));
 
     const struct {
         const char* what;
@@ -92,8 +92,8 @@ TEST_F(WorldPause, APauseAndAResumeShowTheirLinesButTheDialogueAndDeathScreensKe
         EXPECT_EQ(World().m_bPaused, 1);
         EXPECT_EQ(m_game->m_worldTimer.m_active, 0);
         // The resume's line is empty (and so not logged), or the date alone.
-        std::vector<std::string> expected = {Red(Engine(CScreenWorld::PAUSE_TEXT) +
-                                                 (c.date != 0 ? ": " + Engine(CScreenWorld::DATE_ON_PAUSE_FORMAT) : ""))};
+        std::vector<std::string> expected = {Red(
+            Engine(CScreenWorld::PAUSE_TEXT) + (c.date != 0 ? ": " + Engine(CScreenWorld::DATE_ON_PAUSE_FORMAT) : ""))};
         if (!c.line.empty()) expected.push_back(Red(c.line));
         EXPECT_EQ(CombatLogEntries(), expected);
         World().m_bDialogMenuActive = 0;
@@ -241,7 +241,7 @@ TEST_F(WorldPause, TheAutomatedSpeedFlagsFollowTheRateOnlyOnTheirTick) {
     CGameOptions& options = m_game->m_options;
     options.m_bAutomatedSpeedAdjustment = 1;
     const uint32_t thresholds[CGameOptions::AUTOMATED_THRESHOLDS] = {50, 30, 60, 40, 40, 40, 30,
-                                                                      60, 80, 70, 50, 80, 60, 70};
+                                                                     60, 80, 70, 50, 80, 60, 70};
     for (int flag = 0; flag < CGameOptions::AUTOMATED_THRESHOLDS; ++flag)
         options.m_automatedThreshold[flag] = thresholds[flag];
     const uint32_t savedRate = CQuorin::TIMER_UPDATES_PER_SECOND;
@@ -279,7 +279,8 @@ TEST_F(WorldPause, TheStoreScreenShowsTheFirstPanelOfItsKind) {
         file.flags = c.flags;
         const std::vector<unsigned char> bytes = WriteStore(file);
         const std::string name = "SHOPK" + std::to_string(&c - cases);
-        Serve(name.c_str(), CStore::RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        Serve(name.c_str(), CStore::RESOURCE_TYPE,
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         CGameSprite* customer = Make<CGameSprite>();
         m_game->m_characterPortraits[0] = customer->m_id;
         m_game->m_nCharacters = 1;

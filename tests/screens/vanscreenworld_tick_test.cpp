@@ -490,8 +490,7 @@ TEST_F(WorldUpdate, TheViewFollowsTheObjectItIsLockedOn) {
     World().AsynchronousUpdate(1);
     const CRect& port = m_area->m_cVantorix.m_rectViewPort;
     const int32_t height = creature->m_animation != nullptr ? creature->m_animation->GetCastHeight() : 0;
-    EXPECT_EQ(m_area->m_cVantorix.m_ptScrollDest,
-              CPoint(900 - port.Width() / 2, 700 - (port.Height() / 2 + height)));
+    EXPECT_EQ(m_area->m_cVantorix.m_ptScrollDest, CPoint(900 - port.Width() / 2, 700 - (port.Height() / 2 + height)));
     World().m_nScrollLockId = -1;
 }
 
@@ -742,7 +741,9 @@ TEST_F(WorldUpdate, TheInteractionPairIsNoneWhileInteractionsMayNotRun) {
         {"after a cut scene", [this](bool on) { World().m_nCutSceneDeadZone = on ? 10 : 0; }},
         {"after a conversation", [this](bool on) { World().m_nPostDialogCountdown = on ? 10 : 0; }},
         {"the held cut-scene mode",
-         [this](bool on) { m_game->m_cGameSave.m_inputMode = on ? CScreenWorld::INPUT_MODE_CUTSCENE_HOLD : 0xFFFFFFFF; }},
+         [this](bool on) {
+             m_game->m_cGameSave.m_inputMode = on ? CScreenWorld::INPUT_MODE_CUTSCENE_HOLD : 0xFFFFFFFF;
+         }},
     };
     for (const Case& c : cases) {
         World().m_nInteractionInitiator = 5;

@@ -12,7 +12,8 @@ CByteWriter& CByteWriter::U16(uint16_t value) {
 }
 
 CByteWriter& CByteWriter::U32(uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) m_bytes.push_back(static_cast<unsigned char>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        m_bytes.push_back(static_cast<unsigned char>(value >> shift));
     return *this;
 }
 
@@ -27,7 +28,8 @@ CByteWriter& CByteWriter::Bytes(const std::vector<unsigned char>& bytes) {
 }
 
 CByteWriter& CByteWriter::Fixed(std::string_view text, size_t width) {
-    for (size_t i = 0; i < width; ++i) m_bytes.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+    for (size_t i = 0; i < width; ++i)
+        m_bytes.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
     return *this;
 }
 
@@ -37,5 +39,6 @@ CByteWriter& CByteWriter::Zeros(size_t count) {
 }
 
 void CByteWriter::PatchU32(size_t at, uint32_t value) {
-    for (int i = 0; i < 4 && at + i < m_bytes.size(); ++i) m_bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    for (int i = 0; i < 4 && at + i < m_bytes.size(); ++i)
+        m_bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
 }

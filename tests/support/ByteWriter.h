@@ -7,7 +7,7 @@
 #include <vector>
 
 class CByteWriter {
-public:
+  public:
     CByteWriter& U8(uint8_t value);
     CByteWriter& U16(uint16_t value);
     CByteWriter& U32(uint32_t value);
@@ -28,6 +28,6 @@ public:
         return std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size());
     }
 
-private:
+  private:
     std::vector<unsigned char> m_bytes;
 };

@@ -10,8 +10,8 @@
 #include <string>
 
 inline bool SameText(const CString& a, const CString& b) {
-    return a.GetLength() == b.GetLength() &&
-           std::memcmp(static_cast<const char*>(a), static_cast<const char*>(b), static_cast<size_t>(a.GetLength())) == 0;
+    return a.GetLength() == b.GetLength() && std::memcmp(static_cast<const char*>(a), static_cast<const char*>(b),
+                                                         static_cast<size_t>(a.GetLength())) == 0;
 }
 
 // A gtest result naming the first difference.

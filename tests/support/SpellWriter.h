@@ -83,10 +83,10 @@ struct CItemAbility {
     uint8_t targetType = 0;
     uint8_t school = 0; // the school and secondary type its effects carry
     uint8_t secondaryType = 0;
-    uint16_t attackWeights[3] = {0, 0, 0}; // the three melee attack animations, in percent
+    uint16_t attackWeights[3] = {0, 0, 0};   // the three melee attack animations, in percent
     uint16_t launcherMarkers[3] = {0, 0, 0}; // after them, the bow, crossbow and sling markers
-    uint8_t placement = 0;                 // the action-bar list that offers it (1 weapon, 3 item use)
-    std::string icon = {};                 // its use icon
+    uint8_t placement = 0;                   // the action-bar list that offers it (1 weapon, 3 item use)
+    std::string icon = {};                   // its use icon
     uint8_t targetCount = 0;
 };
 

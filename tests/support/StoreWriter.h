@@ -70,11 +70,19 @@ inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
     }
     CByteWriter out;
     out.Fixed(file.signature, 4).Fixed("V1.0", 4).U32(file.kind).U32(file.name).U32(file.flags);
-    out.U32(file.sellMarkup).U32(file.buyMarkup).U32(file.depreciation).U16(file.stealFailure).U16(file.capacity).Zeros(8);
+    out.U32(file.sellMarkup)
+        .U32(file.buyMarkup)
+        .U32(file.depreciation)
+        .U16(file.stealFailure)
+        .U16(file.capacity)
+        .Zeros(8);
     out.U32(typeAt).U32(static_cast<uint32_t>(file.boughtTypes.size()));
     out.U32(entryAt).U32(static_cast<uint32_t>(file.entries.size()));
     out.U32(file.lore).U32(file.identifyPrice).Fixed(file.drinkRumours, 8);
-    out.U32(drinkAt).U32(static_cast<uint32_t>(file.drinkNames.size())).Fixed(file.templeRumours, 8).U32(file.roomFlags);
+    out.U32(drinkAt)
+        .U32(static_cast<uint32_t>(file.drinkNames.size()))
+        .Fixed(file.templeRumours, 8)
+        .U32(file.roomFlags);
     for (uint32_t price : file.roomPrices)
         out.U32(price);
     out.U32(spellAt).U32(static_cast<uint32_t>(file.spellNames.size())).Zeros(36);

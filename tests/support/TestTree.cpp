@@ -44,7 +44,8 @@ fs::path CTestTree::WriteFile(std::string_view relative, const std::vector<unsig
 }
 
 void CTestTree::WriteFiles(std::initializer_list<std::pair<std::string_view, std::string_view>> files) {
-    for (const auto& [name, contents] : files) WriteFile(name, contents);
+    for (const auto& [name, contents] : files)
+        WriteFile(name, contents);
 }
 
 fs::path CTestTree::MakeDir(std::string_view relative) {
@@ -68,7 +69,8 @@ std::string CTestTree::ReadFile(std::string_view relative) const {
 std::vector<std::string> CTestTree::List(std::string_view relative) const {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(m_root / relative, ec)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(m_root / relative, ec))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 class CTestTree {
-public:
+  public:
     // Creates <tmp>/qu-test-XXXXXX with the empty folders install/ and home/.
     // Fails the running test (and leaves Root() empty) when the folder cannot be made.
     CTestTree();
@@ -43,7 +43,7 @@ public:
     // (the engine resolves "install:/" against the working directory).
     void EnterDirectory(std::string_view relative);
 
-private:
+  private:
     std::filesystem::path m_root;
     std::filesystem::path m_previousDirectory;
 };

@@ -91,8 +91,8 @@ class CThiefWorldTest : public CCrowdWorldTest {
     }
     // A trapped region over the box.
     CGameTrigger* TrapRegion(const CRect& box, uint16_t trapRemoval) {
-        auto* region = Make<CGameTrigger>(CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2),
-                                          CGameObject::LIST_BACK);
+        auto* region =
+            Make<CGameTrigger>(CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2), CGameObject::LIST_BACK);
         region->m_rBounding = box;
         region->m_trap.m_removalDifficulty = trapRemoval;
         region->m_trap.m_activated = 1;
@@ -102,9 +102,9 @@ class CThiefWorldTest : public CCrowdWorldTest {
     // A thief of the party's side with skills at the cell; its statistics in force are set.
     CGameSprite* Thief(const CPoint& cell, int16_t skill = 50, uint8_t enemyAlly = PC) {
         CGameSprite* thief = Member(cell, enemyAlly);
-        for (short stat : {CDerivedStats::OFFSET_LOCKPICKING, CDerivedStats::OFFSET_TRAPS,
-                           CDerivedStats::OFFSET_PICKPOCKET, CDerivedStats::OFFSET_MOVESILENTLY,
-                           CDerivedStats::OFFSET_HIDEINSHADOWS})
+        for (short stat :
+             {CDerivedStats::OFFSET_LOCKPICKING, CDerivedStats::OFFSET_TRAPS, CDerivedStats::OFFSET_PICKPOCKET,
+              CDerivedStats::OFFSET_MOVESILENTLY, CDerivedStats::OFFSET_HIDEINSHADOWS})
             thief->m_derivedStats.SetAtOffset(stat, skill);
         thief->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, 1);
         return thief;

@@ -53,10 +53,12 @@ TEST_F(SampleContingency, TheConditionsAndTargetsReadWithTheirTexts) {
         short row;
         const char* name;
     } cases[] = {
-        {true, 0, "Struck by a blow"},  {true, 1, "An enemy in sight"}, {true, 2, "Wounded to half"},
-        {true, 3, "Wounded to a quarter"}, {true, 4, "Near death"},   {true, 5, "Held helpless"},
-        {true, 6, "Poisoned"},          {true, 7, "Attacked"},          {false, 0, "The mage"},
-        {false, 1, "The last attacker"}, {false, 2, "The nearest enemy"},
+        {true, 0, "Struck by a blow"},   {true, 1, "An enemy in sight"},
+        {true, 2, "Wounded to half"},    {true, 3, "Wounded to a quarter"},
+        {true, 4, "Near death"},         {true, 5, "Held helpless"},
+        {true, 6, "Poisoned"},           {true, 7, "Attacked"},
+        {false, 0, "The mage"},          {false, 1, "The last attacker"},
+        {false, 2, "The nearest enemy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.condition ? "condition " : "target ") << c.row);

@@ -142,12 +142,11 @@ TEST(SampleDialog, AStateWithoutStartNeedsFalse) {
         return trigger && line == "False()" ? std::string("Trigger:False Not found.") : std::string();
     };
     std::string error;
-    EXPECT_FALSE(BuildTextDialog("state 1\nstart True()\nreply - goto 1\nstate 2\nreply - end\n", "D.dlg.txt",
-                                 compile, error)
-                     .has_value());
+    EXPECT_FALSE(
+        BuildTextDialog("state 1\nstart True()\nreply - goto 1\nstate 2\nreply - end\n", "D.dlg.txt", compile, error)
+            .has_value());
     EXPECT_NE(error.find("D.dlg.txt:4: the state 1 has no start line and \"False()\" does not compile"),
               std::string::npos)
         << error;
     EXPECT_TRUE(BuildTextDialog("state 1\nstart True()\nreply - end\n", "D.dlg.txt", compile, error).has_value());
 }
-

@@ -331,9 +331,9 @@ TEST_F(ConsoleCommands, FilesAreWrittenOnlyUnderTheUsersFoldersByPlainNames) {
     delete slot;
     slot = script;
     const std::string tooLong(CLUAConsole::PLAIN_NAME_LENGTH + 1, 'a');
-    for (const std::string& bad : {std::string(), std::string(".."), std::string("../up"), std::string("a/b"),
-                                   std::string("a\\b"), std::string("/abs"), std::string("home:x"),
-                                   std::string("a b"), tooLong}) {
+    for (const std::string& bad :
+         {std::string(), std::string(".."), std::string("../up"), std::string("a/b"), std::string("a\\b"),
+          std::string("/abs"), std::string("home:x"), std::string("a b"), tooLong}) {
         SCOPED_TRACE(bad);
         ClearLog();
         m_console.WriteScript(bad.c_str(), 0);
@@ -355,9 +355,9 @@ TEST_F(ConsoleCommands, FilesAreWrittenOnlyUnderTheUsersFoldersByPlainNames) {
         const char* name;
         const char* folder;
     };
-    for (const Upload& bad : {Upload{"../x", "mymod"}, Upload{"a b", "mymod"}, Upload{"", "mymod"},
-                              Upload{tooLong.c_str(), "mymod"}, Upload{"ok", "../mods"}, Upload{"ok", "/tmp"},
-                              Upload{"ok", ""}}) {
+    for (const Upload& bad :
+         {Upload{"../x", "mymod"}, Upload{"a b", "mymod"}, Upload{"", "mymod"}, Upload{tooLong.c_str(), "mymod"},
+          Upload{"ok", "../mods"}, Upload{"ok", "/tmp"}, Upload{"ok", ""}}) {
         SCOPED_TRACE(std::string(bad.name) + " " + bad.folder);
         ClearLog();
         m_console.WorkshopUpload(bad.name, bad.folder);

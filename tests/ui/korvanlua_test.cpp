@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "WorldTest.h"
-#include "ui/BindProbe.h"
 #include "app/QuorinLua.h"
 #include "screens/vanscreenchapter.h"
 #include "screens/vanscreenstore.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
+#include "ui/BindProbe.h"
 #include "ui/cluaconsole.h"
 #include "ui/vanbuttonarray.h"
 #include "ui/vancursor.h"
@@ -27,11 +27,32 @@
 namespace {
 
 // Every global the package's chunk sets, in the order it sets them.
-const std::vector<std::string> CHUNK_GLOBALS = {
-    "e", "startEngine", "createCharScreen", "characterScreen", "connectionScreen", "mageScreen",
-    "priestScreen", "worldScreen", "mapScreen", "worldMapScreen", "journalScreen", "inventoryScreen",
-    "optionsScreen", "multiplayerScreen", "chapterScreen", "loadScreen", "saveScreen", "storeScreen",
-    "moviesScreen", "createPartyScreen", "projector", "mixer", "game", "buttonArray", "timer", "gameOptions"};
+const std::vector<std::string> CHUNK_GLOBALS = {"e",
+                                                "startEngine",
+                                                "createCharScreen",
+                                                "characterScreen",
+                                                "connectionScreen",
+                                                "mageScreen",
+                                                "priestScreen",
+                                                "worldScreen",
+                                                "mapScreen",
+                                                "worldMapScreen",
+                                                "journalScreen",
+                                                "inventoryScreen",
+                                                "optionsScreen",
+                                                "multiplayerScreen",
+                                                "chapterScreen",
+                                                "loadScreen",
+                                                "saveScreen",
+                                                "storeScreen",
+                                                "moviesScreen",
+                                                "createPartyScreen",
+                                                "projector",
+                                                "mixer",
+                                                "game",
+                                                "buttonArray",
+                                                "timer",
+                                                "gameOptions"};
 
 class BindingPackage : public CWorldTest {
   protected:
@@ -135,14 +156,15 @@ TEST_F(BindingPackage, TheLuaValueHookAnswersAnExpressionAsText) {
         const char* answer; // the text, or for a failure a substring of the message
         bool fails;
     };
-    for (const Case& c : std::vector<Case>{{"timer:GetCurrentTime()", "777", false},
-                                           {"worldScreen:CheckIfPaused()", "false", false},
-                                           {"1, 2", "1", false},
-                                           {"", "nil", false},
-                                           {"'a' .. 'b'", "ab", false},
-                                           {"nosuch()", "attempt to call global 'nosuch'", true},
-                                           {"1 +", "LuaValue:", true},
-                                           {"worldScreen.CheckIfPaused()", "error in function 'CheckIfPaused'.", true}}) {
+    for (const Case& c :
+         std::vector<Case>{{"timer:GetCurrentTime()", "777", false},
+                           {"worldScreen:CheckIfPaused()", "false", false},
+                           {"1, 2", "1", false},
+                           {"", "nil", false},
+                           {"'a' .. 'b'", "ab", false},
+                           {"nosuch()", "attempt to call global 'nosuch'", true},
+                           {"1 +", "LuaValue:", true},
+                           {"worldScreen.CheckIfPaused()", "error in function 'CheckIfPaused'.", true}}) {
         lua_getglobal(g_lua, "Vantorix_LuaValue");
         lua_pushstring(g_lua, c.expression);
         ASSERT_EQ(lua_pcall(g_lua, 1, 2, 0), LUA_OK) << c.expression;
@@ -254,8 +276,7 @@ TEST_F(BindingPackage, StaticFunctionsAreCalledOnTheirClassTable) {
     EXPECT_EQ(Value("CVanToolTip:FormatTooltipPrefix('Open', 65536 + 5, 6)"), "A : ")
         << "the first key, cut to 16 bits, names slot 5";
     EXPECT_EQ(Value("CVanToolTip:FormatTooltipPrefix('Open', 599, 6)"), "B : ");
-    for (const char* wrong : {"e:GetVersionString()",
-                              "CVanToolTip.FormatTooltipPrefix('Open', 1, 2)",
+    for (const char* wrong : {"e:GetVersionString()", "CVanToolTip.FormatTooltipPrefix('Open', 1, 2)",
                               "CVanToolTip:FormatTooltipPrefix('Open', 1)"}) {
         const std::string message = Error(wrong);
         EXPECT_NE(message.find("error in function '"), std::string::npos) << wrong << ": " << message;
@@ -428,12 +449,9 @@ TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) 
         const char* index;
         std::string type, enabled;
     } const buttons[] = {
-        {"11", "27", "true"},
-        {"0", std::to_string(bar.m_buttonTypes[0]), "false"},
-        {"12", "0", "false"},
-        {"-1", "0", "false"},
-        {"1e300", "0", "false"},
-        {"0/0", std::to_string(bar.m_buttonTypes[0]), "false"},
+        {"11", "27", "true"},    {"0", std::to_string(bar.m_buttonTypes[0]), "false"},
+        {"12", "0", "false"},    {"-1", "0", "false"},
+        {"1e300", "0", "false"}, {"0/0", std::to_string(bar.m_buttonTypes[0]), "false"},
     };
     for (const Button& b : buttons) {
         EXPECT_EQ(Value(std::string("game:GetButtonArray():GetButtonType(") + b.index + ")"), b.type) << b.index;
@@ -456,8 +474,9 @@ TEST_F(BindingPackage, ComputedMembersReadTheirFieldsAndStayInsideTheActionBar) 
             << flag;
         *flags[flag] = 0;
     }
-    EXPECT_EQ(Value("tostring(game:IsClient()) .. ' ' .. tostring(e:IsMultiplayer()) .. ' ' .. tostring(e:HasDirectX())"),
-              "false false false");
+    EXPECT_EQ(
+        Value("tostring(game:IsClient()) .. ' ' .. tostring(e:IsMultiplayer()) .. ' ' .. tostring(e:HasDirectX())"),
+        "false false false");
     EXPECT_EQ(Value("game:GetJournalOpenable()"), m_game->m_bGameLoaded != 0 ? "true" : "false");
 }
 
@@ -481,26 +500,52 @@ const std::vector<ClassRow> CLASS_ROWS = {
 
 // What the root registers, in order: constants with their values, classes with their bases, and
 // the application variable between the ninth and the tenth class.
-const std::vector<std::string> ROOT_ROWS = {
-    "constant CVANTORIX_WEATHER_TYPE_NOWEATHER 0", "constant CVANTORIX_WEATHER_TYPE_RAIN 1",
-    "constant CVANTORIX_WEATHER_TYPE_SNOW 2", "class CLUAConsole", "class CLUACheats", "class CTimerWorld",
-    "class CVanButtonArray", "class CVanGame", "class CQuorin", "class CKorvanQuorin : CQuorin", "class CWarp",
-    "class CKorvanEngine : CWarp", "variable g_pKorvanQuorin", "constant CGAMEOPTIONS_GUIFEEDBACK_LOWEST 1",
-    "constant CGAMEOPTIONS_GUIFEEDBACK_LOW 2", "constant CGAMEOPTIONS_GUIFEEDBACK_MEDIUM 3",
-    "constant CGAMEOPTIONS_GUIFEEDBACK_HIGH 4", "constant CGAMEOPTIONS_GUIFEEDBACK_HIGHEST 6", "class CGameOptions",
-    "class CSoundMixer", "class CKorvanProjector : CKorvanEngine", "class CScreenStart : CKorvanEngine",
-    "class CScreenCharacter : CKorvanEngine", "class CScreenStore : CKorvanEngine",
-    "class CScreenConnection : CKorvanEngine", "class CScreenWizSpell : CKorvanEngine",
-    "class CScreenPriestSpell : CKorvanEngine", "class CScreenWorld : CKorvanEngine", "class CScreenMap : CKorvanEngine",
-    "class CScreenWorldMap : CKorvanEngine", "class CScreenJournal : CKorvanEngine",
-    "class CScreenInventory : CKorvanEngine", "class CScreenOptions : CKorvanEngine",
-    "class CScreenMultiPlayer : CKorvanEngine", "class CScreenChapter : CKorvanEngine",
-    "class CScreenLoad : CKorvanEngine", "class CScreenSave : CKorvanEngine", "class CScreenCreateChar : CKorvanEngine",
-    "class CScreenCreateParty : CKorvanEngine", "class CVanToolTip", "class CScreenMovies : CKorvanEngine"};
+const std::vector<std::string> ROOT_ROWS = {"constant CVANTORIX_WEATHER_TYPE_NOWEATHER 0",
+                                            "constant CVANTORIX_WEATHER_TYPE_RAIN 1",
+                                            "constant CVANTORIX_WEATHER_TYPE_SNOW 2",
+                                            "class CLUAConsole",
+                                            "class CLUACheats",
+                                            "class CTimerWorld",
+                                            "class CVanButtonArray",
+                                            "class CVanGame",
+                                            "class CQuorin",
+                                            "class CKorvanQuorin : CQuorin",
+                                            "class CWarp",
+                                            "class CKorvanEngine : CWarp",
+                                            "variable g_pKorvanQuorin",
+                                            "constant CGAMEOPTIONS_GUIFEEDBACK_LOWEST 1",
+                                            "constant CGAMEOPTIONS_GUIFEEDBACK_LOW 2",
+                                            "constant CGAMEOPTIONS_GUIFEEDBACK_MEDIUM 3",
+                                            "constant CGAMEOPTIONS_GUIFEEDBACK_HIGH 4",
+                                            "constant CGAMEOPTIONS_GUIFEEDBACK_HIGHEST 6",
+                                            "class CGameOptions",
+                                            "class CSoundMixer",
+                                            "class CKorvanProjector : CKorvanEngine",
+                                            "class CScreenStart : CKorvanEngine",
+                                            "class CScreenCharacter : CKorvanEngine",
+                                            "class CScreenStore : CKorvanEngine",
+                                            "class CScreenConnection : CKorvanEngine",
+                                            "class CScreenWizSpell : CKorvanEngine",
+                                            "class CScreenPriestSpell : CKorvanEngine",
+                                            "class CScreenWorld : CKorvanEngine",
+                                            "class CScreenMap : CKorvanEngine",
+                                            "class CScreenWorldMap : CKorvanEngine",
+                                            "class CScreenJournal : CKorvanEngine",
+                                            "class CScreenInventory : CKorvanEngine",
+                                            "class CScreenOptions : CKorvanEngine",
+                                            "class CScreenMultiPlayer : CKorvanEngine",
+                                            "class CScreenChapter : CKorvanEngine",
+                                            "class CScreenLoad : CKorvanEngine",
+                                            "class CScreenSave : CKorvanEngine",
+                                            "class CScreenCreateChar : CKorvanEngine",
+                                            "class CScreenCreateParty : CKorvanEngine",
+                                            "class CVanToolTip",
+                                            "class CScreenMovies : CKorvanEngine"};
 
 // A member as the rows name it.
 std::string RowName(const BoundRegistration& r) {
-    if (r.kind == BoundRegistration::VARIABLE) return std::string(r.writer != nullptr ? "variable " : "readonly ") + r.name;
+    if (r.kind == BoundRegistration::VARIABLE)
+        return std::string(r.writer != nullptr ? "variable " : "readonly ") + r.name;
     if (r.kind == BoundRegistration::CONSTANT) return std::string("constant ") + r.name;
     return r.name;
 }
@@ -614,9 +659,9 @@ TEST_F(BindingPackage, EachEngineClassFunctionAnswersItsKindAndRefusesABadCall) 
         "  return type(v) "
         "end");
     struct Case {
-        const char* good;  // answers kind
+        const char* good; // answers kind
         const char* kind;
-        const char* bad;   // fails with this function's message
+        const char* bad;      // fails with this function's message
         const char* argument; // the failing position's part of the message
     };
     const std::vector<Case> cases = {
@@ -737,7 +782,8 @@ TEST_F(BindingPackage, TheTimerAccessorRegisteredTwiceActsAsOne) {
         const std::string message = Error(wrong);
         EXPECT_NE(message.find("error in function 'GetWorldTimer'."), std::string::npos) << wrong << ": " << message;
     }
-    EXPECT_NE(Error("CVanGame.GetWorldTimer(nil)").find("invalid 'self' in function 'GetWorldTimer'"), std::string::npos);
+    EXPECT_NE(Error("CVanGame.GetWorldTimer(nil)").find("invalid 'self' in function 'GetWorldTimer'"),
+              std::string::npos);
 }
 
 // Every option field reads and writes as its width and sign say: -1 written to a 32-bit unsigned
@@ -745,12 +791,27 @@ TEST_F(BindingPackage, TheTimerAccessorRegisteredTwiceActsAsOne) {
 // read booleans and refuse numbers, every other field refuses booleans and strings of no number.
 TEST_F(BindingPackage, OptionFieldsKeepTheirWidthSignAndKind) {
     CLUAConsole::LuaInit();
-    const std::vector<std::string> signedFields = {
-        "m_nDifficultyMultiplier", "m_nMPDifficultyMultiplier", "m_bWeatherEnabled", "m_bCheatsEnabled",
-        "m_bEnvironmentalAudio", "m_bRestHealParty", "m_bTerrainHugging", "m_bHPOverHead", "m_bDebugMode",
-        "m_bForceDialogPause", "m_bUse3dAnimations", "m_bCriticalHitScreenShake", "m_bHotkeysOnToolTips",
-        "m_bVeryLowPerformance", "m_bDisplayExtraCombatInfo", "m_bDuplicateFloatingText", "m_bDisableCastingGlows",
-        "m_bLowMemSounds1", "m_bLowMemSounds2", "m_bDisableVEFVidCells", "m_bDisableDisplayText"};
+    const std::vector<std::string> signedFields = {"m_nDifficultyMultiplier",
+                                                   "m_nMPDifficultyMultiplier",
+                                                   "m_bWeatherEnabled",
+                                                   "m_bCheatsEnabled",
+                                                   "m_bEnvironmentalAudio",
+                                                   "m_bRestHealParty",
+                                                   "m_bTerrainHugging",
+                                                   "m_bHPOverHead",
+                                                   "m_bDebugMode",
+                                                   "m_bForceDialogPause",
+                                                   "m_bUse3dAnimations",
+                                                   "m_bCriticalHitScreenShake",
+                                                   "m_bHotkeysOnToolTips",
+                                                   "m_bVeryLowPerformance",
+                                                   "m_bDisplayExtraCombatInfo",
+                                                   "m_bDuplicateFloatingText",
+                                                   "m_bDisableCastingGlows",
+                                                   "m_bLowMemSounds1",
+                                                   "m_bLowMemSounds2",
+                                                   "m_bDisableVEFVidCells",
+                                                   "m_bDisableDisplayText"};
     const std::vector<std::string> shortFields = {"m_nAreaEffectsDensity", "m_nAreaEffectsRefreshProb"};
     const std::vector<std::string> boolFields = {"m_bConfirmDialog", "m_bRenderFrameTimes"};
     const auto in = [](const std::vector<std::string>& list, const std::string& name) {
@@ -770,7 +831,9 @@ TEST_F(BindingPackage, OptionFieldsKeepTheirWidthSignAndKind) {
             continue;
         }
         Run(field + " = -1");
-        EXPECT_EQ(Value(field), in(signedFields, r.name) ? "-1" : in(shortFields, r.name) ? "65535" : "4294967295")
+        EXPECT_EQ(Value(field), in(signedFields, r.name)  ? "-1"
+                                : in(shortFields, r.name) ? "65535"
+                                                          : "4294967295")
             << r.name;
         Run(field + " = '7'");
         EXPECT_EQ(Value(field), "7") << r.name << ": a number's string";
@@ -821,9 +884,8 @@ TEST_F(BindingPackage, ScreenAccessorsAnswerFromTheirScreensFields) {
         int32_t selected, reachable, mode;
         const char* clickable;
         const char* visible;
-    } const travels[] = {{CScreenWorldMap::INVALID_AREA, 1, 1, "false", "true"},
-                         {3, 1, 0, "true", "false"},
-                         {3, 0, 1, "false", "true"}};
+    } const travels[] = {
+        {CScreenWorldMap::INVALID_AREA, 1, 1, "false", "true"}, {3, 1, 0, "true", "false"}, {3, 0, 1, "false", "true"}};
     for (const Travel& t : travels) {
         map.m_nSelectedArea = t.selected;
         map.m_bSelectedReachable = t.reachable;

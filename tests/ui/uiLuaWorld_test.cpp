@@ -347,50 +347,153 @@ TEST_F(PortraitNatives, OnTheStoreScreenARightClickDoesNothing) {
 namespace {
 
 // Every row of the interface's natives in the documented order: 147 rows of 146 names.
-const char* const DOCUMENTED_ROWS[] = {
-    "Vantorix_FetchString", "Vantorix_GetClockTicks", "Vantorix_GetGameTicks", "Vantorix_GetFrameCounter",
-    "Vantorix_PopMenu", "Vantorix_PushMenu", "Vantorix_TransitionMenu", "Vantorix_SetBackground",
-    "Vantorix_SetOverlay", "Vantorix_SetLanguage", "Vantorix_StartKeybind", "Vantorix_StopKeybind",
-    "Vantorix_GetINIValue", "Vantorix_GetINIString", "Vantorix_SetKey", "Vantorix_SetINIValue",
-    "Vantorix_RemoveINIEntry", "Vantorix_GetMaxChapterPage", "Vantorix_Log", "Vantorix_AddDLC",
-    "Vantorix_AddDLCContent", "Vantorix_WriteINILine", "Vantorix_HighlightJournalButton",
-    "Vantorix_RequestMultiplayerGameDetails", "Vantorix_JoinMultiplayerGame", "Vantorix_GetPasswordRequired",
-    "Vantorix_PlayMovie", "Vantorix_StopMovie", "Vantorix_ShutdownGame", "Vantorix_SendChatMessage",
-    "Vantorix_LuaConsoleInput", "Vantorix_UpdateStoreMainPanel", "Vantorix_UpdateStoreRequesterPanel",
-    "Vantorix_UpdateInventoryRequesterPanel", "Vantorix_UpdateCharacterRecordExportPanel", "Vantorix_FocusTextEdit",
-    "Vantorix_UpdateCloudSaveState", "Vantorix_SetCloudEnabled", "Vantorix_GooglePlaySignedIn",
-    "Vantorix_SetGooglePlaySigninState", "Vantorix_SignInOutButtonEnabled", "Vantorix_GetUseButtonText",
-    "Vantorix_CanImportAndroidUserDataFiles", "Vantorix_ImportAndroidUserDataFiles",
-    "Vantorix_InitiateAndroidUserFolderPicker", "Vantorix_RebootAndroidApp", "Vantorix_GetUserDataFolder",
-    "Vantorix_GetFilesOfType", "Vantorix_GetFileExists", "Vantorix_GetFileExistsInZip", "Vantorix_DisplayString",
-    "Vantorix_OnScriptItemSelect", "Vantorix_OnCharacterItemSelect", "Vantorix_OnCharacterImportItemSelect",
-    "Vantorix_OnSoundItemSelect", "Vantorix_OnPortraitItemSelect", "Vantorix_OnRemoveUserEntry",
-    "Vantorix_OnAddUserEntry", "Vantorix_OnEditUserEntry", "Vantorix_CloseEngine", "Vantorix_ChangeOption",
-    "Vantorix_GetOption", "Vantorix_SwapSlot", "Vantorix_SwapWithPortrait", "Vantorix_ActivateInventory",
-    "Vantorix_OpenInventoryContainer", "Vantorix_SplitItemStack", "Vantorix_OnPortraitLClick",
-    "Vantorix_OnPortraitRClick", "Vantorix_OnPortraitDblClick", "Vantorix_CheckItemIdentify",
-    "Vantorix_GetUseButtonText", "Vantorix_OnUseButtonClick", "Vantorix_GetSpellIdentifyEnabled",
-    "Vantorix_GetScrollIdentifyEnabled", "Vantorix_OnSpellIdentify", "Vantorix_OnScrollIdentify",
-    "Vantorix_SelectItemAbility", "Vantorix_OnGroundPage", "Vantorix_GetCurrentGroundPage",
-    "Vantorix_GetMaxGroundPage", "Vantorix_SetHairColor", "Vantorix_SetSkinColor", "Vantorix_SetMajorColor",
-    "Vantorix_SetMinorColor", "Vantorix_OnRest", "Vantorix_GetPortraitTooltip", "Vantorix_SwapWithAppearance",
-    "Vantorix_GetNumCharacters", "Vantorix_LaunchURL", "Vantorix_UpdateLuaStats", "Vantorix_GetArea",
-    "Vantorix_SetArea", "Vantorix_GetOffset", "Vantorix_SetOffset", "Vantorix_LevelUp", "Vantorix_CanLevelUp",
-    "Vantorix_ActivateRecord", "Vantorix_FindUIItemByName", "Vantorix_ScaleToText", "Vantorix_PlaySound",
-    "Vantorix_DoFile", "Vantorix_SetScrollTop", "Vantorix_GetTimeString", "Vantorix_GetMenuArea",
-    "Vantorix_GetScreenSize", "Vantorix_GetListHeight", "Vantorix_GetMousePosition", "Vantorix_IsMenuOnStack",
-    "Vantorix_TextEditHasFocus", "Vantorix_InstanceAnimation", "Vantorix_DestroyAnimation",
-    "Vantorix_SetHighlightColors", "Vantorix_CanCloudSave", "Vantorix_RandomNumber", "Vantorix_GetContentHeight",
-    "Vantorix_GetScriptVarInt", "Vantorix_StartItemCapture", "Vantorix_StopItemCapture", "Vantorix_SetToken",
-    "Vantorix_GetSelectedCharacterName", "Vantorix_GetTransitionInProgress", "Vantorix_IsPlayerMoving",
-    "Vantorix_ClickItem", "Vantorix_ClickObjectInWorld", "Vantorix_ClickScreen", "Vantorix_ClickWorldAt",
-    "Vantorix_EnterEdit", "Vantorix_HoverMouseOver", "Vantorix_HoverMouseOverObject",
-    "Vantorix_LookAtObjectInWorld", "Vantorix_ScrollLists", "Vantorix_SelectDialogueOption",
-    "Vantorix_SelectListItem", "Vantorix_FindItemWithBam", "Vantorix_FindItemWithText",
-    "Vantorix_GetMenuItemByName", "Vantorix_GetCurrentScreenName", "Vantorix_PressKeyboardButton",
-    "Vantorix_IsItemEnabled", "Vantorix_GetInCutsceneMode", "Vantorix_GetCurrentMovie", "Vantorix_TakeScreenshot",
-    "Vantorix_SetScreenSize", "Vantorix_GetContainerItemDescription", "Vantorix_GetGroupItemDescription",
-    "Vantorix_GetGroundItemDescription"};
+const char* const DOCUMENTED_ROWS[] = {"Vantorix_FetchString",
+                                       "Vantorix_GetClockTicks",
+                                       "Vantorix_GetGameTicks",
+                                       "Vantorix_GetFrameCounter",
+                                       "Vantorix_PopMenu",
+                                       "Vantorix_PushMenu",
+                                       "Vantorix_TransitionMenu",
+                                       "Vantorix_SetBackground",
+                                       "Vantorix_SetOverlay",
+                                       "Vantorix_SetLanguage",
+                                       "Vantorix_StartKeybind",
+                                       "Vantorix_StopKeybind",
+                                       "Vantorix_GetINIValue",
+                                       "Vantorix_GetINIString",
+                                       "Vantorix_SetKey",
+                                       "Vantorix_SetINIValue",
+                                       "Vantorix_RemoveINIEntry",
+                                       "Vantorix_GetMaxChapterPage",
+                                       "Vantorix_Log",
+                                       "Vantorix_AddDLC",
+                                       "Vantorix_AddDLCContent",
+                                       "Vantorix_WriteINILine",
+                                       "Vantorix_HighlightJournalButton",
+                                       "Vantorix_RequestMultiplayerGameDetails",
+                                       "Vantorix_JoinMultiplayerGame",
+                                       "Vantorix_GetPasswordRequired",
+                                       "Vantorix_PlayMovie",
+                                       "Vantorix_StopMovie",
+                                       "Vantorix_ShutdownGame",
+                                       "Vantorix_SendChatMessage",
+                                       "Vantorix_LuaConsoleInput",
+                                       "Vantorix_UpdateStoreMainPanel",
+                                       "Vantorix_UpdateStoreRequesterPanel",
+                                       "Vantorix_UpdateInventoryRequesterPanel",
+                                       "Vantorix_UpdateCharacterRecordExportPanel",
+                                       "Vantorix_FocusTextEdit",
+                                       "Vantorix_UpdateCloudSaveState",
+                                       "Vantorix_SetCloudEnabled",
+                                       "Vantorix_GooglePlaySignedIn",
+                                       "Vantorix_SetGooglePlaySigninState",
+                                       "Vantorix_SignInOutButtonEnabled",
+                                       "Vantorix_GetUseButtonText",
+                                       "Vantorix_CanImportAndroidUserDataFiles",
+                                       "Vantorix_ImportAndroidUserDataFiles",
+                                       "Vantorix_InitiateAndroidUserFolderPicker",
+                                       "Vantorix_RebootAndroidApp",
+                                       "Vantorix_GetUserDataFolder",
+                                       "Vantorix_GetFilesOfType",
+                                       "Vantorix_GetFileExists",
+                                       "Vantorix_GetFileExistsInZip",
+                                       "Vantorix_DisplayString",
+                                       "Vantorix_OnScriptItemSelect",
+                                       "Vantorix_OnCharacterItemSelect",
+                                       "Vantorix_OnCharacterImportItemSelect",
+                                       "Vantorix_OnSoundItemSelect",
+                                       "Vantorix_OnPortraitItemSelect",
+                                       "Vantorix_OnRemoveUserEntry",
+                                       "Vantorix_OnAddUserEntry",
+                                       "Vantorix_OnEditUserEntry",
+                                       "Vantorix_CloseEngine",
+                                       "Vantorix_ChangeOption",
+                                       "Vantorix_GetOption",
+                                       "Vantorix_SwapSlot",
+                                       "Vantorix_SwapWithPortrait",
+                                       "Vantorix_ActivateInventory",
+                                       "Vantorix_OpenInventoryContainer",
+                                       "Vantorix_SplitItemStack",
+                                       "Vantorix_OnPortraitLClick",
+                                       "Vantorix_OnPortraitRClick",
+                                       "Vantorix_OnPortraitDblClick",
+                                       "Vantorix_CheckItemIdentify",
+                                       "Vantorix_GetUseButtonText",
+                                       "Vantorix_OnUseButtonClick",
+                                       "Vantorix_GetSpellIdentifyEnabled",
+                                       "Vantorix_GetScrollIdentifyEnabled",
+                                       "Vantorix_OnSpellIdentify",
+                                       "Vantorix_OnScrollIdentify",
+                                       "Vantorix_SelectItemAbility",
+                                       "Vantorix_OnGroundPage",
+                                       "Vantorix_GetCurrentGroundPage",
+                                       "Vantorix_GetMaxGroundPage",
+                                       "Vantorix_SetHairColor",
+                                       "Vantorix_SetSkinColor",
+                                       "Vantorix_SetMajorColor",
+                                       "Vantorix_SetMinorColor",
+                                       "Vantorix_OnRest",
+                                       "Vantorix_GetPortraitTooltip",
+                                       "Vantorix_SwapWithAppearance",
+                                       "Vantorix_GetNumCharacters",
+                                       "Vantorix_LaunchURL",
+                                       "Vantorix_UpdateLuaStats",
+                                       "Vantorix_GetArea",
+                                       "Vantorix_SetArea",
+                                       "Vantorix_GetOffset",
+                                       "Vantorix_SetOffset",
+                                       "Vantorix_LevelUp",
+                                       "Vantorix_CanLevelUp",
+                                       "Vantorix_ActivateRecord",
+                                       "Vantorix_FindUIItemByName",
+                                       "Vantorix_ScaleToText",
+                                       "Vantorix_PlaySound",
+                                       "Vantorix_DoFile",
+                                       "Vantorix_SetScrollTop",
+                                       "Vantorix_GetTimeString",
+                                       "Vantorix_GetMenuArea",
+                                       "Vantorix_GetScreenSize",
+                                       "Vantorix_GetListHeight",
+                                       "Vantorix_GetMousePosition",
+                                       "Vantorix_IsMenuOnStack",
+                                       "Vantorix_TextEditHasFocus",
+                                       "Vantorix_InstanceAnimation",
+                                       "Vantorix_DestroyAnimation",
+                                       "Vantorix_SetHighlightColors",
+                                       "Vantorix_CanCloudSave",
+                                       "Vantorix_RandomNumber",
+                                       "Vantorix_GetContentHeight",
+                                       "Vantorix_GetScriptVarInt",
+                                       "Vantorix_StartItemCapture",
+                                       "Vantorix_StopItemCapture",
+                                       "Vantorix_SetToken",
+                                       "Vantorix_GetSelectedCharacterName",
+                                       "Vantorix_GetTransitionInProgress",
+                                       "Vantorix_IsPlayerMoving",
+                                       "Vantorix_ClickItem",
+                                       "Vantorix_ClickObjectInWorld",
+                                       "Vantorix_ClickScreen",
+                                       "Vantorix_ClickWorldAt",
+                                       "Vantorix_EnterEdit",
+                                       "Vantorix_HoverMouseOver",
+                                       "Vantorix_HoverMouseOverObject",
+                                       "Vantorix_LookAtObjectInWorld",
+                                       "Vantorix_ScrollLists",
+                                       "Vantorix_SelectDialogueOption",
+                                       "Vantorix_SelectListItem",
+                                       "Vantorix_FindItemWithBam",
+                                       "Vantorix_FindItemWithText",
+                                       "Vantorix_GetMenuItemByName",
+                                       "Vantorix_GetCurrentScreenName",
+                                       "Vantorix_PressKeyboardButton",
+                                       "Vantorix_IsItemEnabled",
+                                       "Vantorix_GetInCutsceneMode",
+                                       "Vantorix_GetCurrentMovie",
+                                       "Vantorix_TakeScreenshot",
+                                       "Vantorix_SetScreenSize",
+                                       "Vantorix_GetContainerItemDescription",
+                                       "Vantorix_GetGroupItemDescription",
+                                       "Vantorix_GetGroundItemDescription"};
 
 TEST_F(WorldNatives, EveryDocumentedRowIsRegisteredInItsOrderAndBoundToItsFunction) {
     constexpr int ROWS = static_cast<int>(std::size(DOCUMENTED_ROWS));
@@ -652,12 +755,17 @@ TEST_F(ScreenNatives, TheUseButtonLabelsItsModeAndUsesTheItem) {
         const char* call;
         const char* text;
     } labels[] = {
-        {"Vantorix_GetUseButtonText(6, 0)", "Drink"}, {"Vantorix_GetUseButtonText(6, 1)", "Learn"},
-        {"Vantorix_GetUseButtonText(6, 2)", "Eat"},   {"Vantorix_GetUseButtonText(6, 3)", "Open"},
-        {"Vantorix_GetUseButtonText(6, 4)", "Use"},   {"Vantorix_GetUseButtonText(5, 6)", "Copy"},
+        {"Vantorix_GetUseButtonText(6, 0)", "Drink"},
+        {"Vantorix_GetUseButtonText(6, 1)", "Learn"},
+        {"Vantorix_GetUseButtonText(6, 2)", "Eat"},
+        {"Vantorix_GetUseButtonText(6, 3)", "Open"},
+        {"Vantorix_GetUseButtonText(6, 4)", "Use"},
+        {"Vantorix_GetUseButtonText(5, 6)", "Copy"},
         // The dialogue label comes from the item's row of the item-dialogue table; none here.
-        {"Vantorix_GetUseButtonText(6, 5)", ""},      {"Vantorix_GetUseButtonText(7, 5)", ""},
-        {"Vantorix_GetUseButtonText(6, 7)", ""},      {"Vantorix_GetUseButtonText(6, -1)", ""},
+        {"Vantorix_GetUseButtonText(6, 5)", ""},
+        {"Vantorix_GetUseButtonText(7, 5)", ""},
+        {"Vantorix_GetUseButtonText(6, 7)", ""},
+        {"Vantorix_GetUseButtonText(6, -1)", ""},
     };
     for (const auto& c : labels)
         EXPECT_EQ(Value(c.call), c.text) << c.call;
@@ -747,8 +855,7 @@ TEST_F(ScreenNatives, TheRecordAnswersLevelUpsAndItsPanelsChoose) {
     const struct {
         int row;
         const char* description;
-    } scripts[] = {
-        {0, "None"}, {1, "CHARACTER_SCRIPT_SMART_SCRIPT_DESCRIPTION"}, {2, ""}, {3, ""}, {-1, ""}};
+    } scripts[] = {{0, "None"}, {1, "CHARACTER_SCRIPT_SMART_SCRIPT_DESCRIPTION"}, {2, ""}, {3, ""}, {-1, ""}};
     for (const auto& c : scripts) {
         Run("scriptDescription = ''");
         Run("Vantorix_OnScriptItemSelect(" + std::to_string(c.row) + ")");
@@ -774,12 +881,13 @@ class RecordScreen : public ScreenNatives {
   protected:
     void ServeRuleTables() override {
         ScreenNatives::ServeRuleTables();
-        Serve2DA("ScrpDesc", C2DAWriter("-1", {"TITLE", "DESCRIPTION"}).Row("AAA", {"3", "4"}).Row("BBB", {"5", "6"}).Text());
+        Serve2DA("ScrpDesc",
+                 C2DAWriter("-1", {"TITLE", "DESCRIPTION"}).Row("AAA", {"3", "4"}).Row("BBB", {"5", "6"}).Text());
     }
     void SetUp() override {
         ScreenNatives::SetUp();
-        LoadTexts({{Engine(0xF00486), "No script"}}, {"A note about the well.", "Talk", "Archer  ", "shoots",
-                                                      "Brawler", "hits"});
+        LoadTexts({{Engine(0xF00486), "No script"}},
+                  {"A note about the well.", "Talk", "Archer  ", "shoots", "Brawler", "hits"});
         Run("popups = {} function popup2Button(question, accept, onAccept, refuse, onRefuse) "
             "popups[#popups + 1] = question .. ' ' .. accept .. ' ' .. refuse end "
             "infos = {} function popupInfo(text) infos[#infos + 1] = text end");
@@ -965,9 +1073,9 @@ TEST_F(RecordScreen, SmartScriptOptionsLiveInTheMembersLocalVariables) {
         const char* variable;
         int before, after;
     } sets[] = {
-        {3, 1, "WJAI_ATTACK_MODE", 1, 2},  {3, 0, "WJAI_ATTACK_MODE", 1, 1},  {2, 0, "WJAI_ATTACK_MODE", 1, 0},
+        {3, 1, "WJAI_ATTACK_MODE", 1, 2},    {3, 0, "WJAI_ATTACK_MODE", 1, 1},    {2, 0, "WJAI_ATTACK_MODE", 1, 0},
         {1, 0, "WJAI_DISABLE_ATTACK", 0, 1}, {1, 1, "WJAI_DISABLE_ATTACK", 1, 0}, {11, 1, "WJAI_SKILL_MODE", 2, 4},
-        {10, 0, "WJAI_SKILL_MODE", 3, 0},   {12, 1, "WJAI_SKILL_MODE", 3, 3},   {0, 1, "WJAI_SKILL_MODE", 3, 3},
+        {10, 0, "WJAI_SKILL_MODE", 3, 0},    {12, 1, "WJAI_SKILL_MODE", 3, 3},    {0, 1, "WJAI_SKILL_MODE", 3, 3},
     };
     for (const auto& c : sets) {
         member->m_localVariables->SetIntValue(CString(c.variable), c.before);
@@ -1003,7 +1111,10 @@ TEST_F(RecordScreen, TheChosenScriptAndColoursApplyOnlyWhenCustomisingIsConfirme
     m_record->OnDoneButtonClick();
     EXPECT_EQ(std::string(m_record->m_sNewScript), "BBB");
     EXPECT_TRUE(m_record->m_pScripts.empty());
-    EXPECT_EQ(std::string(member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()), "AAA")
+    EXPECT_EQ(
+        std::string(
+            member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()),
+        "AAA")
         << "not yet";
 
     // Cancelling restores the colour and the script; confirming gives the chosen script.
@@ -1013,7 +1124,10 @@ TEST_F(RecordScreen, TheChosenScriptAndColoursApplyOnlyWhenCustomisingIsConfirme
     m_record->OnCustomizeButtonClick();
     m_record->m_sNewScript = "BBB";
     m_record->OnDoneButtonClick();
-    EXPECT_EQ(std::string(member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()), "BBB");
+    EXPECT_EQ(
+        std::string(
+            member->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef.GetResRefStr()),
+        "BBB");
     Run("currentPanelID = 99");
     EXPECT_EQ(m_record->IsDoneButtonClickable(member->m_id), 0) << "an unknown panel";
 
@@ -1094,9 +1208,7 @@ TEST_F(RecordVoices, DoneGivesTheVoiceSetAndRefillsEverySlotButTheBiography) {
     EXPECT_TRUE(m_record->m_pSounds.empty());
 
     // Cancelling the voice panel, or customising, puts the voice set back.
-    const struct {
-        int panel;
-    } cancels[] = {{CScreenCharacter::PANEL_SOUND}, {CScreenCharacter::PANEL_CUSTOMIZE}};
+    const struct { int panel; } cancels[] = {{CScreenCharacter::PANEL_SOUND}, {CScreenCharacter::PANEL_CUSTOMIZE}};
     for (const auto& c : cancels) {
         member->m_voiceSet = CResRef("VOX");
         m_record->OnCustomizeButtonClick();
@@ -1113,10 +1225,8 @@ TEST_F(RecordScreen, ExportAppearanceAndReformAreOfferedOnlyWhereTheyMayBe) {
     const struct {
         bool exportable, viewable, arena;
         int exportButton, appearance;
-    } cases[] = {{true, true, false, 1, 1},
-                 {false, true, false, 0, 0},
-                 {true, false, false, 0, 1},
-                 {true, true, true, 0, 1}};
+    } cases[] = {
+        {true, true, false, 1, 1}, {false, true, false, 0, 0}, {true, false, false, 0, 1}, {true, true, true, 0, 1}};
     for (const auto& c : cases) {
         member->m_baseStats.m_flags = c.exportable ? CCreatureFileHeader::FLAG_EXPORTABLE : 0;
         m_record->m_bMultiPlayerViewable = c.viewable ? 1 : 0;
@@ -1498,7 +1608,8 @@ TEST(MakeSingleClass, ADualClassedCharacterBecomesItsFirstClassAgain) {
         creature.m_baseStats.m_flags = c.flags | CCreatureFileHeader::FLAG_EXPORTABLE;
         CScreenCreateChar::MakeSingleClass(&creature);
         EXPECT_EQ(creature.m_liveTypeAI.m_class, c.single) << int(c.classId) << " " << c.flags;
-        EXPECT_EQ(creature.m_baseStats.m_flags, CCreatureFileHeader::FLAG_EXPORTABLE) << "only the first-class flags go";
+        EXPECT_EQ(creature.m_baseStats.m_flags, CCreatureFileHeader::FLAG_EXPORTABLE)
+            << "only the first-class flags go";
     }
 }
 
@@ -1560,7 +1671,8 @@ TEST_F(ScreenNatives, OnTheStoreScreenTheSelectedNameIsTheStoresAndChatNeedsNoSe
     m_app->m_pActiveEngine = store;
     EXPECT_EQ(Value("Vantorix_GetSelectedCharacterName()"), "Talk") << "the store's name";
     store->m_pStore.reset();
-    EXPECT_EQ(Value("Vantorix_GetSelectedCharacterName()"), std::string(static_cast<const char*>(m_members[0]->GetName(0))))
+    EXPECT_EQ(Value("Vantorix_GetSelectedCharacterName()"),
+              std::string(static_cast<const char*>(m_members[0]->GetName(0))))
         << "no store open: the selected member";
     Run("Vantorix_UpdateStoreMainPanel() Vantorix_UpdateStoreRequesterPanel()");
     m_app->m_pActiveEngine = m_app->m_pEngineWorld;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "LogCapture.h"
-#include "TlkWriter.h"
 #include "MenuTest.h"
+#include "TlkWriter.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 

@@ -15,16 +15,16 @@
 
 namespace {
 
-using imagedraw::CImageDrawTest;
-using drawtest::GREY;
-using imagedraw::Near;
-using imagedraw::TYPE_BAM;
-using imagedraw::TYPE_PVRZ;
 using drawtest::BLACK;
 using drawtest::BLUE;
 using drawtest::GREEN;
+using drawtest::GREY;
 using drawtest::RED;
 using drawtest::WHITE;
+using imagedraw::CImageDrawTest;
+using imagedraw::Near;
+using imagedraw::TYPE_BAM;
+using imagedraw::TYPE_PVRZ;
 
 // Palette of the test frames: 0 the colour key (transparent with BLT_TRANSPARENT), 1 the
 // shadow, then red, blue, white and a mixed colour.

@@ -19,15 +19,15 @@
 
 namespace {
 
-using drawtest::SIZE;
 using drawtest::GREY;
+using drawtest::SIZE;
 using imagedraw::Near;
 
 constexpr int TYPE_TTF = 1034;
 // Palette of the bitmap font: 0 transparent, 1 red, 2 green.
 const CPaletteColours PALETTE = {0x00FF00, 0xFF0000, 0x00FF00};
-using drawtest::RED;
 using drawtest::GREEN;
+using drawtest::RED;
 
 // Options and Lua globals the tests set, removed again afterwards.
 const char* const OPTIONS[][2] = {

@@ -26,14 +26,14 @@
 
 namespace {
 
-using imagedraw::CVidModeDrawTest;
+using drawtest::BLUE;
 using drawtest::GREY;
+using drawtest::RED;
+using drawtest::SIZE;
+using drawtest::WHITE;
+using imagedraw::CVidModeDrawTest;
 using imagedraw::Near;
 using imagedraw::TYPE_BAM;
-using drawtest::BLUE;
-using drawtest::RED;
-using drawtest::WHITE;
-using drawtest::SIZE;
 
 using drawtest::SCREEN;
 // Palette of the test animations: 0 transparent, then red, blue, white.

@@ -18,13 +18,13 @@
 
 namespace {
 
-using imagedraw::CVidModeDrawTest;
+using drawtest::BLACK;
 using drawtest::GREY;
+using drawtest::SIZE;
+using drawtest::WHITE;
+using imagedraw::CVidModeDrawTest;
 using imagedraw::Near;
 using imagedraw::TYPE_BMP;
-using drawtest::BLACK;
-using drawtest::WHITE;
-using drawtest::SIZE;
 
 using drawtest::SCREEN;
 
@@ -134,7 +134,6 @@ class VidModeShapes : public CVidModeDrawTest {
         // test's slots for deletion.
         m_mode->m_nTiles = 0;
     }
-
 };
 
 TEST_F(VidModeShapes, OnePixelLinesAreClippedAndReportWhenNothingIsLeft) {

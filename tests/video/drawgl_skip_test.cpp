@@ -15,9 +15,9 @@ using drawtest::CDrawGLTest;
 using drawtest::Pipeline;
 using drawtest::SIZE;
 
-using drawtest::RED;
-using drawtest::GREEN;
 using drawtest::BLACK;
+using drawtest::GREEN;
+using drawtest::RED;
 
 class DrawGLSkipping : public CDrawGLTest {
   protected:

@@ -23,11 +23,11 @@ namespace {
 
 using drawtest::SIZE;
 
-using drawtest::GREY;
-using drawtest::WHITE;
-using drawtest::RED;
-using drawtest::GREEN;
 using drawtest::BLUE;
+using drawtest::GREEN;
+using drawtest::GREY;
+using drawtest::RED;
+using drawtest::WHITE;
 constexpr int POINTS = 20;
 
 int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }

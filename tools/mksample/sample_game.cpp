@@ -63,7 +63,8 @@ std::optional<std::vector<uint8_t>> BuildTextGame(const std::string& text, const
                 game->m_cGameSave.m_quickFormations[i] = static_cast<int16_t>(*formation);
             }
         } else if (keyword == "formation") {
-            const auto formation = fields.size() == 2 ? GameNumber(fields[1], 0, CAIGroup::FORMATION_NONE) : std::nullopt;
+            const auto formation =
+                fields.size() == 2 ? GameNumber(fields[1], 0, CAIGroup::FORMATION_NONE) : std::nullopt;
             if (!formation) return fail("a formation line is \"formation <f, 0 to 12>\"");
             game->m_cGameSave.m_curFormation = static_cast<int16_t>(*formation);
             formationGiven = true;

@@ -117,7 +117,8 @@ std::optional<CDrawnTiles> BuildDrawnTiles(const std::string& text, const std::s
             uint32_t state = static_cast<uint32_t>((*v)[1]) * 2654435761u + 1u;
             for (uint8_t& pixel : picture.pixels) {
                 state = state * 1664525u + 1013904223u;
-                if (pixel == over && static_cast<int>((state >> 16) % 100) < (*v)[0]) pixel = static_cast<uint8_t>(index);
+                if (pixel == over && static_cast<int>((state >> 16) % 100) < (*v)[0])
+                    pixel = static_cast<uint8_t>(index);
             }
         } else {
             return fail("expected tiles, colour, fill, rect, disc or speckle, not \"" + line + "\"");

@@ -27,7 +27,8 @@ struct CLinkLine {
 };
 
 // The optional "<key>=<value>" fields after a line's fixed ones; false for a word that is none.
-bool Options(const std::vector<std::string>& fields, size_t first, std::vector<std::pair<std::string, std::string>>& out) {
+bool Options(const std::vector<std::string>& fields, size_t first,
+             std::vector<std::pair<std::string, std::string>>& out) {
     for (size_t i = first; i < fields.size(); ++i) {
         const size_t equals = fields[i].find('=');
         if (equals == std::string::npos || equals == 0) return false;

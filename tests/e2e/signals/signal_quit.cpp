@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 const char* const GAME_FOLDER = "Vantorix Engine - Quazel";
 const char* const UP_LINE = "LPRINT: e2e: up, waiting for a signal";
-const char* const MISSING_SCRIPT_LINE = "Automation is switched on (\"Cucumber\" in \"Program Options\") but its script";
+const char* const MISSING_SCRIPT_LINE =
+    "Automation is switched on (\"Cucumber\" in \"Program Options\") but its script";
 const char* const MARK = "SetPrivateProfileString(\"Program Options\", \"Signal Mark\", \"";
 
 std::string ReadFile(const fs::path& path) {
