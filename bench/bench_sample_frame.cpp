@@ -25,6 +25,7 @@
 // scripts ran, the creatures moved and blows were struck (hit points lost), the fighters asked to
 // burn did, and the weather is the one asked for.
 #include "BenchSampleInstallation.h"
+#include "BenchShortPass.h"
 
 #include "app/QuWarp.h"
 #include "area/cgamearea.h"
@@ -397,5 +398,7 @@ BENCHMARK(BM_SampleBusyAreaFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(MEASURED_FRAMES)
     ->UseManualTime();
+// The short pass: enough frames for every door's script to run.
+QU_BENCH_SHORT_PASS(BM_SampleBusyAreaFrame, 32);
 
 } // namespace
