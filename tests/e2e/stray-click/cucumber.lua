@@ -42,6 +42,23 @@ local function heroStrikesBack()
 	end
 	return nil
 end
+-- Her portrait's pixels in the frame kept, by row, and the top right box that shows what she
+-- is doing: the sample's weapon icons there are 8 wide and 14 high.
+local ICON_W, ICON_H = 8, 14
+local function portraitPixels()
+	local r = Vantorix_MenuItemRect('PORTRAITS', 'PORTRAIT_0')
+	check(r ~= nil and r.shown, 'her portrait is not shown')
+	local pixels = {}
+	for y = r.y, r.y + r.h - 1 do
+		for x = r.x, r.x + r.w - 1 do
+			local red, green, blue = Vantorix_ReadPixel(x, y)
+			pixels[#pixels + 1] = { x = x, y = y, inBox = x >= r.x + r.w - ICON_W and y < r.y + ICON_H,
+				colour = string.format('%d,%d,%d', red or -1, green or -1, blue or -1) }
+		end
+	end
+	return pixels
+end
+local idle = nil
 local function selectAllAndReady()
 	return { handWalk.selectAll(),
 		{ name = 'F2 readies the group\'s attack', frames = 30, start = function() e2e.key('F2') end,
@@ -56,6 +73,12 @@ local function play(frames)
 	newcomer, hero = party.portraits[1].id, party.portraits[2].id
 	check(party.portraits[2].name == 'Hero', 'the second member is not the hero')
 	walk = handWalk.steps(handWalk.joined({ handWalk.scrollTo('the village\'s chest', 'VChest') }, selectAllAndReady(), {
+		{ name = 'her portrait as it is before the fight', frames = 10, start = function() Vantorix_CaptureFrame() end,
+			done = function(now, since)
+				if now - since < 2 then return false end
+				idle = portraitPixels()
+				return true
+			end },
 		handWalk.pointAndClick('a click on the unlocked chest strikes nothing', 60, handWalk.objectPoint('VChest'),
 			function(now, since)
 				check(not on('WORLD_CONTAINER'), 'the chest opened with the attack readied')
@@ -67,6 +90,28 @@ local function play(frames)
 			local action, target = order(newcomer)
 			return (action == ATTACK or action == GROUPATTACK) and target == hero
 		end),
+		-- While she strikes, her portrait shows her weapon's icon in its top right corner, beside the
+		-- hit points, and nothing else over the portrait: a grey-white square of the slots' icon hid
+		-- the hit points.
+		{ name = 'her portrait in the fight shows her weapon beside her hit points', frames = 10,
+			start = function() Vantorix_CaptureFrame() end,
+			done = function(now, since)
+				if now - since < 2 then return false end
+				local action = order(newcomer)
+				check(action == ATTACK or action == GROUPATTACK, 'she is not striking as her portrait is read')
+				local fighting, drawn = portraitPixels(), 0
+				for i, pixel in ipairs(fighting) do
+					if pixel.inBox then
+						if pixel.colour ~= idle[i].colour then drawn = drawn + 1 end
+					else
+						check(pixel.colour == idle[i].colour, string.format('her portrait at %d, %d reads %s in the fight, '
+							.. 'not %s: something is drawn over it', pixel.x, pixel.y, pixel.colour, idle[i].colour))
+					end
+				end
+				check(drawn >= ICON_W * ICON_H / 2, 'her weapon\'s icon is not drawn in her portrait\'s corner (' .. drawn
+					.. ' pixels changed)')
+				return true
+			end },
 		{ name = 'her blow lands', frames = 1800,
 			done = function()
 				check(heroStrikesBack() == nil, 'the hero strikes back at her: ' .. tostring(heroStrikesBack()))
