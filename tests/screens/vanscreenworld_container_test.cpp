@@ -3,7 +3,12 @@
 // the panel's ways of closing under the sample's menus.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,9 @@
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/uiMenu.h"
+#include "video/draw.h"
+#include "video/fontcache.h"
+#include "video/fontlayout.h"
 
 namespace {
 
@@ -418,4 +426,72 @@ TEST_F(WorldContainerMenus, TheSamplesOtherWorldPanelsLeaveEscapeToTheWorld) {
         EXPECT_EQ(Shown(), std::string("textflash ") + panel);
         uiPop(panel);
     }
+}
+
+namespace {
+
+// The sample's text of a string reference (sample/dialog.txt: "<reference>\t<text>" lines).
+std::map<unsigned long, std::string> SampleStrings() {
+    std::map<unsigned long, std::string> strings;
+    std::ifstream in(QU_SAMPLE_SOURCE "/dialog.txt");
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        strings[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    return strings;
+}
+
+// The path of the sample's font of that resource name (sample/fonts.txt), empty for none.
+std::string SampleFontPath(const std::string& name) {
+    std::ifstream in(QU_SAMPLE_SOURCE "/fonts.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name + " ", 0) == 0) return line.substr(name.size() + 1);
+    return std::string();
+}
+
+} // namespace
+
+// Every item's name of the sample fits a container slot at the slots' text size, so that the
+// menus never shrink one to fit: all names show at one size ("Well-Lantern", one long word, was
+// shrunk small beside "Gate Key").
+TEST_F(WorldContainerMenus, EveryItemNameFitsAContainerSlotAtOneSize) {
+    const uiMenu* menu = findMenu(CScreenWorld::MENU_CONTAINER, 0, 0);
+    ASSERT_NE(menu, nullptr);
+    std::ifstream file(SampleFontPath("NORMAL"), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the sample's NORMAL font does not read";
+    Font* font = fontLoad("NORMAL", bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    DrawSetScreenMetrics(1024, 768, 1024, 768);
+
+    const std::map<unsigned long, std::string> strings = SampleStrings();
+    int names = 0;
+    for (const uiItem* item = menu->items; item != nullptr; item = item->next) {
+        if (item->name == nullptr || std::string(item->name).find("WORLD_CONTAINER_") != 0 ||
+            !std::isdigit(static_cast<unsigned char>(item->name[16])))
+            continue;
+        // As the menus draw it: the slot shrunk by its padding, at its style's point size.
+        const int width = item->area.w - item->pad.left - item->pad.right;
+        const int height = item->area.h - item->pad.top - item->pad.bottom;
+        const int point = item->text.point;
+        ASSERT_GT(point, 0) << item->name;
+        for (const auto& entry : std::filesystem::directory_iterator(QU_SAMPLE_SOURCE "/items")) {
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("name ", 0) != 0) continue;
+                const auto found = strings.find(std::stoul(line.substr(5)));
+                if (found == strings.end()) break;
+                ++names;
+                EXPECT_LE(fontStringHeight(font, width, found->second.c_str(), point, false, false), height)
+                    << item->name << " (" << width << " x " << height << ") shrinks \"" << found->second << "\" of "
+                    << entry.path().filename();
+                EXPECT_LE(fontStringLength(font, width, found->second.c_str(), point, false, false), width)
+                    << item->name << " shrinks \"" << found->second << "\", a word wider than the slot";
+                break;
+            }
+        }
+    }
+    EXPECT_GT(names, 100) << "the sample's items were not read";
+    fontDestroy(font);
 }
