@@ -165,6 +165,8 @@ int32_t CImportGame::Build(const CSavedGameImage::CCreature& saved) const {
     // A name the player typed has no string of its own: the record is where the save keeps it, as a loaded game
     // reads it back.
     if (creature->m_baseStats.m_name == NO_STRING) creature->m_displayName = scriptName;
+    // So is the voice the player chose from the sets of the user's sounds folder.
+    creature->m_voiceSet = CResRef(FieldText(record.m_voiceSet, sizeof record.m_voiceSet));
     for (int i = 0; i < 4; ++i) {
         creature->m_quickWeaponSlots[i] = record.m_quickWeaponSlots[i];
         creature->m_quickWeaponAbilities[i] = record.m_quickWeaponAbilities[i];

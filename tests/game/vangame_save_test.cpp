@@ -680,14 +680,16 @@ TEST_F(SaveFolders, ACharacterOfASaveOfTodayImportsWithEveryFieldItsFileCarries)
     EXPECT_EQ(imported->m_timedEffects.GetCount(), 1);
 }
 
-// A character the player made has no name in the string table: the save keeps the typed name in the party record,
-// and the character built from it for a new game, by its name in the import list or by its place, bears it.
-TEST_F(SaveFolders, ACharacterThePlayerNamedImportsWithThatName) {
+// A character the player made has no name in the string table, and its voice is one of the player's own sets: the save
+// keeps both in the party record only, and the character built from it for a new game, by its name in the import list
+// or by its place, bears them.
+TEST_F(SaveFolders, ACharacterThePlayerMadeImportsWithTheNameAndVoiceItWasGiven) {
     CGameSprite* made = CGameSprite::FindByHandle(m_game->m_characterFixedOrder[0]);
     ASSERT_NE(made, nullptr);
     made->m_baseStats.m_flags |= CCreatureFileHeader::FLAG_EXPORTABLE;
     made->m_baseStats.m_name = 0xFFFFFFFF;
     made->m_displayName = "Corvin";
+    made->m_voiceSet = CResRef("MYVOICE");
     ASSERT_TRUE(Save("000000001-Corvin", 10));
     m_game->DestroyGame(0, 0);
 
@@ -711,6 +713,7 @@ TEST_F(SaveFolders, ACharacterThePlayerNamedImportsWithThatName) {
         ASSERT_NE(imported, nullptr);
         EXPECT_EQ(std::string(imported->GetName(0)), "Corvin");
         EXPECT_EQ(std::string(imported->GetName(1)), "Corvin");
+        EXPECT_EQ(imported->m_voiceSet, CResRef("MYVOICE"));
     }
 }
 

@@ -2,18 +2,18 @@
 -- the places the menus give (Vantorix_MenuItemRect); the case reads state and waits, and never calls a screen's
 -- handler or a menu's Lua.
 --
--- From the start screen's New game a male mage is made by clicks (creation_by_hand's panels), his one proficiency
--- point on the dagger and his name typed: "Corvin". At the creation's Accept the case keeps what the main panel
--- shows (the summary whole, the large portrait, the name under it, the title); Accept and a difficulty bring him into
--- the village, where his portrait's tooltip names him. The escape menu saves the game as "Corvin", its Quit leads to
--- the start screen.
+-- From the start screen's New game a male mage is made by clicks (creation_by_hand's panels): his one proficiency
+-- point on the dagger, the first of the sample's voice sets, his name typed: "Corvin". At the creation's Accept the
+-- case keeps what the main panel shows (the summary whole, the large portrait, the name under it, the title); Accept
+-- and a difficulty bring him into the village, where his portrait's tooltip names him. The escape menu saves the
+-- game as "Corvin", its Quit leads to the start screen.
 -- - The start screen's import takes that save: the creation's main panel shows him as at his Accept (the same
 --   summary, line for line, his portrait, his name under it), titled for an imported character; its Cancel leads
 --   back to the start screen.
 -- - New game, then creation's Import, "Saved game", the save and Corvin in its list, Done: the steps an imported
---   character passes through (colours, voice, name) are answered by their Done; the name field offers "Corvin". The
---   main panel then shows him as at his Accept again; Accept and a difficulty bring him into the village, named on
---   his portrait's tooltip.
+--   character passes through (colours, voice, name) are answered by their Done; the voice panel offers his voice,
+--   the name field "Corvin". The main panel then shows him as at his Accept again; Accept and a difficulty bring him
+--   into the village, named on his portrait's tooltip.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -98,6 +98,18 @@ local panels = handWalk.creationPanels(NAME, { class = MAGE, female = false, dif
 		end
 		check(false, 'the mage is offered no dagger')
 	end })
+-- His voice: the list's second row (the first of the sample's own voice sets), then Done.
+local voice = nil
+panels.CHARGEN_CUSTOMSOUNDS = function()
+	return {
+		{ menu = 'CHARGEN_CUSTOMSOUNDS', item = 'CHARGEN_CUSTOMSOUNDS_LIST', row = 2 },
+		{ check = function()
+			voice = value('chargen.customSound[2]')
+			check(value('currentChargenCustomSound') == '2', 'the voice list did not take the click')
+		end },
+		{ menu = 'CHARGEN_CUSTOMSOUNDS', item = 'CHARGEN_CUSTOMSOUNDS_DONE' },
+	}
+end
 local answerMain = panels.CHARGEN
 panels.CHARGEN = function()
 	if clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then
@@ -201,11 +213,17 @@ local DONES = { CHARGEN_PORTRAIT = 'CHARGEN_PORTRAIT_DONE', CHARACTER_COLOR = 'C
 	CHARGEN_CUSTOMSOUNDS = 'CHARGEN_CUSTOMSOUNDS_DONE', CHARACTER_SOUND = 'CHARACTER_SOUND_DONE',
 	CHARGEN_NAME = 'CHARGEN_NAME_DONE' }
 local STEP_BUTTONS = { 'CHARGEN_APPEARANCE_BUTTON', 'CHARGEN_NAME_BUTTON' }
-local nameOffered = nil
+local nameOffered, voiceOffered = nil, false
 step('the imported character\'s steps answered by their Done', 600, function()
 	if mainPanelShown() then return true end
 	if elapsed() % 20 ~= 1 then return false end
 	local top = handWalk.top()
+	if top == 'CHARGEN_CUSTOMSOUNDS' then
+		local row = tonumber(value('currentChargenCustomSound'))
+		check(row ~= nil and value('chargen.customSound[' .. row .. ']') == voice, 'the voice panel offers "' ..
+			tostring(row ~= nil and value('chargen.customSound[' .. row .. ']')) .. '", not his voice ' .. tostring(voice))
+		voiceOffered = true
+	end
 	if top == 'CHARGEN_NAME' then
 		nameOffered = value('charNameEdit')
 		-- The field's text (its var).
@@ -228,6 +246,7 @@ step('the imported character\'s steps answered by their Done', 600, function()
 end)
 step('creation\'s import shows him as at his Accept', 10, function()
 	check(nameOffered == NAME, 'the name step was not offered')
+	check(voiceOffered, 'the voice step was not offered')
 	showsTheAccepted('creation\'s import')
 	return true
 end)
