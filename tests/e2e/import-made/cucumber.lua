@@ -1,19 +1,20 @@
--- A character the player made, saved and imported, as a player does all of it: posted clicks, keys and typed text at
+-- Characters the player made, saved and imported, as a player does all of it: posted clicks, keys and typed text at
 -- the places the menus give (Vantorix_MenuItemRect); the case reads state and waits, and never calls a screen's
 -- handler or a menu's Lua.
 --
--- From the start screen's New game a male mage is made by clicks (creation_by_hand's panels): his one proficiency
--- point on the dagger, the first of the sample's voice sets, his name typed: "Corvin". At the creation's Accept the
--- case keeps what the main panel shows (the summary whole, the large portrait, the name under it, the title); Accept
--- and a difficulty bring him into the village, where his portrait's tooltip names him. The escape menu saves the
--- game as "Corvin", its Quit leads to the start screen.
--- - The start screen's import takes that save: the creation's main panel shows him as at his Accept (the same
---   summary, line for line, his portrait, his name under it), titled for an imported character; its Cancel leads
---   back to the start screen.
--- - New game, then creation's Import, "Saved game", the save and Corvin in its list, Done: the steps an imported
---   character passes through (colours, voice, name) are answered by their Done; the voice panel offers his voice,
---   the name field "Corvin". The main panel then shows him as at his Accept again; Accept and a difficulty bring him
---   into the village, named on his portrait's tooltip.
+-- Twice, for a male mage "Corvin" (his one proficiency point on the dagger) and then a female fighter "Handy" (her
+-- points on the long and the short sword): from the start screen's New game the character is made by clicks
+-- (creation_by_hand's panels), the voice the first of the sample's voice sets, the name typed. At the creation's
+-- Accept the case keeps what the main panel shows (the summary whole, the large portrait, the name under it, the
+-- title); Accept and a difficulty bring the character into the village, where the portrait's tooltip names it. The
+-- escape menu saves the game under the character's name, its Quit leads to the start screen.
+-- - The start screen's import takes that save: the creation's main panel shows the character as at its Accept (the
+--   same summary, line for line, the portrait, the name under it), titled for an imported character; its Cancel
+--   leads back to the start screen.
+-- - New game, then creation's Import, "Saved game", the save and the character in its list, Done: the steps an
+--   imported character passes through (colours, voice, name) are answered by their Done; the voice panel offers its
+--   voice, the name field its name. The main panel then shows it as at its Accept again; Accept and a difficulty
+--   bring it into the village, named on its portrait's tooltip; the escape menu's Quit leads to the start screen.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -21,10 +22,17 @@ dofile(contentPath .. '../hand_walk.lua')
 dofile(contentPath .. '../creation_by_hand.lua')
 local shown, clickable, click = handWalk.shown, handWalk.clickable, handWalk.click
 
-local NAME, SAVE = 'Corvin', 'Corvin'
-local MAGE, DAGGER = 1, 95
+local MAGE, FIGHTER = 1, 2
+local DAGGER, LONG_SWORD, SHORT_SWORD = 95, 90, 93
+local CHARACTERS = {
+	{ name = 'Corvin', class = MAGE, female = false, proficiencies = { [DAGGER] = true },
+		lines = { 'Class: Mage', 'Dagger +' } },
+	{ name = 'Handy', class = FIGHTER, female = true, proficiencies = { [LONG_SWORD] = true, [SHORT_SWORD] = true },
+		lines = { 'Class: Fighter', 'Long sword ++', 'Short sword ++' } },
+}
 
 local function value(expression) return Vantorix_LuaValue(expression) end
+local function number(expression) return tonumber(Vantorix_LuaValue(expression)) end
 local function on(menu) return shown(menu) == 1 or shown(menu) == true end
 local function inVillage()
 	return value('rawequal(e:GetActiveEngine(), worldScreen)') == 'true' and Vantorix_VisibleArea() == 'VILLAGE'
@@ -55,23 +63,23 @@ local function firstDifference(a, b)
 	return nil
 end
 
-local accepted = nil
 -- The main panel shows the character as it was at the creation's Accept: its summary whole, its portrait and its name
--- under the portrait; an imported character's title is not a new character's.
-local function showsTheAccepted(where)
-	local now = mainPanel()
+-- under the portrait; an imported character's title is not a new character's, and names it.
+local function showsTheAccepted(made, where)
+	local now, accepted = mainPanel(), made.accepted
 	check(now.summary == accepted.summary, where .. ': the summary differs from the one at the Accept: ' ..
 		tostring(firstDifference(now.summary, accepted.summary)) .. '\n' .. now.summary)
 	check(now.portrait == accepted.portrait, where .. ': the portrait is ' .. now.portrait .. ', at the Accept ' ..
 		accepted.portrait)
-	check(now.name == NAME, where .. ': the name under the portrait reads "' .. now.name .. '"')
+	check(now.name == made.name, where .. ': the name under the portrait reads "' .. now.name .. '"')
 	check(now.title ~= accepted.title, where .. ': the title still reads "' .. now.title .. '"')
-	check(now.title:find(NAME, 1, true) ~= nil, where .. ': the title "' .. now.title .. '" does not name ' .. NAME)
+	check(now.title:find(made.name, 1, true) ~= nil, where .. ': the title "' .. now.title .. '" does not name ' ..
+		made.name)
 end
 
-local function portraitNames()
+local function portraitNames(made)
 	local tooltip = Vantorix_GetPortraitTooltip(0)
-	return tooltip ~= nil and tooltip:find(NAME, 1, true) == 1, tostring(tooltip)
+	return tooltip ~= nil and tooltip:find(made.name, 1, true) == 1, tostring(tooltip)
 end
 
 local steps, step, elapsed = creationByHand.counted()
@@ -84,91 +92,108 @@ local function press(menu, item, frames, ready, row)
 	end)
 end
 
--- The creation by clicks: the mage's panels as creation_by_hand answers them, his proficiency checked, and the main
--- panel read at its Accept.
-local panels = handWalk.creationPanels(NAME, { class = MAGE, female = false, difficulty = 'CHARGEN_DIFFICULTY_3',
-	proficiencies = function()
-		for n = 1, tonumber(value('#chargen.proficiency')) or 0 do
+-- The creation's panels as creation_by_hand answers them, but the proficiency points (each on the chosen row with the
+-- fewest points below its most) and the voice (the list's second row, the first of the sample's own sets); the main
+-- panel is read at its Accept.
+local function panelsFor(made)
+	local panels = handWalk.creationPanels(made.name, { class = made.class, female = made.female,
+		difficulty = 'CHARGEN_DIFFICULTY_3' })
+	local function chosenRow()
+		local best, fewest = nil, nil
+		for n = 1, number('#chargen.proficiency') or 0 do
 			local record = 'chargen.proficiency[' .. n .. ']'
-			if tonumber(value(record .. '.id')) == DAGGER then
-				check(tonumber(value(record .. '.value')) == 1, 'the dagger has ' .. tostring(value(record .. '.value')) ..
-					' points')
-				return
+			local points = number(record .. '.value')
+			if made.proficiencies[number(record .. '.id')] and points < number(record .. '.max') and
+				(fewest == nil or points < fewest) then
+				best, fewest = n, points
 			end
 		end
-		check(false, 'the mage is offered no dagger')
-	end })
--- His voice: the list's second row (the first of the sample's own voice sets), then Done.
-local voice = nil
-panels.CHARGEN_CUSTOMSOUNDS = function()
-	return {
-		{ menu = 'CHARGEN_CUSTOMSOUNDS', item = 'CHARGEN_CUSTOMSOUNDS_LIST', row = 2 },
-		{ check = function()
-			voice = value('chargen.customSound[2]')
-			check(value('currentChargenCustomSound') == '2', 'the voice list did not take the click')
-		end },
-		{ menu = 'CHARGEN_CUSTOMSOUNDS', item = 'CHARGEN_CUSTOMSOUNDS_DONE' },
-	}
-end
-local answerMain = panels.CHARGEN
-panels.CHARGEN = function()
-	if clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then
-		accepted = mainPanel()
-		check(accepted.name == NAME, 'at the Accept the name under the portrait reads "' .. accepted.name .. '"')
-		check(accepted.summary:find('Name: ' .. NAME, 1, true) ~= nil, 'at the Accept the summary names no ' .. NAME)
-		check(accepted.summary:find('Dagger +', 1, true) ~= nil, 'at the Accept the summary has no dagger')
-		print('e2e: at the Accept the creation shows\n' .. accepted.summary)
+		return best
 	end
-	return answerMain()
+	panels.CHARGEN_PROFICIENCIES = function()
+		local actions = {}
+		for _ = 1, number('chargen.extraProficiencySlots') or 0 do
+			actions[#actions + 1] = { check = function()
+				local row = chosenRow()
+				check(row ~= nil, made.name .. ': no chosen proficiency takes a point')
+				click('CHARGEN_PROFICIENCIES', 'CHARGEN_PROFICIENCIES_LIST', row)
+			end }
+			actions[#actions + 1] = { menu = 'CHARGEN_PROFICIENCIES', item = 'CHARGEN_PROFICIENCIES_PLUS' }
+		end
+		actions[#actions + 1] = { menu = 'CHARGEN_PROFICIENCIES', item = 'CHARGEN_PROFICIENCIES_DONE' }
+		return actions
+	end
+	panels.CHARGEN_CUSTOMSOUNDS = function()
+		return {
+			{ menu = 'CHARGEN_CUSTOMSOUNDS', item = 'CHARGEN_CUSTOMSOUNDS_LIST', row = 2 },
+			{ check = function()
+				made.voice = value('chargen.customSound[2]')
+				check(value('currentChargenCustomSound') == '2', 'the voice list did not take the click')
+			end },
+			{ menu = 'CHARGEN_CUSTOMSOUNDS', item = 'CHARGEN_CUSTOMSOUNDS_DONE' },
+		}
+	end
+	local answerMain = panels.CHARGEN
+	panels.CHARGEN = function()
+		if clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') then
+			made.accepted = mainPanel()
+			local summary = made.accepted.summary
+			check(made.accepted.name == made.name, 'at the Accept the name under the portrait reads "' ..
+				made.accepted.name .. '"')
+			for _, line in ipairs({ 'Name: ' .. made.name, table.unpack(made.lines) }) do
+				check(summary:find('\n' .. line .. '\n', 1, true) ~= nil or summary:find(line .. '\n', 1, true) == 1,
+					'at the Accept the summary lacks "' .. line .. '":\n' .. summary)
+			end
+			print('e2e: at the Accept the creation shows\n' .. summary)
+		end
+		return answerMain()
+	end
+	return panels
 end
-
-creationByHand.fromStart(step, elapsed, 'START_NEW_GAME_BUTTON', 'CHARGEN')
-local create = handWalk.creation(panels)
-step('the mage made by clicks joins the village', 1500, function(frames)
-	return create(frames) and inVillage()
-end)
-step('his portrait names him', 300, function()
-	local names, tooltip = portraitNames()
-	if not names then return false end
-	print('e2e: in the game the portrait reads ' .. tooltip)
-	return true
-end)
 
 -- Saved as a player saves: Escape, Save, the name typed, Save.
-step('Escape opens the escape menu', 300, function()
-	if on('ESC_MENU') then return true end
-	if elapsed() % 30 == 1 then e2e.key('Escape') end
-	return false
-end)
-press('ESC_MENU', 'ESC_MENU_SAVE_BUTTON', 120, function() return on('SAVE') end)
-press('SAVE', 'SAVE_NAME_EDIT', 60, function() return elapsed() > 3 end)
-step('the save\'s name typed', 60, function()
-	if elapsed() == 1 then check(Vantorix_PostTextEvent(SAVE), 'the name was not queued') end
-	return value('saveNameEdit') == SAVE
-end)
-local function saved()
-	for _, name in ipairs(Vantorix_SaveGames() or {}) do
-		if name:find('-' .. SAVE, 1, true) then return name end
+local function save(made)
+	step('Escape opens the escape menu', 300, function()
+		if on('ESC_MENU') then return true end
+		if elapsed() % 30 == 1 then e2e.key('Escape') end
+		return false
+	end)
+	press('ESC_MENU', 'ESC_MENU_SAVE_BUTTON', 120, function() return on('SAVE') end)
+	press('SAVE', 'SAVE_NAME_EDIT', 60, function() return elapsed() > 3 end)
+	step('the save\'s name typed', 60, function()
+		if elapsed() == 1 then check(Vantorix_PostTextEvent(made.name), 'the name was not queued') end
+		return value('saveNameEdit') == made.name
+	end)
+	local function saved()
+		for _, name in ipairs(Vantorix_SaveGames() or {}) do
+			if name:find('-' .. made.name, 1, true) then return name end
+		end
+		return nil
 	end
-	return nil
+	press('SAVE', 'SAVE_SAVE_BUTTON', 300, function() return not on('SAVE') and saved() ~= nil end)
+	step('the save is there', 10, function()
+		print('e2e: saved the game as ' .. saved())
+		return true
+	end)
 end
-press('SAVE', 'SAVE_SAVE_BUTTON', 300, function() return not on('SAVE') and saved() ~= nil end)
-step('the save is there', 10, function()
-	print('e2e: saved the game as ' .. saved())
-	return true
-end)
-creationByHand.quitToStart(step, elapsed)
 
--- The import list's row of the save (gameSaves, as the load screen published it).
-local function saveRow()
-	return tonumber(value("(function() for i, s in ipairs(gameSaves.files) do if s.slotName == '" .. SAVE ..
-		"' then return i end end end)()"))
+-- The import list's row of the character's save (gameSaves, as the load screen published it).
+local function saveRow(made)
+	return number("(function() for i, s in ipairs(gameSaves.files) do if s.slotName == '" .. made.name ..
+		"' then return i end end end)()")
 end
-local function importList() return on('LOAD') and value('gameSaves.isImporting') == '1' and saveRow() ~= nil end
-local function pickSave(ready)
+local function importList(made)
+	return function() return on('LOAD') and value('gameSaves.isImporting') == '1' and saveRow(made) ~= nil end
+end
+local function pickSave(made, ready)
+	-- Clicked at least once: the list's row of an earlier pick may still read as chosen.
+	local clicked = false
 	step('the save in the import list', 60, function()
-		if tonumber(value('loadRow')) == saveRow() then return true end
-		if elapsed() % 20 == 1 then click('LOAD', 'LOAD_LIST', saveRow()) end
+		if clicked and number('loadRow') == saveRow(made) then return true end
+		if elapsed() % 20 == 1 then
+			click('LOAD', 'LOAD_LIST', saveRow(made))
+			clicked = true
+		end
 		return false
 	end)
 	press('LOAD', 'LOAD_LOAD_BUTTON', 300, ready)
@@ -178,86 +203,114 @@ local function mainPanelShown()
 	return on('CHARGEN') and handWalk.top() == 'CHARGEN' and clickable('CHARGEN', 'CHARGEN_ACCEPT_BUTTON') ~= nil
 end
 
--- The start screen's import.
-press('START', 'START_IMPORT_BUTTON', 120, importList)
-pickSave(mainPanelShown)
-step('the start screen\'s import shows him as at his Accept', 10, function()
-	showsTheAccepted('the start screen\'s import')
-	print('e2e: the start screen\'s import titled "' .. mainPanel().title .. '"')
-	return true
-end)
-press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', 120, function() return on('START') and not on('CHARGEN') end)
-
--- Creation's import: Import, "Saved game", the save, Corvin in its list, Done.
-creationByHand.fromStart(step, elapsed, 'START_NEW_GAME_BUTTON', 'CHARGEN')
-press('CHARGEN', 'CHARGEN_IMPORT_BUTTON', 120, function() return on('POPUP_THREEBUTTON') end)
-press('POPUP_THREEBUTTON', 'POPUP_THREEBUTTON_3', 120, importList)
-pickSave(function() return on('CHARGEN_IMPORT') end)
-local function characterRow()
-	return tonumber(value("(function() for i, n in ipairs(list_GUICG_20_2 or {}) do if n == '" .. NAME ..
-		"' then return i end end end)()"))
-end
-step(NAME .. ' in the character list', 60, function()
-	local row = characterRow()
-	check(row ~= nil or elapsed() < 10, 'the save lists no ' .. NAME .. ' (it lists: ' ..
-		tostring(value('table.concat(list_GUICG_20_2 or {}, ", ")')) .. ')')
-	if row ~= nil and tonumber(value('chargenImportRow')) == row then return true end
-	if row ~= nil and elapsed() % 20 == 1 then click('CHARGEN_IMPORT', 'CHARGEN_IMPORT_LIST', row) end
-	return false
-end)
-press('CHARGEN_IMPORT', 'CHARGEN_IMPORT_DONE', 120, function() return not on('CHARGEN_IMPORT') end)
-
--- The steps left are answered by their Done, as a player keeps what the character brought; the name field offers his
--- name.
+-- The steps left after creation's import are answered by their Done, as a player keeps what the character brought;
+-- the voice and name panels offer its own.
 local DONES = { CHARGEN_PORTRAIT = 'CHARGEN_PORTRAIT_DONE', CHARACTER_COLOR = 'CHARACTER_COLOR_DONE',
 	CHARGEN_CUSTOMSOUNDS = 'CHARGEN_CUSTOMSOUNDS_DONE', CHARACTER_SOUND = 'CHARACTER_SOUND_DONE',
 	CHARGEN_NAME = 'CHARGEN_NAME_DONE' }
 local STEP_BUTTONS = { 'CHARGEN_APPEARANCE_BUTTON', 'CHARGEN_NAME_BUTTON' }
-local nameOffered, voiceOffered = nil, false
-step('the imported character\'s steps answered by their Done', 600, function()
-	if mainPanelShown() then return true end
-	if elapsed() % 20 ~= 1 then return false end
-	local top = handWalk.top()
-	if top == 'CHARGEN_CUSTOMSOUNDS' then
-		local row = tonumber(value('currentChargenCustomSound'))
-		check(row ~= nil and value('chargen.customSound[' .. row .. ']') == voice, 'the voice panel offers "' ..
-			tostring(row ~= nil and value('chargen.customSound[' .. row .. ']')) .. '", not his voice ' .. tostring(voice))
-		voiceOffered = true
-	end
-	if top == 'CHARGEN_NAME' then
-		nameOffered = value('charNameEdit')
-		-- The field's text (its var).
-		check(nameOffered == NAME, 'the name field offers "' .. tostring(nameOffered) .. '", not ' .. NAME)
-	end
-	if DONES[top] ~= nil then
-		click(top, DONES[top])
-	elseif top == 'CHARGEN' then
-		for _, button in ipairs(STEP_BUTTONS) do
-			if clickable('CHARGEN', button) then
-				click('CHARGEN', button)
-				return false
-			end
+local function finishImported(made)
+	local offered = {}
+	step('the imported character\'s steps answered by their Done', 600, function()
+		if mainPanelShown() then return true end
+		if elapsed() % 20 ~= 1 then return false end
+		local top = handWalk.top()
+		if top == 'CHARGEN_CUSTOMSOUNDS' then
+			local row = number('currentChargenCustomSound')
+			offered.voice = row ~= nil and value('chargen.customSound[' .. row .. ']') or nil
+			check(offered.voice == made.voice, 'the voice panel offers "' .. tostring(offered.voice) ..
+				'", not the voice ' .. tostring(made.voice))
+		elseif top == 'CHARGEN_NAME' then
+			-- The field's text (its var).
+			offered.name = value('charNameEdit')
+			check(offered.name == made.name, 'the name field offers "' .. tostring(offered.name) .. '", not ' ..
+				made.name)
 		end
-		check(false, 'the main panel offers neither a step nor Accept')
-	else
-		check(false, 'no answer for the panel ' .. tostring(top))
+		if DONES[top] ~= nil then
+			click(top, DONES[top])
+		elseif top == 'CHARGEN' then
+			for _, button in ipairs(STEP_BUTTONS) do
+				if clickable('CHARGEN', button) then
+					click('CHARGEN', button)
+					return false
+				end
+			end
+			check(false, 'the main panel offers neither a step nor Accept')
+		else
+			check(false, 'no answer for the panel ' .. tostring(top))
+		end
+		return false
+	end)
+	step('creation\'s import shows ' .. made.name .. ' as at the Accept', 10, function()
+		check(offered.voice ~= nil, 'the voice step was not offered')
+		check(offered.name ~= nil, 'the name step was not offered')
+		showsTheAccepted(made, 'creation\'s import')
+		return true
+	end)
+end
+
+local function road(made)
+	creationByHand.fromStart(step, elapsed, 'START_NEW_GAME_BUTTON', 'CHARGEN')
+	local create = handWalk.creation(panelsFor(made))
+	step(made.name .. ' made by clicks joins the village', 1500, function(frames)
+		return create(frames) and inVillage()
+	end)
+	step(made.name .. '\'s portrait names ' .. made.name, 300, function()
+		local names, tooltip = portraitNames(made)
+		if names then print('e2e: in the game the portrait reads ' .. tooltip) end
+		return names
+	end)
+	save(made)
+	creationByHand.quitToStart(step, elapsed)
+
+	-- The start screen's import.
+	press('START', 'START_IMPORT_BUTTON', 120, importList(made))
+	pickSave(made, mainPanelShown)
+	step('the start screen\'s import shows ' .. made.name .. ' as at the Accept', 10, function()
+		showsTheAccepted(made, 'the start screen\'s import')
+		print('e2e: the start screen\'s import titled "' .. mainPanel().title .. '"')
+		return true
+	end)
+	press('CHARGEN', 'CHARGEN_CANCEL_BUTTON', 120, function() return on('START') and not on('CHARGEN') end)
+
+	-- Creation's import: Import, "Saved game", the save, the character in its list, Done.
+	creationByHand.fromStart(step, elapsed, 'START_NEW_GAME_BUTTON', 'CHARGEN')
+	press('CHARGEN', 'CHARGEN_IMPORT_BUTTON', 120, function() return on('POPUP_THREEBUTTON') end)
+	press('POPUP_THREEBUTTON', 'POPUP_THREEBUTTON_3', 120, importList(made))
+	pickSave(made, function() return on('CHARGEN_IMPORT') end)
+	local function characterRow()
+		return number("(function() for i, n in ipairs(list_GUICG_20_2 or {}) do if n == '" .. made.name ..
+			"' then return i end end end)()")
 	end
-	return false
-end)
-step('creation\'s import shows him as at his Accept', 10, function()
-	check(nameOffered == NAME, 'the name step was not offered')
-	check(voiceOffered, 'the voice step was not offered')
-	showsTheAccepted('creation\'s import')
-	return true
-end)
-press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON', 120, function() return on('CHARGEN_DIFFICULTY') end)
-press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_3', 600, inVillage)
-step('his portrait names him in the game he was imported into', 300, function()
-	local names = portraitNames()
-	return names
-end)
+	-- The list opens with no row chosen, as the screen holds none.
+	step(made.name .. ' in the character list', 60, function()
+		local row = characterRow()
+		check(row ~= nil or elapsed() < 10, 'the save lists no ' .. made.name .. ' (it lists: ' ..
+			tostring(value('table.concat(list_GUICG_20_2 or {}, ", ")')) .. ')')
+		if elapsed() == 1 then
+			check(value('chargenImportRow') == 'nil', 'the new list shows row ' .. tostring(value('chargenImportRow')) ..
+				' chosen')
+		end
+		if row ~= nil and number('chargenImportRow') == row then return true end
+		if row ~= nil and elapsed() % 20 == 1 then click('CHARGEN_IMPORT', 'CHARGEN_IMPORT_LIST', row) end
+		return false
+	end)
+	press('CHARGEN_IMPORT', 'CHARGEN_IMPORT_DONE', 120, function() return not on('CHARGEN_IMPORT') end)
+	finishImported(made)
+	press('CHARGEN', 'CHARGEN_ACCEPT_BUTTON', 120, function() return on('CHARGEN_DIFFICULTY') end)
+	press('CHARGEN_DIFFICULTY', 'CHARGEN_DIFFICULTY_3', 600, inVillage)
+	step(made.name .. ' named by the portrait in the game of the import', 300, function()
+		local names, tooltip = portraitNames(made)
+		if names then made.tooltip = tooltip end
+		return names
+	end)
+	creationByHand.quitToStart(step, elapsed)
+end
+
+for _, made in ipairs(CHARACTERS) do road(made) end
 
 e2e.run(e2e.steps(steps, function()
-	local _, tooltip = portraitNames()
-	return 'the mage ' .. NAME .. ' made by clicks was saved and imported twice as he was made (' .. tooltip .. ')'
+	local told = {}
+	for _, made in ipairs(CHARACTERS) do told[#told + 1] = made.name .. ' (' .. made.tooltip:gsub('\n', ' ') .. ')' end
+	return 'characters made by clicks were saved and imported twice as they were made: ' .. table.concat(told, ', ')
 end, nil, true))
