@@ -610,20 +610,24 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
     cut.resize(cut.size() / 2);
     CCreatureWriter other = Fighter(500);
     std::memcpy(other.m_header.m_signature, "CRE V9.0", 8);
+    // Each refusal names the save as the load screen lists it: its folder's name without the number it begins with.
     const struct {
         const char* folder;
+        const char* shown;
         std::vector<uint8_t> file;
         const char* why;
     } cases[] = {
-        {"000000002-Cut", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1, 2, 3}, "it is damaged"},
-        {"000000003-Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
-        {"000000004-Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
-        {"000000005-Gone", {}, "it cannot be opened"},
-        {"000000006-Short",
+        {"000000002-Cut", "Cut", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1, 2, 3}, "it is damaged"},
+        {"000000003-Empty", "Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
+        {"000000004-Old", "Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
+        {"000000005-Gone", "Gone", {}, "it cannot be opened"},
+        {"000000006-Short", "Short",
          SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, Fighter(500).Build()}, {"BODO", "*BODO", 0, cut}}),
          "it is damaged: its character \"BODO\" is cut short."},
-        {"000000007-Other", SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, other.Build()}}),
+        {"000000007-Other", "Other", SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, other.Build()}}),
          "it holds \"ANNA\", a character of another game."},
+        {"000000008-2024-05-01", "2024-05-01", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1}, "it is damaged"},
+        {"Handmade", "Handmade", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1}, "it is damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -646,7 +650,8 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
         EXPECT_EQ(m_load->LoadGame(CString("home:/save/") + c.folder), 1);
         EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
         const std::string shown = Global("TEXT_popup_info");
-        EXPECT_NE(shown.find(std::string("\"") + c.folder + "\" cannot be imported: " + c.why), std::string::npos)
+        EXPECT_NE(shown.find(std::string("The saved game \"") + c.shown + "\" cannot be imported: " + c.why),
+                  std::string::npos)
             << shown;
         EXPECT_TRUE(OnStack("POPUP_INFO"));
         EXPECT_TRUE(log.HasPart(shown)) << "the log says what the screen says";
