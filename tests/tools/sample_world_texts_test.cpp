@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SampleInstallationTest.h"
 #include "rules/c2darray.h"
+#include "rules/cruletables.h"
+#include "script/caiobjecttype.h"
 #include "script/caiscript.h"
 
 namespace {
@@ -57,6 +60,33 @@ TEST_F(SampleWorldTexts, TheSpellLinesAreLabelled) {
     // caster cast it from its book), before the spell's name.
     EXPECT_EQ(EngineText(0xF00069), "Casting");
     EXPECT_EQ(EngineText(0xF0006A), "Casts");
+}
+
+// A dream's text screen shows the body of its table's row (every entry after the first, which is
+// the title): a row holding one entry showed an empty page under Replay and Done.
+TEST_F(SampleWorldTexts, EveryDreamHasATextBelowItsTitle) {
+    const CRuleTables rules;
+    int dreams = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QU_SAMPLE_SOURCE) + "/resources")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("DRMTXT", 0) != 0) continue;
+        const std::string table = file.substr(0, file.find('.'));
+        SCOPED_TRACE(table);
+        ++dreams;
+        CResRef ability;
+        std::unique_ptr<CList<unsigned int, unsigned int&>> text(rules.GetChapterText(
+            CResRef(table.c_str()), CAIObjectType::R_HUMAN, CAIObjectType::C_FIGHTER, 10, ability));
+        std::vector<std::string> entries;
+        for (POSITION at = text->GetHeadPosition(); at != nullptr;)
+            entries.push_back(Text(text->GetNext(at), "(missing)"));
+        ASSERT_GE(entries.size(), 2u) << "the table gives a title and no text";
+        for (size_t line = 0; line < entries.size(); ++line) {
+            EXPECT_FALSE(entries[line].empty()) << "entry " << line;
+            EXPECT_NE(entries[line], "(missing)") << "entry " << line;
+        }
+        if (table == "DRMTXT0") EXPECT_EQ(entries[1].rfind("You dream of the well's lantern", 0), 0u) << entries[1];
+    }
+    EXPECT_GE(dreams, 1) << "the walk missed the sample's dreams";
 }
 
 TEST_F(SampleWorldTexts, EveryQuickSaveSlotIsTheQuickSave) {
