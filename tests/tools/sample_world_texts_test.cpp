@@ -41,7 +41,7 @@ TEST_F(SampleWorldTexts, EveryActionBarButtonIsNamed) {
 }
 
 TEST_F(SampleWorldTexts, EveryDamageTypeIsNamed) {
-    // "<DAMAGER> hits <DAMAGEE> for <AMOUNT> <TYPE> damage": the type's name fills <TYPE>.
+    // "Hit by <DAMAGER> for <AMOUNT> <TYPE> damage": the type's name fills <TYPE>.
     C2DArray table;
     table.Load(CResRef("DMGTYPES"));
     ASSERT_GT(table.m_rowCount, 0);
@@ -148,9 +148,11 @@ class SampleLogLines : public CSampleInstallationAppTest {
 
 } // namespace
 
-// The lines the sample's world shows in its message log read as sentences: a damage type's word
-// follows the damage a blow did, a notice says what it is about, a critical blow is named, and the
-// barrow's wyrm does not announce the sleep it falls back into.
+// The lines the sample's world shows in its message log read as sentences: a blow's line follows
+// its victim's name and names the attacker once and the victim no more ("Ardan: Ardan hits Wolf"
+// named him twice), a damage type's word follows the damage a blow did, a notice says what it is
+// about, a critical blow is named, and the barrow's wyrm does not announce the sleep it falls
+// back into.
 TEST_F(SampleLogLines, TheMessageLogsLinesReadRight) {
     m_strings.m_tokens.SetAt("DAMAGER", "Bandit");
     m_strings.m_tokens.SetAt("DAMAGEE", "Ardan");
@@ -164,7 +166,9 @@ TEST_F(SampleLogLines, TheMessageLogsLinesReadRight) {
         unsigned int engineString;
         const char* line;
     } cases[] = {
-        {"a blow resisted in part", "Bandit", 0xF000CF, "Bandit: Bandit hits Ardan for 4 slashing damage (1 resisted)"},
+        {"a blow", "Ardan", 0xF000CE, "Ardan: Hit by Bandit for 4 slashing damage"},
+        {"a blow resisted in part", "Ardan", 0xF000CF, "Ardan: Hit by Bandit for 4 slashing damage (1 resisted)"},
+        {"a blow made worse", "Ardan", 0xF000D0, "Ardan: Hit by Bandit for 4 slashing damage (1 more)"},
         {"a level-up notice", "Tessa", 0xF0008B, "Tessa: Ready to advance a level"},
         {"a critical hit", "Ardan", 0xF0006D, "Ardan: Critical hit!"},
         {"a critical miss", "Ardan", 0xF0006F, "Ardan: Critical miss!"},
