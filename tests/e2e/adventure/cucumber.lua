@@ -260,7 +260,7 @@ local STATE_DEAD = 0x800
 local function blows()
 	local count = 0
 	for _, line in pairs(Vantorix_MessageLog() or {}) do
-		if line:find('Ardan hits', 1, true) or line:find('Ardan: Attacks', 1, true) then count = count + 1 end
+		if line:find('Hit by Ardan', 1, true) or line:find('Ardan: Attacks', 1, true) then count = count + 1 end
 	end
 	return count
 end
