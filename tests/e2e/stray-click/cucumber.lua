@@ -36,7 +36,7 @@ local function heroStrikesBack()
 	local action, target = order(hero)
 	if (action == ATTACK or action == GROUPATTACK) and target == newcomer then return 'his order is an attack on her' end
 	for _, line in ipairs(Vantorix_MessageLog() or {}) do
-		if line:find('^Ardan: Attacks') or line:find('Ardan hits ' .. NAME, 1, true) then
+		if line:find('^Ardan: Attacks') or line:find(NAME .. ': Hit by Ardan', 1, true) then
 			return 'the log reads "' .. line .. '"'
 		end
 	end
@@ -65,7 +65,7 @@ local function selectAllAndReady()
 			done = function() return readied() ~= NONE end } }
 end
 
-local arrived, bashed = nil, {}
+local arrived, bashed, struckAt = nil, {}, nil
 local function play(frames)
 	if walk ~= nil then return walk(frames) end
 	local party = arrive(frames)
@@ -112,26 +112,24 @@ local function play(frames)
 					.. ' pixels changed)')
 				return true
 			end },
-		{ name = 'her blow lands', frames = 1800,
-			done = function()
-				check(heroStrikesBack() == nil, 'the hero strikes back at her: ' .. tostring(heroStrikesBack()))
-				for _, line in ipairs(Vantorix_MessageLog() or {}) do
-					if line:find(NAME .. ' hits Ardan', 1, true) then return true end
+		-- Struck, a member answers the blow of the last who attacked him (the sample's party AI,
+		-- DPLAYER3) once his script's turn comes: she goes on striking a while before F3 stops her.
+		{ name = 'her blow lands, and the hero does not answer it', frames = 1800,
+			done = function(now)
+				local why = heroStrikesBack()
+				check(why == nil, 'the hero strikes back at her: ' .. tostring(why))
+				if struckAt == nil then
+					for _, line in ipairs(Vantorix_MessageLog() or {}) do
+						if line:find('Ardan: Hit by ' .. NAME, 1, true) then struckAt = now end
+					end
 				end
-				return false
+				return struckAt ~= nil and now - struckAt >= 240
 			end },
 		{ name = 'F3 stops her', frames = 120, start = function() e2e.key('F3') end,
 			done = function()
+				check(heroStrikesBack() == nil, 'the hero strikes back at her')
 				local action = order(newcomer)
 				return action ~= ATTACK and action ~= GROUPATTACK
-			end },
-		-- Struck, a member's script answers the blow of the last who attacked him (the party's AI
-		-- of the sample, DPLAYER3): not hers.
-		{ name = 'the hero does not answer her blow', frames = 400,
-			done = function(now, since)
-				local why = heroStrikesBack()
-				check(why == nil, 'the hero strikes back at her: ' .. tostring(why))
-				return now - since >= 300
 			end },
 		{ name = 'the party is brought to the two-game barrow\'s locked chest', frames = 700,
 			start = function(now) arrived = handWalk.sendPartyTo(party, 'AREA47', '[232.40]') end,
