@@ -324,7 +324,12 @@ TEST_F(Containers, ACompressRemovesEveryEmptySlotHoweverItCame) {
         void (*empty)(CGameContainer&);
         std::vector<std::string> left;
     } cases[] = {
-        {"a slot emptied", [](CGameContainer& pile) { pile.SetItem(0, nullptr); }, {"AROW01", "SW1H01"}},
+        {"a slot emptied",
+         [](CGameContainer& pile) {
+             delete pile.PeekItem(0); // the slot's item is the caller's to take
+             pile.SetItem(0, nullptr);
+         },
+         {"AROW01", "SW1H01"}},
         {"an empty slot appended",
          [](CGameContainer& pile) { pile.SetItem(CGameContainer::SLOT_APPEND, nullptr); },
          {"SW1H01", "AROW01", "SW1H01"}},
@@ -336,7 +341,8 @@ TEST_F(Containers, ACompressRemovesEveryEmptySlotHoweverItCame) {
          {"SW1H01", "AROW01", "SW1H01"}},
         {"the slots replaced",
          [](CGameContainer& pile) {
-             delete pile.ReplaceItems({nullptr, Item("AROW01")})[0];
+             for (CItem* item : pile.ReplaceItems({nullptr, Item("AROW01")}))
+                 delete item;
          },
          {"AROW01"}},
     };
