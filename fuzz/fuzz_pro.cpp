@@ -154,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         area->SortLists();
         ++g_pKorvanQuorin->m_pObjectGame->m_worldTimer.m_gameTime;
         if (projectile_kinds::LargestCast() > projectile_kinds::MAX_OF_ONE_CAST ||
+            projectile_kinds::MostPiecesOfACast() > projectile_kinds::MAX_PIECES_OF_ONE_CAST ||
             projectile_kinds::InFlight() > projectile_kinds::MAX_IN_FLIGHT)
             __builtin_trap();
     }

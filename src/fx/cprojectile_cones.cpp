@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL.h>
-
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
 #include "creature/objcreature.h"
@@ -11,7 +9,6 @@
 #include "fx/cprojectile_kinds.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
-#include "object/cgameobjectarray.h"
 
 namespace {
 

@@ -60,11 +60,6 @@ bool Add(CProjectile* projectile, CGameArea* area, bool bounded) {
 
 int32_t projectile_kinds::InFlight() { return g_inFlight; }
 
-int32_t projectile_kinds::InFlightOfCast(const CProjectile& projectile) {
-    const auto found = g_casts.find(projectile.m_cast);
-    return found != g_casts.end() ? found->second.inFlight : 0;
-}
-
 int32_t projectile_kinds::LargestCast() {
     int32_t largest = 0;
     for (const auto& [cast, count] : g_casts)

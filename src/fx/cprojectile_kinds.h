@@ -20,8 +20,9 @@ bool TimeStopped(int32_t id);
 // made from it (an area projectile's rays and explosions, a volley's missiles, a chain's links, a
 // bolt's bounces, a cone's fan) and from those in turn. Data whose projectiles make projectiles
 // that make more (an area projectile whose rays are that area projectile again) stops here: a
-// projectile of the cast fired beyond it does not fly and its effects are lost. Each of these
-// looks about the area every tick, so a frame's cost grows with the square of their number.
+// projectile of the cast fired beyond it does not fly and its effects are lost. An area
+// projectile looks about its area every tick, so a frame's cost grows with the square of their
+// number: the bound keeps a runaway cast's frames playable.
 constexpr int32_t MAX_OF_ONE_CAST = 2048;
 // The fan pieces of one cast's cones in flight at once. A piece only stands and fades; the
 // longest cone the largest area holds (LONGEST_CONE_PIECES) fits whole.
@@ -39,8 +40,6 @@ static_assert(LONGEST_CONE_PIECES < MAX_PIECES_OF_ONE_CAST && MAX_PIECES_OF_ONE_
               "the longest cone flies whole");
 // The projectiles registered and not yet destroyed, of all casts.
 int32_t InFlight();
-// Those of the projectile's cast, its fan pieces aside (0 for a projectile of no cast yet).
-int32_t InFlightOfCast(const CProjectile& projectile);
 // The most projectiles, and the most fan pieces, that any one cast has in flight now.
 int32_t LargestCast();
 int32_t MostPiecesOfACast();
@@ -53,8 +52,9 @@ uint32_t CastOf(CProjectile& projectile);
 // once until their count has fallen to half.
 bool Room(uint32_t cast, uint16_t number, bool piece = false);
 // Registers the projectile in the object table, counted in flight in its cast (a new one when it
-// has none), among the cast's fan pieces when it is one (m_bFanPiece); false, the projectile deleted, without an area,
-// without Room or without a free entry. Every kind that stands in an area registers through it.
+// has none), among the cast's fan pieces when it is one (m_bFanPiece); false, the projectile
+// deleted, without an area, without Room or without a free entry. Every kind that stands in an
+// area registers through it.
 bool Register(CProjectile* projectile, CGameArea* area);
 // The same for a trap read from an area file or a save: it starts a cast of its own and is
 // counted in flight, but no bound refuses it (only a full object table does), so that an area
