@@ -247,8 +247,9 @@ class CGameContainer : public CGameAIBase {
     void ListChanged();
 
     // The item count at which the list last was known to hold no empty slot, and the one at
-    // which the pile pictures were last chosen; -1 when not known. An entry put into the list
-    // other than by the container's own operations changes its count and so is not missed.
+    // which the pile pictures were last chosen; -1 when not known. An entry added to the list or
+    // taken from it other than by the container's own operations changes its count, and so is
+    // seen; one replaced in place (m_lstItems.SetAt) is not: the list is the container's to change.
     int32_t m_nCompactCount = -1;
     int32_t m_nPicturesCount = -1;
 
