@@ -222,6 +222,9 @@ void CQuorin::WinMain() {
 }
 
 int CQuorin::InitInstance() {
+    // What is left of the start is short: a signal from here on waits for the first frame, which
+    // quits as the quit menu does.
+    WatchTerminationSignals();
     SDL_Log("%s %s\n", static_cast<const char*>(m_sGameName), static_cast<const char*>(GetVersionString()));
 
     POSITION pos = m_lEngines.GetHeadPosition();
