@@ -102,6 +102,11 @@ void automationClockSetUnpaced(bool unpaced) { automationUnpaced = unpaced; }
 
 bool automationClockUnpaced() { return automationClockOn && automationUnpaced; }
 
+uint32_t CQuorin::GameTicks() {
+    if (automationClockOn) return automationTicks;
+    return m_pfnGetTicks != nullptr ? m_pfnGetTicks() : SDL_GetTicks();
+}
+
 CQuorin::~CQuorin() {
     automationClockStop();
     if (m_pFrameLog != nullptr) fclose(m_pFrameLog);

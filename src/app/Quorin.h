@@ -423,6 +423,11 @@ class CQuorin {
     // exit unless a test replaces them. A replaced exit must not return (a test throws);
     // should it return, the process ends with _Exit.
     static inline uint32_t (*m_pfnGetTicks)() = SDL_GetTicks;
+    // The game's clock in milliseconds, for what the player sees take its time (the pause
+    // guards, the conversation's and the chapter screen's text scrolls): the automation hook's
+    // clock while it runs, which the frame advances (QuAutomationClock.h), else m_pfnGetTicks.
+    // The loop's own timing and the network's waits keep m_pfnGetTicks.
+    static uint32_t GameTicks();
     static inline void (*m_pfnFrameDelay)(uint32_t) = SDL_Delay;
     static inline void (*m_pfnExitProcess)(int) = exit;
     // Hook of the mouse position in the window (SDL_GetMouseState unless a test replaces it);
