@@ -426,7 +426,8 @@ void CScreenWorld::OnPortraitKey(int position) {
 void CScreenWorld::OnGroupKey(int first, int size) {
     CVanGame* game = Game();
     if (game == nullptr) return;
-    const int members = std::clamp(std::min(size, game->m_nCharacters - first), 0, size);
+    // No more than a party: the group's members are copied into a party-sized list below.
+    const int members = std::clamp(std::min(size, game->m_nCharacters - first), 0, std::min(size, CVanGame::MAX_PARTY));
     if (members == 0) return;
     // The same group selected already: the view goes to it instead.
     if (game->m_group.GetCount() == members) {
