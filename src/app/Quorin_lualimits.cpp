@@ -251,9 +251,15 @@ int CallOriginal(lua_State* L, lua_CFunction original) {
     return original(L);
 }
 
-// The length Lua's table functions take for the table at index, without its metamethods.
+// The length Lua's table functions take for the table at index: its __len when its metatable has
+// one (Lua code, which counts as Lua), else its border.
 int64_t Length(lua_State* L, int index) {
-    return lua_type(L, index) == LUA_TTABLE ? static_cast<int64_t>(lua_rawlen(L, index)) : 0;
+    if (lua_type(L, index) != LUA_TTABLE) return 0;
+    if (luaL_getmetafield(L, index, "__len")) {
+        lua_pop(L, 1);
+        return luaL_len(L, index);
+    }
+    return static_cast<int64_t>(lua_rawlen(L, index));
 }
 
 // The integer at index, or fallback when it holds none.
