@@ -16,14 +16,16 @@
 // it, so it stays open for the whole run.
 extern lua_State* g_lua;
 
-// Creates g_lua and its start-up globals (see bootstrapLuaState). Called once, first thing
-// after SDL_Init. Returns the status of the last bootstrap chunk (LUA_OK, 0, normally),
-// or LUA_ERRMEM when no state could be made (g_lua then stays null).
+// Creates g_lua (a bounded state, quNewLuaState) and its start-up globals (see
+// bootstrapLuaState). Called once, first thing after SDL_Init. Returns the status of the last
+// bootstrap chunk (LUA_OK, 0, normally), or LUA_ERRMEM when no state could be made (g_lua then
+// stays null).
 int bootstrapLua();
 
 // Fills a new state L the way bootstrapLua fills g_lua: the base library under "_G" with
-// print replaced by l_log_print and load, loadfile and dofile limited to source text; the
-// libraries table, string, bit32, math and debug (no package, coroutine, io or os); the
+// print replaced by l_log_print and load (and its older name loadstring), loadfile and dofile
+// limited to source text; the libraries table, string, bit32, math and debug (no package,
+// coroutine, io or os), with the counted forms of what loops in C (quOpenCountedLibraries); the
 // panic handler; the globals options, SetPrivateProfileString, Quorin_GetSectionCallback,
 // getOptionsSection, languages and setLanguageVisible. A bootstrap chunk that fails is
 // skipped without a message. Returns the status of the last chunk. The caller owns L.
@@ -456,8 +458,9 @@ void quOpenCountedLibraries(lua_State* L);
 // global set for them) as source text named "=<source>", under the instruction limit of the
 // user's Lua: the functions it calls may come from menus of the user's override folder. On
 // success returns true with nresults values pushed. On failure nothing is left on the stack and
-// false is returned; a run stopped at the limit is logged once by this function, with the source
-// ("<source>: stopped after ..."), unless it ran inside another limited call, whose caller reports it; any other error
+// false is returned; a run stopped by a limit (instructions, steps of work, memory) is logged once
+// by this function, with the source ("<source>: stopped ..."), unless it ran inside another
+// limited call, whose caller reports it; any other error
 // is logged as "<failurePrefix><message>"
 // ("Err: ...") when failurePrefix is given, else dropped.
 bool quRunEngineChunk(lua_State* L, const char* chunk, size_t size, const char* source, int nresults = 0,

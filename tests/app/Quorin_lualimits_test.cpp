@@ -64,6 +64,8 @@ TEST_F(LuaLimits, LibraryWorkInCStopsALimitedCall) {
         {"sorting", "local t = {} for i = 1, 5000 do t[i] = i end while true do table.sort(t) end"},
         {"inserting at the front", "local t = {} for i = 1, 5000 do t[i] = i end "
                                    "while true do table.insert(t, 1, 0) table.remove(t, 1) end"},
+        {"inserting into a table that claims a long length",
+         "local t = setmetatable({}, {__len = function() return 1e8 end}) while true do table.insert(t, 1, 0) end"},
         {"concatenating empty pieces", "local t = {} for i = 1, 5000 do t[i] = '' end "
                                        "while true do table.concat(t) end"},
         {"unpacking", "local t = {} for i = 1, 5000 do t[i] = i end while true do select('#', unpack(t)) end"},
