@@ -1941,7 +1941,7 @@ local steps = {
 			end
 			return true
 		end },
-	-- The village shrine: Sister Maren's conversation opens the temple on its donations; a gift
+	-- The village shrine: Sister Edda's conversation opens the temple on its donations; a gift
 	-- of 200 gold (above every row's least donation) is blessed, and the shrine's healing spell
 	-- is bought for the hero (hit points read back); then the world screen comes back.
 	{ name = 'the priestess opens the shrine', frames = 900,
