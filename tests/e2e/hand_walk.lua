@@ -769,10 +769,11 @@ function handWalk.wounded()
 	return hurt, all
 end
 
--- The rest key rests the party eight hours in that area and heals its wounded: the clock moves on,
--- every member wounded as the party lay down heals and nobody loses a hit point. The step is
--- taken where a member is wounded (the walk knows it: a trap's burn, say) and fails where nobody
--- is, for then a rest mends nothing the step could see. The key is pressed once the game would let
+-- The rest key rests the party in that area until its wounded are healed, as the rest button's
+-- tooltip says (the sample's options rest until healed): the clock moves on by eight hours or
+-- more, every member wounded as the party lay down is whole again and nobody loses a hit point.
+-- The step is taken where a member is wounded (the walk knows it: a trap's burn, say) and fails
+-- where nobody is, for then a rest mends nothing the step could see. The key is pressed once the game would let
 -- the party rest (not while a fight is recent: Vantorix_CanRest, read through the hook), and only
 -- once; the wounded are read again as it is pressed, for a foe still about may strike meanwhile.
 -- A dream on the way shows on the chapter screen, which its Done closes. leader is the
@@ -821,6 +822,9 @@ function handWalk.rest(area, leader, shownName, goOn)
 				from = Vantorix_WorldTime()
 				wounded, before = handWalk.wounded()
 				check(#wounded > 0, string.format('nobody is wounded as the party lies down in the %s', area))
+				-- What the rest button's tooltip promises is what the rest must do.
+				local tip = Vantorix_LuaValue('restTip()') or ''
+				check(tip:find('until healed', 1, true) ~= nil, 'the rest button\'s tooltip reads "' .. tip .. '"')
 				e2e.key('Z')
 				return false
 			end

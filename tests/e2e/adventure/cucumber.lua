@@ -1978,7 +1978,7 @@ local steps = {
 			Vantorix_LuaValue('storeLeave(false)')
 			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
 		end },
-	-- The village inn: Ilse's conversation opens the inn on its rooms (the reply's actions end
+	-- The village inn: Hulda's conversation opens the inn on its rooms (the reply's actions end
 	-- while the inn is shown, so she is interruptible again and the party may rest). Her mulled wine always comes with one of the inn's rumours (RUMOURD) in the drinks'
 	-- text; three rooms rented in turn rest the party a whole day (so the village's day goes on
 	-- at its hour), the clock and the gold moving by each rest and its price, the rooms' text
