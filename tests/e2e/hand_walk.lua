@@ -1215,15 +1215,37 @@ function handWalk.adventure(leader, shownName)
 		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
 		-- slot takes it.
 		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
-		-- before it walks him off, and a click on the chest then opens it.
-		handWalk.pointAndClick('a click on the floor steps the party back from the chest', 600,
-			function() return Vantorix_ScreenPoint(400, 260) end,
-			function()
+		-- before it walks him off, and a click on the chest then opens it. A click the party did not
+		-- take (it went to a member standing over that floor, who is then selected alone) is given
+		-- again with the whole party selected, a little further off.
+		(function()
+			local FLOOR = { { x = 400, y = 260 }, { x = 370, y = 236 } }
+			local tries, at = 0, nil
+			local function away()
 				for _, member in ipairs(Vantorix_Party().portraits) do
 					if math.abs(member.x - 454) < 40 and math.abs(member.y - 310) < 40 then return false end
 				end
 				return true
-			end),
+			end
+			return { name = 'a click on the floor steps the party back from the chest', frames = 600,
+				done = function(frames)
+					if away() then return true end
+					if at == nil or frames > at + 90 then
+						tries, at = tries + 1, frames
+						e2e.key('0')
+					elseif frames == at + 5 or frames == at + 10 then
+						local floor = FLOOR[(tries - 1) % #FLOOR + 1]
+						local x, y = Vantorix_ScreenPoint(floor.x, floor.y)
+						check(x ~= nil, 'the floor before the chest is not in view')
+						if frames == at + 5 then
+							check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+						else
+							handWalk.clickAt(x, y)
+						end
+					end
+					return false
+				end }
+		end)(),
 		handWalk.pointAndClick('a click on the broken chest opens it', 900, objectPoint('LChest'),
 			function() return on('WORLD_CONTAINER') end),
 		{ name = 'the lantern taken from the chest\'s slot', frames = 300,
