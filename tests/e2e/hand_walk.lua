@@ -1142,10 +1142,10 @@ function handWalk.adventure(leader, shownName)
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		-- The wolves by the path attack on sight, and would follow the party home: the whole party
-		-- fights them.
+		-- The young wolf by the path attacks on sight, and would follow the party home: the whole
+		-- party fights it.
 		handWalk.selectAll(),
-		fightStep('the wolves', { Wolf = true }),
+		fightStep('the young wolf', { Wolf = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
 		{ name = 'the gate is shut and locked', frames = 1,
 			done = function()
