@@ -253,7 +253,11 @@ int CMessageHandler::Send(CMessage* message) {
         delete message;
         return -1;
     }
-    if (here) {
+    // An object under player 0 is no machine's yet: a game being built from its file (every machine
+    // builds the same one, and its objects go to their controllers once it is built), or one
+    // whose announcement has not named its controller. No other machine could name it, so what
+    // is said to it stays here, as it would on the host.
+    if (here || FindObjectController(message->m_targetId) == 0) {
         m_lQueue.AddTail(message);
         return 0;
     }

@@ -579,10 +579,14 @@ void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
 void CScreenMultiPlayer::PlacePartyHost(CVanGame& game) {
     const bool expansionRules = ExpansionRules(game);
     if (m_bPlaceParty == 0) {
-        // A game under way keeps its party where it stands (brought up to the expansion outside a
-        // campaign); the automation's new game keeps it where the automation put it.
-        if (m_bStartedNewGame == 0 && game.m_bCampaignActive == 0 && expansionRules)
-            game.UpdatePartyToExpansionPack(0, 1, -1);
+        // A game under way keeps its party where it stands, and the characters made for it in the
+        // lobby, which stand nowhere yet, join the party where new characters appear (brought up
+        // to the expansion outside a campaign); the automation's new game keeps it where the
+        // automation put it.
+        if (m_bStartedNewGame == 0) {
+            game.SetupCharacters(1);
+            if (game.m_bCampaignActive == 0 && expansionRules) game.UpdatePartyToExpansionPack(0, 1, -1);
+        }
         return;
     }
     // The pre-game lobby's party goes to the start area, which is then shown.
