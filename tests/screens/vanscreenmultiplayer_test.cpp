@@ -439,6 +439,29 @@ TEST_F(LobbyStart, AHostWithoutAStartAreaStartsNothing) {
     EXPECT_FALSE(m_lobby->OnMainDoneButtonClick());
 }
 
+// A client that has started once before (the session's first start, then a host's load or a
+// newcomer's arbitration held it in the party lobby again) goes into the next start as soon as
+// the host releases the lock, as it did the first time; not while the lock holds.
+TEST_F(LobbyStart, AClientThatStartedBeforeGoesIntoTheNextStart) {
+    Open(false, 2);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    Finished(0, fighter);
+    Settings().m_characterReady[0] = 1;
+    Settings().m_readyPlayers[0] = HOST_PLAYER;
+    Settings().m_readyPlayers[1] = CLIENT_PLAYER;
+    m_lobby->m_nEngineState = 1;
+    m_lobby->m_nStartStep = CScreenMultiPlayer::START_IN_WORLD;
+    Settings().m_arbitrationLockStatus = 1;
+    m_lobby->TimerAsynchronousUpdate();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD) << "the host still holds the party";
+    Settings().m_arbitrationLockStatus = 0;
+    ASSERT_TRUE(m_lobby->IsMainDoneButtonClickable());
+    m_lobby->TimerAsynchronousUpdate();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_SAVED);
+    EXPECT_NE(Log().find("Waiting for host..."), std::string::npos) << Log();
+}
+
 TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
     // The host's game: its fighter in slot 0 in AR0100. The host rebuilds it from its own file,
     // as its start does, and serves that game.
