@@ -155,11 +155,11 @@ void CScreenOptions::SaveGame(unsigned int state) {
 void CScreenOptions::LoadGame() {
     CScreenLoad* load = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineLoad() : nullptr;
     if (load == nullptr) return;
-    const int state = InSession() ? CScreenLoad::STATE_IN_GAME_MULTIPLAYER : CScreenLoad::STATE_IN_GAME;
+    const bool session = InSession();
     CVanGame* game = Game();
     // The other machines are held in the party lobby before the game goes: told only by the load
     // screen's next update, they stayed in a world that was gone here (the quick load loads at once).
-    if (InSession() && game != nullptr && game->m_multiplayerSettings.m_arbitrationLockStatus == 0) {
+    if (session && game != nullptr && game->m_multiplayerSettings.m_arbitrationLockStatus == 0) {
         CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
         for (const int32_t member : game->m_characterFixedOrder)
             if (member != -1) layer.ObjectControlRequest(member);
@@ -167,8 +167,10 @@ void CScreenOptions::LoadGame() {
         game->m_multiplayerSettings.SetArbitrationLockAllowInput(0);
         game->m_multiplayerSettings.SetArbitrationLockStatus(1);
     }
-    FrontEnd::StopMusic(0);
-    if (game != nullptr) game->DestroyGame(1, 0);
-    load->StartLoad(state);
+    if (session) {
+        FrontEnd::StopMusic(0);
+        if (game != nullptr) game->DestroyGame(1, 0);
+    }
+    load->StartLoad(session ? CScreenLoad::STATE_IN_GAME_MULTIPLAYER : CScreenLoad::STATE_IN_GAME);
     SelectEngine(load);
 }
