@@ -155,8 +155,9 @@ TEST_F(MessageForms, EveryReceivedFormIsTheOneItsSenderWrites) {
             none << subtype << ' ';
             received->m_targetId = received->m_callerId = m_target->m_id;
         }
-        if (readIntoState.count(subtype) == 0)
+        if (readIntoState.count(subtype) == 0) {
             EXPECT_EQ(Wire(*received), wire) << "the message read back is not the one sent";
+        }
         const std::vector<uint8_t> cut(wire.begin(), wire.end() - 1);
         Read(type, cut, &taken);
         EXPECT_EQ(taken, 0) << "a message cut short by a byte is taken";
