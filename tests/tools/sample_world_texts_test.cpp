@@ -18,7 +18,11 @@
 #include <vector>
 
 #include "SampleInstallationTest.h"
+#include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "creature/objcreature.h"
+#include "game/vangame_saves.h"
+#include "object/cgameobject.h"
 #include "rules/c2darray.h"
 #include "rules/cruletables.h"
 #include "script/caiobjecttype.h"
@@ -66,6 +70,29 @@ TEST_F(SampleWorldTexts, TheSpellLinesAreLabelled) {
     // caster cast it from its book), before the spell's name.
     EXPECT_EQ(EngineText(0xF00069), "Casting");
     EXPECT_EQ(EngineText(0xF0006A), "Casts");
+}
+
+TEST_F(SampleWorldTexts, EverySaveRefusalSaysWhy) {
+    // The SAVE button, its key and the escape menu's Save show the reason a save is refused; an
+    // engine string without text left a refusal without a word (a fight's end, say).
+    const uint32_t reasons[] = {
+        CGameArea::STRREF_NO_SAVE_HERE,
+        CGameArea::STRREF_NEVER_SAVED,
+        CGameArea::STRREF_COMBAT,
+        CGameObject::STRREF_CANNOT_SAVE,
+        CGameSprite::REASON_ENEMY_NEAR,
+        CGameSprite::REASON_BUSY,
+        CGameSprite::REASON_OUT_OF_MIND,
+        SAVE_REFUSED_CLIENT,
+        SAVE_REFUSED_DIALOG,
+        SAVE_REFUSED_DIALOG_PENDING,
+        SAVE_REFUSED_PRESENTATION,
+        SAVE_REFUSED_STORE,
+    };
+    for (const uint32_t reason : reasons)
+        EXPECT_NE(EngineText(reason).find("save"), std::string::npos)
+            << "engine string " << std::hex << reason << " reads \"" << EngineText(reason) << "\"";
+    EXPECT_EQ(EngineText(CGameArea::STRREF_COMBAT), "You cannot save during a fight.");
 }
 
 // A dream's text screen shows the body of its table's row (every entry after the first, which is
