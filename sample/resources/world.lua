@@ -20,6 +20,14 @@ uiStrings.WORLD_PAUSE = 'Pause'
 uiStrings.WORLD_PAUSE_TIP = 'Pause or resume the game (Space)'
 uiStrings.WORLD_REST = 'Rest'
 uiStrings.WORLD_REST_TIP = 'The party rests until healed, where resting is allowed'
+uiStrings.WORLD_REST_ONCE_TIP = 'The party rests eight hours, where resting is allowed: each member heals one hit point'
+-- The rest button's tooltip says what a rest does: with "Heal Party on Rest" (option 50 of the
+-- game's page 8, the sample's own options set it) the party rests on until healed, without it one
+-- period of eight hours.
+function restTip()
+	if Vantorix_GetOption(50, 8) ~= 0 then return getUiString('WORLD_REST_TIP') end
+	return getUiString('WORLD_REST_ONCE_TIP')
+end
 uiStrings.WORLD_QUICKSAVE = 'Save'
 uiStrings.WORLD_QUICKSAVE_TIP = 'Quick save into the quick-save slot'
 uiStrings.WORLD_HELP = '?'

@@ -11,6 +11,7 @@
 #include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cpathsearch.h"
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -148,6 +149,28 @@ bool InSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 bool Hosting() { return g_pQuorin != nullptr && g_pQuorin->IsHosting(); }
 bool ControlledHere(const CGameObject& object) {
     return !InSession() || object.m_remotePlayerID == g_pQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
+// Where a member placed in a game under way appears: in a session, at the open cell nearest to
+// where the host said new characters appear (the protagonist's point when that is another area),
+// so that a player who joined the game finds his character beside the party; (-1, -1) elsewhere.
+CPoint ArrivalPoint(const CVanGame& game, CGameArea& area, CGameSprite& creature) {
+    if (!InSession()) return CPoint(-1, -1);
+    const CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    CPoint point(-1, -1);
+    if (settings.m_creationLocationArea.CompareNoCase(area.m_resRef.GetResRefStr()) == 0) {
+        point = CPoint(settings.m_creationLocationX, settings.m_creationLocationY);
+    } else if (const CGameSprite* protagonist = CGameSprite::FindByHandle(game.m_characterFixedOrder[0]);
+               protagonist != nullptr && protagonist != &creature && protagonist->m_pArea == &area) {
+        point = protagonist->m_pos;
+    }
+    if (point.x < 0 || point.y < 0) return CPoint(-1, -1);
+    const CSize map = area.m_searchBitmap.m_size;
+    const CPoint cell(std::clamp(point.x / CPathSearch::GRID_SQUARE_SIZEX, 0, std::max(0, map.cx - 1)),
+                      std::clamp(point.y / CPathSearch::GRID_SQUARE_SIZEY, 0, std::max(0, map.cy - 1)));
+    const CPoint open =
+        area.m_searchBitmap.GetNearestOpenSquare(cell, creature.GetTerrainTable(), creature.GetPersonalSpace(), -1);
+    return CPoint(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY);
 }
 
 // The side of all three of the creature's identities: the current, the live and the start one.
@@ -452,7 +475,7 @@ void CVanGame::SetupCharacters(uint8_t flag) {
         }
         if (!newGame) creature->m_baseStats.m_gold = 0;
         if (creature->m_pos.x != -1 || creature->m_pos.y != -1) continue;
-        const CPoint point = newGame ? m_ruleTables.GetStartPoint(slot) : CPoint(-1, -1);
+        const CPoint point = newGame ? m_ruleTables.GetStartPoint(slot) : ArrivalPoint(*this, *area, *creature);
         m_bInLoadGame = 1;
         creature->RemoveFromArea();
         const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&

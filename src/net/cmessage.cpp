@@ -253,7 +253,11 @@ int CMessageHandler::Send(CMessage* message) {
         delete message;
         return -1;
     }
-    if (here) {
+    // An object under player 0 is no machine's yet: a game being built from its file (every machine
+    // builds the same one, and its objects go to their controllers once it is built), or one
+    // whose announcement has not named its controller. No other machine could name it, so what
+    // is said to it stays here, as it would on the host.
+    if (here || FindObjectController(message->m_targetId) == 0) {
         m_lQueue.AddTail(message);
         return 0;
     }
@@ -382,6 +386,9 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
     if (received == nullptr) return 0;
     received->m_senderPlayerId = sender;
     int ran = 0;
+    // A reader that turns a whole message away for a reason of its own (an effect whose source the
+    // sender does not control) says so itself; that message is no broken form as well.
+    const uint64_t linesBefore = dppeerlog::LinesSeen();
     if (received->m_senderPlayerId <= 0) {
         // No player of the session sent it.
     } else if (received->UnmarshalMessage(message, length) != 1) {
@@ -390,7 +397,7 @@ int HandleReceivedMessage(int senderSlot, const uint8_t* message, uint32_t lengt
                 RefuseUnknown(subtype, received->m_senderPlayerId);
             else if (!keep())
                 RefuseOverShare(subtype, received->m_senderPlayerId);
-        } else
+        } else if (dppeerlog::LinesSeen() == linesBefore)
             netRefused("Game-state message %u from player %d refused: %u bytes that are not its whole form", subtype,
                        received->m_senderPlayerId, length);
     } else if (CMessageHandler::MayRunFrom(*received, received->m_senderPlayerId)) {

@@ -11,6 +11,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage_wire.h"
+#include "screens/vanscreenmultiplayer.h"
 
 namespace {
 
@@ -352,7 +353,13 @@ void CMultiplayerSettings::SetCharacterControlledByPlayer(int characterSlot, int
     m_characterControllers[characterSlot] = controller;
     if (announce == 1) Announce();
     CVanGame* game = Game();
-    if (m_arbitrationLockStatus == 0 && game != nullptr && game->m_bGameLoaded != 0 && g_pKorvanQuorin != nullptr)
+    // While the lobby starts the game every machine builds it anew from its file, whose load hands
+    // each character to its controller: a suggestion now would name the creature of the game
+    // about to go (one the others have never had, after a load).
+    const CScreenMultiPlayer* lobby = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    const bool starting = lobby != nullptr && lobby->m_bStartInProgress != 0;
+    if (m_arbitrationLockStatus == 0 && game != nullptr && game->m_bGameLoaded != 0 && g_pKorvanQuorin != nullptr &&
+        !starting)
         g_pKorvanQuorin->m_cKorvanMessage.ObjectControlSuggestion(controller, game->GetCharacterSlot(characterSlot));
 }
 

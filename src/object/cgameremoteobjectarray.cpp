@@ -95,9 +95,12 @@ int CGameRemoteObjectArray::Add(int player, int remoteId, int local, uint8_t app
         // The new game a host sets up for its session's start (the start area, the party placed
         // in it) is written at the start and built anew from that file on every machine, this one
         // included: the others never know its creatures, and an update about one of them would
-        // be read as about whatever creature of the rebuilt game takes its handle.
+        // be read as about whatever creature of the rebuilt game takes its handle. So is a game
+        // loaded in a session: every machine builds it from its file at the start that follows
+        // (the others wait in the party lobby meanwhile, knowing none of its creatures).
         const CVanGame* game = Game();
-        const bool setUpForTheStart = SessionOpen() && game != nullptr && game->m_bStartNewGame != 0;
+        const bool setUpForTheStart =
+            SessionOpen() && game != nullptr && (game->m_bStartNewGame != 0 || game->m_bInLoadGame != 0);
         if ((!SessionOpen() || player == LocalPlayer()) && !setUpForTheStart)
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(creature, local, local), 0);
         // The creature holds no effect list yet that could keep the item in place.

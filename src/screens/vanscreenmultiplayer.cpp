@@ -576,13 +576,38 @@ void CScreenMultiPlayer::StartGameStepOf(CVanGame& game) {
     }
 }
 
+namespace {
+
+// Whether a finished character of the party's slots stands in no area yet (one made in the lobby).
+bool HasMemberInNoArea(const CVanGame& game) {
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
+        const CGameSprite* member = CGameSprite::FindByHandle(game.m_characterFixedOrder[slot]);
+        if (member != nullptr && member->m_pArea == nullptr &&
+            game.m_multiplayerSettings.m_characterStatus[slot] == CMultiplayerSettings::CHARSTATUS_CHARACTER)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CScreenMultiPlayer::PlacePartyHost(CVanGame& game) {
     const bool expansionRules = ExpansionRules(game);
     if (m_bPlaceParty == 0) {
-        // A game under way keeps its party where it stands (brought up to the expansion outside a
-        // campaign); the automation's new game keeps it where the automation put it.
-        if (m_bStartedNewGame == 0 && game.m_bCampaignActive == 0 && expansionRules)
-            game.UpdatePartyToExpansionPack(0, 1, -1);
+        // A game under way keeps its party where it stands, and the characters made for it in the
+        // lobby, which stand nowhere yet, join the party where new characters appear (brought up
+        // to the expansion outside a campaign); the automation's new game keeps it where the
+        // automation put it.
+        if (m_bStartedNewGame == 0) {
+            if (const CString area = game.m_multiplayerSettings.m_creationLocationArea;
+                HasMemberInNoArea(game) && !area.IsEmpty()) {
+                // Where the host said new characters appear is the party's area (the one shown):
+                // the session's current area may name another that the party has left.
+                game.m_currentArea = CResRef(area);
+                game.SetupCharacters(1);
+            }
+            if (game.m_bCampaignActive == 0 && expansionRules) game.UpdatePartyToExpansionPack(0, 1, -1);
+        }
         return;
     }
     // The pre-game lobby's party goes to the start area, which is then shown.

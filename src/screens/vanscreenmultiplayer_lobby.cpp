@@ -609,8 +609,10 @@ void CScreenMultiPlayer::TimerAsynchronousUpdate() {
     }
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_nFrameCount % 10 != 0) UpdateMainPanel();
     // A client goes into the start as soon as the done rule holds: the host has released the
-    // arbitration lock.
-    if (SessionOpen() && !Hosting() && m_nEngineState == 1 && m_nStartStep == START_IDLE && IsMainDoneButtonClickable())
+    // arbitration lock. A start this client finished before (it is in the world since) is no start
+    // under way: every later one (after a host's load, a newcomer's arbitration) is joined the same.
+    const bool starting = m_nStartStep != START_IDLE && m_nStartStep != START_IN_WORLD;
+    if (SessionOpen() && !Hosting() && m_nEngineState == 1 && !starting && IsMainDoneButtonClickable())
         OnMainDoneButtonClick();
     UpdateCursorShape(0);
     if (CVanCursor* cursor = FrontEnd::Cursor()) cursor->CursorUpdate();

@@ -9,6 +9,7 @@
 #include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenload.h"
@@ -155,9 +156,20 @@ void CScreenOptions::LoadGame() {
     CScreenLoad* load = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineLoad() : nullptr;
     if (load == nullptr) return;
     const bool session = InSession();
+    CVanGame* game = Game();
+    // The other machines are held in the party lobby before the game goes: told only by the load
+    // screen's next update, they stayed in a world that was gone here (the quick load loads at once).
+    if (session && game != nullptr && game->m_multiplayerSettings.m_arbitrationLockStatus == 0) {
+        CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+        for (const int32_t member : game->m_characterFixedOrder)
+            if (member != -1) layer.ObjectControlRequest(member);
+        layer.ObjectControl();
+        game->m_multiplayerSettings.SetArbitrationLockAllowInput(0);
+        game->m_multiplayerSettings.SetArbitrationLockStatus(1);
+    }
     if (session) {
         FrontEnd::StopMusic(0);
-        if (CVanGame* game = Game()) game->DestroyGame(1, 0);
+        if (game != nullptr) game->DestroyGame(1, 0);
     }
     load->StartLoad(session ? CScreenLoad::STATE_IN_GAME_MULTIPLAYER : CScreenLoad::STATE_IN_GAME);
     SelectEngine(load);

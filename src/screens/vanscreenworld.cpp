@@ -600,8 +600,10 @@ void CScreenWorld::OnQuickSaveButtonClick(int flag) {
     const CGameArea* area = game->GetVisibleArea();
     // A save waits until the area shown has settled.
     if (!allowed || (area != nullptr && area->m_activationCountdown != 0)) {
-        const CString why = reason != static_cast<uint32_t>(-1) ? CKorvanEngine::FetchString(reason) : CString();
-        DisplayText(CString(), why, 0, REFUSAL_TEXT_COLOR, -1, 0, 0, 0);
+        // A refusal always says why: one without a reason of its own (the area still settling) says
+        // that the game cannot be saved now.
+        if (reason == static_cast<uint32_t>(-1)) reason = CGameObject::STRREF_CANNOT_SAVE;
+        DisplayText(CString(), CKorvanEngine::FetchString(reason), 0, REFUSAL_TEXT_COLOR, -1, 0, 0, 0);
         return;
     }
     game->m_saveGameName = game->GetSaveGameName(

@@ -445,9 +445,10 @@ bool eventMenu(uiMenu* menu, SDL_Event* event, const SDL_Rect* rect) {
     }
     // 12. A press starts the capture of the item under it.
     if (IsPress(event) && Press(menu, &originRect, point, event)) return true;
-    // 13. Escape closes the menu.
+    // 13. Escape closes the menu. The overlay menu is on no stack to close: offered every key first,
+    // it kept Escape from every menu and screen of a session (whose chat line is an overlay).
     if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE && menu->ignoreEsc == 0 &&
-        uiGetMenuStackCount() > 0) {
+        uiGetMenuStackCount() > 0 && menu != g_overlayMenu) {
         uiPop(menu->name);
         return true;
     }

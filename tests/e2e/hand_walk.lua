@@ -176,12 +176,24 @@ end
 -- make each class five times), on Normal difficulty, until she leads the party in the village with
 -- the hero beside her. Gives the seed, the class ({ id, name }) and the step function, asked each
 -- frame from the start, which answers the party table (Vantorix_Party) once she and the hero stand
--- in the village, nil before.
+-- in the village, nil before. The option "Fight Case" "Class" (fighter, mage, cleric or ranger, set
+-- with --set on the command line) plays every seed with that class instead, as the figures of each
+-- class family are measured.
 function handWalk.newcomer(name)
-	local CLASSES = { [0] = { id = 2, name = 'fighter' }, [1] = { id = 1, name = 'mage' }, [2] = { id = 3, name = 'cleric' },
-		[3] = { id = 12, name = 'ranger' } }
+	local CLASSES = { [0] = { id = 2, name = 'fighter' }, [1] = { id = 1, name = 'mage', spell = 'Magic Bolt' },
+		[2] = { id = 3, name = 'cleric' }, [3] = { id = 12, name = 'ranger' } }
 	local seed = Vantorix_RandomSeed()
 	local class = CLASSES[(seed or 0) % 4]
+	local wanted = options ~= nil and options['Fight Case'] ~= nil and options['Fight Case']['Class'] or nil
+	if wanted ~= nil then
+		class = nil
+		for _, c in pairs(CLASSES) do
+			if c.name == wanted then class = c end
+		end
+		check(class ~= nil, 'no class family "' .. tostring(wanted) .. '" to play (fighter, mage, cleric or ranger)')
+	end
+	-- A mage opens her fights with the bolt creation has her memorise.
+	handWalk.openingSpell = class.spell
 	local create = handWalk.creation(handWalk.creationPanels(name, { class = class.id, difficulty = 'CHARGEN_DIFFICULTY_3' }))
 	local phase = 'start'
 	return seed, class, function(frames)
@@ -349,16 +361,129 @@ function handWalk.travelTo(name, limit, arrived, travelled)
 		end }
 end
 
+-- The spell the protagonist opens each fight with while she has it memorised, by the name her action
+-- bar's tooltip gives it: handWalk.newcomer sets it for a mage (her bolt), nil for the classes that
+-- open with their blades.
+handWalk.openingSpell = nil
+
+-- The action bar's button whose tooltip holds text and that takes a click, as WORLD_ACTIONBAR's
+-- item name, or nil.
+local function barButton(text)
+	local bar = Vantorix_ActionBar()
+	if bar == nil then return nil end
+	for index, button in ipairs(bar.buttons) do
+		if button.enabled and (button.tooltip or ''):find(text, 1, true) then return 'WORLD_ACTIONBAR_' .. (index - 1) end
+	end
+	return nil
+end
+
+-- The opening cast of a fight as a player casts it: a click on the protagonist's portrait selects
+-- her alone, the bar's Cast a spell button opens her memorised spells, a click on the spell and
+-- one on the foe (the pointer rested on it, following it as it runs) cast it; once the message log
+-- says she casts it, the select-all key selects the whole party again. Gives the function asked
+-- each frame with the frame count and the foe aimed at (a Vantorix_AreaCreatures entry, read
+-- afresh each frame), which answers true once the cast is over or the bar offers her no such spell
+-- (none left memorised: the fight goes on by blades alone). A step the game does not take fails.
+local function openingCast(shownName, spell)
+	local phase, since, aim, lastLine, clicked = 'select', nil, nil, nil, nil
+	local function log() return Vantorix_MessageLog() or {} end
+	return function(frames, foe)
+		since = since or frames
+		check(frames < since + 240, string.format('the opening cast of %s stayed at its %s step (selected: %s; menus: %s)',
+			spell, phase, table.concat(Vantorix_Selection() or {}, ' '), handWalk.stackText()))
+		if phase == 'select' then
+			handWalk.click('PORTRAITS', 'PORTRAIT_0')
+			phase, clicked = 'alone', frames
+			return false
+		end
+		if phase == 'alone' then
+			local selection = Vantorix_Selection() or {}
+			if #selection ~= 1 or selection[1] ~= 0 then
+				-- A click the world did not take (it came as another order still ran) is given again.
+				if frames > clicked + 20 then phase = 'select' end
+				return false
+			end
+			local cast = barButton('Cast a spell')
+			if cast == nil then phase = 'regroup' return false end
+			handWalk.click('WORLD_ACTIONBAR', cast)
+			phase = 'list'
+			return false
+		end
+		if phase == 'list' then
+			local button = barButton(spell)
+			if button == nil then
+				-- Nothing of it left memorised: the bar's list holds no such spell.
+				if frames > since + 30 then phase = 'regroup' end
+				return false
+			end
+			local lines = log()
+			lastLine = lines[#lines]
+			handWalk.click('WORLD_ACTIONBAR', button)
+			phase, aim = 'aim', frames
+			return false
+		end
+		if phase == 'aim' then
+			local x, y = Vantorix_ScreenPoint(foe.x, foe.y)
+			if x ~= nil then
+				if frames >= aim + 5 then
+					handWalk.clickAt(x, y)
+					phase, aim = 'casting', frames
+				else
+					check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+				end
+			end
+			return false
+		end
+		if phase == 'casting' then
+			local lines, from = log(), 1
+			for index = #lines, 1, -1 do
+				if lines[index] == lastLine then from = index + 1 break end
+			end
+			local cast = false
+			for index = from, #lines do
+				if lines[index]:find(shownName .. ': Casts ' .. spell, 1, true) then cast = true end
+			end
+			if not cast then
+				-- A cast the game did not take up (the foe out of her sight in the dark, say): she
+				-- fights on with her blade, as a player does whose pointer shows no target.
+				if frames < aim + 60 then return false end
+				print(string.format('e2e: %s\'s %s at %s did not start: she fights on with her blade', shownName, spell,
+					foe.name))
+				-- Escape takes the spell off the pointer, which would cast it at the next click.
+				e2e.key('Escape')
+			end
+			phase = 'regroup'
+			return false
+		end
+		local living = 0
+		for _, member in ipairs(Vantorix_Party().portraits) do
+			if (Vantorix_CreatureHitPoints(member.name) or 0) > 0 then living = living + 1 end
+		end
+		if #(Vantorix_Selection() or {}) == living then return true end
+		if phase == 'regroup' then
+			e2e.key('0')
+			phase, clicked = 'regrouped', frames
+		elseif frames > clicked + 20 then
+			phase = 'regroup'
+		end
+		return false
+	end
+end
+
 -- A fight by clicks, as a player fights: the members selected are sent at the nearest foe in sight
 -- of those script names standing by a click on it (the pointer rested on it first, following it
 -- as it runs), and again once it falls, or once a member has stood idle a while (an order given
 -- again while a member swings would start her round over, so a member at her attack is left to
--- it), until none stands. The step fails as soon as the protagonist (leader, the creature's name
--- or handle; shownName in the failure) has fallen, unless mayFall: then the clicks end with the
--- one who gave them and the step waits for the rest of the party to end the fight.
+-- it), until none stands. A protagonist with an opening spell (handWalk.openingSpell) casts it
+-- first at the nearest foe in sight, as the fight begins. The step fails as soon as the
+-- protagonist (leader, the creature's name or handle; shownName in the failure) has fallen, unless
+-- mayFall: then the clicks end with the one who gave them and the step waits for the rest of the
+-- party to end the fight.
 function handWalk.fight(leader, shownName, title, foes, mayFall)
 	local STATE_DEAD, ACTION_ATTACK = 0x800, 3
 	local target, at, count, idleSince = nil, nil, nil, nil
+	local opening = handWalk.openingSpell ~= nil and openingCast(shownName, handWalk.openingSpell) or nil
+	local aimed = nil
 	return { name = title .. ' fought by clicks on them until none stands', frames = 3000,
 		done = function(frames)
 			local standing, members = {}, {}
@@ -383,6 +508,25 @@ function handWalk.fight(leader, shownName, title, foes, mayFall)
 				print(string.format('e2e: %s lie dead at frame %d; %s has %d hit points', title, frames, shownName,
 					Vantorix_CreatureHitPoints(leader) or 0))
 				return true
+			end
+			if opening ~= nil then
+				-- The nearest foe in sight of her is the one she casts at; none in sight yet, none.
+				local her = Vantorix_Party().portraits[1]
+				local nearest = nil
+				for _, c in ipairs(standing) do
+					if aimed ~= nil and c.id == aimed.id then nearest = c break end
+					if c.seen == 1 and her ~= nil and (nearest == nil or (c.x - her.x) ^ 2 + (c.y - her.y) ^ 2 <
+						(nearest.x - her.x) ^ 2 + (nearest.y - her.y) ^ 2) then
+						nearest = c
+					end
+				end
+				if nearest == nil then
+					if aimed == nil then opening = nil end
+				else
+					aimed = nearest
+					if opening(frames, nearest) then opening = nil end
+					return false
+				end
 			end
 			-- The foe runs about: the pointer follows where it stands now, and the click lands there.
 			if at ~= nil and frames <= at + 5 then
@@ -414,6 +558,51 @@ function handWalk.fight(leader, shownName, title, foes, mayFall)
 				target, at, count, idleSince = standing[1], frames, #standing, nil
 				local x, y = Vantorix_ScreenPoint(target.x, target.y)
 				if x ~= nil then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+			end
+			return false
+		end }
+end
+
+-- The step that opens the named door by a click on it, as a player clicks it again when the one
+-- she sent stands idle before it still closed (a click the world did not take, or one that went
+-- to the ground beside it): done once it is open.
+function handWalk.openDoor(title, name)
+	local clickedAt, movedAt = nil, nil
+	return { name = title, frames = 900,
+		done = function(frames)
+			if (Vantorix_DoorState(name)) == true then return true end
+			local busy = false
+			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+				for _, member in ipairs(Vantorix_Party().portraits) do
+					if c.x == member.x and c.y == member.y and c.action ~= 0 then busy = true end
+				end
+			end
+			if movedAt == nil and (clickedAt == nil or (not busy and frames > clickedAt + 60)) then
+				local x, y = handWalk.objectPoint(name)()
+				check(x ~= nil, title .. ': the door is not in view')
+				check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+				movedAt = frames
+			elseif movedAt ~= nil and frames > movedAt + 5 then
+				local x, y = handWalk.objectPoint(name)()
+				check(x ~= nil, title .. ': the door went out of view')
+				handWalk.clickAt(x, y)
+				clickedAt, movedAt = frames, nil
+			end
+			return false
+		end }
+end
+
+-- The step that selects the protagonist alone by a click on her portrait (the first), given again
+-- while the world has not taken it: done once the selection holds her alone.
+function handWalk.selectAlone()
+	local clicked = nil
+	return { name = 'a click on her portrait selects the protagonist alone', frames = 120,
+		done = function(frames)
+			local selection = Vantorix_Selection() or {}
+			if #selection == 1 and selection[1] == 0 then return true end
+			if clicked == nil or frames > clicked + 20 then
+				handWalk.click('PORTRAITS', 'PORTRAIT_0')
+				clicked = frames
 			end
 			return false
 		end }
@@ -575,15 +764,16 @@ function handWalk.wounded()
 		local hp, most = Vantorix_CreatureHitPoints(member.name), Vantorix_CreatureStat(member.name, 1)
 		all[#all + 1] = { name = member.name, hp = hp, most = most }
 		-- A rest does not raise the fallen: only the living wounded must heal.
-		if hp > 0 and hp < most then hurt[#hurt + 1] = all[#all] end
+		if hp ~= nil and hp > 0 and hp < most then hurt[#hurt + 1] = all[#all] end
 	end
 	return hurt, all
 end
 
--- The rest key rests the party eight hours in that area and heals its wounded: the clock moves on,
--- every member wounded as the party lay down heals and nobody loses a hit point. The step is
--- taken where a member is wounded (the walk knows it: a trap's burn, say) and fails where nobody
--- is, for then a rest mends nothing the step could see. The key is pressed once the game would let
+-- The rest key rests the party in that area until its wounded are healed, as the rest button's
+-- tooltip says (the sample's options rest until healed): the clock moves on by eight hours or
+-- more, every member wounded as the party lay down is whole again and nobody loses a hit point.
+-- The step is taken where a member is wounded (the walk knows it: a trap's burn, say) and fails
+-- where nobody is, for then a rest mends nothing the step could see. The key is pressed once the game would let
 -- the party rest (not while a fight is recent: Vantorix_CanRest, read through the hook), and only
 -- once; the wounded are read again as it is pressed, for a foe still about may strike meanwhile.
 -- A dream on the way shows on the chapter screen, which its Done closes. leader is the
@@ -632,20 +822,27 @@ function handWalk.rest(area, leader, shownName, goOn)
 				from = Vantorix_WorldTime()
 				wounded, before = handWalk.wounded()
 				check(#wounded > 0, string.format('nobody is wounded as the party lies down in the %s', area))
+				-- What the rest button's tooltip promises is what the rest must do.
+				local tip = Vantorix_LuaValue('restTip()') or ''
+				check(tip:find('until healed', 1, true) ~= nil, 'the rest button\'s tooltip reads "' .. tip .. '"')
 				e2e.key('Z')
 				return false
 			end
 			if Vantorix_WorldTime() - from < TIME_RESTING - 1 or not partyIn() then return false end
 			for _, member in ipairs(before) do
-				local now = Vantorix_CreatureHitPoints(member.name)
-				check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
-					label(member), tostring(now), member.hp))
+				-- The fallen stay as they lay.
+				if (member.hp or 0) > 0 then
+					local now = Vantorix_CreatureHitPoints(member.name)
+					check(now ~= nil and now >= member.hp, string.format('%s has %s hit points after the rest, %d before',
+						label(member), tostring(now), member.hp))
+				end
 			end
 			local healed = {}
+			-- The rest button's word: the party rests until healed.
 			for _, member in ipairs(wounded) do
 				local now = Vantorix_CreatureHitPoints(member.name)
-				check(now > member.hp, string.format('%s has %d hit points after the rest, %d of %d before', label(member),
-					now, member.hp, member.most))
+				check(now == member.most, string.format('%s has %s of %d hit points after the rest, %d before', label(member),
+					tostring(now), member.most, member.hp))
 				healed[#healed + 1] = string.format('%s from %d to %d', label(member), member.hp, now)
 			end
 			print(string.format('e2e: the rest in the %s took %d ticks and healed %s%s', area, Vantorix_WorldTime() - from,
@@ -656,15 +853,22 @@ end
 
 -- A player's choice between fights: where the last one left a member wounded the party rests
 -- (handWalk.rest, with all its checks), and where nobody is wounded it goes on at once and the
--- walk says so; foes in sight (the game refuses the rest for them, as the message log would say)
--- are fought first, not waited out, so the party goes on then too. This step tests nothing of the
--- rest itself; the walks that rest by it also take handWalk.rest where a member is surely wounded.
-function handWalk.restIfWounded(area, leader, shownName)
+-- walk says so; foes in sight (the game refuses the rest for them, as the message log would say,
+-- or the next foes of those script names, ahead, stand in the party's sight) are fought first, not
+-- waited out, so the party goes on then too. This step tests nothing of the rest itself; the walks
+-- that rest by it also take handWalk.rest where a member is surely wounded.
+function handWalk.restIfWounded(area, leader, shownName, ahead)
 	-- The string reference of the rest's refusal while enemies are near.
 	local REST_REFUSED_ENEMIES = 0xF00375
+	local STATE_DEAD = 0x800
 	local rest = handWalk.rest(area, leader, shownName, function()
 		local can, why = Vantorix_CanRest(false)
 		if can ~= true and why == REST_REFUSED_ENEMIES then return 'foes are in sight' end
+		for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+			if ahead ~= nil and ahead[c.name] and c.seen == 1 and bit32.band(c.state, STATE_DEAD) == 0 then
+				return c.name .. ' stands in sight'
+			end
+		end
 		return nil
 	end)
 	local resting = false
@@ -695,10 +899,14 @@ function handWalk.barrowFights(leader, shownName)
 		-- Wounded on the road, the party rests at the way in first, unless the guards are in sight.
 		handWalk.restIfWounded('BARROW', leader, shownName),
 		handWalk.selectAll(),
-		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners, who
-		-- see the party from there: no rest between them.
+		-- The skeleton guard comes at the party, then the two bandits in the hall's far corners; a
+		-- fight that left a member wounded is rested off before the next where no foe is in sight.
 		fightStep('the skeleton guard', { SkeletonGuard = true }),
+		handWalk.restIfWounded('BARROW', leader, shownName, { Bandit = true }),
+		handWalk.selectAll(),
 		fightStep('the bandits', { Bandit = true }),
+		handWalk.restIfWounded('BARROW', leader, shownName, { BanditMage = true }),
+		handWalk.selectAll(),
 		-- The hall's east wall hides a door: the party walks up to it and notices it as it passes.
 		scrollTo('the hall\'s east wall', 'Hidden'),
 		handWalk.pointAndClick('a walk to the hall\'s east wall finds the hidden door', 900,
@@ -707,8 +915,11 @@ function handWalk.barrowFights(leader, shownName)
 				local _, _, flags = Vantorix_DoorState('Hidden')
 				return flags ~= nil and bit32.band(flags, FLAG_FOUND) ~= 0
 			end),
-		handWalk.pointAndClick('a click on the found door opens it', 900, objectPoint('Hidden'),
-			function() return (Vantorix_DoorState('Hidden')) == true end),
+		-- She opens it alone: a door's use goes to every member selected, and the second would close
+		-- what the first opened.
+		handWalk.selectAlone(),
+		handWalk.openDoor('a click on the found door opens it', 'Hidden'),
+		handWalk.selectAll(),
 		-- The bandit mage of the inner chamber.
 		fightStep('the bandit mage', { BanditMage = true }),
 	}
@@ -931,10 +1142,10 @@ function handWalk.adventure(leader, shownName)
 			function() return Vantorix_ScreenPoint(EDGE.x, EDGE.y) end,
 			function() return Vantorix_WorldMapShown() == true and on('WORLD_MAP') end),
 		handWalk.travelTo('WOODS', 300, function() return partyIn('WOODS') end),
-		-- The wolves by the path attack on sight, and would follow the party home: the whole party
-		-- fights them.
+		-- The young wolf by the path attacks on sight, and would follow the party home: the whole
+		-- party fights it.
 		handWalk.selectAll(),
-		fightStep('the wolves', { Wolf = true }),
+		fightStep('the young wolf', { Wolf = true }),
 		-- The palisade's gate: a click on it walks the party there, and the elder's key opens it.
 		{ name = 'the gate is shut and locked', frames = 1,
 			done = function()
@@ -1004,15 +1215,37 @@ function handWalk.adventure(leader, shownName)
 		-- Opened, the chest shows what it holds in the container panel; a click on the lantern's
 		-- slot takes it.
 		-- The one who broke it stands on the chest, where a click would pick him: a click on the floor
-		-- before it walks him off, and a click on the chest then opens it.
-		handWalk.pointAndClick('a click on the floor steps the party back from the chest', 600,
-			function() return Vantorix_ScreenPoint(400, 260) end,
-			function()
+		-- before it walks him off, and a click on the chest then opens it. A click the party did not
+		-- take (it went to a member standing over that floor, who is then selected alone) is given
+		-- again with the whole party selected, a little further off.
+		(function()
+			local FLOOR = { { x = 400, y = 260 }, { x = 370, y = 236 } }
+			local tries, at = 0, nil
+			local function away()
 				for _, member in ipairs(Vantorix_Party().portraits) do
 					if math.abs(member.x - 454) < 40 and math.abs(member.y - 310) < 40 then return false end
 				end
 				return true
-			end),
+			end
+			return { name = 'a click on the floor steps the party back from the chest', frames = 600,
+				done = function(frames)
+					if away() then return true end
+					if at == nil or frames > at + 90 then
+						tries, at = tries + 1, frames
+						e2e.key('0')
+					elseif frames == at + 5 or frames == at + 10 then
+						local floor = FLOOR[(tries - 1) % #FLOOR + 1]
+						local x, y = Vantorix_ScreenPoint(floor.x, floor.y)
+						check(x ~= nil, 'the floor before the chest is not in view')
+						if frames == at + 5 then
+							check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued')
+						else
+							handWalk.clickAt(x, y)
+						end
+					end
+					return false
+				end }
+		end)(),
 		handWalk.pointAndClick('a click on the broken chest opens it', 900, objectPoint('LChest'),
 			function() return on('WORLD_CONTAINER') end),
 		{ name = 'the lantern taken from the chest\'s slot', frames = 300,

@@ -8,7 +8,9 @@
 
 #include "LogCapture.h"
 #include "SessionKit.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
+#include "net/cmessagecreature.h"
 #include "net/dppeerlog.h"
 
 namespace {
@@ -74,6 +76,42 @@ TEST_F(MessageRefusals, AHandlersOwnRefusalTakesTheCommonFormAndEscapesTheSender
     EXPECT_EQ(Count(written, "Message 'K','X' from player 9 refused: "), 1) << written;
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+// A game-state message whose own reader turns it away says why in one line: an effect from a
+// client on the host's creature, with a source the client does not control (a trap's effect, say)
+// is refused for that, and is no message "that is not its whole form" as well. One that is cut
+// short is that, in one line.
+TEST_F(MessageRefusals, AGameStateMessageItsReaderRefusesHasThatOneLine) {
+    CGameSprite* target = KnownCreature(HOST_PLAYER, 0x00030004);
+    CGameSprite* source = KnownCreature(HOST_PLAYER, 0x00030005);
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, 0);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(0, 0), source->m_id, CPoint(0, 0), -1);
+    CMessageAddEffect sent(effect, CMessage::SEND, 0, target->m_id, target->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    sent.MarshalMessage(&data, &length);
+    ASSERT_GT(length, 0u);
+    const std::vector<uint8_t> payload(data, data + length);
+    delete[] data;
+    const std::string form = "Game-state message 1 from player " + std::to_string(CLIENT_PLAYER) + " refused: ";
+    size_t before = Log().size();
+    Receive(CLIENT_SLOT, Message('C', CMessageAddEffect::MSG_SUBTYPE, payload));
+    Pump();
+    std::string written = Log().substr(before);
+    EXPECT_EQ(Count(written, "Effect from player 9 refused: it does not control the effect's source"), 1) << written;
+    EXPECT_EQ(Count(written, form), 0) << written;
+    EXPECT_EQ(Count(written, " refused"), 1) << written;
+
+    before = Log().size();
+    Receive(CLIENT_SLOT,
+            Message('C', CMessageAddEffect::MSG_SUBTYPE, std::vector<uint8_t>(payload.begin(), payload.end() - 1)));
+    Pump();
+    written = Log().substr(before);
+    EXPECT_EQ(Count(written, form + std::to_string(payload.size() + 2) + " bytes that are not its whole form"), 1)
+        << written;
+    EXPECT_EQ(Count(written, " refused"), 1) << written;
 }
 
 // A client's messages that flood the host's log are cut at the peer's budget; the count of what

@@ -156,7 +156,29 @@ TEST_F(MessageRouting, ASendForADepartedControllerGoesToTheHostOrRunsOnTheHost) 
     EXPECT_TRUE(TakeSent().empty());
 }
 
-// ---- The pump.
+// An object under player 0 is no machine's yet: one of a game a client builds from the host's file
+// (its objects go to their controllers once the game is built) or one being torn down with it.
+// Sent, it would reach the host under a pair no machine knows, which the host refuses; it stays
+// here, where the host keeps its own.
+TEST_F(MessageRouting, ASendForAnObjectOfNoPlayerYetRunsHereAndIsNotSent) {
+    int runs = 0;
+    CMessageHandler& handler = m_app->m_cMessageHandler;
+    for (const bool hosting : {false, true}) {
+        for (const int32_t remote : {0x30002, -1}) {
+            SCOPED_TRACE(testing::Message() << (hosting ? "host" : "client") << ", remote id " << remote);
+            OpenSession(hosting);
+            m_target->m_remotePlayerID = 0;
+            m_target->m_remoteObjectID = remote;
+            EXPECT_EQ(handler.AddMessage(new CProbeMessage(CMessage::SEND, m_target->m_id, &runs), 0), 0);
+            EXPECT_TRUE(TakeSent().empty());
+            const int before = runs;
+            Pump();
+            EXPECT_EQ(runs, before + 1);
+        }
+    }
+}
+
+// ---- The pump.// ---- The pump.
 
 namespace {
 

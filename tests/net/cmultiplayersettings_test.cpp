@@ -10,6 +10,7 @@
 #include "WorldTest.h"
 #include "game/vangame.h"
 #include "net/cmessagetext.h"
+#include "screens/vanscreenmultiplayer.h"
 
 namespace {
 
@@ -173,6 +174,38 @@ TEST_F(MultiplayerSettings, AClientAsksForACharactersControllerOnlyAsALeader) {
     ASSERT_EQ(sent[0].m_data.size(), 13u);
     EXPECT_EQ(sent[0].m_data[1], 'M');
     EXPECT_EQ(sent[0].m_data[2], 'c');
+}
+
+// A character handed to another player in a game under way is offered to that player's machine
+// (the control suggestion); not while the lobby starts the game, which every machine builds anew
+// from its file: the suggestion would name the creature of the game about to go, which after a
+// load the clients never had.
+TEST_F(MultiplayerSettings, NoControlIsSuggestedWhileTheLobbyStartsTheGame) {
+    CGameSprite* character = Make<CGameSprite>(CPoint(3, 3));
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, character->m_id));
+    ASSERT_EQ(character->m_remotePlayerID, HOST_PLAYER);
+    Settings().m_characterStatus[0] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+    Settings().m_arbitrationLockStatus = 0;
+    m_game->m_bGameLoaded = 1;
+    auto* lobby = new CScreenMultiPlayer();
+    m_app->m_pEngineMultiPlayer = lobby;
+    const int client = m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0);
+    ASSERT_NE(client, -1);
+    const auto suggestions = [this] {
+        int count = 0;
+        for (const CSentMessage& out : SentMessages())
+            count += out.m_data.size() == 11 && out.m_data[1] == 'O' && out.m_data[2] == 's' ? 1 : 0;
+        ClearSentMessages();
+        return count;
+    };
+    ClearSentMessages();
+    lobby->m_bStartInProgress = 1;
+    Settings().SetCharacterControlledByPlayer(0, client, 0, 0);
+    EXPECT_EQ(suggestions(), 0) << "the start hands the characters over";
+    EXPECT_EQ(Settings().m_characterControllers[0], CLIENT_PLAYER);
+    lobby->m_bStartInProgress = 0;
+    Settings().SetCharacterControlledByPlayer(0, client, 0, 0);
+    EXPECT_EQ(suggestions(), 1) << "in play the new controller takes the creature over";
 }
 
 // The difficulty goes from the host to the clients: a change on the host sends every client the

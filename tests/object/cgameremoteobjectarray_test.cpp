@@ -336,12 +336,18 @@ TEST_F(CRemoteObjectTableTest, TheHostTakesTheObjectsOfALoadedArea) {
 
 // The new game a host sets up for its session's start is written at the start and built anew on
 // every machine: no update of a creature it takes over goes out before (the others would read it as
-// about whatever creature of the rebuilt game takes that handle). A game under way tells of them.
+// about whatever creature of the rebuilt game takes that handle). Nor does a game the host loads,
+// which every machine builds from its file at the start that follows (the clients, held in the
+// party lobby meanwhile, know none of its creatures and refused each update). A game under way
+// tells of them.
 TEST_F(CRemoteObjectTableTest, TheGameAHostSetsUpForTheStartTellsNothingOfItsCreatures) {
     OpenSession(true);
-    for (const bool setUp : {true, false}) {
-        SCOPED_TRACE(setUp ? "set up for the start" : "under way");
-        m_game->m_bStartNewGame = setUp ? 1 : 0;
+    enum Case { SET_UP, LOADING, UNDER_WAY };
+    for (const Case c : {SET_UP, LOADING, UNDER_WAY}) {
+        const bool setUp = c != UNDER_WAY;
+        SCOPED_TRACE(c == SET_UP ? "set up for the start" : c == LOADING ? "loading" : "under way");
+        m_game->m_bStartNewGame = c == SET_UP ? 1 : 0;
+        m_game->m_bInLoadGame = c == LOADING ? 1 : 0;
         m_game->m_bInLoadArea = 1;
         m_game->m_nLoadAreaPlayerId = -1;
         m_game->m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
@@ -360,6 +366,7 @@ TEST_F(CRemoteObjectTableTest, TheGameAHostSetsUpForTheStartTellsNothingOfItsCre
         m_table->CleanControlChanges();
     }
     m_game->m_bStartNewGame = 0;
+    m_game->m_bInLoadGame = 0;
 }
 
 TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {

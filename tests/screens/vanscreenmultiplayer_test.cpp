@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "SessionKit.h"
 #include "TestTree.h"
 #include "app/Quorin.h"
+#include "area/cpathsearch.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuTlkTbl.h"
 #include "creature/citem.h"
@@ -437,6 +439,29 @@ TEST_F(LobbyStart, AHostWithoutAStartAreaStartsNothing) {
     EXPECT_FALSE(m_lobby->OnMainDoneButtonClick());
 }
 
+// A client that has started once before (the session's first start, then a host's load or a
+// newcomer's arbitration held it in the party lobby again) goes into the next start as soon as
+// the host releases the lock, as it did the first time; not while the lock holds.
+TEST_F(LobbyStart, AClientThatStartedBeforeGoesIntoTheNextStart) {
+    Open(false, 2);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    Finished(0, fighter);
+    Settings().m_characterReady[0] = 1;
+    Settings().m_readyPlayers[0] = HOST_PLAYER;
+    Settings().m_readyPlayers[1] = CLIENT_PLAYER;
+    m_lobby->m_nEngineState = 1;
+    m_lobby->m_nStartStep = CScreenMultiPlayer::START_IN_WORLD;
+    Settings().m_arbitrationLockStatus = 1;
+    m_lobby->TimerAsynchronousUpdate();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD) << "the host still holds the party";
+    Settings().m_arbitrationLockStatus = 0;
+    ASSERT_TRUE(m_lobby->IsMainDoneButtonClickable());
+    m_lobby->TimerAsynchronousUpdate();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_SAVED);
+    EXPECT_NE(Log().find("Waiting for host..."), std::string::npos) << Log();
+}
+
 TEST_F(LobbyStart, AClientBuildsTheHostsGameUnderTheHostsIds) {
     // The host's game: its fighter in slot 0 in AR0100. The host rebuilds it from its own file,
     // as its start does, and serves that game.
@@ -619,6 +644,43 @@ TEST_F(LobbyStart, TheHostServesItsRunningGame) {
     EXPECT_EQ(image.m_party[0].m_record.m_posX, 300);
     EXPECT_EQ(image.m_party[0].m_record.m_posY, 240);
     EXPECT_EQ(image.m_header.m_realTime, 77u);
+}
+
+// A game under way that a player joined: the host's Done after the arbitration keeps the party
+// where it stands and puts the character the newcomer made in the lobby, which stands nowhere
+// yet, beside the protagonist (where new characters appear); the rebuilt game, the one every
+// machine builds, has him in the party's area.
+TEST_F(LobbyStart, ANewcomersCharacterJoinsTheGameUnderWayBesideTheParty) {
+    Open(true);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    CGameSprite* newcomer = Make<CGameSprite>();
+    newcomer->m_pos = CPoint(-1, -1);
+    Finished(0, fighter);
+    Finished(1, newcomer);
+    Settings().m_characterControllers[1] = CLIENT_PLAYER;
+    m_game->m_currentArea = m_area->m_resRef;
+    m_lobby->m_nEngineState = 1;
+
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    EXPECT_EQ(m_lobby->m_bStartedNewGame, 0) << "the game under way goes on";
+    m_lobby->StartGameStep();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_SERVE_SAVED) << Log();
+    const CGameSprite* first = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    const CGameSprite* second = CGameSprite::FindByHandle(m_game->GetCharacterSlot(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->m_pArea, nullptr);
+    EXPECT_EQ(first->m_pos, CPoint(100, 120)) << "the party stays where it stood";
+    ASSERT_EQ(second->m_pArea, first->m_pArea) << "the newcomer's character stands in no area";
+    EXPECT_LE(std::abs(second->m_pos.x - 100), 3 * CPathSearch::GRID_SQUARE_SIZEX);
+    EXPECT_LE(std::abs(second->m_pos.y - 120), 3 * CPathSearch::GRID_SQUARE_SIZEY);
+    EXPECT_EQ(Settings().m_characterControllers[1], CLIENT_PLAYER);
+    CSavedGameImage image;
+    ASSERT_TRUE(ReadSave("default", image));
+    ASSERT_EQ(image.m_party.size(), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.m_party[1].m_record.m_area), 6), "AR0100")
+        << "the game the clients build has him there too";
 }
 
 // The start writes the lobby's party into the save "default" and builds the game again from it:

@@ -479,6 +479,47 @@ TEST_F(FrontEndSaves, QuickLoadTakesTheQuickSaveAloneAndInASession) {
     }
 }
 
+// A session's quick load holds the other machines first: the arbitration lock (which brings them
+// into the party lobby) goes out before the game goes here and before the loaded game's settings.
+// The load used to come at once after the escape menu's Load, before the load screen's update
+// took the lock, and the clients stayed in a world that was gone.
+TEST_F(FrontEndSaves, ASessionsQuickLoadHoldsTheOthersInTheLobbyFirst) {
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    m_app->m_pEngineMultiPlayer = new CScreenMultiPlayer;
+    CTlkWriter tlk;
+    for (const char* text : {"", "Auto", "Quick", "Final", "Auto2", "Quick2", "Final2"})
+        tlk.AddText(text);
+    const auto path = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+    CNetwork& network = m_app->m_cNetwork;
+    network.m_bSessionOpen = 1;
+    network.m_bHosting = 1;
+    CMultiplayerSettings& settings = m_game->m_multiplayerSettings;
+    settings.InitializeSettings();
+    ASSERT_TRUE(Save(m_game->GetSaveGameName(CVanGame::SAVESLOT_QUICK, 2)));
+    m_game->m_bGameLoaded = 1;
+    m_app->SelectEngine(&world);
+    OpenSession(true);
+    ASSERT_EQ(settings.m_arbitrationLockStatus, 0);
+    ClearSentMessages();
+    world.QuickLoad();
+    EXPECT_EQ(settings.m_arbitrationLockStatus, 1);
+    long lock = -1;
+    long full = -1;
+    const std::vector<CSentMessage>& sent = SentMessages();
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const std::vector<uint8_t>& data = sent[i].m_data;
+        if (data.size() < 3 || data[1] != 'M') continue;
+        if (lock == -1 && data[2] == 'l' && data.size() == 4 && data[3] == 1) lock = static_cast<long>(i);
+        if (full == -1 && data[2] == 'S') full = static_cast<long>(i);
+    }
+    ASSERT_NE(lock, -1) << "the clients were never told to wait in the lobby";
+    ASSERT_NE(full, -1);
+    EXPECT_LT(lock, full) << "held before the loaded game's settings";
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineMultiPlayer);
+    m_app->m_cNetwork.m_bSessionOpen = 0;
+}
+
 // Hotkeys: an entry matches only with the same Ctrl state; entry 8 (the lobby) does nothing alone.
 TEST_F(FrontEndSaves, EscapeMenuHotkeysMatchKeyAndCtrl) {
     CScreenOptions& options = *m_app->m_pEngineOptions;

@@ -12,6 +12,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
+#include "object/cgameobject.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
@@ -171,7 +172,7 @@ TEST_F(WorldScreenMenus, RefusedRestAndQuickSaveShowTheirReasonsInRed) {
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before) << "no rest";
 
     // Saving refused (a conversation has just ended): the reason in red. Allowed while the area
-    // shown has not settled: no save, and the empty reason makes no line.
+    // shown has not settled: no save, and the line says the game cannot be saved now.
     ClearMessageLog();
     World().m_nPostDialogCountdown = 50;
     uint32_t saveReason = 0;
@@ -184,7 +185,7 @@ TEST_F(WorldScreenMenus, RefusedRestAndQuickSaveShowTheirReasonsInRed) {
     m_area->m_activationCountdown = 3;
     const CString saveName = m_game->m_saveGameName;
     World().OnQuickSaveButtonClick(0);
-    EXPECT_TRUE(CombatLogEntries().empty());
+    EXPECT_EQ(CombatLogEntries(), std::vector<std::string>{red(CGameObject::STRREF_CANNOT_SAVE)});
     EXPECT_EQ(m_game->m_saveGameName, saveName) << "no save";
     m_area->m_activationCountdown = 0;
 

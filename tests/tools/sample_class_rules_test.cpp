@@ -5,14 +5,18 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../core/QuDimmFixture.h"
 #include "TextResources.h"
 #include "core/ByteReader.h"
 #include "creature/cderivedstats.h"
+#include "rules/c2darray.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
 #include "script/caiobjecttype.h"
@@ -63,6 +67,69 @@ constexpr ClassCase CLASSES[] = {
     {T::C_CLERIC, "CLERIC", 8, 8},
     {T::C_RANGER, "RANGER", 10, 10},
 };
+
+constexpr int TYPE_CREATURE = 1009;
+
+std::string SourceText(const std::string& path) {
+    std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What an installed creature file says of a fight: its hit points (current and most), armour
+// class, THAC0, first level, class and allegiance.
+struct CreatureNumbers {
+    int hitPoints = 0;
+    int most = 0;
+    int armourClass = 0;
+    int thac0 = 0;
+    int level = 0;
+    unsigned char classId = 0;
+    unsigned char allegiance = 0;
+};
+
+std::optional<CreatureNumbers> ReadCreature(const char* name) {
+    CRes* res = dimmGetResObject(CResRef(name), TYPE_CREATURE, false);
+    if (res == nullptr) return std::nullopt;
+    const auto* data = static_cast<const uint8_t*>(res->Demand());
+    if (data == nullptr) return std::nullopt;
+    CByteReader header(data, res->m_nSize);
+    CreatureNumbers numbers;
+    header.Seek(0x24);
+    numbers.hitPoints = static_cast<int16_t>(header.U16());
+    numbers.most = static_cast<int16_t>(header.U16());
+    header.Seek(0x46);
+    numbers.armourClass = static_cast<int16_t>(header.U16());
+    header.Seek(0x52);
+    numbers.thac0 = static_cast<int8_t>(header.U8());
+    header.Seek(0x234);
+    numbers.level = header.U8();
+    header.Seek(0x270);
+    numbers.allegiance = header.U8();
+    header.Seek(0x273);
+    numbers.classId = header.U8();
+    if (header.Failed()) return std::nullopt;
+    return numbers;
+}
+
+// The highest a hit does with the creature's weapon by the sample's own sources (its melee or
+// ranged dice and bonus; a launcher's by the ammunition it carries), or nullopt without a weapon
+// line; -1 when the weapon names no dice.
+std::optional<int> HardestBlow(const std::string& creature) {
+    std::smatch weapon;
+    const std::string source = SourceText("creatures/" + creature + ".cre.txt");
+    if (!std::regex_search(source, weapon, std::regex("\\nweapon (\\w+)"))) return std::nullopt;
+    std::string item = SourceText("items/" + weapon[1].str() + ".itm.txt");
+    std::smatch ammo;
+    if (item.find("ability launcher") != std::string::npos &&
+        std::regex_search(source, ammo, std::regex("\\nammo (\\w+)")))
+        item = SourceText("items/" + ammo[1].str() + ".itm.txt");
+    std::smatch ability;
+    if (!std::regex_search(item, ability, std::regex("ability (melee|ranged) (\\d+)d(\\d+)(\\+(\\d+))?"))) return -1;
+    return std::stoi(ability[2].str()) * std::stoi(ability[3].str()) +
+           (ability[5].matched ? std::stoi(ability[5].str()) : 0);
+}
 
 } // namespace
 
@@ -202,62 +269,96 @@ TEST_F(SampleClassRules, EveryClassStartsWithAnInstalledWeapon) {
 // harder than a long sword's 1d8. Numbers past those (a hero of 2000 hit points, THAC0 1 and a blade
 // of 2d8+4) decide every fight before the dice are thrown.
 TEST_F(SampleClassRules, CompanionsAndPremadeCharactersHaveTheirLevelsNumbers) {
-    constexpr int TYPE_CREATURE = 1009;
     const CRuleTables rules;
     const auto sides = [&](const char* key) {
         const CString table = rules.m_hpClass.GetAt(CString("TABLE"), CString(key));
         return table == CString("HPMAGE") ? 4 : table == CString("HPCLERIC") ? 8 : 10;
     };
-    const auto source = [](const std::string& path) {
-        std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
     // The hero and the ranger who join in the village, the premade pair of the creation screen's
     // list (characters/) and the premade party (resources/ZKRPARTY.2da).
     for (const char* name : {"HERO", "RANGER", "PREMADE1", "PREMADE2", "TAMSIN", "OSWIN"}) {
         SCOPED_TRACE(name);
-        CRes* res = dimmGetResObject(CResRef(name), TYPE_CREATURE, false);
-        ASSERT_NE(res, nullptr);
-        const auto* data = static_cast<const uint8_t*>(res->Demand());
-        ASSERT_NE(data, nullptr);
-        CByteReader header(data, res->m_nSize);
-        const auto at = [&](size_t offset) { return header.Seek(offset); };
-        ASSERT_TRUE(at(0x24));
-        const int hitPoints = static_cast<int16_t>(header.U16());
-        const int most = static_cast<int16_t>(header.U16());
-        ASSERT_TRUE(at(0x46));
-        const int armourClass = static_cast<int16_t>(header.U16());
-        ASSERT_TRUE(at(0x52));
-        const int thac0 = static_cast<int8_t>(header.U8());
-        ASSERT_TRUE(at(0x234));
-        const int level = header.U8();
-        ASSERT_TRUE(at(0x273));
-        const unsigned char classId = header.U8();
-        ASSERT_FALSE(header.Failed());
-        const char* key = classId == T::C_MAGE     ? "MAGE"
-                          : classId == T::C_CLERIC ? "CLERIC"
-                          : classId == T::C_RANGER ? "RANGER"
-                                                   : "FIGHTER";
-        ASSERT_GE(level, 1);
+        const std::optional<CreatureNumbers> c = ReadCreature(name);
+        ASSERT_TRUE(c.has_value());
+        const char* key = c->classId == T::C_MAGE     ? "MAGE"
+                          : c->classId == T::C_CLERIC ? "CLERIC"
+                          : c->classId == T::C_RANGER ? "RANGER"
+                                                      : "FIGHTER";
+        ASSERT_GE(c->level, 1);
         const int die = sides(key);
-        EXPECT_EQ(hitPoints, most);
-        EXPECT_GE(most, die + (level - 1)) << key << " of level " << level;
-        EXPECT_LE(most, die * level) << key << " of level " << level;
-        CDerivedStats stats = AtLevel(level);
-        EXPECT_EQ(thac0, rules.GetTHAC0(Type(classId), stats)) << key << " of level " << level;
-        EXPECT_EQ(armourClass, 10) << "unarmoured";
+        EXPECT_EQ(c->hitPoints, c->most);
+        EXPECT_GE(c->most, die + (c->level - 1)) << key << " of level " << c->level;
+        EXPECT_LE(c->most, die * c->level) << key << " of level " << c->level;
+        CDerivedStats stats = AtLevel(c->level);
+        EXPECT_EQ(c->thac0, rules.GetTHAC0(Type(c->classId), stats)) << key << " of level " << c->level;
+        EXPECT_EQ(c->armourClass, 10) << "unarmoured";
         // The weapon in hand, by the sample's own sources: its dice at most a long sword's.
-        std::smatch weapon;
-        const std::string creature = source(std::string("creatures/") + name + ".cre.txt");
-        if (!std::regex_search(creature, weapon, std::regex("\\nweapon (\\w+)"))) continue;
-        std::smatch ability;
-        const std::string item = source("items/" + weapon[1].str() + ".itm.txt");
-        ASSERT_TRUE(std::regex_search(item, ability, std::regex("ability melee (\\d+)d(\\d+)(\\+(\\d+))?")))
-            << weapon[1].str();
-        const int highest = std::stoi(ability[1].str()) * std::stoi(ability[2].str()) +
-                            (ability[4].matched ? std::stoi(ability[4].str()) : 0);
-        EXPECT_LE(highest, 8) << weapon[1].str();
+        if (const std::optional<int> blow = HardestBlow(name)) {
+            EXPECT_LE(*blow, 8);
+        }
     }
+}
+
+// The adventure's foes are what the class tables make a creature of their class at their level, as
+// its companions are: the hit points of that class's dice (the first level's die whole, each later
+// one between one and its sides), its THAC0 at that level, and a weapon no harder than a long
+// sword's. Foes of half a die and a beast that fights with the fist (every blow at it a free one)
+// decide a fight before the newcomer is in it. Every hostile creature the village, the woods and
+// the barrow place, and every one a rest there may bring, is read from the installation.
+TEST_F(SampleClassRules, TheAdventuresFoesHaveTheirLevelsNumbers) {
+    constexpr unsigned char ENEMY = 255;
+    const CRuleTables rules;
+    std::set<std::string> foes;
+    for (const char* area : {"VILLAGE", "WOODS", "BARROW"}) {
+        std::istringstream lines(SourceText(std::string("areas/") + area + ".are.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string keyword;
+            fields >> keyword;
+            if (keyword != "actor" && keyword != "rest") continue;
+            std::vector<std::string> names;
+            for (std::string field; fields >> field;)
+                names.push_back(field);
+            if (keyword == "actor" && !names.empty()) foes.insert(names[0]);
+            // A rest line: the two odds, the creatures, then the limits and the text.
+            for (size_t i = 2; keyword == "rest" && i < names.size(); ++i) {
+                if (names[i] == "most" || names[i] == "power" || names[i] == "text") break;
+                foes.insert(names[i]);
+            }
+        }
+    }
+    int checked = 0;
+    for (const std::string& name : foes) {
+        SCOPED_TRACE(name);
+        const std::optional<CreatureNumbers> c = ReadCreature(name.c_str());
+        ASSERT_TRUE(c.has_value()) << "not installed";
+        if (c->allegiance != ENEMY) continue;
+        ++checked;
+        // The class's own row key: the kit-list bit without a kit.
+        const CString key = rules.GetClassString(c->classId, 0x4000);
+        ASSERT_FALSE(key.IsEmpty()) << "class " << int(c->classId) << " has no row of the class tables";
+        // The class's hit die: the sides of its table's first level.
+        C2DArray table;
+        table.Load(CResRef(rules.m_hpClass.GetAt(CString("TABLE"), key)));
+        const int die = static_cast<int>(CRuleCell::Decimal(table.GetAt(CString("SIDES"), CString("1"))));
+        ASSERT_GT(die, 0) << static_cast<const char*>(key) << " names no hit-die table";
+        ASSERT_GE(c->level, 1);
+        EXPECT_EQ(c->hitPoints, c->most);
+        EXPECT_GE(c->most, die + (c->level - 1)) << static_cast<const char*>(key) << " of level " << c->level;
+        EXPECT_LE(c->most, die * c->level) << static_cast<const char*>(key) << " of level " << c->level;
+        CDerivedStats stats = AtLevel(c->level);
+        EXPECT_EQ(c->thac0, rules.GetTHAC0(Type(c->classId), stats))
+            << static_cast<const char*>(key) << " of level " << c->level;
+        // A creature without a spell fights with a weapon in hand, at most a long sword's.
+        const std::optional<int> blow = HardestBlow(name);
+        if (SourceText("creatures/" + name + ".cre.txt").find("\nspell ") == std::string::npos) {
+            ASSERT_TRUE(blow.has_value()) << "fights with the fist";
+        }
+        if (blow) {
+            EXPECT_GT(*blow, 0) << "its weapon names no dice";
+            EXPECT_LE(*blow, 8);
+        }
+    }
+    // The wolf, the beetle, the scout, the bear, the guard, the two bandits and their mage.
+    EXPECT_GE(checked, 8);
 }

@@ -8,11 +8,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SampleInstallationTest.h"
+#include "area/cgamearea.h"
+#include "core/ByteReader.h"
+#include "creature/objcreature.h"
+#include "game/vangame_saves.h"
+#include "object/cgameobject.h"
 #include "rules/c2darray.h"
 #include "rules/cruletables.h"
 #include "script/caiobjecttype.h"
@@ -60,6 +70,29 @@ TEST_F(SampleWorldTexts, TheSpellLinesAreLabelled) {
     // caster cast it from its book), before the spell's name.
     EXPECT_EQ(EngineText(0xF00069), "Casting");
     EXPECT_EQ(EngineText(0xF0006A), "Casts");
+}
+
+TEST_F(SampleWorldTexts, EverySaveRefusalSaysWhy) {
+    // The SAVE button, its key and the escape menu's Save show the reason a save is refused; an
+    // engine string without text left a refusal without a word (a fight's end, say).
+    const uint32_t reasons[] = {
+        CGameArea::STRREF_NO_SAVE_HERE,
+        CGameArea::STRREF_NEVER_SAVED,
+        CGameArea::STRREF_COMBAT,
+        CGameObject::STRREF_CANNOT_SAVE,
+        CGameSprite::REASON_ENEMY_NEAR,
+        CGameSprite::REASON_BUSY,
+        CGameSprite::REASON_OUT_OF_MIND,
+        SAVE_REFUSED_CLIENT,
+        SAVE_REFUSED_DIALOG,
+        SAVE_REFUSED_DIALOG_PENDING,
+        SAVE_REFUSED_PRESENTATION,
+        SAVE_REFUSED_STORE,
+    };
+    for (const uint32_t reason : reasons)
+        EXPECT_NE(EngineText(reason).find("save"), std::string::npos)
+            << "engine string " << std::hex << reason << " reads \"" << EngineText(reason) << "\"";
+    EXPECT_EQ(EngineText(CGameArea::STRREF_COMBAT), "You cannot save during a fight.");
 }
 
 // A dream's text screen shows the body of its table's row (every entry after the first, which is
@@ -110,6 +143,57 @@ TEST_F(SampleWorldTexts, EveryQuickSaveSlotIsTheQuickSave) {
                 << "slot row " << slot;
         }
     }
+}
+
+// The adventure's people a player meets by name, the ones who talk in its areas and the ones who
+// can join the party (the hero, the ranger, the premade characters and the premade party), each
+// have a name of their own: no word of one's name ("the" aside) is another's, so that the elder
+// and the priest are not both "Maren" and the inn's keeper is not the premade Ilse.
+TEST_F(SampleWorldTexts, TheAdventuresPeopleHaveNamesOfTheirOwn) {
+    constexpr int TYPE_CREATURE = 1009;
+    const auto source = [](const std::string& path) {
+        std::ifstream in(std::string(QU_SAMPLE_SOURCE) + "/" + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::set<std::string> people = {"HERO", "RANGER", "TAMSIN", "OSWIN"};
+    for (const char* area : {"VILLAGE", "WOODS", "BARROW"}) {
+        std::istringstream lines(source(std::string("areas/") + area + ".are.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string keyword, creature;
+            fields >> keyword >> creature;
+            if (keyword == "actor" &&
+                source("creatures/" + creature + ".cre.txt").find("\ndialog ") != std::string::npos)
+                people.insert(creature);
+        }
+    }
+    for (const char* premade : {"BRANN", "ILSE"}) {
+        std::smatch creature;
+        const std::string text = source(std::string("characters/") + premade + ".chr.txt");
+        ASSERT_TRUE(std::regex_search(text, creature, std::regex("creature (\\w+)"))) << premade;
+        people.insert(creature[1].str());
+    }
+    std::map<std::string, std::string> owner;
+    for (const std::string& person : people) {
+        CRes* res = dimmGetResObject(CResRef(person.c_str()), TYPE_CREATURE, false);
+        ASSERT_NE(res, nullptr) << person;
+        const auto* data = static_cast<const uint8_t*>(res->Demand());
+        ASSERT_NE(data, nullptr) << person;
+        CByteReader header(data, res->m_nSize);
+        ASSERT_TRUE(header.Seek(0x08));
+        const std::string name = Text(header.U32());
+        ASSERT_FALSE(header.Failed());
+        ASSERT_FALSE(name.empty()) << person << " has no name";
+        std::istringstream words(name);
+        for (std::string word; words >> word;) {
+            if (word == "the") continue;
+            const auto [other, added] = owner.emplace(word, person + " (" + name + ")");
+            EXPECT_TRUE(added) << person << " (" << name << ") shares \"" << word << "\" with " << other->second;
+        }
+    }
+    EXPECT_GE(people.size(), 10u);
 }
 
 namespace {

@@ -121,6 +121,22 @@ TEST_F(MenuInput, EscapeClosesTheTopMenuUnlessItIgnoresEscape) {
     EXPECT_EQ(Stack(), "STUCK ") << "ignoreEsc keeps it; the key goes on to the menu below, which closes";
 }
 
+// The overlay menu (a session's chat line) is offered every key first, but it is on no stack that
+// Escape could close: the key goes on to the stack's top menu, or to the screen.
+TEST_F(MenuInput, EscapeGoesPastTheOverlayMenu) {
+    ASSERT_TRUE(Load("menu { name 'LOW' label { area 0 0 10 10 } } "
+                     "menu { name 'CHAT' label { area 0 0 10 10 } } "
+                     "menu { name 'STUCK' ignoreEsc label { area 0 0 10 10 } }"));
+    Run("Vantorix_SetOverlay('CHAT')");
+    uiPush("LOW");
+    EXPECT_TRUE(Send(Key(SDL_KEYDOWN, SDLK_ESCAPE)));
+    EXPECT_EQ(Stack(), "") << "the top menu under the overlay closes";
+    uiPush("STUCK");
+    EXPECT_FALSE(Send(Key(SDL_KEYDOWN, SDLK_ESCAPE))) << "nothing takes it: the screen gets it";
+    EXPECT_EQ(Stack(), "STUCK ");
+    Run("Vantorix_SetOverlay(nil)");
+}
+
 TEST_F(MenuInput, AModalMenuKeepsClicksButNotMotionOrTheSystemsKeys) {
     ASSERT_TRUE(Load("menu { name 'BACK' button { area 0 0 1024 768 action \"behind = 1\" } } "
                      "menu { name 'POP' modal label { area 100 100 10 10 } }"));

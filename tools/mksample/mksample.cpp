@@ -1150,26 +1150,47 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             trap.record.m_state2 = 1;
             area.traps.push_back(trap);
         } else if (keyword == "rest") {
-            // "rest <day percent> <night percent> <creature> [<creature> ...]": who may come while
-            // the party rests, at most 10.
+            // "rest <day percent> <night percent> <creature> [<creature> ...] [most <n>] [power <n>]
+            // [text <string>]": who may come while the party rests (each hour of the rest rolls the
+            // percent of its day or night), at most 10 creatures, at most <most> of them (the
+            // creatures named, by default) and only while their experience stays within the
+            // party's level sum times <power> (1 by default), with the text the interruption
+            // shows (none by default).
             if (!once(area.rest.has_value())) return std::nullopt;
             std::optional<int> day = fields.size() >= 4 ? ParseNumber(fields[1], 0, 100) : std::nullopt;
             std::optional<int> night = fields.size() >= 4 ? ParseNumber(fields[2], 0, 100) : std::nullopt;
-            bool good = day && night && fields.size() <= 3 + CAreaFileRestEncounter::ENTRIES;
+            bool good = day.has_value() && night.has_value();
             CAreaFileRestEncounter rest{};
+            std::fill(std::begin(rest.m_strings), std::end(rest.m_strings), 0xFFFFFFFFu);
+            rest.m_difficulty = 1;
+            std::optional<int> most;
+            std::optional<int> text;
             for (size_t i = 3; good && i < fields.size(); ++i) {
-                good = IsResourceName(fields[i]);
+                if (fields[i] == "most" || fields[i] == "power" || fields[i] == "text") {
+                    const std::optional<int> number =
+                        i + 1 < fields.size() ? ParseNumber(fields[i + 1], 1, fields[i] == "text" ? 0x7FFFFFFF : 65535)
+                                              : std::nullopt;
+                    good = number.has_value();
+                    if (!good) break;
+                    if (fields[i] == "most") most = number;
+                    if (fields[i] == "power") rest.m_difficulty = static_cast<uint16_t>(*number);
+                    if (fields[i] == "text") text = number;
+                    ++i;
+                    continue;
+                }
+                good = IsResourceName(fields[i]) && rest.m_creatureCount < CAreaFileRestEncounter::ENTRIES;
                 if (good) PutName(rest.m_creatures[rest.m_creatureCount++], Upper(fields[i]));
             }
-            if (!good) {
-                Fail(where + "a rest line is \"rest <day percent> <night percent> <creature> ...\", at most 10 "
-                             "creatures");
+            if (!good || rest.m_creatureCount == 0) {
+                Fail(where + "a rest line is \"rest <day percent> <night percent> <creature> ... [most <n>] [power "
+                             "<n>] [text <string>]\", 1 to 10 creatures");
                 return std::nullopt;
             }
             std::memcpy(rest.m_name, "Rest", 4);
-            std::fill(std::begin(rest.m_strings), std::end(rest.m_strings), 0xFFFFFFFFu);
-            rest.m_difficulty = 1;
-            rest.m_maximum = static_cast<uint16_t>(rest.m_creatureCount);
+            if (text)
+                std::fill(std::begin(rest.m_strings), std::begin(rest.m_strings) + rest.m_creatureCount,
+                          static_cast<uint32_t>(*text));
+            rest.m_maximum = static_cast<uint16_t>(most ? *most : rest.m_creatureCount);
             rest.m_enabled = 1;
             rest.m_probabilityDay = static_cast<uint16_t>(*day);
             rest.m_probabilityNight = static_cast<uint16_t>(*night);

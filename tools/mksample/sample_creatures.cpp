@@ -211,12 +211,15 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const std::optional<long> score = SourceNumber(value, 0, 25);
             if (!score) return fail("an intelligence line is \"intelligence <0 to 25>\"");
             stats.m_INT = static_cast<uint8_t>(*score);
-        } else if (keyword == "gold" || keyword == "xp") {
+        } else if (keyword == "gold" || keyword == "xp" || keyword == "experience") {
             // The gold carried (creature-file offset 0x1C), dropped with the creature's items when
-            // it dies, and the experience its killers' party earns (offset 0x14).
+            // it dies, the experience its killers' party earns (offset 0x14) and its own (offset
+            // 0x18), which a rest encounter counts as the creature's power.
             const std::optional<long> number = SourceNumber(value, 0, 0x7FFFFFFF);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 2147483647>\"");
-            (keyword == "gold" ? stats.m_gold : stats.m_xpValue) = static_cast<uint32_t>(*number);
+            (keyword == "gold" ? stats.m_gold
+             : keyword == "xp" ? stats.m_xpValue
+                               : stats.m_xp) = static_cast<uint32_t>(*number);
         } else if (keyword == "colours") {
             // The gradient rows of the seven colour ranges: metal, minor cloth, main cloth, skin,
             // leather, armour, hair.

@@ -13,7 +13,7 @@
 --
 -- The walk: the hero's action bar (his quick potion drunk by a click on its button, an
 -- apprentice's spell list paged and her three spells memorised again in her mage book, the last potion dragged between pack slots), the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
--- dialogue and memorises her two priest spells again in her priest book, the party leaves for the woods through the road's exit, the wolves die, the gate
+-- dialogue and memorises her two priest spells again in her priest book, the party leaves for the woods through the road's exit, the wolf dies, the gate
 -- opens with the key, the scout on the path shoots and dies, a boar and a bear stand by the cave,
 -- the cave leads into the barrow (where the bandit with the bow shoots too), the
 -- skeleton guard falls, the hidden door is found and opened, the bandits and the mage die, the mage's sequencer scroll and, from
@@ -396,7 +396,7 @@ local function songPlays(...)
 end
 
 -- The creatures' sequence sounds (sample/animations/7f80.ini and 5000.ini): every sound a voice
--- plays is noted, frame by frame, so that a step after each fight can ask for the wolves' attack
+-- plays is noted, frame by frame, so that a step after each fight can ask for the wolf's attack
 -- and death sounds and the swings of the men in clothes (the bandits and the hero). The heavy
 -- blades fell them at a blow, so the hurt cries are left to the creatures-drawn case, and a bandit
 -- may fall out of the listener's earshot in the dark barrow, so his death cry is not asked for. The bandit mage's potion of
@@ -439,7 +439,7 @@ local function noteBloodAndSparkles()
 	end
 end
 local bloodSteps = {
-	{ name = 'the wolves bled', frames = 1,
+	{ name = 'the wolf bled', frames = 1,
 		done = function()
 			check(bled.Wolf, 'no wolf was seen bleeding')
 			return true
@@ -1236,7 +1236,7 @@ local levelUpSteps = {
 		end },
 }
 
--- The refusal with the wolves about: enemies in sight (REST_ENEMIES), or the fight begun.
+-- The refusal with the wolf about: enemies in sight (REST_ENEMIES), or the fight begun.
 local refusal = nil
 local function wolfInSight()
 	return { name = 'resting with a wolf in sight is refused', frames = 900,
@@ -1944,7 +1944,7 @@ local steps = {
 			end
 			return true
 		end },
-	-- The village shrine: Sister Maren's conversation opens the temple on its donations; a gift
+	-- The village shrine: Sister Edda's conversation opens the temple on its donations; a gift
 	-- of 200 gold (above every row's least donation) is blessed, and the shrine's healing spell
 	-- is bought for the hero (hit points read back); then the world screen comes back.
 	{ name = 'the priestess opens the shrine', frames = 900,
@@ -1981,7 +1981,7 @@ local steps = {
 			Vantorix_LuaValue('storeLeave(false)')
 			return Vantorix_LuaValue('rawequal(e:GetActiveEngine(), worldScreen)') == 'true'
 		end },
-	-- The village inn: Ilse's conversation opens the inn on its rooms (the reply's actions end
+	-- The village inn: Hulda's conversation opens the inn on its rooms (the reply's actions end
 	-- while the inn is shown, so she is interruptible again and the party may rest). Her mulled wine always comes with one of the inn's rumours (RUMOURD) in the drinks'
 	-- text; three rooms rented in turn rest the party a whole day (so the village's day goes on
 	-- at its hour), the clock and the gold moving by each rest and its price, the rooms' text
@@ -2108,12 +2108,12 @@ local steps = {
 			end
 			return false
 		end },
-	{ name = 'the wolves die', frames = 3000,
-		done = fight('SPRITE_IS_DEADWolf', 2), report = creatures },
-	{ name = 'the wolves growled and died aloud', frames = 60,
+	{ name = 'the wolf dies', frames = 3000,
+		done = fight('SPRITE_IS_DEADWolf', 1), report = creatures },
+	{ name = 'the wolf growled and died aloud', frames = 60,
 		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
 	bloodSteps[1],
-	{ name = 'the woods\' song plays, or the battle song after the wolves attacked', frames = 900,
+	{ name = 'the woods\' song plays, or the battle song after the wolf attacked', frames = 900,
 		done = songPlays(MUSIC_WOODS, MUSIC_BATTLE) },
 	{ name = 'the gate opens with the key', frames = 1500,
 		start = function()
@@ -2123,7 +2123,7 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
 	look('WOODS'),
-	-- The burrowing beetle by the gate rises as the party passes and fights on after the wolves:
+	-- The burrowing beetle by the gate rises as the party passes and fights on after the wolf:
 	-- while it does the battle song plays on, and unfought it follows the party into the barrow.
 	{ name = 'the beetle by the gate dies', frames = 3000,
 		done = fight('SPRITE_IS_DEADWoodsBeetle', 1), report = creatures },
@@ -2148,6 +2148,9 @@ local steps = {
 	{ name = 'the hero walks through the gate', frames = 900,
 		start = function() order('MoveToPoint([500.224])', true) end,
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
+	-- The woods' fights left the party wounded, and the barrow's guards stand in sight of its way
+	-- in, where the party could not rest: it rests here, beyond the gate, first.
+	restWounded('beyond the woods\' gate'),
 	{ name = 'the party enters the barrow', frames = 1500,
 		start = function()
 			-- Over the woods a bird flies in the flight list, unseen by infravision.

@@ -15,12 +15,13 @@
 -- Buy; the journal key shows the quest open and Close closes it; the area map key opens the
 -- village's map, whose World map button shows the world map for viewing and whose Done comes back;
 -- a click on the road's east end opens the world map, where the woods' place is clicked and Travel
--- takes the party there. The whole party, selected by the select-all key, fights the wolves by
--- clicks on them, the gate is opened by a click with the elder's key, the beetle and the scout
+-- takes the party there. The whole party, selected by the select-all key, fights the young wolf by
+-- clicks on it, the gate is opened by a click with the elder's key, the beetle and the scout
 -- beyond it fought, the cave's mouth clicked; in the barrow, the party rested at the way in if the
--- woods left a member wounded, the guard and then the bandits fought, the hidden door found on a
--- walk to the wall and opened by a click, the mage fought, the chest's lock broken by the action
--- bar's attack and a click on the chest (its fire trap burns those beside it), the chest opened and
+-- woods left a member wounded, the guard and then the bandits fought (a rest between fights where
+-- no foe stands in sight), the hidden door found on a walk to the wall and opened by her click
+-- alone, the mage fought, the chest's lock broken by the action bar's attack and a click on the
+-- chest (its fire trap, its rune glowing before it, burns those beside it), the chest opened and
 -- the lantern taken from its slot; the ways out are clicked back to the village (the arrow keys
 -- scroll the view to each place first), and the rest key rests the party and heals the burned. Home
 -- at the road's end, too far off to see the elder (an unseen creature is neither drawn nor picked),

@@ -4,8 +4,8 @@
 # machines, where each machine's own handle differs): each of the host's pairs is one of the
 # client's and no other, with the same name, alive or dead alike, the same hit points, and in the
 # same cell on both or a neighbouring one (a cell is 16 by 12 points; the machine that does not
-# control a creature corrects its copy only once the two stand further apart), the two wolves among
-# them and dead on both. (RunPair.cmake then finds no refusal in either game's logs.)
+# control a creature corrects its copy only once the two stand further apart), the woods' young wolf
+# among them and dead on both. (RunPair.cmake then finds no refusal in either game's logs.)
 include(${CASE_DIR}/../TwoPlayersCheck.cmake)
 
 # The creatures role printed, one entry "name alive|dead hit-points at x,y as player:handle" each,
@@ -30,8 +30,8 @@ foreach(role host client)
       math(EXPR dead_wolves "${dead_wolves} + 1")
     endif()
   endforeach()
-  if(NOT dead_wolves EQUAL 2)
-    string(APPEND failures "the ${role} has ${dead_wolves} dead wolves in the woods, not 2: ${${role}_creatures}\n")
+  if(NOT dead_wolves EQUAL 1)
+    string(APPEND failures "the ${role} has ${dead_wolves} dead wolves in the woods, not 1: ${${role}_creatures}\n")
   endif()
 endforeach()
 list(LENGTH host_creatures host_count)

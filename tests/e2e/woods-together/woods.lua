@@ -1,5 +1,5 @@
--- What both games of the woods-together case do once the whole party stands in the woods: the two
--- wolves meet it on arrival and the party's AI fights them, while bob sends Bram at them by clicks
+-- What both games of the woods-together case do once the whole party stands in the woods: the young
+-- wolf meets it on arrival and the party's AI fights it, while bob sends Bram at it by clicks
 -- (a click on his portrait, then on the nearest wolf in sight: handWalk.fight; Bram may fall and
 -- the others fight on; alice leaves her Wren to the AI); once no wolf stands
 -- here, both games let the woods run on for twenty seconds of frames, then print every creature of the
@@ -15,8 +15,7 @@ woodsTogether = {}
 local check = e2e.check
 
 woodsTogether.STATE_DEAD = 0x800
--- Frames the fight may take from the arrival: the wolves come at once (their fights took 70 to 470
--- frames in the runs measured).
+-- Frames the fight may take from the arrival: the wolf comes at once.
 woodsTogether.FIGHT_FRAMES = 3000
 -- Twenty seconds after the fight, counted in frames (30 a second), no wall-clock wait: two machines
 -- out of step refused each other's messages within seconds of the arrival and then about once a

@@ -1,0 +1,66 @@
+# The comparison of one area's creatures as both games of a pair printed them, for a case's
+# check.cmake (RunPair.cmake has included LogChecks.cmake): each game printed one line
+# "e2e: <label> <role>: <entries>" (entries joined by " | ", each "name alive|dead hit-points at
+# x,y as player:handle"). Every creature is named by the pair the messages name it by (its
+# controller's player id and its handle there, the same on both machines, where each machine's own
+# handle differs): each of the host's pairs must be one of the client's and no other, with the same
+# name, alive or dead alike, the same hit points, and in the same cell on both or a neighbouring
+# one (a cell is 16 by 12 points; the machine that does not control a creature corrects its copy
+# only once the two stand further apart). What differs is added to failures; each role's entries
+# are left in <label with spaces as underscores>_<role> for the case's own checks.
+function(e2e_creatures_alike label)
+  string(REPLACE " " "_" key_prefix "${label}")
+  set(entry_form "^(.*) (alive|dead) (-?[0-9]+) at (-?[0-9]+),(-?[0-9]+) as (-?[0-9]+:-?[0-9]+)$")
+  foreach(role host client)
+    if(NOT ${role}_output MATCHES "LPRINT: e2e: ${label} ${role}: ([^\n]*)")
+      string(APPEND failures "the ${role} printed no line \"${label}\"\n")
+      set(failures "${failures}" PARENT_SCOPE)
+      return()
+    endif()
+    string(REPLACE " | " ";" ${role}_entries "${CMAKE_MATCH_1}")
+    set(${key_prefix}_${role} "${${role}_entries}" PARENT_SCOPE)
+  endforeach()
+  list(LENGTH host_entries host_count)
+  list(LENGTH client_entries client_count)
+  if(NOT host_count EQUAL client_count)
+    string(APPEND failures "${label}: the host has ${host_count} creatures and the client ${client_count}:\n"
+      "  host:   ${host_entries}\n  client: ${client_entries}\n")
+  endif()
+  foreach(entry IN LISTS client_entries)
+    if(NOT entry MATCHES "${entry_form}")
+      string(APPEND failures "${label}: the client printed a creature as \"${entry}\"\n")
+      continue()
+    endif()
+    string(REPLACE ":" "_" pair "${CMAKE_MATCH_6}")
+    if(DEFINED client_${pair})
+      string(APPEND failures "${label}: the client has two creatures as ${CMAKE_MATCH_6}\n")
+    endif()
+    set(client_${pair} "${entry}")
+  endforeach()
+  foreach(entry IN LISTS host_entries)
+    if(NOT entry MATCHES "${entry_form}")
+      string(APPEND failures "${label}: the host printed a creature as \"${entry}\"\n")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(life "${CMAKE_MATCH_2}")
+    set(hp "${CMAKE_MATCH_3}")
+    set(x "${CMAKE_MATCH_4}")
+    set(y "${CMAKE_MATCH_5}")
+    string(REPLACE ":" "_" pair "${CMAKE_MATCH_6}")
+    if(NOT DEFINED client_${pair})
+      string(APPEND failures "${label}: the client knows no creature as the host's \"${entry}\"\n")
+      continue()
+    endif()
+    set(other "${client_${pair}}")
+    unset(client_${pair})
+    string(REGEX MATCH "${entry_form}" matched "${other}")
+    math(EXPR dx "${CMAKE_MATCH_4} / 16 - ${x} / 16")
+    math(EXPR dy "${CMAKE_MATCH_5} / 12 - ${y} / 12")
+    if(NOT "${CMAKE_MATCH_1}" STREQUAL "${name}" OR NOT CMAKE_MATCH_2 STREQUAL life OR NOT CMAKE_MATCH_3 EQUAL hp OR
+       dx GREATER 1 OR dx LESS -1 OR dy GREATER 1 OR dy LESS -1)
+      string(APPEND failures "${label}: the host has \"${entry}\" and the client \"${other}\"\n")
+    endif()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
