@@ -43,6 +43,12 @@ class CBenchRatio {
         state.counters["reference_ms"] = m_reference * 1e3;
     }
 
+    // Only "ms", the measured work's fastest round, for work that no plain program does alike:
+    // a figure with no reference (no Reference rounds needed).
+    void ReportMeasured(benchmark::State& state) const {
+        if (m_measured > 0 && m_measured < NONE) state.counters["ms"] = m_measured * 1e3;
+    }
+
   private:
     bool Ran() const { return m_reference > 0 && m_reference < NONE && m_measured > 0 && m_measured < NONE; }
 

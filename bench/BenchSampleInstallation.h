@@ -25,6 +25,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "creature/ccreaturefile.h"
@@ -150,6 +151,12 @@ class CBenchSampleInstallation {
     }
 
   private:
+    // The application stays, as the game's does until its process ends; its music stops first, as
+    // at the game's end, so that the audio files it plays are closed before their table goes.
+    ~CBenchSampleInstallation() {
+        if (m_application != nullptr && m_application->m_pSoundMixer != nullptr)
+            m_application->m_pSoundMixer->CleanUp();
+    }
     CBenchSampleInstallation() {
         if (access((std::string(FOLDER) + "/quorin.key").c_str(), R_OK) != 0) {
             m_error = std::string("no sample installation in ") + FOLDER + " (the build's sample_install makes it)";

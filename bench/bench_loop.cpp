@@ -27,18 +27,21 @@ constexpr const char* HEIGHT = "768";
 
 void NoDelay(uint32_t) {}
 
-// The application, its window and its engine, made once for the program and destroyed at
-// its exit (the application's shut-down would end the process itself).
+// The application, its window and its engine, made once for the program (the application's
+// shut-down would end the process itself).
 class CBenchLoop {
   public:
     // Null with a message in error when the window or the renderer cannot be had.
     static CBenchLoop* Get(std::string& error) {
-        static CBenchLoop loop;
-        if (!loop.m_bStarted) {
-            error = loop.m_error;
+        // Never destroyed: the program's end frees it, and the window's OpenGL driver stays
+        // loaded until then, so the leak checker of the sanitizer build still finds what the
+        // driver holds (torn down, the driver's library went before that check looked).
+        static CBenchLoop* loop = new CBenchLoop();
+        if (!loop->m_bStarted) {
+            error = loop->m_error;
             return nullptr;
         }
-        return &loop;
+        return loop;
     }
 
     CQuorin& Application() { return *m_application; }

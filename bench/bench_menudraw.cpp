@@ -7,6 +7,7 @@
 // row's height recorded) and hit-tested, set against one Lua walk over the row table.
 #include "BenchDrawWindow.h"
 #include "BenchRatio.h"
+#include "BenchShortPass.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -298,7 +299,8 @@ BENCHMARK(BM_ListOf5000RowsDrawnAndHit)->Unit(benchmark::kMillisecond)->UseRealT
 // threads included) per second of each, as a share of one core, and their ratio. The goal for
 // the unchanged screen is under 0.05. The benchmark fails unless the unchanged frames were
 // skipped and the changing ones presented.
-constexpr double IDLE_SECONDS = 20.0;
+// The test suite's short pass of the checks shows them for a tenth of that.
+constexpr double IDLE_SECONDS = BENCH_SHORT_PASS ? 2.0 : 20.0;
 
 double ProcessSeconds() {
     timespec now{};

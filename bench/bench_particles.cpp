@@ -3,7 +3,8 @@
 // drawing 5,000 points in the same run; it fails unless particles moved and pixels were drawn.
 // BurningCreatures: 20 creatures with burning sprite effects updated and drawn once each (the
 // impact, then the flames over the body); it fails unless flames were placed and pixels drawn.
-// Reported: the ratio to the reference and the fastest round's share of the 33 ms frame.
+// Reported: the particles' ratio to their reference, and for both the fastest round and its share
+// of the 33 ms frame (the flames carry no ratio: no plain program draws them alike).
 #include "animation/objanimation.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -193,6 +194,7 @@ void BurningCreatures(benchmark::State& state) {
         world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
         return;
     }
+    // No ratio: no plain program updates and draws a creature's flames alike.
     CBenchRatio ratio;
     double fastest = 1e9;
     for (auto _ : state) {
@@ -205,13 +207,9 @@ void BurningCreatures(benchmark::State& state) {
             fastest = std::min(
                 fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
-        ratio.Reference([&] {
-            for (CGameSprite* creature : burning)
-                benchmark::DoNotOptimize(creature->m_bEffectOn);
-        });
     }
     world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-    ratio.Report(state);
+    ratio.ReportMeasured(state);
     state.counters["frame_share"] = fastest / benchview::FRAME_BUDGET_MS;
     state.counters["lit_pixels"] = lit;
 }

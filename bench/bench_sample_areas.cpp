@@ -15,6 +15,7 @@
 // 30 frames a second. The run fails when it does not rain, the rain does not set in (its level
 // stays 0) or no creature moved over the measured ticks.
 #include "BenchSampleInstallation.h"
+#include "BenchShortPass.h"
 
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
@@ -371,5 +372,8 @@ void BM_SampleWoodsTick(benchmark::State& state) {
     state.SetLabel("against a frame of 33.3 ms");
 }
 BENCHMARK(BM_SampleWoodsTick)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_TICKS)->UseRealTime();
+// The short pass: enough ticks for the rain to set in (its first level comes ten seconds after
+// it starts).
+QU_BENCH_SHORT_PASS(BM_SampleWoodsTick, 330);
 
 } // namespace

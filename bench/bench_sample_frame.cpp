@@ -10,21 +10,26 @@
 // party, its folk about their business.
 //
 // BM_SampleBusyAreaFrame: two seconds of the woods (after two to settle in) with the party, the area's own
-// creatures, a number of creatures more that fight (half of them the woods' wolves, half bandits made
-// the party's allies, each side running the sample's script ONSIGHT: they see each other, search their
-// paths to their foes and fight with their weapons, whose hits are real damage effects) and a number
-// of doors whose script adds one to a variable of the area each pass. The weather: 0 the rain the
-// woods' script starts, 1 the fog in its place, 2 a clear sky. The fog with 500 doors and 0, 100 and
+// creatures, a number of creatures more (half of them the woods' wolves, half bandits) and a number of
+// doors whose script adds one to a variable of the area each pass. Half of those creatures fight
+// (the bandits made the party's allies, each side running the sample's script ONSIGHT: they see each
+// other, search their paths to their foes and fight with their weapons, whose hits are real damage
+// effects); the other half, allies of the party east of the fight, run no script and march up and
+// down lanes of their own for good, so that however the fight goes a fixed share of the crowd walks
+// in every frame. The weather: 0 the rain the woods' script starts, 1 the fog in its place, 2 a
+// clear sky. The fog with 500 doors and 0, 100 and
 // 200 fighters shows how the frame grows with the creatures. A number of the fighters may burn: their
 // flames start as a fire hit's do and start again whenever they go out, so that they burn in every
 // frame.
 //
 // Reported: the median, the 95th percentile and the slowest frame, each with its share of the
 // 33 ms frame, the median of each part, the renderer's flushes of a frame (median and most) and the
-// fighters burning in a frame (median). The run fails unless every frame drew tiles, the doors'
-// scripts ran, the creatures moved and blows were struck (hit points lost), the fighters asked to
-// burn did, and the weather is the one asked for.
+// fighters burning in a frame (median) and the walkers under way and shown walking in a frame
+// (medians). The run fails unless every frame drew tiles, the doors' scripts ran, the creatures moved
+// and blows were struck (hit points lost), three in four of the walkers were under way in the median
+// frame and as many moved, the fighters asked to burn did, and the weather is the one asked for.
 #include "BenchSampleInstallation.h"
+#include "BenchShortPass.h"
 
 #include "app/QuWarp.h"
 #include "area/cgamearea.h"
@@ -129,9 +134,9 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 // Times the measured frames and reports them; false (the benchmark marked) when a frame drew no
-// tiles. beforeFrame, when given, runs untimed before each frame.
+// tiles. beforeFrame and afterFrame, when given, run untimed before and after each frame.
 bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGameArea& area,
-                const std::function<void()>& beforeFrame = {}) {
+                const std::function<void()>& beforeFrame = {}, const std::function<void()>& afterFrame = {}) {
     std::vector<double> totals;
     std::vector<CFrameParts> frames;
     std::vector<double> flushes;
@@ -139,6 +144,7 @@ bool TimeFrames(benchmark::State& state, CBenchSampleInstallation& sample, CGame
         if (beforeFrame) beforeFrame();
         area.m_cVantorix.m_nTilesDrawn = 0;
         const CFrameParts parts = RunFrame(sample.Application());
+        if (afterFrame) afterFrame();
         flushes.push_back(DrawGetLastFrameFlushes_GL());
         state.SetIterationTime(parts.Total() / 1e3);
         if (area.m_cVantorix.m_nTilesDrawn == 0) {
@@ -231,6 +237,9 @@ std::vector<CPoint> OpenPoints(CGameArea& area, const CRect& within, int step, s
     return points;
 }
 
+// The length of a walker's lane in the busy frame.
+constexpr int32_t LANE = 50;
+
 // The weather of the busy frame's variants.
 constexpr int RAIN = 0, FOG = 1, CLEAR = 2;
 
@@ -249,22 +258,53 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     CScreenWorld* world = sample->Application().GetEngineWorld();
 
     std::vector<CGameSprite*> fighters;
+    // Half the fighters walk, whatever the fight does: the party's allies (so that the game updates
+    // them in full, as it does the fight's two sides), they run no script and march for good up
+    // and down lanes of their own on the ground east of the fight, so that the frames hold a fixed
+    // share of walkers. The ids, as the dead may be gone.
+    struct CWalker {
+        int32_t id;
+        CPoint ends[2];
+    };
+    std::vector<CWalker> walkers;
+    const int fightingPairs = fightersEach - fightersEach / 2;
+    const auto walking = static_cast<size_t>(2 * (fightersEach / 2));
     if (fightersEach > 0) {
         // The fighters, west of the woods' wall and south of the snare by the road: bandits turned
         // the party's allies in a band on the left, the woods' wolves in a band beside it, as far
-        // apart as the bands give room for.
+        // apart as the bands give room for; the walkers on the ground east of them.
         std::vector<CPoint> west, east;
         for (int step : {28, 24, 20}) {
-            west = OpenPoints(*woods, CRect(40, 280, 200, 760), step, static_cast<size_t>(fightersEach));
-            east = OpenPoints(*woods, CRect(220, 280, 380, 760), step, static_cast<size_t>(fightersEach));
-            if (west.size() >= static_cast<size_t>(fightersEach) && east.size() >= static_cast<size_t>(fightersEach))
+            west = OpenPoints(*woods, CRect(40, 280, 200, 760), step, static_cast<size_t>(fightingPairs));
+            east = OpenPoints(*woods, CRect(220, 280, 380, 760), step, static_cast<size_t>(fightingPairs));
+            if (west.size() >= static_cast<size_t>(fightingPairs) && east.size() >= static_cast<size_t>(fightingPairs))
                 break;
         }
-        if (east.size() < static_cast<size_t>(fightersEach) || west.size() < static_cast<size_t>(fightersEach)) {
-            state.SkipWithError("the woods have too little open ground for the fighters");
+        // The lanes, LANE pixels north to south down the middle of every second column of cells (so
+        // that no two walkers brush), in rows, each with open ground all the way on either side.
+        std::vector<std::pair<CPoint, CPoint>> lanes;
+        const auto open = [&](const CPoint& from, const CPoint& to) {
+            for (int32_t y = from.y; y <= to.y; y += CPathSearch::GRID_SQUARE_SIZEY)
+                for (int32_t x :
+                     {from.x - CPathSearch::GRID_SQUARE_SIZEX, from.x, from.x + CPathSearch::GRID_SQUARE_SIZEX})
+                    if (woods->m_searchBitmap.GetTerrain(CGameSprite::CellOf(CPoint(x, y))) == 0) return false;
+            return true;
+        };
+        for (int32_t top = 40; top + LANE < 760 && lanes.size() < walking; top += LANE + 16) {
+            for (int32_t column = 24; column < 62 && lanes.size() < walking; column += 2) {
+                const int32_t x = column * CPathSearch::GRID_SQUARE_SIZEX + CPathSearch::GRID_SQUARE_SIZEX / 2;
+                const CPoint from(x, top), to(x, top + LANE);
+                if (open(from, to)) lanes.emplace_back(from, to);
+            }
+        }
+        if (east.size() < static_cast<size_t>(fightingPairs) || west.size() < static_cast<size_t>(fightingPairs) ||
+            lanes.size() < walking) {
+            state.SkipWithError(("the woods have too little open ground for the fighters (" +
+                                 std::to_string(lanes.size()) + " lanes for " + std::to_string(walking) + " walkers)")
+                                    .c_str());
             return;
         }
-        for (int i = 0; i < fightersEach; ++i) {
+        for (int i = 0; i < fightingPairs; ++i) {
             CGameSprite* wolf = CBenchSampleInstallation::PlaceCreature(*woods, "WOLF", east[i]);
             CGameSprite* bandit = CBenchSampleInstallation::PlaceCreature(*woods, "BANDIT", west[i]);
             if (wolf == nullptr || bandit == nullptr) {
@@ -276,6 +316,21 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
             bandit->m_startTypeAI.m_enemyAlly = ALLY;
             fighters.push_back(wolf);
             fighters.push_back(bandit);
+        }
+        for (size_t i = 0; i < walking; ++i) {
+            CGameSprite* walker =
+                CBenchSampleInstallation::PlaceCreature(*woods, i % 2 == 0 ? "WOLF" : "BANDIT", lanes[i].first);
+            if (walker == nullptr) {
+                state.SkipWithError("the walkers could not be placed");
+                return;
+            }
+            walker->m_typeAI.m_enemyAlly = ALLY;
+            walker->m_liveTypeAI.m_enemyAlly = ALLY;
+            walker->m_startTypeAI.m_enemyAlly = ALLY;
+            for (int16_t level = 0; level <= CGameAIBase::SCRIPT_LEVEL_DEFAULT; ++level)
+                walker->SetScript(level, nullptr);
+            walkers.push_back({walker->m_id, {lanes[i].first, lanes[i].second}});
+            fighters.push_back(walker);
         }
     }
     // The doors: each pass of a door's script adds one to the area's variable DOORPASSES.
@@ -302,6 +357,41 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
         state.SkipWithError("too few fighters to burn");
         return;
     }
+    // Before each frame a walker with no order left sets out for the end it is farther from; after
+    // each measured one the walkers that moved in it are counted.
+    const auto walker = [](int32_t id) -> CGameSprite* {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS) return nullptr;
+        return static_cast<CGameSprite*>(object);
+    };
+    const auto orderWalkers = [&] {
+        for (const CWalker& one : walkers) {
+            CGameSprite* creature = walker(one.id);
+            if (creature == nullptr || creature->m_curAction.m_actionId != CAIAction::NO_ACTION ||
+                !creature->m_queuedActions.IsEmpty())
+                continue;
+            const auto away = [&](const CPoint& end) {
+                const int64_t dx = end.x - creature->m_pos.x, dy = end.y - creature->m_pos.y;
+                return dx * dx + dy * dy;
+            };
+            creature->AddAction(CAIAction(CAIAction::MOVETOPOINT,
+                                          away(one.ends[0]) > away(one.ends[1]) ? one.ends[0] : one.ends[1], 0, -1));
+        }
+    };
+    // The walkers under way in a frame (on their way along their lanes: one turning at an end, or
+    // waiting for its path, is not), and those shown walking.
+    std::vector<double> underWayFrames, walkingFrames;
+    const auto countWalkers = [&] {
+        int underWay = 0, shownWalking = 0;
+        for (const CWalker& one : walkers) {
+            const CGameSprite* creature = walker(one.id);
+            if (creature == nullptr) continue;
+            if (creature->m_curAction.m_actionId == CAIAction::MOVETOPOINT) ++underWay;
+            if (creature->m_nSequence == CGameSprite::SEQ_WALK) ++shownWalking;
+        }
+        underWayFrames.push_back(underWay);
+        walkingFrames.push_back(shownWalking);
+    };
     std::vector<double> burningFrames;
     const auto keepBurning = [&] {
         int on = 0;
@@ -321,6 +411,7 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     // fight is on when the measured ones begin.
     for (int frame = 0; frame < 2 * SETTLING_FRAMES; ++frame) {
         if (!burners.empty()) keepBurning();
+        orderWalkers();
         RunFrame(sample->Application());
         if (frame == SETTLING_FRAMES && weather != RAIN)
             world->m_weather.SetCurrentWeather(woods, game.m_worldTimer.m_gameTime,
@@ -340,7 +431,14 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     const int32_t passesBefore = passes != nullptr ? passes->m_intValue : 0;
 
     burningFrames.clear();
-    if (!TimeFrames(state, *sample, *woods, burners.empty() ? std::function<void()>() : keepBurning)) return;
+    if (!TimeFrames(
+            state, *sample, *woods,
+            [&] {
+                if (!burners.empty()) keepBurning();
+                orderWalkers();
+            },
+            countWalkers))
+        return;
 
     if (world->m_weather.m_nWeatherType != kind) {
         state.SkipWithError("the weather changed over the measured frames");
@@ -366,6 +464,26 @@ void BM_SampleBusyAreaFrame(benchmark::State& state) {
     }
     if (doors > 0) state.counters["door_script_passes"] = doorPasses;
     if (fighters.empty()) return;
+    // The walkers walked: in the median frame at least three in four were under way, and as many
+    // moved over the measured frames (one turns at an end, waits for its path or for another to pass).
+    const double underWay = Percentile(underWayFrames, 0.5);
+    int walkersMoved = 0;
+    for (const CWalker& one : walkers) {
+        const CGameSprite* creature = walker(one.id);
+        const auto was = positions.find(one.id);
+        if (creature != nullptr && was != positions.end() && creature->m_pos != was->second) ++walkersMoved;
+    }
+    if (underWay < 0.75 * static_cast<double>(walkers.size()) ||
+        walkersMoved < 0.75 * static_cast<double>(walkers.size())) {
+        state.SkipWithError(("the walkers did not walk (" + std::to_string(static_cast<int>(underWay)) + " of " +
+                             std::to_string(walkers.size()) + " under way in the median frame, " +
+                             std::to_string(walkersMoved) + " moved)")
+                                .c_str());
+        return;
+    }
+    state.counters["walkers_under_way"] = underWay;
+    state.counters["walkers_moved"] = walkersMoved;
+    state.counters["walkers_shown_walking"] = Percentile(walkingFrames, 0.5);
     // The fighters that moved over the measured frames, and those hurt since they were placed.
     int moved = 0, hurt = 0;
     for (const auto& [id, was] : positions) {
@@ -397,5 +515,7 @@ BENCHMARK(BM_SampleBusyAreaFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(MEASURED_FRAMES)
     ->UseManualTime();
+// The short pass: as many frames as the benchmark's, over which its walkers' check holds.
+QU_BENCH_SHORT_PASS(BM_SampleBusyAreaFrame, MEASURED_FRAMES);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The saved-game area archive with 20 MB of game data in the temporary override: packing
 // it at zlib's strongest level (on the pool of workers, against packing one member after
 // another), reading it back into the table, and the two in a row as a save followed by a
-// load.
+// load. The load and the round trip fail unless the archive, loaded into a table whose temporary
+// override is empty, gives back all 40 areas byte for byte.
 #include "BenchRatio.h"
 #include "BenchTempDir.h"
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -73,6 +75,34 @@ void FillTemporaryOverride() {
     }
 }
 
+// The table with its temporary override empty again, as a game starts to load a save.
+void EmptyTemporaryOverride() {
+    dimmResetForTests();
+    dimmAddOverride("", 999);
+    dimmScanOverrides("*", "*");
+}
+
+// Whether the table holds the areas byte for byte as FillTemporaryOverride made them.
+bool HoldsTheAreas() {
+    for (int i = 0; i < AREA_COUNT; ++i) {
+        char name[9];
+        std::snprintf(name, sizeof name, "AR%04d", i);
+        CRes* res = dimmGetResObject(CResRef(name), ARE_TYPE, false);
+        const void* data = res != nullptr ? dimmDemand(res) : nullptr;
+        const std::vector<unsigned char> bytes = AreaBytes(static_cast<unsigned>(i));
+        if (data == nullptr || res->m_nSize != bytes.size() || std::memcmp(data, bytes.data(), bytes.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Loads the archive into a table whose temporary override is empty: whether that gave back every
+// area as it was saved.
+bool LoadsBackWhole() {
+    EmptyTemporaryOverride();
+    return dimmUncompressResources(Folder().Archive().c_str()) && HoldsTheAreas();
+}
+
 std::vector<char> ArchiveBytes() {
     std::vector<char> bytes;
     if (FILE* file = std::fopen(Folder().Archive().c_str(), "rb")) {
@@ -129,6 +159,11 @@ void BM_SavLoad(benchmark::State& state) {
         return;
     }
     state.counters["archive_bytes"] = static_cast<double>(std::filesystem::file_size(Folder().Archive()));
+    if (!LoadsBackWhole()) {
+        state.SkipWithError("the load did not give back the 20 MB saved");
+        dimmResetForTests();
+        return;
+    }
     for (auto _ : state) {
         if (!dimmUncompressResources(Folder().Archive().c_str())) state.SkipWithError("load failed");
     }
@@ -147,6 +182,8 @@ void BM_SavRoundTrip(benchmark::State& state) {
         if (!dimmCompressResources(Folder().Archive().c_str()) || !dimmUncompressResources(Folder().Archive().c_str()))
             state.SkipWithError("round trip failed");
     }
+    // The last round's archive, loaded into an empty table, holds every area as it was.
+    if (!LoadsBackWhole()) state.SkipWithError("the round trip did not give back the 20 MB saved");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(AREA_COUNT * AREA_SIZE));
     dimmResetForTests();
 }

@@ -1,10 +1,11 @@
 // The session's per-frame work on the host when nothing happens: one PostAsynchronousUpdate with
 // no join, no close and no lock, and one pass of a delete-area poll over six slots (complete and
-// result), each as a ratio to an empty frame callback in the same run and as a fraction of the
-// 33 ms frame. Checked once that a pending join was acted on in the measured path (the lobby
-// opened for arbitration). And a frame of 1,000 chat lines sent to every player, received from
-// one and shown through the chat buffer in the world screen's log, as a ratio to appending the
-// same texts to a plain list; checked once that the buffer holds and shows the last 30.
+// result), each as its fastest batched round and as a fraction of the 33 ms frame, with no ratio:
+// no plain program does the same work, and an empty call beside it would only time the call.
+// Checked once that a pending join was acted on in the measured path (the lobby opened for
+// arbitration). And a frame of 1,000 chat lines sent to every player, received from one and shown
+// through the chat buffer in the world screen's log, as a ratio to appending the same texts to a
+// plain list; checked once that the buffer holds and shows the last 30.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include "BenchRatio.h"
 #include "BenchSixPlayerSession.h"
 #include "MessageLog.h"
-#include "app/QuWarp.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "net/dpwrapper.h"
@@ -26,18 +26,6 @@ namespace {
 
 constexpr double FRAME_MS = 33.0;
 constexpr int PLAYERS = CBenchSixPlayerSession::PLAYERS;
-
-// The frame callback of an engine with nothing to do, called as the loop calls it.
-class CEmptyEngine : public CWarp {
-  public:
-    void TimerAsynchronousUpdate() override {}
-};
-
-void Reference(CWarp* engine) {
-    benchmark::DoNotOptimize(engine);
-    engine->TimerAsynchronousUpdate();
-    benchmark::ClobberMemory();
-}
 
 void BM_PostUpdateWithNothingToDo(benchmark::State& state) {
     CBenchCreatureWorld world(8);
@@ -60,13 +48,11 @@ void BM_PostUpdateWithNothingToDo(benchmark::State& state) {
     settings.m_arbitrationLockStatus = 0;
     lobby->m_nEngineState = 0;
     handler.PostAsynchronousUpdate();
-    CEmptyEngine empty;
     CBenchRatio ratio;
     for (auto _ : state) {
         ratio.MeasuredBatched([&] { handler.PostAsynchronousUpdate(); });
-        ratio.Reference([&] { Reference(&empty); });
     }
-    ratio.Report(state, "ratio_to_empty_frame_callback");
+    ratio.ReportMeasured(state);
     state.counters["frame_fraction"] = state.counters["ms"] / FRAME_MS;
     world.m_app.m_pActiveEngine = nullptr;
 }
@@ -81,7 +67,6 @@ void BM_HostPollPass(benchmark::State& state) {
     // Four of the five asked have answered: the poll stays open.
     for (int slot = 1; slot < PLAYERS - 1; ++slot)
         layer.m_deleteAreaBallots[slot] = CKorvanMessage::DELETEAREA_YES_VOTE;
-    CEmptyEngine empty;
     CBenchRatio ratio;
     uint8_t complete = 0;
     uint8_t result = 0;
@@ -97,9 +82,8 @@ void BM_HostPollPass(benchmark::State& state) {
             if (complete != 0 || result != 0) state.SkipWithError("the poll completed without the last ballot");
             checked = true;
         }
-        ratio.Reference([&] { Reference(&empty); });
     }
-    ratio.Report(state, "ratio_to_empty_frame_callback");
+    ratio.ReportMeasured(state);
     state.counters["frame_fraction"] = state.counters["ms"] / FRAME_MS;
 }
 BENCHMARK(BM_HostPollPass)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -1,9 +1,9 @@
 // Shared play's bulk game-state messages. A chest of 200 items has its contents marshalled,
 // read back and applied to the receiving machine's copy of the chest 100 times; the reference
 // copies the same items' fields into a plain array 100 times in the same run. And 500 received
-// lines of floating text, each read from its wire form and run, in one frame, against the 33 ms
-// frame. Checked once before timing: the copy holds the chest's last item, and a received line
-// stands above its speaker.
+// lines of floating text, each read from its wire form and run, in one frame, as a share of the
+// 33 ms frame (the median, fastest and slowest rounds), with no ratio. Checked once before timing: the copy holds the
+// chest's last item, and a received line stands above its speaker.
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -147,14 +147,12 @@ void BM_FloatingLinesOfOneFrame(benchmark::State& state) {
         state.SkipWithError("the received lines do not stand above their speaker");
         return;
     }
-    CBenchRatio ratio;
-    for (auto _ : state) {
-        ratio.Measured(frame);
-        ratio.Reference([&] { benchmark::DoNotOptimize(CGameText::CurrentOf(*speaker)); });
-    }
-    ratio.Report(state);
-    // The frame's lines against the 33 ms frame.
-    if (state.counters.count("ms") != 0) state.counters["share_of_33ms_frame"] = state.counters["ms"] / 33.0;
+    // The frame's lines against the 33 ms frame, with no ratio: no plain program reads and shows
+    // floating text alike.
+    CBenchFrameShare share;
+    for (auto _ : state)
+        share.Measured(frame);
+    share.Report(state);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ void BM_WorldLootRecordAndQuickLootOverAPileOf200(benchmark::State& state) {
     for (auto _ : state) {
         ratio.Measured([&] {
             world.m_world->UpdateLua();
-            world.m_world->UpdateGroundItems();
+            world.m_leader->UpdateVisibleGroundItems();
         });
         ratio.Reference([&] {
             for (POSITION pos = world.m_pile->m_lstItems.GetHeadPosition(); pos != nullptr;) {

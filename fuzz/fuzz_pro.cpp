@@ -7,9 +7,10 @@
 // frames. The built-in kinds' animations are served with a frame height from the bytes. No read
 // may pass the bytes; an area projectile (kind 3) also explodes among creatures of each side
 // standing about the target, and the first few show their preview every tick; projectiles whose
-// data makes ever more projectiles stop at the bound on projectiles in flight; a projectile that
-// ends frees itself, and the rest are freed with the area at the end (the sanitizers see any use
-// after free or leak; the count in flight is back at 0). Bounded time: 120 ticks.
+// data makes ever more projectiles stop at the bounds on one cast's and on all projectiles in
+// flight (each of the five fired here is a cast of its own); a projectile that ends frees itself,
+// and the rest are freed with the area at the end (the sanitizers see any use after free or leak;
+// the count in flight is back at 0). Bounded time: 120 ticks.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -152,7 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         area->SortLists();
         ++g_pKorvanQuorin->m_pObjectGame->m_worldTimer.m_gameTime;
-        if (projectile_kinds::InFlight() > projectile_kinds::MAX_IN_FLIGHT) __builtin_trap();
+        if (projectile_kinds::LargestCast() > projectile_kinds::MAX_OF_ONE_CAST ||
+            projectile_kinds::MostPiecesOfACast() > projectile_kinds::MAX_PIECES_OF_ONE_CAST ||
+            projectile_kinds::InFlight() > projectile_kinds::MAX_IN_FLIGHT)
+            __builtin_trap();
     }
     // Everything left leaves the area (a projectile or a sparkle cluster frees itself), then the
     // object table frees the rest.

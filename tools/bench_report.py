@@ -44,9 +44,20 @@ does alike (a save, a load, a screen's frame) is given as a share of the game's 
 and what it checks once that it did, is told at the top of its source file in `bench/`. `time` is
 Google Benchmark's own time per iteration.
 
+A few references are yardsticks, not a plain form of the work: a fixed piece of work of the same
+size that says how fast the machine was in that run. They are copying the same output bytes with
+`memcpy` (`ratio_to_memcpy` of bench_area_files' load and save and of bench_images,
+`speed_vs_memcpy` of bench_palette), summing an array of as many numbers (`ratio_to_array_sum` of
+bench_objects, `SumOfInts` in `bench/BenchRatio.h`; bench_variables' day of the clock), and the
+same frame's clear and flush alone (`ratio_to_empty_frame` of bench_ambient's fog). A ratio to a
+yardstick follows the work from run to run; it does not say what a plain program doing the same
+work would cost. Work that no plain program does alike, and work as short as a call or a look-up,
+carries no ratio: its figure is its own time.
+
 A benchmark that does not find the work done (its check) stops the run with an error: such a
-benchmark has no figures below, and the run fails. What building and running the test suite
-costs is in `docs/suite-cost.md`.
+benchmark has no figures below, and the run fails. The test suite runs every benchmark once for
+its check (label `bench`, `docs/development.md`). What building and running the test suite costs
+is in `docs/suite-cost.md`.
 """
 
 

@@ -195,6 +195,7 @@ bool CGameContainer::ClearPile() {
             continue;
         }
         m_lstItems.RemoveAt(current);
+        ListChanged();
         delete item;
     }
     RefreshRenderPile();
@@ -248,6 +249,7 @@ CItem* CGameContainer::GetItem(int16_t slot) {
     const CResRef usedUp = item->GetUsedUpItemId();
     if (!usedUp.IsValid()) {
         m_lstItems.RemoveAt(pos);
+        ListChanged();
         Dispose(item);
         return nullptr;
     }
@@ -274,11 +276,14 @@ void CGameContainer::SetItem(int16_t slot, CItem* item) {
             delete item;
             return;
         }
-        m_lstItems.AddTail(item);
+        const bool pictured = m_nPicturesCount == m_lstItems.GetCount();
+        Append(item);
         // The items before it keep their pictures: only the new one may add one.
         ShowOnPile(item);
+        if (pictured) m_nPicturesCount = m_lstItems.GetCount();
     } else {
         m_lstItems.SetAt(m_lstItems.FindIndex(slot), item);
+        ListChanged();
         RefreshRenderPile();
     }
     if (CKorvanEngine* screen = ActiveScreen()) screen->UpdateContainerStatus(m_id, slot);
@@ -293,6 +298,7 @@ std::vector<CItem*> CGameContainer::ReplaceItems(const std::vector<CItem*>& slot
     m_lstItems.RemoveAll();
     for (size_t slot = 0; slot < slots.size() && slot < static_cast<size_t>(MAX_ITEMS); ++slot)
         m_lstItems.AddTail(slots[slot]);
+    ListChanged();
     RefreshRenderPile();
     if (CKorvanEngine* screen = ActiveScreen()) screen->UpdateContainerStatus(m_id, -1);
     if (InSession() && ControlledHere()) Post(new CMessageContainerItems(this, m_id, m_id));
@@ -301,12 +307,19 @@ std::vector<CItem*> CGameContainer::ReplaceItems(const std::vector<CItem*>& slot
 
 void CGameContainer::CompressContainer() {
     if (InSession() && !ControlledHere()) return;
-    POSITION pos = m_lstItems.GetHeadPosition();
-    while (pos != nullptr) {
-        const POSITION current = pos;
-        if (m_lstItems.GetNext(pos) == nullptr) m_lstItems.RemoveAt(current);
+    bool removed = false;
+    if (m_nCompactCount != m_lstItems.GetCount()) {
+        POSITION pos = m_lstItems.GetHeadPosition();
+        while (pos != nullptr) {
+            const POSITION current = pos;
+            if (m_lstItems.GetNext(pos) == nullptr) {
+                m_lstItems.RemoveAt(current);
+                removed = true;
+            }
+        }
+        m_nCompactCount = m_lstItems.GetCount();
     }
-    RefreshRenderPile();
+    if (removed || m_nPicturesCount != m_lstItems.GetCount()) RefreshRenderPile();
     if (CKorvanEngine* screen = ActiveScreen()) {
         screen->UpdateContainerStatus(m_id, -1);
         screen->UpdateGroundItems();
@@ -320,12 +333,25 @@ bool CGameContainer::PlaceItemInBlankSlot(CItem* item, uint8_t compress, int16_t
         Dispose(item);
         return true;
     }
-    m_lstItems.AddTail(item);
+    Append(item);
+    m_nPicturesCount = -1;
     m_bRebuild = 1;
     return true;
 }
 
+void CGameContainer::Append(CItem* item) {
+    const bool compact = m_nCompactCount == m_lstItems.GetCount();
+    m_lstItems.AddTail(item);
+    m_nCompactCount = compact && item != nullptr ? m_lstItems.GetCount() : -1;
+}
+
+void CGameContainer::ListChanged() {
+    m_nCompactCount = -1;
+    m_nPicturesCount = -1;
+}
+
 void CGameContainer::RefreshRenderPile() {
+    m_nPicturesCount = m_lstItems.GetCount();
     if (m_containerType != TYPE_PILE) return;
     m_nPileVidCell = 0;
     // Each missing icon is looked up once a pass: a pile of items without pictures would
@@ -360,10 +386,12 @@ void CGameContainer::PlaceItemInBlankSlot(CItem* item) {
         const POSITION current = pos;
         if (m_lstItems.GetNext(pos) == nullptr) {
             m_lstItems.SetAt(current, item);
+            ListChanged();
             return;
         }
     }
-    m_lstItems.AddTail(item);
+    Append(item);
+    m_nPicturesCount = -1;
 }
 
 int16_t CGameContainer::FindItemSlot(const CResRef& name) const {
@@ -434,6 +462,7 @@ uint32_t CGameContainer::TakeAllGold() {
         if (item == nullptr || !(item->GetResRef() == GOLD_ITEM)) continue;
         sum += item->GetUsageCount(0);
         m_lstItems.RemoveAt(current);
+        ListChanged();
         Dispose(item);
     }
     RefreshRenderPile();

@@ -162,7 +162,9 @@ class CGameContainer : public CGameAIBase {
     // session the controlling machine sends the new contents once.
     std::vector<CItem*> ReplaceItems(const std::vector<CItem*>& slots);
     // Removes the empty slots, keeping the items' order; in a session only on the machine that
-    // controls the container, which then sends the contents.
+    // controls the container, which then sends the contents. A container whose only changes since
+    // it was last compact are items appended through its own operations is not walked again, and
+    // its pile pictures, given to those items as they came, are not chosen again either.
     void CompressContainer();
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
@@ -239,6 +241,18 @@ class CGameContainer : public CGameAIBase {
     uint8_t m_nPileVidCell; // pictures in use
 
   private:
+    // Appends the item (null: an empty slot), keeping what is known of the list.
+    void Append(CItem* item);
+    // Forgets what is known of the list: the next compress walks it and chooses the pictures.
+    void ListChanged();
+
+    // The item count at which the list last was known to hold no empty slot, and the one at
+    // which the pile pictures were last chosen; -1 when not known. An entry added to the list or
+    // taken from it other than by the container's own operations changes its count, and so is
+    // seen; one replaced in place (m_lstItems.SetAt) is not: the list is the container's to change.
+    int32_t m_nCompactCount = -1;
+    int32_t m_nPicturesCount = -1;
+
     // The pile pictures, composed on the effect surface around the pile's position.
     void RenderPile(CGameArea* area, CVanGame* game);
     // Appends the items a record stands for.

@@ -212,6 +212,11 @@ class CProjectile : public CGameObject {
     int32_t m_bSkipExplosionTargets = 0;
     // Counted among the projectiles in flight (projectile_kinds::Register) until destroyed.
     bool m_bInFlight = false;
+    // The cast it belongs to (projectile_kinds::CastOf): 0 until it is registered or makes
+    // projectiles of its own.
+    uint32_t m_cast = 0;
+    // A piece of a cone's fan, counted in flight apart from the cast's other projectiles.
+    bool m_bFanPiece = false;
 
   protected:
     // Sends the effect in its own add-effect message to the object.

@@ -216,7 +216,8 @@ CProjectileArea* CProjectileArea::CreateObject(CGameArea* area, const CAreaFileP
     if (record->m_missileIndex != 0) projectile->m_projectileType = static_cast<uint16_t>(record->m_missileIndex - 1);
     projectile->m_bArmed = 1;
     if (projectile->m_bShowArmed == 0) projectile->m_bVisible = 0;
-    if (!projectile_kinds::Register(projectile, area)) return nullptr;
+    // A stored trap is kept whatever flies: only a full object table refuses it.
+    if (!projectile_kinds::RegisterStored(projectile, area)) return nullptr;
     projectile->m_targetPoint = CPoint(record->m_posX, record->m_posY);
     projectile->AddToArea(area, CPoint(record->m_posX, record->m_posY), record->m_posZ, projectile->m_renderList);
     projectile->m_exactX = projectile->m_pos.x << EXACT_SHIFT;
@@ -400,6 +401,7 @@ int32_t CProjectileArea::Charge(CGameObject* object) const {
 
 CProjectile* CProjectileArea::CreateSecondary(int& first) {
     CProjectile* p = DecodeProjectile(static_cast<uint16_t>(m_explosionProjectile + 1), nullptr);
+    p->m_cast = projectile_kinds::CastOf(*this);
     p->m_fireSound = CResRef();
     for (POSITION pos = m_effectList.GetHeadPosition(); pos != nullptr;) {
         CGameEffect* effect = m_effectList.GetNext(pos);
@@ -610,9 +612,10 @@ int CProjectileArea::RayAreaEffect() {
     if (area == nullptr) return 1;
     const int rays = RaysFired();
     for (int i = 0; i < rays; ++i) {
-        // Each pass fires its rays anew: with the game's projectiles at their bound, the rest of
-        // the fan is not made at all.
-        if (!projectile_kinds::Room(static_cast<uint16_t>(m_explosionProjectile + 1))) break;
+        // Each pass fires its rays anew: with its cast's projectiles (or all) at their bound, the
+        // rest of the fan is not made at all.
+        if (!projectile_kinds::Room(projectile_kinds::CastOf(*this), static_cast<uint16_t>(m_explosionProjectile + 1)))
+            break;
         int angle = m_rayRotation;
         if (i > 0) {
             const int step = (i - 1) / 2 + 1;
@@ -676,6 +679,7 @@ void CProjectileArea::Explode() {
     }
     if (m_bFireSecondary != 0) {
         CProjectile* p = DecodeProjectile(static_cast<uint16_t>(m_secondaryProjectile + 1), nullptr);
+        p->m_cast = projectile_kinds::CastOf(*this);
         p->m_bSkipExplosionTargets = 1;
         // The list is the latest explosion's: this one's target replaces what earlier ones left
         // (added to it, the list grew with each explosion of a session, and a secondary passed

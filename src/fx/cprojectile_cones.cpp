@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL.h>
-
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
 #include "creature/objcreature.h"
@@ -11,16 +9,8 @@
 #include "fx/cprojectile_kinds.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
-#include "object/cgameobjectarray.h"
 
 namespace {
-
-// The watched projectile of the innermost FireWatch, and whether it was destroyed.
-const void* g_watchedProjectile = nullptr;
-bool g_watchedGone = false;
-// The projectiles in flight, and whether the latest refusal at the bound was logged.
-int32_t g_inFlight = 0;
-bool g_boundLogged = false;
 
 // Extended bit 31: the ray's band takes the effects that return to the caster too.
 constexpr uint32_t EXTENDED_BAND_OWN_EFFECTS = 0x80000000u;
@@ -107,51 +97,6 @@ bool projectile_kinds::TimeStopped(int32_t id) {
     const CVanGame* game = Game();
     return game != nullptr && game->m_nTimeStop > 0 && game->m_timeStopCasterId != id;
 }
-
-int32_t projectile_kinds::InFlight() { return g_inFlight; }
-
-bool projectile_kinds::Room(uint16_t number) {
-    if (g_inFlight < MAX_IN_FLIGHT) return true;
-    if (!g_boundLogged) {
-        g_boundLogged = true;
-        SDL_Log("Projectile %u not fired: %d projectiles are in flight already", static_cast<unsigned>(number),
-                static_cast<int>(g_inFlight));
-    }
-    return false;
-}
-
-bool projectile_kinds::Register(CProjectile* projectile, CGameArea* area) {
-    if (area != nullptr && Room(static_cast<uint16_t>(projectile->m_projectileType + 1)) &&
-        CGameObjectArray::Add(&projectile->m_id, projectile, 0) == CGameObjectArray::SUCCESS) {
-        projectile->m_bInFlight = true;
-        ++g_inFlight;
-        return true;
-    }
-    projectile->m_id = -1;
-    delete projectile;
-    return false;
-}
-
-void projectile_kinds::Destroyed(const CProjectile* projectile) {
-    if (projectile->m_bInFlight) {
-        --g_inFlight;
-        if (g_inFlight <= MAX_IN_FLIGHT / 2) g_boundLogged = false;
-    }
-    if (projectile == g_watchedProjectile) g_watchedGone = true;
-}
-
-projectile_kinds::FireWatch::FireWatch(const void* object)
-    : m_previous(g_watchedProjectile), m_previousGone(g_watchedGone) {
-    g_watchedProjectile = object;
-    g_watchedGone = false;
-}
-
-projectile_kinds::FireWatch::~FireWatch() {
-    g_watchedProjectile = m_previous;
-    g_watchedGone = m_previousGone;
-}
-
-bool projectile_kinds::FireWatch::Gone() const { return g_watchedGone; }
 
 // Draws the ray's copies through the view: the scorcher starting from no flags (and switching
 // to the copy-from-back blend), the new scorcher from its default flags.
@@ -599,6 +544,7 @@ void CProjectileConeOfCold::DoLayers(const CPoint& point, int16_t layers, int16_
                    point.y + (OFFSET1 * ANTICLOCKY1[k] + OFFSET2 * ANTICLOCKY2[k]) / 1000);
     const auto piece = [&](const CPoint& at) {
         auto* segment = new CProjectileSegment(m_vidCell->GetResRef(), m_colorRanges, direction, m_life);
+        segment->m_cast = projectile_kinds::CastOf(*this);
         segment->m_bUseHeight = m_bUseHeight;
         segment->Fire(m_pArea, at, m_posZ);
     };

@@ -15,21 +15,51 @@ class CVantorix;
 namespace projectile_kinds {
 // Whether a time stop holds the object still.
 bool TimeStopped(int32_t id);
-// The projectiles the game keeps in flight at once. Data whose projectiles make projectiles
-// that make more (an area projectile whose rays fire a chain whose links are that area
-// projectile again) stops here instead of filling the object table: a projectile fired beyond
-// it does not fly and its effects are lost.
-constexpr int32_t MAX_IN_FLIGHT = 1024;
-// The projectiles registered and not yet destroyed.
+// The projectiles one cast keeps in flight at once, its fan pieces aside. A cast is the
+// projectile that a creature, an effect, a message or an area file fires, with every projectile
+// made from it (an area projectile's rays and explosions, a volley's missiles, a chain's links, a
+// bolt's bounces, a cone's fan) and from those in turn. Data whose projectiles make projectiles
+// that make more (an area projectile whose rays are that area projectile again) stops here: a
+// projectile of the cast fired beyond it does not fly and its effects are lost. An area
+// projectile looks about its area every tick, so a frame's cost grows with the square of their
+// number: the bound keeps a runaway cast's frames playable.
+constexpr int32_t MAX_OF_ONE_CAST = 2048;
+// The fan pieces of one cast's cones in flight at once. A piece only stands and fades; the
+// longest cone the largest area holds (LONGEST_CONE_PIECES) fits whole.
+constexpr int32_t MAX_PIECES_OF_ONE_CAST = 24576;
+// The projectiles of all casts in flight at once, fan pieces included: below the object table's
+// size by enough for the creatures and objects of the loaded areas, so that several casts
+// together cannot take the table from them.
+constexpr int32_t MAX_IN_FLIGHT = 28672;
+// The layers of the longest cone of cold in the largest area the game loads (a search map of
+// CSearchBitmap::GRID_MAX cells a side, 5,120 x 3,840 pixels): its diagonal of 6,400 pixels,
+// one layer in 32. Its fan holds LAYERS * (LAYERS + 3) / 2 pieces.
+constexpr int32_t LONGEST_CONE_LAYERS = 200;
+constexpr int32_t LONGEST_CONE_PIECES = LONGEST_CONE_LAYERS * (LONGEST_CONE_LAYERS + 3) / 2;
+static_assert(LONGEST_CONE_PIECES < MAX_PIECES_OF_ONE_CAST && MAX_PIECES_OF_ONE_CAST + MAX_OF_ONE_CAST <= MAX_IN_FLIGHT,
+              "the longest cone flies whole");
+// The projectiles registered and not yet destroyed, of all casts.
 int32_t InFlight();
-// Whether another projectile may fly: fewer than MAX_IN_FLIGHT are in flight. When none may,
-// says so once, naming the projectile number that asked, and again only after the count has
-// fallen to half.
-bool Room(uint16_t number);
-// Registers the projectile in the object table, counted in flight; false, the projectile
+// The most projectiles, and the most fan pieces, that any one cast has in flight now.
+int32_t LargestCast();
+int32_t MostPiecesOfACast();
+// The projectile's cast, given a new one first when it has none (a projectile that makes others
+// hands them its cast before it fires them, registered or not).
+uint32_t CastOf(CProjectile& projectile);
+// Whether another projectile (or fan piece) of the cast may fly: fewer than MAX_OF_ONE_CAST
+// (MAX_PIECES_OF_ONE_CAST) of the cast and fewer than MAX_IN_FLIGHT in all are in flight. When
+// none may, says so, naming the projectile number that asked: once per cast, and for all casts
+// once until their count has fallen to half.
+bool Room(uint32_t cast, uint16_t number, bool piece = false);
+// Registers the projectile in the object table, counted in flight in its cast (a new one when it
+// has none), among the cast's fan pieces when it is one (m_bFanPiece); false, the projectile
 // deleted, without an area, without Room or without a free entry. Every kind that stands in an
 // area registers through it.
 bool Register(CProjectile* projectile, CGameArea* area);
+// The same for a trap read from an area file or a save: it starts a cast of its own and is
+// counted in flight, but no bound refuses it (only a full object table does), so that an area
+// loaded while many projectiles fly keeps every trap it stored.
+bool RegisterStored(CProjectile* projectile, CGameArea* area);
 // Uncounts the projectile and tells a running FireWatch that it was destroyed (called by every
 // projectile's destructor).
 void Destroyed(const CProjectile* projectile);

@@ -126,6 +126,7 @@ void CProjectileMulti::Fire(CGameArea* area, int32_t sourceId, int32_t targetId,
             child->m_pushDecay = static_cast<uint16_t>(speed);
         }
         CopyEffectsInto(*this, *child);
+        child->m_cast = projectile_kinds::CastOf(*this);
         child->Fire(area, sourceId, targetId, targetPoint, 0, value);
         ++index;
     }
@@ -166,6 +167,7 @@ void CProjectileChain::FireLink(CGameArea* area) {
     CProjectile* link = m_pendingLink;
     m_pendingLink = nullptr;
     link->m_callbackId = m_id;
+    link->m_cast = projectile_kinds::CastOf(*this);
     m_bReady = 0;
     m_linkId = -1;
     {
@@ -266,9 +268,10 @@ namespace {
 
 // A new bounce with the launcher's effects: those returning to the caster go to the source at
 // once, the others are copied into the bounce stamped with its type.
-CProjectileLightningBounce* BounceWithEffects(const CProjectile& launcher, int32_t sourceId) {
+CProjectileLightningBounce* BounceWithEffects(CProjectile& launcher, int32_t sourceId) {
     auto* bounce = new CProjectileLightningBounce();
     bounce->m_projectileType = launcher.m_projectileType;
+    bounce->m_cast = projectile_kinds::CastOf(launcher);
     POSITION pos = launcher.m_effectList.GetHeadPosition();
     while (pos != nullptr) {
         CGameEffect* effect = launcher.m_effectList.GetNext(pos);

@@ -29,6 +29,7 @@ CProjectileInvisibleTravelling::CProjectileInvisibleTravelling() : CProjectileBA
 CProjectileSegment::CProjectileSegment(const CResRef& animation, const uint16_t* colorRanges, int16_t direction,
                                        int16_t lifeTicks)
     : CProjectileBAM(animation) {
+    m_bFanPiece = true;
     m_bAreaTint = 0;
     m_bGroundHeight = 0;
     m_bLightSpot = 0;
@@ -101,6 +102,7 @@ void CProjectileFall::AIUpdate() {
                 if (object == nullptr || (object->GetObjectType() & TYPE_AIBASE) == 0) continue;
                 if (m_bSkipCaster != 0 && id == m_targetId) continue;
                 CProjectile* blast = DecodeProjectile(1, nullptr);
+                blast->m_cast = projectile_kinds::CastOf(*this);
                 blast->m_fireSound = CResRef();
                 POSITION effects = m_effectList.GetHeadPosition();
                 while (effects != nullptr) {

@@ -526,12 +526,6 @@ bool CScreenWorld::DeleteArea(CGameArea* area) {
     return true;
 }
 
-void CScreenWorld::UpdateGroundItems() {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    CGameSprite* leader = game != nullptr ? CGameSprite::FindByHandle(game->m_group.GetGroupLeader()) : nullptr;
-    if (leader != nullptr) leader->UpdateVisibleGroundItems();
-}
-
 void CScreenWorld::UpdatePartyGathering() {
     CVanGame* game = Game();
     CGameObject* protagonist = nullptr;

@@ -364,9 +364,6 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bHardPaused = 0;
     uint8_t m_bSavedListenToJoin = 0;     // the join option before the hard pause
     uint8_t m_bPausedBeforeHardPause = 0; // the game was paused when the hard pause began
-    // The group leader's list of the ground items in sight, for the quick-loot panel.
-    void UpdateGroundItems() override;
-
     // The world screen follows the Shift key: orders given with it held are appended.
     int CheckSystemKeyShift() override { return 1; }
     void SetSystemKeyShift(int down) override { m_bShiftKeyDown = down != 0 ? 1 : 0; }

@@ -1,6 +1,7 @@
 // Areas loaded from area images, written back, and loaded again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
+#include "ProjectileWriter.h"
 #include "RuleTextWriters.h"
 #include "WorldTest.h"
 #include "area/careafilecodec.h"
@@ -19,6 +21,8 @@
 #include "area/cgamedoor.h"
 #include "area/cpathsearch.h"
 #include "creature/objcreature.h"
+#include "fx/cprojectile_area.h"
+#include "fx/cprojectile_kinds.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 #include "ui/uiMenu.h"
@@ -667,6 +671,45 @@ TEST_F(AreaFiles, OnlyTheAreasOwnObjectsAreWritten) {
     EXPECT_EQ(xs, (std::vector<int>{20, 30}));
     EXPECT_EQ(HeaderOf(saved).m_tiledObjectsCount, 0u);
     EXPECT_EQ(std::memcmp(HeaderOf(saved).m_areaScript, "\0\0\0\0\0\0\0\0", 8), 0);
+}
+
+// Traps stored in an area come back however many projectiles fly when it loads (as many as the
+// game lets fly in all), and are written again in the next save.
+TEST_F(AreaFiles, EveryStoredTrapIsRebuiltWhileTheProjectilesInFlightAreAtTheirBound) {
+    CProjectileFile trap;
+    trap.kind = 3;
+    trap.areaFlags = CProjectileArea::AREA_TRAP;
+    const std::vector<unsigned char> trapBytes = trap.Build();
+    ServeBytes("TRAPPRO", CProjectileArea::RESOURCE_TYPE, trapBytes);
+    std::vector<CProjectile*> flying;
+    for (int i = 0; i < projectile_kinds::MAX_IN_FLIGHT; ++i) {
+        auto* projectile = new CProjectile();
+        ASSERT_TRUE(projectile_kinds::Register(projectile, m_area));
+        flying.push_back(projectile);
+    }
+    auto* refused = new CProjectile();
+    ASSERT_FALSE(projectile_kinds::Register(refused, m_area)) << "the bound is met";
+    CAreaWriter writer = Writer();
+    constexpr int TRAPS = 3;
+    for (int i = 0; i < TRAPS; ++i) {
+        CAreaFileProjectileObject record{};
+        std::memcpy(record.m_projectile, "TRAPPRO", 7);
+        record.m_posX = static_cast<uint16_t>(100 + 20 * i);
+        record.m_posY = 50;
+        writer.Trap(record);
+    }
+    std::vector<uint8_t> image = writer.Build();
+    ASSERT_EQ(Load(image), 1);
+    m_area->SortLists();
+    EXPECT_EQ(TRAPS, CountOfType(CGameObject::TYPE_PROJECTILE));
+    const std::vector<uint8_t> saved = Save();
+    std::vector<int> xs;
+    for (const CAreaFileProjectileObject& record : Records<CAreaFileProjectileObject>(saved, CAreaFileSection::TRAPS))
+        xs.push_back(record.m_posX);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<int>{100, 120, 140}));
+    for (CProjectile* projectile : flying)
+        if (CGameObjectArray::Delete(projectile->m_id) == CGameObjectArray::SUCCESS) delete projectile;
 }
 
 TEST_F(AreaFiles, TheSaveTimeIsTheWorldTimeInWholeSeconds) {

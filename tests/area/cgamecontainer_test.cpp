@@ -316,6 +316,58 @@ TEST_F(Containers, APileShowsTheGroundIconsOfItsFirstItemsThatHaveOne) {
     EXPECT_EQ(pile->m_nPileVidCell, 3) << "only piles show pictures";
 }
 
+// However an empty slot came into a pile whose appends were compressed as they came, the next
+// compress removes it, and leaves the pictures a fresh choice would give.
+TEST_F(Containers, ACompressRemovesEveryEmptySlotHoweverItCame) {
+    struct Case {
+        const char* how;
+        void (*empty)(CGameContainer&);
+        std::vector<std::string> left;
+    } cases[] = {
+        {"a slot emptied",
+         [](CGameContainer& pile) {
+             delete pile.PeekItem(0); // the slot's item is the caller's to take
+             pile.SetItem(0, nullptr);
+         },
+         {"AROW01", "SW1H01"}},
+        {"an empty slot appended",
+         [](CGameContainer& pile) { pile.SetItem(CGameContainer::SLOT_APPEND, nullptr); },
+         {"SW1H01", "AROW01", "SW1H01"}},
+        {"an empty slot placed",
+         [](CGameContainer& pile) { pile.PlaceItemInBlankSlot(nullptr); },
+         {"SW1H01", "AROW01", "SW1H01"}},
+        {"an empty slot put first by hand",
+         [](CGameContainer& pile) { pile.m_lstItems.AddHead(static_cast<CItem*>(nullptr)); },
+         {"SW1H01", "AROW01", "SW1H01"}},
+        {"the slots replaced",
+         [](CGameContainer& pile) {
+             for (CItem* item : pile.ReplaceItems({nullptr, Item("AROW01")}))
+                 delete item;
+         },
+         {"AROW01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        CGameContainer* pile = Pile();
+        for (const char* name : {"SW1H01", "AROW01", "SW1H01"}) {
+            pile->SetItem(CGameContainer::SLOT_APPEND, Item(name));
+            pile->CompressContainer();
+        }
+        ASSERT_EQ(pile->m_nPileVidCell, 2);
+        c.empty(*pile);
+        pile->CompressContainer();
+        EXPECT_EQ(Names(*pile), c.left);
+        const uint8_t shown = pile->m_nPileVidCell;
+        const CResRef first = pile->m_pileVidCell[0].GetResRef();
+        pile->RefreshRenderPile();
+        EXPECT_EQ(pile->m_nPileVidCell, shown);
+        EXPECT_EQ(pile->m_pileVidCell[0].GetResRef(), first);
+        for (CItem* item : pile->ReplaceItems({}))
+            delete item;
+        pile->RemoveFromArea();
+    }
+}
+
 // Appending takes a picture only while one is free, and a full container keeps its last item
 // instead of letting the append slot overwrite it.
 TEST_F(Containers, AppendingGivesTheNewItemAFreePictureAndAFullContainerRefusesMore) {

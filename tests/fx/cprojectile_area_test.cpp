@@ -794,10 +794,10 @@ TEST_F(AreaProjectiles, APassFiresAtMostOneRayPerDegreeAndSaysSoOnce) {
     }
 }
 
-// A fan whose rays are that fan again makes fans without end: the projectiles in flight stop at
-// their bound (the rest of a pass's rays are not made), the bound is logged once, and every
-// projectile counted leaves the count when it goes.
-TEST_F(AreaProjectiles, AFanWhoseRaysAreTheFanAgainStopsAtTheBoundOnProjectilesInFlight) {
+// A fan whose rays are that fan again makes fans without end: its cast stops at its bound (the
+// rest of a pass's rays are not made), the bound is logged once, and every projectile counted
+// leaves the count when it goes.
+TEST_F(AreaProjectiles, AFanWhoseRaysAreTheFanAgainStopsAtTheBoundOnItsCast) {
     CGameSprite* caster = Stander(CPoint(200, 500));
     CProjectileFile file = Fan(CProjectileArea::MAX_RAYS, 1);
     file.areaFlags = static_cast<uint32_t>(CProjectileArea::MAX_RAYS) << 16; // a fan at its point
@@ -825,13 +825,12 @@ TEST_F(AreaProjectiles, AFanWhoseRaysAreTheFanAgainStopsAtTheBoundOnProjectilesI
         for (const int32_t id : projectiles())
             if (auto* projectile = dynamic_cast<CProjectile*>(Resolve(id))) projectile->AIUpdate();
         m_area->SortLists();
-        ASSERT_LE(projectile_kinds::InFlight(), projectile_kinds::MAX_IN_FLIGHT);
+        ASSERT_LE(projectile_kinds::InFlight(), projectile_kinds::MAX_OF_ONE_CAST);
         ASSERT_EQ(static_cast<size_t>(projectile_kinds::InFlight()), projectiles().size()) << "each counted once";
     }
-    // Refused on every tick since the fourth, said once.
-    const std::string bound = "Projectile " + std::to_string(AREA_NUMBER) +
-                              " not fired: " + std::to_string(projectile_kinds::MAX_IN_FLIGHT) +
-                              " projectiles are in flight already";
+    // Refused on every tick once the bound was met, said once.
+    const std::string bound = "Projectile " + std::to_string(AREA_NUMBER) + " not fired: its cast has " +
+                              std::to_string(projectile_kinds::MAX_OF_ONE_CAST) + " projectiles in flight already";
     EXPECT_EQ(1, std::count(log.Lines().begin(), log.Lines().end(), bound));
     for (const int32_t id : projectiles())
         Resolve(id)->RemoveFromArea();

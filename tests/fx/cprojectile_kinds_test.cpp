@@ -3,6 +3,8 @@
 #include "ProjectileWriter.h"
 #include "RecordingView.h"
 #include "area/cgametrigger.h"
+#include "area/cpathsearch.h"
+#include "area/csearchbitmap.h"
 #include "creature/cobjectmarker.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
@@ -657,6 +659,49 @@ TEST_F(ProjectileKinds, AConeOfColdSpreadsItsFanAndLivesAsLongAsItsPieces) {
             EXPECT_EQ(55, UpdatesUntilGone(piece, 60));
         caster->RemoveFromArea();
     }
+}
+
+// A cone of cold fired from one corner of the largest area the game loads at the other, while
+// more projectiles of other casts fly than the game once kept in flight in all: every piece of
+// its fan stands, and goes when its life runs out.
+TEST_F(ProjectileKinds, TheLongestConeTheLargestAreaHoldsPlacesEveryPiece) {
+    std::vector<CProjectile*> others;
+    for (int i = 0; i < 3000; ++i) {
+        auto* other = new CProjectile();
+        ASSERT_TRUE(projectile_kinds::Register(other, m_area));
+        others.push_back(other);
+    }
+    CGameSprite* caster = MakeCreature(CPoint(0, 0));
+    const CPoint corner(CSearchBitmap::GRID_MAX * CPathSearch::GRID_SQUARE_SIZEX - 1,
+                        CSearchBitmap::GRID_MAX * CPathSearch::GRID_SQUARE_SIZEY - 1);
+    auto* cone = Decode<CProjectileConeOfCold>(25, caster);
+    ASSERT_NE(nullptr, cone);
+    cone->Fire(m_area, caster->m_id, -1, corner, 0, 0);
+    const int32_t layers = ConeTriangle(cone->m_pos, corner, cone->m_direction, 23, 50).layers;
+    EXPECT_GE(layers, projectile_kinds::LONGEST_CONE_LAYERS - 1) << "as long as a cone in the game gets";
+    const std::vector<CProjectileSegment*> pieces = InArea<CProjectileSegment>();
+    EXPECT_EQ(static_cast<size_t>(layers * (layers + 3) / 2), pieces.size());
+    EXPECT_EQ(pieces.size(), static_cast<size_t>(projectile_kinds::MostPiecesOfACast()));
+    for (CProjectile* other : others)
+        if (CGameObjectArray::Delete(other->m_id) == CGameObjectArray::SUCCESS) delete other;
+    std::vector<int32_t> ids;
+    for (CProjectileSegment* piece : pieces)
+        ids.push_back(piece->m_id);
+    const auto standing = [&] {
+        return std::count_if(ids.begin(), ids.end(), [](int32_t id) { return Registered(id); });
+    };
+    for (int tick = 1; tick <= CProjectileConeOfCold::LIFE; ++tick) {
+        EXPECT_EQ(static_cast<long>(ids.size()), standing()) << "before update " << tick;
+        for (int32_t id : ids) {
+            CGameObject* piece = nullptr;
+            if (CGameObjectArray::GetShare(id, &piece) == CGameObjectArray::SUCCESS) piece->AIUpdate();
+        }
+        m_area->SortLists();
+    }
+    EXPECT_EQ(0, standing());
+    EXPECT_EQ(CProjectileConeOfCold::LIFE, UpdatesUntilGone(cone, 60));
+    EXPECT_EQ(0, projectile_kinds::InFlight());
+    caster->RemoveFromArea();
 }
 
 TEST_F(ProjectileKinds, ConesGiveTheirEffectsByTheirOwnRules) {

@@ -213,6 +213,25 @@ TEST_F(WorldContainers, QuickLootPagesReachOnlyPagesWithItems) {
     EXPECT_EQ(World().GetTopGroundItem(), 20);
 }
 
+// Items dropped on a pile in the leader's sight while the world screen is up leave the leader's
+// quick-loot list as it was: the screen's ground-item hook is empty, and the list is rebuilt by
+// the frames that show the bar (so a drop does not walk every item in sight).
+TEST_F(WorldContainers, ADropOntoAPileLeavesTheQuickLootListToTheFrames) {
+    auto* pile = new CGameContainer(m_area, CRect(48, 48, 64, 60));
+    m_area->SortLists();
+    m_member->m_visualRange = 14;
+    for (uint32_t tile = 0; tile < m_area->m_visibility.m_nTiles; ++tile)
+        m_area->m_visibility.m_pMap[tile] = 0x8001;
+    for (const char* name : {"GEM01", "GEM02"}) {
+        pile->PlaceItemInBlankSlot(Item(name), 1, CGameContainer::SLOT_APPEND, 1);
+        Pump();
+    }
+    ASSERT_EQ(pile->GetItemCount(), 2);
+    EXPECT_TRUE(m_member->m_groundItems.empty());
+    m_member->UpdateVisibleGroundItems();
+    EXPECT_EQ(m_member->m_groundItems.size(), 2u) << "the pile lies in the leader's sight";
+}
+
 // A click on a quick-loot entry moves its item to the leader only while the pile still holds that
 // item there; a full pack plays the full-inventory sound and says so, and the pile stays as it was.
 TEST_F(WorldContainers, AQuickLootClickTakesOnlyTheItemItShowed) {
