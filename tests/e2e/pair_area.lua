@@ -39,3 +39,23 @@ function pairArea.print(tag, role)
 	print(string.format('e2e: %s creatures %s (%s): %s', tag, role, tostring(Vantorix_VisibleArea()),
 		pairArea.creaturesLine()))
 end
+
+-- A step that selects the party member at the portrait position by a click on its portrait, as a
+-- player does: only while it is not selected (a click on a selected member's portrait unselects
+-- it), and done once the selection has held it a few frames (a click shows in the next frame).
+function pairArea.selectStep(position, name)
+	local clickedAt, heldSince = nil, nil
+	return { name = name .. ' selected by the portrait', frames = 120,
+		done = function(frames)
+			if together.selected(position) then
+				heldSince = heldSince or frames
+				return frames - heldSince >= 3
+			end
+			heldSince = nil
+			if clickedAt == nil or frames - clickedAt > 10 then
+				handWalk.click('PORTRAITS', 'PORTRAIT_' .. position)
+				clickedAt = frames
+			end
+			return false
+		end }
+end

@@ -83,9 +83,7 @@ local function bear(bram)
 	local sent = false
 	local steps = {
 		handWalk.scrollTo('the den\'s bear', 'DenBear'),
-		{ name = 'Bram selected by his portrait', frames = 60,
-			start = function() handWalk.click('PORTRAITS', 'PORTRAIT_1') end,
-			done = function() return bramDead(bram) or together.selected(1) end },
+		pairArea.selectStep(1, 'Bram'),
 		handWalk.pointAndClick('a click by the den walks Bram into the bear\'s reach, where he falls', 3000,
 			function() return Vantorix_ScreenPoint(guestFalls.DEN.x, guestFalls.DEN.y) end,
 			function() return bramDead(bram) end),
