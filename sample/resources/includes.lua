@@ -61,6 +61,9 @@ styles = {
 	subtitle = { color = '8', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'center', valign = 'center' },
 	button = { color = '6', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
 	normal = { color = '6', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
+	-- An item's name in a container's slot: every name of the sample on two lines at most, so that
+	-- none is shrunk to fit and all show at one size.
+	slot = { color = '6', font = 'NORMAL', point = 13, useFontZoom = 1, halign = 'left', valign = 'center', pad = { 6, 0, 6, 0 } },
 	-- A step of creation the screen does not wait for: its name, dimmed, where its button stands when it does.
 	step = { color = '8', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
 	-- Several lines from the top, as the creation's summary of the choices made.

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <exception>
+#include <random>
 
 #include "core/QuIni.h"
 
@@ -14,6 +18,17 @@ namespace {
 bool g_bChosen = false;
 bool g_bLogged = false;
 uint32_t g_seed = 0;
+uint32_t g_loggedSeed = 0;
+// The run's own seed, drawn when first needed.
+bool g_bOwnDrawn = false;
+uint32_t g_ownSeed = 0;
+
+// The last step of splitmix64: every input bit reaches every output bit.
+uint64_t Mixed(uint64_t value) {
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
 
 // A value that asks for nothing: absent or only spaces.
 bool Blank(const char* text) {
@@ -57,18 +72,41 @@ bool quParseRandomSeed(const char* text, uint32_t& seed) {
     return true;
 }
 
+uint32_t quFreshRandomSeed() {
+    uint64_t entropy = 0;
+    try {
+        std::random_device device;
+        entropy = (static_cast<uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        // No entropy source: the clock and the process still tell runs apart.
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    entropy ^= Mixed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    entropy ^= Mixed(static_cast<uint64_t>(getpid()) << 20);
+    const uint64_t mixed = Mixed(entropy);
+    const auto seed = static_cast<uint32_t>(mixed ^ (mixed >> 32));
+    // 0 asks for no seed in the option and the environment.
+    return seed != 0 ? seed : 1;
+}
+
 uint32_t quChooseRandomSeed() {
     uint32_t seed = 0;
     char option[256] = {};
     KVGetPrivateProfileString("Program Options", "Random Seed", "", option, sizeof option);
     // A value that filled the buffer was cut: no seed is that long.
     if (std::strlen(option) == sizeof option - 1) option[0] = 'x';
-    if (!Fixed(std::getenv("QU_RANDOM_SEED"), "QU_RANDOM_SEED", seed) && !Fixed(option, "\"Random Seed\"", seed))
-        seed = static_cast<uint32_t>(std::time(nullptr));
+    if (!Fixed(std::getenv("QU_RANDOM_SEED"), "QU_RANDOM_SEED", seed) && !Fixed(option, "\"Random Seed\"", seed)) {
+        if (!g_bOwnDrawn) {
+            g_ownSeed = quFreshRandomSeed();
+            g_bOwnDrawn = true;
+        }
+        seed = g_ownSeed;
+    }
     g_seed = seed;
     g_bChosen = true;
-    if (!g_bLogged) {
+    if (!g_bLogged || seed != g_loggedSeed) {
         g_bLogged = true;
+        g_loggedSeed = seed;
         SDL_Log("Random seed: %u", seed);
     }
     std::srand(seed);

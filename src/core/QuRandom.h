@@ -9,10 +9,16 @@
 // The seed a text asks for: true with seed set for a whole decimal number below 2^32 (spaces
 // around it allowed); false for anything else, seed then untouched.
 bool quParseRandomSeed(const char* text, uint32_t& seed);
-// Chooses the seed of this run from the environment variable, else the option, else the
-// clock (a value of 0 or none at all keeps the clock's); a value that is no seed is refused
-// with a logged error and the clock's seed is used. Logs "Random seed: %u" the first time it
-// runs and seeds rand() every time. Returns the seed.
+// Chooses the seed of this run from the environment variable, else the option, else the run's
+// own seed (a value of 0 or none at all keeps it); a value that is no seed is refused with a
+// logged error and the run's own seed is used. The run's own seed is drawn once, the first time
+// it is needed (quFreshRandomSeed), and kept, so the seed the log names is the one in use. Logs
+// "Random seed: %u" the first time it runs and whenever the seed changes, and seeds rand()
+// every time. Returns the seed.
 uint32_t quChooseRandomSeed();
-// The seed chosen, or the clock's when quChooseRandomSeed has not run (it is then chosen).
+// The seed chosen, or chosen now when quChooseRandomSeed has not run.
 uint32_t quRandomSeed();
+// A new seed on every call, never 0: the system's entropy mixed with the clock in nanoseconds
+// and the process, so that runs started together (in one second, or at once on two machines'
+// clocks) draw different numbers.
+uint32_t quFreshRandomSeed();

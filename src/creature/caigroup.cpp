@@ -320,11 +320,16 @@ void CAIGroup::GroupSetTarget(int targetId) {
     CAIObjectType kind(*object->GetAIType());
     kind.m_name = CString();
     kind.m_instance = -1;
-    GroupAction(CAIAction(CAIAction::GROUPATTACK, kind, 0, 0, 0), 1, nullptr);
+    const CAIAction groupAttack(CAIAction::GROUPATTACK, kind, 0, 0, 0);
     CAIObjectType target;
     target.m_instance = targetId;
     const CAIAction attack(CAIAction::ATTACK, target, 0, 0, 0);
-    GroupAction(attack, 0, &attack);
+    // A member who is the target himself takes no part: he cannot strike himself, and the group
+    // attack on his own kind would turn him on the friends who strike him.
+    for (CGameSprite* member : Members())
+        if (member != nullptr && member->m_id != targetId) Order(member, groupAttack, 1);
+    for (CGameSprite* member : Members())
+        if (member != nullptr && member->m_id != targetId) Order(member, attack, 0);
 }
 
 // The footprint comes off where it was entered, which is where the member stood when it

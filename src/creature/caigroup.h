@@ -101,7 +101,8 @@ class CAIGroup {
     // Stops every member at once (CMessageStopActions): paths, actions and markers go.
     void ClearActions();
     // An attack on one object: ATTACK for a lone member; for more, GROUPATTACK on the target's
-    // kind and then ATTACK, with no order voice. Nothing when the target does not resolve.
+    // kind and then ATTACK, with no order voice, for every member but the target himself.
+    // Nothing when the target does not resolve.
     void GroupSetTarget(int targetId);
     // Take every member's footprint off, or back onto, the search map of the area it stands
     // in (the argument is not read: each member's own area is used).

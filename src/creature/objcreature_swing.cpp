@@ -91,6 +91,16 @@ const char* SwingVariant(uint16_t type) {
     }
 }
 
+// The target learns who attacks it, as its ATTACKEDBY trigger would tell it, except between party
+// members: a friend's blow is not one the member struck answers with his own.
+void TellTargetItsAttacker(CGameSprite& attacker, const CGameSprite& target) {
+    const CVanGame* game = Game();
+    if (game != nullptr && game->GetCharacterPortraitNum(attacker.m_id) != -1 &&
+        game->GetCharacterPortraitNum(target.m_id) != -1)
+        return;
+    CGameAIBase::Post(new CMessageSetLastAttacker(*attacker.GetAIType(), attacker.m_id, target.m_id));
+}
+
 } // namespace
 
 const Item_ability_st CGameSprite::DEFAULT_ATTACK = MakeDefaultAttack();
@@ -280,7 +290,7 @@ void CGameSprite::ResolveDamageFrame(CGameSprite* target, CItem* weapon, int16_t
                                      const CWeaponIdentification& identity) {
     const Fields ability = Fields::Of(record);
     m_bInReach = 1;
-    Post(new CMessageSetLastAttacker(*GetAIType(), m_id, target->m_id));
+    TellTargetItsAttacker(*this, *target);
     const uint32_t state = GetActiveStats().GetGeneralState();
     const auto selfEffect = [this](uint16_t opcode) {
         Item_effect_st block;
@@ -467,7 +477,7 @@ int16_t CGameSprite::Swing(CGameSprite* target) {
         if (ranged) return ACTION_INTERRUPTABLE;
         if (m_nSequence != SEQ_ATTACK) Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_ATTACK), m_id, m_id));
         DecodeSwingSound(weapon, launcher);
-        Post(new CMessageSetLastAttacker(*GetAIType(), m_id, target->m_id));
+        TellTargetItsAttacker(*this, *target);
         return ACTION_INTERRUPTABLE;
     case FRAME_SWING:
         m_bInReach = 1;

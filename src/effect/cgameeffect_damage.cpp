@@ -558,10 +558,9 @@ void CGameEffectDamage::DisplayDamageAmount(CGameSprite* victim, int resisted) {
             const CString sourceName = NameOf(*source);
             strings.m_tokens.SetAt("DAMAGER", sourceName);
             if (!sourceName.IsEmpty()) {
+                // The whole line names the attacker; the log shows it after the victim's name, in
+                // the victim's colour, as every other line of the damage taken.
                 message = resisted > 0 ? STRREF_RESISTED : resisted == 0 ? STRREF_NOT_RESISTED : STRREF_VULNERABLE;
-                // The whole line tells what the attacker did, so the log shows it after the
-                // attacker's name, as it does the harmless blow's below.
-                speaker = sourceName;
                 strings.m_tokens.SetAt("DAMAGEE", victimName);
                 strings.m_tokens.SetAt("AMOUNT", Number(amount));
                 strings.m_tokens.SetAt("RESISTED", Number(std::abs(static_cast<int64_t>(resisted))));

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* GAME_FILE = "KORVAN.gam";
 constexpr const char* DEAD_VARIABLE = "SPRITE_IS_DEADVESSAR";
+constexpr uint32_t NO_STRING = 0xFFFFFFFF;
 
 CString FieldText(const void* field, size_t size) {
     const auto* text = static_cast<const char*>(field);
@@ -161,6 +162,11 @@ int32_t CImportGame::Build(const CSavedGameImage::CCreature& saved) const {
         std::memset(creature->m_scriptName, 0, sizeof creature->m_scriptName);
         std::memcpy(creature->m_scriptName, scriptName, static_cast<size_t>(scriptName.GetLength()));
     }
+    // A name the player typed has no string of its own: the record is where the save keeps it, as a loaded game
+    // reads it back.
+    if (creature->m_baseStats.m_name == NO_STRING) creature->m_displayName = scriptName;
+    // So is the voice the player chose from the sets of the user's sounds folder.
+    creature->m_voiceSet = CResRef(FieldText(record.m_voiceSet, sizeof record.m_voiceSet));
     for (int i = 0; i < 4; ++i) {
         creature->m_quickWeaponSlots[i] = record.m_quickWeaponSlots[i];
         creature->m_quickWeaponAbilities[i] = record.m_quickWeaponAbilities[i];

@@ -223,15 +223,24 @@ void CScreenCreateChar::ResetCustomPortraitsPanel(CGameSprite* /*sprite*/) {
     SetChargenArray("custom_portrait", m_customPortraits);
 }
 
-void CScreenCreateChar::ResetCustomSoundsPanel(CGameSprite* /*sprite*/) {
+void CScreenCreateChar::ResetCustomSoundsPanel(CGameSprite* sprite) {
     m_customSounds.assign(1, CString("DEFAULT"));
     if (CVanGame* game = Game()) {
         const std::vector<CString> sets = TakeList(game->GetSounds());
         m_customSounds.insert(m_customSounds.end(), sets.begin(), sets.end());
     }
     SetChargenArray("customSound", m_customSounds);
-    SetGlobalInteger("currentChargenCustomSound", 1);
+    // The voice the character has stays chosen (one brought by an import), so that Done keeps it; a new character
+    // has none and starts on the default.
     m_nSelectedSound = 0;
+    const CGameSprite* creature = sprite != nullptr ? sprite : GetCreature();
+    const CString own = creature != nullptr ? creature->m_voiceSet.GetResRefStr() : CString();
+    for (size_t index = 1; !own.IsEmpty() && index < m_customSounds.size(); ++index) {
+        if (m_customSounds[index].CompareNoCase(own) != 0) continue;
+        m_nSelectedSound = static_cast<int32_t>(index);
+        break;
+    }
+    SetGlobalInteger("currentChargenCustomSound", m_nSelectedSound + 1);
     m_nSoundSuffix = 'a';
 }
 

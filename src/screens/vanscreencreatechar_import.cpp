@@ -16,6 +16,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "creature/objcreature.h"
+#include "game/csavegameslot.h"
 #include "game/vangame.h"
 #include "net/cmultiplayersettings.h"
 #include "rules/cruletables.h"
@@ -83,8 +84,10 @@ bool CScreenCreateChar::ImportGame(const CString& saveName) {
     if (!m_importGame.LoadGame(saveName)) {
         const char* path = saveName;
         const char* slash = strrchr(path, '/');
+        // The save as the player knows it: its name, without the number its folder begins with.
+        const CString shown = CSaveGameSlot::SlotName(CString(slash != nullptr ? slash + 1 : path));
         CString text;
-        text.Format("The saved game \"%s\" cannot be imported: it %s.", slash != nullptr ? slash + 1 : path,
+        text.Format("The saved game \"%s\" cannot be imported: it %s.", static_cast<const char*>(shown),
                     static_cast<const char*>(m_importGame.GetLoadFailure()));
         if (m_nEngineState == STATE_IMPORT && (m_nImportState == 1 || m_nImportState == 3)) {
             // A game begun by importing has nothing to go back to on this screen: the list comes back, to choose

@@ -106,6 +106,10 @@ void CScreenCreateChar::ShowCompleteCharacter(int32_t id, int32_t engineState) {
     m_nCurrentStep = STEP_COMPLETE;
     CGameSprite* sprite = GetCreature();
     if (sprite == nullptr) return;
+    // A character read from a save has none of its effects in force (its proficiencies among them) until its first
+    // pass, which the Accept makes: the summary shows it as it will play.
+    sprite->m_bForceRebuild = 1;
+    sprite->ProcessEffectList(1);
     // The panel names the character by the name field, which no name step has filled for it.
     ResetNamePanel(sprite);
     UpdateNamePanel(sprite);
@@ -217,4 +221,6 @@ void CScreenCreateChar::UpdateMainPanel(CGameSprite* sprite) {
     const CString information = MainPanelSummary(*sprite);
     SetChargenString("portrait", portrait);
     SetChargenString("information", information);
+    // The menus title a character brought from a file or a save as such, not as one begun here.
+    SetChargenBoolean("imported", m_bImported != 0);
 }

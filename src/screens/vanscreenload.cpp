@@ -19,6 +19,7 @@
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenfrontend.h"
 #include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenoptions.h"
 #include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
@@ -248,8 +249,19 @@ void CScreenLoad::OnMainCancelButtonClick() {
     if (g_pKorvanQuorin == nullptr) return;
     CScreenStart* start = g_pKorvanQuorin->GetEngineStart();
     switch (m_nEngineState) {
-    case STATE_START:
     case STATE_IN_GAME:
+        if (GameInHand()) {
+            // Nothing was loaded: the game the list was opened over goes on, unsaved play and
+            // all, from the escape menu it was left at.
+            StopLoad();
+            if (CScreenOptions* options = g_pKorvanQuorin->GetEngineOptions(); options != nullptr)
+                SelectEngine(options);
+            else if (CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld(); world != nullptr)
+                SelectEngine(world);
+            break;
+        }
+        [[fallthrough]];
+    case STATE_START:
     case STATE_IMPORT_NEW_GAME:
         ReleaseImportLock();
         StopLoad();
@@ -332,15 +344,36 @@ void CScreenLoad::SetErrorButtonText(int i, uint32_t strref) {
 
 uint32_t CScreenLoad::GetErrorButtonText(int i) const { return i >= 0 && i < 4 ? m_nErrorButtonText[i] : 0; }
 
+bool CScreenLoad::GameInHand() const {
+    const CVanGame* game = Game();
+    return game != nullptr && game->m_bGameLoaded != 0 && game->GetVisibleArea() != nullptr &&
+           g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineWorld() != nullptr &&
+           !g_pKorvanQuorin->IsMultiplayer();
+}
+
 void CScreenLoad::EngineActivated() {
     m_fontRiduvi.SetResRef(CResRef("RIDUVI"), 1);
     m_fontStoneSml.SetResRef(CResRef("STONESML"), 1);
     UpdateCursorShape(0);
+    m_bPausedWorld = false;
+    if (m_nEngineState == STATE_IN_GAME && GameInHand()) {
+        // The game waits under the list while a save is chosen, as under the escape menu.
+        CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+        if (world->m_bPaused == 0) {
+            world->TogglePauseGame(0, 1, 0, 1, 0);
+            m_bPausedWorld = world->m_bPaused != 0;
+        }
+    }
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->CheckGUISong();
     uiPush("LOAD");
 }
 
 void CScreenLoad::EngineDeactivated() {
+    // A load ended the paused game and its successor waits paused in its place: it runs as the one
+    // the list was opened over did.
+    if (m_bPausedWorld && GameInHand() && g_pKorvanQuorin->GetEngineWorld()->m_bPaused != 0)
+        g_pKorvanQuorin->GetEngineWorld()->TogglePauseGame(0, 1, 0, 1, 0);
+    m_bPausedWorld = false;
     uiKillCapture();
     uiPop("LOAD");
 }

@@ -78,9 +78,10 @@ class CScreenLoad : public CKorvanEngine {
     bool IsImporting() const {
         return m_nEngineState == STATE_IMPORT_MEMBER || m_nEngineState == STATE_IMPORT_NEW_GAME;
     }
-    // Leaves the screen: states 0 and 2 to the start screen (its state 1), 5 the same with the
-    // game destroyed, 4 back to character creation at step 0, 1 and 3 out of the session to the
-    // connection screen.
+    // Leaves the screen: state 2 over a game still in hand (the escape menu's load) back to the
+    // escape menu over that game, as it was; states 0 and 2 otherwise to the start screen (its
+    // state 1), 5 the same with the game destroyed, 4 back to character creation at step 0, 1 and
+    // 3 out of the session to the connection screen.
     void OnMainCancelButtonClick();
     // Frees the records and ends menu capture.
     void StopLoad();
@@ -95,9 +96,11 @@ class CScreenLoad : public CKorvanEngine {
     void SetErrorButtonText(int i, uint32_t strref);
     uint32_t GetErrorButtonText(int i) const;
 
-    // Updates the pointer, starts the interface song when none plays, pushes "LOAD".
+    // Updates the pointer, starts the interface song when none plays, pushes "LOAD". In state 2
+    // over a game in hand that runs, the game is paused while the list is shown.
     void EngineActivated() override;
-    // Ends capture and pops "LOAD".
+    // Ends capture and pops "LOAD"; a game this screen paused runs again (after a load, the
+    // loaded game).
     void EngineDeactivated() override;
     int GetEngineState() override { return m_nEngineState; }
     // Multiplayer states: players made visible get the full settings; the arbitration lock is
@@ -159,6 +162,11 @@ class CScreenLoad : public CKorvanEngine {
     static void ShowLoadFailure(const CString& name, const CString& why);
     static constexpr const char* FAILURE_MENU = "POPUP_INFO";
 
+    // A single-player game is loaded with a visible area: the one the escape menu opened this
+    // screen over, or one a refused load left as it was.
+    bool GameInHand() const;
     // The arbitration lock was set by this screen's own update since StartLoad.
     bool m_bLockTaken = false;
+    // This screen paused the game it was shown over, and lets it run again when it closes.
+    bool m_bPausedWorld = false;
 };

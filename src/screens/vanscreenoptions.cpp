@@ -154,9 +154,11 @@ void CScreenOptions::SaveGame(unsigned int state) {
 void CScreenOptions::LoadGame() {
     CScreenLoad* load = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineLoad() : nullptr;
     if (load == nullptr) return;
-    const int state = InSession() ? CScreenLoad::STATE_IN_GAME_MULTIPLAYER : CScreenLoad::STATE_IN_GAME;
-    FrontEnd::StopMusic(0);
-    if (CVanGame* game = Game()) game->DestroyGame(1, 0);
-    load->StartLoad(state);
+    const bool session = InSession();
+    if (session) {
+        FrontEnd::StopMusic(0);
+        if (CVanGame* game = Game()) game->DestroyGame(1, 0);
+    }
+    load->StartLoad(session ? CScreenLoad::STATE_IN_GAME_MULTIPLAYER : CScreenLoad::STATE_IN_GAME);
     SelectEngine(load);
 }

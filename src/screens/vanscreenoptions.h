@@ -67,7 +67,9 @@ class CScreenOptions : public CKorvanEngine {
     // When the game may be saved, the save screen opens with the state (CScreenSave::STATE_...);
     // otherwise the session's refusal is shown.
     void SaveGame(unsigned int state);
-    // The game is destroyed and the load screen opens (state 2; 3 in a session).
+    // The load screen opens (state 2; 3 in a session). Alone, the running game stays under the
+    // list as it was, music and all, so that the list's Cancel gives it back (a load ends it then);
+    // a session's game is destroyed first, for leaving the list leaves the session.
     void LoadGame();
     // The hotkey action of a key-map entry (see OnKeyDown); other entries do nothing.
     void OnKeymapEntry(int entry);

@@ -717,10 +717,13 @@ void CScreenWorld::EngineDeactivated() {
     if (m_bDeathOpen != 0) uiPop(MENU_DEATH);
     if (m_bCommandOpen != 0) StopCommand();
     if (m_bPickPartyOpen != 0) StopPickParty();
+    // The panel's menu goes below: a panel left open with no menu would keep Escape from the
+    // world on the way back, and its later close would show a second action bar.
+    StopContainer();
     if (uiIsMenuOnStack(CString("HELP"))) OnHelpButtonClick();
     uiPop(MENU_TEXTFLASH);
     uiPop(MENU_ACTIONBAR);
-    uiPop("WORLD_CONTAINER");
+    uiPop(MENU_CONTAINER);
 }
 
 void CScreenWorld::OnRestButtonClick() {

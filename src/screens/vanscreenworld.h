@@ -905,6 +905,7 @@ class CScreenWorld : public CKorvanEngine {
     static constexpr unsigned int LEFT_PANEL_OPTIONS = 7;
     static constexpr const char* MENU_HELP = "HELP";
     static constexpr const char* MENU_QUICKLOOT = "WORLD_QUICKLOOT";
+    static constexpr const char* MENU_CONTAINER = "WORLD_CONTAINER";
     static constexpr const char* MENU_CONSOLE = "cheatConsole";
     static constexpr const char* MENU_PICKPARTY = "WORLD_PICKPARTY";
     // Switches the visible area's drag selection on or off.
@@ -997,6 +998,9 @@ class CScreenWorld : public CKorvanEngine {
     // that loses the focus stops edge scrolling and a middle drag pans. True when consumed.
     bool OnEvent(SDL_Event* event) override;
     bool OnWorldEvent(SDL_Event& event);
+    // The menus' turn at an event (CKorvanEngine::OnEvent), after which a container panel whose
+    // menu they took away is closed as StopContainer closes it. True when a menu took the event.
+    bool MenuEvent(SDL_Event* event);
     // Touch gestures of the platform's input layer and the float fields they carry.
     static constexpr uint32_t SDL_PINCH = 0x803;
     static constexpr uint32_t SDL_FLING = 0x808;

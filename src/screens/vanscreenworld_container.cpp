@@ -105,8 +105,8 @@ void CScreenWorld::StartContainer() {
     PlayContainerSound(*game, game->m_iContainer, CRuleTables::CONTAINER_COLUMN_SOUND);
     const CString icon = ContainerCell(*game, game->m_iContainer, CRuleTables::CONTAINER_COLUMN_BAM);
     if (CGameSprite::FindByHandle(game->m_iContainerUser) == nullptr) return;
-    uiPop("WORLD_ACTIONBAR");
-    uiPush("WORLD_CONTAINER");
+    uiPop(MENU_ACTIONBAR);
+    uiPush(MENU_CONTAINER);
     if (g_lua != nullptr) {
         lua_getglobal(g_lua, "loot");
         if (lua_istable(g_lua, -1)) {
@@ -129,8 +129,8 @@ void CScreenWorld::StopContainer() {
     }
     ReleaseModalRequest();
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) {
-        uiPop("WORLD_CONTAINER");
-        uiPush("WORLD_ACTIONBAR");
+        uiPop(MENU_CONTAINER);
+        uiPush(MENU_ACTIONBAR);
     }
     m_bContainerPanelOpen = 0;
 }

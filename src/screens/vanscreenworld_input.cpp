@@ -88,10 +88,19 @@ bool CScreenWorld::OnEvent(SDL_Event* event) {
     if (event == nullptr) return false;
     CVanGame* game = Game();
     if (event->type == SDL_RENDER_DEVICE_RESET && game != nullptr) game->m_cVRamPool.ClearAll();
-    if (game == nullptr || (game->m_cGameSave.m_inputMode & INPUT_MODE_AREA_INPUT) == 0)
-        return CKorvanEngine::OnEvent(event);
+    if (game == nullptr || (game->m_cGameSave.m_inputMode & INPUT_MODE_AREA_INPUT) == 0) return MenuEvent(event);
     if (OnWorldEvent(*event)) return true;
-    return CKorvanEngine::OnEvent(event);
+    return MenuEvent(event);
+}
+
+bool CScreenWorld::MenuEvent(SDL_Event* event) {
+    const CString containerMenu(MENU_CONTAINER);
+    const bool panelShown = m_bContainerPanelOpen != 0 && uiIsMenuOnStack(containerMenu);
+    const bool taken = CKorvanEngine::OnEvent(event);
+    // Escape closes the menu on top and a button may pop its own menu: a container panel closed
+    // so is closed here too, or the action bar and the log it stood in for would not come back.
+    if (panelShown && m_bContainerPanelOpen != 0 && !uiIsMenuOnStack(containerMenu)) StopContainer();
+    return taken;
 }
 
 bool CScreenWorld::OnWorldEvent(SDL_Event& event) {

@@ -73,7 +73,11 @@ TEST_F(RandomSeed, TheOptionOrTheEnvironmentFixesTheDraws) {
     EXPECT_NE(Draws(), first);
 }
 
-TEST_F(RandomSeed, ZeroAbsentOrBadValuesKeepTheClocksSeed) {
+// Nothing asked, 0 or a value that is no seed: the run's own seed, drawn once and kept, so that the seed the log names
+// is the one the run uses.
+TEST_F(RandomSeed, ZeroAbsentOrBadValuesKeepTheRunsOwnSeed) {
+    const uint32_t own = quChooseRandomSeed();
+    EXPECT_NE(own, 0u);
     struct CCase {
         const char* option; // null: absent
         const char* environment;
@@ -93,8 +97,7 @@ TEST_F(RandomSeed, ZeroAbsentOrBadValuesKeepTheClocksSeed) {
         else
             unsetenv("QU_RANDOM_SEED");
         CLogCapture log;
-        const uint32_t seed = quChooseRandomSeed();
-        EXPECT_GT(seed, 1000000000u) << "the clock's seed";
+        EXPECT_EQ(quChooseRandomSeed(), own) << "the run's own seed";
         EXPECT_EQ(log.HasPart("refused"), c.logged);
     }
     // A bad environment value falls back to the option, not past it.
@@ -105,7 +108,31 @@ TEST_F(RandomSeed, ZeroAbsentOrBadValuesKeepTheClocksSeed) {
     // An option longer than any seed is refused whole rather than cut into one.
     KVWritePrivateProfileString("Program Options", "Random Seed", ("5" + std::string(300, ' ') + "x").c_str());
     unsetenv("QU_RANDOM_SEED");
-    EXPECT_GT(quChooseRandomSeed(), 1000000000u);
+    EXPECT_EQ(quChooseRandomSeed(), own);
+}
+
+// Runs started together draw different seeds: the seed is not the clock in seconds.
+TEST_F(RandomSeed, SeedsDrawnAtOnceDiffer) {
+    const uint32_t first = quFreshRandomSeed();
+    const uint32_t second = quFreshRandomSeed();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+}
+
+// The log names the seed each time it changes, and only then: a run that reads its seed again keeps one line.
+TEST_F(RandomSeed, TheLogNamesEachSeedTheRunTakes) {
+    KVWritePrivateProfileString("Program Options", "Random Seed", "4242");
+    quChooseRandomSeed();
+    {
+        CLogCapture log;
+        EXPECT_EQ(quChooseRandomSeed(), 4242u);
+        EXPECT_FALSE(log.HasPart("Random seed")) << "the same seed again";
+    }
+    KVWritePrivateProfileString("Program Options", "Random Seed", "4343");
+    CLogCapture log;
+    EXPECT_EQ(quChooseRandomSeed(), 4343u);
+    EXPECT_TRUE(log.HasPart("Random seed: 4343"));
 }
 
 } // namespace

@@ -221,6 +221,23 @@ TEST_F(PartyGroup, AnAttackOnOneObject) {
     EXPECT_TRUE(Queued<CMessageAddAction>().empty());
 }
 
+// A member of the group whom the group is sent at (the pending attack and a click on his
+// portrait) is left out: the others strike at him, and he is given neither the attack on himself
+// nor the group attack on his own kind, which turned him on them.
+TEST_F(PartyGroup, AnAttackOnAMemberOfTheGroupLeavesHimOut) {
+    std::vector<CGameSprite*> members = Select({CPoint(100, 100), CPoint(140, 100), CPoint(180, 100)});
+    CGameSprite* struck = members[1];
+    struck->SetCurrAction(ScriptAction(NOT_INSTANT));
+    DropMessages();
+    Group().GroupSetTarget(struck->m_id);
+    EXPECT_TRUE(Sent(struck).empty());
+    EXPECT_EQ(struck->m_curAction.m_actionId, NOT_INSTANT) << "what he was doing goes on";
+    for (CGameSprite* member : {members[0], members[2]}) {
+        EXPECT_EQ(Sent(member), (std::vector<int16_t>{CAIAction::GROUPATTACK, CAIAction::ATTACK}));
+        EXPECT_EQ(Queued<CMessageAddAction>().back()->m_action.m_object.m_instance, struck->m_id);
+    }
+}
+
 // The stop is at once; orders given right after it survive the next update.
 TEST_F(PartyGroup, ClearActionsStopsEveryMemberAtOnce) {
     std::vector<CGameSprite*> members = Select({CPoint(100, 100), CPoint(100, 140)});

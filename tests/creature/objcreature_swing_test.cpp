@@ -134,6 +134,41 @@ TEST_F(Swing, AHitDeliversItsDamageToTheTarget) {
     EXPECT_LT(defender->m_baseStats.m_hitPoints, before);
 }
 
+// The one struck learns who attacks him, and his script may answer (LastAttackerOf), except when
+// both are in the party: a friend's blow (an attack the player readied and sent at the friend's
+// portrait) is not one he answers with his own. He is still told he was attacked and hit.
+TEST_F(Swing, APartyMembersBlowIsNotRememberedByTheFriendItStrikes) {
+    defender->m_baseStats.m_hitPoints = 30;
+    // As its AI passes name it, the attacker's own kind carries its handle.
+    attacker->m_typeAI.m_instance = attacker->m_id;
+    const struct {
+        const char* what;
+        bool bothInParty;
+    } cases[] = {{"a stranger's blow", false}, {"a friend's blow", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_game->m_nCharacters = 0;
+        for (int32_t& slot : m_game->m_characterPortraits)
+            slot = -1;
+        if (c.bothInParty) {
+            m_game->m_characterPortraits[0] = attacker->m_id;
+            m_game->m_characterPortraits[1] = defender->m_id;
+            m_game->m_nCharacters = 2;
+        }
+        defender->m_lAttacker.Set(CAIObjectType::NOONE);
+        DropMessages();
+        Dice({}, 19);
+        Round();
+        EXPECT_EQ(Triggers(CAITrigger::ATTACKEDBY), 1);
+        EXPECT_EQ(Triggers(CAITrigger::HITBY), 1);
+        Pump();
+        EXPECT_EQ(defender->m_lAttacker.m_instance, c.bothInParty ? CAIObjectType::NOONE.m_instance : attacker->m_id);
+    }
+    m_game->m_nCharacters = 0;
+    for (int32_t& slot : m_game->m_characterPortraits)
+        slot = -1;
+}
+
 TEST_F(Swing, TheBuiltInAbilityIsTheOneOfTheFile) {
     uint8_t expected[56] = {};
     expected[0] = 1;

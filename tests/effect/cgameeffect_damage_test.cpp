@@ -394,16 +394,17 @@ TEST_F(DamageLines, TheLineFollowsTheSignOfTheResistedPart) {
                                                  "Wizard hit Orc for 6 of 4"}));
 }
 
-// The log shows each line after its speaker's name: a blow's whole line is the attacker's, while
-// the plain form stays the victim's own.
-TEST_F(DamageLines, AWholeLineIsSpokenByTheAttackerAndThePlainFormByTheVictim) {
+// The log shows each line after its speaker's name: the damage taken is the victim's line, the
+// whole line that names the attacker as much as the plain form (the attacker's name leading it
+// as well named him twice, "Wizard: Wizard hit Orc").
+TEST_F(DamageLines, TheDamageTakenIsSpokenByTheVictimWhoeverDealtIt) {
     DropMessages();
     Hurt(Make(4, Damage::TYPE_FIRE, 0, source->m_id));
     Hurt(Make(6, Damage::TYPE_FIRE));
     std::vector<std::pair<std::string, std::string>> spoken;
     for (CMessageDisplayText* message : Queued<CMessageDisplayText>())
         spoken.emplace_back(std::string(message->m_name), std::string(message->m_text));
-    EXPECT_EQ(spoken, (std::vector<std::pair<std::string, std::string>>{{"Wizard", "Wizard hit Orc for 4 fire"},
+    EXPECT_EQ(spoken, (std::vector<std::pair<std::string, std::string>>{{"Orc", "Wizard hit Orc for 4 fire"},
                                                                         {"Orc", "Damage (6)"}}));
 }
 

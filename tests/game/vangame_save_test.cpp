@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuSafeName.h"
+#include "core/list_s.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
@@ -676,6 +678,43 @@ TEST_F(SaveFolders, ACharacterOfASaveOfTodayImportsWithEveryFieldItsFileCarries)
         potions += item != nullptr && item->GetResRef() == CResRef("POTN01") ? 1 : 0;
     EXPECT_EQ(potions, 1);
     EXPECT_EQ(imported->m_timedEffects.GetCount(), 1);
+}
+
+// A character the player made has no name in the string table, and its voice is one of the player's own sets: the save
+// keeps both in the party record only, and the character built from it for a new game, by its name in the import list
+// or by its place, bears them.
+TEST_F(SaveFolders, ACharacterThePlayerMadeImportsWithTheNameAndVoiceItWasGiven) {
+    CGameSprite* made = CGameSprite::FindByHandle(m_game->m_characterFixedOrder[0]);
+    ASSERT_NE(made, nullptr);
+    made->m_baseStats.m_flags |= CCreatureFileHeader::FLAG_EXPORTABLE;
+    made->m_baseStats.m_name = 0xFFFFFFFF;
+    made->m_displayName = "Corvin";
+    made->m_voiceSet = CResRef("MYVOICE");
+    ASSERT_TRUE(Save("000000001-Corvin", 10));
+    m_game->DestroyGame(0, 0);
+
+    CImportGame import;
+    ASSERT_TRUE(import.LoadGame("home:/save/000000001-Corvin")) << import.GetLoadFailure();
+    CStringList* names = import.GetImportableCharacters(0);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->GetCount(), 1);
+    EXPECT_EQ(std::string(names->GetHead()), "Corvin");
+    delete names;
+    const struct {
+        const char* how;
+        std::function<int32_t()> build;
+    } ways[] = {
+        {"by name", [&] { return import.GetCharacter("Corvin"); }},
+        {"by index", [&] { return import.GetCharacterAtIndex(0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        CGameSprite* imported = CGameSprite::FindByHandle(way.build());
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(std::string(imported->GetName(0)), "Corvin");
+        EXPECT_EQ(std::string(imported->GetName(1)), "Corvin");
+        EXPECT_EQ(imported->m_voiceSet, CResRef("MYVOICE"));
+    }
 }
 
 // The arena campaign's start party comes from the table named.

@@ -15,12 +15,15 @@
 
 #include "CharacterFolderTest.h"
 #include "CreatureWriter.h"
+#include "EffectWriter.h"
 #include "LogCapture.h"
+#include "RuleTextWriters.h"
 #include "SampleMenus.h"
 #include "SavedGameFileWriter.h"
 #include "app/Quorin.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/ccharacterfileheader.h"
 #include "game/vangame.h"
 #include "net/cmultiplayersettings.h"
@@ -607,20 +610,24 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
     cut.resize(cut.size() / 2);
     CCreatureWriter other = Fighter(500);
     std::memcpy(other.m_header.m_signature, "CRE V9.0", 8);
+    // Each refusal names the save as the load screen lists it: its folder's name without the number it begins with.
     const struct {
         const char* folder;
+        const char* shown;
         std::vector<uint8_t> file;
         const char* why;
     } cases[] = {
-        {"000000002-Cut", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1, 2, 3}, "it is damaged"},
-        {"000000003-Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
-        {"000000004-Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
-        {"000000005-Gone", {}, "it cannot be opened"},
-        {"000000006-Short",
+        {"000000002-Cut", "Cut", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1, 2, 3}, "it is damaged"},
+        {"000000003-Empty", "Empty", SaveFile("GAMEV2.0", {}), "it holds no party"},
+        {"000000004-Old", "Old", {'G', 'A', 'M', 'E', 'V', '3', '.', '0'}, "it has an unknown version"},
+        {"000000005-Gone", "Gone", {}, "it cannot be opened"},
+        {"000000006-Short", "Short",
          SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, Fighter(500).Build()}, {"BODO", "*BODO", 0, cut}}),
          "it is damaged: its character \"BODO\" is cut short."},
-        {"000000007-Other", SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, other.Build()}}),
+        {"000000007-Other", "Other", SaveFile("GAMEV2.0", {{"ANNA", "*ANNA", 0, other.Build()}}),
          "it holds \"ANNA\", a character of another game."},
+        {"000000008-2024-05-01", "2024-05-01", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1}, "it is damaged"},
+        {"Handmade", "Handmade", {'G', 'A', 'M', 'E', 'V', '2', '.', '0', 1}, "it is damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -643,7 +650,8 @@ TEST_F(ScreensImport, ASaveThatCannotBeImportedSaysSoOnScreenAndInTheLog) {
         EXPECT_EQ(m_load->LoadGame(CString("home:/save/") + c.folder), 1);
         EXPECT_EQ(m_app->GetActiveEngine(), m_screen);
         const std::string shown = Global("TEXT_popup_info");
-        EXPECT_NE(shown.find(std::string("\"") + c.folder + "\" cannot be imported: " + c.why), std::string::npos)
+        EXPECT_NE(shown.find(std::string("The saved game \"") + c.shown + "\" cannot be imported: " + c.why),
+                  std::string::npos)
             << shown;
         EXPECT_TRUE(OnStack("POPUP_INFO"));
         EXPECT_TRUE(log.HasPart(shown)) << "the log says what the screen says";
@@ -778,6 +786,66 @@ TEST_F(StartScreenImport, TheProtagonistWaitsCompleteOnTheMainPanelAndAcceptAsks
     EXPECT_EQ(anna->m_baseStats.m_STR, 17) << "the save's character, not a new one";
     EXPECT_EQ(m_screen->m_nEngineState, 0);
     ExpectTheSaveUntouched();
+}
+
+// The leader of a party the player made, as its save holds it: the name typed (in the party record only) and the
+// proficiencies creation gave (timed effects of the creature, in force only after a pass of its effects). The main
+// panel shows both before the Accept, and tells the menus the character is imported.
+TEST_F(StartScreenImport, APartyThePlayerMadeShowsItsLeadersNameAndProficiencies) {
+    constexpr int DAGGER = 95, SWORD = 90;
+    const uint32_t daggerName = 0xF01003, swordName = 0xF01004, heading = 0xF00000 + 1242;
+    CTlkFileOverride& texts = m_app->m_cTlkTable.m_override;
+    for (const auto& [strref, text] :
+         {std::pair<uint32_t, const char*>{daggerName, "Dagger"}, {swordName, "Sword"}, {heading, "Proficiencies"}}) {
+        STR_RES entry;
+        entry.szText = text;
+        texts.Add(strref, entry);
+    }
+    C2DAWriter profs("0", {"ID", "NAME", "DESC", "FIGHTER"});
+    profs.Row("SWORD", {std::to_string(SWORD), std::to_string(swordName), "0", "5"});
+    profs.Row("DAGGER", {std::to_string(DAGGER), std::to_string(daggerName), "0", "5"});
+    Serve2DA("WeapProf", profs.Text());
+    m_game->m_ruleTables.m_weaponProficiencies.Load(CResRef("WeapProf"));
+    CCreatureWriter corvin = Member(0xFFFFFFFF, 12, "PANNA");
+    corvin.m_header.m_stats.m_effectVersion = 1;
+    for (const auto& [id, rank] : {std::pair<int, int>{DAGGER, 2}, {SWORD, 1}}) {
+        const CEffectRecordWriter proficiency = CEffectRecordWriter()
+                                                    .Version(std::string_view("\0\0\0\0V2.0", 8))
+                                                    .Opcode(CGameSprite::OPCODE_PROFICIENCY)
+                                                    .Param1(rank)
+                                                    .Param2(id)
+                                                    .Timing(CGameEffect::EFFECTTYPE_MORETHANPERMANENT);
+        CCreatureEffectRecord record{};
+        std::memcpy(record.data(), proficiency.Bytes().data(), record.size());
+        corvin.m_effects.push_back(record);
+    }
+    WriteSave(SaveFile("GAMEV2.0", {{"Corvin", "*CORVIN", 0, corvin.Build()}}));
+    m_bytes = Bytes(m_file);
+    m_written = fs::last_write_time(m_file);
+
+    PickTheSave();
+    CGameSprite* leader = m_screen->GetCreature();
+    ASSERT_NE(leader, nullptr);
+    ASSERT_EQ(m_screen->m_nCurrentStep, STEP_COMPLETE);
+    EXPECT_EQ(Global("chargen.name"), "Corvin");
+    EXPECT_EQ(Global("charNameEdit"), "Corvin") << "the name under the portrait";
+    const std::string summary = Global("chargen.information");
+    EXPECT_NE(summary.find(": Corvin\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nProficiencies\nSword +\nDagger ++\n"), std::string::npos) << summary;
+    EXPECT_EQ(Global("chargen.imported"), "true");
+    ExpectTheSaveUntouched();
+}
+
+// A character begun on the screen is no imported one.
+TEST_F(CreationImport, OnlyAnImportedCharacterIsShownAsImported) {
+    m_screen->m_nCurrentStep = STEP_COMPLETE;
+    m_screen->UpdateMainPanel(m_hero);
+    EXPECT_EQ(Global("chargen.imported"), "false");
+    Character("IMPORTED", "CHR V2.0", Fighter(500));
+    m_screen->m_nImportState = 0;
+    ASSERT_TRUE(m_screen->ImportCharacter("IMPORTED"));
+    m_screen->UpdateMainPanel(m_screen->GetCreature());
+    EXPECT_EQ(Global("chargen.imported"), "true");
 }
 
 TEST_F(StartScreenImport, MainCancelLeavesForTheStartScreenInOnePress) {

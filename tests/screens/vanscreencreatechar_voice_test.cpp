@@ -170,6 +170,31 @@ TEST_F(CreationVoice, AVoiceSetFillsEveryVoiceReferenceButTheBiography) {
     EXPECT_TRUE(m_screen->m_customSounds.empty()) << "the voice list is let go";
 }
 
+// The voice panel opens on the voice the character has: an imported character's own set of the user's sounds stays
+// its voice through the panel's Done; a character without one (a new one) starts on the default.
+TEST_F(CreationVoice, TheVoicePanelOpensOnTheCharactersOwnVoice) {
+    std::vector<uint8_t> wave =
+        CRiffWaveWriter().Format(1, 22050, 16).Data(SampleBytes(SineTone(2205, 440.0, 22050))).Build();
+    for (const char* name : {"LOWVOX1", "LOWVOXA", "MYVOX1", "MYVOXA"})
+        ASSERT_TRUE(dimmReplaceResourceWithData(CString("home:/sounds"), name, TYPE_WAV, wave.data(),
+                                                static_cast<unsigned int>(wave.size())));
+    const struct {
+        const char* own;
+        int row;
+        const char* kept;
+    } cases[] = {{"MYVOX", 3, "MYVOX"}, {"", 1, ""}, {"GONEVOX", 1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        m_hero->m_voiceSet = CResRef(c.own);
+        m_screen->ResetCustomSoundsPanel(m_hero);
+        ASSERT_EQ(m_screen->m_customSounds, (std::vector<CString>{"DEFAULT", "LOWVOX", "MYVOX"}));
+        EXPECT_EQ(Global("currentChargenCustomSound"), std::to_string(c.row)) << "the list's row shown chosen";
+        m_screen->m_nCurrentStep = STEP_CUSTOM_SOUNDS;
+        m_screen->OnSoundsDone(m_hero);
+        EXPECT_EQ(m_hero->m_voiceSet, CResRef(c.kept));
+    }
+}
+
 TEST_F(CreationVoice, TheDefaultVoiceSkipsSamplesWithoutASlotAndACycleWithNonePlaysNothing) {
     CSoundLoopback loopback;
     ASSERT_TRUE(CSoundLoopback::Available());

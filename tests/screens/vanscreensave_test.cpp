@@ -236,6 +236,53 @@ TEST_F(FrontEndSaves, AListedSaveLoadsIntoTheWorldAndDeleteChecksItsIndex) {
     EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineWorld);
 }
 
+// The escape menu's Load keeps the running game under the list: its Cancel gives back the same
+// game, unsaved play and all, paused under the escape menu it was left at and running once that
+// closes; a save chosen there ends it and runs in its place. With no game left in hand (the death
+// screen's load, a refused load that gave it up) the Cancel leads to the start screen as before.
+TEST_F(FrontEndSaves, TheEscapeMenusLoadCancelledGivesBackTheGameAsItWas) {
+    m_game->m_nPartyGold = 150;
+    ASSERT_TRUE(Save("000000007-Village"));
+    m_game->m_nPartyGold = 77; // played since the save
+    CScreenWorld& world = *m_app->m_pEngineWorld;
+    CScreenOptions& options = *m_app->m_pEngineOptions;
+    CScreenLoad& load = *m_app->m_pEngineLoad;
+    ASSERT_EQ(world.m_bPaused, 0);
+    m_app->SelectEngine(&options);
+    options.LoadGame();
+    ASSERT_EQ(m_app->m_pActiveEngine, &load);
+    EXPECT_TRUE(Shown("LOAD"));
+    EXPECT_EQ(m_game->m_bGameLoaded, 1) << "the list does not end the game";
+    EXPECT_EQ(world.m_bPaused, 1) << "the game waits under the list";
+    EXPECT_EQ(ListedNames(), "Village");
+
+    load.OnMainCancelButtonClick();
+    EXPECT_EQ(m_app->m_pActiveEngine, &options);
+    EXPECT_TRUE(Shown("ESC_MENU"));
+    EXPECT_FALSE(Shown("LOAD"));
+    EXPECT_EQ(m_game->m_bGameLoaded, 1);
+    EXPECT_EQ(m_game->m_nPartyGold, 77u) << "what was played since the save is still there";
+    EXPECT_EQ(world.m_bPaused, 1);
+    m_app->SelectEngine(&world);
+    EXPECT_EQ(world.m_bPaused, 0) << "the game runs again as before the escape menu";
+
+    // Chosen from there, a save takes the game's place and runs.
+    m_app->SelectEngine(&options);
+    options.LoadGame();
+    EXPECT_EQ(load.LoadListedGame("000000007-Village"), 1);
+    EXPECT_EQ(m_game->m_nPartyGold, 150u);
+    EXPECT_EQ(m_app->m_pActiveEngine, &world);
+    EXPECT_EQ(world.m_bPaused, 0);
+
+    // No game in hand any more: the Cancel leaves for the start screen.
+    m_game->DestroyGame(0, 0);
+    load.StartLoad(CScreenLoad::STATE_IN_GAME);
+    m_app->SelectEngine(&load);
+    load.OnMainCancelButtonClick();
+    EXPECT_EQ(m_app->m_pActiveEngine, m_app->m_pEngineStart);
+    EXPECT_EQ(m_app->m_pEngineStart->m_nEngineState, 1);
+}
+
 // Folder names: the first save is 000000007 (the maximum raised to 6), a replaced numbered save
 // keeps its number, a numberless one takes the next free number, and the typed name is trimmed
 // at its end only (its start follows the "-").

@@ -1,12 +1,21 @@
 // The container panel and the quick-loot bar: where a taken item goes (stacks, the first empty
-// slot, back into the container), gold, take-all, the scroll rules and stale quick-loot clicks.
+// slot, back into the container), gold, take-all, the scroll rules and stale quick-loot clicks;
+// the panel's ways of closing under the sample's menus.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "MenuTest.h"
 #include "MessageLogTest.h"
 #include "NumberedEngineStrings.h"
+#include "SampleMenus.h"
 #include "TestTree.h"
 #include "WorldTest.h"
 #include "area/cgamecontainer.h"
@@ -15,7 +24,13 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagetext.h"
 #include "screens/vanscreeninventory.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "ui/uiMenu.h"
+#include "video/draw.h"
+#include "video/fontcache.h"
+#include "video/fontlayout.h"
 
 namespace {
 
@@ -322,4 +337,180 @@ TEST_F(WorldContainers, ThePanelOpensWithItsKindsIconAndItsCloseCompressesTheCon
     m_app->m_pActiveEngine = nullptr;
     World().StartContainer();
     EXPECT_EQ(World().m_bContainerPanelOpen, 0);
+}
+
+namespace {
+
+// The panel as the sample's menus show it over the world screen, its action bar (with the message
+// log) given way to it.
+class WorldContainerMenus : public WorldContainers {
+  protected:
+    void SetUp() override {
+        WorldContainers::SetUp();
+        World().m_bContainerPanelOpen = 0;
+        if (g_lua == nullptr) ASSERT_EQ(bootstrapLua(), LUA_OK);
+        uiResetForTests();
+        uiLoadFunctions();
+        ASSERT_TRUE(LoadSampleMenus());
+        uiPush(CScreenWorld::MENU_TEXTFLASH);
+        uiPush(CScreenWorld::MENU_ACTIONBAR);
+    }
+    void TearDown() override {
+        uiResetForTests();
+        WorldContainers::TearDown();
+    }
+    void Open() {
+        Chest({Item("GEM01"), Item("GEM02")});
+        World().StartContainer();
+        ASSERT_EQ(World().m_bContainerPanelOpen, 1);
+        ASSERT_EQ(Shown(), "textflash WORLD_CONTAINER");
+    }
+    // The menus on the stack, bottom first.
+    static std::string Shown() {
+        std::string names;
+        for (int i = 0; i < uiGetMenuStackCount(); ++i)
+            names += (names.empty() ? "" : " ") + std::string(getStackMenu(i)->name);
+        return names;
+    }
+    bool Event(SDL_Event event) { return World().OnEvent(&event); }
+    // A click in the middle of the named item of the container panel.
+    void Click(const char* name) {
+        const uiMenu* menu = findMenu(CScreenWorld::MENU_CONTAINER, 0, 0);
+        ASSERT_NE(menu, nullptr);
+        const uiItem* item = menu->items;
+        while (item != nullptr && (item->name == nullptr || std::string(item->name) != name))
+            item = item->next;
+        ASSERT_NE(item, nullptr) << name;
+        const int x = item->area.x + item->area.w / 2, y = item->area.y + item->area.h / 2;
+        Event(MouseEvent(SDL_MOUSEMOTION, x, y));
+        Event(MouseEvent(SDL_MOUSEBUTTONDOWN, x, y));
+        Event(MouseEvent(SDL_MOUSEBUTTONUP, x, y));
+    }
+};
+
+} // namespace
+
+// However the player closes the panel, the action bar and its message log take its place again
+// and the panel is closed as the world screen closes it (the chest compressed): Escape closed the
+// panel's menu alone, and the bar and the log stayed away until the party changed areas.
+TEST_F(WorldContainerMenus, EveryWayOfClosingThePanelBringsTheActionBarAndTheLogBack) {
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"Escape", [this] { EXPECT_TRUE(Event(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE))); }},
+        {"its Close button", [this] { Click("WORLD_CONTAINER_CLOSE"); }},
+        {"walking away",
+         [this] { m_member->SetCurrAction(CAIAction(CAIAction::MOVETOPOINT, CPoint(200, 200), 0, -1)); }},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        Open();
+        Chest({nullptr});
+        c.close();
+        EXPECT_EQ(World().m_bContainerPanelOpen, 0);
+        EXPECT_EQ(Shown(), "textflash WORLD_ACTIONBAR");
+        EXPECT_EQ(ChestContents(), (std::vector<std::string>{"GEM01 x1", "GEM02 x1"})) << "the chest compressed";
+        for (POSITION pos = m_chest->m_lstItems.GetHeadPosition(); pos != nullptr;)
+            delete m_chest->m_lstItems.GetNext(pos);
+        m_chest->m_lstItems.RemoveAll();
+    }
+}
+
+// Another screen shown over an open panel (the inventory) takes the panel's menu away: the panel
+// closes with it, so that the world's Escape works again on the way back and no second action bar
+// comes with the panel's later close.
+TEST_F(WorldContainerMenus, APanelLeftForAnotherScreenIsClosedOnTheWayBack) {
+    m_app->m_pEngineStart = new CScreenStart();
+    Open();
+    m_app->SelectEngine(m_app->m_pEngineStart);
+    EXPECT_EQ(World().m_bContainerPanelOpen, 0);
+    m_app->SelectEngine(m_app->m_pEngineWorld);
+    EXPECT_EQ(Shown(), "textflash WORLD_ACTIONBAR");
+    EXPECT_TRUE(World().IsUIClear()) << "the world's keys are free again";
+    m_member->SetCurrAction(CAIAction(CAIAction::MOVETOPOINT, CPoint(200, 200), 0, -1));
+    EXPECT_EQ(Shown(), "textflash WORLD_ACTIONBAR");
+}
+
+// The sample's world panels that only their own buttons close keep Escape for the world screen:
+// the conversation goes on by it and the console closes by it (both bring the action bar back
+// there); the death screen and the pick-party panel are left only by their buttons.
+TEST_F(WorldContainerMenus, TheSamplesOtherWorldPanelsLeaveEscapeToTheWorld) {
+    for (const char* panel : {CScreenWorld::MENU_DIALOG, CScreenWorld::MENU_DEATH, CScreenWorld::MENU_PICKPARTY,
+                              CScreenWorld::MENU_CONSOLE}) {
+        SCOPED_TRACE(panel);
+        uiPop(CScreenWorld::MENU_ACTIONBAR);
+        uiPush(panel);
+        Event(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+        EXPECT_EQ(Shown(), std::string("textflash ") + panel);
+        uiPop(panel);
+    }
+}
+
+namespace {
+
+// The sample's text of a string reference (sample/dialog.txt: "<reference>\t<text>" lines).
+std::map<unsigned long, std::string> SampleStrings() {
+    std::map<unsigned long, std::string> strings;
+    std::ifstream in(QU_SAMPLE_SOURCE "/dialog.txt");
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        strings[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    return strings;
+}
+
+// The path of the sample's font of that resource name (sample/fonts.txt), empty for none.
+std::string SampleFontPath(const std::string& name) {
+    std::ifstream in(QU_SAMPLE_SOURCE "/fonts.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name + " ", 0) == 0) return line.substr(name.size() + 1);
+    return std::string();
+}
+
+} // namespace
+
+// Every item's name of the sample fits a container slot at the slots' text size, so that the
+// menus never shrink one to fit: all names show at one size ("Well-Lantern", one long word, was
+// shrunk small beside "Gate Key").
+TEST_F(WorldContainerMenus, EveryItemNameFitsAContainerSlotAtOneSize) {
+    const uiMenu* menu = findMenu(CScreenWorld::MENU_CONTAINER, 0, 0);
+    ASSERT_NE(menu, nullptr);
+    std::ifstream file(SampleFontPath("NORMAL"), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the sample's NORMAL font does not read";
+    Font* font = fontLoad("NORMAL", bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    DrawSetScreenMetrics(1024, 768, 1024, 768);
+
+    const std::map<unsigned long, std::string> strings = SampleStrings();
+    int names = 0;
+    for (const uiItem* item = menu->items; item != nullptr; item = item->next) {
+        if (item->name == nullptr || std::string(item->name).find("WORLD_CONTAINER_") != 0 ||
+            !std::isdigit(static_cast<unsigned char>(item->name[16])))
+            continue;
+        // As the menus draw it: the slot shrunk by its padding, at its style's point size.
+        const int width = item->area.w - item->pad.left - item->pad.right;
+        const int height = item->area.h - item->pad.top - item->pad.bottom;
+        const int point = item->text.point;
+        ASSERT_GT(point, 0) << item->name;
+        for (const auto& entry : std::filesystem::directory_iterator(QU_SAMPLE_SOURCE "/items")) {
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("name ", 0) != 0) continue;
+                const auto found = strings.find(std::stoul(line.substr(5)));
+                if (found == strings.end()) break;
+                ++names;
+                EXPECT_LE(fontStringHeight(font, width, found->second.c_str(), point, false, false), height)
+                    << item->name << " (" << width << " x " << height << ") shrinks \"" << found->second << "\" of "
+                    << entry.path().filename();
+                EXPECT_LE(fontStringLength(font, width, found->second.c_str(), point, false, false), width)
+                    << item->name << " shrinks \"" << found->second << "\", a word wider than the slot";
+                break;
+            }
+        }
+    }
+    EXPECT_GT(names, 100) << "the sample's items were not read";
+    fontDestroy(font);
 }

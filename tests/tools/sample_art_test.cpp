@@ -683,7 +683,8 @@ TEST_F(SampleArt, ADiscIsDrawnOpaqueInItsMiddleAndClearOutside) {
 }
 
 // Interface icons become a frame animation of one sequence with a frame of the size for each
-// frame counted, which the engine reads; a bad line is refused with what is wrong.
+// frame counted, which the engine reads, and an item's small icon a second sequence of the same
+// frames at their small size; a bad line is refused with what is wrong.
 TEST_F(SampleArt, IconsBecomeOneSequenceOfFramesOfTheirSize) {
     std::string error;
     const std::optional<std::vector<unsigned char>> bytes =
@@ -700,6 +701,19 @@ TEST_F(SampleArt, IconsBecomeOneSequenceOfFramesOfTheirSize) {
         ASSERT_TRUE(cell.GetFrameSize(0, frame, size)) << frame;
         EXPECT_EQ(size, CSize(12, 10)) << frame;
     }
+    // An item's small icon: the same frames again, at their own size, in a second sequence.
+    const std::optional<std::vector<unsigned char>> item = BuildIcons(
+        "size 32 32\nsmall 8 6\ncolour g 505050\ncolour w FFFFFF\nframes 2\nframe 0-1 up g w\n", "I.icons.txt", error);
+    ASSERT_TRUE(item.has_value()) << error;
+    Keep("ITEMI", 1000, std::string(item->begin(), item->end()));
+    CVidCell small{CResRef("ITEMI")};
+    ASSERT_EQ(small.GetNumberSequences(), 2);
+    for (int16_t sequence = 0; sequence < 2; ++sequence) {
+        EXPECT_EQ(small.GetSequenceLength(static_cast<uint16_t>(sequence)), 2);
+        CSize size(0, 0);
+        ASSERT_TRUE(small.GetFrameSize(sequence, 1, size));
+        EXPECT_EQ(size, sequence == 0 ? CSize(32, 32) : CSize(8, 6));
+    }
 
     const struct {
         const char* text;
@@ -713,7 +727,9 @@ TEST_F(SampleArt, IconsBecomeOneSequenceOfFramesOfTheirSize) {
         {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nframe 1 star g w\n", "a frame names"},
         {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nframe 1 box g x\n", "a frame names"},
         {"size 8 8\ncolour g 505050\nframes 2\n", "two colours or more"},
-        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nglow 2\n", "expected size, colour, frames or frame"},
+        {"size 8 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\nglow 2\n",
+         "expected size, small, colour, frames or frame"},
+        {"size 8 8\nsmall 1 8\ncolour g 505050\ncolour w FFFFFF\nframes 2\n", "a small line"},
     };
     for (const auto& c : bad) {
         EXPECT_FALSE(BuildIcons(c.text, "I.icons.txt", error).has_value()) << c.text;

@@ -9,6 +9,7 @@
 #include "SampleInstallationTest.h"
 #include "core/QuDimm.h"
 #include "creature/citem.h"
+#include "rules/crulecells.h"
 #include "rules/cruletables.h"
 
 namespace {
@@ -71,4 +72,27 @@ TEST_F(SampleItemTables, TheQuestsKeyIsAnItemStoresRefuse) {
     CItem key(CResRef("GATEKEY"), 0, 0, 0, 0, 0);
     ASSERT_NE(key.GetGenericName(), 0u) << "no gate key in the installation";
     EXPECT_NE(key.GetFlagsFile() & FLAG_CRITICAL, 0u);
+}
+
+// The weapon creation puts in a new character's hand is one its class may train: each class's start weapon is a short
+// sword (item type 19), whose proficiency the creation's proficiency panel offers that class. The cleric, whose only
+// weapon to train is the mace, is left out.
+TEST_F(SampleItemTables, EveryClassButTheClericMayTrainTheWeaponItStartsWith) {
+    constexpr uint16_t SHORT_SWORD_TYPE = 19;
+    const CRuleTables rules;
+    const int shortSword =
+        static_cast<int>(CRuleCell::Decimal(rules.m_weaponProficiencies.GetAt(CString("ID"), CString("SHORT_SWORD"))));
+    ASSERT_GT(shortSword, 0) << "the proficiency table has no short sword";
+    const struct {
+        unsigned char classId;
+        const char* key;
+    } classes[] = {{2, "FIGHTER"}, {1, "MAGE"}, {12, "RANGER"}};
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.key);
+        const CResRef weapon = rules.GetStartWeapon(c.classId);
+        ASSERT_NE(weapon, CResRef()) << "no start weapon";
+        CItem item(weapon, 0, 0, 0, 0, 0);
+        EXPECT_EQ(item.GetItemType(), SHORT_SWORD_TYPE) << static_cast<const char*>(weapon.GetResRefStr());
+        EXPECT_GE(rules.GetClassProficiency(c.classId, c.classId, c.classId, 0, shortSword, 0x4000), 1);
+    }
 }

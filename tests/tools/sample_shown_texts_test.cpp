@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "SampleInstallationTest.h"
@@ -61,4 +62,26 @@ TEST_F(SampleShownTexts, EveryLineOfTheCreationSummaryHasItsLabel) {
     for (const unsigned int label : labels)
         EXPECT_FALSE(EngineText(label).empty()) << "engine string " << std::hex << label << " is empty";
     EXPECT_EQ(EngineText(S::SUMMARY_HATED_RACE), "Hated race");
+}
+
+// A store shows one row per ware, by the ware's name: two wares of one store named alike would be
+// two rows no player could tell apart ("Short Sword" at two prices).
+TEST_F(SampleShownTexts, TheWaresOfAStoreHaveNamesOfTheirOwn) {
+    int stores = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QU_SAMPLE_SOURCE) + "/stores")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++stores;
+        std::map<std::string, std::string> wareOfName;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("stock ", 0) != 0) continue;
+            const std::string ware = line.substr(6, line.find(' ', 6) - 6);
+            const unsigned int reference =
+                NameLine(std::filesystem::path(QU_SAMPLE_SOURCE) / "items" / (ware + ".itm.txt"));
+            ASSERT_NE(reference, 0u) << "the ware " << ware << " has no named description";
+            const auto [named, fresh] = wareOfName.emplace(Text(reference), ware);
+            EXPECT_TRUE(fresh) << ware << " and " << named->second << " are both \"" << named->first << "\"";
+        }
+    }
+    EXPECT_GE(stores, 4) << "the walk missed the sample's stores";
 }

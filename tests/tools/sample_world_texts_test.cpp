@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SampleInstallationTest.h"
 #include "rules/c2darray.h"
+#include "rules/cruletables.h"
+#include "script/caiobjecttype.h"
 #include "script/caiscript.h"
 
 namespace {
@@ -38,7 +41,7 @@ TEST_F(SampleWorldTexts, EveryActionBarButtonIsNamed) {
 }
 
 TEST_F(SampleWorldTexts, EveryDamageTypeIsNamed) {
-    // "<DAMAGER> hits <DAMAGEE> for <AMOUNT> <TYPE> damage": the type's name fills <TYPE>.
+    // "Hit by <DAMAGER> for <AMOUNT> <TYPE> damage": the type's name fills <TYPE>.
     C2DArray table;
     table.Load(CResRef("DMGTYPES"));
     ASSERT_GT(table.m_rowCount, 0);
@@ -84,6 +87,33 @@ TEST_F(SampleWorldTexts, WhatAPlayerOfASessionWaitsForOrIsRefusedReadsInWords) {
         EXPECT_NE(text.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
             << c.what << " (engine string " << std::hex << c.engineString << ") reads \"" << text << "\"";
     }
+}
+
+// A dream's text screen shows the body of its table's row (every entry after the first, which is
+// the title): a row holding one entry showed an empty page under Replay and Done.
+TEST_F(SampleWorldTexts, EveryDreamHasATextBelowItsTitle) {
+    const CRuleTables rules;
+    int dreams = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QU_SAMPLE_SOURCE) + "/resources")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("DRMTXT", 0) != 0) continue;
+        const std::string table = file.substr(0, file.find('.'));
+        SCOPED_TRACE(table);
+        ++dreams;
+        CResRef ability;
+        std::unique_ptr<CList<unsigned int, unsigned int&>> text(rules.GetChapterText(
+            CResRef(table.c_str()), CAIObjectType::R_HUMAN, CAIObjectType::C_FIGHTER, 10, ability));
+        std::vector<std::string> entries;
+        for (POSITION at = text->GetHeadPosition(); at != nullptr;)
+            entries.push_back(Text(text->GetNext(at), "(missing)"));
+        ASSERT_GE(entries.size(), 2u) << "the table gives a title and no text";
+        for (size_t line = 0; line < entries.size(); ++line) {
+            EXPECT_FALSE(entries[line].empty()) << "entry " << line;
+            EXPECT_NE(entries[line], "(missing)") << "entry " << line;
+        }
+        if (table == "DRMTXT0") EXPECT_EQ(entries[1].rfind("You dream of the well's lantern", 0), 0u) << entries[1];
+    }
+    EXPECT_GE(dreams, 1) << "the walk missed the sample's dreams";
 }
 
 TEST_F(SampleWorldTexts, EveryQuickSaveSlotIsTheQuickSave) {
@@ -145,9 +175,11 @@ class SampleLogLines : public CSampleInstallationAppTest {
 
 } // namespace
 
-// The lines the sample's world shows in its message log read as sentences: a damage type's word
-// follows the damage a blow did, a notice says what it is about, a critical blow is named, and the
-// barrow's wyrm does not announce the sleep it falls back into.
+// The lines the sample's world shows in its message log read as sentences: a blow's line follows
+// its victim's name and names the attacker once and the victim no more ("Ardan: Ardan hits Wolf"
+// named him twice), a damage type's word follows the damage a blow did, a notice says what it is
+// about, a critical blow is named, and the barrow's wyrm does not announce the sleep it falls
+// back into.
 TEST_F(SampleLogLines, TheMessageLogsLinesReadRight) {
     m_strings.m_tokens.SetAt("DAMAGER", "Bandit");
     m_strings.m_tokens.SetAt("DAMAGEE", "Ardan");
@@ -161,7 +193,9 @@ TEST_F(SampleLogLines, TheMessageLogsLinesReadRight) {
         unsigned int engineString;
         const char* line;
     } cases[] = {
-        {"a blow resisted in part", "Bandit", 0xF000CF, "Bandit: Bandit hits Ardan for 4 slashing damage (1 resisted)"},
+        {"a blow", "Ardan", 0xF000CE, "Ardan: Hit by Bandit for 4 slashing damage"},
+        {"a blow resisted in part", "Ardan", 0xF000CF, "Ardan: Hit by Bandit for 4 slashing damage (1 resisted)"},
+        {"a blow made worse", "Ardan", 0xF000D0, "Ardan: Hit by Bandit for 4 slashing damage (1 more)"},
         {"a level-up notice", "Tessa", 0xF0008B, "Tessa: Ready to advance a level"},
         {"a critical hit", "Ardan", 0xF0006D, "Ardan: Critical hit!"},
         {"a critical miss", "Ardan", 0xF0006F, "Ardan: Critical miss!"},

@@ -1589,7 +1589,7 @@ bool IconShape(const std::string& shape) {
 
 std::optional<std::vector<unsigned char>> BuildIcons(const std::string& text, const std::string& fileName,
                                                      std::string& error) {
-    int width = 0, height = 0, count = 0;
+    int width = 0, height = 0, count = 0, smallWidth = 0, smallHeight = 0;
     CPaletteColours palette = {0x00FF00}; // entry 0: the transparent colour
     std::map<char, uint8_t> keys;
     struct CFrameLook {
@@ -1616,6 +1616,24 @@ std::optional<std::vector<unsigned char>> BuildIcons(const std::string& text, co
             }
             width = static_cast<int>(*w);
             height = static_cast<int>(*h);
+        } else if (keyword == "small") {
+            const std::optional<long> w = fields.size() == 3 ? SourceNumber(fields[1], 2, 64) : std::nullopt;
+            const std::optional<long> h = fields.size() == 3 ? SourceNumber(fields[2], 2, 64) : std::nullopt;
+            if (!w || !h) {
+                error = where + "a small line is \"small <width 2 to 64> <height 2 to 64>\"";
+                return std::nullopt;
+            }
+            smallWidth = static_cast<int>(*w);
+            smallHeight = static_cast<int>(*h);
+        } else if (keyword == "small") {
+            const std::optional<long> w = fields.size() == 3 ? SourceNumber(fields[1], 2, 64) : std::nullopt;
+            const std::optional<long> h = fields.size() == 3 ? SourceNumber(fields[2], 2, 64) : std::nullopt;
+            if (!w || !h) {
+                error = where + "a small line is \"small <width 2 to 64> <height 2 to 64>\"";
+                return std::nullopt;
+            }
+            smallWidth = static_cast<int>(*w);
+            smallHeight = static_cast<int>(*h);
         } else if (keyword == "colour") {
             std::vector<std::string> colourFields = {"colour"};
             if (fields.size() == 3) colourFields.push_back(fields[2]);
@@ -1654,7 +1672,7 @@ std::optional<std::vector<unsigned char>> BuildIcons(const std::string& text, co
             for (long frame = *first; frame <= *last; ++frame)
                 looks[static_cast<size_t>(frame)] = CFrameLook{fields[2], *fill, *mark, true};
         } else {
-            error = where + "expected size, colour, frames or frame, not \"" + line + "\"";
+            error = where + "expected size, small, colour, frames or frame, not \"" + line + "\"";
             return std::nullopt;
         }
     }
@@ -1664,24 +1682,31 @@ std::optional<std::vector<unsigned char>> BuildIcons(const std::string& text, co
     }
     CBamWriter writer(0);
     writer.SetPalette(palette);
-    std::vector<uint16_t> frames;
-    for (const CFrameLook& look : looks) {
-        CBamFrame frame;
-        frame.width = static_cast<uint16_t>(width);
-        frame.height = static_cast<uint16_t>(height);
-        frame.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-        if (look.shape != "none") {
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    const bool rim = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-                    frame.pixels[static_cast<size_t>(y * width + x)] =
-                        rim || IconMark(look.shape, x, y, width, height) ? look.mark : look.fill;
+    // Each frame's look drawn at a size; a cycle of them.
+    const auto cycle = [&](int w, int h) {
+        std::vector<uint16_t> frames;
+        for (const CFrameLook& look : looks) {
+            CBamFrame frame;
+            frame.width = static_cast<uint16_t>(w);
+            frame.height = static_cast<uint16_t>(h);
+            frame.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+            if (look.shape != "none") {
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                        frame.pixels[static_cast<size_t>(y * w + x)] =
+                            rim || IconMark(look.shape, x, y, w, h) ? look.mark : look.fill;
+                    }
                 }
             }
+            frames.push_back(writer.AddFrame(frame));
         }
-        frames.push_back(writer.AddFrame(frame));
-    }
-    writer.AddCycle(frames);
+        writer.AddCycle(frames);
+    };
+    cycle(width, height);
+    // An item's icon shows small on the portrait of the one who uses it (its sequence 1), in the
+    // corner beside the hit points.
+    if (smallWidth != 0) cycle(smallWidth, smallHeight);
     const CImageBytes bytes = writer.Build();
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }

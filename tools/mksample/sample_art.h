@@ -94,9 +94,11 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
 std::optional<std::vector<unsigned char>> BuildDisc(const std::string& text, const std::string& fileName,
                                                     std::string& error);
 
-// A frame animation (BAM, one sequence) of interface icons from a short description, one line
-// each:
+// A frame animation (BAM, one sequence, two with small) of interface icons from a short
+// description, one line each:
 //   size <width> <height>          2 to 64 pixels each (required)
+//   small <width> <height>         2 to 64: a second sequence of the same frames at this size (an
+//                                  item's icon: what a portrait shows while the item is in use)
 //   colour <key> <RRGGBB>          a palette colour named by one character (at most 200)
 //   frames <count>                 1 to 256 frames (required)
 //   frame <first>[-<last>] <shape> <fill key> <mark key>

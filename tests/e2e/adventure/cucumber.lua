@@ -260,7 +260,7 @@ local STATE_DEAD = 0x800
 local function blows()
 	local count = 0
 	for _, line in pairs(Vantorix_MessageLog() or {}) do
-		if line:find('Ardan hits', 1, true) or line:find('Ardan: Attacks', 1, true) then count = count + 1 end
+		if line:find('Hit by Ardan', 1, true) or line:find('Ardan: Attacks', 1, true) then count = count + 1 end
 	end
 	return count
 end
@@ -512,7 +512,10 @@ local recordSteps = {
 			end
 			local major = recordEntry().colors.major
 			if major == recordBefore then return false end
-			check(major == recordBefore + 1, string.format('the clothes colour went from %d to %d', recordBefore, major))
+			-- A click moves a seventh of the 126 clothes colours on (19, which shares no factor with 126); a colour
+			-- of none of them (-1) goes to the first.
+			local expected = recordBefore < 0 and 0 or (recordBefore + 19) % 126
+			check(major == expected, string.format('the clothes colour went from %d to %d', recordBefore, major))
 			Vantorix_PopMenu('RECORD')
 			return true
 		end },

@@ -6,7 +6,8 @@
 -- the panel's background), and each colour button (main cloth, minor cloth, skin, hair), clicked
 -- until her colour changes, changes at least CHANGED_PIXELS of its pixels. Before those, the
 -- clothes button steps through its hue-sorted list: her first clothes (her class's) show a hue, not
--- greys, and within HUE_CLICKS clicks the clothes show one HUE_STEP degrees from it.
+-- greys, and the next click's clothes show one HUE_STEP degrees from it (HUE_CLICKS clicks: a click
+-- moves a seventh of the list, whose neighbours differ by a few degrees).
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -31,7 +32,7 @@ end
 -- The clothes' hue must move this far (degrees) within HUE_CLICKS clicks; a pixel shows a hue when
 -- its channels spread at least HUE_CHROMA apart, and a choice shows one when most of the pixels a
 -- click repaints do (a few of the list's choices are tinged greys).
-local HUE_STEP, HUE_CLICKS, HUE_CHROMA = 20, 40, 24
+local HUE_STEP, HUE_CLICKS, HUE_CHROMA = 20, 3, 24
 local function hueOf(p)
 	local high, low = math.max(p[1], p[2], p[3]), math.min(p[1], p[2], p[3])
 	local chroma = high - low

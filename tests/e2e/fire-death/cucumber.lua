@@ -16,7 +16,7 @@ local AREA = 'AREA07'
 local EMBER = 'Ember'
 -- The script passes come within 16 AI updates, each cast within a few more: 600 frames leave room.
 local FRAMES = 600
-local RESISTED_LINE = 'Pyro hits Ember for 3 fire damage (3 resisted)'
+local RESISTED_LINE = 'Ember: Hit by Pyro for 3 fire damage (3 resisted)'
 
 local startHp = nil
 local resistedLine = nil

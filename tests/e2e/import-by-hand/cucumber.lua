@@ -238,7 +238,7 @@ local function importRun()
 	append(actions, pickSave('Torn', function()
 		if not on('POPUP_INFO') then return false end
 		local told = tostring(value('TEXT_popup_info'))
-		check(told:find('"000000050-Torn" cannot be imported: it is damaged', 1, true) ~= nil, 'the refusal reads ' .. told)
+		check(told:find('The saved game "Torn" cannot be imported: it is damaged', 1, true) ~= nil, 'the refusal reads ' .. told)
 		check(on('CHARGEN') and not on('CHARGEN_IMPORT'), 'the refused import left the creation')
 		return true
 	end))

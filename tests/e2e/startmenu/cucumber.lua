@@ -61,7 +61,7 @@ end
 
 -- The options button's tooltip: the parchment of the tooltip frame right of the button.
 local function checkTooltip()
-	near(600, 362, {0xF0, 0xE0, 0xB0}, 'the tooltip beside the options button')
+	near(630, 362, {0xF0, 0xE0, 0xB0}, 'the tooltip beside the options button')
 end
 
 -- Every stage runs once, at the frame its wait (in frames after the stage before) comes to.
@@ -117,7 +117,7 @@ local stages = {
 		Vantorix_CaptureFrame()
 	end},
 	{wait = 1, run = function()
-		local r, g, b = pixel(600, 362)
+		local r, g, b = pixel(630, 362)
 		local parchment = math.abs(r - 0xF0) <= 8 and math.abs(g - 0xE0) <= 8 and math.abs(b - 0xB0) <= 8
 		check(not parchment, 'the start menu\'s tooltip stays drawn over the options page')
 		e2e.click(BACK_BUTTON.x, BACK_BUTTON.y)

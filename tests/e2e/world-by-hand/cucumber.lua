@@ -16,8 +16,9 @@
 -- potions are sold, arrows bought with the gold. (The inventory, record, area map and spell book
 -- keys open their screens, and Escape on each brings the world back with its bars.) Escape
 -- again: the escape menu's Options opens the
--- game-play options and their Back leaves the menu; its Load ends the game for the list of saves,
--- whose Cancel leads to the start screen. The second run ("World By Hand" Part map,
+-- game-play options and their Back leaves the menu; its Load lists the saves over the game, whose
+-- Cancel gives back the escape menu over the same game, the trade since the save and all, and its
+-- Return resumes it. The second run ("World By Hand" Part map,
 -- check.cmake): a click on the road's east end opens the world map, where the woods have come
 -- into sight, and its Cancel brings the village back, where the party takes orders again: a
 -- click on the road walks the hero there. The arrow keys scroll the view, which stops at the
@@ -109,6 +110,8 @@ local function rowOf(prefix, shown)
 end
 
 local goldBefore, savesBefore, arrowsBefore
+-- The gold and arrows the game holds as the escape menu's Load is opened, unsaved since the trade.
+local playedGold, playedArrows
 local returned, sold, bought, clickedEdge = false, false, false, false
 local traderClicks, traderClickedAt = 0, nil
 local clickedRoad, clickedEdgeAgain = false, false
@@ -242,6 +245,16 @@ local more = {
 						string.format('%s%d reads "%s"', list, row, text))
 				end
 			end
+			-- Each ware the store sells is a row of its own name: two rows alike could not be told apart.
+			local named = {}
+			for row, text in ipairs(rows('STORE_ITEM_')) do
+				local name = text:match('^>? ?(.-)%s%s%d+$')
+				if name ~= nil then
+					check(named[name] == nil, string.format('the store\'s rows %d and %d both read "%s"', named[name] or 0,
+						row, name))
+					named[name] = row
+				end
+			end
 			print('e2e: the store sells ' .. table.concat(rows('STORE_ITEM_'), ' | ') .. '; the party offers ' ..
 				table.concat(rows('STORE_GROUP_'), ' | '))
 			return true
@@ -304,10 +317,13 @@ for _, screen in ipairs({ { 'i', { 'INVENTORY' } }, { 'r', { 'CHARACTER' } }, { 
 	for _, step in ipairs(escapeSteps(screen[1], screen[2])) do more[#more + 1] = step end
 end
 for _, step in ipairs({
-	-- The escape menu's other buttons: the options and back, then Load, which ends the game for
-	-- the list of saves, whose Cancel leads to the start screen.
+	-- The escape menu's other buttons: the options and back, then Load, which lists the saves over
+	-- the game, whose Cancel gives back the same game, the trade since the save and all.
 	{ name = 'Escape opens the escape menu once more', frames = 60,
-		start = function() e2e.key('Escape') end,
+		start = function()
+			playedGold, playedArrows = Vantorix_PartyGold(), count(ARROWS)
+			e2e.key('Escape')
+		end,
 		done = function() return on('ESC_MENU') and Vantorix_WorldPaused() == true end },
 	{ name = 'the escape menu\'s Options opens the game-play options', frames = 60,
 		start = function() clickItem('ESC_MENU_OPTIONS_BUTTON') end,
@@ -318,9 +334,25 @@ for _, step in ipairs({
 	{ name = 'the escape menu\'s Load lists the saves', frames = 120,
 		start = function() clickItem('ESC_MENU_LOAD_BUTTON') end,
 		done = function() return on('LOAD') and not on('ESC_MENU') and Vantorix_ItemRect('LOAD_CANCEL_BUTTON') ~= nil end },
-	{ name = 'the load screen\'s Cancel leads to the start screen', frames = 120,
+	{ name = 'the load screen\'s Cancel gives back the escape menu over the same game', frames = 120,
 		start = function() clickItem('LOAD_CANCEL_BUTTON') end,
-		done = function() return on('START') and not on('LOAD') end },
+		done = function()
+			if on('LOAD') then return false end
+			check(not on('START'), 'the load screen\'s Cancel ended the game for the start screen')
+			if not on('ESC_MENU') then return false end
+			check(Vantorix_VisibleArea() == 'VILLAGE' and Vantorix_WorldPaused() == true,
+				'the escape menu is not over the paused village')
+			check(Vantorix_PartyGold() == playedGold and count(ARROWS) == playedArrows, string.format(
+				'the game came back with %s gold and %d arrows, not the %d and %d it was left with',
+				tostring(Vantorix_PartyGold()), count(ARROWS), playedGold, playedArrows))
+			return true
+		end },
+	{ name = 'the escape menu\'s Return resumes that game', frames = 60,
+		start = function() clickItem('ESC_MENU_RETURN_BUTTON') end,
+		done = function()
+			return worldShown() and not on('ESC_MENU') and Vantorix_WorldPaused() == false and
+				Vantorix_PartyGold() == playedGold and count(ARROWS) == playedArrows
+		end },
 }) do more[#more + 1] = step end
 for _, step in ipairs(more) do steps[#steps + 1] = step end
 
