@@ -22,6 +22,11 @@ guestLoot.NO_LEAD_LINE = 'bob may not lead us home'
 guestLoot.LEAD_LINE = 'alice let bob lead'
 guestLoot.HOME_LINE = 'bob sees the village'
 guestLoot.ARROW = 'ARROW'
+-- Points of the crate (300..324 by 140..160, sample/areas/WOODS.are.txt) a click on it lands on,
+-- one after the other.
+guestLoot.CRATE_POINTS = { { x = 312, y = 150 }, { x = 304, y = 157 }, { x = 320, y = 143 } }
+-- Open ground east of the crate.
+guestLoot.BY_CRATE = { x = 350, y = 160 }
 -- The words the message log shows for a swap the host's permissions forbid: the sample's text of
 -- the no-permission warning (sample/dialog.txt, 2655).
 guestLoot.REFUSAL = 'The host has not given you the right to do that.'
@@ -105,8 +110,28 @@ local function clientLoot()
 	local steps = {
 		handWalk.scrollTo('the woods\' crate', 'Crate'),
 		pairArea.selectStep(1, 'Bram'),
-		handWalk.pointAndClick('a click on the crate walks Bram there and opens it', 900, handWalk.objectPoint('Crate'),
-			function() return shown('WORLD_CONTAINER') and clickable('WORLD_CONTAINER', 'WORLD_CONTAINER_0') ~= nil end),
+		-- The wolves fall about the crate's west side, where their bodies and the others stand: Bram
+		-- first walks round to its east side by a click on the ground there.
+		handWalk.pointAndClick('a click on the ground east of the crate walks Bram there', 900,
+			function() return Vantorix_ScreenPoint(guestLoot.BY_CRATE.x, guestLoot.BY_CRATE.y) end,
+			function()
+				local _, _, _, state = Vantorix_CreatureState(together.slotEntry(1).id)
+				return state ~= nil and state.sequence ~= 10 and math.abs(state.x - guestLoot.BY_CRATE.x) <= 24 and
+					math.abs(state.y - guestLoot.BY_CRATE.y) <= 24
+			end),
+		-- A player clicks the crate again where a body lies over it and took the click.
+		{ name = 'a click on the crate walks Bram there and opens it', frames = 900,
+			done = function(frames, since)
+				if shown('WORLD_CONTAINER') and clickable('WORLD_CONTAINER', 'WORLD_CONTAINER_0') ~= nil then return true end
+				local tick = (frames - since) % 150
+				local point = guestLoot.CRATE_POINTS[math.floor((frames - since) / 150) % #guestLoot.CRATE_POINTS + 1]
+				local x, y = Vantorix_ScreenPoint(point.x, point.y)
+				check(x ~= nil, 'the crate is not in view')
+				if tick == 0 and not together.selected(1) then click('PORTRAITS', 'PORTRAIT_1') end
+				if tick == 10 then check(Vantorix_PostMouseEvent('move', x, y), 'the move was not queued') end
+				if tick == 16 then handWalk.clickAt(x, y) end
+				return false
+			end },
 		{ name = 'a click on the arrows takes nothing, and the message log says why', frames = 300,
 			start = function()
 				check(crateHoldsArrows(), 'the crate holds no arrows here')
@@ -158,7 +183,7 @@ local function clientLoot()
 				return true
 			end },
 	}
-	steps[3].report = function()
+	steps[4].report = function()
 		local _, _, _, state = Vantorix_CreatureState(together.slotEntry(1).id)
 		print(string.format('e2e: Bram at %s,%s; %s', tostring(state and state.x), tostring(state and state.y), partyLine()))
 		for _, line in ipairs(Vantorix_MessageLog() or {}) do print('e2e:   log: ' .. line) end
