@@ -35,7 +35,7 @@ const char* const TERRAIN_SOUNDS[16] = {nullptr, "WAL_04", "WAL_MT", "WAL_02", "
 // last variant, nor for a name too short to take one).
 const char* VariantName(char* out, const char* name, int variants) {
     std::memset(out, 0, CGameAnimationType::SOUND_NAME_SIZE);
-    std::strncpy(out, name, 6);
+    std::memcpy(out, name, strnlen(name, 6));
     const int k = (variants * Random()) >> 15;
     if (std::strlen(out) == 6 && k < variants - 1) out[6] = static_cast<char>('a' + k);
     return out;

@@ -1,8 +1,9 @@
 // The automation hook's clock. A run under the hook counts frames, not the wall clock: once
-// started, the sound library's fades (and so the music's fades between songs) and the area
-// view's scrolling read this clock, which the frame advances by one frame length after each
-// tick of the hook. Since the game reads only this clock, a run may also leave its frames
-// unpaced: a frame then lasts as long as its work, not a frame length of the wall clock.
+// started, the sound library's fades (and so the music's fades between songs), the area
+// view's scrolling and the game's clock (CQuorin::GameTicks: the pause's guards, the text
+// scrolls) read this clock, which the frame advances by one frame length after each tick of
+// the hook. Since what a one-game run plays reads only this clock, a run may also leave its
+// frames unpaced: a frame then lasts as long as its work, not a frame length of the wall clock.
 #pragma once
 
 #include <cstdint>

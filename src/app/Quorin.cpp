@@ -102,6 +102,11 @@ void automationClockSetUnpaced(bool unpaced) { automationUnpaced = unpaced; }
 
 bool automationClockUnpaced() { return automationClockOn && automationUnpaced; }
 
+uint32_t CQuorin::GameTicks() {
+    if (automationClockOn) return automationTicks;
+    return m_pfnGetTicks != nullptr ? m_pfnGetTicks() : SDL_GetTicks();
+}
+
 CQuorin::~CQuorin() {
     automationClockStop();
     if (m_pFrameLog != nullptr) fclose(m_pFrameLog);
@@ -222,6 +227,9 @@ void CQuorin::WinMain() {
 }
 
 int CQuorin::InitInstance() {
+    // What is left of the start is short: a signal from here on waits for the first frame, which
+    // quits as the quit menu does.
+    WatchTerminationSignals();
     SDL_Log("%s %s\n", static_cast<const char*>(m_sGameName), static_cast<const char*>(GetVersionString()));
 
     POSITION pos = m_lEngines.GetHeadPosition();

@@ -162,7 +162,8 @@ class CQuorin {
     // message "Unable to start the display"), the options, InitInstance, then the loop.
     // Never returns.
     [[noreturn]] void WinMain();
-    // Logs the game name and version, initialises every engine, selects the start engine (no
+    // Leaves termination signals to the frame loop from here on (WatchTerminationSignals), logs
+    // the game name and version, initialises every engine, selects the start engine (no
     // start engine ends the program with status 1), sizes the interface to the window, reads
     // the frame rate ("Maximum Frame Rate", 10..90, anything else 30) and opens the frame log
     // when "Graphics"/"Log Frame Times" asks for it. Returns 1.
@@ -174,13 +175,18 @@ class CQuorin {
     // the last call (InstallTerminationSignals) ends the program through QuitOnSignal.
     void ProcessEvents();
     // SIGTERM, SIGINT and SIGHUP (a kill, Ctrl+C in a terminal, a closed terminal, a system
-    // shut-down) are only noted by their handler; the loop then ends the program as the quit
-    // menu's Quit does, without asking. SDL must have been told to install no handlers of its
-    // own (SDL_HINT_NO_SIGNAL_HANDLERS) before SDL_Init, or it turns them into SDL_QUIT, which
-    // opens the quit confirmation. Call once, at start-up.
+    // shut-down) are only noted by their handler once the start is nearly done
+    // (WatchTerminationSignals); the loop then ends the program as the quit menu's Quit does,
+    // without asking. Before that, during the start, the signal ends the program at once, as it
+    // would without a handler, after one line on stderr. SDL must have been told to install no
+    // handlers of its own (SDL_HINT_NO_SIGNAL_HANDLERS) before SDL_Init, or it turns them into
+    // SDL_QUIT, which opens the quit confirmation. Call once, at start-up.
     static void InstallTerminationSignals();
     // True once one of those signals has arrived.
     static bool TerminationSignalled();
+    // From here on the frame loop reads the signals' flag (ProcessEvents): called by
+    // InitInstance, when only the start's last short steps are left before the first frame.
+    static void WatchTerminationSignals();
     // How a termination signal ends the program: the base shuts down without saving anything;
     // the game's application saves the options as its quit menu's Quit does.
     [[noreturn]] virtual void QuitOnSignal() {
@@ -417,6 +423,11 @@ class CQuorin {
     // exit unless a test replaces them. A replaced exit must not return (a test throws);
     // should it return, the process ends with _Exit.
     static inline uint32_t (*m_pfnGetTicks)() = SDL_GetTicks;
+    // The game's clock in milliseconds, for what the player sees take its time (the pause
+    // guards, the conversation's and the chapter screen's text scrolls): the automation hook's
+    // clock while it runs, which the frame advances (QuAutomationClock.h), else m_pfnGetTicks.
+    // The loop's own timing and the network's waits keep m_pfnGetTicks.
+    static uint32_t GameTicks();
     static inline void (*m_pfnFrameDelay)(uint32_t) = SDL_Delay;
     static inline void (*m_pfnExitProcess)(int) = exit;
     // Hook of the mouse position in the window (SDL_GetMouseState unless a test replaces it);

@@ -16,14 +16,16 @@
 // it, so it stays open for the whole run.
 extern lua_State* g_lua;
 
-// Creates g_lua and its start-up globals (see bootstrapLuaState). Called once, first thing
-// after SDL_Init. Returns the status of the last bootstrap chunk (LUA_OK, 0, normally),
-// or LUA_ERRMEM when no state could be made (g_lua then stays null).
+// Creates g_lua (a bounded state, quNewLuaState) and its start-up globals (see
+// bootstrapLuaState). Called once, first thing after SDL_Init. Returns the status of the last
+// bootstrap chunk (LUA_OK, 0, normally), or LUA_ERRMEM when no state could be made (g_lua then
+// stays null).
 int bootstrapLua();
 
 // Fills a new state L the way bootstrapLua fills g_lua: the base library under "_G" with
-// print replaced by l_log_print and load, loadfile and dofile limited to source text; the
-// libraries table, string, bit32, math and debug (no package, coroutine, io or os); the
+// print replaced by l_log_print and load (and its older name loadstring), loadfile and dofile
+// limited to source text; the libraries table, string, bit32, math and debug (no package,
+// coroutine, io or os), with the counted forms of what loops in C (quOpenCountedLibraries); the
 // panic handler; the globals options, SetPrivateProfileString, Quorin_GetSectionCallback,
 // getOptionsSection, languages and setLanguageVisible. A bootstrap chunk that fails is
 // skipped without a message. Returns the status of the last chunk. The caller owns L.
@@ -396,23 +398,70 @@ int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunk
 // Lua read from the user's folder may loop for ever; it runs under this many VM instructions,
 // far more than any real options file needs (a few per line).
 constexpr int USER_LUA_INSTRUCTION_LIMIT = 10000000;
-// lua_pcall under an instruction limit: past limit instructions the call fails with the
+// What the C functions of Lua's libraries do between two instructions is counted in steps of
+// work: a step of the pattern matcher, an element sorted, moved or unpacked, a full collection's
+// share of the heap, 16 bytes allocated. A limited call may spend this many steps for each
+// instruction of its limit (a step is far cheaper than an instruction).
+constexpr int64_t USER_LUA_WORK_PER_INSTRUCTION = 10;
+constexpr size_t LUA_ALLOCATION_BYTES_PER_STEP = 16;
+// The memory a limited call may add to its state (what it allocated and still holds), and what
+// all of a bounded state may hold while a limited call runs in it. Outside limited calls the
+// engine's own allocations are never refused.
+constexpr size_t USER_LUA_MEMORY_GROWTH = size_t(256) << 20;
+constexpr size_t LUA_STATE_MEMORY_LIMIT = size_t(1) << 30;
+
+// What ended the last outermost limited call short of its end (none when it returned or failed
+// with an error of its own).
+enum class CLuaLimitStop { NONE, INSTRUCTIONS, WORK, MEMORY };
+
+// lua_pcall under the limits of the user's Lua: past limit instructions the call fails with the
 // error "<chunkName>: stopped after <limit> Lua instructions (a file of the user's folder
-// may not run longer)" on the stack. The state's own hook is put back afterwards. handler is
-// lua_pcall's message handler index (0 for none).
+// may not run longer)" on the stack; past limit x USER_LUA_WORK_PER_INSTRUCTION steps of work
+// with "<chunkName>: stopped after <steps> steps of work in Lua's libraries (...)"; in a state
+// made by quNewLuaState, an allocation beyond USER_LUA_MEMORY_GROWTH more than the state held
+// when the call began (or beyond LUA_STATE_MEMORY_LIMIT) is refused, and a call that fails on
+// it fails with LUA_ERRMEM and "<chunkName>: stopped when it asked for more than <n> MB of Lua
+// memory (...)". The state's own hook is put back afterwards. handler is lua_pcall's message
+// handler index (0 for none).
 // A limited call made while another runs on the same state spends what is left of the outer
 // budget (a loop in the outer Lua cannot restart its own budget through a native function that
-// runs more Lua), so the message then names the outer chunk. Once the limit is hit every further
-// instruction fails until the outermost limited call returns.
+// runs more Lua), so the message then names the outer chunk. Once the instructions or the steps
+// are spent every further instruction and every counted library function fails until the
+// outermost limited call returns. Inside a limited call debug.sethook is refused, and so is a
+// metatable with a finalizer (__gc): finalizers run with the hooks off, where no limit holds.
 int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit = USER_LUA_INSTRUCTION_LIMIT,
                    int handler = 0);
+
+// What stopped the last outermost limited call (quPCallLimited); read it right after the call.
+CLuaLimitStop quLastLimitStop();
+
+// Spends steps of the running limited call's work budget. Past the budget the call is stopped
+// as above: raises the Lua error and does not return. Does nothing outside a limited call.
+// For C functions that loop over what Lua hands them.
+void quSpendLuaWork(lua_State* L, int64_t steps);
+
+// A state like luaL_newstate's (with the panic handler unset), whose allocator counts what the
+// state holds so that limited calls in it are bounded in memory (see quPCallLimited). Closed
+// with lua_close; null when no state could be made.
+lua_State* quNewLuaState();
+// The bytes a state made by quNewLuaState holds; 0 for any other state.
+size_t quLuaMemoryInUse(lua_State* L);
+
+// Puts the counted forms of the library functions that loop in C into a state whose base,
+// table, string and debug libraries are open: string.find, match, gmatch and gsub (Lua's
+// patterns, counting the matcher's steps), string.rep (an empty result at once, whatever the
+// count), string.byte, table.concat, insert, remove, sort, unpack (and the global unpack),
+// maxn, collectgarbage, and the guarded debug.sethook, setmetatable and debug.setmetatable.
+// Outside a limited call each behaves as Lua's own. Called by bootstrapLuaState.
+void quOpenCountedLibraries(lua_State* L);
 
 // Runs size bytes of Lua the engine put together (a call of a function the menus define, a
 // global set for them) as source text named "=<source>", under the instruction limit of the
 // user's Lua: the functions it calls may come from menus of the user's override folder. On
 // success returns true with nresults values pushed. On failure nothing is left on the stack and
-// false is returned; a run stopped at the limit is logged once by this function, with the source
-// ("<source>: stopped after ..."), unless it ran inside another limited call, whose caller reports it; any other error
+// false is returned; a run stopped by a limit (instructions, steps of work, memory) is logged once
+// by this function, with the source ("<source>: stopped ..."), unless it ran inside another
+// limited call, whose caller reports it; any other error
 // is logged as "<failurePrefix><message>"
 // ("Err: ...") when failurePrefix is given, else dropped.
 bool quRunEngineChunk(lua_State* L, const char* chunk, size_t size, const char* source, int nresults = 0,

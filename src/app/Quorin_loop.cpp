@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "app/QuAutomationClock.h"
 #include "app/QuWarp.h"
 #include "app/Quorin.h"
@@ -62,8 +64,23 @@ namespace {
 
 // Written by the signal handler, read by the loop: all a handler may safely do.
 volatile sig_atomic_t s_terminationSignal = 0;
+// Set once the frame loop reads the flag. Before, a start step may hold the program for good
+// (a read that blocks, a long load), and nothing would ever read it.
+volatile sig_atomic_t s_loopWatchesSignals = 0;
 
-void NoteTerminationSignal(int signal) { s_terminationSignal = signal; }
+void NoteTerminationSignal(int signal) {
+    if (s_loopWatchesSignals != 0) {
+        s_terminationSignal = signal;
+        return;
+    }
+    // Nothing of the start is worth saving: the signal ends the program as it would without a
+    // handler. Only calls safe in a handler; the signal is blocked until the handler returns.
+    static const char message[] = "A termination signal ends the game during its start\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 } // namespace
 
@@ -78,6 +95,8 @@ void CQuorin::InstallTerminationSignals() {
 }
 
 bool CQuorin::TerminationSignalled() { return s_terminationSignal != 0; }
+
+void CQuorin::WatchTerminationSignals() { s_loopWatchesSignals = 1; }
 
 void CQuorin::ProcessEvents() {
     if (TerminationSignalled()) QuitOnSignal();

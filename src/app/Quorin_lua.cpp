@@ -76,8 +76,13 @@ int CallWithTextMode(lua_State* L, lua_CFunction original, int modeIndex) {
     return lua_gettop(L);
 }
 
-// load(chunk, source, mode, env) and loadfile(name, mode, env) compiling source text only.
-int LoadTextOnly(lua_State* L) { return CallWithTextMode(L, s_baseLoad, 3); }
+// load(chunk, source, mode, env) (and loadstring, Lua's older name of it) and loadfile(name,
+// mode, env) compiling source text only. The compiler reads the text in C: what it reads is
+// work of a limited call.
+int LoadTextOnly(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TSTRING) quSpendLuaWork(L, static_cast<int64_t>(lua_rawlen(L, 1)));
+    return CallWithTextMode(L, s_baseLoad, 3);
+}
 
 int LoadFileTextOnly(lua_State* L) { return CallWithTextMode(L, s_baseLoadFile, 2); }
 
@@ -593,73 +598,6 @@ int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunk
     return luaL_loadbufferx(L, data, size, chunkName, "t");
 }
 
-namespace {
-
-// The call under a limit; a hook has no context of its own, and a limited call inside another
-// runs within the outer one's budget.
-const char* s_limitedChunk = nullptr;
-int s_instructionLimit = 0;
-
-// Set when the hook stops a call; quRunEngineChunk reads it to log a stopped run itself.
-bool s_stoppedAtLimit = false;
-
-void StopAtInstructionLimit(lua_State* L, lua_Debug* /*unused*/) {
-    s_stoppedAtLimit = true;
-    // The error may be caught by a protected call inside the limited one; every further
-    // instruction fails as well, so the limited call ends rather than start a new budget.
-    lua_sethook(L, StopAtInstructionLimit, LUA_MASKCOUNT, 1);
-    luaL_error(L, "%s: stopped after %d Lua instructions (a file of the user's folder may not run longer)",
-               s_limitedChunk != nullptr ? s_limitedChunk : "?", s_instructionLimit);
-}
-
-} // namespace
-
-int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit, int handler) {
-    lua_Hook oldHook = lua_gethook(L);
-    if (oldHook == StopAtInstructionLimit) {
-        // Setting the hook again would give the outer call a fresh budget when this one ends.
-        return lua_pcall(L, nargs, nresults, handler);
-    }
-    const int oldMask = lua_gethookmask(L);
-    const int oldCount = lua_gethookcount(L);
-    const char* oldChunk = s_limitedChunk;
-    const int oldLimit = s_instructionLimit;
-    s_limitedChunk = chunkName;
-    s_instructionLimit = limit > 0 ? limit : 1;
-    // A count hook fires once, after that many instructions: the whole budget.
-    lua_sethook(L, StopAtInstructionLimit, LUA_MASKCOUNT, s_instructionLimit);
-    const int status = lua_pcall(L, nargs, nresults, handler);
-    lua_sethook(L, oldHook, oldMask, oldCount);
-    s_limitedChunk = oldChunk;
-    s_instructionLimit = oldLimit;
-    return status;
-}
-
-bool quRunEngineChunk(lua_State* L, const char* chunk, size_t size, const char* source, int nresults,
-                      const char* failurePrefix) {
-    if (L == nullptr || chunk == nullptr) return false;
-    if (source == nullptr) source = "?";
-    const std::string chunkName = std::string("=") + source;
-    int status = quLoadLuaText(L, chunk, size, chunkName.c_str());
-    // Inside another limited call the stop is that call's to report.
-    const bool nested = lua_gethook(L) == StopAtInstructionLimit;
-    const bool outerStopped = s_stoppedAtLimit;
-    s_stoppedAtLimit = false;
-    if (status == LUA_OK) status = quPCallLimited(L, 0, nresults, source);
-    const bool stopped = s_stoppedAtLimit;
-    s_stoppedAtLimit = outerStopped || stopped;
-    if (status == LUA_OK) return true;
-    const char* message = lua_tostring(L, -1);
-    if (message == nullptr) message = "(no message)";
-    if (stopped) {
-        if (!nested) SDL_Log("%s", message);
-    } else if (failurePrefix != nullptr) {
-        SDL_Log("%s%s", failurePrefix, message);
-    }
-    lua_pop(L, 1);
-    return false;
-}
-
 int32_t quLuaToInt32(lua_State* L, int idx) {
     if (!lua_isnumber(L, idx)) {
         return 0;
@@ -705,11 +643,16 @@ int bootstrapLuaState(lua_State* L) {
         s_baseLoadFile = loadFile;
     }
     ReplaceBaseFunction(L, "dofile", DoFileTextOnly);
+    lua_getglobal(L, "loadstring");
+    const bool hasLoadString = lua_iscfunction(L, -1);
+    lua_pop(L, 1);
+    if (hasLoadString) ReplaceBaseFunction(L, "loadstring", LoadTextOnly);
     OpenLibrary(L, "table", luaopen_table);
     OpenLibrary(L, "string", luaopen_string);
     OpenLibrary(L, "bit32", luaopen_bit32);
     OpenLibrary(L, "math", luaopen_math);
     OpenLibrary(L, "debug", luaopen_debug);
+    quOpenCountedLibraries(L);
     lua_atpanic(L, panic);
 
     RunBootstrapChunk(L, OPTIONS_CHUNK);
@@ -719,7 +662,7 @@ int bootstrapLuaState(lua_State* L) {
 }
 
 int bootstrapLua() {
-    g_lua = luaL_newstate();
+    g_lua = quNewLuaState();
     if (g_lua == nullptr) {
         return LUA_ERRMEM;
     }

@@ -106,10 +106,11 @@ void CPathSearch::SetNodeLimits(int32_t nodes) {
     CSearchRequest::MINNODESBACK = nodes / 10;
 }
 
-CPathSearch::CPathSearch(CPathNode** nodeMap)
-    : m_pNodeMap(nodeMap), m_pCells(new (std::nothrow) uint16_t[GRID_CELLS]()),
-      m_pCellG(new (std::nothrow) int32_t[GRID_CELLS]), m_pHeapPlace(new (std::nothrow) int32_t[GRID_CELLS]),
-      m_pParentStep(new (std::nothrow) uint8_t[GRID_CELLS]), m_pTileStamp(new (std::nothrow) uint32_t[TILES]()),
+// The node map is the caller's and stays as it is: the search keeps its nodes in its own grids.
+CPathSearch::CPathSearch(CPathNode** /*nodeMap*/)
+    : m_pCells(new (std::nothrow) uint16_t[GRID_CELLS]()), m_pCellG(new (std::nothrow) int32_t[GRID_CELLS]),
+      m_pHeapPlace(new (std::nothrow) int32_t[GRID_CELLS]), m_pParentStep(new (std::nothrow) uint8_t[GRID_CELLS]),
+      m_pTileStamp(new (std::nothrow) uint32_t[TILES]()),
       // One entry past the largest heap for the mark after the top.
       m_pHeapKeys(new (std::nothrow) uint64_t[OPEN_LIST_ENTRIES + 1]) {
     if (m_nInstances++ == 0) {

@@ -233,7 +233,6 @@ class CPathSearch {
     static constexpr uint16_t CELL_LIVE_KIND0 = 0x0100;
     static constexpr uint16_t CELL_COST_LATER = 0x0200;
 
-    CPathNode** m_pNodeMap;
     int32_t m_nHeapTop = 0;
     // A search keeps its nodes in grids by cell number rather than in the node pool: the g of
     // each cell's node (G_UNVISITED without one), its place in the heap (0 once it left it) and

@@ -101,10 +101,40 @@ bool ReadWholeFile(const char* path, std::vector<char>& out) {
     return ok;
 }
 
+// Pushes a copy of the options table, each section a copy too (the table itself when it is none).
+void PushOptionsCopy(lua_State* L) {
+    lua_getglobal(L, "options");
+    if (!lua_istable(L, -1)) return;
+    const int options = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, options) != 0) {
+        if (lua_istable(L, -1)) {
+            const int section = lua_gettop(L);
+            lua_newtable(L);
+            lua_pushnil(L);
+            while (lua_next(L, section) != 0) {
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, -4);
+            }
+            lua_remove(L, section);
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, options);
+}
+
 // Runs the options file with an environment that holds only SetPrivateProfileString, under
-// the instruction limit of the user's Lua. On failure the error message is left on the stack
-// and false returned; text then holds what the file held (empty when it could not be read).
-bool RunOptionsFile(lua_State* L, const CString& path, std::vector<char>& text) {
+// the limits of the user's Lua. On failure the error message is left on the stack and false
+// returned; text then holds what the file held (empty when it could not be read). A file that
+// fails with an error of its own leaves the options it set before it; one that a limit stopped
+// (it ran too long or asked for too much memory) leaves the options as they were before it ran,
+// since what it set may be what filled the memory; stop then says which limit.
+bool RunOptionsFile(lua_State* L, const CString& path, std::vector<char>& text, CLuaLimitStop& stop) {
+    stop = CLuaLimitStop::NONE;
     if (!ReadWholeFile(path, text)) {
         text.clear();
         lua_pushfstring(L, "cannot open %s", static_cast<const char*>(path));
@@ -121,7 +151,20 @@ bool RunOptionsFile(lua_State* L, const CString& path, std::vector<char>& text) 
     if (lua_setupvalue(L, -2, 1) == nullptr) {
         lua_pop(L, 1);
     }
-    return quPCallLimited(L, 0, 0, path) == LUA_OK;
+    PushOptionsCopy(L);
+    lua_insert(L, -2);
+    if (quPCallLimited(L, 0, 0, path) == LUA_OK) {
+        lua_pop(L, 1);
+        return true;
+    }
+    lua_insert(L, -2);
+    stop = quLastLimitStop();
+    if (stop != CLuaLimitStop::NONE) {
+        lua_setglobal(L, "options");
+    } else {
+        lua_pop(L, 1);
+    }
+    return false;
 }
 
 // A file for writing that only its owner may read: the options can hold a relay password.
@@ -139,8 +182,9 @@ FILE* OpenOwnerOnly(const char* path) {
 }
 
 // Keeps what an options file that failed held as "<file>.bad" beside it (temporary file,
-// sync, rename), since the next save writes the options in force over the file.
-void KeepBadOptionsFile(const CString& path, const std::vector<char>& text) {
+// sync, rename), since the next save writes the options in force over the file. stop says
+// whether a limit of the user's Lua stopped it, which leaves the defaults in force.
+void KeepBadOptionsFile(const CString& path, const std::vector<char>& text, CLuaLimitStop stop) {
     const CString badPath = path + ".bad";
     const CString tempPath = badPath + ".tmp";
     FILE* file = OpenOwnerOnly(tempPath);
@@ -152,12 +196,17 @@ void KeepBadOptionsFile(const CString& path, const std::vector<char>& text) {
         kept = kept && rename(tempPath, badPath) == 0;
         if (!kept) unlink(tempPath);
     }
+    const char* reason = "could not be used";
+    if (stop == CLuaLimitStop::INSTRUCTIONS || stop == CLuaLimitStop::WORK)
+        reason = "ran longer than an options file may";
+    if (stop == CLuaLimitStop::MEMORY) reason = "asked for more memory than an options file may have";
+    const char* defaults = stop != CLuaLimitStop::NONE ? ", and the game starts on the default options" : "";
     if (kept) {
-        SDL_Log("The options file %s could not be used; what it held is kept as %s", static_cast<const char*>(path),
-                static_cast<const char*>(badPath));
+        SDL_Log("The options file %s %s; what it held is kept as %s%s", static_cast<const char*>(path), reason,
+                static_cast<const char*>(badPath), defaults);
     } else {
-        SDL_Log("The options file %s could not be used, and keeping it as %s failed: %s",
-                static_cast<const char*>(path), static_cast<const char*>(badPath), strerror(errno));
+        SDL_Log("The options file %s %s, and keeping it as %s failed: %s%s", static_cast<const char*>(path), reason,
+                static_cast<const char*>(badPath), strerror(errno), defaults);
     }
 }
 
@@ -525,7 +574,8 @@ void quReadIniFile(const char* name) {
     CString folder = WriteableFolder();
     const CString path = folder + "/" + OPTIONS_FILE;
     std::vector<char> text;
-    if (RunOptionsFile(L, path, text)) {
+    CLuaLimitStop stop = CLuaLimitStop::NONE;
+    if (RunOptionsFile(L, path, text, stop)) {
         SDL_Log("status: %d\n", 0);
         lua_settop(L, top);
         return;
@@ -538,7 +588,7 @@ void quReadIniFile(const char* name) {
             message != nullptr ? static_cast<const char*>(quTextForLog(message, length, 300)) : "(no message)");
     lua_settop(L, top);
     // A missing file is no loss; one that held something is the user's, whatever it held.
-    if (!text.empty()) KeepBadOptionsFile(path, text);
+    if (!text.empty()) KeepBadOptionsFile(path, text, stop);
     ImportLegacyFile(L, folder + "/" + (name != nullptr ? name : "") + ".ini");
     lua_settop(L, top);
 }

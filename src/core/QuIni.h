@@ -87,10 +87,12 @@ bool quParseLegacyOptionLine(const char* line, CLegacyOptionValue (&values)[3], 
 // Loads the options at start-up: runs "Korvan.lua" of the writable folder as data and logs
 // "status: %d\n" (0 on success); when it is missing or fails, also logs "error: %s\n" and
 // imports the legacy "<name>.ini" of the same folder. Options set by a file that fails
-// halfway are kept. A file that exists but fails (it does not parse, raises an error or runs
-// past the instruction limit of the user's Lua) is kept byte for byte as "Korvan.lua.bad"
-// beside it, logged, before any save can write over it; the error is logged escaped and cut to
-// one line. Does not set optionsHaveChanged.
+// halfway with an error of its own are kept; a file that a limit of the user's Lua stops
+// (quPCallLimited: it runs too long, or asks for too much memory) sets none, so the game starts
+// on the defaults. A file that exists but fails (it does not parse, raises an error or is
+// stopped) is kept byte for byte as "Korvan.lua.bad" beside it before any save can write over
+// it, with one line naming the file, the copy and, for a stopped one, the defaults; the error
+// is logged escaped and cut to one line. Does not set optionsHaveChanged.
 void quReadIniFile(const char* name);
 
 // When optionsHaveChanged is set: clears it and writes the options file through the game

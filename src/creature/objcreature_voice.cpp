@@ -124,7 +124,7 @@ void CGameSprite::PlaySound(uint8_t slot, int showText, int setLength, int force
     if (!CanSpeak(slot == SOUND_DYING, reason)) return;
     const CGameOptions& options = game->m_options;
     // A draw only where there is a choice: one line needs no dice.
-    const auto random = [this](int n) {
+    const auto random = [](int n) {
         return n <= 1 ? 0 : static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * n) >> 15);
     };
 

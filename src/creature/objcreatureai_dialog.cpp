@@ -104,7 +104,7 @@ int PairEntry(int j, int na, int32_t firstA, int32_t firstB) { return j < na ? f
 
 int CGameSprite::GetSound(uint8_t slot) {
     if (slot > LAST_VOICE_SLOT) return 0;
-    const auto random = [this](int n) { return static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * n) >> 15); };
+    const auto random = [](int n) { return static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * n) >> 15); };
     const auto inSlot = [&](uint8_t s) {
         int32_t first = 0;
         const int n = GetNumSounds(s, first);

@@ -56,11 +56,6 @@ void PutU16(std::vector<uint8_t>& data, uint32_t value) {
     data.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void PutBytes(std::vector<uint8_t>& data, const void* bytes, size_t size) {
-    const auto* begin = static_cast<const uint8_t*>(bytes);
-    if (size != 0) data.insert(data.end(), begin, begin + size);
-}
-
 CString NameText(CGameSprite& creature) {
     STR_RES entry;
     CTlkFileOverride* overrides = Overrides();

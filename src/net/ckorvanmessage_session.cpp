@@ -64,9 +64,9 @@ bool CKorvanMessage::KickPlayerRequest(const CString& player) {
     if (!g_pQuorin->IsHosting()) {
         std::vector<uint8_t> data = Header(MSG_TYPE_KICK_PLAYER, MSG_SUBTYPE_KICK_PLAYER_REQUEST);
         const int length = player.GetLength() < MAX_PLAYER_LENGTH ? player.GetLength() : MAX_PLAYER_LENGTH;
-        data.push_back(static_cast<uint8_t>(length));
-        const char* text = player;
-        data.insert(data.end(), text, text + length);
+        const uint8_t count = static_cast<uint8_t>(length);
+        PutBytes(data, &count, 1);
+        PutBytes(data, static_cast<const char*>(player), static_cast<size_t>(length));
         Queue(host, data);
         return true;
     }

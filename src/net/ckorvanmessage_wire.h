@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "app/Quorin.h"
@@ -34,9 +35,19 @@ inline std::vector<uint8_t> Header(uint8_t type, uint8_t subtype) {
     return {CNetwork::SPEC_MSG_FLAG_ENABLED, type, subtype};
 }
 
+// Grows data by count bytes and copies them in. One resize and a plain copy: GCC's -O3 mistakes
+// a vector grown by push_back or insert after a few known bytes for an overflow.
+inline void PutBytes(std::vector<uint8_t>& data, const void* bytes, size_t count) {
+    if (count == 0) return;
+    const size_t at = data.size();
+    data.resize(at + count);
+    std::memcpy(data.data() + at, bytes, count);
+}
+
 inline void PutInt32(std::vector<uint8_t>& data, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    PutBytes(data, bytes, sizeof bytes);
 }
 
 // A text as a length byte and at most 255 characters, without terminator.

@@ -308,7 +308,8 @@ std::string DPWrapper::UniqueName(const std::string& asked, const DP_Player* sel
     };
     if (asked.empty() || !taken(asked)) return asked;
     for (int number = 2; number <= MAX_PLAYER_ID + 1; ++number) {
-        const std::string suffix = " " + std::to_string(number);
+        // Appended rather than a literal plus a string: GCC's -O3 takes that for an overlapping copy.
+        const std::string suffix = std::string(" ").append(std::to_string(number));
         const std::string name = asked.substr(0, sizeof(DP_Player::name) - 1 - suffix.size()) + suffix;
         if (!taken(name)) return name;
     }

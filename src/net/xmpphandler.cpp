@@ -261,7 +261,8 @@ gloox::Tag* xmppJingle(const CJingleInfo& info) {
         candidate->addAttribute("component", c.component);
         candidate->addAttribute("foundation", c.foundation);
         candidate->addAttribute("generation", 0);
-        candidate->addAttribute("id", "c" + std::to_string(id++));
+        // Appended rather than a literal plus a string: GCC's -O3 takes that for an overlapping copy.
+        candidate->addAttribute("id", std::string("c").append(std::to_string(id++)));
         candidate->addAttribute("ip", c.ip);
         candidate->addAttribute("network", 0);
         candidate->addAttribute("port", c.port);

@@ -780,7 +780,7 @@ void CGameDialogSprite::AsynchronousUpdate() {
             world->EndDialog(0, 1);
         }
     }
-    if (m_scrollTime != 0 && quTicksReached(CQuorin::m_pfnGetTicks(), m_scrollTime)) {
+    if (m_scrollTime != 0 && quTicksReached(CQuorin::GameTicks(), m_scrollTime)) {
         m_scrollTime = 0;
         if (g_lua != nullptr) {
             lua_pushinteger(g_lua, 1);
@@ -813,7 +813,7 @@ void CGameDialogSprite::ResetDialogStates() {
 }
 
 void CGameDialogSprite::SetUpdateScroll() {
-    m_scrollTime = CQuorin::m_pfnGetTicks() + SCROLL_DELAY;
+    m_scrollTime = CQuorin::GameTicks() + SCROLL_DELAY;
     // 0 means unset: a clock at its wrap point scrolls a tick later.
     if (m_scrollTime == 0) m_scrollTime = 1;
 }

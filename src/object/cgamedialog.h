@@ -185,7 +185,8 @@ class CGameDialogSprite {
     // Ends both participants' dialogue states.
     void ResetDialogStates();
     void SetResponseMarker(int32_t marker) { m_responseMarker = marker; }
-    // The text display scrolls to its end SCROLL_DELAY milliseconds from now.
+    // The text display scrolls to its end SCROLL_DELAY milliseconds from now, on the game's clock
+    // (CQuorin::GameTicks).
     void SetUpdateScroll();
     void UpdateDialogColors() {}
     // Draws a rumour from the dialogue for the creature; index walks the valid rumours.

@@ -247,7 +247,7 @@ void CScreenChapter::OnMixerInitialize() {
 void CScreenChapter::OnReplayButtonClick() {
     m_narration.Stop();
     if (g_lua != nullptr) {
-        SetGlobalNumber("text_CHAPTERSCROLL_timeStart", SDL_GetTicks());
+        SetGlobalNumber("text_CHAPTERSCROLL_timeStart", CQuorin::GameTicks());
         SetGlobalNumber("text_CHAPTERSCROLL_auto", 1);
     }
     m_nCurrentLine = 1;
@@ -318,7 +318,7 @@ void CScreenChapter::ResetMainPanel() {
         }
     }
     SetGlobalText("text_CHAPTERSCROLL", body);
-    SetGlobalNumber("text_CHAPTERSCROLL_timeStart", SDL_GetTicks());
+    SetGlobalNumber("text_CHAPTERSCROLL_timeStart", CQuorin::GameTicks());
     SetGlobalNumber("text_CHAPTERSCROLL_auto", 1);
     m_nNarrationIndex = 1;
     m_nCurrentLine = 1;

@@ -62,7 +62,7 @@ class CScreenChapter : public CKorvanEngine {
     void EngineDeactivated() override;
     void EngineInitialized() override;
     void EngineGameInit() override;
-    int GetEngineState() const { return m_nEngineState; }
+    int GetEngineState() override { return m_nEngineState; }
     int CheckSystemKeyCtrl() override { return 1; }
     void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down != 0 ? 1 : 0; }
     int GetCtrlKey() override { return m_bCtrlKeyDown; }

@@ -21,7 +21,7 @@ class CScreenMovies : public CKorvanEngine {
     void EngineActivated() override;
     // Ends any menu capture, frees the list and pops "MOVIES".
     void EngineDeactivated() override;
-    int GetEngineState() const { return m_nEngineState; }
+    int GetEngineState() override { return m_nEngineState; }
     int CheckMouseMove() override { return 1; }
     int CheckMouseLButton() override { return 1; }
     int CheckMouseRButton() override { return 1; }

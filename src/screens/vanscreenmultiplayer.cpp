@@ -367,7 +367,7 @@ void CScreenMultiPlayer::BeginHostWait(const char* line) {
     bar.m_nTimeoutCounter = g_pKorvanQuorin->m_cKorvanMessage.m_nSignalSecondsToTimeout;
     bar.m_nActionProgress = bar.m_nActionTarget;
     SendProgress();
-    g_pKorvanQuorin->m_cNetwork.NetworkLog(line);
+    g_pKorvanQuorin->m_cNetwork.NetworkLog("%s", line);
     m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
 }
 

@@ -22,7 +22,7 @@ class CScreenPriestSpell : public CKorvanEngine {
     void EngineActivated() override;
     void EngineDeactivated() override;
     void EngineGameInit() override;
-    int GetEngineState() const { return 0; }
+    int GetEngineState() override { return 0; }
     int CheckSystemKeyCtrl() override { return 1; }
     void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down != 0 ? 1 : 0; }
     int GetCtrlKey() override { return m_bCtrlKeyDown; }

@@ -753,7 +753,7 @@ class CScreenWorld : public CKorvanEngine {
     static constexpr uint32_t PAUSE_GUARD_MS = 1000;
     static constexpr uint32_t NO_TIME = 0xFFFFFFFF;
     static constexpr uint32_t INPUT_MODE_PICK_PARTY = 0x802;
-    // The milliseconds the pause's guards count (CQuorin::m_pfnGetTicks).
+    // The milliseconds the pause's guards count: the game's clock (CQuorin::GameTicks).
     static uint32_t Now();
     void ShowPauseRefusal(uint32_t text, uint32_t nameColor);
     // The speaker of a pause line: in a session the player who paused (the local one on the host

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -431,12 +432,12 @@ void CScreenWorld::OnGroupKey(int first, int size) {
     // The same group selected already: the view goes to it instead.
     if (game->m_group.GetCount() == members) {
         int32_t* selected = game->m_group.GetGroupList();
-        int32_t ordered[CVanGame::MAX_PARTY];
-        for (int i = 0; i < members; ++i)
-            ordered[i] = selected[i];
+        // As long as the group, whatever its length: a party-sized array would be overrun by a
+        // longer group.
+        std::vector<int32_t> ordered(selected, selected + members);
         delete[] selected;
         // The selection in portrait order.
-        std::sort(ordered, ordered + members, [game](int32_t a, int32_t b) {
+        std::sort(ordered.begin(), ordered.end(), [game](int32_t a, int32_t b) {
             return game->GetCharacterPortraitNum(a) < game->GetCharacterPortraitNum(b);
         });
         bool same = true;

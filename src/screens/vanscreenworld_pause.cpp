@@ -42,7 +42,7 @@ void CScreenWorld::ReleaseModalRequest() {
     HideInterface();
 }
 
-uint32_t CScreenWorld::Now() { return CQuorin::m_pfnGetTicks != nullptr ? CQuorin::m_pfnGetTicks() : 0; }
+uint32_t CScreenWorld::Now() { return CQuorin::GameTicks(); }
 
 void CScreenWorld::ShowPauseRefusal(uint32_t text, uint32_t nameColor) {
     DisplayText(CString(), CKorvanEngine::FetchString(text), nameColor, RED, -1, 0, 0, 0);

@@ -45,13 +45,6 @@ CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pOb
 
 CVanCursor* Cursor() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr; }
 
-void SetCursorPressed(int32_t pressed) {
-    if (CVanCursor* cursor = Cursor()) {
-        cursor->m_bButtonDown = pressed;
-        cursor->CursorUpdate();
-    }
-}
-
 bool EngineModeTwo() { return CQuorin::ENGINE_MODE == 2; }
 
 uint32_t UpdateCounter() { return g_pQuorin != nullptr ? g_pQuorin->m_nFrameCount : 0; }

@@ -854,7 +854,7 @@ int Vantorix_SetScreenSize(lua_State* L) {
 }
 
 int Vantorix_GetClockTicks(lua_State* L) {
-    lua_pushnumber(L, static_cast<lua_Number>(SDL_GetTicks()));
+    lua_pushnumber(L, static_cast<lua_Number>(CQuorin::GameTicks()));
     return 1;
 }
 

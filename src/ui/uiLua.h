@@ -202,7 +202,8 @@ int Vantorix_GetScreenSize(lua_State* L);
 // Vantorix_SetScreenSize(width, height): logs "Changing resolution to: %d, %d" and resizes the
 // window (positive sizes only; nothing without a window).
 int Vantorix_SetScreenSize(lua_State* L);
-// Vantorix_GetClockTicks(): milliseconds since the program started.
+// Vantorix_GetClockTicks(): milliseconds since the program started, on the game's clock
+// (CQuorin::GameTicks: under the automation hook its clock), as text_CHAPTERSCROLL_timeStart is.
 int Vantorix_GetClockTicks(lua_State* L);
 // Vantorix_GetFrameCounter(): the application's update counter (0 without one).
 int Vantorix_GetFrameCounter(lua_State* L);

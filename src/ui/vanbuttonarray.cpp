@@ -377,7 +377,7 @@ void CVanButtonArray::UpdateButtons() {
 void CVanButtonArray::FillButton(int i, CGameSprite* leader, CGameSprite* first, bool& fistShown) {
     CVanButtonSettings& button = m_buttons[i];
     const int32_t type = m_buttonTypes[i];
-    char label[8];
+    char label[16]; // "F" and any int
     std::snprintf(label, sizeof label, "F%d", i + 1);
     const uint8_t modal = leader != nullptr ? leader->m_nModalState : 0;
     const auto actionIcon = [&](int32_t frame, int32_t selected) {
@@ -549,7 +549,7 @@ void CVanButtonArray::FillListEntry(int i, const CButtonData& entry) {
     }
     const int32_t named = spells ? entry.m_name : entry.m_abilityId.m_toolTip;
     const uint32_t fallback = spells || internal ? 0xF000DC : 0xF000DD;
-    char label[8];
+    char label[16]; // "F" and any int
     std::snprintf(label, sizeof label, "F%d", i + 1);
     SetTooltip(label, named != -1 ? static_cast<uint32_t>(named) : fallback, NO_KEY, NO_KEY, i);
 }

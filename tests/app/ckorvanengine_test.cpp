@@ -17,10 +17,12 @@
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
+#include "screens/vanscreenchapter.h"
 #include "screens/vanscreencharacter.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenjournal.h"
 #include "screens/vanscreenmap.h"
+#include "screens/vanscreenmovies.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenoptions.h"
 #include "screens/vanscreenpriestspell.h"
@@ -156,6 +158,22 @@ TEST_F(GameScreens, RealTimeAdvancesOnEverySecondLogicFrame) {
     EXPECT_EQ(Game().m_nRealTime, 3u);
     EXPECT_EQ(world.m_lTimers.GetCount(), 1);
     timer.StopTimer();
+}
+
+// Asked through the engine base (as the session's messages and the screens ask), every screen with
+// a state of its own answers it, not the base's -1.
+TEST_F(GameScreens, ScreensAnswerTheirStateThroughTheEngineBase) {
+    CScreenChapter chapter;
+    CScreenMovies movies;
+    CScreenPriestSpell priestSpell;
+    chapter.m_nEngineState = CScreenChapter::STATE_CREDITS_TO_MOVIES;
+    movies.m_nEngineState = 1;
+    const struct {
+        CWarp* engine;
+        int state;
+    } cases[] = {{&chapter, CScreenChapter::STATE_CREDITS_TO_MOVIES}, {&movies, 1}, {&priestSpell, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.engine->GetEngineState(), c.state);
 }
 
 TEST_F(GameScreens, EventsNoMenuTakesAreLeftToTheApplication) {

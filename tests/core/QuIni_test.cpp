@@ -399,6 +399,47 @@ TEST_F(QuIniTest, AnOptionsFileThatFailsIsKeptAsBadBeforeTheDefaultsAreSaved) {
     }
 }
 
+// A file that a limit of the user's Lua stops (too many instructions, too much work in a library,
+// too much memory) sets none of its options: the game starts on the defaults, with what was in
+// force before it, and one line says so.
+TEST_F(QuIniTest, AnOptionsFileStoppedByALimitStartsTheGameOnTheDefaults) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const std::string first = "SetPrivateProfileString('A', 'k', '1')\n";
+    const Case cases[] = {
+        {"never ends", first + "while true do end\n", "ran longer than an options file may"},
+        {"backtracks in the matcher", first + "return('a'):rep(99):find'.-.-.-.-.-.-b'\n",
+         "ran longer than an options file may"},
+        {"asks for 64 gigabytes", first + "local t = {} for i = 1, 64 do t[i] = ('x'):rep(2^30) end\n",
+         "asked for more memory than an options file may have"},
+        {"hoards options", first + "for i = 1, 1e6 do SetPrivateProfileString('Hog', 'k' .. i, ('x'):rep(2^20)) end\n",
+         "asked for more memory than an options file may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run("options = { Before = { k = 'kept' } }");
+        std::filesystem::remove(m_tree.Path(OptionsFile() + ".bad"));
+        m_tree.WriteFile(OptionsFile(), c.text);
+        CLogCapture log;
+        quReadIniFile("Korvan");
+        EXPECT_TRUE(log.Has("status: 1"));
+        const std::string path = m_tree.Path(OptionsFile()).string();
+        const std::string line = "The options file " + path + " " + c.reason + "; what it held is kept as " + path +
+                                 ".bad, and the game starts on the default options";
+        EXPECT_TRUE(log.Has(line)) << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(m_tree.ReadFile(OptionsFile() + ".bad"), c.text);
+        EXPECT_EQ(Option("A", "k"), "<absent>");
+        EXPECT_EQ(Option("Hog", "k1"), "<absent>");
+        EXPECT_EQ(Option("Before", "k"), "kept");
+        EXPECT_EQ(optionsHaveChanged, 0);
+    }
+    Run("collectgarbage()");
+    EXPECT_LT(quLuaMemoryInUse(g_lua), size_t(64) << 20) << "what the stopped files held is freed";
+}
+
 TEST_F(QuIniTest, AGoodOrMissingOptionsFileLeavesNoBadCopy) {
     // A long options file of plain lines stays far below the instruction limit.
     std::string text;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DialogTest.h"
+#include "app/QuAutomationClock.h"
 #include "app/Quorin.h"
 #include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
@@ -393,6 +394,29 @@ TEST_F(Conversation, TheChatBoxScrollsToItsEndAHundredMillisecondsAfterAChoice) 
         EXPECT_EQ(LuaString("chatboxScrollToBottom"), "1");
         EXPECT_EQ(Current()->m_scrollTime, 0u);
     }
+}
+
+// Under the automation hook the delay is counted on the hook's clock, which the frames advance:
+// the wall clock standing still or racing changes nothing.
+TEST_F(Conversation, UnderTheHookTheChatBoxScrollFollowsTheHooksClock) {
+    CQuorin::m_pfnGetTicks = FakeTicks;
+    g_ticks = 5000;
+    CDlgWriter writer("BOB");
+    writer.State(m_hello, "True()").TextReply(m_yes, 0);
+    ServeDialog("BOB", writer.Build());
+    ASSERT_EQ(Start(), 1);
+    automationClockStart();
+    lua_pushnil(g_lua);
+    lua_setglobal(g_lua, "chatboxScrollToBottom");
+    Current()->SetUpdateScroll();
+    g_ticks += 10000;
+    automationClockStep(CGameDialogSprite::SCROLL_DELAY - 1);
+    Current()->AsynchronousUpdate();
+    EXPECT_EQ(LuaString("chatboxScrollToBottom"), "(nil)") << "the wall clock's time does not count";
+    automationClockStep(1);
+    Current()->AsynchronousUpdate();
+    EXPECT_EQ(LuaString("chatboxScrollToBottom"), "1");
+    automationClockStop();
 }
 
 TEST_F(Conversation, RumoursWalkTheValidStatesFromTheGivenIndex) {

@@ -16,6 +16,7 @@
 #include "SoundLoopback.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
+#include "app/QuAutomationClock.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
@@ -140,6 +141,25 @@ TEST_F(ChapterScreen, AChapterShowsItsNumberWithinRangeAndItsBody) {
     m_chapter->StartChapter(CResRef("CHTEST"));
     EXPECT_EQ(Global("backgrounds"), "20 ");
     m_game->m_bArenaCampaign = 0;
+}
+
+// The menus scroll the text by the time since its start, both read on the game's clock: under the
+// automation hook the frames' time, whatever the wall clock does.
+TEST_F(ChapterScreen, UnderTheHookTheScrollCountsTheHooksClock) {
+    ServeText("CHTEST", "*", {1, 2, 3});
+    SetGlobal(CVanGame::CHAPTER_GLOBAL, 1);
+    automationClockStart();
+    automationClockStep(700);
+    m_chapter->StartChapter(CResRef("CHTEST"));
+    EXPECT_EQ(Global("text_CHAPTERSCROLL_timeStart"), "700");
+    automationClockStep(250);
+    Run("elapsed = Vantorix_GetClockTicks() - text_CHAPTERSCROLL_timeStart");
+    EXPECT_EQ(Global("elapsed"), "250");
+    automationClockStep(50);
+    m_chapter->OnReplayButtonClick();
+    EXPECT_EQ(Global("text_CHAPTERSCROLL_timeStart"), "1000") << "a replay starts the scroll again";
+    m_chapter->OnDoneButtonClick();
+    automationClockStop();
 }
 
 TEST_F(ChapterScreen, ATableWithoutTextStillShowsTheChapterButNoTextScreen) {

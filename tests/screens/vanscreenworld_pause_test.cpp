@@ -9,6 +9,7 @@
 #include "NumberedEngineStrings.h"
 #include "SessionKit.h"
 #include "StoreWriter.h"
+#include "app/QuAutomationClock.h"
 #include "app/Quorin.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
@@ -182,6 +183,24 @@ TEST_F(WorldPause, TheHostWaitsBeforeItResumesAndAfterAConversationEnds) {
     EXPECT_EQ(World().m_bPaused, 1);
     EXPECT_TRUE(CombatLogEntries().empty());
     m_game->m_cGameSave.m_inputMode = CMachineStates::INPUT_MODE_NONE;
+}
+
+// Under the automation hook the guards count the hook's clock, which the frames advance, not the
+// wall clock: a run whose frames go faster or slower than a player's meets them after the same
+// frames.
+TEST_F(WorldPause, UnderTheHookTheGuardsFollowTheHooksClock) {
+    Open(true);
+    automationClockStart();
+    automationClockStep(10000);
+    EXPECT_EQ(Press(), 1);
+    EXPECT_EQ(World().m_nLastPauseTime, 10000u);
+    g_clock = 50000; // the wall clock runs on; the hook's has not
+    Press();
+    EXPECT_EQ(World().m_bPaused, 1) << "the guard holds until the hook's clock has passed it";
+    automationClockStep(CScreenWorld::UNPAUSE_GUARD_MS);
+    Press();
+    EXPECT_EQ(World().m_bPaused, 0) << "1.5 s of the hook's clock after the pause";
+    automationClockStop();
 }
 
 // A client asks the host (nothing changes here until the host answers); without the pausing

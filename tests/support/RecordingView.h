@@ -14,10 +14,10 @@ class CRecordingView : public CVantorix {
     struct CCall {
         std::string name;
         uint32_t flags = 0;
-        CRect rect;       // FXPrep's, FXRenderClippingPolys' bounds, FXBltFromClipped's clip
-        CPoint point;     // FXPrep's position, FXRender's and the blits' point
-        CPoint reference; // FXPrep's, FXRenderClippingPolys' and the blits' reference point
-        int level = 0;    // FXRender's transparency, FXRenderClippingPolys' height
+        CRect rect{};       // FXPrep's, FXRenderClippingPolys' bounds, FXBltFromClipped's clip
+        CPoint point{};     // FXPrep's position, FXRender's and the blits' point
+        CPoint reference{}; // FXPrep's, FXRenderClippingPolys' and the blits' reference point
+        int level = 0;      // FXRender's transparency, FXRenderClippingPolys' height
         const CVidCell* cell = nullptr;
         uint32_t tint = 0;   // the cell's tint when FXRender was called
         bool filled = false; // FXUnlock was given a rectangle

@@ -25,12 +25,12 @@ class CWorldMapWriter {
     };
     struct CLink {
         uint32_t m_destination = 0;
-        std::string m_encounter; // the first encounter area; empty for none
+        std::string m_encounter{}; // the first encounter area; empty for none
         uint32_t m_probability = 0;
         uint32_t m_travelTime = 1;
-        std::string m_entry;                   // the destination's entrance
-        uint32_t m_edges = 0;                  // the arrival edge: 1 north, 2 east, 4 south, 8 west
-        std::vector<std::string> m_encounters; // up to five encounter areas; m_encounter when empty
+        std::string m_entry{};                   // the destination's entrance
+        uint32_t m_edges = 0;                    // the arrival edge: 1 north, 2 east, 4 south, 8 west
+        std::vector<std::string> m_encounters{}; // up to five encounter areas; m_encounter when empty
     };
     struct CMap {
         std::vector<CArea> m_areas;

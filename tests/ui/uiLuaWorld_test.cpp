@@ -241,6 +241,17 @@ TEST_F(WorldNatives, AConsoleLineIsTextOnlyAndStopsAtTheInstructionLimit) {
         << Log().back();
 }
 
+// A line that calls the pattern matcher, which works in C between instructions, stops as well.
+TEST_F(WorldNatives, AConsoleLineStopsInThePatternMatcher) {
+    Run("luaEdit = \"return('a'):rep(99):find'.-.-.-.-.-.-b'\" Vantorix_LuaConsoleInput()");
+    ASSERT_FALSE(Log().empty());
+    EXPECT_NE(Log().back().find("console: stopped after " +
+                                std::to_string(USER_LUA_INSTRUCTION_LIMIT * USER_LUA_WORK_PER_INSTRUCTION) +
+                                " steps of work"),
+              std::string::npos)
+        << Log().back();
+}
+
 TEST_F(WorldNatives, LookingAtAnObjectCentresTheViewEvenWithoutAZoom) {
     m_area->m_areaAIId = Make<CScriptedObject>(CPoint(10, 10))->m_id;
     auto* creature = Make<CGameSprite>(CPoint(900, 700));

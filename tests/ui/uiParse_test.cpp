@@ -181,6 +181,30 @@ TEST_F(MenuLanguage, MenuLuaIsTextOnlyAndStopsAtTheInstructionLimit) {
     EXPECT_EQ(hits(), 2) << "the expression's loop";
 }
 
+// The pattern matcher backtracks in C, where no instruction is counted: an inline chunk and an
+// expression of an override menu that call it stop at the steps of work all the same.
+TEST_F(MenuLanguage, MenuLuaStopsInThePatternMatcherToo) {
+    CLogCapture log;
+    ASSERT_TRUE(Load(std::string("`patternRan = 1 return('a'):rep(99):find'.-.-.-.-.-.-b'`\n"
+                                 "menu { name 'PATTERN' label { area 0 0 1 1 text lua "
+                                 "\"('a'):rep(99):find'.-.-.-.-.-.-b'\" } }\n")));
+    const std::string stopped = "menu: stopped after " +
+                                std::to_string(USER_LUA_INSTRUCTION_LIMIT * USER_LUA_WORK_PER_INSTRUCTION) +
+                                " steps of work";
+    const auto hits = [&] {
+        return std::count_if(log.Lines().begin(), log.Lines().end(),
+                             [&](const std::string& line) { return line.find(stopped) != std::string::npos; });
+    };
+    EXPECT_GE(hits(), 1) << "the inline chunk";
+    lua_getglobal(g_lua, "patternRan");
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 1);
+    lua_pop(g_lua, 1);
+    ASSERT_NE(Item("PATTERN", 0), nullptr);
+    const auto before = hits();
+    uiVariantAsString(Item("PATTERN", 0)->text.value);
+    EXPECT_GT(hits(), before) << "the expression";
+}
+
 TEST_F(MenuLanguage, SyntaxErrorsNameTheTokenWithItsLineAndColumn) {
     CLogCapture log;
     ASSERT_TRUE(Load("oops menu { name 'A' label { area 0 0 1 1 } }\n"

@@ -118,23 +118,38 @@ file(MAKE_DIRECTORY ${run_install}/override)
 file(COPY_FILE ${random_file} ${run_install}/override/AREA01.ARE)
 damaged_run(area-damaged 0 "Area AREA01 not loaded: its area file is damaged" --set E2E "Load Area" AREA01)
 
-# An options file that never ends is stopped, kept as it was, and the game starts on the defaults.
-fresh_run(options-loop)
-set(looping "SetPrivateProfileString('Game Options', 'Looped', '1')\nwhile true do end\n")
-file(WRITE ${run_writable}/Korvan.lua "${looping}")
-damaged_run(options-loop 0 "stopped after [0-9]+ Lua instructions")
-if(NOT EXISTS ${run_writable}/Korvan.lua.bad)
-  string(APPEND failures "options-loop: the looping options file was not kept as Korvan.lua.bad\n")
-else()
-  file(READ ${run_writable}/Korvan.lua.bad kept)
-  if(NOT "${kept}" STREQUAL "${looping}")
-    string(APPEND failures "options-loop: Korvan.lua.bad holds \"${kept}\", not what the user had\n")
+# An options file that a limit of the user's Lua stops is kept as it was, and the game starts on
+# the defaults: what the file set before it was stopped is not among the options saved. name: the
+# run; text: the file; expected_line: the one line that must say so.
+function(stopped_options_run name text expected_line)
+  fresh_run(${name})
+  file(WRITE ${run_writable}/Korvan.lua "${text}")
+  damaged_run(${name} 0 "${expected_line}")
+  if(NOT EXISTS ${run_writable}/Korvan.lua.bad)
+    string(APPEND failures "${name}: the options file was not kept as Korvan.lua.bad\n")
+  else()
+    file(READ ${run_writable}/Korvan.lua.bad kept)
+    if(NOT "${kept}" STREQUAL "${text}")
+      string(APPEND failures "${name}: Korvan.lua.bad holds \"${kept}\", not what the user had\n")
+    endif()
   endif()
-endif()
-file(READ ${run_writable}/Korvan.lua saved)
-if(NOT saved MATCHES "\"Cucumber\", \"1\"")
-  string(APPEND failures "options-loop: the game did not save its options after the looping file\n")
-endif()
+  file(READ ${run_writable}/Korvan.lua saved)
+  if(NOT saved MATCHES "\"Cucumber\", \"1\"")
+    string(APPEND failures "${name}: the game did not save its options after the stopped file\n")
+  endif()
+  if(saved MATCHES "Stopped")
+    string(APPEND failures "${name}: the options saved hold what the stopped file set\n")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+set(first_option "SetPrivateProfileString('Game Options', 'Stopped', '1')\n")
+# Endless Lua, the pattern matcher backtracking in C, and 64 strings of a gigabyte.
+stopped_options_run(options-loop "${first_option}while true do end\n" "stopped after [0-9]+ Lua instructions")
+stopped_options_run(options-pattern "${first_option}return('a'):rep(99):find'.-.-.-.-.-.-b'\n"
+  "Korvan.lua ran longer than an options file may, what it held is kept as [^\n]*Korvan.lua.bad, and the game starts on the default options")
+stopped_options_run(options-memory "${first_option}local t = {} for i = 1, 64 do t[i] = ('x'):rep(2^30) end\n"
+  "Korvan.lua asked for more memory than an options file may have, what it held is kept as [^\n]*Korvan.lua.bad, and the game starts on the default options")
 
 # An options file of random bytes does not parse: kept, reported escaped, the defaults in force.
 fresh_run(options-random)

@@ -9,12 +9,12 @@ dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
 -- The options button as the sample's menu text places it (START is aligned top left).
-local BUTTON = {x = 412, y = 360, w = 200, h = 44}
+local BUTTON = {x = 382, y = 360, w = 260, h = 44}
 local GRAB = {x = BUTTON.x + 100, y = BUTTON.y + 22}
--- The drag moves the pointer by 61, 31: the button's corner lands at 473, 391, which the editor
+-- The drag moves the pointer by 61, 31: the button's corner lands at 443, 391, which the editor
 -- clears to even numbers (no item edge lies within 3 pixels to snap to).
 local DROP = {x = GRAB.x + 61, y = GRAB.y + 31}
-local MOVED = {x = 472, y = 390}
+local MOVED = {x = 442, y = 390}
 
 local function area()
 	local x, y, w, h = Vantorix_GetArea('START_OPTIONS_BUTTON')
@@ -55,7 +55,7 @@ local firstRun = {
 		local x, y, w, h = area()
 		check(x == MOVED.x and y == MOVED.y and w == BUTTON.w and h == BUTTON.h,
 			string.format('after the reload the button is at %d, %d, %d x %d', x, y, w, h))
-		return 'first run: the options button dragged to 472, 390, saved and reloaded'
+		return 'first run: the options button dragged to 442, 390, saved and reloaded'
 	end},
 }
 
@@ -69,7 +69,7 @@ local secondRun = {
 	end},
 	{wait = 2, run = function()
 		check(Vantorix_IsMenuOnStack('OPTIONS') == 1, 'a click on the moved button did not open the options page')
-		return 'second run: the moved button starts at 472, 390 and takes clicks there'
+		return 'second run: the moved button starts at 442, 390 and takes clicks there'
 	end},
 }
 
