@@ -236,7 +236,8 @@ local function hostGrant(heard, right, said)
 			end,
 			done = function(frames)
 				if not queue(frames) then return false end
-				return together.active('worldScreen') and Vantorix_VisibleArea() == 'WOODS' and shown('PORTRAITS')
+				-- Given the right to lead, bob's Bram waiting by the way home may take the party on at once.
+				return together.active('worldScreen') and shown('PORTRAITS')
 			end },
 		say(said),
 	}
