@@ -123,7 +123,8 @@ int Vantorix_LoadArea(lua_State* L);
 // file or a full party. A resource that is no string raises an error. Vantorix_Party([command,
 // scriptName]) answers the party as {portraits = {...}, slots = {...}, overflow = {...}}: the
 // portrait order, the join order (six entries, id -1 for a free slot) and the overflow, each
-// entry {id, name, area, x, y, selected, protagonist}. With "protagonist" the member of that
+// entry {id, name, area, x, y, selected, protagonist, state, hp} (state the general state of its active
+// statistics, also for a member in no area). With "protagonist" the member of that
 // script name becomes the protagonist first (CVanGame::MakeCharacterProtagonist), with
 // "select" its portrait is clicked (CVanGame::OnPortraitLClick); with "join" the character of a
 // party slot so named that is not a member yet joins the portrait order (made global first, then

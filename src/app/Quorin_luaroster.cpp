@@ -76,6 +76,11 @@ void PushMember(lua_State* L, const CVanGame& game, int32_t id) {
     lua_setfield(L, -2, "selected");
     lua_pushboolean(L, game.m_protagonist == id ? 1 : 0);
     lua_setfield(L, -2, "protagonist");
+    // Also for a member in no area (a body a death destroyed).
+    lua_pushinteger(L, static_cast<lua_Integer>(creature->GetActiveStats().GetGeneralState()));
+    lua_setfield(L, -2, "state");
+    lua_pushinteger(L, creature->m_baseStats.m_hitPoints);
+    lua_setfield(L, -2, "hp");
 }
 
 // Joins a new creature to the party and puts it into the area at the point: its handle, or nil

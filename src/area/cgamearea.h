@@ -478,6 +478,10 @@ class CGameArea {
     // with announce, tells the other machines (CMessageStartCombatMusic); the battle song starts
     // from its beginning, other songs resume.
     void PlaySong(int16_t slot, uint32_t transition, int announce);
+    // Whether choosing the battle slot now would start a battle (the battle counter at 30 or
+    // less), not only move the song on.
+    bool BattleSongMayRestart() const { return m_battleSongCounter <= BATTLE_SONG_RESTART; }
+    static constexpr int32_t BATTLE_SONG_RESTART = 30;
     // Song number song for slot 0 to 9; other slots are ignored.
     void SetMusic(uint8_t slot, uint32_t song);
 

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int16_t BATTLE_SLOT = 3;
-// Battle counters at or below this start the battle music again.
-constexpr int32_t BATTLE_SONG_RESTART = 30;
 // Transitions of the mixer.
 constexpr uint32_t TRANSITION_NEXT_SECTION = 2;
 constexpr uint32_t TRANSITION_LONG_FADE = 4;
@@ -29,7 +27,7 @@ void CGameArea::PlaySong(int16_t slot, uint32_t transition, int announce) {
     uint8_t fromStart = 0;
     if (slot == BATTLE_SLOT) {
         fromStart = 1;
-        if (m_battleSongCounter <= BATTLE_SONG_RESTART) {
+        if (BattleSongMayRestart()) {
             // A battle begins: the area is in combat for as long as the song runs.
             m_battleSongCounter = BATTLE_SONG_COUNTER;
             m_combatCounter = BATTLE_SONG_COUNTER;

@@ -225,12 +225,19 @@ void CGameSprite::AddReplacementToArea(CGameArea* area, CPoint point, int height
 // -- Leaving --
 
 void CGameSprite::LeaveSight(CGameArea* area) {
-    if (!area->m_visibility.IsCharacterIdOnMap(m_id)) return;
+    const CVanGame* game = Game();
+    const bool member = game != nullptr && game->GetCharacterPortraitNum(m_id) != -1;
+    if (!area->m_visibility.IsCharacterIdOnMap(m_id)) {
+        // A dead member carried into an area counts there without looking: it gives its share
+        // back as it leaves, or the area would keep a member for ever, and the view would stay
+        // on it once the party had gone.
+        if (member && !Animate()) GivePartyShareBack(area);
+        return;
+    }
     if (Animate())
         area->m_visibility.RemoveCharacter(m_posVisibility, m_id, GetVisibleTerrainTable(), m_visualRange,
                                            m_visibilityData, 1);
-    const CVanGame* game = Game();
-    if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) GivePartyShareBack(area);
+    if (member) GivePartyShareBack(area);
 }
 
 void CGameSprite::TakePartyShare(CGameArea* area) {

@@ -38,6 +38,16 @@ namespace {
 
 bool Hosting() { return InMultiplayerSession() && g_pKorvanQuorin->m_cNetwork.m_bHosting != 0; }
 
+// Whether this machine tells every machine whom the killer killed. A client speaks only for what
+// it controls: the other machines take the word of the killer's controller or the host alone, and
+// the killer's own machine records the kill itself when the KILLED trigger reaches it.
+bool TellsKillerItsKill(int32_t killerId) {
+    if (!InMultiplayerSession() || Hosting()) return true;
+    CGameObject* killer = nullptr;
+    return CGameObjectArray::GetShare(killerId, &killer) == CGameObjectArray::SUCCESS && killer != nullptr &&
+           killer->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
 constexpr uint32_t STATE_STATUES = CGameSprite::STATE_FROZEN | CGameSprite::STATE_PETRIFIED;
 constexpr uint32_t STATE_DEAD_OR_STATUE = CGameSprite::STATE_DEAD | STATE_STATUES;
 constexpr uint32_t STATE_ENDED_BY_DEATH = CGameSprite::STATE_INVISIBLE | 0x4000 | 0x400000;
@@ -216,7 +226,8 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
             CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, 0), victim->m_id, victim->m_id));
         } else {
             if ((state & STATE_DEAD_OR_STATUE) == 0) {
-                CGameAIBase::Post(new CMessageSetLastObject(type, CAITrigger::KILLED, victim->m_id, killerId));
+                if (TellsKillerItsKill(killerId))
+                    CGameAIBase::Post(new CMessageSetLastObject(type, CAITrigger::KILLED, victim->m_id, killerId));
                 CGameAIBase::Post(new CMessageSetTrigger(
                     CAITrigger(CAITrigger::KILLED, type, victim->m_baseStats.m_xpValue), victim->m_id, killerId));
             }

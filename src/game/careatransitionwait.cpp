@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
@@ -50,6 +54,32 @@ CVidFont* WaitingFont() {
 uint32_t g_lastWaitFrame = 0;
 bool g_waitFrameDrawn = false;
 
+// The wording of the notice last logged, the seconds left aside: a count going down is the same
+// notice.
+CString& LoggedNotice() {
+    static CString logged;
+    return logged;
+}
+
+CString Wording(const CString& notice) {
+    const char* text = notice;
+    size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == ')') {
+        size_t open = length - 1;
+        while (open > 0 && std::isdigit(static_cast<unsigned char>(text[open - 1])) != 0)
+            --open;
+        if (open >= 2 && open < length - 1 && text[open - 1] == '(' && text[open - 2] == ' ') length = open - 2;
+    }
+    return CString(std::string(text, length).c_str());
+}
+
+void LogNotice(const CString& notice) {
+    const CString wording = Wording(notice);
+    if (wording == LoggedNotice()) return;
+    LoggedNotice() = wording;
+    if (!wording.IsEmpty()) Network().NetworkLog("Waiting notice: %s", static_cast<const char*>(notice));
+}
+
 int PlayersPresent() {
     int present = 0;
     for (int slot = 0; slot < CMultiplayerSettings::MAX_PLAYERS; ++slot)
@@ -95,8 +125,9 @@ CAreaTransitionWait::CAreaTransitionWait(const char* kind, const CString& destin
                                          bool partyMoves)
     : m_kind(kind), m_clientKind(clientKind != nullptr ? clientKind : kind), m_destination(destination),
       m_bPartyMoves(partyMoves) {
-    // A new move's first pass shows its notice at once.
+    // A new move's first pass shows its notice at once, and logs it.
     g_waitFrameDrawn = false;
+    LoggedNotice() = CString();
 }
 
 bool CAreaTransitionWait::TransitionResource(uint32_t type) {
@@ -104,15 +135,16 @@ bool CAreaTransitionWait::TransitionResource(uint32_t type) {
            type == CKorvanMessage::RESOURCE_TYPE_WORLDMAP;
 }
 
-CString CAreaTransitionWait::WaitingNotice() {
+CString CAreaTransitionWait::WaitingNotice(const CString& fallback) {
     const CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
     int32_t reason = bar.m_bWaiting != 0 ? bar.m_nWaitingReason : 0;
     for (int16_t slot = 0; reason == 0 && slot < CProgressBar::MAX_PLAYERS; ++slot)
         if (bar.GetRemoteWaiting(slot) != 0) reason = bar.GetRemoteWaitingReason(slot);
     if (reason == 0 && bar.m_bTimeoutActive != 0) reason = static_cast<int32_t>(WAITING_FOR_CLIENTS_TEXT);
+    if (reason == 0) return fallback;
     CString notice = Text(reason);
-    if (reason == 0) return notice;
-    if (notice.IsEmpty()) notice.Format("%d", reason); // a string table without the text
+    // A string table without the text, or a peer's reason of its own: words all the same.
+    if (notice.IsEmpty()) notice = fallback.IsEmpty() ? CString(WAITING_WORDS) : fallback;
     if (bar.m_bTimeoutActive != 0) {
         CString seconds;
         seconds.Format(" (%d)", bar.m_nTimeoutCounter);
@@ -128,13 +160,13 @@ bool CAreaTransitionWait::DrawWaitingScreen(const CString& fallback) {
     g_lastWaitFrame = now;
     CKorvanQuorin& app = *g_pKorvanQuorin;
     ++app.m_cCacheStatus.m_nRedrawCount;
+    const CString notice = WaitingNotice(fallback);
+    LogNotice(notice);
     CVidMode* mode = app.GetVidMode();
     if (mode == nullptr) return true;
     // The window stays answering while the wait holds the frame; its events wait in the queue.
     SDL_PumpEvents();
     DrawClear();
-    CString notice = WaitingNotice();
-    if (notice.IsEmpty()) notice = fallback;
     CVidFont* font = WaitingFont();
     if (!notice.IsEmpty() && font != nullptr) {
         const int width = font->GetStringLength(notice, CVidMode::SCREENWIDTH);

@@ -69,11 +69,17 @@ class CAreaTransitionWait {
     // interface's default font, and is presented, and the loading screen's count of frames drawn
     // goes up by one; without a window nothing is drawn but the count. True when a frame was
     // due. Any wait of the program draws its frames here.
+    // Each new wording drawn (the seconds left aside) goes to the network log as "Waiting notice:
+    // ...", so a session's log tells what its player read while it waited.
     static bool DrawWaitingScreen(const CString& fallback = CString());
     // What a waiting machine shows: its own waiting text, else the first other player's it
     // waits on, else, while the time-out runs, the host's waiting text; with the seconds left
-    // while the time-out runs ("... (42)"). Empty when nobody waits.
-    static CString WaitingNotice();
+    // while the time-out runs ("... (42)"). A waiting text the string table has no words for
+    // reads as fallback when one is given, else as WAITING_WORDS: the notice is never a bare
+    // string number. Nobody waiting: fallback (empty when none is given).
+    static CString WaitingNotice(const CString& fallback = CString());
+    // The words of a wait whose text the installation lacks.
+    static constexpr const char* WAITING_WORDS = "Waiting for the other players...";
     // The least time between two frames of a wait.
     static constexpr uint32_t WAIT_FRAME_MS = 33;
 

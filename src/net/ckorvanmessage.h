@@ -859,10 +859,14 @@ class CKorvanMessage {
     static constexpr uint8_t SWAP_ITEM_GROUND = 'G';   // a container or ground pile
     static constexpr uint32_t SWAP_REQUEST_FIXED_LENGTH = 16;
     static constexpr uint32_t SWAP_ITEM_RECORD_FIXED_LENGTH = 13;
+    // The no-permission warning: what a player whose swap the host's permissions forbid is told.
+    static constexpr uint32_t STRREF_SWAP_NOT_PERMITTED = 0xF00335;
     // Asks the machine that controls the object to carry the swap out with the hand item and
     // waits, serving the other machines' requests meanwhile, for its answer; no time limit.
     // 0, nothing sent and strRef untouched: no session, inside a blocking wait, an object that
-    // does not resolve, a dead creature, an owner without a slot or this machine's own. When
+    // does not resolve, a dead creature, an owner without a slot or this machine's own. 0,
+    // nothing sent, with strRef STRREF_SWAP_NOT_PERMITTED: a client whose player holds neither
+    // PURCHASING nor LEADER in the session's settings (the host would refuse it). When
     // the owner or the session goes first: 0 with strRef -1, the hand unchanged. Otherwise the
     // owner's result and code; on success the offered item is disposed of (the owner has its
     // counterpart) and the hand holds what came back (or null).
@@ -872,8 +876,8 @@ class CKorvanMessage {
     // out here for an object this machine controls, with local set when the host asks, and
     // answered. Refused (result 0, code -1) inside a blocking wait, for an unknown object, a
     // kind 'g' or 'P' object not in the party, another kind, and a client's request on the
-    // host without PURCHASING or LEADER. A message that does not read whole is answered the
-    // same, logged. False when nothing was carried out.
+    // host without PURCHASING or LEADER (code STRREF_SWAP_NOT_PERMITTED). A message that does not read whole is
+    // answered the same, logged. False when nothing was carried out.
     bool OnSwapItemRequest(int senderSlot, const uint8_t* message, uint32_t length);
     // The answer for the player in that slot (with the record of item when result is 1).
     bool SwapItemReply(int slot, uint8_t result, const CItem* item, uint32_t strRef);

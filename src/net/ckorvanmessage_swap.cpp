@@ -107,6 +107,11 @@ uint8_t CKorvanMessage::SwapItemRequest(uint8_t kind, int32_t objectId, int16_t 
     CString name;
     network.GetPlayerName(ownerSlot, name);
     if (name.IsEmpty()) return 0;
+    // What the host would refuse is not asked for: the player is told why here.
+    if (!g_pQuorin->IsHosting() && !SwapMayTrade(network.FindPlayerLocationByID(network.m_idLocalPlayer, 0))) {
+        strRef = STRREF_SWAP_NOT_PERMITTED;
+        return 0;
+    }
 
     std::vector<uint8_t> payload;
     payload.push_back(kind);
@@ -201,9 +206,9 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
         netRefused("Item swap request from slot %d refused: not a player of the session", senderSlot);
         return false;
     }
-    const auto refuse = [&](const char* why) {
+    const auto refuse = [&](const char* why, uint32_t told = SWAP_REPLY_NO_STRING) {
         netRefused("Item swap request from player %d refused: %s", sender, why);
-        SwapItemReply(senderSlot, 0, nullptr, SWAP_REPLY_NO_STRING);
+        SwapItemReply(senderSlot, 0, nullptr, told);
         return false;
     };
     CByteReader in(message, length);
@@ -231,7 +236,7 @@ bool CKorvanMessage::OnSwapItemRequest(int senderSlot, const uint8_t* message, u
         return refuse("an object this machine does not control");
     const bool fromHost = senderSlot == network.m_nHostSlot;
     if (g_pQuorin->IsHosting() && !SwapMayTrade(senderSlot))
-        return refuse("the player has neither PURCHASING nor LEADER");
+        return refuse("the player has neither PURCHASING nor LEADER", STRREF_SWAP_NOT_PERMITTED);
 
     std::unique_ptr<CItem> hand(offered == 1 ? MakeSwapItem(record) : nullptr);
     CItem* held = hand.get();

@@ -355,15 +355,49 @@ bool CMessageHandler::NamesOnlyItsPlace(const CMessage& message, CGameObject& ob
            object.GetObjectType() == CGameObject::TYPE_AREA_AI;
 }
 
-bool CMessageHandler::StandsIn(int32_t playerId, const CGameArea* area) {
+namespace {
+
+// The creatures of the area's front list that the player controls and that live, each handed
+// to visit until it answers true; whether one did.
+template <class Visit> bool AnyLivingCreatureOf(int32_t playerId, const CGameArea* area, Visit visit) {
     if (area == nullptr || playerId == 0) return false;
     for (POSITION pos = area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
         CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(area->m_lVertSortFront.GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
-            object->GetObjectType() == CGameObject::TYPE_SPRITE && object->m_remotePlayerID == playerId)
-            return true;
+        if (CGameObjectArray::GetShare(area->m_lVertSortFront.GetNext(pos), &object) != CGameObjectArray::SUCCESS ||
+            object->GetObjectType() != CGameObject::TYPE_SPRITE || object->m_remotePlayerID != playerId)
+            continue;
+        auto* creature = static_cast<CGameSprite*>(object);
+        if ((creature->GetActiveStats().GetGeneralState() & CGameSprite::STATE_DEAD) != 0) continue;
+        if (visit(*creature)) return true;
     }
     return false;
+}
+
+} // namespace
+
+bool CMessageHandler::StandsIn(int32_t playerId, const CGameArea* area) {
+    return AnyLivingCreatureOf(playerId, area, [](CGameSprite&) { return true; });
+}
+
+bool CMessageHandler::FightsIn(int32_t playerId, const CGameArea* area) {
+    return AnyLivingCreatureOf(playerId, area, [area](CGameSprite& creature) {
+        const int64_t reach = creature.GetVisualRange();
+        for (POSITION pos = area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(area->m_lVertSortFront.GetNext(pos), &object) != CGameObjectArray::SUCCESS ||
+                object == &creature || object->GetObjectType() != CGameObject::TYPE_SPRITE)
+                continue;
+            auto* other = static_cast<CGameSprite*>(object);
+            if ((other->GetActiveStats().GetGeneralState() & CGameSprite::STATE_DEAD) != 0) continue;
+            if (!other->GetAIType()->IsEnemyOf(*creature.GetAIType()) &&
+                !creature.GetAIType()->IsEnemyOf(*other->GetAIType()))
+                continue;
+            const int64_t dx = other->m_pos.x - creature.m_pos.x;
+            const int64_t dy = other->m_pos.y - creature.m_pos.y;
+            if (dx * dx + dy * dy <= reach * reach) return true;
+        }
+        return false;
+    });
 }
 
 int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint32_t length) {

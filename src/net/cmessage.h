@@ -192,6 +192,9 @@ class CMessageHandler {
     static bool NamesOnlyItsPlace(const CMessage& message, CGameObject& object);
     // Whether a creature the player controls stands (alive, in the front list) in the area.
     static bool StandsIn(int32_t playerId, const CGameArea* area);
+    // Whether such a creature is in a fight there: a living creature of the area that is its
+    // enemy, or whose enemy it is, stands within its visual range.
+    static bool FightsIn(int32_t playerId, const CGameArea* area);
     // Once a frame after the active screen's update: the last lock status follows the settings;
     // a close of the session asked for during the frame ("Handling deferred shutdown") is carried
     // out quietly, and once the session has closed the loaded game is torn down (saved first only

@@ -283,7 +283,20 @@ void CMessageSetMusic::Run() {
 
 void CMessageStartCombatMusic::Run() {
     CGameObject* script = FindObject(m_targetId);
-    if (script != nullptr && script->m_pArea != nullptr) script->m_pArea->PlaySong(3, 3, 0);
+    if (script == nullptr || script->m_pArea == nullptr) return;
+    CGameArea* area = script->m_pArea;
+    // A player's song is its own creature's fight there (the pump lets it in only from a player
+    // with a creature alive in the area): it starts the song no more often than a fight of this
+    // machine's could, and not while no enemy is near, or a peer repeating it would hold the area
+    // in combat for ever. Both are late words of a fight, not a peer's fault: nothing is logged.
+    if (m_senderPlayerId != 0 && g_pQuorin != nullptr) {
+        const CNetwork& network = g_pQuorin->m_cNetwork;
+        const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+        if (m_senderPlayerId != host &&
+            (!area->BattleSongMayRestart() || !CMessageHandler::FightsIn(m_senderPlayerId, area)))
+            return;
+    }
+    area->PlaySong(3, 3, 0);
 }
 
 void CMessageScreenShake::Run() {

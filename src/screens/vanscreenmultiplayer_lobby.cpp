@@ -309,6 +309,9 @@ void CScreenMultiPlayer::UpdateLuaTables() {
         m_nEngineState == 2 && allow;
     SetField(L, "donebuttonclickable", IsMainDoneButtonClickable());
     SetField(L, "modifybuttonclickable", modify);
+    // Who may change the players' rights and send them away: the host, or a player it made
+    // leader.
+    SetField(L, "admin", Hosting() || (local >= 0 && settings.GetPermission(local, CGamePermission::LEADER) != 0));
     SetField(L, "listentojoin", settings.m_listenToJoinOption != 0);
     SetField(L, "allowreformparty", settings.m_allowReformPartyOption != 0);
     const uint8_t import = settings.m_importingOption;

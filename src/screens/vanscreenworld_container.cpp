@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "app/QuorinLua.h"
+#include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessage.h"
 #include "net/cmessagecontainer.h"
 #include "net/cmessagetext.h"
@@ -64,11 +66,24 @@ CGameSprite* Looter(CVanGame& game, int16_t& portrait) {
     return looter;
 }
 
-// Takes the whole item out of the container's slot; null when the take fails or the slot is empty.
+// A swap the session's permissions forbid this player is not left without a word: the message
+// log says why, as for a full pack.
+void TellRefusal(uint32_t strRef) {
+    if (strRef != CKorvanMessage::STRREF_SWAP_NOT_PERMITTED) return;
+    if (CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld())
+        world->DisplayText(CString(), CKorvanEngine::FetchString(strRef), CScreenWorld::WHITE,
+                           CScreenWorld::INVENTORY_FULL_COLOR, -1, 0, 0, 0);
+}
+
+// Takes the whole item out of the container's slot; null when the take fails (told why when the
+// permissions forbid it) or the slot is empty.
 CItem* TakeFromContainer(CVanGame& game, int32_t containerId, int16_t slot) {
     CItem* item = nullptr;
     uint32_t strRef = 0;
-    if (game.SwapItemGround(containerId, slot, item, strRef, 0, 0) == 0) return nullptr;
+    if (game.SwapItemGround(containerId, slot, item, strRef, 0, 0) == 0) {
+        TellRefusal(strRef);
+        return nullptr;
+    }
     return item;
 }
 
@@ -229,6 +244,7 @@ void CScreenWorld::OnContainerButtonClick(unsigned int button) {
         PlaySwap(put, nullptr);
         return;
     }
+    TellRefusal(strRef);
     if (item != nullptr && game->SwapItemPersonalInventory(portrait, item, personal, strRef, 0, 0, 0, 0) != 0 &&
         item == nullptr) {
         PlaySwap(put, nullptr);

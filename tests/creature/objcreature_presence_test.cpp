@@ -284,6 +284,32 @@ TEST_F(CreaturePresence, ThePartyCountWrapsUpwardAndIsLoweredOnlyFromOneTo254) {
     }
 }
 
+// A dead member carried into an area counts among the party there though it is no viewer, and
+// leaving takes its count away again: an area the party left shows no member that stays.
+TEST_F(CreaturePresence, ADeadMemberCarriedInAndOutLeavesNoCountBehind) {
+    CGameSprite* member = PartyMember();
+    SetState(member, CGameSprite::STATE_DEAD);
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        Enter(member, CPoint(640, 480));
+        EXPECT_FALSE(m_area->m_visibility.IsCharacterIdOnMap(member->m_id));
+        EXPECT_EQ(m_area->m_nPartyCount, 1);
+        member->RemoveFromArea();
+        EXPECT_EQ(m_area->m_nPartyCount, 0);
+    }
+    // One that died here gave its count back with its sight, and gives nothing more as it leaves.
+    CGameSprite* other = PartyMember();
+    CGameSprite* fallen = PartyMember();
+    Enter(other, CPoint(600, 480));
+    Enter(fallen, CPoint(640, 480));
+    EXPECT_EQ(m_area->m_nPartyCount, 2);
+    fallen->MoveOnVisibilityMap(false);
+    SetState(fallen, CGameSprite::STATE_DEAD);
+    EXPECT_EQ(m_area->m_nPartyCount, 1);
+    fallen->RemoveFromArea();
+    EXPECT_EQ(m_area->m_nPartyCount, 1) << "the living member still stands here";
+}
+
 TEST_F(CreaturePresence, TheRandomSpawnCountCountsLivingLocalSpawns) {
     struct Case {
         const char* name;

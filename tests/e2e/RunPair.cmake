@@ -6,7 +6,8 @@
 # failure; a setup.cmake in CASE_DIR may add arguments of both games to case_arguments before the
 # run, a check.cmake in CASE_DIR then sees ${host_output} and ${client_output} and the user
 # folders ${host_writable} and ${client_writable}. After it, HonestRefusals.cmake fails the run on
-# any refusal in either game's logs (but those the case expects). A case whose road rolls dice lists its
+# any refusal in either game's logs (but those the case expects), and WaitingNotices.cmake on any
+# waiting notice that is no words. A case whose road rolls dice lists its
 # seeds in case_seeds (its setup.cmake): the games then run once a seed, both on that "Random
 # Seed", each run in RUN_DIR/seed-<seed> with its own check, its failures named by the seed.
 foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
@@ -24,6 +25,7 @@ endif()
 # and name the refusals its road causes on purpose in case_refusals_expected (HonestRefusals.cmake).
 set(case_arguments "")
 set(case_refusals_expected "")
+set(case_waiting_notices "")
 # The start screen's opening movie is for the case that watches it: the others start on the start
 # menu. A case's setup.cmake clears case_disable_movies to see the movies.
 set(case_disable_movies TRUE)
@@ -97,6 +99,7 @@ macro(e2e_run_pair run_dir arguments prefix)
     include(${CASE_DIR}/check.cmake)
   endif()
   include(${CMAKE_CURRENT_LIST_DIR}/HonestRefusals.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/WaitingNotices.cmake)
   if(NOT "${prefix}" STREQUAL "")
     string(REGEX REPLACE "([^\n]+)\n" "${prefix}\\1\n" failures "${failures}")
   endif()

@@ -428,6 +428,49 @@ TEST_F(DeathEffect, OnlyTheControllerAnnouncesWhatADeathSoundsLikeAndEnds) {
     }
 }
 
+// The other machines take word of what a creature remembers only from its controller or the host:
+// a client whose creature was slain tells the killer of another machine its kill by the KILLED
+// trigger alone (whose machine then records the kill and tells everyone), and the last killed
+// object of a killer of its own, or any killer when it hosts.
+TEST_F(DeathEffect, AClientTellsOnlyItsOwnKillersWhomTheyKilled) {
+    struct Case {
+        const char* name;
+        bool hosting;
+        int32_t killerController;
+        bool told; // the killer's last killed object goes out to every machine
+    };
+    for (const Case& c : {
+             Case{"a client's creature slain by the host's", false, HOST_PLAYER, false},
+             Case{"a client's creature slain by its own", false, CLIENT_PLAYER, true},
+             Case{"the host's creature slain by a client's", true, CLIENT_PLAYER, true},
+             Case{"the host's creature slain by its own", true, HOST_PLAYER, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        OpenSession(c.hosting);
+        const int32_t local = c.hosting ? HOST_PLAYER : CLIENT_PLAYER;
+        CGameSprite* dying = Fighter(CPoint(20, 20), 255);
+        dying->m_remotePlayerID = local;
+        CGameSprite* killer = Fighter(CPoint(22, 20), 2);
+        killer->m_remotePlayerID = c.killerController;
+        Pump();
+        ClearSentMessages();
+        dying->AddEffect(Death::Make(Death::KIND_NORMAL, killer->m_id, dying->m_id, CPoint(0, 0), CPoint(-1, -1)),
+                         CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
+        bool lastKilled = false;
+        bool killed = false;
+        for (const CSentMessage& sent : SentMessages()) {
+            if (sent.m_data.size() < 3 || sent.m_data[1] != CMessage::MSG_TYPE_CMESSAGE) continue;
+            if (sent.m_data[2] == CMessageSetLastObject::MSG_SUBTYPE) lastKilled = true;
+            if (sent.m_data[2] == CMessageSetTrigger::MSG_SUBTYPE) killed = true;
+        }
+        EXPECT_EQ(lastKilled, c.told);
+        if (c.killerController != local) {
+            EXPECT_TRUE(killed) << "the killer's machine hears of the kill";
+        }
+        Pump();
+    }
+}
+
 // A death leaves the creature ready for its next update: no walk marker, the other machines owed
 // its state at once (changed effects do not wait to settle), and a body that is destroyed twitches
 // where its kind plays no dying sequence of its own.

@@ -388,43 +388,66 @@ TEST_F(AreaTransitionWait, TheHostsWaitDrawsTheWaitingNoticeEveryPassUntilTheSil
     }
     EXPECT_EQ(shown.front(), waiting + " (31)");
     EXPECT_EQ(text, waiting + " (0)");
+    // The log tells the words read once, not every second of the count.
+    const std::string log = Log();
+    const std::string line = "Waiting notice: " + waiting + " (";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Waiting notice:", first + 1), std::string::npos) << log;
+    EXPECT_NE(waiting.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << "words, not a number";
 }
 
 // What a waiting machine shows: its own waiting text first, else the first other player's it
-// waits on, else the host's text while a time-out runs; the seconds only while it runs.
-TEST_F(AreaTransitionWait, TheWaitingNoticeNamesWhoIsWaitedFor) {
+// waits on, else the host's text while a time-out runs; the seconds only while it runs. A text
+// the string table lacks reads as the waiting words, or as the words the wait itself gives.
+TEST_F(AreaTransitionWait, TheWaitingNoticeNamesWhoIsWaitedForInWords) {
     constexpr int32_t OWN = 0xF001F8;
     constexpr int32_t REMOTE = static_cast<int32_t>(CAreaTransitionWait::WAITING_FOR_CLIENTS_TEXT) + 1;
-    const auto text = [](int32_t strref) {
+    constexpr int32_t UNWRITTEN = 0xF00530; // an engine string the installation leaves without text
+    m_app->m_cTlkTable.m_override.Open();
+    const auto OverrideString = [this](int32_t strref, const char* text) {
         STR_RES entry;
-        if (!g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(strref), entry, 0) || entry.szText.IsEmpty())
-            return std::to_string(strref);
-        return std::string(static_cast<const char*>(entry.szText));
+        entry.szText = text;
+        m_app->m_cTlkTable.m_override.Add(static_cast<uint32_t>(strref), entry);
     };
+    OverrideString(OWN, "Waiting for the host to send the area...");
+    OverrideString(REMOTE, "Waiting for the other players to join...");
+    OverrideString(static_cast<int32_t>(CAreaTransitionWait::WAITING_FOR_CLIENTS_TEXT), "Waiting for the party...");
+    const std::string words = CAreaTransitionWait::WAITING_WORDS;
     struct Case {
         const char* name;
         bool own, remote, timeout;
+        int32_t ownReason;
+        const char* fallback;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"nobody waits", false, false, false, ""},
-        {"own text", true, true, false, text(OWN)},
-        {"another player's", false, true, false, text(REMOTE)},
-        {"own text with the time-out", true, false, true, text(OWN) + " (12)"},
-        {"the host's while the time-out runs", false, false, true,
-         text(static_cast<int32_t>(CAreaTransitionWait::WAITING_FOR_CLIENTS_TEXT)) + " (12)"},
+        {"nobody waits", false, false, false, OWN, "", ""},
+        {"nobody waits, the wait's own words", false, false, false, OWN, "Waiting for X.are (3)",
+         "Waiting for X.are (3)"},
+        {"own text", true, true, false, OWN, "", "Waiting for the host to send the area..."},
+        {"own text before the wait's words", true, false, false, OWN, "Waiting for X.are (3)",
+         "Waiting for the host to send the area..."},
+        {"another player's", false, true, false, OWN, "", "Waiting for the other players to join..."},
+        {"own text with the time-out", true, false, true, OWN, "", "Waiting for the host to send the area... (12)"},
+        {"the host's while the time-out runs", false, false, true, OWN, "", "Waiting for the party... (12)"},
+        {"a text without words", true, false, false, UNWRITTEN, "", words},
+        {"a text without words, counting down", true, false, true, UNWRITTEN, "", words + " (12)"},
+        {"a text without words, the wait's own words", true, false, false, UNWRITTEN, "Waiting for X.are (3)",
+         "Waiting for X.are (3)"},
     };
     CProgressBar& bar = m_app->m_cProgressBar;
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
         bar.Initialize();
         bar.m_bWaiting = entry.own ? 1 : 0;
-        bar.m_nWaitingReason = OWN;
+        bar.m_nWaitingReason = entry.ownReason;
         bar.SetRemoteWaiting(3, entry.remote ? 1 : 0);
         bar.SetRemoteWaitingReason(3, REMOTE);
         bar.m_bTimeoutActive = entry.timeout ? 1 : 0;
         bar.m_nTimeoutCounter = 12;
-        EXPECT_EQ(std::string(static_cast<const char*>(CAreaTransitionWait::WaitingNotice())), entry.expected);
+        EXPECT_EQ(std::string(static_cast<const char*>(CAreaTransitionWait::WaitingNotice(entry.fallback))),
+                  entry.expected);
     }
     bar.Initialize();
 }

@@ -212,6 +212,8 @@ TEST_F(SignalWaits, AKickEndsEveryWaitWithItsReason) {
          [&](CKorvanMessage& layer) {
              CItem* hand = nullptr;
              uint32_t why = 0;
+             // A player with the right to trade asks, and waits for the answer.
+             settings.m_playerPermissions[CLIENT_SLOT].SetSinglePermission(CGamePermission::PURCHASING, 1);
              EXPECT_EQ(layer.SwapItemRequest(CKorvanMessage::SWAP_ITEM_GROUND, chest->m_id, 0, hand, why, 1, 0, 0), 0);
          }},
         {"the party's arrival in an area",

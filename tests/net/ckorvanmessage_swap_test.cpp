@@ -103,6 +103,7 @@ class SwapBetweenMachines : public CSessionKitTest {
 
 TEST_F(SwapBetweenMachines, ARequestGoesOnlyForAnotherMachinesObjectAndHasItsLayout) {
     Open(false);
+    Grant(CLIENT_SLOT, CGamePermission::PURCHASING);
     CGameContainer* own = Chest(CLIENT_PLAYER, -1);
     CItem* hand = nullptr;
     uint32_t why = 1234;
@@ -223,6 +224,7 @@ TEST_F(SwapBetweenMachines, TheReplyDecidesWhatTheHandHolds) {
 
 TEST_F(SwapBetweenMachines, TheWaitEndsEmptyWhenTheOwnerLeavesAndNoWaitIsStartedInsideAnother) {
     Open(false);
+    Grant(CLIENT_SLOT, CGamePermission::PURCHASING);
     CGameContainer* chest = Chest(HOST_PLAYER, 321);
     m_provider->m_pumpsLeft = 3;
     std::unique_ptr<CItem> offered(Potion("HEALPOTN", 1));
@@ -234,6 +236,7 @@ TEST_F(SwapBetweenMachines, TheWaitEndsEmptyWhenTheOwnerLeavesAndNoWaitIsStarted
     EXPECT_NE(Log().find("Failed to swap item"), std::string::npos) << Log();
 
     Open(false);
+    Grant(CLIENT_SLOT, CGamePermission::PURCHASING);
     chest = Chest(HOST_PLAYER, 322);
     Layer().m_bInBlockingWait = 1;
     why = 5;
@@ -284,8 +287,10 @@ TEST_F(SwapBetweenMachines, TheOwnerServesARequestOnlyWhenItMay) {
         const std::vector<std::vector<uint8_t>> replies = Replies(CLIENT_SLOT);
         ASSERT_EQ(replies.size(), 1u) << "every request is answered";
         if (c.result == 0) {
+            // A player the permissions forbid is told so in the reply's words.
+            const bool forbidden = !c.purchasing && !c.leader;
             std::vector<uint8_t> expected = {0xFF, 'I', 'r', 0};
-            Put32(expected, NO_REF);
+            Put32(expected, forbidden ? CKorvanMessage::STRREF_SWAP_NOT_PERMITTED : NO_REF);
             EXPECT_EQ(replies[0], expected);
             EXPECT_EQ(chest->PeekItem(0)->m_useCount1, before) << "nothing moved";
         } else {
@@ -308,6 +313,45 @@ TEST_F(SwapBetweenMachines, TheOwnerServesARequestOnlyWhenItMay) {
     CLogCapture log;
     EXPECT_FALSE(Layer().OnSwapItemRequest(CLIENT_SLOT, cut.data(), static_cast<uint32_t>(cut.size())));
     EXPECT_TRUE(log.HasPart("not whole"));
+}
+
+// A client whose player the session's permissions leave without PURCHASING or LEADER does not
+// ask what the host would refuse (an honest game refuses nothing): the swap fails here with the
+// no-permission warning for the player to read. Granted either, it asks.
+TEST_F(SwapBetweenMachines, AClientWithoutTheRightToTradeIsToldSoAndAsksNothing) {
+    struct Case {
+        const char* what;
+        int permission; // -1: none
+        bool asked;
+    };
+    for (const Case& c :
+         {Case{"no right", -1, false}, Case{"PURCHASING", CGamePermission::PURCHASING, true},
+          Case{"LEADER", CGamePermission::LEADER, true}, Case{"DIALOG alone", CGamePermission::DIALOG, false}}) {
+        SCOPED_TRACE(c.what);
+        Open(false);
+        m_game->m_multiplayerSettings.m_playerPermissions[CLIENT_SLOT].SetAll(0);
+        if (c.permission != -1) Grant(CLIENT_SLOT, c.permission);
+        CGameContainer* chest = Chest(HOST_PLAYER, 330);
+        const size_t before = Delivered(HOST_SLOT, 'I', 'R').size();
+        const auto asking = [this, before] {
+            return Delivered(HOST_SLOT, 'I', 'R').size() > before || !Sent('I', 'R').empty();
+        };
+        m_provider->m_onPump = [this, asking] {
+            if (!asking()) return;
+            std::vector<uint8_t> reply = {0xFF, 'I', 'r', 1, 0};
+            Put32(reply, NO_REF);
+            Receive(HOST_SLOT, reply);
+            m_provider->m_onPump = nullptr;
+        };
+        CItem* hand = nullptr;
+        uint32_t why = 5;
+        const int done = m_game->SwapItemGround(chest->m_id, 0, hand, why, 0xFFFF, 0);
+        m_provider->m_onPump = nullptr;
+        EXPECT_EQ(asking(), c.asked);
+        EXPECT_EQ(done, c.asked ? 1 : 0);
+        EXPECT_EQ(why, c.asked ? NO_REF : CKorvanMessage::STRREF_SWAP_NOT_PERMITTED);
+        ClearSentMessages();
+    }
 }
 
 TEST_F(SwapBetweenMachines, AClientPutsItsItemIntoTheHostsChestAndTakesTheHostsItemBack) {

@@ -223,8 +223,11 @@ TEST_F(MessagePump, AReceivedMessageRunsOnlyFromTheControllerOrTheHost) {
 
 // An area's battle song is started by whoever's creature attacked first there, and its message
 // names the area by the area's script object, which the host controls: another player may start it
-// while a creature of his stands in that area, and for nothing else the script object names.
-TEST_F(MessagePump, AnAreasBattleSongComesFromAPlayerWhoseCreatureStandsThere) {
+// while a creature of his lives in that area and fights there (an enemy within its sight), no more
+// often than the song can start again; for nothing else the script object names. A song while his
+// creature fights nobody, or while the song plays on, is a late word of a fight and changes nothing
+// without a refusal; one from a player without a living creature there is refused.
+TEST_F(MessagePump, AnAreasBattleSongComesFromAPlayerWhoseCreatureFightsThere) {
     CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0), CGameObject::LIST_BACK);
     script->m_remotePlayerID = HOST_PLAYER;
     script->m_remoteObjectID = 0x40002;
@@ -233,26 +236,77 @@ TEST_F(MessagePump, AnAreasBattleSongComesFromAPlayerWhoseCreatureStandsThere) {
                                        0x04, 0};
     std::vector<uint8_t> highlight = Highlight();
     highlight[9] = 0x04; // the script object's pair
-    const auto songPlays = [&](int32_t sender, const std::vector<uint8_t>& bytes) {
-        m_area->m_nCurrentSong = -1;
-        m_area->m_battleSongCounter = 0;
-        CLogCapture log;
-        Deliver(sender, bytes);
-        Pump();
-        EXPECT_EQ(log.HasPart("refused"), m_area->m_nCurrentSong != 3) << "a refusal says so";
-        return m_area->m_nCurrentSong == 3;
+    struct Heard {
+        bool plays;
+        bool refused;
+        bool operator==(const Heard&) const = default;
     };
-    EXPECT_FALSE(songPlays(STRANGER_PLAYER, song)) << "no creature of the third machine's is there";
+    // The song from the sender with the area's battle counter at counter: whether it played, and
+    // whether a refusal was logged.
+    const auto hear = [&](int32_t sender, int32_t counter = 0) {
+        m_area->m_nCurrentSong = -1;
+        m_area->m_battleSongCounter = counter;
+        CLogCapture log;
+        Deliver(sender, song);
+        Pump();
+        return Heard{m_area->m_nCurrentSong == 3, log.HasPart("refused")};
+    };
+    const Heard plays{true, false}, quiet{false, false}, refused{false, true};
+    EXPECT_EQ(hear(STRANGER_PLAYER), refused) << "no creature of the third machine's is there";
     CGameSprite* guest = Make<CGameSprite>(CPoint(60, 60));
     guest->m_remotePlayerID = STRANGER_PLAYER;
-    EXPECT_TRUE(songPlays(STRANGER_PLAYER, song));
-    EXPECT_TRUE(songPlays(HOST_PLAYER, song)) << "the host's, as ever";
+    guest->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+    EXPECT_EQ(hear(STRANGER_PLAYER), quiet) << "his creature fights nobody";
+    CGameSprite* wolf = Make<CGameSprite>(CPoint(90, 60));
+    wolf->m_remotePlayerID = HOST_PLAYER;
+    wolf->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
+    EXPECT_EQ(hear(STRANGER_PLAYER), plays) << "an enemy is upon his creature";
+    EXPECT_EQ(hear(STRANGER_PLAYER, CGameArea::BATTLE_SONG_COUNTER), quiet) << "the song plays on already";
+    EXPECT_EQ(hear(STRANGER_PLAYER, CGameArea::BATTLE_SONG_RESTART), plays) << "the song may start again";
+    wolf->m_pos = CPoint(60 + guest->GetVisualRange() + 10, 60);
+    EXPECT_EQ(hear(STRANGER_PLAYER), quiet) << "the enemy is beyond his creature's sight";
+    wolf->m_pos = CPoint(90, 60);
+    wolf->m_derivedStats.SetGeneralState(CGameSprite::STATE_DEAD);
+    EXPECT_EQ(hear(STRANGER_PLAYER), quiet) << "the enemy lies dead";
+    wolf->m_derivedStats.SetGeneralState(0);
+    EXPECT_EQ(hear(HOST_PLAYER, CGameArea::BATTLE_SONG_COUNTER), plays) << "the host's, as ever";
+    guest->m_derivedStats.SetGeneralState(CGameSprite::STATE_DEAD);
+    EXPECT_EQ(hear(STRANGER_PLAYER), refused) << "his creature there lies dead";
+    guest->m_derivedStats.SetGeneralState(0);
     CLogCapture log;
     Deliver(STRANGER_PLAYER, highlight);
     Pump();
     EXPECT_TRUE(log.HasPart("refused")) << "nothing else about the script object is the third machine's to say";
     guest->m_remotePlayerID = HOST_PLAYER;
-    EXPECT_FALSE(songPlays(STRANGER_PLAYER, song)) << "the creature there is no longer his";
+    EXPECT_EQ(hear(STRANGER_PLAYER), refused) << "the creature there is no longer his";
+}
+
+// A guest whose creature stands alone in the host's area and repeats the battle song does not
+// hold the area in combat: the host may save once its own fight is over.
+TEST_F(MessagePump, AStrangersRepeatedSongDoesNotKeepTheHostFromSaving) {
+    OpenSession(true);
+    m_app->m_cNetwork.AddPlayerToList(STRANGER_PLAYER, "stranger", 0, 1);
+    m_game->m_multiplayerSettings.m_readyPlayers[0] = HOST_PLAYER;
+    CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0), CGameObject::LIST_BACK);
+    script->m_remotePlayerID = HOST_PLAYER;
+    script->m_remoteObjectID = 0x40002;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 0x40002, script->m_id, 0);
+    CGameSprite* guest = Make<CGameSprite>(CPoint(60, 60));
+    guest->m_remotePlayerID = STRANGER_PLAYER;
+    guest->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+    const std::vector<uint8_t> song = {0xFF, 'C', CMessageStartCombatMusic::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x02, 0,
+                                       0x04, 0};
+    m_area->m_battleSongCounter = 0;
+    m_area->m_combatCounter = 0;
+    // A song every update, for longer than the song would last twice over.
+    for (int update = 0; update < 2 * CGameArea::BATTLE_SONG_COUNTER; ++update) {
+        Deliver(STRANGER_PLAYER, song);
+        Pump();
+        m_area->UpdateMusic();
+    }
+    EXPECT_EQ(m_area->m_combatCounter, 0);
+    uint32_t why = 0;
+    EXPECT_EQ(m_area->CanSaveGame(why, 1, 1), 1) << "refused with " << std::hex << why;
 }
 
 TEST_F(MessagePump, HeartbeatsUnknownSubtypesAndLettersAreDropped) {

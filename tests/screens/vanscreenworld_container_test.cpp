@@ -21,6 +21,7 @@
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessagetext.h"
 #include "screens/vanscreeninventory.h"
 #include "screens/vanscreenstart.h"
@@ -169,6 +170,24 @@ TEST_F(WorldContainers, AContainerItemWithoutRoomStaysInTheContainer) {
     Pump();
     EXPECT_EQ(ChestContents(), (std::vector<std::string>{"GEM01 x1", "GEM02 x1", "ROCK x1"}));
     EXPECT_EQ(Pack(19), "-");
+}
+
+// A guest takes nothing from the host's chest that the session's permissions forbid it, and is
+// not left without a word: the message log says why, and the chest is as it was.
+TEST_F(WorldContainers, AGuestWithoutTheRightIsToldWhyTheHostsChestGivesNothing) {
+    OpenSession(false);
+    m_member->m_remotePlayerID = CLIENT_PLAYER;
+    m_chest->m_remotePlayerID = HOST_PLAYER;
+    StartMessageLog(*m_game);
+    ASSERT_TRUE(LoadNumberedEngineStrings(*m_app, m_tree));
+    Chest({Item("GEM01")});
+    World().OnContainerButtonClick(0);
+    Pump();
+    EXPECT_EQ(ChestContents(), (std::vector<std::string>{"GEM01 x1"}));
+    EXPECT_EQ(Pack(18), "-");
+    EXPECT_EQ(CombatLogEntries(), std::vector<std::string>{ColoredLine(
+                                      0xFF, "E" + std::to_string(CKorvanMessage::STRREF_SWAP_NOT_PERMITTED & 0xFFFF))});
+    m_app->m_cNetwork.m_bSessionOpen = 0;
 }
 
 // The party rows scroll to show where an item went; two rows show, the top row stays in 0..6.

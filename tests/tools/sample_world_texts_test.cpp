@@ -95,6 +95,33 @@ TEST_F(SampleWorldTexts, EverySaveRefusalSaysWhy) {
     EXPECT_EQ(EngineText(CGameArea::STRREF_COMBAT), "You cannot save during a fight.");
 }
 
+TEST_F(SampleWorldTexts, WhatAPlayerOfASessionWaitsForOrIsRefusedReadsInWords) {
+    // A wait's notice and a refusal a player meets in a session: an empty one leaves a bare
+    // string number on the waiting screen, or nothing at all in the message log.
+    const struct {
+        unsigned int engineString;
+        const char* what;
+    } texts[] = {
+        {0xF001F4, "the wait for the others' saves and characters"},
+        {0xF001F5, "the wait for the other players"},
+        {0xF001F6, "the host's wait for the players at the start"},
+        {0xF001F7, "a guest's wait for the host"},
+        {0xF001F8, "a guest's wait for an area"},
+        {0xF00468, "a conversation the host has not allowed"},
+        {0xF00335, "what the permissions forbid"},
+        {0xF003EC, "a party that has not gathered"},
+        {0xF0002C, "a journey another player's state holds up"},
+        {0xF0002D, "a journey with a store open"},
+        {0xF003DF, "a companion alone"},
+        {0xF00041, "a creature with nothing to say"},
+    };
+    for (const auto& c : texts) {
+        const std::string text = EngineText(c.engineString);
+        EXPECT_NE(text.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
+            << c.what << " (engine string " << std::hex << c.engineString << ") reads \"" << text << "\"";
+    }
+}
+
 // A dream's text screen shows the body of its table's row (every entry after the first, which is
 // the title): a row holding one entry showed an empty page under Replay and Done.
 TEST_F(SampleWorldTexts, EveryDreamHasATextBelowItsTitle) {
